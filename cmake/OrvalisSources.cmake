@@ -1,0 +1,86 @@
+# Every subsystem folder under src/ contributes to the two libraries by where its files stand:
+#   src/<subsystem>/**.cpp            -> orvalis_logic   (Qt Core/Sql, no widgets)
+#   src/<subsystem>/**/windows/**.cpp -> orvalis_windows (one unit per window, .ui beside it)
+#   src/<subsystem>/**/schema/NNNNN.sql -> fragments of the schema script, ordered by file name
+# src/app, src/tools and src/launcher hold programs and are not part of the libraries.
+
+file(GLOB_RECURSE _all_src CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.ui)
+set(ORVALIS_LOGIC_SOURCES)
+set(ORVALIS_WINDOW_SOURCES)
+foreach(f ${_all_src})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src ${f})
+  if(rel MATCHES "^(app|tools|launcher)/")
+    continue()
+  endif()
+  if(rel MATCHES "/windows/")
+    list(APPEND ORVALIS_WINDOW_SOURCES ${f})
+  else()
+    list(APPEND ORVALIS_LOGIC_SOURCES ${f})
+  endif()
+endforeach()
+
+# Schema script: fragments concatenated in file-name order, end marker appended, embedded as bytes.
+file(GLOB_RECURSE _schema_parts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/schema/*.sql)
+set(_sorted)
+foreach(p ${_schema_parts})
+  get_filename_component(n ${p} NAME)
+  list(APPEND _sorted "${n}|${p}")
+endforeach()
+list(SORT _sorted)
+set(ORVALIS_SCHEMA_PARTS)
+foreach(e ${_sorted})
+  string(REGEX REPLACE "^[^|]*\\|" "" p "${e}")
+  list(APPEND ORVALIS_SCHEMA_PARTS ${p})
+endforeach()
+set(_script_cpp ${CMAKE_BINARY_DIR}/generated/ScriptAtualizacao.cpp)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(
+  OUTPUT ${_script_cpp}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/embed_script.py ${_script_cpp} ${ORVALIS_SCHEMA_PARTS}
+  DEPENDS ${ORVALIS_SCHEMA_PARTS} ${CMAKE_SOURCE_DIR}/cmake/embed_script.py
+  COMMENT "Embedding the schema script")
+
+add_library(orvalis_logic STATIC ${ORVALIS_LOGIC_SOURCES} ${_script_cpp})
+target_include_directories(orvalis_logic PUBLIC ${CMAKE_SOURCE_DIR}/src ${FBCLIENT_INCLUDE_DIR})
+target_compile_definitions(orvalis_logic PUBLIC ORVALIS_VERSAO_BUILD=${ORVALIS_VERSAO_BUILD})
+target_link_libraries(orvalis_logic PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Network
+  PkgConfig::LIBXML2 PkgConfig::CURL PkgConfig::SODIUM PkgConfig::XLSXWRITER
+  ${FBCLIENT_LIBRARY} ${CUPS_LIBRARY})
+target_precompile_headers(orvalis_logic PRIVATE
+  <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlRecord> <QtSql/QSqlError> <vector> <string>)
+
+add_library(orvalis_windows STATIC ${ORVALIS_WINDOW_SOURCES})
+target_link_libraries(orvalis_windows PUBLIC orvalis_logic Qt6::Widgets Qt6::PrintSupport
+  Qt6::Charts Qt6::SerialPort)
+target_precompile_headers(orvalis_windows PRIVATE
+  <QtWidgets/QWidget> <QtWidgets/QMainWindow> <QtWidgets/QDialog> <QtWidgets/QLineEdit>
+  <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtSql/QSqlQuery> <QtCore/QString>)
+
+# Programs
+add_executable(OrvalisGestao ${CMAKE_SOURCE_DIR}/src/app/OrvalisGestao.cpp)
+target_link_libraries(OrvalisGestao PRIVATE orvalis_windows)
+
+file(GLOB _tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tools/*.cpp)
+foreach(t ${_tools})
+  get_filename_component(n ${t} NAME_WE)
+  add_executable(${n} ${t})
+  target_link_libraries(${n} PRIVATE orvalis_logic)
+endforeach()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/launcher/CMakeLists.txt)
+  add_subdirectory(src/launcher)
+endif()
+
+# Tests
+enable_testing()
+include(cmake/OrvalisTests.cmake)
+
+# Benchmarks
+file(GLOB _benches CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(b ${_benches})
+  get_filename_component(n ${b} NAME_WE)
+  add_executable(${n} ${b})
+  target_link_libraries(${n} PRIVATE orvalis_windows orvalis_testsupport benchmark::benchmark)
+endforeach()

@@ -1,0 +1,59 @@
+# tests/ mirrors src/. Test files are named test_*.cpp:
+#   tests/**/windows/test_*.cpp -> orvalis_window_tests (QApplication on the offscreen platform)
+#   tests/launcher/**           -> built by src/launcher's own CMakeLists
+#   every other tests/**/test_*.cpp -> orvalis_logic_tests (no widgets)
+# Suites whose name ends in "Db" need a database; they run once on the embedded engine
+# and once more against the private Firebird server that scripts/test.sh starts.
+include(GoogleTest)
+
+file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_SOURCE_DIR}/tests/support/*.h)
+add_library(orvalis_testsupport STATIC ${_support})
+target_include_directories(orvalis_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(orvalis_testsupport PUBLIC orvalis_logic GTest::gtest GTest::gmock)
+target_compile_definitions(orvalis_testsupport PUBLIC
+  ORVALIS_TEST_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
+  ORVALIS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+
+file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/test_*.cpp)
+set(_logic_tests)
+set(_window_tests)
+foreach(t ${_tests})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${t})
+  if(rel MATCHES "^launcher/")
+    continue()
+  elseif(rel MATCHES "/windows/")
+    list(APPEND _window_tests ${t})
+  else()
+    list(APPEND _logic_tests ${t})
+  endif()
+endforeach()
+
+set(ORVALIS_TEMPLATE_DB ${CMAKE_BINARY_DIR}/test-modelo.fdb)
+add_test(NAME banco_modelo COMMAND orvalis_criabd --substituir ${ORVALIS_TEMPLATE_DB})
+set_tests_properties(banco_modelo PROPERTIES FIXTURES_SETUP bancomodelo)
+
+set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")
+
+function(orvalis_add_test_program name mainfile)
+  add_executable(${name} ${ARGN} ${mainfile})
+  target_link_libraries(${name} PRIVATE orvalis_testsupport)
+  math(EXPR _last "${ORVALIS_TEST_SHARDS} - 1")
+  foreach(i RANGE ${_last})
+    add_test(NAME ${name}.embarcado.${i} COMMAND ${name})
+    set_tests_properties(${name}.embarcado.${i} PROPERTIES
+      FIXTURES_REQUIRED bancomodelo
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORVALIS_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ORVALIS_TEST_MODELO=${ORVALIS_TEMPLATE_DB};ORVALIS_TEST_MODO=embarcado;QT_QPA_PLATFORM=offscreen"
+      SKIP_RETURN_CODE 77)
+    add_test(NAME ${name}.servidor.${i} COMMAND ${name} --gtest_filter=*Db.*:*Db/*)
+    set_tests_properties(${name}.servidor.${i} PROPERTIES
+      FIXTURES_REQUIRED bancomodelo
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORVALIS_TEST_SHARDS};GTEST_SHARD_INDEX=${i};ORVALIS_TEST_MODELO=${ORVALIS_TEMPLATE_DB};ORVALIS_TEST_MODO=servidor;QT_QPA_PLATFORM=offscreen"
+      SKIP_RETURN_CODE 77)
+  endforeach()
+endfunction()
+
+orvalis_add_test_program(orvalis_logic_tests ${CMAKE_SOURCE_DIR}/tests/support/mains/main_logica.cpp ${_logic_tests})
+if(_window_tests)
+  orvalis_add_test_program(orvalis_window_tests ${CMAKE_SOURCE_DIR}/tests/support/mains/main_janelas.cpp ${_window_tests})
+  target_link_libraries(orvalis_window_tests PRIVATE orvalis_windows Qt6::Test)
+endif()

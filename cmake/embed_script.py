@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""Concatenates the schema fragments in the order given, drops developer notes (lines starting
+with "--"), appends the end marker and writes the script into a C++ source as bytes."""
+import sys
+
+out = sys.argv[1]
+parts = sys.argv[2:]
+text = []
+for p in parts:
+    with open(p, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("--"):
+                continue
+            text.append(line)
+text.append("000000000000000000000000000000")
+data = ("\n".join(text) + "\n").encode("utf-8")
+body = ",".join(str(b) for b in data)
+src = ("// Generated from the schema fragments; do not edit.\n#include <cstddef>\nnamespace orv {\n"
+       "extern const unsigned char kScriptAtualizacao[] = {%s,0};\n"
+       "extern const std::size_t kScriptAtualizacaoTamanho = %d;\n}\n" % (body, len(data)))
+try:
+    with open(out, encoding="utf-8") as f:
+        if f.read() == src:
+            sys.exit(0)
+except OSError:
+    pass
+with open(out, "w", encoding="utf-8") as f:
+    f.write(src)
+with open(out + ".txt", "wb") as f:
+    f.write(data)

@@ -1,0 +1,266 @@
+#include "foundation/BiblioBanco.h"
+
+#include "foundation/Dialogos.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <cmath>
+#include <limits>
+
+namespace orv {
+namespace {
+
+// Table and column names always come from code; this stops a slip from ever reaching the server.
+void ExigeIdentificador(const QString& nome) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!re.match(nome).hasMatch())
+        throw EOrvalis(QStringLiteral("Nome de tabela ou campo inválido: \"%1\"!").arg(nome));
+}
+
+QString TextoServidor(const QSqlError& e) {
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+QString VarianteParaTexto(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 17).replace(QLatin1Char('.'), QLatin1Char(','));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+}  // namespace
+
+EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras) {
+    const QString texto = TextoServidor(erro);
+    const QString inicio = palavras.isEmpty() ? QStringLiteral("Erro no banco de dados!") : palavras;
+    return EBancoDados(inicio + QStringLiteral("\r\n") + texto, texto, erro.nativeErrorCode().toInt());
+}
+
+QSqlQuery Prepara(const QString& sql, QSqlDatabase db) {
+    if (!db.isOpen())
+        throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao preparar comando no banco de dados!"));
+    return q;
+}
+
+void Executa(QSqlQuery& q) {
+    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"));
+}
+
+QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    QSqlQuery q = Prepara(sql, db);
+    for (const QVariant& v : valores) q.addBindValue(v);
+    Executa(q);
+    return q;
+}
+
+QVariant ValorSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(sql, valores, db);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool IniciaTransacao(QSqlDatabase db) {
+    if (!db.isOpen())
+        throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
+    if (db.transaction()) return true;
+    // The driver refuses a second transaction on the same connection without raising an error:
+    // that is the "already open" case. Any real failure comes back as a transaction error.
+    const QSqlError e = db.lastError();
+    if (e.type() == QSqlError::TransactionError && e.text().contains(QLatin1String("start")))
+        throw ErroBanco(e, QStringLiteral("Não foi possível iniciar a transação!"));
+    return false;
+}
+
+void ConfirmaTransacao(QSqlDatabase db) {
+    if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("Erro ao confirmar alterações!"));
+}
+
+void DesfazTransacao(QSqlDatabase db) {
+    if (db.isOpen()) db.rollback();
+}
+
+TTransacao::TTransacao(QSqlDatabase db) : m_db(db) { m_iniciou = IniciaTransacao(m_db); }
+
+TTransacao::~TTransacao() {
+    if (m_iniciou && !m_terminou) DesfazTransacao(m_db);
+}
+
+void TTransacao::Confirma() {
+    if (m_iniciou && !m_terminou) {
+        m_terminou = true;
+        ConfirmaTransacao(m_db);
+    }
+}
+
+int ProximoCodigo(const QString& Tabela, const QString& Campo, const QString& Condicao, QSqlDatabase db) {
+    ExigeIdentificador(Tabela);
+    ExigeIdentificador(Campo);
+    if (Tabela.toUpper() == QLatin1String("PEDIDOSFLUXO") && Campo.toUpper() == QLatin1String("CODFLUXO")) {
+        return ValorSQL(QStringLiteral("Select Gen_ID(Gen_PedidosFluxo, 1) As Maior From RDB$DATABASE"), {}, db)
+            .toInt();
+    }
+    const QString sql = QStringLiteral("Select Max (") + Campo + QStringLiteral(")As Maior From ") + Tabela +
+                        QLatin1Char('\n') + Condicao;
+    const QVariant maior = ValorSQL(sql, {}, db);
+    return (maior.isNull() ? 0 : maior.toInt()) + 1;
+}
+
+int TextoParaInteiro(const QString& texto) {
+    bool ok = false;
+    const qlonglong v = texto.trimmed().toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw EConversao(QStringLiteral("'%1' não é um número inteiro válido!").arg(texto));
+    return static_cast<int>(v);
+}
+
+double TextoParaFloat(const QString& texto) {
+    const QString t = texto.trimmed();
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+,?\\d*|,\\d+)([eE][+-]?\\d+)?$"));
+    if (!re.match(t).hasMatch())
+        throw EConversao(QStringLiteral("'%1' não é um valor numérico válido!").arg(texto));
+    QString c = t;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) throw EConversao(QStringLiteral("'%1' não é um valor numérico válido!").arg(texto));
+    return v;
+}
+
+QDateTime TextoParaDataHora(const QString& texto) {
+    const QString t = texto.trimmed();
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (m.hasMatch()) {
+        int ano = m.captured(3).toInt();
+        if (m.captured(3).size() == 2) ano += ano < 50 ? 2000 : 1900;
+        const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
+        const QTime h = m.captured(4).isEmpty()
+                            ? QTime(0, 0)
+                            : QTime(m.captured(4).toInt(), m.captured(5).toInt(),
+                                    m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+        if (d.isValid() && h.isValid()) return QDateTime(d, h);
+    }
+    throw EConversao(QStringLiteral("'%1' não é uma data válida!").arg(texto));
+}
+
+void AtribuiParametro(QSqlQuery& q, const QString& Parametro, const QString& Texto, const QString& TipoNome) {
+    const QString procurado = Parametro.startsWith(QLatin1Char(':')) ? Parametro : QLatin1Char(':') + Parametro;
+    QString nome = procurado;
+    static const QRegularExpression reNome(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
+    auto it = reNome.globalMatch(q.lastQuery());
+    while (it.hasNext()) {
+        const QString n = it.next().captured(0);
+        if (n.compare(procurado, Qt::CaseInsensitive) == 0) {
+            nome = n;
+            break;
+        }
+    }
+    const QString tipo = TipoNome.toUpper();
+    QVariant valor;
+    if (tipo == QLatin1String("STRING")) {
+        valor = Texto.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(Texto);
+    } else if (tipo == QLatin1String("INTEGER")) {
+        valor = Texto.isEmpty() ? QVariant(QMetaType::fromType<int>()) : QVariant(TextoParaInteiro(Texto));
+    } else if (tipo == QLatin1String("FLOAT")) {
+        valor = Texto.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(TextoParaFloat(Texto));
+    } else if (tipo == QLatin1String("CURRENCY")) {
+        valor = Texto.isEmpty() ? QVariant(QMetaType::fromType<double>())
+                                : QVariant(std::round(TextoParaFloat(Texto) * 10000.0) / 10000.0);
+    } else if (tipo == QLatin1String("DATETIME")) {
+        const bool vazio = Texto.isEmpty() || Texto == QLatin1String("  /  /    ");
+        valor = vazio ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(TextoParaDataHora(Texto));
+    } else {
+        return;
+    }
+    q.bindValue(nome, valor);
+}
+
+QString TipoVariante(const QVariant& Valor) {
+    switch (Valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return QStringLiteral("INTEGER");
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return QStringLiteral("FLOAT");
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return QStringLiteral("DATETIME");
+    case QMetaType::QString:
+        return QStringLiteral("STRING");
+    default:
+        return QString();
+    }
+}
+
+bool ExisteRegistro(const QString& Tabela, const QString& Mensagem, const QStringList& Campos,
+                    const QVariantList& Valores, QSqlDatabase db) {
+    ExigeIdentificador(Tabela);
+    if (Campos.size() != Valores.size())
+        throw EOrvalis(QStringLiteral("ExisteRegistro: número de campos e valores diferente!"));
+    QString sql = QStringLiteral("Select 1 as Campo from ") + Tabela;
+    for (int i = 0; i < Campos.size(); ++i) {
+        ExigeIdentificador(Campos[i]);
+        sql += QLatin1Char('\n') + QString(i == 0 ? QStringLiteral("Where ") : QStringLiteral("and ")) + Campos[i] +
+               QStringLiteral(" = :p") + Campos[i];
+    }
+    QSqlQuery q = Prepara(sql, db);
+    for (int i = 0; i < Campos.size(); ++i) {
+        const QString tipo = TipoVariante(Valores[i]);
+        if (tipo.isEmpty() || Valores[i].isNull())
+            q.bindValue(QStringLiteral(":p") + Campos[i], QVariant());
+        else
+            AtribuiParametro(q, QStringLiteral("p") + Campos[i], VarianteParaTexto(Valores[i]), tipo);
+    }
+    Executa(q);
+    const bool existe = q.next();
+    if (existe && !Mensagem.isEmpty()) MostraAviso(Mensagem);
+    return existe;
+}
+
+QString ConsultaRetorno(const QString& SQL, QSqlDatabase db) {
+    QSqlQuery q = Prepara(SQL, db);
+    Executa(q);
+    const int i = q.record().indexOf(QStringLiteral("Retorno"));
+    if (i < 0) throw EBancoDados(QStringLiteral("Campo 'Retorno' não encontrado!"), QString(), 0);
+    return q.next() ? VarianteParaTexto(q.value(i)) : QString();
+}
+
+void LimpaCamposVazios(QSqlRecord& Dados) {
+    for (int i = 0; i < Dados.count(); ++i) {
+        if (!Dados.isNull(i) && VarianteParaTexto(Dados.value(i)).trimmed().isEmpty()) Dados.setNull(i);
+    }
+}
+
+bool ExisteOrcamentoServico(int CodOrc, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select * From Orcamentos\nWhere TipoOrc = 'S' \nAnd CodOrc = :pCodOrc"),
+                             {CodOrc}, db);
+    return q.next();
+}
+
+int CodigoCidade(int CodMun, QSqlDatabase db) {
+    const QVariant v = ValorSQL(QStringLiteral("Select CodCidade from Cidades where CodMun = :pCodMun"), {CodMun}, db);
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,89 @@
+#pragma once
+// Database routines shared by every window and process: transactions, next keys, typed
+// parameters, single-value queries. Every routine takes the connection last, defaulting to the
+// shared "zcnOrvalis"; tests and the few processes with a second connection pass their own.
+#include "foundation/Erros.h"
+#include "shell/Conexao.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace orv {
+
+// ---- Statements ---------------------------------------------------------------------------------
+// Prepares a statement; throws EBancoDados ("Erro ao preparar comando...") with the server's text.
+QSqlQuery Prepara(const QString& sql, QSqlDatabase db = zcnOrvalis());
+// Executes a prepared statement; throws EBancoDados with the server's text on failure.
+void Executa(QSqlQuery& q);
+// Prepares, binds the values in order (positional "?" or the named parameters in order of appearance)
+// and executes. Values are never pasted into the text.
+QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant ValorSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
+// Builds the EBancoDados of a failed statement, with the caller's own words first.
+EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras = QString());
+
+// ---- Transactions ---------------------------------------------------------------------------------
+// Starts a transaction unless one is already open. True when this call started it.
+bool IniciaTransacao(QSqlDatabase db = zcnOrvalis());
+void ConfirmaTransacao(QSqlDatabase db = zcnOrvalis());   // commit; throws EBancoDados
+void DesfazTransacao(QSqlDatabase db = zcnOrvalis());     // rollback; never throws
+
+// Guard for a multi-row writer: starts a transaction unless one is open and rolls back on
+// destruction unless Confirma() was called. When an outer transaction was already open the guard
+// leaves it alone: the outer owner commits or rolls back.
+class TTransacao {
+public:
+    explicit TTransacao(QSqlDatabase db = zcnOrvalis());
+    ~TTransacao();
+    TTransacao(const TTransacao&) = delete;
+    TTransacao& operator=(const TTransacao&) = delete;
+    void Confirma();
+    bool Iniciou() const { return m_iniciou; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_iniciou = false;
+    bool m_terminou = false;
+};
+
+// ---- Routines -----------------------------------------------------------------------------------
+// The next key of Campo in Tabela: greatest value + 1 (1 when none), or the generator
+// Gen_PedidosFluxo for PEDIDOSFLUXO.CODFLUXO. Tabela, Campo and Condicao come from code, never from
+// typed text; Condicao is a whole SQL line ("Where CodPro = 12") or empty.
+int ProximoCodigo(const QString& Tabela, const QString& Campo, const QString& Condicao = QString(),
+                  QSqlDatabase db = zcnOrvalis());
+
+// Sets the named parameter (":pCodPro", case-insensitive) of a prepared query from typed text by
+// type name: STRING, INTEGER, FLOAT, CURRENCY, DATETIME. Empty text gives a typed NULL; a text that
+// does not convert throws EConversao and leaves the parameter as it was; another type name does nothing.
+void AtribuiParametro(QSqlQuery& q, const QString& Parametro, const QString& Texto, const QString& TipoNome);
+
+// Type name of a value for AtribuiParametro: "INTEGER", "FLOAT", "DATETIME", "STRING" or empty.
+QString TipoVariante(const QVariant& Valor);
+
+// True when a row of Tabela has all the given column values; with a message, warns when true.
+bool ExisteRegistro(const QString& Tabela, const QString& Mensagem, const QStringList& Campos,
+                    const QVariantList& Valores, QSqlDatabase db = zcnOrvalis());
+
+// Column "Retorno" of the first row of a SELECT written by code; empty when there is no row.
+// A SELECT without a column "Retorno" throws EBancoDados.
+QString ConsultaRetorno(const QString& SQL, QSqlDatabase db = zcnOrvalis());
+
+// Sets to NULL every field whose text, trimmed, is empty.
+void LimpaCamposVazios(QSqlRecord& Dados);
+
+bool ExisteOrcamentoServico(int CodOrc, QSqlDatabase db = zcnOrvalis());
+int CodigoCidade(int CodMun, QSqlDatabase db = zcnOrvalis());
+
+// Text conversions of the typed-parameter rules (decimal comma, "dd/mm/yyyy [HH:mm[:ss]]").
+int TextoParaInteiro(const QString& texto);       // throws EConversao
+double TextoParaFloat(const QString& texto);      // throws EConversao
+QDateTime TextoParaDataHora(const QString& texto);  // throws EConversao
+
+}  // namespace orv

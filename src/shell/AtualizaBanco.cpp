@@ -1,0 +1,229 @@
+#include "shell/AtualizaBanco.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+
+namespace orv {
+
+extern const unsigned char kScriptAtualizacao[];
+extern const std::size_t kScriptAtualizacaoTamanho;
+
+namespace {
+
+const int kInicioTexto = 5;    // the text starts at the sixth character
+const int kLarguraTexto = 400; // characters 6 to 405
+
+bool VersaoDaLinha(const QString& linha, int& versao) {
+    if (linha.size() < 5) return false;
+    const QString v = linha.left(5);
+    for (QChar c : v)
+        if (!c.isDigit()) return false;
+    versao = v.toInt();
+    return true;
+}
+
+EOrvalis ErroFormato(int linha, const QString& motivo) {
+    return EOrvalis(QStringLiteral("Script de atualização do banco de dados com erro na linha %1: %2!")
+                        .arg(linha)
+                        .arg(motivo));
+}
+
+}  // namespace
+
+QString TComandoScript::Texto() const {
+    QString t = Coletado.trimmed();
+    t.remove(QLatin1Char('*'));
+    return t;
+}
+
+TScriptAtualizacao::TScriptAtualizacao(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_linhas = t.split(QLatin1Char('\n'));
+    while (!m_linhas.isEmpty() && m_linhas.last().isEmpty()) m_linhas.removeLast();
+}
+
+const TScriptAtualizacao& TScriptAtualizacao::Embutido() {
+    static const TScriptAtualizacao script(QString::fromUtf8(
+        reinterpret_cast<const char*>(kScriptAtualizacao), static_cast<qsizetype>(kScriptAtualizacaoTamanho)));
+    return script;
+}
+
+int TScriptAtualizacao::VersaoPrograma() const {
+    const QList<TComandoScript> todos = ComandosApos(0);
+    return todos.isEmpty() ? 0 : todos.last().Versao;
+}
+
+QList<TComandoScript> TScriptAtualizacao::ComandosApos(int versaoArmazenada) const {
+    QList<TComandoScript> todos;
+    // Walk the whole script once: statements, the blank line after each, ascending versions,
+    // and the end marker.
+    int i = 0;
+    const int n = m_linhas.size();
+    while (i < n && m_linhas[i].trimmed().isEmpty()) ++i;
+    int anterior = 0;
+    bool fim = false;
+    while (i < n) {
+        int versao = 0;
+        if (!VersaoDaLinha(m_linhas[i], versao))
+            throw ErroFormato(i + 1, QStringLiteral("a linha não começa com a versão de cinco dígitos"));
+        if (versao == 0) {
+            fim = true;
+            break;
+        }
+        if (versao < anterior) throw ErroFormato(i + 1, QStringLiteral("versão menor que a anterior"));
+        anterior = versao;
+        TComandoScript c;
+        c.Versao = versao;
+        c.Linha = i + 1;
+        for (;;) {
+            if (i >= n) throw ErroFormato(c.Linha, QStringLiteral("comando sem o terminador '*'"));
+            int v = 0;
+            if (!VersaoDaLinha(m_linhas[i], v))
+                throw ErroFormato(i + 1, QStringLiteral("a linha não começa com a versão de cinco dígitos"));
+            if (v != versao) throw ErroFormato(i + 1, QStringLiteral("comando sem o terminador '*'"));
+            c.Coletado += m_linhas[i].mid(kInicioTexto, kLarguraTexto) + QLatin1Char('\r');
+            ++i;
+            if (c.Coletado.contains(QLatin1Char('*'))) break;
+        }
+        todos.append(c);
+        // exactly one blank line follows a statement
+        if (i < n && !m_linhas[i].trimmed().isEmpty())
+            throw ErroFormato(i + 1, QStringLiteral("falta a linha em branco depois do comando"));
+        ++i;
+    }
+    if (!fim) throw ErroFormato(n, QStringLiteral("falta a linha final de zeros"));
+    QList<TComandoScript> resultado;
+    for (const TComandoScript& c : todos)
+        if (c.Versao > versaoArmazenada) resultado.append(c);
+    return resultado;
+}
+
+int VersaoArmazenada(QSqlDatabase db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("Select Versao From Config")) || !q.next()) return 0;
+    const QString v = q.value(0).toString();
+    bool ok = false;
+    const int n = v.mid(1, 5).toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString TextoVersao(int versao) { return QStringLiteral("C%1").arg(versao, 4, 10, QLatin1Char('0')); }
+
+QByteArray TextoLogAtualizacao(const QList<TFalhaAtualizacao>& falhas) {
+    QByteArray saida;
+    for (const TFalhaAtualizacao& f : falhas) {
+        if (!f.Comando.isEmpty()) {
+            const QStringList linhas = f.Comando.split(QLatin1Char('\r'));
+            for (const QString& l : linhas) saida += l.toUtf8() + "\r\n";
+            saida += "\r";
+            saida += f.Mensagem.toUtf8() + "\r\n";
+        } else {
+            saida += f.Mensagem.toUtf8() + "\r\n";
+        }
+    }
+    return saida;
+}
+
+void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
+    static const QRegularExpression nomeValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!nomeValido.match(usuario).hasMatch()) return;
+    QStringList comandos;
+    QSqlQuery q(db);
+    auto lista = [&](const QString& sql, const QString& modelo) {
+        if (!q.exec(sql)) return;
+        while (q.next()) comandos << modelo.arg(q.value(0).toString().trimmed(), usuario);
+    };
+    lista(QStringLiteral("Select RDB$RELATION_NAME From RDB$RELATIONS Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+          QStringLiteral("GRANT ALL ON \"%1\" TO %2 WITH GRANT OPTION"));
+    lista(QStringLiteral("Select RDB$PROCEDURE_NAME From RDB$PROCEDURES Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+          QStringLiteral("GRANT EXECUTE ON PROCEDURE \"%1\" TO %2"));
+    lista(QStringLiteral("Select RDB$GENERATOR_NAME From RDB$GENERATORS Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+          QStringLiteral("GRANT USAGE ON GENERATOR \"%1\" TO %2"));
+    lista(QStringLiteral("Select RDB$EXCEPTION_NAME From RDB$EXCEPTIONS Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0"),
+          QStringLiteral("GRANT USAGE ON EXCEPTION \"%1\" TO %2"));
+    q.finish();
+    for (const QString& c : comandos) {
+        QSqlQuery g(db);
+        if (!g.exec(c) && falhas) {
+            const QSqlError e = g.lastError();
+            falhas->append({c, e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+        }
+    }
+}
+
+TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TParametrosConexao& depois,
+                                    IProgresso* progresso, const QString& nomeConexao) {
+    TResultadoAtualizacao r;
+    const int versaoPrograma = script.VersaoPrograma();
+    r.VersaoNova = versaoPrograma;
+    {
+        QSqlDatabase atual = QSqlDatabase::database(nomeConexao, false);
+        if (!atual.isOpen()) atual = AbreConexao(depois, nomeConexao);
+        r.VersaoAnterior = VersaoArmazenada(atual);
+    }
+    if (r.VersaoAnterior >= versaoPrograma) return r;
+    // Checked before anything is disconnected or run: a broken script runs nothing.
+    const QList<TComandoScript> comandos = script.ComandosApos(r.VersaoAnterior);
+
+    FechaConexao(nomeConexao);
+    TParametrosConexao admin = depois;
+    admin.UsuarioBD = QStringLiteral("SYSDBA");
+    bool conectado = false;
+    for (const QString& senha : {Instalacao::SenhaAdministrador1(), Instalacao::SenhaAdministrador2()}) {
+        admin.SenhaBD = senha;
+        try {
+            AbreConexao(admin, nomeConexao);
+            conectado = true;
+            break;
+        } catch (const EBancoDados&) {
+        }
+    }
+    if (conectado) {
+        r.Executou = true;
+        QSqlDatabase db = QSqlDatabase::database(nomeConexao, false);
+        if (progresso) progresso->Inicia(QStringLiteral("Atualizando banco de dados! Aguarde..."));
+        for (const TComandoScript& c : comandos) {
+            if (progresso) progresso->Mostra(c.Coletado);
+            QSqlQuery q(db);
+            ++r.Comandos;
+            if (!q.exec(c.Texto())) {
+                const QSqlError e = q.lastError();
+                r.Falhas.append({c.Texto(), e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+            }
+        }
+        {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("Update Config set Versao = '%1'").arg(TextoVersao(versaoPrograma)))) {
+                const QSqlError e = q.lastError();
+                r.Falhas.append({QString(), e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+            }
+        }
+        ConcedeAoUsuarioComum(db, Instalacao::UsuarioComum(), &r.Falhas);
+        if (!r.Falhas.isEmpty()) {
+            r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
+            QSaveFile f(r.ArquivoLog);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(TextoLogAtualizacao(r.Falhas));
+                f.commit();
+            }
+        }
+        FechaConexao(nomeConexao);
+    }
+    TParametrosConexao comum = depois;
+    AbreConexao(comum, nomeConexao);
+    if (progresso && conectado) progresso->Fecha();
+    if (!r.Falhas.isEmpty())
+        MostraAviso(QStringLiteral("Ocorreram erros em %1 comando(s) da atualização do banco de dados!\r\n"
+                                   "Consulte o arquivo \"Atualizacao.log\" na pasta do programa.")
+                        .arg(r.Falhas.size()));
+    return r;
+}
+
+}  // namespace orv

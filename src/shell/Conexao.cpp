@@ -1,0 +1,138 @@
+#include "shell/Conexao.h"
+
+#include "foundation/Erros.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <ibase.h>
+
+namespace orv {
+namespace {
+
+void SeparaServidor(const QString& servidor, QString& host, int& porta) {
+    host = servidor.trimmed();
+    porta = -1;
+    const int barra = host.indexOf(QLatin1Char('/'));
+    if (barra >= 0) {
+        bool ok = false;
+        const int p = host.mid(barra + 1).toInt(&ok);
+        if (ok) porta = p;
+        host = host.left(barra);
+    }
+}
+
+QString TextoErroFb(const ISC_STATUS* status) {
+    QString texto;
+    char buffer[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p)) {
+        if (!texto.isEmpty()) texto += QLatin1Char('\n');
+        texto += QString::fromUtf8(buffer);
+    }
+    return texto;
+}
+
+}  // namespace
+
+QSqlDatabase zcnOrvalis() { return QSqlDatabase::database(kConexaoPrincipal, false); }
+
+QString TextoConexao(const TParametrosConexao& p) {
+    if (p.Servidor.trimmed().isEmpty()) return p.PathBD;
+    QString host;
+    int porta;
+    SeparaServidor(p.Servidor, host, porta);
+    return porta > 0 ? QStringLiteral("%1/%2:%3").arg(host).arg(porta).arg(p.PathBD)
+                     : QStringLiteral("%1:%2").arg(host, p.PathBD);
+}
+
+QString MensagemFalhaConexao(const TParametrosConexao& p, const QString& textoServidor) {
+    const QString t = textoServidor.toLower();
+    QString msg;
+    if (t.contains(QLatin1String("user name and password")) || t.contains(QLatin1String("login")))
+        msg = QStringLiteral("Usuário ou senha do banco de dados inválidos!");
+    else if (t.contains(QLatin1String("network request")) || t.contains(QLatin1String("connection refused")) ||
+             t.contains(QLatin1String("failed to establish")))
+        msg = QStringLiteral("Não foi possível conectar ao servidor de banco de dados \"%1\"! Verifique se ele está ligado.")
+                  .arg(p.Servidor);
+    else if (t.contains(QLatin1String("i/o error")) || t.contains(QLatin1String("no such file")) ||
+             t.contains(QLatin1String("not a valid database")) || t.contains(QLatin1String("unsupported on-disk")))
+        msg = QStringLiteral("Não foi possível abrir o banco de dados \"%1\"! Verifique se o arquivo existe e pode ser lido.")
+                  .arg(p.PathBD);
+    else
+        msg = QStringLiteral("Não foi possível conectar ao banco de dados!");
+    return msg + QStringLiteral("\r\nMensagem:\r") + textoServidor;
+}
+
+QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
+    if (p.PathBD.trimmed().isEmpty())
+        throw EBancoDados(QStringLiteral("Caminho do banco de dados não informado!"), QString(), 0);
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(nome)) {
+        db = QSqlDatabase::database(nome, false);
+        if (db.isOpen()) db.close();
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    }
+    if (!db.isValid())
+        throw EBancoDados(QStringLiteral("O acesso ao Firebird (driver QIBASE) não está instalado!"), QString(), 0);
+    QString host;
+    int porta;
+    SeparaServidor(p.Servidor, host, porta);
+    db.setHostName(host);
+    db.setPort(porta);
+    db.setDatabaseName(p.PathBD);
+    db.setUserName(p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD);
+    db.setPassword(p.SenhaBD);
+    // The engine would otherwise create a missing embedded file's lock and report a puzzling text.
+    if (host.isEmpty() && !QFileInfo::exists(p.PathBD))
+        throw EBancoDados(MensagemFalhaConexao(p, QStringLiteral("I/O error: no such file \"%1\"").arg(p.PathBD)),
+                          QStringLiteral("no such file"), -902);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        throw EBancoDados(MensagemFalhaConexao(p, texto), texto, e.nativeErrorCode().toInt());
+    }
+    return db;
+}
+
+void FechaConexao(const QString& nome) {
+    if (!QSqlDatabase::contains(nome)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isOpen()) db.close();
+    }
+}
+
+TParametrosConexao ParametrosConexao(const QString& nome) {
+    TParametrosConexao p;
+    if (!QSqlDatabase::contains(nome)) return p;
+    QSqlDatabase db = QSqlDatabase::database(nome, false);
+    p.Servidor = db.hostName();
+    if (!p.Servidor.isEmpty() && db.port() > 0) p.Servidor += QStringLiteral("/%1").arg(db.port());
+    p.PathBD = db.databaseName();
+    p.UsuarioBD = db.userName();
+    p.SenhaBD = db.password();
+    return p;
+}
+
+void CriaBancoDados(const TParametrosConexao& p) {
+    auto aspas = [](QString s) { return s.replace(QLatin1Char('\''), QLatin1String("''")); };
+    const QString sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
+                                       "DEFAULT CHARACTER SET UTF8")
+                            .arg(aspas(TextoConexao(p)),
+                                 aspas(p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD),
+                                 aspas(p.SenhaBD));
+    const QByteArray comando = sql.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle banco = 0;
+    isc_tr_handle transacao = 0;
+    if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
+        const QString texto = TextoErroFb(status);
+        throw EBancoDados(QStringLiteral("Não foi possível criar o banco de dados \"%1\"!\r\nMensagem:\r%2")
+                              .arg(p.PathBD, texto),
+                          texto, static_cast<int>(isc_sqlcode(status)));
+    }
+    isc_detach_database(status, &banco);
+}
+
+}  // namespace orv

@@ -1,0 +1,37 @@
+#pragma once
+// The one shared connection "zcnOrvalis" and the other connections the system opens.
+// An empty Servidor opens the database file in-process (embedded engine, no server needed);
+// "host" or "host/port" reaches a Firebird server.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orv {
+
+inline const QString kConexaoPrincipal = QStringLiteral("zcnOrvalis");
+
+struct TParametrosConexao {
+    QString Servidor;   // empty: embedded; "localhost", "host" or "host/3051": a server
+    QString PathBD;     // database file as the server (or this process) sees it
+    QString UsuarioBD;
+    QString SenhaBD;
+};
+
+// The main connection. Invalid (not open) until the login opens it.
+QSqlDatabase zcnOrvalis();
+
+// Opens (or reopens) the named connection. Throws EBancoDados with a Portuguese message that ends
+// with the server's text: missing file, wrong user or password, server down.
+QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome = kConexaoPrincipal);
+void FechaConexao(const QString& nome = kConexaoPrincipal);
+TParametrosConexao ParametrosConexao(const QString& nome = kConexaoPrincipal);
+
+// Creates an empty database file (UTF8, as the administrator). Throws EBancoDados.
+void CriaBancoDados(const TParametrosConexao& p);
+
+// The text fbclient takes as the database: "path" or "host[/port]:path".
+QString TextoConexao(const TParametrosConexao& p);
+
+// Turns a Firebird refusal of a connection into the system's message (kept apart for tests).
+QString MensagemFalhaConexao(const TParametrosConexao& p, const QString& textoServidor);
+
+}  // namespace orv

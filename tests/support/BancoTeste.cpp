@@ -1,0 +1,93 @@
+#include "support/BancoTeste.h"
+
+#include "foundation/Instalacao.h"
+#include "shell/BancoNovo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QUuid>
+
+namespace orvteste {
+
+bool ModoServidor() { return qEnvironmentVariable("ORVALIS_TEST_MODO") == QLatin1String("servidor"); }
+
+QString EnderecoServidor() { return qEnvironmentVariable("ORVALIS_TEST_SERVIDOR"); }
+
+QString ArquivoModelo() {
+    static QMutex mutex;
+    static QString arquivo;
+    QMutexLocker l(&mutex);
+    if (!arquivo.isEmpty()) return arquivo;
+    const QString env = qEnvironmentVariable("ORVALIS_TEST_MODELO");
+    if (!env.isEmpty() && QFileInfo::exists(env)) {
+        arquivo = env;
+        return arquivo;
+    }
+    static QTemporaryDir pasta;
+    arquivo = QDir(pasta.path()).filePath(QStringLiteral("modelo.fdb"));
+    orv::TParametrosConexao p;
+    p.PathBD = arquivo;
+    orv::CriaBancoNovo(p, true, QStringLiteral("modelo-teste"));
+    return arquivo;
+}
+
+TBancoTeste::TBancoTeste() {
+    orv::DefinePastaPrograma(m_pasta.path());
+    m_arquivo = QDir(m_pasta.path()).filePath(QStringLiteral("teste.fdb"));
+    if (!QFile::copy(ArquivoModelo(), m_arquivo)) throw std::runtime_error("não copiou o banco modelo");
+    QFile::setPermissions(m_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    m_param.PathBD = m_arquivo;
+    m_param.UsuarioBD = QStringLiteral("SYSDBA");
+    m_param.SenhaBD = orv::Instalacao::SenhaAdministrador1();
+    if (ModoServidor()) {
+        m_param.Servidor = EnderecoServidor();
+        m_param.UsuarioBD = orv::Instalacao::UsuarioComum();
+        m_param.SenhaBD = orv::Instalacao::SenhaComum();
+    }
+    orv::AbreConexao(m_param);
+}
+
+TBancoTeste::~TBancoTeste() {
+    for (const QString& n : m_outras) {
+        orv::FechaConexao(n);
+        QSqlDatabase::removeDatabase(n);
+    }
+    orv::FechaConexao();
+    QSqlDatabase::removeDatabase(orv::kConexaoPrincipal);
+    orv::DefinePastaPrograma(QString());
+}
+
+QSqlDatabase TBancoTeste::db() const { return orv::zcnOrvalis(); }
+
+QSqlDatabase TBancoTeste::AbreOutra(const QString& nome) {
+    m_outras << nome;
+    return orv::AbreConexao(m_param, nome);
+}
+
+void BancoTesteDb::SetUp() {
+    if (ModoServidor() && EnderecoServidor().isEmpty()) GTEST_SKIP() << "servidor de teste não iniciado";
+    orv::DefineDialogos(&dialogos);
+    banco = std::make_unique<TBancoTeste>();
+}
+
+void BancoTesteDb::TearDown() {
+    banco.reset();
+    orv::DefineDialogos(nullptr);
+}
+
+QByteArray Golden(const QString& nome, const QByteArray& atual) {
+    const QString caminho = QDir(QStringLiteral(ORVALIS_TEST_GOLDEN_DIR)).filePath(nome);
+    if (qEnvironmentVariable("ORVALIS_ATUALIZA_GOLDEN") == QLatin1String("1")) {
+        QDir().mkpath(QFileInfo(caminho).absolutePath());
+        QFile f(caminho);
+        if (f.open(QIODevice::WriteOnly)) f.write(atual);
+    }
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<arquivo golden ausente: ") + caminho.toUtf8() + ">";
+    return f.readAll();
+}
+
+}  // namespace orvteste
