@@ -59,8 +59,17 @@ target_precompile_headers(orvalis_windows PRIVATE
   <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtSql/QSqlQuery> <QtCore/QString>)
 
 # Programs
-add_executable(OrvalisGestao ${CMAKE_SOURCE_DIR}/src/app/OrvalisGestao.cpp)
-target_link_libraries(OrvalisGestao PRIVATE orvalis_windows)
+# Version stamp shared by both programs: the launcher reads it from the file without running it.
+set(ORVALIS_CARIMBO_CPP ${CMAKE_BINARY_DIR}/generated/CarimboVersao.cpp)
+file(WRITE ${ORVALIS_CARIMBO_CPP}.in
+  "// Generated; the launcher finds this marker in a program file to learn its version.\n"
+  "extern \"C\" __attribute__((used)) const char orvalis_carimbo_versao[] = \"@@ORVALIS-VERSAO@@${ORVALIS_VERSAO_BUILD}@@\";\n")
+configure_file(${ORVALIS_CARIMBO_CPP}.in ${ORVALIS_CARIMBO_CPP} COPYONLY)
+
+file(GLOB _app_src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp ${CMAKE_SOURCE_DIR}/src/app/*.h)
+add_executable(OrvalisGestao ${_app_src} ${ORVALIS_CARIMBO_CPP})
+# Whole archive: window units register their openers with static initializers.
+target_link_libraries(OrvalisGestao PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvalis_windows>")
 
 file(GLOB _tools CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/tools/*.cpp)
 foreach(t ${_tools})
@@ -69,7 +78,8 @@ foreach(t ${_tools})
   target_link_libraries(${n} PRIVATE orvalis_logic)
 endforeach()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/launcher/CMakeLists.txt)
+option(ORVALIS_COM_LANCADOR "Build the launcher program" ON)
+if(ORVALIS_COM_LANCADOR AND EXISTS ${CMAKE_SOURCE_DIR}/src/launcher/CMakeLists.txt)
   add_subdirectory(src/launcher)
 endif()
 

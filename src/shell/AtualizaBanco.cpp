@@ -83,7 +83,8 @@ QList<TComandoScript> TScriptAtualizacao::ComandosApos(int versaoArmazenada) con
         c.Versao = versao;
         c.Linha = i + 1;
         for (;;) {
-            if (i >= n) throw ErroFormato(c.Linha, QStringLiteral("comando sem o terminador '*'"));
+            if (i >= n || m_linhas[i].trimmed().isEmpty())
+                throw ErroFormato(c.Linha, QStringLiteral("comando sem o terminador '*'"));
             int v = 0;
             if (!VersaoDaLinha(m_linhas[i], v))
                 throw ErroFormato(i + 1, QStringLiteral("a linha não começa com a versão de cinco dígitos"));

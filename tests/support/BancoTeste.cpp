@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QUuid>
+#include <QSqlQuery>
 
 namespace orvteste {
 
@@ -33,10 +33,41 @@ QString ArquivoModelo() {
     return arquivo;
 }
 
+namespace {
+// On the server the tests connect as the ordinary user, like a workstation. Tests may create their
+// own small tables, which that user may not do in a real installation: a copy of the template made
+// once per process gives it the right.
+QString ModeloDoServidor() {
+    static QMutex mutex;
+    static QString arquivo;
+    QMutexLocker l(&mutex);
+    if (!arquivo.isEmpty()) return arquivo;
+    static QTemporaryDir pasta;
+    const QString destino = QDir(pasta.path()).filePath(QStringLiteral("modelo-servidor.fdb"));
+    if (!QFile::copy(ArquivoModelo(), destino)) throw std::runtime_error("não copiou o banco modelo");
+    orv::TParametrosConexao p;
+    p.PathBD = destino;
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    const QString nome = QStringLiteral("modelo-servidor");
+    {
+        QSqlDatabase db = orv::AbreConexao(p, nome);
+        const QString usuario = orv::Instalacao::UsuarioComum();
+        for (const char* objeto : {"TABLE", "VIEW", "PROCEDURE", "GENERATOR", "EXCEPTION", "DOMAIN", "TRIGGER"}) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("GRANT CREATE %1 TO USER %2").arg(QLatin1String(objeto), usuario));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    arquivo = destino;
+    return arquivo;
+}
+}  // namespace
+
 TBancoTeste::TBancoTeste() {
     orv::DefinePastaPrograma(m_pasta.path());
     m_arquivo = QDir(m_pasta.path()).filePath(QStringLiteral("teste.fdb"));
-    if (!QFile::copy(ArquivoModelo(), m_arquivo)) throw std::runtime_error("não copiou o banco modelo");
+    if (!QFile::copy(ModoServidor() ? ModeloDoServidor() : ArquivoModelo(), m_arquivo)) throw std::runtime_error("não copiou o banco modelo");
     QFile::setPermissions(m_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                          QFile::ReadOther | QFile::WriteOther);
     m_param.PathBD = m_arquivo;

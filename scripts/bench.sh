@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmark programs (bench/*.cpp), embedded and against a private Firebird
+# server on loopback. Pass a program name to run only that one: scripts/bench.sh bench_banco
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+PORT=${ORVALIS_BENCH_PORTA:-3058}
+FBDIR=$(mktemp -d /tmp/orvalis-fbbench.XXXXXX)
+trap 'bash scripts/fbserver.sh stop "$FBDIR"; rm -rf "$FBDIR"' EXIT
+bash scripts/fbserver.sh start "$FBDIR" "$PORT"
+export ORVALIS_BENCH_SERVIDOR="127.0.0.1/$PORT"
+export QT_QPA_PLATFORM=offscreen
+progs=("$@")
+if [ ${#progs[@]} -eq 0 ]; then
+  for f in bench/*.cpp; do progs+=("$(basename "${f%.cpp}")"); done
+fi
+for p in "${progs[@]}"; do
+  echo "== $p"
+  "build/$p"
+done

@@ -1,0 +1,31 @@
+#include "shell/windows/RegistroJanelas.h"
+
+#include <QHash>
+
+namespace orv {
+namespace {
+QHash<QString, TAbreJanela>& Registro() {
+    static QHash<QString, TAbreJanela> r;
+    return r;
+}
+IListaJanelas* g_lista = nullptr;
+}  // namespace
+
+bool RegistraJanela(const QString& alvo, TAbreJanela abrir) {
+    Registro().insert(alvo, std::move(abrir));
+    return true;
+}
+
+bool JanelaRegistrada(const QString& alvo) { return Registro().contains(alvo); }
+
+bool AbreJanelaRegistrada(const QString& alvo) {
+    auto it = Registro().constFind(alvo);
+    if (it == Registro().constEnd()) return false;
+    it.value()();
+    return true;
+}
+
+void DefineListaJanelas(IListaJanelas* lista) { g_lista = lista; }
+IListaJanelas* ListaJanelas() { return g_lista; }
+
+}  // namespace orv
