@@ -58,7 +58,7 @@ struct Fb {
     void Desconecta() { if (db) isc_detach_database(st, &db); db = 0; }
     isc_tr_handle Inicia() {
         isc_tr_handle tr = 0;
-        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
         isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
         Verifica("start");
         return tr;

@@ -46,6 +46,8 @@ EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras) {
 }
 
 QSqlQuery Prepara(const QString& sql, QSqlDatabase db) {
+    // A connection closed after an error is reopened by the next statement.
+    if (!db.isOpen() && db.isValid() && !db.databaseName().isEmpty()) db.open();
     if (!db.isOpen())
         throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
     QSqlQuery q(db);

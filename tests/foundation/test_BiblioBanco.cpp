@@ -189,3 +189,18 @@ TEST_F(RotinasDb, DuasEstacoesComAMesmaChave) {
     EXPECT_EQ(ValorSQL("Select Count(1) From TesteCid").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select NomeCidade From TesteCid").toString(), "PRIMEIRA");
 }
+
+// What a writer inside a transaction sees of another workstation's commits: the driver starts
+// snapshot transactions, so a row changed and committed elsewhere after our start keeps its old
+// value for us, and our update of it is refused rather than silently overwriting the other change.
+TEST_F(RotinasDb, TransacaoVeUmInstantaneoERecusaAtualizacaoConcorrente) {
+    ExecutaSQL("INSERT INTO TESTECID (CODCIDADE, NOMECIDADE) VALUES (1, 'ANTES')");
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TTransacao t;
+    EXPECT_EQ(ValorSQL("Select NomeCidade From TesteCid Where CodCidade = 1").toString(), "ANTES");
+    ExecutaSQL("UPDATE TESTECID SET NOMECIDADE = 'DEPOIS' WHERE CODCIDADE = 1", {}, outra);  // auto-commit
+    EXPECT_EQ(ValorSQL("Select NomeCidade From TesteCid Where CodCidade = 1").toString(), "ANTES");
+    EXPECT_THROW(ExecutaSQL("UPDATE TESTECID SET NOMECIDADE = 'MINHA' WHERE CODCIDADE = 1"), EBancoDados);
+    DesfazTransacao(zcnOrvalis());
+    EXPECT_EQ(ValorSQL("Select NomeCidade From TesteCid Where CodCidade = 1").toString(), "DEPOIS");
+}

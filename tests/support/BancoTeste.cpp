@@ -52,9 +52,10 @@ QString ModeloDoServidor() {
     {
         QSqlDatabase db = orv::AbreConexao(p, nome);
         const QString usuario = orv::Instalacao::UsuarioComum();
-        for (const char* objeto : {"TABLE", "VIEW", "PROCEDURE", "GENERATOR", "EXCEPTION", "DOMAIN", "TRIGGER"}) {
+        for (const char* direito : {"CREATE TABLE", "CREATE VIEW", "CREATE PROCEDURE", "CREATE GENERATOR",
+                                    "CREATE EXCEPTION", "CREATE DOMAIN", "ALTER ANY TABLE", "DROP ANY TABLE"}) {
             QSqlQuery q(db);
-            q.exec(QStringLiteral("GRANT CREATE %1 TO USER %2").arg(QLatin1String(objeto), usuario));
+            q.exec(QStringLiteral("GRANT %1 TO USER %2").arg(QLatin1String(direito), usuario));
         }
         db.close();
     }

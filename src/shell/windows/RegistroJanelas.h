@@ -27,6 +27,8 @@ public:
     virtual ~IListaJanelas() = default;
     virtual void JanelaAberta(QWidget* janela) = 0;   // enter in "Janelas", make it current, show the backdrop
     virtual void JanelaFechada(QWidget* janela) = 0;  // remove from "Janelas"
+    // Every opening, also of a window already open: it becomes the current one, backdrop first.
+    virtual void JanelaMostrada(QWidget* janela) { (void)janela; }
 };
 void DefineListaJanelas(IListaJanelas* lista);
 IListaJanelas* ListaJanelas();
@@ -46,6 +48,7 @@ T* AbreFormulario(T*& global) {
         });
         if (IListaJanelas* l = ListaJanelas()) l->JanelaAberta(global);
     }
+    if (IListaJanelas* l = ListaJanelas()) l->JanelaMostrada(global);
     global->show();
     global->raise();
     global->activateWindow();

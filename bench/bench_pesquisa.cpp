@@ -1,0 +1,484 @@
+// Product search on a generated catalogue of 1,000,000 products, 5,000,000 vehicle applications and
+// 1,000,000 similar codes, embedded and on a Firebird server on loopback.
+//
+//   bench_pesquisa                         # embedded only
+//   ORVALIS_BENCH_SERVIDOR=127.0.0.1/3066 bench_pesquisa   # server runs too (scripts/fbserver.sh)
+//
+// The catalogue is generated inside Firebird (EXECUTE BLOCK loops, about 10 minutes) into
+// /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs;
+// delete the file to generate it again. Each search is measured three ways: through the search
+// routine (similar codes, description codes, statement, copy into result rows), its main statement
+// run bare in fbclient (the floor), and, for a few, the old statement with its chain of LEFT JOINs
+// written as quoted literals. Counters: p50/p95 in milliseconds and rows returned.
+//
+// Shape of the data: references are two letters (25 pairs, AA to EE, 40,000 products each) followed
+// by the product's code divided by 25, so "AB123" is a prefix of 111 products, "AB12" of 1,111 and
+// "AB" of 40,000; bar codes "789" + the code in 10 digits; 5,000 descriptions; 2,000 models of which
+// the first 20 carry 30% of the applications (about 70,000 products each, 11,000 for one year) and
+// the rest about 1,800 applications each (about 300 products for one year).
+#include "catalog/pesquisa/PesquisaProdutos.h"
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Instalacao.h"
+#include "shell/BancoNovo.h"
+#include "shell/Conexao.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstring>
+#include <ibase.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace orv;
+
+namespace {
+
+QString g_arquivo;
+
+TParametrosConexao Parametros(bool servidor) {
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
+    return p;
+}
+
+// ---- generation ---------------------------------------------------------------------------------
+void Bloco(QSqlDatabase db, const QString& corpo) {
+    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for
+    // placeholders.
+    TTransacao t(db);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I BIGINT;\nDECLARE H BIGINT;\nBEGIN\n") + corpo +
+                QStringLiteral("\nEND")))
+        throw ErroBanco(q.lastError());
+    t.Confirma();
+}
+
+void GeraCatalogo() {
+    std::fprintf(stderr, "Gerando o catálogo em %s ...\n", qPrintable(g_arquivo));
+    QElapsedTimer tempo;
+    tempo.start();
+    TParametrosConexao p;
+    p.PathBD = g_arquivo + QStringLiteral(".novo");
+    CriaBancoNovo(p, true);
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+    ExecutaSQL(QStringLiteral("Insert Into Unidades (CodUn, DesUn) Values ('UN', 'UNIDADE')"), {}, db);
+    Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 500) DO BEGIN INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES "
+                             "(:I, 'FABRICANTE ' || :I); I = I + 1; END"));
+    Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 5000) DO BEGIN INSERT INTO DESCPROD (CODDESCPRO, DESCDESCPRO, "
+                             "APLICACAO) VALUES (:I, 'DESC ' || LPAD(:I, 5, '0'), IIF(MOD(:I, 100) = 0, 1, 0)); "
+                             "I = :I + 1; END"));
+    Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 50) DO BEGIN INSERT INTO MONTADORAS (CODMON, DESMON) VALUES "
+                             "(:I, 'MONTADORA ' || :I); I = I + 1; END"));
+    Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 2000) DO BEGIN INSERT INTO MODELOS (CODMOD, DESMOD, CODMON) VALUES "
+                             "(:I, 'MODELO ' || :I, MOD(:I, 50) + 1); I = I + 1; END"));
+    const int lote = 100000;
+    for (int inicio = 1; inicio <= 1000000; inicio += lote) {
+        Bloco(db, QStringLiteral(
+                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                      "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, INFCOMPL, "
+                      "CODUN, CODBARRAS, INATIVO, ESTOQUE, PRECUS, PREVENDA, PREVENDA2, QTDMULT, PERMITEDESC, "
+                      "TRAVAPRECO, PERMITENEG, LOCAL, CURVA) VALUES (:I, MOD(:I, 500) + 1, "
+                      "ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || (:I / 25), 'RI' || :I, "
+                      "MOD(:I * 7, 5000) + 1, 'PECA XWORD' || MOD(:I, 997) || ' LINHA ' || MOD(:I, 300) || "
+                      "' COMPATIVEL COM DIVERSOS MODELOS DA LINHA LEVE ' || :I, 'UN', '789' || LPAD(:I, 10, '0'), "
+                      "IIF(MOD(:I, 50) = 0, 'S', 'N'), MOD(:I, 17), 10.0, 15.5, 0, 1, 'S', 'N', 'N', "
+                      "'A' || MOD(:I, 100), 'A');\n"
+                      "I = :I + 1; END")
+                      .arg(inicio)
+                      .arg(inicio + lote));
+        std::fprintf(stderr, "  produtos até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
+    }
+    for (int inicio = 1; inicio <= 5000000; inicio += lote) {
+        Bloco(db, QStringLiteral(
+                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                      "H = MOD(:I * 48271, 2147483647);\n"
+                      "INSERT INTO APLICACOES (CODAPLIC, CODPRO, CODMOD, ANOINI, ANOFIN) VALUES (:I, "
+                      "MOD(:I - 1, 1000000) + 1, IIF(MOD(:H, 10) < 3, MOD(:H / 10, 20) + 1, 21 + MOD(:H / 10, 1980)), "
+                      "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
+                      "I = :I + 1; END")
+                      .arg(inicio)
+                      .arg(inicio + lote));
+        std::fprintf(stderr, "  aplicações até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
+    }
+    for (int inicio = 1; inicio <= 1000000; inicio += lote) {
+        Bloco(db, QStringLiteral(
+                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                      "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, 1000000) + 1, "
+                      "IIF(MOD(:I, 10) = 0, ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || "
+                      "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
+                      "I = :I + 1; END")
+                      .arg(inicio)
+                      .arg(inicio + lote));
+        std::fprintf(stderr, "  similares até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
+    }
+    // Fresh index statistics, as a maintained database has them.
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select RDB$INDEX_NAME From RDB$INDICES Where RDB$RELATION_NAME In "
+                                            "('PRODUTOS', 'APLICACOES', 'SIMILARES', 'DESCPROD', 'APELIDOSPRO')"),
+                             {}, db);
+    QStringList indices;
+    while (q.next()) indices << q.value(0).toString().trimmed();
+    q.finish();
+    for (const QString& i : indices)
+        ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(i), {}, db);
+    FechaConexao(QStringLiteral("gera"));
+    QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+    QFile::remove(g_arquivo);
+    if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
+    std::fprintf(stderr, "Catálogo gerado em %lld s\n", tempo.elapsed() / 1000);
+}
+
+// ---- the floor: fbclient's own API, fetching every column of every row ----------------------------
+struct Fb {
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle db = 0;
+    void Verifica(const char* onde) {
+        if (st[0] == 1 && st[1]) {
+            char buf[512];
+            const ISC_STATUS* p = st;
+            fb_interpret(buf, sizeof buf, &p);
+            throw std::runtime_error(std::string(onde) + ": " + buf);
+        }
+    }
+    void Conecta(const TParametrosConexao& p) {
+        const std::string nome = TextoConexao(p).toStdString();
+        const std::string usuario = p.UsuarioBD.toStdString(), senha = p.SenhaBD.toStdString();
+        std::string dpb;
+        dpb += char(isc_dpb_version1);
+        dpb += char(isc_dpb_user_name);
+        dpb += char(usuario.size());
+        dpb += usuario;
+        dpb += char(isc_dpb_password);
+        dpb += char(senha.size());
+        dpb += senha;
+        dpb += char(isc_dpb_lc_ctype);
+        dpb += char(4);
+        dpb += "UTF8";
+        isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
+        Verifica("attach");
+    }
+    void Desconecta() {
+        if (db) isc_detach_database(st, &db);
+        db = 0;
+    }
+    // Read committed, as the program's connection.
+    size_t Consulta(const TComandoSQL& c) {
+        isc_tr_handle tr = 0;
+        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+        Verifica("start");
+        isc_stmt_handle stmt = 0;
+        isc_dsql_allocate_statement(st, &db, &stmt);
+        Verifica("allocate");
+        std::vector<char> bufSaida(XSQLDA_LENGTH(40));
+        auto* saida = reinterpret_cast<XSQLDA*>(bufSaida.data());
+        saida->version = SQLDA_VERSION1;
+        saida->sqln = 40;
+        const QByteArray sql = c.Texto.toUtf8();
+        isc_dsql_prepare(st, &tr, &stmt, 0, sql.constData(), SQL_DIALECT_V6, saida);
+        Verifica("prepare");
+        const int nEnt = std::max<int>(1, int(c.Valores.size()));
+        std::vector<char> bufEntrada(XSQLDA_LENGTH(nEnt));
+        auto* entrada = reinterpret_cast<XSQLDA*>(bufEntrada.data());
+        entrada->version = SQLDA_VERSION1;
+        entrada->sqln = short(nEnt);
+        isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, entrada);
+        Verifica("describe_bind");
+        std::vector<std::string> dados(size_t(entrada->sqld));
+        std::vector<int> inteiros(size_t(entrada->sqld));
+        std::vector<short> nulos(size_t(entrada->sqld), 0);
+        for (int i = 0; i < entrada->sqld; ++i) {
+            XSQLVAR& v = entrada->sqlvar[i];
+            v.sqlind = &nulos[size_t(i)];
+            const QVariant& valor = c.Valores.at(i);
+            if (valor.typeId() == QMetaType::Int) {
+                inteiros[size_t(i)] = valor.toInt();
+                v.sqltype = SQL_LONG | 1;
+                v.sqlscale = 0;
+                v.sqllen = sizeof(int);
+                v.sqldata = reinterpret_cast<char*>(&inteiros[size_t(i)]);
+            } else {
+                const QByteArray t = valor.toString().toUtf8();
+                std::string& d = dados[size_t(i)];
+                d.assign(2 + size_t(t.size()), '\0');
+                const short n = short(t.size());
+                std::memcpy(d.data(), &n, 2);
+                std::memcpy(d.data() + 2, t.constData(), size_t(t.size()));
+                v.sqltype = SQL_VARYING | 1;
+                v.sqllen = n;
+                v.sqldata = d.data();
+            }
+        }
+        std::vector<std::vector<char>> colunas(size_t(saida->sqld));
+        std::vector<short> nulosSaida(size_t(saida->sqld));
+        for (int i = 0; i < saida->sqld; ++i) {
+            XSQLVAR& v = saida->sqlvar[i];
+            colunas[size_t(i)].resize(size_t(v.sqllen) + 2);
+            v.sqldata = colunas[size_t(i)].data();
+            v.sqlind = &nulosSaida[size_t(i)];
+        }
+        isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, entrada->sqld ? entrada : nullptr);
+        Verifica("execute");
+        size_t linhas = 0;
+        while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, saida) == 0) ++linhas;
+        isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        isc_commit_transaction(st, &tr);
+        Verifica("commit");
+        return linhas;
+    }
+};
+
+bool PulaSemServidor(benchmark::State& state, bool servidor) {
+    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return true;
+    }
+    return false;
+}
+
+// ---- the searches ---------------------------------------------------------------------------------
+struct TCasoBench {
+    const char* nome;
+    TCriteriosPesquisa criterios;
+    TOpcoesPesquisa opcoes;
+    const char* literal;   // the old statement for this search, or nullptr
+};
+
+TCriteriosPesquisa Crit(std::function<void(TCriteriosPesquisa&)> f) {
+    TCriteriosPesquisa c;
+    f(c);
+    return c;
+}
+TOpcoesPesquisa Direta() {
+    TOpcoesPesquisa o;
+    o.TipoPesquisa = QStringLiteral("D");
+    return o;
+}
+
+const char* const kLiteralSelect =
+    "Select distinct a.CodProFabr, a.CodPro, a.CodFabr, c.DesFabr, a.Estoque, a.PreVenda, a.PreVenda2, a.CodUN, "
+    "a.PermiteDesc, a.TravaPreco, a.PermiteNeg, a.ReferenciaInterna, b.DescDescPro, a.InfCompl, a.Local, a.PreCus, "
+    "DtUltEntrada, CustoUltEntrada, a.Promocao, a.Curva, a.DataAltPreVenda, a.QtdMult, a.DataAltPreVenda2, a.Imagem, "
+    "a.CNA, a.Inativo, a.EstMaximo, a.EstMinimo from (((Produtos a left join DescProd b on a.CodDescPro = "
+    "b.CodDescPro) left join Fabricantes c on a.CodFabr = c.CodFabr) left join Aplicacoes e on a.CodPro = e.CodPro) "
+    "left join Modelos h on e.CodMod = h.CodMod Where 1 = 1 And b.aplicacao = 0 ";
+
+std::vector<TCasoBench>& Casos() {
+    static std::vector<TCasoBench> casos = {
+        {"ReferenciaExata", Crit([](auto& c) { c.CodProFabr = "AB12345"; }), Direta(), nullptr},
+        {"CodigoBarras", Crit([](auto& c) { c.CodBarras = "7890000308615"; }), {}, nullptr},
+        {"CodigoInterno", Crit([](auto& c) { c.Codigo = "308615"; }), {}, nullptr},
+        {"PrefixoReferencia111", Crit([](auto& c) { c.CodProFabr = "AB123"; }), {}, "and a.CodProFabr like 'AB123%'"},
+        {"PrefixoReferencia1111", Crit([](auto& c) { c.CodProFabr = "AB12"; }), {}, "and a.CodProFabr like 'AB12%'"},
+        {"PrefixoReferencia40000", Crit([](auto& c) { c.CodProFabr = "AB"; }), {}, "and a.CodProFabr like 'AB%'"},
+        {"ModeloAno", Crit([](auto& c) { c.DesMod = "MODELO 777"; c.CodMod = "777"; c.Ano = "2000"; }), {}, nullptr},
+        {"ModeloAnoMontadora", Crit([](auto& c) { c.DesMod = "MODELO 777"; c.CodMod = "777"; c.Ano = "2000"; c.CodMon = "28"; }), {}, nullptr},
+        {"ModeloPopularAno", Crit([](auto& c) { c.DesMod = "MODELO 7"; c.CodMod = "7"; c.Ano = "2000"; }), {}, nullptr},
+        {"ModeloPopular", Crit([](auto& c) { c.DesMod = "MODELO 7"; c.CodMod = "7"; }), {}, nullptr},
+        {"DescricaoPrefixo", Crit([](auto& c) { c.DescDescPro = "DESC 0012"; }), {}, nullptr},
+        {"PalavraInfCompl", Crit([](auto& c) { c.InfComp = {"XWORD123 "}; }), {}, "and a.InfCompl like '%XWORD123 %'"},
+    };
+    return casos;
+}
+
+void Percentis(benchmark::State& state, std::vector<double>& ms, size_t linhas) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+    state.counters["linhas"] = double(linhas);
+    if (linhas > 0) state.counters["ms_por_1000"] = ms[ms.size() / 2] * 1000.0 / double(linhas);
+}
+
+struct Aberta {
+    explicit Aberta(bool servidor) { db = AbreConexao(Parametros(servidor), QStringLiteral("bench")); }
+    ~Aberta() { FechaConexao(QStringLiteral("bench")); }
+    QSqlDatabase db;
+};
+
+// Through the search routine: similar codes, description codes, the statement and the copy.
+void Pesquisa(benchmark::State& state) {
+    const bool servidor = state.range(1);
+    if (PulaSemServidor(state, servidor)) return;
+    const TCasoBench& caso = Casos().at(size_t(state.range(0)));
+    state.SetLabel(caso.nome);
+    Aberta a(servidor);
+    std::vector<double> ms;
+    size_t linhas = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const TResultadoPesquisa r = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        linhas = r.Produtos.size();
+    }
+    Percentis(state, ms, linhas);
+}
+
+// The same statements bare in fbclient: the similar codes, the description codes and the main
+// statement built by the routine, with every row fetched.
+void PesquisaFbclient(benchmark::State& state) {
+    const bool servidor = state.range(1);
+    if (PulaSemServidor(state, servidor)) return;
+    const TCasoBench& caso = Casos().at(size_t(state.range(0)));
+    state.SetLabel(caso.nome);
+    TComandoSQL principal;
+    std::vector<TComandoSQL> antes;
+    {
+        Aberta a(servidor);
+        principal = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db).Comando;
+        TCriteriosPesquisa c = caso.criterios;
+        const QString ref = ReferenciaSimilar(c);
+        if (!ref.isEmpty()) antes.push_back(ComandoSimilares(ref));
+        AjustaCriterios(c);
+        c.DescDescPro = DescricaoPesquisa(c.DescDescPro, c.CodDescPro);
+        if (!c.DescDescPro.trimmed().isEmpty()) {
+            antes.push_back(ComandoDescricoes(c.DescDescPro));
+            antes.push_back(ComandoApelidos(c.DescDescPro));
+        }
+    }
+    Fb fb;
+    fb.Conecta(Parametros(servidor));
+    std::vector<double> ms;
+    size_t linhas = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        for (const auto& c : antes) fb.Consulta(c);
+        linhas = fb.Consulta(principal);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    fb.Desconecta();
+    Percentis(state, ms, linhas);
+}
+
+// The old statement: chain of LEFT JOINs, DISTINCT, values quoted into the text.
+void PesquisaLiteral(benchmark::State& state) {
+    const bool servidor = state.range(1);
+    if (PulaSemServidor(state, servidor)) return;
+    const TCasoBench& caso = Casos().at(size_t(state.range(0)));
+    state.SetLabel(caso.nome);
+    if (!caso.literal) {
+        state.SkipWithError("sem comando literal");
+        return;
+    }
+    Fb fb;
+    fb.Conecta(Parametros(servidor));
+    std::vector<double> ms;
+    size_t linhas = 0;
+    TComandoSQL c{QString::fromLatin1(kLiteralSelect) + QString::fromLatin1(caso.literal), {}};
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        linhas = fb.Consulta(c);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    fb.Desconecta();
+    Percentis(state, ms, linhas);
+}
+
+// A 5,000-row answer through the window: the search, the copy into the result list and the
+// painting of the grid. primeiras_ms: from the start until the grid first paints rows.
+class TPintura : public QObject {
+public:
+    QElapsedTimer* relogio = nullptr;
+    QAbstractItemModel* modelo = nullptr;
+    double primeira = -1;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && primeira < 0 && modelo && modelo->rowCount() > 0)
+            primeira = double(relogio->nsecsElapsed()) / 1e6;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+void JanelaCincoMil(benchmark::State& state) {
+    const bool servidor = state.range(0);
+    if (PulaSemServidor(state, servidor)) return;
+    AbreConexao(Parametros(servidor));
+    std::vector<double> ms, primeiras;
+    size_t linhas = 0;
+    {
+        TfrmPesquisaProduto f;
+        f.show();
+        auto* grade = f.findChild<QTableView*>(QStringLiteral("dbgProdutos"));
+        TPintura pintura;
+        pintura.modelo = f.cdsProdutos();
+        grade->viewport()->installEventFilter(&pintura);
+        for (auto _ : state) {
+            f.btnLimparClick();
+            QApplication::processEvents();
+            f.findChild<QLineEdit*>(QStringLiteral("dbleCodProFabr"))->setText(QStringLiteral("JANELA"));
+            QElapsedTimer t;
+            pintura.relogio = &t;
+            pintura.primeira = -1;
+            t.start();
+            f.btnPesquisaProdutoClick();
+            grade->viewport()->repaint();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            primeiras.push_back(pintura.primeira);
+            linhas = size_t(f.cdsProdutos()->rowCount());
+        }
+    }
+    FechaConexao();
+    Percentis(state, ms, linhas);
+    std::sort(primeiras.begin(), primeiras.end());
+    if (!primeiras.empty()) state.counters["primeiras_p95_ms"] = primeiras[std::min(primeiras.size() - 1, size_t(double(primeiras.size()) * 0.95))];
+}
+
+void Argumentos(benchmark::internal::Benchmark* b) {
+    for (int s = 0; s <= 1; ++s)
+        for (int i = 0; i < int(Casos().size()); ++i) b->Args({i, s});
+}
+
+}  // namespace
+
+BENCHMARK(Pesquisa)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PesquisaFbclient)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PesquisaLiteral)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 5,000 products of one reference prefix for the window's measurement, added once.
+void GaranteProdutosJanela() {
+    QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("janela"));
+    if (!ValorSQL(QStringLiteral("Select First 1 CodPro From Produtos Where CodProFabr Starting With 'JANELA'"), {}, db).isValid())
+        Bloco(db, QStringLiteral("I = 2000001; WHILE (I <= 2005000) DO BEGIN INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, "
+                                 "CODDESCPRO, CODUN, INATIVO, ESTOQUE, PREVENDA, INFCOMPL) VALUES (:I, MOD(:I, 500) + 1, "
+                                 "'JANELA' || :I, 1, 'UN', 'N', 1, 12.5, 'PRODUTO DA JANELA ' || :I); "
+                                 "I = I + 1; END"));
+    FechaConexao(QStringLiteral("janela"));
+    QSqlDatabase::removeDatabase(QStringLiteral("janela"));
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa.fdb"));
+    try {
+        if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
+        GaranteProdutosJanela();
+    } catch (const EOrvalis& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
+        return 1;
+    }
+    // The server runs as another user: it must be able to read and write the file.
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

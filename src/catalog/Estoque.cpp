@@ -1,0 +1,232 @@
+#include "catalog/Estoque.h"
+
+#include "foundation/Auditoria.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "shell/Sessao.h"
+
+#include <QSqlQuery>
+#include <QSysInfo>
+
+namespace orv {
+namespace {
+
+TMovimentoEstoque Movimenta(int CodPro, const QString& Historico, double Quantidade, const QString& terminal,
+                            QSqlDatabase db) {
+    TMovimentoEstoque m;
+    const QVariant estoque =
+        ValorSQL(QStringLiteral("Select Estoque from Produtos Where CodPro = :pCodPro"), {CodPro}, db);
+    m.QtdAnterior = estoque.isNull() ? 0.0 : estoque.toDouble();
+    if (HistoricoNovoNivel(Historico)) {
+        m.QtdMov = Quantidade - m.QtdAnterior;
+        m.QtdAtual = Quantidade;
+    } else {
+        m.QtdMov = Quantidade;
+        m.QtdAtual = m.QtdAnterior + Quantidade;
+    }
+    m.CodMov = ProximoCodigo(QStringLiteral("ProdutosMov"), QStringLiteral("CodMov"),
+                             QStringLiteral("Where CodPro = ") + QString::number(CodPro), db);
+    ExecutaSQL(QStringLiteral("Insert into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAtual, "
+                              "QtdAnterior, Usuario, Terminal) Values (:pCodPro, :pCodMov, :pData, :pHistorico, "
+                              ":pQtdMov, :pQtdAtual, :pQtdAnterior, :pUsuario, :pTerminal)"),
+               {CodPro, m.CodMov, QDate::currentDate(), Historico, m.QtdMov, m.QtdAtual, m.QtdAnterior,
+                UsuarioAtual, terminal},
+               db);
+    return m;
+}
+
+// Thrown by the cost formulas when a divisor is zero.
+struct EDivisao {
+    const char* termo;
+};
+
+double Divide(double a, double b, const char* termo) {
+    if (b == 0.0) throw EDivisao{termo};
+    return a / b;
+}
+
+}  // namespace
+
+bool HistoricoNovoNivel(const QString& historico) {
+    static const QStringList textos = {
+        QStringLiteral("INCLUSAO DE PRODUTO"),          QStringLiteral("ALTERACAO DE PRODUTO"),
+        QStringLiteral("ENTR. QUANTITATIVA ATUALIZAR"), QStringLiteral("ENTR. QUANTITATIVA ARQUIVO"),
+        QStringLiteral("ANALISE POR PRODUTO"),          QStringLiteral("ANALISE DE PRECO POR LISTA"),
+    };
+    return textos.contains(historico);
+}
+
+QString NomeComputadorCatalogo() { return QSysInfo::machineHostName(); }
+
+TMovimentoEstoque MovimentaEstoque(int CodPro, const QString& Historico, double Quantidade, QSqlDatabase db) {
+    return Movimenta(CodPro, Historico, Quantidade, NomeComputadorCatalogo(), db);
+}
+
+TMovimentoEstoque MovimentaEstoqueSemTerminal(int CodPro, const QString& Historico, double Quantidade,
+                                              QSqlDatabase db) {
+    return Movimenta(CodPro, Historico, Quantidade, QStringLiteral("-"), db);
+}
+
+void TravaProduto(const QString& CodPro, const QString& Trava, const QString& UsuarioTrava, bool ComTransacao,
+                  QSqlDatabase db) {
+    const int codigo = TextoParaInteiro(CodPro);
+    std::unique_ptr<TTransacao> t;
+    if (ComTransacao) t = std::make_unique<TTransacao>(db);
+    if (Trava == QLatin1String("S"))
+        ExecutaSQL(QStringLiteral("Update Produtos set TravaProd = 'S', UsuarioAtivo = :pUsuario Where CodPro = :pCodPro"),
+                   {UsuarioAtual, codigo}, db);
+    else
+        ExecutaSQL(QStringLiteral("Update Produtos set TravaProd = :pTrava, UsuarioAtivo = null Where CodPro = :pCodPro"),
+                   {Trava, codigo}, db);
+    if (!UsuarioTrava.trimmed().isEmpty())
+        GravaAuditoria(UsuarioTrava, QStringLiteral("PRODUTOS"),
+                       UsuarioAtual + QStringLiteral(" destravou produto ") + CodPro +
+                           QStringLiteral(", que foi travado por ") + UsuarioTrava,
+                       db);
+    if (t) t->Confirma();
+}
+
+QString TitularTravaProduto(int CodPro, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo from Produtos Where CodPro = :pCodPro"),
+                             {CodPro}, db);
+    if (!q.next() || q.value(0).toString() != QLatin1String("S")) return QString();
+    return q.value(1).toString();
+}
+
+void AtualizaPrecoVenda(const QString& CodPro, QSqlDatabase db) {
+    const int codigo = TextoParaInteiro(CodPro);
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, PreCus,\nMargLuc from Produtos\nWhere CodPro = :pCodPro"),
+                             {codigo}, db);
+    if (!q.next()) return;
+    const double custo = q.value(1).toDouble();
+    const double margem = q.value(2).toDouble();
+    ExecutaSQL(QStringLiteral("Update Produtos Set\nPreVenda = :pPreVenda\nWhere CodPro = :pCodPro"),
+               {custo + margem * custo / 100.0, codigo}, db);
+}
+
+double AplicaPercentual(double Valor, double Percentual) { return Valor + Valor * Percentual / 100.0; }
+
+double CalculaCusto(double Preco, double Desconto, double Percentual1, double Percentual2, double Percentual3,
+                    double Valor1, double Valor2, double Valor3) {
+    double v = Preco - Preco * Desconto / 100.0;
+    v = AplicaPercentual(v, Percentual1);
+    v = AplicaPercentual(v, Percentual2);
+    v = AplicaPercentual(v, Percentual3);
+    return v + Valor1 + Valor2 + Valor3;
+}
+
+double PrecoVendaPorMargem(double custo, double margem) { return custo + margem * custo / 100.0; }
+double MargemPorPrecoVenda(double custo, double preco) { return (preco / custo - 1.0) * 100.0; }
+double SegundoPrecoPorMargem(double custo, double margem2) { return custo * (margem2 / 100.0 + 1.0); }
+double SegundaMargemPorPreco(double custo, double preco2) { return preco2 * 100.0 / custo - 100.0; }
+
+double CustoUnitarioNF(const TItemCustoNF& i, TRotinaCusto rotina) {
+    const QString forma = i.FormaCalc.trimmed().toUpper();
+    const bool normal = forma.isEmpty() || forma == QLatin1String("NORMAL");
+    const bool decreto = forma == QLatin1String("43708");
+    if (!normal && !decreto) return 0.0;
+    const bool tolerante = rotina == TRotinaCusto::CustoItemNF;
+    try {
+        double u0;
+        if (tolerante && i.QtdEmb == 0.0) u0 = i.ValUnit;
+        else u0 = Divide(i.ValUnit, i.QtdEmb, "u0");
+        const double u1 = u0 - u0 * i.PerDesc / 100.0;
+        const double c = u1 + u1 * i.PerIPI / 100.0;
+        const double total = i.VIPI + i.TotalItens;
+        double s, f;
+        if (tolerante && total == 0.0) {
+            s = 0.0;
+            f = 0.0;
+        } else {
+            s = Divide(c * 100.0, total, "s");
+            f = Divide(i.VFrete, total, "f") * 100.0;
+        }
+        const double u = (normal && rotina == TRotinaCusto::UltimoCustoCompra) ? u1 : u1 - i.Desconto * s / 100.0;
+        double custo = (u + u * i.PerIPI / 100.0) * (1.0 + f / 100.0);
+        if (decreto) {
+            custo += i.DifICMS * (c + c * 40.0 / 100.0) / 100.0 - i.PerICMS * u / 100.0;
+        } else if (rotina == TRotinaCusto::CustoItemNF) {
+            custo += s * i.VRetido / 100.0;
+        } else {
+            custo += Divide(i.SubTrib, i.Qtd, "st");
+        }
+        custo += s * i.DespAce / 100.0 + s * i.VSeguro / 100.0;
+        if (normal && rotina == TRotinaCusto::UltimoCustoCompra) custo += s * i.OutrosAcrescimos / 100.0;
+        return custo;
+    } catch (const EDivisao&) {
+        throw EOrvalis(QStringLiteral("Divisão por zero!"));
+    }
+}
+
+namespace {
+
+const QString kSelectItemNF = QStringLiteral(
+    "Select a.ValUnit, a.QtdEmb, a.Qtd, a.PerDesc, a.PerIPI, a.PerICMS, a.DifICMS, a.SubTrib, a.FormaCalc,\n"
+    "b.TotalItens, b.VIPI, b.Desconto, b.DespAce, b.VSeguro, b.VFrete, b.VRetido, b.OutrosAcrescimos\n"
+    "from ItemNF a, NF b\nWhere a.CodFor = b.CodFor\nand a.NumNF = b.NumNF\n");
+
+bool LeItem(QSqlQuery& q, TItemCustoNF& i) {
+    if (!q.next()) return false;
+    auto d = [&](int n) { return q.value(n).toDouble(); };
+    i.ValUnit = d(0), i.QtdEmb = d(1), i.Qtd = d(2), i.PerDesc = d(3), i.PerIPI = d(4), i.PerICMS = d(5);
+    i.DifICMS = d(6), i.SubTrib = d(7), i.FormaCalc = q.value(8).toString();
+    i.TotalItens = d(9), i.VIPI = d(10), i.Desconto = d(11), i.DespAce = d(12), i.VSeguro = d(13);
+    i.VFrete = d(14), i.VRetido = d(15), i.OutrosAcrescimos = d(16);
+    return true;
+}
+
+double CustoComMensagem(int CodPro, const QVariant& CodFor, const QString& NumNF, TRotinaCusto rotina,
+                        QSqlDatabase db) {
+    try {
+        QSqlQuery q = ExecutaSQL(kSelectItemNF + QStringLiteral("and a.CodFor = :pCodFor\nand a.NumNF = :pNumNF\n"
+                                                                "and a.CodPro = :pCodPro"),
+                                 {CodFor, NumNF, CodPro}, db);
+        TItemCustoNF item;
+        if (!LeItem(q, item)) return 0.0;
+        return CustoUnitarioNF(item, rotina);
+    } catch (const EOrvalis& e) {
+        MostraErro(QStringLiteral("A entrada da última nota do produto pesquisado possui erros\r\nde fechamento que "
+                                  "impossibilitam o cálculo do custo!\r\n") +
+                   e.Mensagem());
+        return 0.0;
+    }
+}
+
+}  // namespace
+
+double UltimoCustoCompra(int CodPro, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select b.NumNF, b.CodFor\nfrom ItemNF a, NF b\nWhere a.CodFor = b.CodFor\n"
+                                            "and a.NumNF = b.NumNF\nand a.CodPro = :pCodPro\n"
+                                            "and a.AltPreCusto <> 'N'\norder by b.DtEntrada desc"),
+                             {CodPro}, db);
+    if (!q.next()) return 0.0;
+    return CustoComMensagem(CodPro, q.value(1), q.value(0).toString(), TRotinaCusto::UltimoCustoCompra, db);
+}
+
+double CustoItemNFProduto(int CodPro, int CodFor, const QString& NumNF, QSqlDatabase db) {
+    return CustoComMensagem(CodPro, CodFor, NumNF, TRotinaCusto::CustoItemNFProduto, db);
+}
+
+double CustoItemNF(const QString& CodFor, const QString& NumNF, const QString& NumItem, QSqlDatabase db) {
+    try {
+        QSqlQuery q = ExecutaSQL(kSelectItemNF + QStringLiteral("and a.CodFor = :pCodFor\nand a.NumNF = :pNumNF\n"
+                                                                "and a.NumItem = :pNumItem"),
+                                 {CodFor, NumNF, NumItem}, db);
+        TItemCustoNF item;
+        if (!LeItem(q, item)) return 0.0;
+        return CustoUnitarioNF(item, TRotinaCusto::CustoItemNF);
+    } catch (const EOrvalis&) {
+        return 0.0;
+    }
+}
+
+QString DataUltimaEntrada(int CodPro, QSqlDatabase db) {
+    const QVariant v = ValorSQL(QStringLiteral("Select Max(b.DtEntrada) as DtEntrada\nfrom ItemNF a, NF b\n"
+                                               "Where a.CodFor = b.CodFor\nand a.NumNF = b.NumNF\n"
+                                               "and a.CodPro = :pCodPro\nOrder by 1 desc"),
+                                {CodPro}, db);
+    if (v.isNull()) return QString();
+    return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace orv

@@ -1,0 +1,86 @@
+#pragma once
+// Stock movements and the shared product rules: the movement log PRODUTOSMOV, the advisory record
+// lock, the sale price from cost and margin, and the unit cost of a product on a purchase invoice.
+//
+// A stock change is always, inside one transaction:
+//   TTransacao t;
+//   auto m = MovimentaEstoque(codPro, "VENDA PV 123", -3);     // reads the stock before, logs the row
+//   ExecutaSQL("Update Produtos set Estoque = Estoque + ? Where CodPro = ?", {-3, codPro});
+//   t.Confirma();
+// Writing the stock first would log a wrong "before" and the database refuses the next movement.
+#include "shell/Conexao.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orv {
+
+// Texts that set a new stock level instead of adding a change (matched exactly).
+bool HistoricoNovoNivel(const QString& historico);
+
+struct TMovimentoEstoque {
+    int CodMov = 0;
+    double QtdAnterior = 0;
+    double QtdMov = 0;
+    double QtdAtual = 0;
+};
+
+// Logs one movement of the product. For a new-level text Quantidade is the new level, otherwise the
+// change. The stock before is PRODUTOS.ESTOQUE as this transaction reads it (0 for no product).
+// Throws EBancoDados; a broken balance chain comes back with "Produto com erro no estoque! Contacte suporte!".
+TMovimentoEstoque MovimentaEstoque(int CodPro, const QString& Historico, double Quantidade,
+                                   QSqlDatabase db = zcnOrvalis());
+// Same, with "-" as the terminal (batch processes).
+TMovimentoEstoque MovimentaEstoqueSemTerminal(int CodPro, const QString& Historico, double Quantidade,
+                                              QSqlDatabase db = zcnOrvalis());
+
+// The computer's name as movements and audit lines record it.
+QString NomeComputadorCatalogo();
+
+// Sets (Trava "S") or frees (anything else) the product's lock. With a previous holder, writes the
+// audit line of the broken lock under that holder's name. ComTransacao: runs in a transaction of its
+// own (committed here) unless the caller already has one open.
+void TravaProduto(const QString& CodPro, const QString& Trava, const QString& UsuarioTrava, bool ComTransacao,
+                  QSqlDatabase db = zcnOrvalis());
+// Who holds the lock of the product: USUARIOATIVO when TRAVAPROD is 'S', else empty.
+QString TitularTravaProduto(int CodPro, QSqlDatabase db = zcnOrvalis());
+
+// PREVENDA = PRECUS + MARGLUC x PRECUS / 100, inside the caller's transaction.
+void AtualizaPrecoVenda(const QString& CodPro, QSqlDatabase db = zcnOrvalis());
+
+double AplicaPercentual(double Valor, double Percentual);
+double CalculaCusto(double Preco, double Desconto, double Percentual1, double Percentual2, double Percentual3,
+                    double Valor1, double Valor2, double Valor3);
+
+// Sale price and margin as the product window keeps them consistent.
+double PrecoVendaPorMargem(double custo, double margem);   // cost + margin x cost / 100
+double MargemPorPrecoVenda(double custo, double preco);    // (price / cost - 1) x 100; cost must not be 0
+double SegundoPrecoPorMargem(double custo, double margem2);  // cost x (margin / 100 + 1)
+double SegundaMargemPorPreco(double custo, double preco2);   // price x 100 / cost - 100
+
+// ---- Unit cost of a product on a purchase invoice ------------------------------------------------
+// The item (ITEMNF) and invoice (NF) figures the formulas read.
+struct TItemCustoNF {
+    double ValUnit = 0, QtdEmb = 0, Qtd = 0, PerDesc = 0, PerIPI = 0, PerICMS = 0, DifICMS = 0, SubTrib = 0;
+    QString FormaCalc;
+    double TotalItens = 0, VIPI = 0, Desconto = 0, DespAce = 0, VSeguro = 0, VFrete = 0, VRetido = 0,
+           OutrosAcrescimos = 0;
+};
+
+enum class TRotinaCusto { UltimoCustoCompra, CustoItemNFProduto, CustoItemNF };
+
+// The cost of one unit by the routine's formula column. Throws EOrvalis("Divisão por zero!") when a
+// divisor is zero (the callers decide what that means); an unknown FORMACALC gives 0.
+double CustoUnitarioNF(const TItemCustoNF& item, TRotinaCusto rotina);
+
+// The product's last purchase that may update its cost; 0 when none. An error in the figures
+// shows the system's message and gives 0.
+double UltimoCustoCompra(int CodPro, QSqlDatabase db = zcnOrvalis());
+double CustoItemNFProduto(int CodPro, int CodFor, const QString& NumNF, QSqlDatabase db = zcnOrvalis());
+double CustoItemNF(const QString& CodFor, const QString& NumNF, const QString& NumItem,
+                   QSqlDatabase db = zcnOrvalis());
+// Date of the last purchase entry as "dd/mm/yyyy", or empty text.
+QString DataUltimaEntrada(int CodPro, QSqlDatabase db = zcnOrvalis());
+
+}  // namespace orv

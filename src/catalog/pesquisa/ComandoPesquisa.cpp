@@ -1,0 +1,306 @@
+#include "catalog/pesquisa/ComandoPesquisa.h"
+
+#include "foundation/Erros.h"
+
+namespace orv {
+namespace {
+
+// Bound texts are cast to a width of our own: the driver cuts a text to the width the server
+// describes for the parameter (the column's), which would turn "REFERENCIA-DE-30-LETRAS%" into
+// a different pattern, and a longer text compared with "=" must simply find nothing.
+const QString kTexto = QStringLiteral("cast(? as varchar(255))");
+const QString kTextoLongo = QStringLiteral("cast(? as varchar(2100))");
+
+// Firebird takes at most 1500 values in one IN list; longer lists are split into ORed lists.
+constexpr int kMaxIn = 1000;
+
+QString ListaIn(const QString& coluna, const QList<int>& codigos, QVariantList& valores) {
+    QStringList partes;
+    for (int i = 0; i < codigos.size(); i += kMaxIn) {
+        const int n = std::min<int>(kMaxIn, codigos.size() - i);
+        QStringList marcas;
+        for (int j = 0; j < n; ++j) {
+            marcas << QStringLiteral("?");
+            valores << codigos.at(i + j);
+        }
+        partes << coluna + QStringLiteral(" in (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + partes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+bool Preenchido(const QString& s) { return !s.trimmed().isEmpty(); }
+
+// The three timestamps come as dates: the list shows only the day, and the driver turns a date
+// into a value several times faster than a timestamp, which counts on answers of many thousand rows.
+const char* const kColunas[] = {
+    "Select a.CodProFabr, a.CodPro, a.CodFabr, c.DesFabr,",
+    "a.Estoque, a.PreVenda, a.PreVenda2, a.CodUN, a.PermiteDesc,",
+    "a.TravaPreco, a.PermiteNeg, a.ReferenciaInterna, b.DescDescPro,",
+    "a.InfCompl, a.Local, a.PreCus, cast(a.DtUltEntrada as date), a.CustoUltEntrada, a.Promocao,",
+    "a.Curva, cast(a.DataAltPreVenda as date), a.QtdMult, cast(a.DataAltPreVenda2 as date), a.Imagem, a.CNA, a.Inativo,",
+    "a.EstMaximo, a.EstMinimo",
+};
+
+void Colunas(QStringList& l) {
+    for (const char* c : kColunas) l << QString::fromLatin1(c);
+}
+
+}  // namespace
+
+bool TextoInteiro(const QString& texto, int* valor) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok && valor) *valor = v;
+    return ok;
+}
+
+void ValidaCriterios(const TCriteriosPesquisa& c) {
+    bool algum = Preenchido(c.Codigo) || Preenchido(c.DescDescPro) || Preenchido(c.DesFabr) ||
+                 Preenchido(c.CodProFabr) || Preenchido(c.ReferenciaInterna) || Preenchido(c.DesMod) ||
+                 Preenchido(c.CodBarras);
+    for (const QString& p : c.InfComp) algum = algum || Preenchido(p);
+    if (!algum) throw EOrvalis(kMsgSemCriterio);
+    // A code with letters or a decimal part would otherwise be dropped silently and the search
+    // would list the whole catalogue.
+    if (Preenchido(c.Codigo) && !TextoInteiro(c.Codigo))
+        throw EOrvalis(QStringLiteral("Código interno inválido! Informe um número inteiro!"));
+    if (Preenchido(c.Ano) && !TextoInteiro(c.Ano))
+        throw EOrvalis(QStringLiteral("Ano inválido! Informe um número inteiro!"));
+    for (const QString* codigo : {&c.CodFabr, &c.CodMod, &c.CodMon, &c.CodDescPro})
+        if (Preenchido(*codigo) && !TextoInteiro(*codigo))
+            throw EOrvalis(QStringLiteral("Código inválido: \"%1\"!").arg(codigo->trimmed()));
+}
+
+QString ReferenciaSimilar(const TCriteriosPesquisa& c) {
+    if (Preenchido(c.CodProFabr)) return c.CodProFabr;
+    if (Preenchido(c.ReferenciaInterna)) return c.ReferenciaInterna;
+    return QString();
+}
+
+TComandoSQL ComandoSimilares(const QString& referencia) {
+    return {QStringLiteral("Select distinct CodPro from Similares\nWhere CodSim = ") + kTexto, {referencia}};
+}
+
+void AjustaCriterios(TCriteriosPesquisa& c) {
+    if (Preenchido(c.Codigo)) {
+        c.CodProFabr.clear();
+        c.ReferenciaInterna.clear();
+        c.CodBarras.clear();
+    }
+    if (Preenchido(c.CodBarras)) {
+        c.CodProFabr.clear();
+        c.ReferenciaInterna.clear();
+    }
+}
+
+QString DescricaoPesquisa(const QString& texto, const QString& codigo) {
+    if (Preenchido(texto) && codigo.trimmed().isEmpty() && !texto.contains(QLatin1Char('%')))
+        return texto + QLatin1Char('%');
+    return texto;
+}
+
+QString CondicaoPadrao(const QString& coluna, const QString& padrao, QVariantList& valores) {
+    const QString inicio = padrao.left(padrao.size() - 1);
+    if (padrao.endsWith(QLatin1Char('%')) && !inicio.isEmpty() && !inicio.contains(QLatin1Char('%')) &&
+        !inicio.contains(QLatin1Char('_'))) {
+        valores << inicio;
+        return coluna + QStringLiteral(" starting with ") + kTexto;
+    }
+    valores << padrao;
+    return coluna + QStringLiteral(" like ") + (padrao.size() > 250 ? kTextoLongo : kTexto);
+}
+
+TComandoSQL ComandoDescricoes(const QString& descricao) {
+    TComandoSQL r;
+    r.Texto = QStringLiteral("Select CodDescPro from DescProd\nWhere ") +
+              CondicaoPadrao(QStringLiteral("DescDescPro"), descricao, r.Valores);
+    return r;
+}
+
+TComandoSQL ComandoApelidos(const QString& descricao) {
+    return {QStringLiteral("Select CodDescPro from ApelidosPro\nWhere DesApelido = ") + kTexto, {descricao}};
+}
+
+QString ClausulaOrdem(const QString& ordem) {
+    static const struct {
+        const char* configuracao;
+        const char* clausula;
+    } kOrdens[] = {
+        {"CÓDIGO INTERNO", "Order By 2"},       {"REFERÊNCIA FABRICANTE", "Order By 1"},
+        {"REFERÊNCIA INTERNA", "Order By 12"},  {"FABRICANTE", "Order By 4"},
+        {"ESTOQUE", "Order By 5 Desc"},         {"PREÇO VENDA", "Order By 6"},
+    };
+    for (const auto& o : kOrdens)
+        if (ordem == QString::fromUtf8(o.configuracao)) return QString::fromLatin1(o.clausula);
+    return QString();
+}
+
+TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
+                            const QList<int>& descricoes) {
+    TComandoSQL r;
+    QStringList l;
+    QVariantList& v = r.Valores;
+
+    // Model, maker and year act through the applications. They are joined only when one of them
+    // is given, and as inner joins: the condition on them already drops the products without a
+    // matching application, and an inner join lets the optimizer start from the applications'
+    // index. A product then comes once per matching application; the copy keeps the first.
+    const bool modelo = Preenchido(c.CodMod);
+    const bool montadora = Preenchido(c.CodMon);
+    const bool ano = Preenchido(c.Ano);
+    Colunas(l);
+    l << QStringLiteral("from Produtos a");
+    if (modelo || montadora || ano) l << QStringLiteral("inner join Aplicacoes e on a.CodPro = e.CodPro");
+    if (montadora) l << QStringLiteral("inner join Modelos h on e.CodMod = h.CodMod");
+    l << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+      << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr") << QStringLiteral("Where 1 = 1");
+    if (!o.ModoEntrada) l << QStringLiteral("and b.Aplicacao = 0");
+
+    if (Preenchido(c.DescDescPro)) {
+        if (descricoes.isEmpty())
+            l << QStringLiteral("and 1 = 0");
+        else
+            l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodDescPro"), descricoes, v);
+    }
+    if (Preenchido(c.ReferenciaInterna)) {
+        l << QStringLiteral("and a.ReferenciaInterna = ") + kTexto;
+        v << c.ReferenciaInterna;
+    }
+    int n = 0;
+    if (TextoInteiro(c.CodFabr, &n)) {
+        l << QStringLiteral("and a.CodFabr = ?");
+        v << n;
+    }
+    if (TextoInteiro(c.CodMod, &n)) {
+        l << QStringLiteral("and e.CodMod = ?");
+        v << n;
+    }
+    if (TextoInteiro(c.CodMon, &n)) {
+        l << QStringLiteral("and h.CodMon = ?");
+        v << n;
+    }
+    if (TextoInteiro(c.Ano, &n)) {
+        l << QStringLiteral("and e.AnoIni <= ?") << QStringLiteral("and e.AnoFin >= ?");
+        v << n << n;
+    }
+    for (const QString& palavra : c.InfComp) {
+        if (!Preenchido(palavra)) continue;
+        l << QStringLiteral("and a.InfCompl like ") + kTextoLongo;
+        v << QStringLiteral("%") + palavra.trimmed() + QStringLiteral("%");
+    }
+    if (Preenchido(c.CodProFabr)) {
+        if (o.TipoPesquisa == QLatin1String("D")) {
+            l << QStringLiteral("and a.CodProFabr = ") + kTexto;
+            v << c.CodProFabr;
+        } else {
+            l << QStringLiteral("and ") + CondicaoPadrao(QStringLiteral("a.CodProFabr"), c.CodProFabr + QLatin1Char('%'), v);
+        }
+    }
+    if (TextoInteiro(c.Codigo, &n)) {
+        l << QStringLiteral("and a.CodPro = ?");
+        v << n;
+    }
+    if (Preenchido(c.CodBarras)) {
+        l << QStringLiteral("and a.CodBarras = ") + kTexto;
+        v << c.CodBarras.trimmed();
+    }
+
+    // Products listed as similars of the typed reference: their codes were fetched first, which
+    // is much cheaper than a subquery over the similar table.
+    if (!Preenchido(c.DescDescPro) && !similares.isEmpty()) {
+        l << QStringLiteral("Union All");
+        Colunas(l);
+        l << QStringLiteral("from Produtos a") << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+          << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr") << QStringLiteral("Where 1 = 1");
+        if (!o.ModoEntrada) l << QStringLiteral("and b.Aplicacao = 0");
+        l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodPro"), similares, v);
+    }
+
+    // Similar codes of the typed product that name no registered product, as pseudo-rows.
+    if (o.SimilaresNaoCadastrados && TextoInteiro(c.Codigo, &n)) {
+        l << QStringLiteral("Union All")
+          << QStringLiteral("Select s.CodSim, -999, s.CodFabr, f.DesFabr,")
+          << QStringLiteral("0, 0, 0, '', 'N',")
+          << QStringLiteral("'N', 'N', '', '',")
+          << QStringLiteral("'', '', 0, null, 0, '',")
+          << QStringLiteral("'', null, 1, null, null, null, null,")
+          << QStringLiteral("null, null")
+          << QStringLiteral("from Similares s")
+          << QStringLiteral("left join Produtos p on p.CodProFabr = s.CodSim")
+          << QStringLiteral("left join Fabricantes f on s.CodFabr = f.CodFabr")
+          << QStringLiteral("Where s.CodPro = ?") << QStringLiteral("and p.CodPro is null");
+        v << n;
+    }
+
+    const QString ordem = ClausulaOrdem(o.OrdemPesqProd);
+    if (!ordem.isEmpty()) l << ordem;
+    r.Texto = l.join(QLatin1Char('\n'));
+    return r;
+}
+
+TComandoSQL ComandoLookupReferenciaFabricante(const QString& padrao, bool buscaSimilar) {
+    TComandoSQL r;
+    if (!buscaSimilar) {
+        r.Texto = QStringLiteral(
+                      "Select a.CodProFabr, b.DescDescPro, c.DesFabr, a.PreVenda, a.Estoque,\n"
+                      "a.CodPro, a.ReferenciaInterna, a.Inativo\n"
+                      "from Produtos a, DescProd b, Fabricantes c\n"
+                      "Where a.CodDescPro = b.CodDescPro\n"
+                      "and a.CodFabr = c.CodFabr\n"
+                      "and ") +
+                  CondicaoPadrao(QStringLiteral("a.CodProFabr"), padrao, r.Valores) +
+                  QStringLiteral("\norder by a.CodProFabr");
+        return r;
+    }
+    QString p = padrao;
+    const int i = p.indexOf(QLatin1Char('%'));
+    if (i >= 0) p.remove(i, 1);
+    // "not exists" rather than "not in (Select CodProFabr ...)": a single product without a
+    // reference would make "not in" unknown for every row and the list would always be empty.
+    r.Texto = QStringLiteral(
+                  "Select S.CodSim, P.CodProFabr, D.DescDescPro, F.DesFabr, P.PreVenda,\n"
+                  "P.Estoque, P.CodPro, P.ReferenciaInterna, P.Inativo\n"
+                  "From Similares S, Produtos P, DescProd D, Fabricantes F\n"
+                  "Where S.CodPro = P.CodPro\n"
+                  "And P.CodDescPro = D.CodDescPro\n"
+                  "And P.CodFabr = F.CodFabr\n"
+                  "And ") +
+              CondicaoPadrao(QStringLiteral("S.CodSim"), p, r.Valores) +
+              QStringLiteral("\nAnd not exists (Select 1 From Produtos X Where X.CodProFabr = S.CodSim)\n"
+                             "Order By P.CodProFabr");
+    return r;
+}
+
+TComandoSQL ComandoLookupReferenciaInterna(const QString& padrao) {
+    TComandoSQL r;
+    r.Texto = QStringLiteral(
+                  "Select a.ReferenciaInterna, b.DescDescPro, c.DesFabr, a.PreVenda, a.Estoque\n"
+                  "from Produtos a, DescProd b, Fabricantes c\n"
+                  "Where a.CodDescPro = b.CodDescPro\n"
+                  "and a.CodFabr = c.CodFabr\n"
+                  "and ") +
+              CondicaoPadrao(QStringLiteral("a.ReferenciaInterna"), padrao, r.Valores) +
+              QStringLiteral("\norder by a.ReferenciaInterna");
+    return r;
+}
+
+TComandoSQL ComandoLookupDescricao(const QString& padrao, const QString& codigo) {
+    TComandoSQL r;
+    r.Texto = QStringLiteral("Select CodDescPro, DescDescPro From DescProd Where Aplicacao = 0 ");
+    int n = 0;
+    if (TextoInteiro(codigo, &n)) {
+        r.Texto += QStringLiteral("and CodDescPro = ? ");
+        r.Valores << n;
+    } else if (!codigo.trimmed().isEmpty()) {
+        r.Texto += QStringLiteral("and 1 = 0 ");
+    } else {
+        r.Texto += QStringLiteral("and ") + CondicaoPadrao(QStringLiteral("DescDescPro"), padrao, r.Valores) +
+                   QLatin1Char(' ');
+    }
+    r.Texto += QStringLiteral("Order by DescDescPro");
+    return r;
+}
+
+}  // namespace orv

@@ -1,0 +1,99 @@
+#pragma once
+// The product registry window: creates, changes, shows and deletes products, with their prices,
+// fiscal profile, vehicle applications, similars and sale suggestions, and holds the record lock of
+// the product it shows in change mode.
+#include <QMainWindow>
+#include <QTableWidget>
+#include <functional>
+#include <optional>
+
+namespace Ui {
+class TfrmProdutos;
+}
+class QLineEdit;
+
+class TfrmProdutos : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmProdutos(QWidget* parent = nullptr);
+    ~TfrmProdutos() override;
+
+    // Window state.
+    QString Modo;            // "", "I", "A", "E", "P"
+    QString ModoOperacao;    // the mode last chosen on the toolbar
+    QString CodProFabrAnterior;
+    QString CodFabrAnterior;
+    double EstoqueAnterior = 0;
+    QString NomeImagem;
+    int AplicacaoDescricao = 0;
+
+    // What the window asks of the rest of the program; tests replace them.
+    std::function<bool(int modulo, const QString& coluna)> Direito;   // rights of the logged user
+    std::function<std::optional<QString>()> PedeMotivo;               // reason of a stock change
+    std::function<QString()> PesquisaProduto;                         // product search (F12, F2, F4)
+    std::function<QString(const QString& pasta)> EscolheImagem;        // picture file in the folder
+
+    // Reloads of the grids (the dialogs call them).
+    void CarregaAplicacoes();
+    void CarregaSimilares();
+    void CarregaProdRel();
+    // Loads the product (step of every navigation); false when locked or missing.
+    bool CarregaProduto(const QString& codigo);
+
+    Ui::TfrmProdutos* ui;
+
+public slots:
+    void btnIncluirClick();
+    void btnAlterarClick();
+    void btnExcluirClick();
+    void btnPesquisarClick();
+    void btnConfirmarClick();
+    void btnLimparClick();
+    void btnCopiaProdClick();
+    void btnPadraoClick();
+    void btnIncluirImagemClick();
+    void btnExcluirImagemClick();
+    void imgCodBarrasClick();
+    void btnIncluirAplicacaoClick();
+    void btnAlterarAplicacaoClick();
+    void btnExcluirAplicacaoClick();
+    void btnIncluirSimilarClick();
+    void btnExcluirSimilarClick();
+    void btnExcluirSimilarTodosClick();
+    void btnIncluirProRelClick();
+    void btnExcluirProRelClick();
+    void btnFiltraSimClick();
+    void btnClassTodosClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Operacao(const QString& status, const QString& modo);
+    void LimpaCampos();
+    void HabilitaBotoes(bool sim);
+    void HabilitaChaves(bool sim);
+    void HabilitaDados(bool sim);
+    void RegraFabricante();
+    void RegraEstoque();
+    void HabilitaAposCarga(QWidget* foco = nullptr);
+    void PadroesInclusao();
+    void FocoPadrao();
+    bool Valida();
+    bool Salva();
+    bool SalvaPrimeiro();
+    void LiberaTrava(bool soComTitular);
+    bool BuscaNome(QLineEdit* codigo);
+    void BuscaProdutoPor(QLineEdit* campo, const QString& coluna);
+    void MostraImagem(const QString& arquivo);
+    void RecalculaPreco(QLineEdit* origem);
+    bool TemDireito(int modulo, const QString& coluna = QString()) const;
+    bool m_carregando = false;
+    bool m_semPE1 = false;
+    bool m_semPE2 = false;
+};
+
+extern TfrmProdutos* frmProdutos;

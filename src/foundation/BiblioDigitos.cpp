@@ -1,0 +1,66 @@
+#include "foundation/BiblioDigitos.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+
+namespace orv {
+
+namespace {
+int DigitoModulo11(const QString& digitos, const int* pesos, int n) {
+    int soma = 0;
+    for (int i = 0; i < n; ++i) soma += digitos.at(i).digitValue() * pesos[i];
+    const int d = 11 - soma % 11;
+    return d >= 10 ? 0 : d;
+}
+bool SaoDigitos(const QString& t, int n) {
+    if (t.size() < n) return false;
+    for (int i = 0; i < n; ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9')) return false;
+    return true;
+}
+}  // namespace
+
+TResultadoCNPJ VerificaCNPJ(const QString& Texto, bool Avisa) {
+    if (Texto.isEmpty() || Texto == QLatin1String("__.___.___/____-__") || Texto == QLatin1String("  .   .   /    -  "))
+        return TResultadoCNPJ::Valido;
+    QString t = Texto;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
+    auto recusa = [&](TResultadoCNPJ r) {
+        if (Avisa) MostraErro(QStringLiteral("Cnpj não confere!"));
+        return r;
+    };
+    if (!SaoDigitos(t, 12)) return recusa(TResultadoCNPJ::InvalidoLimpar);
+    if (t.size() == 14 && t == QString(14, t.at(0))) return recusa(TResultadoCNPJ::Invalido);
+    static const int p1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int p2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    const int d1 = DigitoModulo11(t, p1, 12);
+    const QString com1 = t.left(12) + QString::number(d1);
+    const int d2 = DigitoModulo11(com1, p2, 13);
+    if (t.size() >= 14 && t.mid(12, 2) == QString::number(d1) + QString::number(d2)) return TResultadoCNPJ::Valido;
+    return recusa(TResultadoCNPJ::Invalido);
+}
+
+bool ValidaCPF(const QString& Texto) {
+    QString t = Texto;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char('-')).remove(QLatin1Char('_'));
+    t = t.trimmed();
+    if (t.isEmpty()) return true;
+    const QString erro = QStringLiteral("CPF não confere!");
+    if (!SaoDigitos(t, 9)) throw EOrvalis(erro);
+    static const int p1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const int p2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    const int d1 = DigitoModulo11(t, p1, 9);
+    const int d2 = DigitoModulo11(t.left(9) + QString::number(d1), p2, 10);
+    if (t.size() >= 11 && t.mid(9, 2) == QString::number(d1) + QString::number(d2)) return true;
+    throw EOrvalis(erro);
+}
+
+QString DigitoEAN13(const QString& Codigo) {
+    if (!SaoDigitos(Codigo, 12))
+        throw EConversao(QStringLiteral("'%1' não é um código EAN-13 válido!").arg(Codigo));
+    int soma = 0;
+    for (int i = 0; i < 12; ++i) soma += Codigo.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
+    return QString::number((10 - soma % 10) % 10);
+}
+
+}  // namespace orv

@@ -1,0 +1,134 @@
+#include "foundation/windows/BiblioEntradaQt.h"
+
+#include "foundation/BiblioDigitos.h"
+#include "foundation/BiblioEntrada.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+
+namespace orv {
+
+namespace {
+bool PodeReceberFoco(QWidget* w, QWidget* janela) {
+    return w && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(janela) &&
+           !w->focusProxy() && w->window() == janela;
+}
+
+class TFiltroNavegacao : public QObject {
+public:
+    explicit TFiltroNavegacao(QWidget* form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && m_form) {
+            // A combo with its list open keeps its own arrows.
+            if (auto* c = qobject_cast<QComboBox*>(o); c && c->view() && c->view()->isVisible()) return false;
+            return NavegaTeclas(m_form, static_cast<QKeyEvent*>(e));
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+}  // namespace
+
+bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento) {
+    int key = Evento->key();
+    const TMovimentoFoco m = NavegaTeclas(key);
+    if (m == TMovimentoFoco::Nenhum || !Form) return false;
+    QWidget* janela = Form->window();
+    QWidget* atual = QApplication::focusWidget();
+    if (!atual || atual->window() != janela) atual = janela;
+    QWidget* w = atual;
+    for (int i = 0; i < 1000; ++i) {
+        w = m == TMovimentoFoco::Proximo ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == atual) break;
+        if (PodeReceberFoco(w, janela)) {
+            w->setFocus(m == TMovimentoFoco::Proximo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    Evento->accept();
+    return true;
+}
+
+void InstalaNavegacao(QWidget* Form) {
+    auto* filtro = new TFiltroNavegacao(Form);
+    for (QWidget* w : Form->findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w))
+            w->installEventFilter(filtro);
+    }
+}
+
+void FiltraNumeroDigitado(QLineEdit* Edit, const QString& Mascara, bool PermiteVazio) {
+    const QString texto = Edit->text();
+    const bool tudo = Edit->hasSelectedText() && Edit->selectedText() == texto;
+    const QString novo = FiltraNumeroDigitado(texto, tudo, Mascara, PermiteVazio);
+    if (novo != texto) {
+        Edit->setText(novo);
+        Edit->setCursorPosition(int(novo.size()));
+    }
+}
+
+void ConectaFiltroNumero(QLineEdit* Edit, const QString& Mascara, bool PermiteVazio) {
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit,
+                     [Edit, Mascara, PermiteVazio] { FiltraNumeroDigitado(Edit, Mascara, PermiteVazio); });
+}
+
+void FormataValorEdit(QLineEdit* Edit) {
+    bool valido = true;
+    const QString novo = FormataValorTexto(Edit->text(), valido);
+    if (!valido) {
+        Edit->setFocus();
+        MostraErro(QStringLiteral("Valor inválido!"));
+        Edit->clear();
+        return;
+    }
+    if (novo != Edit->text()) Edit->setText(novo);
+}
+
+void CompletaDataEdit(QLineEdit* Edit) {
+    const QString novo = CompletaData(Edit->text());
+    if (novo != Edit->text()) Edit->setText(novo);
+}
+
+void RealcaControle(QWidget* Controle) {
+    QPalette p = Controle->palette();
+    p.setColor(QPalette::Base, QColor::fromRgb(kCorRealce));
+    Controle->setPalette(p);
+    QFont f = Controle->font();
+    f.setBold(true);
+    Controle->setFont(f);
+}
+
+void NormalControle(QWidget* Controle) {
+    QPalette p = Controle->palette();
+    p.setColor(QPalette::Base, QColor::fromRgb(kCorNormal));
+    Controle->setPalette(p);
+    QFont f = Controle->font();
+    f.setBold(false);
+    Controle->setFont(f);
+}
+
+bool ValidaCNPJ(QLineEdit* Edit, bool Avisa) {
+    const TResultadoCNPJ r = VerificaCNPJ(Edit->text(), Avisa);
+    if (r == TResultadoCNPJ::Valido) return true;
+    if (r == TResultadoCNPJ::InvalidoLimpar) Edit->clear();
+    if (Edit->isEnabled()) Edit->setFocus();
+    return false;
+}
+
+bool ValidaCPF(QLineEdit* Edit) {
+    try {
+        return ValidaCPF(Edit->text());
+    } catch (const EOrvalis&) {
+        if (Edit->isEnabled()) Edit->setFocus();
+        throw;
+    }
+}
+
+}  // namespace orv

@@ -1,0 +1,82 @@
+#pragma once
+// TfrmCadastro: the base registry window. A derived window puts its fields in pnlCampos(), each
+// bound to a column by the dynamic property "Campo" and enabled per mode by its "Tag"
+// (1 include only, 2 search key, 3 every mode, 999 denied by the rights), names its table with
+// DefineTabela and loads the record with AbreCadastro once the search key is typed:
+//
+//   class TfrmCheques : public TfrmCadastro {
+//       TfrmCheques() { ui.setupUi(pnlCampos()); DefineTabela("CHEQUES"); }
+//       void CarregaCheque() { AbreCadastro("select ... from CHEQUES where CODCHEQUE = :p", {{"p", codigo}}); }
+//       void btnListarClick() override { dblLista->ExecutaLista(); }
+//   };
+//
+// Confirmar writes the buffer through TCadastroDados in one transaction and turns refusals into the
+// system's messages; the mode stays, with a fresh buffer.
+#include "foundation/CadastroDados.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+namespace Ui {
+class TfrmCadastro;
+}
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QToolButton;
+class TDBZLookUpEdit;
+
+class TfrmCadastro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmCadastro(QWidget* parent = nullptr);
+    ~TfrmCadastro() override;
+
+    QString Modo;  // "I", "A", "E", "P" or empty
+    orv::TCadastroDados* cdsCadastro;
+
+    QWidget* pnlCampos() const;
+    QLabel* pnlStatus() const;
+    QPushButton* btnConfirmar() const;
+    QPushButton* btnLimpar() const;
+    QToolButton* Botao(const QString& nome) const;
+    QMenuBar* menCadastro() const { return m_menu; }
+
+    void DefineTabela(const QString& tabela);
+    // Loads the record(s) the search keys name, shows them and adjusts the controls.
+    void AbreCadastro(const QString& select, const QVariantMap& parametros = {});
+
+    virtual void btnIncluirClick();
+    virtual void btnAlterarClick();
+    virtual void btnExcluirClick();
+    virtual void btnPesquisarClick();
+    virtual void btnListarClick() {}
+    // True when the record was written (or deleted).
+    virtual bool btnConfirmarClick();
+    virtual void btnLimparClick();
+    virtual void btnSairClick();
+    virtual void cdsCadastroAfterOpen();
+    void AjustaControlesModo();
+    // OnStart of lookup edits: no search while including.
+    void dbleAuxStart(TDBZLookUpEdit* Sender, const QString& MethodName, bool& Execute);
+
+    // The widget bound to a column, if any.
+    QWidget* ControleDoCampo(const QString& campo) const;
+    // Shows the current record in the bound controls.
+    void MostraRegistro();
+    // Pending edits of the controls reach the record; false (with a message) when a value does not suit.
+    bool GravaControles();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void IniciaModo(const QString& letra, const QString& palavra);
+    QList<QWidget*> Controles() const;
+    void HabilitaBotoes(const QStringList& nomes);
+    Ui::TfrmCadastro* ui;
+    QMenuBar* m_menu;
+    bool m_filtrosInstalados = false;
+};

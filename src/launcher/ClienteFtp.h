@@ -1,0 +1,69 @@
+#pragma once
+// FTP client of the launcher over libcurl: passive mode, binary transfers, one control connection
+// kept open between the operations, TLS (explicit, AUTH TLS) when the server offers it.
+#include "launcher/ConfigLancador.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orv {
+
+// A failed FTP operation; Vigia is set when the connection was abandoned by the watchdog.
+class EFtp : public ELancador {
+public:
+    EFtp(const QString& mensagem, bool vigia = false, bool inexistente = false)
+        : ELancador(mensagem), Vigia(vigia), Inexistente(inexistente) {}
+    bool Vigia;        // connection and login did not finish in time
+    bool Inexistente;  // the server has no such file or folder
+};
+
+class TClienteFtp {
+public:
+    // Called during every transfer with the bytes received so far and the expected total
+    // (0 when unknown); false stops the transfer.
+    using TProgresso = std::function<bool(qint64 recebidos, qint64 total)>;
+
+    explicit TClienteFtp(const TConfigLancador& config);
+    ~TClienteFtp();
+    TClienteFtp(const TClienteFtp&) = delete;
+    TClienteFtp& operator=(const TClienteFtp&) = delete;
+
+    void DefineProgresso(TProgresso progresso) { m_progresso = std::move(progresso); }
+
+    // Connects and logs in; must finish within the watchdog time of the settings.
+    void Conecta();
+    bool Conectado() const { return m_conectado; }
+    void Desconecta();
+    // Changes into a folder below the current one; throws when it does not exist.
+    void MudaPasta(const QString& pasta);
+    // Names of the current folder that match the wildcard pattern ("*.ver").
+    QStringList ListaNomes(const QString& padrao);
+    // Size the server reports for the file; -1 when it does not report one.
+    qint64 Tamanho(const QString& nome);
+    // Retrieves the file into a local file (created or truncated).
+    void Recebe(const QString& nome, const QString& arquivoLocal);
+    // Retrieves a small file into memory; throws when it is larger than the limit.
+    QByteArray RecebeEmMemoria(const QString& nome, qint64 limite);
+
+    // Quick reachability test of the update host: a TCP connection within the time given.
+    static bool Alcancavel(const QString& servidor, int porta, int tempoMs);
+
+private:
+    struct TDestino;
+    QByteArray Url(const QString& nome) const;
+    void Executa(const QString& oQue, TDestino* destino);
+    static size_t Escreve(char* dados, size_t tam, size_t n, void* usuario);
+    static int Andamento(void* usuario, long long total, long long agora, long long, long long);
+
+    TConfigLancador m_config;
+    void* m_curl = nullptr;
+    QStringList m_pastas;
+    bool m_conectado = false;
+    bool m_vigiando = false;
+    TProgresso m_progresso;
+    char m_erro[256] = {};
+};
+
+}  // namespace orv

@@ -1,0 +1,193 @@
+#include "platform/DataPacket.h"
+
+#include "foundation/Erros.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace orv {
+namespace {
+
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+QString Atributo(xmlNodePtr no, const char* nome) {
+    xmlChar* v = xmlGetProp(no, X(nome));
+    if (!v) return QString();
+    QString s = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return s;
+}
+
+bool TemAtributo(xmlNodePtr no, const QByteArray& nome) { return xmlHasProp(no, X(nome.constData())) != nullptr; }
+
+xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
+    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, X(nome)) == 0) return n;
+    return nullptr;
+}
+
+// Values as the format writes them: dates "yyyyMMdd", date-times "yyyyMMddTHH:mm:sszzz",
+// numbers with a decimal point, booleans "TRUE"/"FALSE".
+QVariant ParaValor(const QString& texto, const QString& tipo, bool& ok) {
+    ok = true;
+    const QString t = tipo.toLower();
+    if (t == QLatin1String("i4") || t == QLatin1String("i2") || t == QLatin1String("i8")) {
+        const qlonglong v = texto.toLongLong(&ok);
+        return t == QLatin1String("i8") ? QVariant(v) : QVariant(int(v));
+    }
+    if (t == QLatin1String("r8") || t == QLatin1String("fixed") || t == QLatin1String("fixedfmt"))
+        return texto.toDouble(&ok);
+    if (t == QLatin1String("boolean")) return texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (t == QLatin1String("date")) {
+        const QDate d = QDate::fromString(texto, QStringLiteral("yyyyMMdd"));
+        ok = d.isValid();
+        return d;
+    }
+    if (t == QLatin1String("datetime")) {
+        QDateTime d = QDateTime::fromString(texto.left(17), QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+        if (d.isValid() && texto.size() >= 20) d = d.addMSecs(texto.mid(17, 3).toInt());
+        ok = d.isValid();
+        return d;
+    }
+    return texto;
+}
+
+QString ParaTexto(const QVariant& v, const QString& tipo) {
+    const QString t = tipo.toLower();
+    if (t == QLatin1String("r8") || t == QLatin1String("fixed") || t == QLatin1String("fixedfmt"))
+        return QString::number(v.toDouble(), 'g', 15);
+    if (t == QLatin1String("boolean")) return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (t == QLatin1String("date")) return v.toDate().toString(QStringLiteral("yyyyMMdd"));
+    if (t == QLatin1String("datetime")) {
+        const QDateTime d = v.toDateTime();
+        return d.toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss")) + QStringLiteral("%1").arg(d.time().msec(), 3, 10, QLatin1Char('0'));
+    }
+    return v.toString();
+}
+
+}  // namespace
+
+int TDataPacket::IndiceCampo(const QString& nome) const {
+    for (int i = 0; i < Campos.size(); ++i)
+        if (Campos[i].Nome.compare(nome, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QVariant TDataPacket::Valor(int linha, const QString& campo) const {
+    const int i = IndiceCampo(campo);
+    if (i < 0 || linha < 0 || linha >= Linhas.size()) return QVariant();
+    return Linhas[linha].value(i);
+}
+
+void TDataPacket::AdicionaLinha(const QVariantList& valores) {
+    QVariantList l = valores;
+    while (l.size() < Campos.size()) l << QVariant();
+    l = l.mid(0, Campos.size());
+    Linhas << l;
+}
+
+TDataPacket TDataPacket::Le(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EOrvalis(QStringLiteral("Não foi possível ler o arquivo \"%1\"!").arg(QFileInfo(arquivo).fileName()));
+    return LeTexto(f.readAll(), QFileInfo(arquivo).fileName());
+}
+
+TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem) {
+    const QString nome = origem.isEmpty() ? QStringLiteral("pacote de dados") : origem;
+    auto invalido = [&](const QString& motivo) {
+        return EOrvalis(QStringLiteral("O arquivo \"%1\" está corrompido ou não é um pacote de dados válido (%2)!")
+                            .arg(nome, motivo));
+    };
+    // No network, no DTD, no entity expansion: the file is data, never instructions.
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) throw invalido(QStringLiteral("XML inválido"));
+    struct Libera {
+        xmlDocPtr d;
+        ~Libera() { xmlFreeDoc(d); }
+    } libera{doc};
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    if (!raiz || xmlStrcasecmp(raiz->name, X("DATAPACKET")) != 0) throw invalido(QStringLiteral("sem DATAPACKET"));
+    xmlNodePtr campos = Filho(Filho(raiz, "METADATA"), "FIELDS");
+    if (!campos) throw invalido(QStringLiteral("sem METADATA/FIELDS"));
+    TDataPacket p;
+    for (xmlNodePtr n = campos->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE || xmlStrcasecmp(n->name, X("FIELD")) != 0) continue;
+        TCampoPacote c;
+        c.Nome = Atributo(n, "attrname");
+        if (c.Nome.isEmpty()) throw invalido(QStringLiteral("campo sem nome"));
+        c.Tipo = Atributo(n, "fieldtype");
+        if (c.Tipo.isEmpty()) c.Tipo = QStringLiteral("string");
+        c.Largura = Atributo(n, "WIDTH").toInt();
+        p.Campos << c;
+    }
+    xmlNodePtr linhas = Filho(raiz, "ROWDATA");
+    for (xmlNodePtr n = linhas ? linhas->children : nullptr; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE || xmlStrcasecmp(n->name, X("ROW")) != 0) continue;
+        QVariantList valores;
+        for (const TCampoPacote& c : p.Campos) {
+            const QByteArray nomeAttr = c.Nome.toUtf8();
+            if (!TemAtributo(n, nomeAttr)) {
+                valores << QVariant();
+                continue;
+            }
+            bool ok = true;
+            QVariant v = ParaValor(Atributo(n, nomeAttr.constData()), c.Tipo, ok);
+            if (!ok) throw invalido(QStringLiteral("valor inválido no campo %1").arg(c.Nome));
+            valores << v;
+        }
+        p.Linhas << valores;
+    }
+    return p;
+}
+
+QByteArray TDataPacket::Texto() const {
+    xmlDocPtr doc = xmlNewDoc(X("1.0"));
+    xmlNodePtr raiz = xmlNewNode(nullptr, X("DATAPACKET"));
+    xmlDocSetRootElement(doc, raiz);
+    xmlNewProp(raiz, X("Version"), X("2.0"));
+    xmlNodePtr meta = xmlNewChild(raiz, nullptr, X("METADATA"), nullptr);
+    xmlNodePtr campos = xmlNewChild(meta, nullptr, X("FIELDS"), nullptr);
+    for (const TCampoPacote& c : Campos) {
+        xmlNodePtr f = xmlNewChild(campos, nullptr, X("FIELD"), nullptr);
+        xmlNewProp(f, X("attrname"), X(c.Nome.toUtf8().constData()));
+        xmlNewProp(f, X("fieldtype"), X(c.Tipo.toUtf8().constData()));
+        if (c.Largura > 0) xmlNewProp(f, X("WIDTH"), X(QByteArray::number(c.Largura).constData()));
+    }
+    xmlNewChild(meta, nullptr, X("PARAMS"), nullptr);
+    xmlNodePtr dados = xmlNewChild(raiz, nullptr, X("ROWDATA"), nullptr);
+    for (const QVariantList& l : Linhas) {
+        xmlNodePtr r = xmlNewChild(dados, nullptr, X("ROW"), nullptr);
+        for (int i = 0; i < Campos.size(); ++i) {
+            const QVariant v = l.value(i);
+            if (v.isNull()) continue;  // a missing attribute is a NULL value
+            xmlNewProp(r, X(Campos[i].Nome.toUtf8().constData()), X(ParaTexto(v, Campos[i].Tipo).toUtf8().constData()));
+        }
+    }
+    xmlChar* buf = nullptr;
+    int tamanho = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &buf, &tamanho, "UTF-8", 1);
+    QByteArray out(reinterpret_cast<const char*>(buf), tamanho);
+    xmlFree(buf);
+    xmlFreeDoc(doc);
+    return out;
+}
+
+void TDataPacket::Grava(const QString& arquivo, bool somenteDono) const {
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(QFileInfo(arquivo).fileName()));
+    if (somenteDono) f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    f.write(Texto());
+    if (!f.commit())
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(QFileInfo(arquivo).fileName()));
+    if (somenteDono) QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace orv

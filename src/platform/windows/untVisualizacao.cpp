@@ -1,0 +1,347 @@
+#include "platform/windows/untVisualizacao.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "ui_untVisualizacao.h"
+
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollBar>
+
+namespace orv {
+
+namespace {
+const int kMargem = 24;  // paper margin on screen, in pixels at 100%
+
+QFont FonteFixa(double pontos) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(pontos);
+    return f;
+}
+
+// Paints one page of cells in a rectangle: each cell w x h pixels.
+void PintaGrade(QPainter& p, const QVector<QVector<TCelulaTexto>>& g, const QFont& base, double x0, double y0, double w,
+                double h, int achouLinha = -1, int achouColuna = -1, int achouTamanho = 0) {
+    const QFontMetricsF fm(base);
+    const double subida = (h - fm.height()) / 2 + fm.ascent();
+    if (achouLinha >= 0 && achouLinha < g.size())
+        p.fillRect(QRectF(x0 + achouColuna * w, y0 + achouLinha * h, achouTamanho * w, h), QColor(255, 230, 120));
+    for (int l = 0; l < g.size(); ++l) {
+        const auto& linha = g.at(l);
+        int inicioExpandido = -1, k = 0;
+        for (int c = 0; c < linha.size(); ++c) {
+            const TCelulaTexto& cel = linha.at(c);
+            const bool expandido = (cel.Estilos & Sexpandido) && !cel.Continuacao;
+            if (!expandido) inicioExpandido = -1;
+            else if (inicioExpandido < 0) {
+                inicioExpandido = c;
+                k = 0;
+            }
+            if (cel.Continuacao || (cel.Caractere == QLatin1Char(' ') && !(cel.Estilos & Ssublinhado))) {
+                if (expandido) ++k;
+                continue;
+            }
+            QFont f = base;
+            f.setBold(cel.Estilos & Snegrito);
+            f.setItalic(cel.Estilos & Sitalico);
+            f.setUnderline(cel.Estilos & Ssublinhado);
+            p.setFont(f);
+            const double y = y0 + l * h + subida;
+            if (expandido) {
+                p.save();
+                p.translate(x0 + (inicioExpandido + 2 * k) * w, y);
+                p.scale(2.0, 1.0);
+                p.drawText(QPointF(0, 0), QString(cel.Caractere));
+                p.restore();
+                ++k;
+            } else {
+                p.drawText(QPointF(x0 + c * w, y), QString(cel.Caractere));
+            }
+        }
+    }
+}
+}  // namespace
+
+// The sheet on screen: renders only the page being shown.
+class TPaginaVisualizacao : public QWidget {
+public:
+    explicit TPaginaVisualizacao(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("pnlFolha"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void Define(const TDocumentoTexto* doc, int pagina, double pontos) {
+        // Zoom and resizes reuse the page already rendered.
+        const bool mesma = m_doc == doc && m_pagina == pagina && !m_grade.isEmpty();
+        m_doc = doc;
+        m_pagina = pagina;
+        m_fonte = FonteFixa(pontos);
+        const QFontMetricsF fm(m_fonte);
+        m_w = fm.horizontalAdvance(QLatin1Char('M'));
+        m_h = fm.lineSpacing();
+        if (!mesma) m_grade = doc->GradePagina(pagina);
+        const int W = doc->Config.TamanhoQteColunas, L = doc->Config.TamanhoQteLinhas;
+        m_margem = kMargem * pontos / 10.0;
+        resize(int(2 * m_margem + W * m_w) + 1, int(2 * m_margem + L * m_h) + 1);
+        update();
+    }
+    void Destaca(int linha, int coluna, int tamanho) {
+        m_linha = linha;
+        m_coluna = coluna;
+        m_tamanho = tamanho;
+        update();
+    }
+    QPoint PosicaoLinha(int linha) const { return QPoint(0, int(m_margem + linha * m_h)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(Qt::black);
+        if (m_doc) PintaGrade(p, m_grade, m_fonte, m_margem, m_margem, m_w, m_h, m_linha, m_coluna, m_tamanho);
+    }
+
+private:
+    const TDocumentoTexto* m_doc = nullptr;
+    int m_pagina = 0;
+    QFont m_fonte;
+    double m_w = 8, m_h = 14, m_margem = kMargem;
+    QVector<QVector<TCelulaTexto>> m_grade;
+    int m_linha = -1, m_coluna = -1, m_tamanho = 0;
+};
+
+TfrmVisualizacao::TfrmVisualizacao(std::shared_ptr<TDocumentoTexto> doc, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmVisualizacao>()), m_doc(std::move(doc)) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmVisualizacao"));
+    if (!m_doc) m_doc = std::make_shared<TDocumentoTexto>();
+    if (m_doc->Paginas.isEmpty()) m_doc->Paginas.resize(1);
+    setWindowTitle(m_doc->Config.CaptionPreview.isEmpty() ? QStringLiteral("Visualização de Impressão")
+                                                          : m_doc->Config.CaptionPreview);
+    m_folha = new TPaginaVisualizacao(ui->scrPagina);
+    ui->scrPagina->setWidget(m_folha);
+    ui->scrPagina->setBackgroundRole(QPalette::Dark);
+    ui->cbbZoom->addItems({QStringLiteral("Largura da página"), QStringLiteral("50%"), QStringLiteral("75%"),
+                           QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    QStringList impressoras = ImpressorasDisponiveis();
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+        if (!impressoras.contains(n)) impressoras << n;
+    ui->cbbImpressora->addItems(impressoras);
+    if (!m_doc->Config.Impressora.isEmpty()) ui->cbbImpressora->setCurrentText(m_doc->Config.Impressora);
+
+    connect(ui->btnPrimeira, &QToolButton::clicked, this, [this] { IrParaPagina(0); });
+    connect(ui->btnAnterior, &QToolButton::clicked, this, [this] { IrParaPagina(m_pagina - 1); });
+    connect(ui->btnProxima, &QToolButton::clicked, this, [this] { IrParaPagina(m_pagina + 1); });
+    connect(ui->btnUltima, &QToolButton::clicked, this, [this] { IrParaPagina(m_doc->QuantidadePaginas() - 1); });
+    connect(ui->edtPagina, &QLineEdit::returnPressed, this, [this] {
+        bool ok = false;
+        const int n = ui->edtPagina->text().trimmed().toInt(&ok);
+        IrParaPagina(ok ? n - 1 : m_pagina);
+    });
+    connect(ui->cbbZoom, &QComboBox::activated, this, [this](int i) {
+        static const int zooms[] = {-1, 50, 75, 100, 150, 200};
+        DefineZoom(zooms[qBound(0, i, 5)]);
+    });
+    connect(ui->btnImprimir, &QToolButton::clicked, this, [this] { Imprime(ui->cbbImpressora->currentText()); });
+    connect(ui->btnGravar, &QToolButton::clicked, this, [this] {
+        const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Gravar impressão"), QString(),
+                                                       QStringLiteral("Arquivos de impressão (*.imp)"));
+        if (!f.isEmpty()) GravaArquivo(f.endsWith(QLatin1String(".imp"), Qt::CaseInsensitive) ? f : f + ".imp");
+    });
+    connect(ui->btnLer, &QToolButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir impressão"), QString(),
+                                                       QStringLiteral("Arquivos de impressão (*.imp);;Todos (*)"));
+        if (!f.isEmpty()) AbreArquivo(f);
+    });
+    connect(ui->btnProcurar, &QToolButton::clicked, this, [this] { Procura(ui->edtProcurar->text()); });
+    connect(ui->edtProcurar, &QLineEdit::returnPressed, this, [this] { Procura(ui->edtProcurar->text()); });
+    connect(ui->btnFechar, &QToolButton::clicked, this, &QDialog::accept);
+    ui->scrPagina->viewport()->installEventFilter(this);
+
+    m_zoom = m_doc->Config.PreviewZoom;
+    ui->cbbZoom->setCurrentIndex(m_zoom == 50 ? 1 : m_zoom == 75 ? 2 : m_zoom == 100 ? 3 : m_zoom == 150 ? 4
+                                 : m_zoom == 200 ? 5 : 0);
+    AtualizaPagina();
+}
+
+TfrmVisualizacao::~TfrmVisualizacao() = default;
+
+void TfrmVisualizacao::AtualizaPagina() {
+    const int n = m_doc->QuantidadePaginas();
+    m_pagina = qBound(0, m_pagina, qMax(0, n - 1));
+    ui->edtPagina->setText(QString::number(m_pagina + 1));
+    ui->lblPaginas->setText(QStringLiteral("de %1").arg(n));
+    ui->btnPrimeira->setEnabled(m_pagina > 0);
+    ui->btnAnterior->setEnabled(m_pagina > 0);
+    ui->btnProxima->setEnabled(m_pagina < n - 1);
+    ui->btnUltima->setEnabled(m_pagina < n - 1);
+    AjustaTamanho();
+    if (m_achouPagina == m_pagina) m_folha->Destaca(m_achouLinha, m_achouColuna, int(ui->edtProcurar->text().size()));
+    else m_folha->Destaca(-1, -1, 0);
+}
+
+void TfrmVisualizacao::AjustaTamanho() {
+    double pontos = 10.0 * (m_zoom > 0 ? m_zoom : 100) / 100.0;
+    if (m_zoom <= 0) {
+        // Page width: the columns and margins fill the visible width. Font advances are not linear
+        // in the point size (hinting), so the size is corrected on the measured width.
+        const int W = m_doc->Config.TamanhoQteColunas;
+        auto largura = [W](double pt) {
+            return 2 * kMargem * pt / 10.0 + W * QFontMetricsF(FonteFixa(pt)).horizontalAdvance(QLatin1Char('M'));
+        };
+        const double disponivel = qMax(100, ui->scrPagina->viewport()->width() - 4);
+        pontos = 10.0;
+        for (int i = 0; i < 4; ++i) pontos = qBound(3.0, pontos * disponivel / largura(pontos), 40.0);
+        while (pontos > 3.0 && largura(pontos) + 2 > disponivel) pontos -= 0.25;
+    }
+    m_folha->Define(m_doc.get(), m_pagina, pontos);
+}
+
+void TfrmVisualizacao::IrParaPagina(int pagina) {
+    m_pagina = pagina;
+    AtualizaPagina();
+    ui->scrPagina->verticalScrollBar()->setValue(0);
+}
+
+void TfrmVisualizacao::DefineZoom(int percentual) {
+    m_zoom = percentual;
+    AtualizaPagina();
+}
+
+bool TfrmVisualizacao::Procura(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    int p = m_pagina, l = 0, c = 0;
+    if (m_achouPagina == m_pagina) {
+        l = m_achouLinha;
+        c = m_achouColuna + 1;
+    }
+    if (!m_doc->Procura(texto, p, l, c)) {
+        MostraInformacao(QStringLiteral("Texto não encontrado!"));
+        return false;
+    }
+    m_achouPagina = p;
+    m_achouLinha = l;
+    m_achouColuna = c;
+    if (ui->edtProcurar->text() != texto) ui->edtProcurar->setText(texto);
+    m_pagina = p;
+    AtualizaPagina();
+    ui->scrPagina->ensureVisible(0, m_folha->PosicaoLinha(l).y(), 0, 80);
+    return true;
+}
+
+bool TfrmVisualizacao::Imprime(const QString& impressora) {
+    try {
+        // Graphic printers go through Qt here, whether or not the program installed the hook.
+        if (FamiliaMatricial(FamiliaImpressora(impressora))) ImprimeDocumento(*m_doc, impressora);
+        else ImprimeGrafico(*m_doc, impressora);
+        return true;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+}
+
+bool TfrmVisualizacao::GravaArquivo(const QString& arquivo) {
+    try {
+        m_doc->Grava(arquivo);
+        return true;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+}
+
+bool TfrmVisualizacao::AbreArquivo(const QString& arquivo) {
+    try {
+        auto novo = std::make_shared<TDocumentoTexto>(TDocumentoTexto::Le(arquivo));
+        if (novo->Paginas.isEmpty()) novo->Paginas.resize(1);
+        m_folha->Define(novo.get(), -1, 10);  // forget the old document's page before the old one goes
+        m_doc = novo;
+        m_pagina = 0;
+        m_achouPagina = -1;
+        AtualizaPagina();
+        return true;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+}
+
+void TfrmVisualizacao::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_PageDown: IrParaPagina(m_pagina + 1); return;
+    case Qt::Key_PageUp: IrParaPagina(m_pagina - 1); return;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) { IrParaPagina(0); return; }
+        break;
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) { IrParaPagina(m_doc->QuantidadePaginas() - 1); return; }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return;  // Enter belongs to the page and search edits, never closes the preview
+    default: break;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmVisualizacao::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (m_zoom <= 0 && m_folha) AjustaTamanho();
+}
+
+bool TfrmVisualizacao::eventFilter(QObject* o, QEvent* e) {
+    // The page-width zoom follows the visible width once the layout has settled.
+    if (o == ui->scrPagina->viewport() && e->type() == QEvent::Resize && m_zoom <= 0 && m_folha) AjustaTamanho();
+    return QDialog::eventFilter(o, e);
+}
+
+void VisualizaDocumento(std::shared_ptr<TDocumentoTexto> doc) {
+    TfrmVisualizacao frm(std::move(doc));
+    frm.setWindowState(frm.windowState() | Qt::WindowMaximized);
+    frm.exec();
+}
+
+void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (impressora.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(impressora);
+    } else {
+        if (!impressora.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(impressora))
+            throw EOrvalis(QStringLiteral("Impressora \"%1\" não encontrada!").arg(impressora));
+        if (impressora.isEmpty() && QPrinterInfo::defaultPrinterName().isEmpty())
+            throw EOrvalis(QStringLiteral("Nenhuma impressora padrão está instalada!"));
+        printer.setPrinterName(impressora.isEmpty() ? QPrinterInfo::defaultPrinterName() : impressora);
+    }
+    printer.setDocName(doc.Config.TitulodoRelatorio.isEmpty() ? QStringLiteral("Orvalis") : doc.Config.TitulodoRelatorio);
+    printer.setCopyCount(qMax(1, doc.Config.NumerodeCopias));
+    printer.setPageOrientation(doc.Config.Orientacao == TOrientacao::poLandscape ? QPageLayout::Landscape
+                                                                                  : QPageLayout::Portrait);
+    QPainter p;
+    if (!p.begin(&printer))
+        throw EOrvalis(QStringLiteral("A impressora \"%1\" recusou a impressão!").arg(impressora));
+    const QRectF area = printer.pageRect(QPrinter::DevicePixel);
+    const int W = doc.Config.TamanhoQteColunas, L = doc.Config.TamanhoQteLinhas;
+    const double w = area.width() / W, h = area.height() / L;
+    QFont f = FonteFixa(10);
+    f.setPixelSize(qMax(1, int(qMin(h * 0.85, w / 0.62))));
+    f.setStretch(qBound(25, int(100.0 * w / QFontMetricsF(f, &printer).horizontalAdvance(QLatin1Char('M'))), 400));
+    for (int i = 0; i < doc.QuantidadePaginas(); ++i) {
+        if (i > 0) printer.newPage();
+        p.setPen(Qt::black);
+        PintaGrade(p, doc.GradePagina(i), f, 0, 0, w, h);
+    }
+    if (!p.end()) throw EOrvalis(QStringLiteral("A impressora \"%1\" recusou a impressão!").arg(impressora));
+}
+
+void InstalaVisualizacao() {
+    DefineVisualizador([](std::shared_ptr<TDocumentoTexto> doc) { VisualizaDocumento(std::move(doc)); });
+    DefineImpressaoGrafica([](const TDocumentoTexto& doc, const QString& impressora) { ImprimeGrafico(doc, impressora); });
+}
+
+}  // namespace orv

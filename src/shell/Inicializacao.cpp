@@ -1,0 +1,157 @@
+#include "shell/Inicializacao.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Instalacao.h"
+#include "shell/AtualizaBanco.h"
+#include "shell/Configuracao.h"
+#include "shell/RotinasSistema.h"
+#include "shell/Sessao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <ctime>
+
+namespace orv {
+
+QString ArgumentoLancamento() {
+    return Instalacao::Valor(QStringLiteral("Sistema/ArgumentoLancamento"), QStringLiteral("--orvalis-lancador"));
+}
+
+QString TituloPrincipal(const QString& usuario, const QDate& data, const QString& versao) {
+    return QStringLiteral("ORVALIS - GESTÃO | USUARIO: ") + usuario + QStringLiteral(" | DATA: ") +
+           data.toString(kFormatoData) + QStringLiteral(" | VERSÃO: ") + versao;
+}
+
+void CompletaAtualizacaoLancador(const QString& pasta) {
+    const QDir d(pasta);
+    const struct {
+        const char* novo;
+        const char* atual;
+    } nomes[] = {{"OrvalisAtu", "Orvalis"}, {"OrvalisAtu.exe", "Orvalis.exe"}};
+    for (const auto& n : nomes) {
+        const QString novo = d.filePath(QLatin1String(n.novo));
+        if (!QFile::exists(novo)) continue;
+        const QString atual = d.filePath(QLatin1String(n.atual));
+        // rename() replaces the old file in one step: there is never a moment without a launcher.
+        if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(atual).constData()) == 0)
+            QFile::setPermissions(atual, QFile::permissions(atual) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    }
+    QFile::remove(d.filePath(QStringLiteral("AtualizadorCliente.exe")));
+    QFile::remove(d.filePath(QStringLiteral("AtualizadorCliente")));
+}
+
+bool PastaProibida(const QString& pasta) { return pasta.toUpper().contains(QLatin1String("DESKTOP")); }
+
+bool ErroDeDesligamento(const QString& texto) { return texto.toUpper().contains(QLatin1String("SHUTDOWN")); }
+
+QString TInicioSistema::PastaDoPrograma() { return PastaPrograma(); }
+
+QString TInicioSistema::VersaoPrograma() {
+    const QString v = VersaoArquivo(QCoreApplication::applicationFilePath());
+    return v.isEmpty() ? QString::number(ORVALIS_VERSAO_BUILD) : v;
+}
+
+QDateTime TInicioSistema::CarregaConfiguracao() {
+    cdsConfig().Fecha();
+    cdsConfig().Carrega();
+    return cdsConfig().Data();
+}
+
+void TInicioSistema::AcertaRelogio(const QDateTime& data) {
+    // A clock already within a second of the server's is left alone: no needless jumps.
+    if (!data.isValid() || qAbs(QDateTime::currentDateTime().msecsTo(data)) < 1000) return;
+    timespec ts;
+    const qint64 ms = data.toMSecsSinceEpoch();
+    ts.tv_sec = time_t(ms / 1000);
+    ts.tv_nsec = long(ms % 1000) * 1000000L;
+    clock_settime(CLOCK_REALTIME, &ts);  // refused without the right to set the time: carry on
+}
+
+void TInicioSistema::AtualizaEsquema() {
+    const TScriptAtualizacao& script = TScriptAtualizacao::Embutido();
+    if (VersaoArmazenada(zcnOrvalis()) >= script.VersaoPrograma()) return;
+    TParametrosConexao depois = ParametrosConexao();
+    AtualizaBanco(script, depois, ProgressoAtualizacao());
+    cdsConfig().Recarrega();
+}
+
+void TInicioSistema::AbreBancosBoletos() {
+    // The receivables windows read the banks' boleto settings when they need them; here the table
+    // is only checked to be readable, as the start-up always did.
+    ValorSQL(QStringLiteral("Select Count(1) From BancosBoletos"));
+}
+
+bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
+    CriaFundo();
+    const QString usuario = ExecutaLogin();
+    if (usuario == QLatin1String("ABORTAR")) {
+        SolicitaFim();
+        return false;
+    }
+    if (usuario.isEmpty()) {
+        FechaJanelaPrincipal();
+        SolicitaFim();
+        return false;
+    }
+    UsuarioAtual = usuario;
+    CompletaAtualizacaoLancador(PastaDoPrograma());
+    if (argumentos.value(1) != ArgumentoLancamento()) {
+        MostraAviso(QStringLiteral("Execute o sistema a partir do arquivo Orvalis.exe!"));
+        SolicitaFim();
+    }
+    PosicionaSair();
+    ModulosUsuarioAtual.clear();
+    LimpaPadroes();
+    try {
+        const QDateTime data = CarregaConfiguracao();
+        const QString host = ParametrosConexao().Servidor.section(QLatin1Char('/'), 0, 0).trimmed();
+        // An embedded database or one on this computer shares this computer's clock.
+        if (!host.isEmpty() && host.toUpper() != QLatin1String("LOCALHOST")) AcertaRelogio(data);
+        AtualizaEsquema();
+        AbreBancosBoletos();
+        AplicaCorIdentificacao();
+    } catch (const EBancoDados& e) {
+        MostraErro(e.Mensagem());
+        SolicitaFim();
+    }
+    ProcessaMensagens();
+    if (PastaProibida(PastaDoPrograma())) {
+        MostraErro(QStringLiteral("Não é possível executar o Orvalis nessa pasta!"));
+        SolicitaFim();
+    }
+    AplicaPermissoes();
+    MontaMenuRelDinamicos();
+    DefineTitulo(TituloPrincipal(UsuarioAtual, QDate::currentDate(), VersaoPrograma()));
+    InstalaAtalhos();
+    MostraImagemFundo();
+    return true;
+}
+
+void TInicioSistema::TrataErro(const QString& texto) {
+    try {
+        LiberaProdutoAberto();
+    } catch (const std::exception&) {
+        // the connection may be the very thing that failed; the error below is what matters
+    }
+    if (ErroDeDesligamento(texto)) {
+        MostraAviso(QStringLiteral("Sistema parado para manutenção!"));
+        SolicitaFim();
+    }
+    // A fresh connection for whatever runs next: a broken one is dropped and opened again.
+    const TParametrosConexao p = ParametrosConexao();
+    FechaConexao();
+    if (!p.PathBD.isEmpty() && !m_fim) {
+        try {
+            AbreConexao(p);
+        } catch (const EOrvalis&) {
+            // the server is down: the next query reports it
+        }
+    }
+    MostraErro(texto);
+    DefineFormatosRegionais();
+}
+
+}  // namespace orv

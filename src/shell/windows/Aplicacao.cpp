@@ -1,0 +1,38 @@
+#include "shell/windows/Aplicacao.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+
+namespace orv {
+namespace {
+TTratadorErro g_tratador;
+}
+
+TAplicacaoOrvalis::TAplicacaoOrvalis(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TAplicacaoOrvalis::notify(QObject* receptor, QEvent* evento) {
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const std::exception& e) {
+        TrataErroAplicacao(TextoErro(e));
+    } catch (...) {
+        TrataErroAplicacao(QStringLiteral("Erro desconhecido!"));
+    }
+    return false;
+}
+
+QString TextoErro(const std::exception& e) {
+    if (const auto* o = dynamic_cast<const EOrvalis*>(&e)) return o->Mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+void DefineTratadorErro(TTratadorErro tratador) { g_tratador = std::move(tratador); }
+
+void TrataErroAplicacao(const QString& texto) {
+    if (g_tratador)
+        g_tratador(texto);
+    else
+        MostraErro(texto);
+}
+
+}  // namespace orv

@@ -1,0 +1,106 @@
+#include "shell/windows/untApresentacao.h"
+
+#include "shell/AtualizaBanco.h"
+#include "shell/RotinasSistema.h"
+#include "ui_untApresentacao.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+
+TfrmApresentacao* frmApresentacao = nullptr;
+
+// Backup progress in the panel: placed at the lower right, above the bar's height.
+class TfrmApresentacao::TPainelBackup : public orv::IProgresso {
+public:
+    explicit TPainelBackup(TfrmApresentacao* f) : m_f(f) {}
+    void Inicia(const QString& titulo) override {
+        auto* ui = m_f->ui;
+        ui->lblBackup->setText(titulo);
+        ui->memBackup->clear();
+        const int altura = m_f->screen() ? m_f->screen()->geometry().height() : m_f->height();
+        ui->pnlBackup->move(m_f->width() - ui->pnlBackup->width() - 5,
+                            qMax(0, altura - ui->pnlBackup->height() - m_f->m_alturaMenu - 35));
+        ui->pnlBackup->show();
+        ui->pnlBackup->raise();
+        QCoreApplication::processEvents();
+    }
+    void Mostra(const QString& texto) override {
+        m_f->ui->memBackup->appendPlainText(texto);
+        QCoreApplication::processEvents();
+    }
+    void Fecha() override {
+        m_f->ui->memBackup->clear();
+        m_f->ui->pnlBackup->hide();
+    }
+
+private:
+    TfrmApresentacao* m_f;
+};
+
+TfrmApresentacao::TfrmApresentacao(QWidget* pai)
+    : QWidget(pai, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint), ui(new Ui::TfrmApresentacao),
+      m_painel(std::make_unique<TPainelBackup>(this)) {
+    ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+    if (QScreen* s = QApplication::primaryScreen()) setGeometry(s->availableGeometry());
+    QString versao = orv::VersaoArquivo(QCoreApplication::applicationFilePath());
+    if (versao.isEmpty()) versao = QString::number(ORVALIS_VERSAO_BUILD);
+    ui->lblVersao->setText(QStringLiteral("Versão ") + versao);
+    ui->lblVersaoBanco->setText(QStringLiteral("Script ") +
+                                QString::number(orv::TScriptAtualizacao::Embutido().VersaoPrograma()));
+}
+
+TfrmApresentacao::~TfrmApresentacao() {
+    if (frmApresentacao == this) frmApresentacao = nullptr;
+    delete ui;
+}
+
+void TfrmApresentacao::DefineBancoDados(const QString& nomeAlias) {
+    ui->lblBD->setText(QStringLiteral("Base de Dados: ") + nomeAlias);
+}
+
+void TfrmApresentacao::MostraImagemPrincipal() {
+    const QSize t = size().isEmpty() ? QSize(800, 600) : size();
+    QPixmap img(t);
+    img.fill(Qt::white);
+    QPainter pt(&img);
+    pt.setRenderHint(QPainter::Antialiasing);
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(qMax(24, t.height() / 8));
+    f.setBold(true);
+    pt.setFont(f);
+    pt.setPen(QColor(0x1f, 0x5f, 0x8f));
+    pt.drawText(img.rect().adjusted(0, 0, 0, -t.height() / 10), Qt::AlignCenter, QStringLiteral("Orvalis"));
+    f.setPixelSize(qMax(12, t.height() / 30));
+    f.setBold(false);
+    pt.setFont(f);
+    pt.setPen(QColor(0x60, 0x60, 0x60));
+    pt.drawText(img.rect().adjusted(0, t.height() / 6, 0, 0), Qt::AlignCenter, QStringLiteral("Gestão de autopeças"));
+    pt.end();
+    ui->Image1->setPixmap(img);
+}
+
+orv::IProgresso* TfrmApresentacao::ProgressoBackup() { return m_painel.get(); }
+
+bool TfrmApresentacao::BackupVisivel() const { return !ui->pnlBackup->isHidden(); }
+
+void TfrmApresentacao::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ui->Image1->setGeometry(rect());
+    ui->lblVersao->move(width() - ui->lblVersao->width() - 14, ui->lblVersao->y());
+    ui->lblVersaoBanco->move(width() - ui->lblVersaoBanco->width() - 14, ui->lblVersaoBanco->y());
+    ui->lblBD->move(width() - ui->lblBD->width() - 14, ui->lblBD->y());
+    ui->pgbProcesso->setGeometry(0, height() - 20, width(), 20);
+    if (!ui->Image1->pixmap().isNull()) MostraImagemPrincipal();
+}
+
+void TfrmApresentacao::mousePressEvent(QMouseEvent* e) {
+    QWidget::mousePressEvent(e);
+    emit Clicado();
+}

@@ -1,0 +1,357 @@
+#include "catalog/pesquisa/PesquisaProdutos.h"
+#include "catalog/pesquisa/CatalogoPesquisa.h"
+#include "foundation/Erros.h"
+#include "support/BancoTeste.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+#include <set>
+
+using namespace orv;
+
+namespace {
+
+// ---- The statement exactly as the old text-built search wrote it, values quoted ----------------
+QString Q(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QList<int> CodigosLiterais(const QString& sql) {
+    QList<int> r;
+    QSqlQuery q = ExecutaSQL(sql);
+    while (q.next()) r << q.value(0).toInt();
+    return r;
+}
+
+const char* const kSelect[] = {
+    "Select distinct a.CodProFabr, a.CodPro, a.CodFabr, c.DesFabr,",
+    "a.Estoque, a.PreVenda, a.PreVenda2, a.CodUN, a.PermiteDesc,",
+    "a.TravaPreco, a.PermiteNeg, a.ReferenciaInterna, b.DescDescPro,",
+    "a.InfCompl, a.Local, a.PreCus, DtUltEntrada, CustoUltEntrada, a.Promocao,",
+    "a.Curva, a.DataAltPreVenda, a.QtdMult, a.DataAltPreVenda2, a.Imagem, a.CNA, a.Inativo,",
+    "a.EstMaximo, a.EstMinimo",
+};
+
+QString ComandoLiteral(TCriteriosPesquisa c, const TOpcoesPesquisa& o) {
+    QList<int> similares;
+    QString ref = !c.CodProFabr.trimmed().isEmpty() ? c.CodProFabr : c.ReferenciaInterna;
+    if (!ref.trimmed().isEmpty())
+        similares = CodigosLiterais("Select distinct CodPro from Similares\nWhere CodSim = " + Q(ref));
+    if (!c.Codigo.trimmed().isEmpty()) c.CodProFabr = c.ReferenciaInterna = c.CodBarras = QString();
+    if (!c.CodBarras.trimmed().isEmpty()) c.CodProFabr = c.ReferenciaInterna = QString();
+    if (!c.DescDescPro.trimmed().isEmpty() && c.CodDescPro.isEmpty() && !c.DescDescPro.contains('%'))
+        c.DescDescPro += '%';
+    QList<int> descricoes;
+    if (!c.DescDescPro.trimmed().isEmpty()) {
+        descricoes = CodigosLiterais("Select CodDescPro from DescProd\nWhere DescDescPro like " + Q(c.DescDescPro));
+        descricoes += CodigosLiterais("Select CodDescPro from ApelidosPro\nWhere DesApelido = " + Q(c.DescDescPro));
+    }
+    QStringList l;
+    for (const char* s : kSelect) l << s;
+    l << "from (((Produtos a" << "left join DescProd b" << "on a.CodDescPro = b.CodDescPro)" << "left join Fabricantes c"
+      << "on a.CodFabr = c.CodFabr)" << "left join Aplicacoes e" << "on a.CodPro = e.CodPro)" << "left join Modelos h"
+      << "on e.CodMod = h.CodMod" << "Where 1 = 1";
+    if (!o.ModoEntrada) l << "And b.aplicacao = 0";
+    if (!c.DescDescPro.trimmed().isEmpty()) {
+        if (descricoes.isEmpty()) {
+            l << "and 1=0";
+        } else {
+            l << "and (a.CodDescPro = " + QString::number(descricoes[0]);
+            for (int i = 1; i < descricoes.size(); ++i) l << "or a.CodDescPro = " + QString::number(descricoes[i]);
+            l << ")";
+        }
+    }
+    if (!c.ReferenciaInterna.trimmed().isEmpty()) l << "and a.ReferenciaInterna = " + Q(c.ReferenciaInterna);
+    if (!c.CodFabr.trimmed().isEmpty()) l << "and a.CodFabr = " + c.CodFabr;
+    if (!c.CodMod.trimmed().isEmpty()) l << "and e.CodMod = " + c.CodMod;
+    if (!c.CodMon.trimmed().isEmpty()) l << "and h.CodMon = " + c.CodMon;
+    if (!c.Ano.trimmed().isEmpty()) l << "and e.AnoIni <= " + c.Ano.trimmed() << "and e.AnoFin >= " + c.Ano.trimmed();
+    for (const QString& w : c.InfComp)
+        if (!w.trimmed().isEmpty()) l << "and a.InfCompl like " + Q("%" + w.trimmed() + "%");
+    if (!c.CodProFabr.trimmed().isEmpty())
+        l << (o.TipoPesquisa == "D" ? "and a.CodProFabr = " + Q(c.CodProFabr) : "and a.CodProFabr like " + Q(c.CodProFabr + "%"));
+    if (!c.Codigo.trimmed().isEmpty()) l << "and a.CodPro = " + c.Codigo.trimmed();
+    if (!c.CodBarras.trimmed().isEmpty()) l << "and a.CodBarras = " + Q(c.CodBarras.trimmed());
+    if (c.DescDescPro.trimmed().isEmpty() && !similares.isEmpty()) {
+        l << "Union All";
+        for (const char* s : kSelect) l << QString(s).remove("distinct ");
+        l << "from (Produtos a" << "left join DescProd b" << "on a.CodDescPro = b.CodDescPro)" << "left join Fabricantes c"
+          << "on a.CodFabr = c.CodFabr" << "Where 1 = 1";
+        if (!o.ModoEntrada) l << "And b.aplicacao = 0";
+        l << "and (a.CodPro = " + QString::number(similares[0]);
+        for (int i = 1; i < similares.size(); ++i) l << "or a.CodPro = " + QString::number(similares[i]);
+        l << ")";
+    }
+    if (o.SimilaresNaoCadastrados && !c.Codigo.trimmed().isEmpty()) {
+        l << "Union All"
+          << "Select s.CodSim, -999, s.CodFabr, f.DesFabr, 0, 0, 0, '', 'N', 'N', 'N', '', '', '', '', 0, null, 0, '',"
+          << "'', null, 1, null, null, null, null, null, null"
+          << "from (Similares s left join Produtos p on p.CodProFabr = s.CodSim)"
+          << "left join Fabricantes f on s.CodFabr = f.CodFabr"
+          << "Where s.CodPro = " + c.Codigo.trimmed() << "and p.CodPro is null";
+    }
+    const QString ordem = ClausulaOrdem(o.OrdemPesqProd);
+    if (!ordem.isEmpty()) l << ordem;
+    return l.join('\n');
+}
+
+using TLinha = std::vector<QString>;
+
+std::vector<TLinha> Linhas(QSqlQuery& q) {
+    std::vector<TLinha> r;
+    while (q.next()) {
+        TLinha l;
+        for (int i = 0; i < 28; ++i) {
+            const QVariant v = q.value(i);
+            // Dates compare by the day: the list keeps only the day of the three timestamps.
+            l.push_back(v.isNull() ? QStringLiteral("<null>")
+                        : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 4)
+                        : v.typeId() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate)
+                        : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                            : v.toString());
+        }
+        r.push_back(l);
+    }
+    return r;
+}
+
+std::set<TLinha> Conjunto(const std::vector<TLinha>& v) { return {v.begin(), v.end()}; }
+
+QStringList Chaves(const std::vector<TProdutoPesquisa>& v) {
+    QStringList r;
+    for (const auto& p : v) r << (p.CodProTexto().isEmpty() ? "-" : p.CodProTexto()) + "/" + p.CodProFabr;
+    return r;
+}
+
+struct TCaso {
+    const char* nome;
+    std::function<void(TCriteriosPesquisa&, TOpcoesPesquisa&)> prepara;
+    QStringList esperado;   // keys "CodPro/CodProFabr" of the copied list, in order when ordered
+    bool ordenado = false;
+};
+
+}  // namespace
+
+class PesquisaProdutosDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        orvteste::CriaCatalogoPesquisa();
+    }
+};
+
+// Every criterion against the old statement: the rows of both statements are the same set and the
+// copied lists agree.
+TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
+    const std::vector<TCaso> casos = {
+        {"descricao livre vira prefixo", [](auto& c, auto&) { c.DescDescPro = "FILTRO"; }, {"1/AB1", "2/AB10", "9/ZZ9", "3/AB1-X", "12/AB1 "}},
+        {"apelido igual ao texto com %", [](auto& c, auto&) { c.DescDescPro = "FREIO"; }, {"5/AB_1", "6/O'REILLY"}},
+        {"apelido sem % so casa escolhido", [](auto& c, auto&) { c.DescDescPro = "FILTRO"; c.CodDescPro = "2"; }, {"3/AB1-X", "12/AB1 "}},
+        {"descricao com % do usuario", [](auto& c, auto&) { c.DescDescPro = "100%"; }, {"7/XY%Z"}},
+        {"descricao com _ curinga", [](auto& c, auto&) { c.DescDescPro = "FILTRO_X"; }, {"9/ZZ9"}},
+        {"descricao desconhecida nada acha", [](auto& c, auto&) { c.DescDescPro = "XPTO"; c.CodFabr = "1"; }, {}},
+        {"descricao com acento", [](auto& c, auto&) { c.DescDescPro = "CORREIA ÇÃ"; }, {"10/ÇÃO-1"}},
+        {"referencia prefixo e similares", [](auto& c, auto&) { c.CodProFabr = "AB1"; }, {"1/AB1", "2/AB10", "3/AB1-X", "12/AB1 ", "5/AB_1", "9/ZZ9"}},
+        {"referencia direta", [](auto& c, auto& o) { c.CodProFabr = "AB1"; o.TipoPesquisa = "D"; }, {"1/AB1", "12/AB1 ", "5/AB_1", "9/ZZ9"}},
+        {"referencia com _ digitado", [](auto& c, auto&) { c.CodProFabr = "AB_"; }, {"1/AB1", "2/AB10", "3/AB1-X", "5/AB_1", "12/AB1 "}},
+        {"referencia com % digitado", [](auto& c, auto&) { c.CodProFabr = "XY%"; }, {"7/XY%Z"}},
+        {"referencia com aspas", [](auto& c, auto&) { c.CodProFabr = "O'RE"; }, {"6/O'REILLY"}},
+        {"referencia com acento", [](auto& c, auto&) { c.CodProFabr = "ÇÃ"; }, {"10/ÇÃO-1"}},
+        {"referencia com espaco no fim", [](auto& c, auto& o) { c.CodProFabr = "AB1 "; o.TipoPesquisa = "D"; }, {"1/AB1", "12/AB1 ", "5/AB_1", "9/ZZ9"}},
+        {"referencia interna e similares", [](auto& c, auto&) { c.ReferenciaInterna = "REF-1"; }, {"1/AB1", "6/O'REILLY"}},
+        {"referencia interna com aspas", [](auto& c, auto&) { c.ReferenciaInterna = "O'REF"; }, {"6/O'REILLY"}},
+        {"fabricante", [](auto& c, auto&) { c.DesFabr = "D'ANGELO"; c.CodFabr = "3"; }, {"3/AB1-X", "6/O'REILLY"}},
+        {"modelo com tres aplicacoes", [](auto& c, auto&) { c.DesMod = "GOL"; c.CodMod = "1"; }, {"1/AB1", "2/AB10"}},
+        {"modelo e ano", [](auto& c, auto&) { c.DesMod = "GOL"; c.CodMod = "1"; c.Ano = "1997"; }, {"1/AB1"}},
+        {"montadora e modelo", [](auto& c, auto&) { c.DesMod = "PALIO"; c.CodMod = "2"; c.CodMon = "2"; }, {"2/AB10", "9/ZZ9"}},
+        {"montadora com descricao", [](auto& c, auto&) { c.DescDescPro = "PASTILHA"; c.CodMon = "2"; }, {"5/AB_1"}},
+        {"ano com descricao e anos abertos", [](auto& c, auto&) { c.DescDescPro = "PASTILHA"; c.Ano = "2030"; }, {"5/AB_1"}},
+        {"palavra com acento", [](auto& c, auto&) { c.InfComp = {"PEÇA"}; }, {"1/AB1"}},
+        {"duas palavras", [](auto& c, auto&) { c.InfComp = {" ORIGINAL ", "100"}; }, {"3/AB1-X"}},
+        {"palavra com % e aspas", [](auto& c, auto&) { c.InfComp = {"D'A"}; }, {"6/O'REILLY"}},
+        {"codigo esvazia referencias", [](auto& c, auto&) { c.Codigo = " 6 "; c.CodProFabr = "AB1"; }, {"6/O'REILLY", "5/AB_1", "9/ZZ9"}},
+        {"codigo de barras", [](auto& c, auto&) { c.CodBarras = " 7891234567895 "; c.CodProFabr = "ZZZ"; }, {"1/AB1"}},
+        {"modo entrada lista servicos", [](auto& c, auto& o) { c.InfComp = {"S"}; o.ModoEntrada = true; c.DescDescPro = "TROCA"; }, {"8/SERV1"}},
+        {"servico fora do modo entrada", [](auto& c, auto&) { c.DescDescPro = "TROCA"; }, {}},
+        {"inativos incluidos", [](auto& c, auto&) { c.CodProFabr = "AB12"; c.IncluirInativos = true; }, {"4/AB12"}},
+        {"inativos fora", [](auto& c, auto&) { c.CodProFabr = "AB12"; }, {}},
+        {"ordem codigo", [](auto& c, auto& o) { c.CodProFabr = "AB"; o.OrdemPesqProd = "CÓDIGO INTERNO"; }, {"1/AB1", "2/AB10", "3/AB1-X", "5/AB_1", "12/AB1 "}, true},
+        {"ordem estoque", [](auto& c, auto& o) { c.CodProFabr = "AB"; o.OrdemPesqProd = "ESTOQUE"; }, {"5/AB_1", "1/AB1", "12/AB1 ", "2/AB10", "3/AB1-X"}, true},
+        {"ordem preco", [](auto& c, auto& o) { c.CodProFabr = "AB"; o.OrdemPesqProd = "PREÇO VENDA"; }, {"3/AB1-X", "5/AB_1", "2/AB10", "12/AB1 ", "1/AB1"}, true},
+        {"ordem referencia interna", [](auto& c, auto& o) { c.CodProFabr = "AB"; o.OrdemPesqProd = "REFERÊNCIA INTERNA"; }, {"1/AB1", "12/AB1 ", "2/AB10", "3/AB1-X", "5/AB_1"}, true},
+        {"similares nao cadastrados", [](auto& c, auto& o) { c.Codigo = "1"; o.SimilaresNaoCadastrados = true; }, {"1/AB1", "-/NAOCAD-1", "-/NAOCAD-2"}},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCriteriosPesquisa c;
+        TOpcoesPesquisa o;
+        caso.prepara(c, o);
+        const TResultadoPesquisa r = ExecutaPesquisaProduto(c, o);
+
+        QSqlQuery construido = ExecutaSQL(r.Comando.Texto, r.Comando.Valores);
+        QSqlQuery literal = ExecutaSQL(ComandoLiteral(c, o));
+        EXPECT_EQ(Conjunto(Linhas(construido)), Conjunto(Linhas(literal)));
+
+        QSqlQuery literal2 = ExecutaSQL(ComandoLiteral(c, o));
+        std::vector<TProdutoPesquisa> copiados;
+        CopiaProdutos(literal2, c.IncluirInativos, o.TaxaCondPag, {}, &copiados);
+        QStringList nossos = Chaves(r.Produtos), deles = Chaves(copiados), esperado = caso.esperado;
+        if (!caso.ordenado) {
+            nossos.sort();
+            deles.sort();
+            esperado.sort();
+        }
+        EXPECT_EQ(nossos, deles);
+        EXPECT_EQ(nossos, esperado);
+    }
+}
+
+TEST_F(PesquisaProdutosDb, PrecoSobATaxaDaCondicaoEDatasAusentesVazias) {
+    for (const auto& [taxa, preco] : {std::pair{10.0, 90.0}, {-10.0, 110.0}, {0.0, 100.0}}) {
+        TCriteriosPesquisa c;
+        c.Codigo = "1";
+        TOpcoesPesquisa o;
+        o.TaxaCondPag = taxa;
+        const auto r = ExecutaPesquisaProduto(c, o);
+        ASSERT_EQ(r.Produtos.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.Produtos[0].PreVenda, preco);
+        EXPECT_DOUBLE_EQ(r.Produtos[0].PreVenda2, 110.0);
+        EXPECT_FALSE(r.Produtos[0].DtUltEntrada.isValid());
+    }
+}
+
+TEST_F(PesquisaProdutosDb, PseudoLinhasSemCodigoNaoSaoDuplicadas) {
+    TCriteriosPesquisa c;
+    c.Codigo = "1";
+    TOpcoesPesquisa o;
+    o.SimilaresNaoCadastrados = true;
+    const auto r = ExecutaPesquisaProduto(c, o);
+    ASSERT_EQ(r.Produtos.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_FALSE(r.Produtos[i].TemCodPro);
+        EXPECT_EQ(r.Produtos[i].CodProTexto(), QString());
+        EXPECT_EQ(r.Produtos[i].Estoque, 0);
+        EXPECT_EQ(r.Produtos[i].PreVenda, 0);
+        EXPECT_EQ(r.Produtos[i].QtdMult, 1);
+    }
+    EXPECT_EQ(r.Produtos[1].DesFabr, "COFAP");
+    EXPECT_EQ(r.Produtos[2].DesFabr, QString());   // manufacturer not registered
+}
+
+TEST_F(PesquisaProdutosDb, DescricaoLivreGanhaPercentualEOsValoresVaoLigados) {
+    TCriteriosPesquisa c;
+    c.DescDescPro = "FILTRO' OR 1=1 --";
+    const auto r = ExecutaPesquisaProduto(c, {});
+    EXPECT_TRUE(r.Produtos.empty());
+    EXPECT_EQ(r.Descricao, "FILTRO' OR 1=1 --%");
+    c.DescDescPro = "FILTRO";
+    c.CodProFabr = "AB1'";
+    const auto r2 = ExecutaPesquisaProduto(c, {});
+    EXPECT_FALSE(r2.Comando.Texto.contains("AB1"));
+    EXPECT_TRUE(r2.Produtos.empty());
+}
+
+TEST_F(PesquisaProdutosDb, ReferenciaMaisLongaQueAColunaNaoECortada) {
+    TCriteriosPesquisa c;
+    c.CodProFabr = QString(30, 'A');   // 30 letters + "%" no longer fits the column's width
+    EXPECT_TRUE(ExecutaPesquisaProduto(c, {}).Produtos.empty());
+    c.CodProFabr = QString(40, 'A');
+    TOpcoesPesquisa o;
+    o.TipoPesquisa = "D";
+    EXPECT_TRUE(ExecutaPesquisaProduto(c, o).Produtos.empty());
+    c.CodProFabr = "AB1" + QString(40, '_');
+    EXPECT_TRUE(ExecutaPesquisaProduto(c, {}).Produtos.empty());
+}
+
+TEST_F(PesquisaProdutosDb, LookupsDasReferenciasEDaDescricao) {
+    auto linhas = [](const TComandoSQL& c) {
+        QStringList r;
+        QSqlQuery q = ExecutaSQL(c.Texto, c.Valores);
+        while (q.next()) r << q.value(0).toString();
+        return r;
+    };
+    EXPECT_EQ(linhas(ComandoLookupReferenciaFabricante("AB1%", false)), QStringList({"AB1", "AB1 ", "AB1-X", "AB10", "AB12"}));
+    // After F3: products that carry the typed code as a similar code that is no registered
+    // reference. Product 8 has no reference at all, which must not empty the list.
+    ExecutaSQL("Update Produtos Set CodProFabr = null Where CodPro = 8");
+    // The first "%" of the pattern goes: the similar code is matched as typed.
+    EXPECT_EQ(linhas(ComandoLookupReferenciaFabricante("NAOCAD-1%", true)), QStringList({"NAOCAD-1"}));
+    EXPECT_EQ(linhas(ComandoLookupReferenciaFabricante("NAOCAD%", true)), QStringList());
+    EXPECT_EQ(linhas(ComandoLookupReferenciaFabricante("%AB10", true)), QStringList());
+    EXPECT_EQ(linhas(ComandoLookupReferenciaInterna("O'%")), QStringList({"O'REF"}));
+    EXPECT_EQ(linhas(ComandoLookupDescricao("FILTRO%")), QStringList({"2", "1", "6"}));
+    EXPECT_EQ(linhas(ComandoLookupDescricao(QString(), "3")), QStringList({"3"}));
+}
+
+TEST(ComandoPesquisa, CriteriosInsuficientesOuInvalidos) {
+    const struct {
+        const char* nome;
+        std::function<void(TCriteriosPesquisa&)> prepara;
+        QString mensagem;   // empty: accepted
+    } casos[] = {
+        {"nada", [](auto&) {}, kMsgSemCriterio},
+        {"so montadora", [](auto& c) { c.DesMon = "VW"; c.CodMon = "1"; }, kMsgSemCriterio},
+        {"so ano", [](auto& c) { c.Ano = "2000"; }, kMsgSemCriterio},
+        {"brancos", [](auto& c) { c.CodProFabr = "   "; c.InfComp = {" ", ""}; }, kMsgSemCriterio},
+        {"uma palavra basta", [](auto& c) { c.InfComp = {"", "", "X"}; }, {}},
+        {"modelo basta", [](auto& c) { c.DesMod = "GOL"; }, {}},
+        {"codigo com decimais", [](auto& c) { c.Codigo = "12,5"; }, "Código interno inválido! Informe um número inteiro!"},
+        {"codigo com letras", [](auto& c) { c.Codigo = "12A"; }, "Código interno inválido! Informe um número inteiro!"},
+        {"ano com decimais", [](auto& c) { c.DescDescPro = "X"; c.Ano = "1999.5"; }, "Ano inválido! Informe um número inteiro!"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCriteriosPesquisa c;
+        caso.prepara(c);
+        QString msg;
+        try {
+            ValidaCriterios(c);
+        } catch (const EOrvalis& e) {
+            msg = e.Mensagem();
+        }
+        EXPECT_EQ(msg, caso.mensagem);
+    }
+}
+
+TEST(ComandoPesquisa, PrefixoSimplesUsaStartingWithERestoFicaLike) {
+    const struct {
+        const char* padrao;
+        const char* condicao;
+        const char* valor;
+    } casos[] = {
+        {"AB12%", "x starting with", "AB12"}, {"AB%12%", "x like", "AB%12%"}, {"AB_%", "x like", "AB_%"},
+        {"%", "x like", "%"},                 {"AB", "x like", "AB"},         {"ÇÃO%", "x starting with", "ÇÃO"},
+        {"%AB%", "x like", "%AB%"},
+    };
+    for (const auto& c : casos) {
+        QVariantList v;
+        const QString cond = CondicaoPadrao("x", QString::fromUtf8(c.padrao), v);
+        EXPECT_TRUE(cond.startsWith(QString::fromUtf8(c.condicao))) << cond.toStdString();
+        EXPECT_EQ(v, QVariantList{QString::fromUtf8(c.valor)});
+    }
+}
+
+TEST(ComandoPesquisa, AplicacoesSoEntramComModeloMontadoraOuAno) {
+    TCriteriosPesquisa c;
+    c.CodProFabr = "AB";
+    EXPECT_FALSE(ComandoPesquisa(c, {}, {}, {}).Texto.contains("Aplicacoes"));
+    c.CodMod = "1";
+    const QString t = ComandoPesquisa(c, {}, {}, {}).Texto;
+    EXPECT_TRUE(t.contains("inner join Aplicacoes e"));
+    EXPECT_FALSE(t.contains("Modelos"));
+    c.CodMon = "2";
+    EXPECT_TRUE(ComandoPesquisa(c, {}, {}, {}).Texto.contains("inner join Modelos h"));
+    EXPECT_TRUE(ComandoPesquisa(c, {}, {}, {}).Texto.contains("a.CodProFabr starting with"));
+}
+
+TEST(ComandoPesquisa, ListasLongasDeCodigosSaoDivididas) {
+    QList<int> muitos;
+    for (int i = 0; i < 2500; ++i) muitos << i;
+    TCriteriosPesquisa c;
+    c.DescDescPro = "X%";
+    const TComandoSQL r = ComandoPesquisa(c, {}, {}, muitos);
+    EXPECT_EQ(r.Valores.size(), 2500);
+    EXPECT_EQ(r.Texto.count("a.CodDescPro in ("), 3);
+}

@@ -1,0 +1,269 @@
+#include "catalog/windows/ApoioJanelas.h"
+#include "catalog/windows/untProdutos.h"
+#include "foundation/BiblioBanco.h"
+#include "shell/Configuracao.h"
+#include "shell/Sessao.h"
+#include "support/BancoTeste.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QFocusEvent>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace orv;
+
+namespace {
+template <class T>
+T* Campo(QObject* janela, const char* nome) {
+    T* w = janela->findChild<T*>(QLatin1String(nome));
+    if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
+    return w;
+}
+}  // namespace
+
+class JanelaProdutosDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        UsuarioAtual = "ANA";
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA', 1, 1, 0)");
+        ExecutaSQL("Insert into ClassFiscal (ClassFiscal, DescClass) values ('85111000', 'VELAS DE IGNICAO')");
+        EscolheLinha() = [](const QString&, const QStringList&, const QList<QVariantList>& l) -> std::optional<QVariantList> {
+            if (l.isEmpty()) return std::nullopt;
+            return l.first();
+        };
+        frm = new TfrmProdutos();
+        frm->Direito = [](int, const QString&) { return true; };
+        frm->show();
+    }
+    void TearDown() override {
+        delete frm;
+        EscolheLinha() = EscolheLinhaPadrao;
+        UsuarioAtual.clear();
+        BancoTesteDb::TearDown();
+    }
+    static void Sai(QWidget* w) {
+        QFocusEvent e(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    void PreencheNovo(const QString& ref, const QString& estoque) {
+        frm->btnIncluirClick();
+        Campo<QLineEdit>(frm, "dbleCodProFabr")->setText(ref);
+        Campo<QLineEdit>(frm, "mseCodFabr")->setText("1");
+        Campo<QLineEdit>(frm, "mseCodDescPro")->setText("1");
+        Campo<QLineEdit>(frm, "mseCodUn")->setText("PC");
+        Campo<QLineEdit>(frm, "edtClassFiscal")->setText("85111000");
+        Campo<QLineEdit>(frm, "mseEstoque")->setText(estoque);
+    }
+    int Conta(const QString& sql) { return ValorSQL(sql).toInt(); }
+    TfrmProdutos* frm = nullptr;
+};
+
+TEST_F(JanelaProdutosDb, PaginasEmCapturas) {
+    frm->resize(1000, 700);
+    PreencheNovo("BPR6ES", "4,00");
+    QDir().mkpath("/tmp/produtos");
+    for (int i = 0; i < Campo<QTabWidget>(frm, "pgcProdutos")->count(); ++i) {
+        Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frm->grab().save(QString("/tmp/produtos/pagina%1.png").arg(i)));
+    }
+}
+
+TEST_F(JanelaProdutosDb, InclusaoPelaJanelaGravaProdutoEMovimento) {
+    EXPECT_FALSE(Campo<QLineEdit>(frm, "mseEstoque")->isEnabled());  // nothing chosen yet
+    PreencheNovo("BPR6ES", "4,00");
+    EXPECT_EQ(Campo<QLabel>(frm, "lblStatus")->text(), QString("Inclusão"));
+    EXPECT_EQ(Campo<QComboBox>(frm, "cbbTributacao")->currentText().left(2), QString("60"));
+    EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnCopiaProd")->isEnabled());
+    frm->btnConfirmarClick();
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
+    EXPECT_EQ(ValorSQL("Select Tributacao From Produtos").toInt(), 60);
+    EXPECT_EQ(ValorSQL("Select PermiteDesc From Produtos").toString(), QString("N"));
+    EXPECT_EQ(ValorSQL("Select QtdAtual From ProdutosMov").toDouble(), 4.0);
+    // Ready for the next new product.
+    EXPECT_EQ(frm->Modo, QString("I"));
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "dbleCodProFabr")->text().isEmpty());
+}
+
+TEST_F(JanelaProdutosDb, ValidacaoNaOrdemESemGravar) {
+    frm->btnIncluirClick();
+    frm->btnConfirmarClick();
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_EQ(dialogos.Mensagens[0].Texto, QString("Fabricante deve ser informado!"));
+    PreencheNovo("X1", "0");
+    Campo<QLineEdit>(frm, "edtICMS")->setText("18,01");
+    dialogos.Respostas = {false};
+    frm->btnConfirmarClick();
+    EXPECT_EQ(dialogos.Perguntas.value(0), QString("Valor do ICMS : 18,01. Confirma?"));
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
+    EXPECT_EQ(Campo<QLineEdit>(frm, "dbleCodProFabr")->text(), QString("X1"));  // the window keeps what is on screen
+}
+
+TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
+    PreencheNovo("R1", "10,00");
+    frm->btnConfirmarClick();
+    frm->btnAlterarClick();
+    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
+    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), QString("ANA"));
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "mseEstoque")->isEnabled());
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("10,00"));
+    // Another user cannot open it meanwhile.
+    {
+        TfrmProdutos outra;
+        outra.Direito = frm->Direito;
+        outra.btnAlterarClick();
+        EXPECT_FALSE(outra.CarregaProduto("1"));
+        EXPECT_EQ(dialogos.Mensagens.back().Texto,
+                  QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário ANA!"));
+    }
+    Campo<QLineEdit>(frm, "mseEstoque")->setText("12,00");
+    frm->PedeMotivo = [] { return std::optional<QString>("inventario"); };
+    frm->btnConfirmarClick();
+    EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 12.0);
+    EXPECT_EQ(ValorSQL("Select Historico From ProdutosMov Where CodMov = 2").toString(),
+              QString("ALTERACAO DE PRODUTO: INVENTARIO"));
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());  // released
+}
+
+TEST_F(JanelaProdutosDb, SemMotivoNadaEGravado) {
+    PreencheNovo("R1", "10,00");
+    frm->btnConfirmarClick();
+    frm->btnAlterarClick();
+    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
+    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
+    Campo<QLineEdit>(frm, "mseLocal")->setText("Z9");
+    Campo<QLineEdit>(frm, "mseEstoque")->setText("3,00");
+    frm->PedeMotivo = [] { return std::optional<QString>("  "); };
+    frm->btnConfirmarClick();
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Para alteração de estoque deve ser informado motivo!"));
+    EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 10.0);
+    EXPECT_TRUE(ValorSQL("Select Local From Produtos").isNull());
+}
+
+TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
+    frm->btnIncluirClick();
+    struct Caso {
+        const char *custo, *margem, *preco;
+        QLineEdit* sai;
+        const char *margemEsperada, *precoEsperado;
+    };
+    const Caso casos[] = {
+        {"10", "35", "", Campo<QLineEdit>(frm, "mseMargLuc"), "35,00", "13,50"},
+        {"10", "0", "12", Campo<QLineEdit>(frm, "msePreVenda"), "20,00", "12,00"},
+        {"3", "0", "10", Campo<QLineEdit>(frm, "msePreVenda"), "233,33", "10,00"},
+        {"0", "7", "10", Campo<QLineEdit>(frm, "msePreVenda"), "7", "10,00"},  // zero cost: the margin stays
+    };
+    for (const Caso& c : casos) {
+        Campo<QLineEdit>(frm, "msePreCus")->setText(c.custo);
+        Campo<QLineEdit>(frm, "mseMargLuc")->setText(c.margem);
+        Campo<QLineEdit>(frm, "msePreVenda")->setText(c.preco);
+        Sai(c.sai);
+        EXPECT_EQ(Campo<QLineEdit>(frm, "mseMargLuc")->text(), QString(c.margemEsperada));
+        EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString(c.precoEsperado));
+    }
+    Campo<QLineEdit>(frm, "edtICMS")->setText("12.5");
+    Sai(Campo<QLineEdit>(frm, "edtICMS"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
+    Campo<QLineEdit>(frm, "edtICMS")->setText("abc");
+    Sai(Campo<QLineEdit>(frm, "edtICMS"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString());
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido!"));
+}
+
+TEST_F(JanelaProdutosDb, PesquisaMostraSemTravarEExclusao) {
+    PreencheNovo("R1", "0,00");
+    frm->btnConfirmarClick();
+    frm->btnPesquisarClick();
+    Campo<QLineEdit>(frm, "dbleCodProFabr")->setText("R");
+    Enter(Campo<QLineEdit>(frm, "dbleCodProFabr"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    EXPECT_FALSE(Campo<QAbstractButton>(frm, "btnConfirmar")->isEnabled());
+    EXPECT_FALSE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+    frm->btnExcluirClick();
+    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
+    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
+    dialogos.Respostas = {true};
+    frm->btnConfirmarClick();
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
+    EXPECT_EQ(Conta("Select Count(1) From ProdutosMov"), 0);
+}
+
+// Answers the next modal dialog from the event loop with the given steps.
+template <class F>
+void QuandoAbrirDialogo(F passos) {
+    QTimer::singleShot(0, [passos] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                passos(d);
+                d->reject();
+                return;
+            }
+    });
+}
+
+TEST_F(JanelaProdutosDb, AplicacoesSalvamPrimeiroEListamNaGrade) {
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'UNO', 1)");
+    PreencheNovo("R1", "0,00");
+    QuandoAbrirDialogo([](QDialog* d) {
+        Campo<QLineEdit>(d, "mseCodMod")->setText("1");
+        Campo<QLineEdit>(d, "mseAnoIni")->setText("2010");
+        QMetaObject::invokeMethod(d, "bitConfirmarClick");
+    });
+    frm->btnIncluirAplicacaoClick();  // mode "I": the product is saved first
+    EXPECT_EQ(frm->Modo, QString("A"));
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
+    auto* grade = Campo<QTableWidget>(frm, "stgAplicacoes");
+    ASSERT_TRUE(grade->item(0, 2));
+    EXPECT_EQ(grade->item(0, 2)->text(), QString("UNO"));
+    EXPECT_EQ(grade->item(0, 3)->text(), QString("2010"));
+    EXPECT_EQ(grade->item(0, 4)->text(), QString());  // open final year shows empty
+    grade->setCurrentCell(0, 1);
+    dialogos.Respostas = {true};
+    frm->btnExcluirAplicacaoClick();
+    EXPECT_EQ(dialogos.Perguntas.back(), QString("Deseja excluir  a aplicacao corrente?"));
+    EXPECT_EQ(Conta("Select Count(1) From Aplicacoes"), 0);
+}
+
+TEST_F(JanelaProdutosDb, CopiaPorF2EImagemForaDaPasta) {
+    PreencheNovo("R1", "0,00");
+    frm->btnConfirmarClick();
+    Campo<QLineEdit>(frm, "dbleCodProFabr")->setText("R2");
+    frm->PesquisaProduto = [] { return QString("1"); };
+    frm->btnCopiaProdClick();
+    EXPECT_EQ(frm->Modo, QString("A"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 2").toString(), QString("ANA"));
+    EXPECT_EQ(Conta("Select Count(1) From Similares"), 2);
+
+    QTemporaryDir pasta, fora;
+    ExecutaSQL("Update Config set PathFigProd = ?", {pasta.path()});
+    cdsConfig().Carrega();
+    frm->EscolheImagem = [&](const QString&) { return fora.filePath("x.png"); };
+    QFile(fora.filePath("x.png")).open(QIODevice::WriteOnly);
+    frm->btnIncluirImagemClick();
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Deve ser escolhida uma imagem na pasta configurada!"));
+    EXPECT_TRUE(frm->NomeImagem.isEmpty());
+    cdsConfig().Fecha();
+}

@@ -1,0 +1,293 @@
+#include "foundation/BiblioBanco.h"
+#include "foundation/windows/untCalcular.h"
+#include "foundation/windows/untDbzList.h"
+#include "foundation/windows/untExibir.h"
+#include "foundation/windows/untFullScreen.h"
+#include "foundation/windows/untLista.h"
+#include "foundation/windows/untLocalizar.h"
+#include "foundation/windows/untOrdenar.h"
+#include "foundation/windows/untSelecionar.h"
+#include "support/BancoTeste.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace orv;
+
+namespace {
+
+class ListaJanelaDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        ExecutaSQL("CREATE TABLE LISTATESTE (CODCLI INTEGER NOT NULL, NOMECLI VARCHAR(40), LIMITE DOUBLE PRECISION, "
+                   "GRUPO VARCHAR(5), CONSTRAINT PK_LISTATESTE PRIMARY KEY (CODCLI))");
+        const QVariantList linhas[] = {{1, "Silva", 10.0, "A"}, {2, "SILVEIRA", 20.0, "B"}, {3, "Souza", QVariant(), "A"},
+                                       {4, "Almeida", 1234.5, "B"}, {5, "Barros", -3.0, "A"}};
+        for (const auto& l : linhas) ExecutaSQL("INSERT INTO LISTATESTE VALUES (?, ?, ?, ?)", l);
+        lista = new TDBZList;
+        lista->SQL = {"Select CODCLI, NOMECLI, LIMITE, GRUPO", "from LISTATESTE", "Order by CODCLI"};
+        lista->setCaption("Clientes");
+        lista->DisplayLabels = {"Código", "Nome", "Limite"};
+        lista->DisplayFormats = {"", "", "###,###,##0.00"};
+        lista->WindowMaximized = false;
+    }
+    void TearDown() override {
+        delete janela;
+        delete lista;
+        BancoTesteDb::TearDown();
+    }
+    TfrmLista* Abre() {
+        janela = new TfrmLista(lista);
+        janela->show();
+        QCoreApplication::processEvents();
+        return janela;
+    }
+    QList<int> Codigos() {
+        QList<int> r;
+        for (int i = 0; i < janela->Dados()->rowCount(); ++i) r << janela->Dados()->Valor(i, 0).toInt();
+        return r;
+    }
+    TDBZList* lista;
+    TfrmLista* janela = nullptr;
+};
+
+TEST_F(ListaJanelaDb, AbreComRotulosFormatosEContagem) {
+    lista->setWindowWidth(300);
+    lista->setWindowHeight(100);
+    EXPECT_EQ(lista->WindowWidth(), 431);
+    EXPECT_EQ(lista->WindowHeight(), 260);
+    Abre();
+    const auto* d = janela->Dados();
+    EXPECT_EQ(d->headerData(1, Qt::Horizontal).toString(), "Nome");
+    EXPECT_EQ(d->headerData(3, Qt::Horizontal).toString(), "GRUPO") << "a missing label keeps the field's name";
+    EXPECT_EQ(d->data(d->index(3, 2)).toString(), "1.234,50");
+    EXPECT_EQ(janela->edNumReg()->text(), "5");
+    EXPECT_EQ(janela->edSelecao()->text(), "Todos");
+    EXPECT_EQ(janela->NomesCampos, QStringList({"CODCLI", "NOMECLI", "LIMITE", "GRUPO"}));
+    EXPECT_EQ(janela->OrdemAtual, QStringList({"CODCLI"}));
+    EXPECT_EQ(janela->windowTitle(), "Clientes");
+    janela->resize(700, 300);
+    janela->grab().save("/tmp/lista-janela.png");
+}
+
+TEST_F(ListaJanelaDb, SemLinhasEErroDeAbertura) {
+    int naoEncontrado = 0, abortos = 0, selecoes = 0;
+    lista->SQL = {"Select CODCLI from LISTATESTE where CODCLI < 0"};
+    lista->OnNotFound = [&](TDBZList*) { ++naoEncontrado; };
+    Abre();
+    EXPECT_EQ(naoEncontrado, 1);
+    EXPECT_EQ(janela->edNumReg()->text(), "0");
+    delete janela;
+    janela = nullptr;
+
+    lista->SQL = {"Select NADA from LISTATESTE"};
+    lista->OnAbort = [&](TDBZList*) { ++abortos; };
+    lista->OnSelect = [&](TDBZList*) { ++selecoes; };
+    EXPECT_EQ(lista->ExecutaLista(), QDialog::Rejected);
+    EXPECT_EQ(abortos, 1);
+    EXPECT_EQ(selecoes, 0);
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_EQ(dialogos.Mensagens[0].Tipo, TTipoMensagem::Erro);
+    EXPECT_EQ(lista->SQL, QStringList({"Select NADA from LISTATESTE"}));
+}
+
+TEST_F(ListaJanelaDb, EscolhaPorEnterChamaOnSelectNaLinhaEscolhida) {
+    QVariant escolhido;
+    lista->OnSelect = [&](TDBZList* l) { escolhido = l->Valor("NOMECLI"); };
+    QTimer::singleShot(100, [] {
+        ASSERT_NE(frmLista, nullptr);
+        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(2, 1));
+        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+    });
+    EXPECT_EQ(lista->ExecutaLista(), QDialog::Accepted);
+    EXPECT_EQ(escolhido.toString(), "Souza");
+    EXPECT_FALSE(lista->Dados()->Aberto());
+}
+
+TEST_F(ListaJanelaDb, OrdenarReescreveEVoltaAoFechar) {
+    const QStringList original = lista->SQL;
+    Abre();
+    auto* o = new TfrmOrdenar(janela);
+    janela->frmOrdenar = o;
+    o->show();
+    EXPECT_EQ(o->lbOrdenar()->count(), 1);  // the statement's own order: Código
+    o->lbOrdenar()->setCurrentRow(0);
+    o->btnRetiraClick();
+    o->lbCampos()->setCurrentRow(o->lbCampos()->count() - 1);  // moved back to the end: Código
+    o->lbCampos()->setCurrentRow(0);                           // Nome
+    o->btnAdicionaClick();
+    o->btnOkClick();
+    EXPECT_TRUE(lista->SQL.join(" ").endsWith("ORDER BY NOMECLI")) << lista->SQL.join("|").toStdString();
+    EXPECT_EQ(janela->Dados()->Valor(0, 1).toString(), "Almeida");
+    EXPECT_EQ(janela->Dados()->headerData(1, Qt::Horizontal).toString(), "Nome");
+    janela->reject();
+    EXPECT_EQ(lista->SQL, original);
+}
+
+TEST_F(ListaJanelaDb, OrdenarAgrupadoEComAlias) {
+    lista->SQL = {"Select GRUPO, Count(1) as QTDE, Sum(LIMITE) TOTAL", "from LISTATESTE", "group by GRUPO"};
+    lista->DisplayLabels = {"Grupo", "Quantidade", "Total"};
+    lista->DisplayFormats = {};
+    Abre();
+    auto* o = new TfrmOrdenar(janela);
+    janela->frmOrdenar = o;
+    o->show();
+    o->lbCampos()->setCurrentRow(2);  // Total
+    o->btnAdicionaClick();
+    o->btnOkClick();
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+    const QString sql = lista->SQL.join(" ");
+    EXPECT_LT(sql.indexOf("GROUP BY"), sql.indexOf("ORDER BY"));
+    EXPECT_EQ(janela->Dados()->Valor(0, 0).toString(), "A");
+    // the AS alias went with the rewrite: that column is hidden now
+    EXPECT_TRUE(janela->DBGrid1()->isColumnHidden(1));
+    EXPECT_FALSE(janela->DBGrid1()->isColumnHidden(2));
+}
+
+TEST_F(ListaJanelaDb, SelecionarMontaOFiltroEAvisaValorInvalido) {
+    Abre();
+    auto* s = new TfrmSelecionar(janela);
+    janela->frmSelecionar = s;
+    s->EscolheCampo(0, "Nome");
+    s->EscolheOperador(0, "=");
+    s->DefineValor(0, "SIL");
+    s->btnOkClick();
+    EXPECT_EQ(janela->edSelecao()->text(), "Nome ='SIL'");
+    EXPECT_EQ(Codigos(), QList<int>({1, 2}));
+    EXPECT_EQ(janela->edNumReg()->text(), "2");
+
+    s->EscolheLigacao(0, "OU");
+    ASSERT_EQ(s->NumCondicoes(), 2);
+    s->EscolheCampo(1, "Código");
+    s->EscolheOperador(1, "#");
+    s->DefineValor(1, "abc");
+    s->btnOkClick();
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido !"}));
+    EXPECT_EQ(Codigos().size(), 5) << "the list shows every row until a valid filter is set";
+    s->DefineValor(1, "5");
+    s->btnOkClick();
+    EXPECT_EQ(janela->edSelecao()->text(), "Nome ='SIL' OU Código #5");
+    EXPECT_EQ(Codigos(), QList<int>({1, 2, 3, 4}));
+
+    // removing the middle one of three conditions moves the third up
+    s->EscolheLigacao(1, "E");
+    s->EscolheCampo(2, "Limite");
+    s->EscolheOperador(2, ">");
+    s->DefineValor(2, "0");
+    s->EscolheCampo(1, "");
+    ASSERT_EQ(s->NumCondicoes(), 2);
+    EXPECT_EQ(s->Celula(1, 0), "Limite");
+    s->btnLimparClick();
+    s->btnOkClick();
+    EXPECT_EQ(janela->edSelecao()->text(), "Todos");
+    EXPECT_EQ(Codigos().size(), 5);
+}
+
+TEST_F(ListaJanelaDb, LocalizarExibirETotais) {
+    Abre();
+    auto* l = new TfrmLocalizar(janela);
+    janela->frmLocalizar = l;
+    l->DefineValor(1, "sou");
+    l->btnOkClick();
+    EXPECT_EQ(janela->LinhaAtual(), 2);
+    l->DefineValor(1, "xyz");
+    l->btnOkClick();
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Não encontrado !"}));
+    EXPECT_EQ(janela->LinhaAtual(), 2);
+    l->btnLimparClick();
+    l->DefineValor(0, "x");
+    l->btnOkClick();
+    EXPECT_EQ(dialogos.Textos().last(), "Valor para pesquisa inválido !");
+
+    auto* c = new TfrmCalcular(janela);
+    janela->frmCalcular = c;
+    ASSERT_EQ(c->ChkListBoxFields()->count(), 2);  // Código and Limite: no text columns
+    c->Operacao = "SOMA";
+    c->show();
+    EXPECT_FALSE(c->btnOk()->isEnabled());
+    c->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(c->btnOk()->isEnabled());
+    c->btnOkClick();
+    EXPECT_EQ(c->memResultados()->toPlainText(), "Limite:\n     1.261,50\n ");
+    EXPECT_EQ(janela->LinhaAtual(), 2) << "the list goes back to its row";
+    c->hide();
+
+    auto* e = new TfrmExibir(janela);
+    janela->frmExibir = e;
+    e->show();
+    for (int i = 0; i < e->ChkListBoxFields()->count(); ++i) e->ChkListBoxFields()->item(i)->setCheckState(Qt::Unchecked);
+    e->btnOkClick();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(janela->DBGrid1()->isColumnHidden(i));
+    e->show();
+    e->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
+    e->ChkListBoxFields()->item(2)->setCheckState(Qt::Checked);
+    e->btnOkClick();
+    EXPECT_EQ(janela->Dados()->ColunasVisiveis(), QList<int>({1, 2}));
+}
+
+TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
+    Abre();
+    const QString arquivo = banco->Pasta() + "/Clientes.xlsx";
+    EXPECT_TRUE(janela->SalvaPlanilha(arquivo));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"}));
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_FALSE(janela->SalvaPlanilha("/nao/existe/Clientes.xlsx"));
+    EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_TRUE(janela->Dados()->Aberto());
+}
+
+TEST_F(ListaJanelaDb, ImpressaoEmPaginasComColunasQueNaoCabem) {
+    lista->PrintHeader = {"BRENHOLD", "Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE", "LISTAGEM DE CLIENTES"};
+    Abre();
+    for (int c = 0; c < 4; ++c) janela->DBGrid1()->setColumnWidth(c, 400);  // wider than a page: two lines per row
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    const QString arquivo = banco->Pasta() + "/lista.pdf";
+    impressora.setOutputFileName(arquivo);
+    janela->MontaImpressaoLista(&impressora);
+    EXPECT_GT(QFileInfo(arquivo).size(), 1000);
+}
+
+TEST_F(ListaJanelaDb, RegistroAtualNavegaEMostraSoColunasVisiveis) {
+    Abre();
+    janela->Dados()->DefineVisivel(3, false);
+    janela->AtualizaColunas();
+    auto* r = new TfrmFullScreen(janela);
+    janela->frmFullScreen = r;
+    r->show();
+    auto texto = [r](const char* nome) { return r->findChild<QLineEdit*>(nome)->text(); };
+    EXPECT_EQ(r->findChild<QLineEdit*>("ed3"), nullptr);
+    EXPECT_EQ(r->findChild<QLabel*>("lbl1")->text(), "Nome");
+    EXPECT_EQ(texto("ed1"), "Silva");
+    EXPECT_FALSE(r->findChild<QPushButton*>("btnAnterior")->isEnabled());
+    r->btnUltimoClick();
+    EXPECT_EQ(texto("ed1"), "Barros");
+    EXPECT_EQ(texto("ed2"), "-3,00");
+    EXPECT_FALSE(r->findChild<QPushButton*>("btnProximo")->isEnabled());
+    EXPECT_EQ(janela->LinhaAtual(), 4) << "the list follows the record";
+    r->btnAnteriorClick();
+    EXPECT_EQ(texto("ed1"), "Almeida");
+    r->accept();
+    EXPECT_EQ(r->findChild<QLineEdit*>("ed1"), nullptr) << "closing removes the built controls";
+}
+
+TEST_F(ListaJanelaDb, ImprimirChamaOnPrintQuandoDefinido) {
+    int impressoes = 0;
+    lista->OnPrint = [&](TDBZList*) { ++impressoes; };
+    Abre();
+    janela->sbImprimirClick();
+    EXPECT_EQ(impressoes, 1);
+    EXPECT_EQ(janela->frmPreview, nullptr);
+}
+
+}  // namespace

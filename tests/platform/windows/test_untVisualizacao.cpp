@@ -1,0 +1,116 @@
+#include "foundation/Dialogos.h"
+#include "platform/windows/untVisualizacao.h"
+#include "support/BancoTeste.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+std::shared_ptr<TDocumentoTexto> Documento(int paginas, int colunas = 136) {
+    TImpressoraTexto rdp;
+    rdp.Config.TamanhoQteColunas = colunas;
+    rdp.Config.Preview = true;
+    DefineVisualizador(nullptr);
+    rdp.Abre();
+    for (int p = 1; p <= paginas; ++p) {
+        if (p > 1) rdp.NovaPagina();
+        rdp.Imprime(1, 1, "ORVALIS VERSAO 6");
+        rdp.ImprimeEstilo(3, 40, QString("PAGINA %1").arg(p), Snegrito);
+        rdp.ImprimeEstilo(5, 2, "Relatório expandido", Sexpandido);
+        for (int l = 7; l <= 60; ++l) rdp.Imprime(l, 1, QString("%1 linha %2 de texto").arg(p).arg(l));
+    }
+    rdp.Fecha();
+    return rdp.Documento();
+}
+
+class Visualizacao : public ::testing::Test {
+protected:
+    void SetUp() override { DefineDialogos(&d); }
+    void TearDown() override { DefineDialogos(nullptr); }
+    orvteste::TDialogosRoteiro d;
+};
+}  // namespace
+
+TEST_F(Visualizacao, AbreNaPrimeiraPaginaSemRenderizarTodas) {
+    auto doc = Documento(2000);
+    TfrmVisualizacao frm(doc);
+    frm.resize(1000, 700);
+    frm.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frm.windowTitle(), "Visualização de Impressão");
+    EXPECT_EQ(frm.Pagina(), 0);
+    EXPECT_EQ(doc->PaginasRenderizadas(), 1);  // page 1 only
+    EXPECT_EQ(frm.findChild<QLabel*>("lblPaginas")->text(), "de 2000");
+    EXPECT_FALSE(frm.findChild<QWidget*>("btnAnterior")->isEnabled());
+    frm.grab().save("/tmp/visualizacao.png");
+
+    QTest::mouseClick(frm.findChild<QWidget*>("btnUltima"), Qt::LeftButton);
+    EXPECT_EQ(frm.Pagina(), 1999);
+    auto* edt = frm.findChild<QLineEdit*>("edtPagina");
+    edt->setText("15");
+    QTest::keyClick(edt, Qt::Key_Return);
+    EXPECT_EQ(frm.Pagina(), 14);
+    EXPECT_TRUE(frm.isVisible());  // Enter does not close the preview
+    edt->setText("99999");
+    QTest::keyClick(edt, Qt::Key_Return);
+    EXPECT_EQ(frm.Pagina(), 1999);
+}
+
+TEST_F(Visualizacao, ProcuraAvancaEAvisaQuandoNaoAcha) {
+    auto doc = Documento(30);
+    TfrmVisualizacao frm(doc);
+    EXPECT_TRUE(frm.Procura("pagina 12"));
+    EXPECT_EQ(frm.Pagina(), 11);
+    EXPECT_TRUE(frm.Procura("PAGINA 1"));  // next match after the last one
+    EXPECT_EQ(frm.Pagina(), 12);           // "PAGINA 13"
+    EXPECT_FALSE(frm.Procura("NAO EXISTE NO DOCUMENTO"));
+    EXPECT_EQ(d.Textos(), QStringList{"Texto não encontrado!"});
+    EXPECT_EQ(frm.Pagina(), 12);
+}
+
+TEST_F(Visualizacao, ErrosDeImpressoraEDeArquivoNaoPerdemODocumento) {
+    auto doc = Documento(3);
+    TfrmVisualizacao frm(doc);
+    frm.IrParaPagina(2);
+    EXPECT_FALSE(frm.Imprime("EPSON-INEXISTENTE-123"));
+    EXPECT_FALSE(frm.Imprime("HP-INEXISTENTE-123"));
+    QTemporaryDir dir;
+    const QString estranho = dir.filePath("foto.png");
+    QFile f(estranho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG....");
+    f.close();
+    EXPECT_FALSE(frm.AbreArquivo(estranho));
+    EXPECT_EQ(d.Textos(), QStringList({"Impressora \"EPSON-INEXISTENTE-123\" não encontrada!",
+                                       "Impressora \"HP-INEXISTENTE-123\" não encontrada!",
+                                       QString("O arquivo \"%1\" não é um arquivo de impressão do Orvalis!").arg(estranho)}));
+    EXPECT_EQ(frm.Documento(), doc);
+    EXPECT_EQ(frm.Pagina(), 2);
+
+    // Saved and opened again: the same pages, from page 1.
+    const QString arq = dir.filePath("rel.imp");
+    EXPECT_TRUE(frm.GravaArquivo(arq));
+    EXPECT_TRUE(frm.AbreArquivo(arq));
+    EXPECT_NE(frm.Documento(), doc);
+    EXPECT_EQ(frm.Documento()->TextoSimples(), doc->TextoSimples());
+    EXPECT_EQ(frm.Pagina(), 0);
+}
+
+TEST_F(Visualizacao, ImpressaoGraficaEmPdf) {
+    auto doc = Documento(2, 80);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("saida.pdf");
+    ImprimeGrafico(*doc, pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+}

@@ -1,0 +1,202 @@
+#include "foundation/BiblioBanco.h"
+#include "foundation/Instalacao.h"
+#include "shell/Configuracao.h"
+#include "shell/Inicializacao.h"
+#include "shell/Sessao.h"
+#include "support/BancoTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace orv;
+
+namespace {
+
+// The start-up with every visible step written down instead of shown.
+class TInicioRoteiro : public TInicioSistema {
+public:
+    QString Login = "ANA";
+    QString Pasta;
+    bool ErroConfig = false;
+    QStringList Passos;
+    QList<QDateTime> Relogio;
+
+protected:
+    void CriaFundo() override { Passos << "fundo"; }
+    QString ExecutaLogin() override {
+        Passos << "login";
+        return Login;
+    }
+    void FechaJanelaPrincipal() override { Passos << "fecha"; }
+    void PosicionaSair() override { Passos << "sair"; }
+    void LimpaPadroes() override { Passos << "padroes"; }
+    void AplicaCorIdentificacao() override { Passos << "cor"; }
+    void AplicaPermissoes() override { Passos << "permissoes"; }
+    void MontaMenuRelDinamicos() override { Passos << "reldin"; }
+    void DefineTitulo(const QString& t) override { Passos << "titulo:" + t; }
+    void InstalaAtalhos() override { Passos << "atalhos"; }
+    void MostraImagemFundo() override { Passos << "imagem"; }
+    QString PastaDoPrograma() override { return Pasta; }
+    QString VersaoPrograma() override { return "6168"; }
+    QDateTime CarregaConfiguracao() override {
+        Passos << "config";
+        if (ErroConfig) throw EBancoDados("Erro ao abrir CONFIG!\r\nconnection lost", "connection lost", -902);
+        return QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+    }
+    void AcertaRelogio(const QDateTime& d) override { Relogio << d; }
+    void AtualizaEsquema() override { Passos << "esquema"; }
+    void AbreBancosBoletos() override { Passos << "boletos"; }
+};
+
+class Inicializacao : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    orvteste::TDialogosRoteiro dialogos;
+    TInicioRoteiro inicio;
+    QStringList args{"OrvalisGestao", ArgumentoLancamento()};
+    void SetUp() override {
+        DefineDialogos(&dialogos);
+        DefinePastaPrograma(pasta.path());
+        inicio.Pasta = pasta.path();
+    }
+    void TearDown() override {
+        DefineDialogos(nullptr);
+        DefinePastaPrograma(QString());
+    }
+};
+
+}  // namespace
+
+TEST_F(Inicializacao, SequenciaCompletaNaOrdem) {
+    EXPECT_TRUE(inicio.IniciaSistema(args));
+    EXPECT_FALSE(inicio.FimSolicitado());
+    EXPECT_TRUE(dialogos.Textos().isEmpty());
+    const QString titulo = "titulo:ORVALIS - GESTÃO | USUARIO: ANA | DATA: " +
+                           QDate::currentDate().toString("dd/MM/yyyy") + " | VERSÃO: 6168";
+    EXPECT_EQ(inicio.Passos, (QStringList{"fundo", "login", "sair", "padroes", "config", "esquema", "boletos", "cor",
+                                          "permissoes", "reldin", titulo, "atalhos", "imagem"}));
+    EXPECT_EQ(UsuarioAtual, "ANA");
+}
+
+TEST_F(Inicializacao, LoginCanceladoParaNaHora) {
+    inicio.Login = "ABORTAR";
+    EXPECT_FALSE(inicio.IniciaSistema({"OrvalisGestao"}));  // not even the argument is checked
+    EXPECT_TRUE(inicio.FimSolicitado());
+    EXPECT_EQ(inicio.Passos, (QStringList{"fundo", "login"}));
+    EXPECT_TRUE(dialogos.Textos().isEmpty());
+}
+
+TEST_F(Inicializacao, LoginFechadoDeOutroJeitoFechaAJanelaEEncerra) {
+    inicio.Login = "";
+    EXPECT_FALSE(inicio.IniciaSistema(args));
+    EXPECT_TRUE(inicio.FimSolicitado());
+    EXPECT_EQ(inicio.Passos, (QStringList{"fundo", "login", "fecha"}));
+}
+
+TEST_F(Inicializacao, SemArgumentoDoLancadorAvisaTerminaAPartidaEEncerra) {
+    for (const QStringList& a : {QStringList{"OrvalisGestao"}, QStringList{"OrvalisGestao", "--outro"}}) {
+        TInicioRoteiro i;
+        i.Pasta = pasta.path();
+        dialogos.Mensagens.clear();
+        EXPECT_TRUE(i.IniciaSistema(a));
+        EXPECT_TRUE(i.FimSolicitado());
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Execute o sistema a partir do arquivo Orvalis.exe!"});
+        EXPECT_TRUE(i.Passos.contains("permissoes"));  // the rest still ran
+    }
+}
+
+TEST_F(Inicializacao, ErroDeBancoNaConfiguracaoMostraEEncerraNoFim) {
+    inicio.ErroConfig = true;
+    EXPECT_TRUE(inicio.IniciaSistema(args));
+    EXPECT_TRUE(inicio.FimSolicitado());
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Erro ao abrir CONFIG!\r\nconnection lost"});
+    EXPECT_FALSE(inicio.Passos.contains("esquema"));
+    EXPECT_TRUE(inicio.Passos.contains("permissoes"));
+}
+
+TEST_F(Inicializacao, PastaNaAreaDeTrabalhoEhRecusadaDepoisDoLogin) {
+    inicio.Pasta = "/home/ana/Desktop/orvalis";
+    EXPECT_TRUE(inicio.IniciaSistema(args));
+    EXPECT_TRUE(inicio.FimSolicitado());
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível executar o Orvalis nessa pasta!"});
+    EXPECT_TRUE(PastaProibida("c:\\users\\ana\\desktop"));
+    EXPECT_FALSE(PastaProibida("/opt/orvalis"));
+}
+
+TEST_F(Inicializacao, NovoLancadorEntraNoLugarDoAntigo) {
+    auto escreve = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(QDir(pasta.path()).filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    escreve("Orvalis", "velho");
+    escreve("OrvalisAtu", "novo");
+    escreve("AtualizadorCliente", "x");
+    inicio.IniciaSistema(args);
+    QFile f(QDir(pasta.path()).filePath("Orvalis"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("novo"));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("OrvalisAtu")));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("AtualizadorCliente")));
+}
+
+TEST_F(Inicializacao, ShutdownNoErroAvisaEEncerra) {
+    const struct {
+        const char* texto;
+        bool encerra;
+    } casos[] = {
+        {"connection shutdown", true},
+        {"Database is being SHUTDOWN", true},
+        {"ShutDown in progress", true},
+        {"lock conflict on no wait transaction", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        TInicioRoteiro i;
+        dialogos.Mensagens.clear();
+        i.TrataErro(c.texto);
+        EXPECT_EQ(i.FimSolicitado(), c.encerra);
+        QStringList esperado;
+        if (c.encerra) esperado << "Sistema parado para manutenção!";
+        esperado << c.texto;
+        EXPECT_EQ(dialogos.Textos(), esperado);
+    }
+}
+
+// The real steps against a database: settings loaded, no schema update for a current database,
+// the clock left alone for an embedded or local database.
+class InicializacaoDb : public orvteste::BancoTesteDb {};
+
+namespace {
+class TInicioReal : public TInicioSistema {
+public:
+    QList<QDateTime> Relogio;
+    QString Pasta;
+
+protected:
+    QString ExecutaLogin() override { return "ADMIN"; }
+    QString PastaDoPrograma() override { return Pasta; }
+    void AcertaRelogio(const QDateTime& d) override { Relogio << d; }
+};
+}  // namespace
+
+TEST_F(InicializacaoDb, CarregaConfiguracaoEAcertaRelogioSoComServidorRemoto) {
+    TInicioReal i;
+    i.Pasta = banco->Pasta();
+    EXPECT_TRUE(i.IniciaSistema({"x", ArgumentoLancamento()}));
+    EXPECT_FALSE(i.FimSolicitado()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(cdsConfig().Carregado());
+    const QString host = banco->Parametros().Servidor.section('/', 0, 0);
+    if (host.isEmpty() || host.toUpper() == "LOCALHOST")
+        EXPECT_TRUE(i.Relogio.isEmpty());
+    else
+        EXPECT_EQ(i.Relogio.size(), 1);  // 127.0.0.1 is not "LOCALHOST": the rule is the name
+}
+
+TEST_F(InicializacaoDb, ErroDoTratadorDerrubaAConexaoQueVoltaNaProximaConsulta) {
+    TInicioReal i;
+    i.TrataErro("Erro qualquer!");
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Erro qualquer!"});
+    EXPECT_EQ(ValorSQL("Select 1 From RDB$DATABASE").toInt(), 1);
+}

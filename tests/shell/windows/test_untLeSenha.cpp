@@ -1,0 +1,178 @@
+#include "foundation/BiblioBanco.h"
+#include "foundation/Instalacao.h"
+#include "shell/ArquivosLocais.h"
+#include "shell/Login.h"
+#include "shell/Sessao.h"
+#include "shell/windows/FormDinamico.h"
+#include "shell/windows/untLeSenha.h"
+#include "support/BancoTeste.h"
+
+#include <QStyledItemDelegate>
+#include <QApplication>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orv;
+
+namespace {
+template <class T>
+T* C(QWidget& f, const char* nome) {
+    T* w = f.findChild<T*>(nome);
+    if (!w) ADD_FAILURE() << "sem controle " << nome;
+    return w;
+}
+}  // namespace
+
+class LeSenhaDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        const TParametrosConexao p = banco->Parametros();
+        GravaAliases({{"LOJA", p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
+        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup) Values ('ANA', 'ANA', ?, 'N')", {HashSenha("ABC1")});
+        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup) Values ('NOVO', 'NOVO', NULL, 'N')");
+    }
+    static void Digita(QLineEdit* e, const QString& t) {
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, t);
+    }
+};
+
+TEST_F(LeSenhaDb, LoginComSenhaCertaEErrada) {
+    TfrmLeSenha f;
+    f.show();
+    EXPECT_EQ(C<QComboBox>(f, "cbbBD")->count(), 1);
+    EXPECT_EQ(C<QComboBox>(f, "cbbBD")->currentText(), "LOJA");
+    EXPECT_FALSE(C<QLineEdit>(f, "mseConfSenha")->isVisible());
+    Digita(C<QLineEdit>(f, "mseUsuario"), "ana");
+    EXPECT_EQ(C<QLineEdit>(f, "mseUsuario")->text(), "ANA");  // capitals as typed
+    Digita(C<QLineEdit>(f, "mseSenha"), "abc2");
+    QTest::keyClick(C<QLineEdit>(f, "mseSenha"), Qt::Key_Return);  // Enter in the password confirms
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Senha inválida!"});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(C<QLineEdit>(f, "mseSenha")->text(), "");
+    Digita(C<QLineEdit>(f, "mseSenha"), "abc1");
+    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.Resultado, "ANA");
+    EXPECT_EQ(AliasAtual, "LOJA");
+}
+
+TEST_F(LeSenhaDb, PrimeiroAcessoPelaJanela) {
+    TfrmLeSenha f;
+    f.show();
+    Digita(C<QLineEdit>(f, "mseUsuario"), "NOVO");
+    Digita(C<QLineEdit>(f, "mseSenha"), "QW12");
+    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Primeiro acesso! Repita a senha para confirmação."});
+    EXPECT_TRUE(C<QLineEdit>(f, "mseConfSenha")->isVisible());
+    Digita(C<QLineEdit>(f, "mseConfSenha"), "QW12");
+    QTest::keyClick(C<QLineEdit>(f, "mseConfSenha"), Qt::Key_Return);
+    EXPECT_EQ(f.Resultado, "NOVO");
+    EXPECT_TRUE(ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'NOVO'").toString(), "QW12"));
+}
+
+TEST_F(LeSenhaDb, AlterarSenhaPedeANovaDuasVezes) {
+    TfrmLeSenha f;
+    f.show();
+    Digita(C<QLineEdit>(f, "mseUsuario"), "ANA");
+    Digita(C<QLineEdit>(f, "mseSenha"), "ABC1");
+    QTest::mouseClick(C<QPushButton>(f, "btnAlterarSenha"), Qt::LeftButton);
+    EXPECT_EQ(C<QLabel>(f, "lblSenha")->text(), "Nova Senha");
+    EXPECT_FALSE(C<QPushButton>(f, "btnAlterarSenha")->isEnabled());
+    Digita(C<QLineEdit>(f, "mseSenha"), "NOVA9");
+    Digita(C<QLineEdit>(f, "mseConfSenha"), "NOVA9");
+    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(f.Resultado, "ANA");
+    EXPECT_TRUE(ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'ANA'").toString(), "NOVA9"));
+    f.grab().save("/tmp/orvalis-login.png");
+}
+
+TEST_F(LeSenhaDb, CancelarEEsc) {
+    {
+        TfrmLeSenha f;
+        f.show();
+        QTest::mouseClick(C<QPushButton>(f, "btnCancelar"), Qt::LeftButton);
+        EXPECT_EQ(f.Resultado, "ABORTAR");
+    }
+    {
+        TfrmLeSenha f;
+        f.show();
+        QTest::keyClick(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.Resultado, "");
+    }
+}
+
+TEST(LeSenha, SemListaDeBancosAvisaEAlterarSenhaRecusa) {
+    orvteste::TDialogosRoteiro dialogos;
+    DefineDialogos(&dialogos);
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    {
+        TfrmLeSenha f;
+        EXPECT_TRUE(QFile::exists(ArquivoAliases()));  // an empty list is written
+        EXPECT_EQ(C<QComboBox>(f, "cbbBD")->count(), 0);
+        QTest::mouseClick(C<QPushButton>(f, "btnAlterarSenha"), Qt::LeftButton);
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Nenhum banco de dados configurado!"});
+    }
+    // A damaged list is reported and the window still opens.
+    QFile lixo(ArquivoAliases());
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("lixo");
+    lixo.close();
+    dialogos.Mensagens.clear();
+    {
+        TfrmLeSenha f;
+        ASSERT_EQ(dialogos.Textos().size(), 1);
+        EXPECT_TRUE(dialogos.Textos()[0].contains("Orvalis.xml"));
+        EXPECT_EQ(C<QComboBox>(f, "cbbBD")->count(), 0);
+    }
+    DefinePastaPrograma(QString());
+    DefineDialogos(nullptr);
+}
+
+TEST(EditaAliasJanela, GravaSoAoConfirmarComSenhaEscondida) {
+    orvteste::TDialogosRoteiro dialogos;
+    DefineDialogos(&dialogos);
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    GravaAliases({{"VELHA", "", "/dados/velha.fdb", "KORDA", "x"}});
+    auto preenche = [](bool confirma) {
+        QTimer::singleShot(20, [confirma] {
+            auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->windowTitle(), "Configuração BD");
+            auto* g = f->findChild<QTableWidget*>("dbgAlias");
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->item(0, 0)->text(), "VELHA");
+            auto* d = dynamic_cast<QStyledItemDelegate*>(g->itemDelegateForColumn(4));
+            ASSERT_NE(d, nullptr);
+            EXPECT_NE(d->displayText(g->item(0, 4)->text(), QLocale()), "x");  // the password never shows
+            g->insertRow(1);
+            const char* v[] = {"NOVA", "srv/3050", "/dados/nova.fdb", "KORDA", "segredo"};
+            for (int c = 0; c < 5; ++c) g->setItem(1, c, new QTableWidgetItem(v[c]));
+            QTest::mouseClick(f->findChild<QPushButton*>(confirma ? "btnConfirmar" : "btnCancelar"), Qt::LeftButton);
+        });
+    };
+    preenche(false);
+    EXPECT_FALSE(EditaAlias());
+    EXPECT_EQ(CarregaAliases().size(), 1);  // cancelled: nothing saved
+    preenche(true);
+    EXPECT_TRUE(EditaAlias());
+    const QList<TAliasBD> l = CarregaAliases();
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].NomeAlias, "NOVA");
+    EXPECT_EQ(l[0].SenhaBD, "segredo");
+    DefinePastaPrograma(QString());
+    DefineDialogos(nullptr);
+}

@@ -1,0 +1,205 @@
+#include "shell/Sessao.h"
+#include "shell/windows/FormDinamico.h"
+#include "shell/windows/RegistroJanelas.h"
+#include "shell/windows/untApresentacao.h"
+#include "shell/windows/untMenu.h"
+#include "shell/windows/untNovidades.h"
+#include "support/BancoTeste.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+#include "foundation/BiblioBanco.h"
+#include "shell/ArquivosLocais.h"
+#include "shell/Login.h"
+#include "shell/Novidades.h"
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class TJanelaA : public QWidget {
+public:
+    TJanelaA() { setWindowTitle("Cadastro de Clientes"); }
+};
+class TJanelaB : public QWidget {
+public:
+    TJanelaB() { setWindowTitle("Contas a Receber"); }
+};
+class TJanelaC : public QWidget {
+public:
+    TJanelaC() { setWindowTitle("Pedidos de Venda"); }
+};
+TJanelaA* frmA = nullptr;
+TJanelaB* frmB = nullptr;
+TJanelaC* frmC = nullptr;
+
+class JanelasMenu : public ::testing::Test {
+protected:
+    orvteste::TDialogosRoteiro dialogos;
+    std::unique_ptr<TfrmMenu> menu;
+    void SetUp() override {
+        orv::DefineDialogos(&dialogos);
+        menu = std::make_unique<TfrmMenu>();
+    }
+    void TearDown() override {
+        for (QWidget* w : {static_cast<QWidget*>(frmA), static_cast<QWidget*>(frmB), static_cast<QWidget*>(frmC)})
+            delete w;
+        menu.reset();
+        orv::DefineDialogos(nullptr);
+    }
+    QStringList EntradasDoMenu() const {
+        QStringList r;
+        for (QAction* a : menu->mamJanelas->actions()) r << (a->isSeparator() ? QString("-") : a->text());
+        return r;
+    }
+    void Fecha(QWidget* w) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+TEST_F(JanelasMenu, AbrirEFecharJanelasMantemALista) {
+    EXPECT_EQ(EntradasDoMenu(), (QStringList{"-", "Próxima Janela"}));
+    orv::AbreFormulario(frmA);
+    orv::AbreFormulario(frmB);
+    orv::AbreFormulario(frmC);
+    EXPECT_EQ(menu->QtdJanelas, 3);
+    EXPECT_EQ(EntradasDoMenu(), (QStringList{"Cadastro de Clientes", "Contas a Receber", "Pedidos de Venda", "-", "Próxima Janela"}));
+    EXPECT_EQ(menu->JanelaAtual, 2);
+
+    // Opening one that is open adds nothing; it becomes the current one.
+    QWidget* antes = frmA;
+    orv::AbreFormulario(frmA);
+    EXPECT_EQ(frmA, antes);
+    EXPECT_EQ(menu->QtdJanelas, 3);
+    EXPECT_EQ(menu->JanelaAtual, 0);
+
+    // Closing: the entry goes, the global is cleared, and the last registered window comes forward.
+    Fecha(frmB);
+    EXPECT_EQ(frmB, nullptr);
+    EXPECT_EQ(menu->TitulosJanelas(), (QStringList{"Cadastro de Clientes", "Pedidos de Venda"}));
+    EXPECT_FALSE(menu->JanelaIncluida);
+    EXPECT_EQ(menu->JanelaAtual, 1);
+    EXPECT_EQ(QApplication::activeWindow() == nullptr || QApplication::activeWindow() == frmC, true);
+
+    // "Próxima Janela" after an insertion cycles through the list.
+    orv::AbreFormulario(frmB);
+    EXPECT_TRUE(menu->JanelaIncluida);
+    EXPECT_EQ(menu->JanelaAtual, 2);
+    menu->mamAlteraJanelaClick();
+    EXPECT_EQ(menu->JanelaAtual, 0);
+    menu->mamAlteraJanelaClick();
+    EXPECT_EQ(menu->JanelaAtual, 1);
+
+    // Choosing an entry brings its window back.
+    frmC->hide();
+    menu->mamJanelas->actions()[1]->trigger();
+    EXPECT_TRUE(frmC->isVisible());
+    EXPECT_EQ(menu->JanelaAtual, 1);
+}
+
+TEST_F(JanelasMenu, AlterarUsuarioComJanelaQueNaoFechaAvisa) {
+    class TTeimosa : public QWidget {
+    public:
+        TTeimosa() { setWindowTitle("Nota em edição"); }
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    static TTeimosa* frmT = nullptr;
+    orv::AbreFormulario(frmA);
+    orv::AbreFormulario(frmT);
+    menu->mamAlteraUsuarioClick();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Existem janelas abertas!\r\nFecha-as antes de alterar o usuário!"});
+    EXPECT_EQ(menu->TitulosJanelas(), QStringList{"Nota em edição"});  // the other one closed
+    delete frmT;
+}
+
+TEST_F(JanelasMenu, FecharDuranteBackupEhRecusado) {
+    menu->CriaFormDinamico("x", 100, 100, 0, {}, {})->deleteLater();
+    TfrmApresentacao fundo;
+    frmApresentacao = &fundo;
+    fundo.ProgressoBackup()->Inicia("  Realizando backup...");
+    EXPECT_FALSE(menu->close());
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Aguarde a finalização do backup!"});
+    fundo.ProgressoBackup()->Fecha();
+    frmApresentacao = nullptr;
+}
+
+TEST_F(JanelasMenu, BarraComBotaoSairECaptura) {
+    ASSERT_NE(menu->findChild<QToolButton*>("btnSair"), nullptr);
+    EXPECT_EQ(menu->btnSair->text(), "Sair do sistema");
+    menu->setWindowTitle("ORVALIS - GESTÃO | USUARIO: ANA | DATA: 05/03/2024 | VERSÃO: 6168");
+    menu->resize(1024, menu->height());
+    menu->AplicaCorIdentificacaoCor(0x0000FF);  // red, as kept (BGR)
+    menu->grab().save("/tmp/orvalis-menu.png");
+    TfrmApresentacao fundo;
+    fundo.resize(800, 500);
+    fundo.DefineBancoDados("LOJA");
+    fundo.MostraImagemPrincipal();
+    fundo.grab().save("/tmp/orvalis-apresentacao.png");
+}
+
+TEST(FormDinamico, PosicaoDosBotoesEEsc) {
+    std::unique_ptr<TfrmDinamico> dois(orv::CriaFormDinamico("Teste", 200, 600, 2, {"&Confirmar", "Ca&ncelar"}, {true, false}));
+    EXPECT_EQ(dois->btnDinamicoConfirmar->geometry(), QRect(205, 130, 95, 35));
+    EXPECT_EQ(dois->btnDinamicoCancelar->geometry(), QRect(300, 130, 95, 35));
+    EXPECT_EQ(dois->btnDinamicoConfirmar->objectName(), "btnConfirmar");
+    EXPECT_FALSE(dois->btnDinamicoCancelar->isEnabled());
+    EXPECT_EQ(dois->pnlDinamico->height(), 125);
+    std::unique_ptr<TfrmDinamico> um(orv::CriaFormDinamico("Teste", 150, 350, 1, {"OK"}, {true}));
+    EXPECT_EQ(um->btnDinamicoConfirmar->x(), 128);
+    EXPECT_EQ(um->btnDinamicoCancelar, nullptr);
+
+    // Tag not 0: Esc first clears the filled edits, then closes with Cancel.
+    auto* ed = new QLineEdit(dois->pnlDinamico);
+    ed->setText("12");
+    dois->Tag = 1;
+    dois->show();
+    QTest::keyClick(dois.get(), Qt::Key_Escape);
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_TRUE(dois->isVisible());
+    QTest::keyClick(dois.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dois->isVisible());
+    EXPECT_EQ(dois->result(), QDialog::Rejected);
+}
+
+// The whole start-up through the real windows: the login is answered by a timer, as a user would.
+class InicioMenuDb : public orvteste::BancoTesteDb {};
+
+TEST_F(InicioMenuDb, PartidaCompletaPelaJanelaPrincipal) {
+    const orv::TParametrosConexao p = banco->Parametros();
+    orv::GravaAliases({{"LOJA", p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
+    orv::ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup) Values ('ANA', 'ANA', ?, 'N')",
+                    {orv::HashSenha("ABC1")});
+    // News already seen: no news window after the login.
+    orv::ExecutaSQL("Update Usuarios Set VersaoNews = ? Where Usuario = 'ANA'",
+                    {orv::EdicaoAtual(orv::LeNovidades(orv::TextoNovidades()))});
+    TfrmMenu menu;
+    menu.Argumentos = {"OrvalisGestao", orv::ArgumentoLancamento()};
+    int tentativas = 0;
+    std::function<void()> responde = [&] {
+        auto* login = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!login || !login->findChild<QLineEdit*>("mseUsuario")) {
+            if (++tentativas < 200) QTimer::singleShot(10, responde);
+            return;
+        }
+        login->findChild<QLineEdit*>("mseUsuario")->setText("ANA");
+        login->findChild<QLineEdit*>("mseSenha")->setText("ABC1");
+        QTest::mouseClick(login->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    };
+    QTimer::singleShot(10, responde);
+    menu.FormShow();
+    EXPECT_FALSE(menu.FimSolicitado()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(orv::UsuarioAtual, "ANA");
+    EXPECT_TRUE(menu.windowTitle().startsWith("ORVALIS - GESTÃO | USUARIO: ANA | DATA: ")) << menu.windowTitle().toStdString();
+    ASSERT_NE(frmApresentacao, nullptr);
+    EXPECT_EQ(frmApresentacao->findChild<QLabel*>("lblBD")->text(), "Base de Dados: LOJA");
+    EXPECT_FALSE(menu.tmrBackup.isActive());  // ANA does not back up
+    EXPECT_EQ(frmNovidades, nullptr);
+}
