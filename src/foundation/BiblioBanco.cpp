@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlField>
+#include <QHash>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +62,46 @@ void Executa(QSqlQuery& q) {
     if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"));
 }
 
+namespace {
+
+// Writers inside a transaction run the same few statements many times (the items of an order,
+// the rows of a count). Preparing costs more than executing, so the prepared writes are kept for the
+// life of the transaction that prepared them, and dropped when it ends: the driver binds a prepared
+// statement to the transaction it was prepared in.
+struct TComandosDaTransacao {
+    QByteArray Conexao;  // the attachment the statements belong to
+    QHash<QString, QSqlQuery> PorSQL;
+};
+QHash<QString, TComandosDaTransacao>& ComandosEmTransacao() {
+    static QHash<QString, TComandosDaTransacao> c;
+    return c;
+}
+QByteArray Anexo(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || !h.constData()) return QByteArray();
+    return QByteArray(static_cast<const char*>(h.constData()), h.metaType().sizeOf());
+}
+void EncerraComandos(const QSqlDatabase& db) { ComandosEmTransacao().remove(db.connectionName()); }
+bool PodeGuardar(const QString& sql) {
+    const QString t = sql.trimmed().left(7).toUpper();
+    return (t.startsWith(QLatin1String("INSERT")) || t.startsWith(QLatin1String("UPDATE")) ||
+            t.startsWith(QLatin1String("DELETE"))) &&
+           !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
 QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    auto& todas = ComandosEmTransacao();
+    auto it = todas.find(db.connectionName());
+    if (it != todas.end() && PodeGuardar(sql) && db.isOpen() && !it->Conexao.isEmpty() && it->Conexao == Anexo(db)) {
+        auto c = it->PorSQL.find(sql);
+        if (c == it->PorSQL.end()) c = it->PorSQL.insert(sql, Prepara(sql, db));
+        QSqlQuery& q = c.value();
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+        Executa(q);
+        return q;
+    }
     QSqlQuery q = Prepara(sql, db);
     for (const QVariant& v : valores) q.addBindValue(v);
     Executa(q);
@@ -75,7 +116,12 @@ QVariant ValorSQL(const QString& sql, const QVariantList& valores, QSqlDatabase 
 bool IniciaTransacao(QSqlDatabase db) {
     if (!db.isOpen())
         throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
-    if (db.transaction()) return true;
+    if (db.transaction()) {
+        auto& c = ComandosEmTransacao()[db.connectionName()];
+        c.PorSQL.clear();
+        c.Conexao = Anexo(db);
+        return true;
+    }
     // The driver refuses a second transaction on the same connection without raising an error:
     // that is the "already open" case. Any real failure comes back as a transaction error.
     const QSqlError e = db.lastError();
@@ -85,10 +131,12 @@ bool IniciaTransacao(QSqlDatabase db) {
 }
 
 void ConfirmaTransacao(QSqlDatabase db) {
+    EncerraComandos(db);
     if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("Erro ao confirmar alterações!"));
 }
 
 void DesfazTransacao(QSqlDatabase db) {
+    EncerraComandos(db);
     if (db.isOpen()) db.rollback();
 }
 

@@ -69,7 +69,10 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
     QSqlDatabase db;
     if (QSqlDatabase::contains(nome)) {
         db = QSqlDatabase::database(nome, false);
-        if (db.isOpen()) db.close();
+        if (db.isOpen()) {
+            db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
+            db.close();
+        }
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
     }
@@ -99,7 +102,10 @@ void FechaConexao(const QString& nome) {
     if (!QSqlDatabase::contains(nome)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isOpen()) db.close();
+        if (db.isOpen()) {
+            db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
+            db.close();
+        }
     }
 }
 

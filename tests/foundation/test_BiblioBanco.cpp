@@ -204,3 +204,31 @@ TEST_F(RotinasDb, TransacaoVeUmInstantaneoERecusaAtualizacaoConcorrente) {
     DesfazTransacao(zcnOrvalis());
     EXPECT_EQ(ValorSQL("Select NomeCidade From TesteCid Where CodCidade = 1").toString(), "DEPOIS");
 }
+
+// Writes prepared inside one transaction are reused by it and never outlive it: the same statement
+// keeps working in the next transaction, after a rollback, in auto-commit and after a reconnection.
+TEST_F(RotinasDb, ComandosReaproveitadosNaoSobrevivemATransacao) {
+    const QString sql = "INSERT INTO TESTECID (CODCIDADE, NOMECIDADE) VALUES (:pCod, :pNome)";
+    {
+        TTransacao t;
+        for (int i = 1; i <= 3; ++i) ExecutaSQL(sql, {i, QString("C%1").arg(i)});
+        t.Confirma();
+    }
+    {
+        TTransacao t;
+        ExecutaSQL(sql, {10, QString("DESFEITA")});
+    }
+    ExecutaSQL(sql, {4, QString("AUTO")});
+    {
+        TTransacao t;
+        ExecutaSQL(sql, {5, QString("ANTES")});
+        FechaConexao();  // the error handler drops the connection; the transaction dies with it
+    }
+    ExecutaSQL(sql, {6, QString("REABERTA")});
+    EXPECT_EQ(ValorSQL("Select List(CodCidade) From (Select CodCidade From TesteCid Order By CodCidade)").toString(),
+              "1,2,3,4,6");
+    {
+        TTransacao t;
+        EXPECT_THROW(ExecutaSQL(sql, {1, QString("REPETIDA")}), EBancoDados);
+    }
+}
