@@ -121,7 +121,7 @@ void AbreProduto(benchmark::State& st) {
     int64_t n = 0;
     for (auto _ : st) {
         const int c = Produto(++n);
-        benchmark::DoNotOptimize(TitularTravaProduto(c));
+        benchmark::DoNotOptimize(UsuarioTravaProduto(c));
         const auto d = CarregaProduto(c);
         if (!d) throw std::runtime_error("produto ausente");
         benchmark::DoNotOptimize(NomePorCodigo("Fabricantes", "CodFabr", "DesFabr", d->value("CODFABR")));

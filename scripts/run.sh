@@ -17,8 +17,6 @@ fi
 if [ ! -f "$PASTA/Orvalis.xml" ] || ! grep -q 'NomeAlias="ORVALIS"' "$PASTA/Orvalis.xml"; then
   build/orvalis_alias --pasta "$PASTA" ORVALIS "$DADOS/ORVALIS.FDB"
 fi
-# The way in. When the launcher exists it is started instead, and it starts the management
-# program with the launch argument itself:
-#   exec build/Orvalis "$@"
-ARGUMENTO=--orvalis-lancador   # "Sistema/ArgumentoLancamento" in Orvalis.ini when changed
-exec build/OrvalisGestao "$ARGUMENTO" "$@"
+# The way in is the launcher: it looks for updates (none configured: it says so and carries on)
+# and starts the management program with the launch argument.
+exec build/Orvalis "$@"

@@ -86,13 +86,6 @@ void TravaProduto(const QString& CodPro, const QString& Trava, const QString& Us
     if (t) t->Confirma();
 }
 
-QString TitularTravaProduto(int CodPro, QSqlDatabase db) {
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo from Produtos Where CodPro = :pCodPro"),
-                             {CodPro}, db);
-    if (!q.next() || q.value(0).toString() != QLatin1String("S")) return QString();
-    return q.value(1).toString();
-}
-
 void AtualizaPrecoVenda(const QString& CodPro, QSqlDatabase db) {
     const int codigo = TextoParaInteiro(CodPro);
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, PreCus,\nMargLuc from Produtos\nWhere CodPro = :pCodPro"),

@@ -43,8 +43,6 @@ QString NomeComputadorCatalogo();
 // own (committed here) unless the caller already has one open.
 void TravaProduto(const QString& CodPro, const QString& Trava, const QString& UsuarioTrava, bool ComTransacao,
                   QSqlDatabase db = zcnOrvalis());
-// Who holds the lock of the product: USUARIOATIVO when TRAVAPROD is 'S', else empty.
-QString TitularTravaProduto(int CodPro, QSqlDatabase db = zcnOrvalis());
 
 // PREVENDA = PRECUS + MARGLUC x PRECUS / 100, inside the caller's transaction.
 void AtualizaPrecoVenda(const QString& CodPro, QSqlDatabase db = zcnOrvalis());

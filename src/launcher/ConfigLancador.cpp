@@ -51,7 +51,7 @@ TConfigLancador LeConfigLancador(const QString& pasta) {
     TConfigLancador c;
     c.Pasta = pasta;
     QSettings s(ArquivoIniLancador(pasta), QSettings::IniFormat);
-    c.ArgumentoInicio = s.value(QStringLiteral("Sistema/ArgumentoInicio"), QString::fromLatin1(kArgumentoInicioPadrao))
+    c.ArgumentoInicio = s.value(QStringLiteral("Sistema/ArgumentoLancamento"), QString::fromLatin1(kArgumentoInicioPadrao))
                             .toString().trimmed();
     s.beginGroup(QStringLiteral("Atualizacao"));
     c.Servidor = s.value(QStringLiteral("Servidor")).toString().trimmed();

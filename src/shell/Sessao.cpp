@@ -26,8 +26,9 @@ bool TemAcesso(int CodModulo, const QString& Coluna) {
     return v.toString() == QLatin1String("S");
 }
 
-QString UsuarioTravaProduto(int CodPro) {
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo from Produtos Where CodPro = :pCodPro"), {CodPro});
+QString UsuarioTravaProduto(int CodPro, QSqlDatabase db) {
+    QSqlQuery q =
+        ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo from Produtos Where CodPro = :pCodPro"), {CodPro}, db);
     if (q.next() && q.value(0).toString() == QLatin1String("S")) return q.value(1).toString();
     return QString();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/Conexao.h"
+
 namespace orv {
 
 extern QString UsuarioAtual;     // login name of the logged user
@@ -18,7 +20,7 @@ extern QStringList ModulosUsuarioAtual;  // module codes the user may open, as t
 bool TemAcesso(int CodModulo, const QString& Coluna = QString());
 
 // Who holds the advisory lock of a product: USUARIOATIVO when TRAVAPROD is 'S', else empty.
-QString UsuarioTravaProduto(int CodPro);
+QString UsuarioTravaProduto(int CodPro, QSqlDatabase db = zcnOrvalis());
 
 // Dates "dd/mm/yyyy", decimal comma, times "HH:mm:ss", whatever the machine's own settings:
 // set at start, on every activation and after every error that reaches the event loop.

@@ -1,4 +1,5 @@
 #include "catalog/Estoque.h"
+#include "shell/Sessao.h"
 #include "CatalogoTeste.h"
 #include "foundation/Formatacao.h"
 
@@ -111,10 +112,10 @@ TEST_F(EstoqueDb, DuasEstacoesVendendoMantemACorrente) {
 TEST_F(EstoqueDb, TravaEDestravaComAuditoria) {
     const int p = ProdutoComEstoque(0);
     TravaProduto(QString::number(p), "S", QString(), true);
-    EXPECT_EQ(TitularTravaProduto(p), QString("ANA"));
+    EXPECT_EQ(UsuarioTravaProduto(p), QString("ANA"));
     UsuarioAtual = "BETO";
     TravaProduto(QString::number(p), "N", "ANA", true);
-    EXPECT_EQ(TitularTravaProduto(p), QString());
+    EXPECT_EQ(UsuarioTravaProduto(p), QString());
     QSqlQuery q = ExecutaSQL("Select Usuario, Modulo, Relato From Auditoria");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QString("ANA"));
@@ -124,7 +125,7 @@ TEST_F(EstoqueDb, TravaEDestravaComAuditoria) {
     EXPECT_FALSE(q.next());
     // Committed: another workstation sees the lock free.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
-    EXPECT_EQ(TitularTravaProduto(p, outra), QString());
+    EXPECT_EQ(UsuarioTravaProduto(p, outra), QString());
 }
 
 TEST_F(EstoqueDb, AtualizaPrecoVendaPelaMargem) {

@@ -211,7 +211,7 @@ TEST_F(AberturaFtp, ConfiguracaoDoIni) {
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(QStringLiteral("Atualizacao/Senha"), QString::fromLatin1("ORV1:" + cifrado.toBase64()));
         s.setValue(QStringLiteral("Atualizacao/Usuario"), QStringLiteral("outro"));
-        s.setValue(QStringLiteral("Sistema/ArgumentoInicio"), QStringLiteral("--outro"));
+        s.setValue(QStringLiteral("Sistema/ArgumentoLancamento"), QStringLiteral("--outro"));
     }
     {
         const auto c = orv::LeConfigLancador(Programa());

@@ -1,6 +1,7 @@
 #include "catalog/pesquisa/EntradaQuantitativa.h"
 
 #include "catalog/Estoque.h"
+#include "shell/Sessao.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
@@ -80,7 +81,7 @@ void TContagem::Limpa() {
 }
 
 QString TContagem::TitularTrava(int codPro) const {
-    return TitularTravaProduto(codPro, m_db);
+    return UsuarioTravaProduto(codPro, m_db);
 }
 
 QString TContagem::MensagemTrava(const QString& titular) {

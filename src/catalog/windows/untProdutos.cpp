@@ -484,7 +484,7 @@ void TfrmProdutos::LiberaTrava(bool soComTitular) {
     const QString codigo = ui->mseCodPro->text().trimmed();
     if (codigo.isEmpty()) return;
     try {
-        if (soComTitular && TitularTravaProduto(codigo.toInt()).isEmpty()) return;
+        if (soComTitular && UsuarioTravaProduto(codigo.toInt()).isEmpty()) return;
         TravaProduto(codigo, QStringLiteral("N"), QString(), true);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
@@ -696,7 +696,7 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
     bool ok = false;
     const int cod = codigo.trimmed().toInt(&ok);
     if (!ok) return false;
-    const QString titular = TitularTravaProduto(cod);
+    const QString titular = UsuarioTravaProduto(cod);
     if (!titular.isEmpty()) {
         MostraAviso(QStringLiteral("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário %1!").arg(titular));
         ui->dbleCodProFabr->setFocus();
