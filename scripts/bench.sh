@@ -12,7 +12,11 @@ export ORVALIS_BENCH_SERVIDOR="127.0.0.1/$PORT"
 export QT_QPA_PLATFORM=offscreen
 progs=("$@")
 if [ ${#progs[@]} -eq 0 ]; then
-  for f in bench/*.cpp; do progs+=("$(basename "${f%.cpp}")"); done
+  # bench_pesquisa generates a 1,000,000-product catalogue first (most of an hour): only by name.
+  for f in bench/*.cpp; do
+    n=$(basename "${f%.cpp}")
+    [ "$n" = bench_pesquisa ] || progs+=("$n")
+  done
 fi
 for p in "${progs[@]}"; do
   echo "== $p"

@@ -1,0 +1,54 @@
+#include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
+#include "shell/Conexao.h"
+#include "support/BancoTeste.h"
+
+#include <QDir>
+#include <QTcpServer>
+
+using namespace orv;
+
+namespace {
+QString FalhaAoAbrir(const TParametrosConexao& p) {
+    try {
+        AbreConexao(p, "falha");
+    } catch (const EBancoDados& e) {
+        QSqlDatabase::removeDatabase("falha");
+        return e.Mensagem();
+    }
+    FechaConexao("falha");
+    QSqlDatabase::removeDatabase("falha");
+    return QString();
+}
+}  // namespace
+
+TEST(Conexao, TextoParaOClienteFirebird) {
+    EXPECT_EQ(TextoConexao({"", "/dados/LOJA.FDB", "", ""}), "/dados/LOJA.FDB");
+    EXPECT_EQ(TextoConexao({"servidor", "/dados/LOJA.FDB", "", ""}), "servidor:/dados/LOJA.FDB");
+    EXPECT_EQ(TextoConexao({"127.0.0.1/3057", "/dados/LOJA.FDB", "", ""}), "127.0.0.1/3057:/dados/LOJA.FDB");
+}
+
+TEST(Conexao, ArquivoInexistenteDizQualArquivo) {
+    const QString m = FalhaAoAbrir({"", "/nao/existe/LOJA.FDB", "SYSDBA", ""});
+    EXPECT_TRUE(m.startsWith("Não foi possível abrir o banco de dados \"/nao/existe/LOJA.FDB\"!")) << m.toStdString();
+}
+
+TEST(Conexao, ServidorDesligadoDizQueNaoRespondeComOTextoDoServidor) {
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const int porta = livre.serverPort();
+    livre.close();  // nobody listens there now
+    const QString m = FalhaAoAbrir({QString("127.0.0.1/%1").arg(porta), "/x.fdb", "SYSDBA", "x"});
+    EXPECT_TRUE(m.startsWith("Não foi possível conectar ao servidor de banco de dados")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Mensagem:")) << m.toStdString();
+}
+
+class ConexaoDb : public orvteste::BancoTesteDb {};
+
+TEST_F(ConexaoDb, SenhaErradaNoServidor) {
+    if (!orvteste::ModoServidor()) GTEST_SKIP() << "o motor embarcado não confere senhas";
+    TParametrosConexao p = banco->Parametros();
+    p.SenhaBD = "errada";
+    const QString m = FalhaAoAbrir(p);
+    EXPECT_TRUE(m.startsWith("Usuário ou senha do banco de dados inválidos!")) << m.toStdString();
+}
