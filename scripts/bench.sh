@@ -6,8 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 PORT=${ORVALIS_BENCH_PORTA:-3058}
 FBDIR=$(mktemp -d /tmp/orvalis-fbbench.XXXXXX)
-trap 'bash scripts/fbserver.sh stop "$FBDIR"; rm -rf "$FBDIR"' EXIT
-bash scripts/fbserver.sh start "$FBDIR" "$PORT"
+trap 'bash "$(pwd)/scripts/fbserver.sh" stop "$FBDIR"; rm -rf "$FBDIR"' EXIT
+until bash scripts/fbserver.sh start "$FBDIR" "$PORT"; do
+  PORT=$((PORT + 1))
+  [ "$PORT" -lt 3100 ] || { echo "Nenhuma porta livre para o servidor" >&2; exit 1; }
+done
 export ORVALIS_BENCH_SERVIDOR="127.0.0.1/$PORT"
 export QT_QPA_PLATFORM=offscreen
 progs=("$@")

@@ -9,6 +9,9 @@ FBROOT=/usr/lib/x86_64-linux-gnu/firebird/3.0
 case "$cmd" in
 start)
   port=${3:?port}
+  if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then
+    echo "A porta $port já está em uso" >&2; exit 3
+  fi
   rm -rf "$dir"; mkdir -p "$dir/lock"
   for f in intl plugins lib UDF firebird.msg; do ln -s "$FBROOT/$f" "$dir/$f"; done
   cp /etc/firebird/3.0/plugins.conf /etc/firebird/3.0/fbtrace.conf "$dir/" 2>/dev/null || true
@@ -32,6 +35,7 @@ SQL
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" nohup /usr/sbin/firebird -p "$port" >"$dir/server.log" 2>&1 &
   echo $! > "$dir/firebird.pid"
   for _ in $(seq 1 50); do
+    kill -0 "$(cat "$dir/firebird.pid")" 2>/dev/null || break
     if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then exit 0; fi
     sleep 0.1
   done
