@@ -1,5 +1,7 @@
 #include "shell/Backup.h"
 
+#include "shell/Conexao.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/RotinasSistema.h"
@@ -16,17 +18,6 @@ namespace orv {
 namespace {
 
 bool g_emAndamento = false;
-
-QString TextoStatus(const ISC_STATUS* status) {
-    QString texto;
-    char buffer[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
-        if (!texto.isEmpty()) texto += QLatin1Char('\n');
-        texto += QString::fromUtf8(buffer);
-    }
-    return texto;
-}
 
 void AdicionaTexto(QByteArray& spb, char marca, const QByteArray& valor) {
     spb.append(marca);
@@ -63,7 +54,7 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
     spb.append(pw);
     QByteArray nome = NomeServico(p).toUtf8();
     if (isc_service_attach(status, 0, nome.data(), &servico, short(spb.size()), spb.data())) {
-        const QString t = TextoStatus(status);
+        const QString t = TextoErroFirebird(status);
         throw EBancoDados(t, t, int(isc_sqlcode(status)));
     }
     struct Desliga {
@@ -74,7 +65,7 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
         }
     } desliga{&servico};
     if (isc_service_start(status, &servico, nullptr, short(acao.size()), const_cast<char*>(acao.constData()))) {
-        const QString t = TextoStatus(status);
+        const QString t = TextoErroFirebird(status);
         throw EBancoDados(t, t, int(isc_sqlcode(status)));
     }
     QStringList erros;
@@ -82,7 +73,7 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
     char buffer[4096];
     for (;;) {
         if (isc_service_query(status, &servico, nullptr, 0, nullptr, sizeof pedido, pedido, sizeof buffer, buffer)) {
-            const QString t = TextoStatus(status);
+            const QString t = TextoErroFirebird(status);
             throw EBancoDados(t, t, int(isc_sqlcode(status)));
         }
         if (buffer[0] != isc_info_svc_line) break;

@@ -21,7 +21,9 @@ void SeparaServidor(const QString& servidor, QString& host, int& porta) {
     }
 }
 
-QString TextoErroFb(const ISC_STATUS* status) {
+}  // namespace
+
+QString TextoErroFirebird(const intptr_t* status) {
     QString texto;
     char buffer[1024];
     const ISC_STATUS* p = status;
@@ -31,8 +33,6 @@ QString TextoErroFb(const ISC_STATUS* status) {
     }
     return texto;
 }
-
-}  // namespace
 
 QSqlDatabase zcnOrvalis() { return QSqlDatabase::database(kConexaoPrincipal, false); }
 
@@ -133,7 +133,7 @@ void CriaBancoDados(const TParametrosConexao& p) {
     isc_db_handle banco = 0;
     isc_tr_handle transacao = 0;
     if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
-        const QString texto = TextoErroFb(status);
+        const QString texto = TextoErroFirebird(status);
         throw EBancoDados(QStringLiteral("Não foi possível criar o banco de dados \"%1\"!\r\nMensagem:\r%2")
                               .arg(p.PathBD, texto),
                           texto, static_cast<int>(isc_sqlcode(status)));

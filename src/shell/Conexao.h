@@ -4,6 +4,7 @@
 // "host" or "host/port" reaches a Firebird server.
 #include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 
 namespace orv {
 
@@ -30,6 +31,9 @@ void CriaBancoDados(const TParametrosConexao& p);
 
 // The text fbclient takes as the database: "path" or "host[/port]:path".
 QString TextoConexao(const TParametrosConexao& p);
+
+// The text of a Firebird status vector, as fbclient words it (lines joined by "\n").
+QString TextoErroFirebird(const intptr_t* status);
 
 // Turns a Firebird refusal of a connection into the system's message (kept apart for tests).
 QString MensagemFalhaConexao(const TParametrosConexao& p, const QString& textoServidor);
