@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "ConexaoFbclient.h"
 #include <cstring>
 #include <ibase.h>
 #include <stdexcept>
@@ -33,29 +35,7 @@ TParametrosConexao Parametros(bool servidor) {
 }
 
 // ---- the floor: fbclient's own API -------------------------------------------------------------
-struct Fb {
-    ISC_STATUS_ARRAY st{};
-    isc_db_handle db = 0;
-    void Verifica(const char* onde) {
-        if (st[0] == 1 && st[1]) {
-            char buf[512];
-            const ISC_STATUS* p = st;
-            fb_interpret(buf, sizeof buf, &p);
-            throw std::runtime_error(std::string(onde) + ": " + buf);
-        }
-    }
-    void Conecta(const TParametrosConexao& p) {
-        const std::string nome = TextoConexao(p).toStdString();
-        const std::string usuario = p.UsuarioBD.toStdString(), senha = p.SenhaBD.toStdString();
-        std::string dpb;
-        dpb += char(isc_dpb_version1);
-        dpb += char(isc_dpb_user_name); dpb += char(usuario.size()); dpb += usuario;
-        dpb += char(isc_dpb_password); dpb += char(senha.size()); dpb += senha;
-        dpb += char(isc_dpb_lc_ctype); dpb += char(4); dpb += "UTF8";
-        isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
-        Verifica("attach");
-    }
-    void Desconecta() { if (db) isc_detach_database(st, &db); db = 0; }
+struct Fb : TConexaoFb {
     isc_tr_handle Inicia() {
         isc_tr_handle tr = 0;
         static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
