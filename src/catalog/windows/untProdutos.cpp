@@ -7,11 +7,14 @@
 #include "catalog/windows/untEditaAplicacoes.h"
 #include "catalog/windows/untEditaProRel.h"
 #include "catalog/windows/untEditaSimilares.h"
+#include "catalog/pesquisa/windows/untFiltraProdutos.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/ValoresPadrao.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzList.h"
 #include "shell/Sessao.h"
 #include "shell/windows/RegistroJanelas.h"
 #include "ui_untProdutos.h"
@@ -121,10 +124,32 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     connect(ui->menExcluir, &QAction::triggered, this, &TfrmProdutos::btnExcluirClick);
     connect(ui->menPesquisar, &QAction::triggered, this, &TfrmProdutos::btnPesquisarClick);
     connect(ui->menSair, &QAction::triggered, this, &QWidget::close);
-    // The product list and filter come with the product filter; until then they stay off.
-    for (QWidget* w : {static_cast<QWidget*>(ui->btnListar), static_cast<QWidget*>(ui->btnFiltro)}) w->setEnabled(false);
-    ui->menListar->setEnabled(false);
-    ui->menFiltrar->setEnabled(false);
+    liga(ui->btnListar, &TfrmProdutos::btnListarClick);
+    liga(ui->btnFiltro, &TfrmProdutos::btnFiltroClick);
+    connect(ui->menListar, &QAction::triggered, this, &TfrmProdutos::btnListarClick);
+    connect(ui->menFiltrar, &QAction::triggered, this, &TfrmProdutos::btnFiltroClick);
+    connect(ui->stgFiltro, &QTableWidget::cellDoubleClicked, this, [this] { stgFiltroEscolhe(); });
+    ui->stgFiltro->installEventFilter(this);
+
+    dblLista = new TDBZList(this);
+    dblLista->setCaption(QStringLiteral("Listagem de Produtos"));
+    dblLista->WindowMaximized = true;
+    dblLista->ShowToolBar = true;
+    dblLista->GridOptions |= TDBZList::sgoRowSelect;
+    // In the order of the filter's select list.
+    dblLista->DisplayLabels = {"Código", "Referencia Interna", "Descricao", "CNA", "CodBarras", "Cod. Fabricante",
+                               "Fabricante", "Local", "Inf. Compl.", "Grupo", "SubGrupo", "Estoque", "Pre Custo",
+                               "Margem", "Pre Venda", "Estoque X Custo", "Estoque X PreVenda", "Inativo", "CodFiscal",
+                               "TemPIS", "Origem", "Tributacao", "SitTribut", "Pis", "Cofins", "Curva", "Grupo similar",
+                               "Cest", "Data cadastro"};
+    QStringList formatos(dblLista->DisplayLabels.size());
+    for (const char* rotulo : {"Estoque", "Pre Custo", "Margem", "Pre Venda", "Pis", "Cofins"})
+        formatos[dblLista->DisplayLabels.indexOf(QString::fromUtf8(rotulo))] = QStringLiteral("#0.00");
+    dblLista->DisplayFormats = formatos;
+    dblLista->PrintHeader = {QStringLiteral("KORDA - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE PRODUTOS")};
+    dblLista->PrintDetailFont = QFont(QStringLiteral("Arial"));
+    dblLista->PrintHeaderFont = QFont(QStringLiteral("Arial"));
+    dblLista->PrintHeaderFont.setBold(true);
 
     auto* nav = new TNavegaTeclas(this);
     nav->AntesDeAvancar = [this](QWidget* w) {
@@ -282,8 +307,10 @@ void TfrmProdutos::showEvent(QShowEvent* e) {
     const QList<QPair<QAbstractButton*, QString>> direitos = {{ui->btnIncluir, "INCLUSAO"},
                                                               {ui->btnAlterar, "ALTERACAO"},
                                                               {ui->btnExcluir, "EXCLUSAO"},
-                                                              {ui->btnPesquisar, "PESQUISA"}};
+                                                              {ui->btnPesquisar, "PESQUISA"},
+                                                              {ui->btnListar, "LISTAGEM"}};
     for (const auto& [b, c] : direitos) b->setEnabled(TemDireito(kModuloProdutos, c));
+    ui->menListar->setEnabled(ui->btnListar->isEnabled());
     ui->menIncluir->setEnabled(ui->btnIncluir->isEnabled());
     ui->menAlterar->setEnabled(ui->btnAlterar->isEnabled());
     ui->menExcluir->setEnabled(ui->btnExcluir->isEnabled());
@@ -337,6 +364,14 @@ void TfrmProdutos::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmProdutos::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui->stgFiltro && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            stgFiltroEscolhe();
+            return true;
+        }
+        return false;
+    }
     if (o == ui->imgProduto && e->type() == QEvent::MouseButtonPress && !NomeImagem.isEmpty()) {
         const QString arquivo = ArquivoImagemProduto(NomeImagem, ConfigTexto("PATHFIGPROD"));
         if (!arquivo.isEmpty()) {
@@ -511,8 +546,9 @@ void TfrmProdutos::LimpaCampos() {
     m_carregando = false;
 }
 
-void TfrmProdutos::Operacao(const QString& status, const QString& modo) {
-    if (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty()) LiberaTrava(modo == QLatin1String("P"));
+void TfrmProdutos::Operacao(const QString& status, const QString& modo, bool liberaEFoca) {
+    if (liberaEFoca && Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty())
+        LiberaTrava(modo == QLatin1String("P"));
     LimpaCampos();
     HabilitaBotoes(false);
     HabilitaChaves(false);
@@ -526,7 +562,7 @@ void TfrmProdutos::Operacao(const QString& status, const QString& modo) {
     HabilitaDados(inclusao);
     ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
     if (inclusao) PadroesInclusao();
-    FocoPadrao();
+    if (liberaEFoca) FocoPadrao();
 }
 
 void TfrmProdutos::FocoPadrao() {
@@ -610,6 +646,75 @@ void TfrmProdutos::btnLimparClick() {
         ui->btnCopiaProd->setEnabled(true);
         Operacao(QStringLiteral("Inclusão"), QStringLiteral("I"));
     }
+}
+
+// ---- List and filter grid ---------------------------------------------------------------------------
+
+void TfrmProdutos::btnListarClick() {
+    TFiltroSQL filtro;
+    if (!orv::FiltraProdutos(filtro, QString(), this)) return;
+    dblLista->SQL = filtro.Linhas;
+    dblLista->Params = filtro.Parametros;
+    QString escolhido;
+    dblLista->OnSelect = [&escolhido](TDBZList* l) { escolhido = l->Valor(QStringLiteral("CODPRO")).toString().trimmed(); };
+    dblLista->ExecutaLista();
+    dblLista->OnSelect = nullptr;
+    // The product is loaded once the list is gone, so that a refusal is not shown over it.
+    if (!escolhido.isEmpty()) EscolheDaLista(escolhido);
+}
+
+void TfrmProdutos::EscolheDaLista(const QString& codigo) {
+    if (Modo == QLatin1String("A")) LiberaTrava(true);
+    btnLimparClick();
+    btnAlterarClick();
+    ui->mseCodPro->setText(codigo);
+    ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
+    if (!CarregaProduto(codigo)) {
+        ui->mseCodPro->clear();
+        return;
+    }
+    HabilitaBotoes(true);
+    HabilitaDados(true);
+    HabilitaChaves(true);
+    RegraFabricante();
+    ui->mseCodPro->setEnabled(false);
+}
+
+void TfrmProdutos::btnFiltroClick() {
+    TFiltroSQL filtro;
+    if (!orv::FiltraProdutos(filtro, QString(), this)) return;
+    ui->pgcProdutos->setCurrentWidget(ui->tabFiltro);
+    QList<QStringList> linhas;
+    MostraAguarde(this, QStringLiteral("Carregando produtos! Aguarde..."));
+    try {
+        QSqlQuery q = AbreFiltro(filtro);
+        while (q.next()) {
+            auto n = [&q](const char* c) { return Num(q.value(QLatin1String(c)), QStringLiteral("#0.00")); };
+            auto t = [&q](const char* c) { return q.value(QLatin1String(c)).toString(); };
+            linhas << QStringList{t("CODPRO"), t("CODPROFABR"), t("REFERENCIAINTERNA"), n("PRECUS"), n("MARGLUC"),
+                                  n("PREVENDA"), t("DESCDESCPRO"), n("ESTOQUE"), n("TCUSTO"), n("TVENDA"), t("GRUPOSIM")};
+        }
+    } catch (const EOrvalis& e) {
+        EscondeAguarde();
+        MostraErro(e.Mensagem());
+        return;
+    }
+    EscondeAguarde();
+    PreencheGrade(ui->stgFiltro, linhas);
+    ui->stgFiltro->setFocus();
+}
+
+void TfrmProdutos::stgFiltroEscolhe() {
+    if (TextoCelula(ui->stgFiltro, 0, 1).isEmpty()) return;
+    const QString codigo = TextoCelula(ui->stgFiltro, ui->stgFiltro->currentRow(), 1);
+    if (codigo.isEmpty()) return;
+    if (Modo == QLatin1String("A")) LiberaTrava(true);
+    btnLimparClick();
+    if (Modo.isEmpty() || Modo == QLatin1String("I")) Operacao(QStringLiteral("Alteração"), QStringLiteral("A"), false);
+    ui->mseCodPro->setText(codigo);
+    ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
+    if (CarregaProduto(codigo)) HabilitaAposCarga();
+    else ui->mseCodPro->clear();
 }
 
 // ---- Lookups and loading ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@ namespace Ui {
 class TfrmProdutos;
 }
 class QLineEdit;
+class TDBZList;
 
 class TfrmProdutos : public QMainWindow {
     Q_OBJECT
@@ -41,12 +42,19 @@ public:
     bool CarregaProduto(const QString& codigo);
 
     Ui::TfrmProdutos* ui;
+    // The generic list behind "Listar"; its statement comes from the product filter each time.
+    TDBZList* dblLista = nullptr;
 
 public slots:
     void btnIncluirClick();
     void btnAlterarClick();
     void btnExcluirClick();
     void btnPesquisarClick();
+    void btnListarClick();
+    void btnFiltroClick();
+    // Enter or double click on the filter grid: the current row's product in change mode (or the
+    // deletion/look-up mode already chosen).
+    void stgFiltroEscolhe();
     void btnConfirmarClick();
     void btnLimparClick();
     void btnCopiaProdClick();
@@ -72,7 +80,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void Operacao(const QString& status, const QString& modo);
+    void Operacao(const QString& status, const QString& modo, bool liberaEFoca = true);
+    void EscolheDaLista(const QString& codigo);
     void LimpaCampos();
     void HabilitaBotoes(bool sim);
     void HabilitaChaves(bool sim);

@@ -1,6 +1,8 @@
+#include "catalog/pesquisa/windows/untFiltraProdutos.h"
 #include "catalog/windows/ApoioJanelas.h"
 #include "catalog/windows/untProdutos.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/windows/untLista.h"
 #include "shell/Configuracao.h"
 #include "shell/Sessao.h"
 #include "support/BancoTeste.h"
@@ -20,6 +22,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
+#include <memory>
 #include <stdexcept>
 
 using namespace orv;
@@ -266,4 +270,174 @@ TEST_F(JanelaProdutosDb, CopiaPorF2EImagemForaDaPasta) {
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Deve ser escolhida uma imagem na pasta configurada!"));
     EXPECT_TRUE(frm->NomeImagem.isEmpty());
     cdsConfig().Fecha();
+}
+
+// Runs `passo` on the modal dialog of type T once it is up (polling the event loop it runs in);
+// a dialog the step leaves open is cancelled so that a failing test cannot hang.
+template <class T, class F>
+void QuandoModal(F passo) {
+    auto* t = new QTimer;
+    auto tentativas = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, [t, passo, tentativas] {
+        T* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) {
+            if (++*tentativas > 500) t->deleteLater();
+            return;
+        }
+        t->stop();
+        t->deleteLater();
+        passo(d);
+        if (d->isVisible()) d->reject();
+    });
+    t->start(10);
+}
+
+class JanelaProdutosListaDb : public JanelaProdutosDb {
+protected:
+    void SetUp() override {
+        JanelaProdutosDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (2, 'NGK')");
+        // The filter dialog's supplier lookup reads the suppliers' table, which comes with the
+        // purchasing registries; a stand-in keeps its warning out of these tests until then.
+        if (!ValorSQL("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'FORNECEDORES'").isValid())
+            ExecutaSQL("Create Table Fornecedores (CodFor Integer Not Null, NomeFor VarChar(60))");
+        PreencheNovo("R1", "4,00");
+        frm->btnConfirmarClick();
+        PreencheNovo("R2", "2,00");
+        Campo<QLineEdit>(frm, "mseCodFabr")->setText("2");
+        frm->btnConfirmarClick();
+        ASSERT_EQ(Conta("Select Count(1) From Produtos"), 2);
+        ExecutaSQL("Update Produtos set PreCus = 2.5, PreVenda = 3.2 Where CodPro = 1");
+        ExecutaSQL("Update Produtos set PreCus = 10, PreVenda = 15 Where CodPro = 2");
+    }
+    // The filter dialog answered with the maker typed (empty: every product) or cancelled.
+    static void RespondeFiltro(const QString& fabricante, bool confirma = true) {
+        QuandoModal<TfrmFiltraProdutos>([=](TfrmFiltraProdutos* d) {
+            Campo<QLineEdit>(d, "mseCodFabr")->setText(fabricante);
+            if (confirma) d->btnConfirmarClick();
+        });
+    }
+    QString Trava(int cod) {
+        return ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = ?", {cod}).toString();
+    }
+};
+
+TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
+    frm->btnPesquisarClick();
+    int linhas = -1;
+    QStringList rotulos, textos;
+    RespondeFiltro("2");
+    QuandoModal<TfrmLista>([&](TfrmLista* l) {
+        linhas = l->Dados()->rowCount();
+        rotulos = l->RotulosCampos;
+        for (int c : {0, 5, 12, 14}) textos << l->Dados()->data(l->Dados()->index(0, c)).toString();
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
+        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+    });
+    Campo<QAbstractButton>(frm, "btnListar")->click();
+    EXPECT_EQ(linhas, 1);  // only the maker chosen in the filter
+    EXPECT_EQ(rotulos.mid(0, 3), (QStringList{"Código", "Referencia Interna", "Descricao"}));
+    EXPECT_EQ(rotulos.value(28), QString("Data cadastro"));
+    EXPECT_EQ(textos, (QStringList{"2", "R2", "10,00", "15,00"}));
+    EXPECT_EQ(frm->Modo, QString("A"));
+    EXPECT_EQ(Campo<QLabel>(frm, "lblStatus")->text(), QString("Alteração"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "dbleCodProFabr")->text(), QString("R2"));
+    EXPECT_EQ(Trava(2), QString("ANA"));
+    EXPECT_FALSE(Campo<QLineEdit>(frm, "mseCodPro")->isEnabled());
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "dbleCodProFabr")->isEnabled());
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
+    EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnConfirmar")->isEnabled());
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+
+    // Listing again from change mode releases the product on screen before loading the next one.
+    RespondeFiltro("");
+    QuandoModal<TfrmLista>([&](TfrmLista* l) {
+        linhas = l->Dados()->rowCount();
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
+        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+    });
+    frm->btnListarClick();
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    EXPECT_EQ(Trava(1), QString("ANA"));
+    EXPECT_TRUE(Trava(2).isEmpty());
+
+    // A cancelled filter opens no list and leaves the product on screen.
+    RespondeFiltro("", false);
+    frm->btnListarClick();
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    EXPECT_EQ(Trava(1), QString("ANA"));
+}
+
+TEST_F(JanelaProdutosListaDb, ListaDeProdutoTravadoNaoCarregaELimpaOCodigo) {
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'JOAO' Where CodPro = 2");
+    RespondeFiltro("2");
+    QuandoModal<TfrmLista>([](TfrmLista* l) {
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
+        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+    });
+    frm->btnListarClick();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Texto,
+              QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário JOAO!"));
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "mseCodPro")->text().isEmpty());
+    EXPECT_EQ(Trava(2), QString("JOAO"));
+}
+
+TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
+    // A fresh window: nothing chosen yet.
+    delete frm;
+    frm = new TfrmProdutos();
+    frm->Direito = [](int, const QString& c) { return c != "LISTAGEM"; };
+    frm->show();
+    EXPECT_FALSE(Campo<QAbstractButton>(frm, "btnListar")->isEnabled());  // the listing right
+    EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnFiltro")->isEnabled());
+    ASSERT_TRUE(frm->Modo.isEmpty());
+
+    RespondeFiltro("");
+    Campo<QAbstractButton>(frm, "btnFiltro")->click();
+    auto* grade = Campo<QTableWidget>(frm, "stgFiltro");
+    EXPECT_EQ(Campo<QTabWidget>(frm, "pgcProdutos")->currentWidget()->objectName(), QString("tabFiltro"));
+    ASSERT_EQ(grade->rowCount(), 2);
+    QStringList linha1;
+    for (int c = 1; c <= 11; ++c) linha1 << TextoCelula(grade, 0, c);
+    // Code, refs, cost, margin, price, description, stock, stock x cost, stock x price, similar group.
+    EXPECT_EQ(linha1, (QStringList{"1", "R1", "", "2,50", "0,00", "3,20", "VELA", "4,00", "10,00", "12,80", ""}));
+
+    // Enter with no mode: change mode, the product of the current row, locked.
+    grade->setCurrentCell(1, 1);
+    QTest::keyClick(grade, Qt::Key_Return);
+    EXPECT_EQ(frm->Modo, QString("A"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
+    EXPECT_EQ(Trava(2), QString("ANA"));
+    EXPECT_TRUE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
+    EXPECT_FALSE(Campo<QLineEdit>(frm, "mseCodPro")->isEnabled());
+    EXPECT_EQ(grade->rowCount(), 2);  // the filter grid outlives the clearing
+
+    // Deletion mode stays deletion mode; the product left behind is released.
+    frm->btnExcluirClick();
+    EXPECT_TRUE(Trava(2).isEmpty());
+    Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentWidget(Campo<QWidget>(frm, "tabFiltro"));
+    QCoreApplication::processEvents();
+    const QRect r = grade->visualItemRect(grade->item(0, 1));
+    // Press, then the double click: QTest::mouseDClick's own sequence loses the pressed cell here.
+    QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseEvent(QTest::MouseDClick, grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(frm->Modo, QString("E"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    EXPECT_TRUE(Trava(1).isEmpty());
+    EXPECT_FALSE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
+    EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnConfirmar")->isEnabled());
+
+    // An empty result leaves one empty row, and Enter on it does nothing.
+    RespondeFiltro("1");
+    ExecutaSQL("Update Produtos set CodFabr = 2 Where CodPro = 1");
+    frm->btnFiltroClick();
+    EXPECT_TRUE(TextoCelula(grade, 0, 1).isEmpty());
+    QTest::keyClick(grade, Qt::Key_Return);
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
 }
