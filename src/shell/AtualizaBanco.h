@@ -5,6 +5,8 @@
 // Script format, one line each: a five-digit version, then the text (from the sixth character,
 // at most 400 characters of it are taken). A statement runs over consecutive lines and ends at the
 // line holding '*'; exactly one blank line follows it. The last line is all zeros (version 0).
+// A database runs only the statements above its stored version: once databases are installed,
+// a new statement must go at the end of the script with a version above every other.
 #include "foundation/Dialogos.h"
 #include "shell/Conexao.h"
 
