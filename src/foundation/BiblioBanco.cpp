@@ -16,8 +16,7 @@ namespace {
 
 // Table and column names always come from code; this stops a slip from ever reaching the server.
 void ExigeIdentificador(const QString& nome) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!re.match(nome).hasMatch())
+    if (!EhIdentificador(nome))
         throw EOrvalis(QStringLiteral("Nome de tabela ou campo inválido: \"%1\"!").arg(nome));
 }
 
@@ -40,6 +39,11 @@ QString VarianteParaTexto(const QVariant& v) {
 }
 
 }  // namespace
+
+bool EhIdentificador(const QString& nome) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return re.match(nome).hasMatch();
+}
 
 EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras) {
     const QString texto = TextoServidor(erro);
@@ -100,7 +104,12 @@ QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDataba
         QSqlQuery& q = c.value();
         for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
         Executa(q);
+        // The caller gets a handle on the kept statement, to read numRowsAffected(); the copy
+        // sharing its result is what is wanted here.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         return q;
+        QT_WARNING_POP
     }
     QSqlQuery q = Prepara(sql, db);
     for (const QVariant& v : valores) q.addBindValue(v);

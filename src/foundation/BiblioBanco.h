@@ -28,6 +28,9 @@ QVariant ValorSQL(const QString& sql, const QVariantList& valores = {}, QSqlData
 // Builds the EBancoDados of a failed statement, with the caller's own words first.
 EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras = QString());
 
+// True for a plain SQL identifier (letters, digits, '_' and '$', not starting with a digit).
+bool EhIdentificador(const QString& nome);
+
 // ---- Transactions ---------------------------------------------------------------------------------
 // Starts a transaction unless one is already open. True when this call started it.
 bool IniciaTransacao(QSqlDatabase db = zcnOrvalis());

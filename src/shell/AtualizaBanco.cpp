@@ -133,8 +133,7 @@ QByteArray TextoLogAtualizacao(const QList<TFalhaAtualizacao>& falhas) {
 }
 
 void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
-    static const QRegularExpression nomeValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!nomeValido.match(usuario).hasMatch()) return;
+    if (!EhIdentificador(usuario)) return;
     QStringList comandos;
     QSqlQuery q(db);
     auto lista = [&](const QString& sql, const QString& modelo) {

@@ -3,7 +3,6 @@
 #include "foundation/BiblioBanco.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace orv {
 
@@ -17,8 +16,7 @@ bool TemAcesso(int CodModulo, const QString& Coluna) {
     if (!ModulosUsuarioAtual.contains(QString::number(CodModulo))) return false;
     if (Coluna.trimmed().isEmpty()) return true;
     // The column name comes from code; refuse anything that is not a plain identifier.
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!re.match(Coluna.trimmed()).hasMatch())
+    if (!EhIdentificador(Coluna.trimmed()))
         throw EOrvalis(QStringLiteral("Coluna de acesso inválida: \"%1\"!").arg(Coluna));
     const QVariant v = ValorSQL(QStringLiteral("Select %1 From Acesso Where CodModulo = :pCodModulo and Usuario = :pUsuario")
                                     .arg(Coluna.trimmed()),
