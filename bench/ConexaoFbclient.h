@@ -1,6 +1,6 @@
 #pragma once
 // The floor of the benchmarks: a connection through fbclient's own API, with no layer of ours.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <ibase.h>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/BancoNovo.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QCoreApplication>
 #include <QDir>

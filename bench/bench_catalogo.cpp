@@ -21,8 +21,8 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/BancoNovo.h"
-#include "shell/Conexao.h"
-#include "shell/Sessao.h"
+#include "foundation/Conexao.h"
+#include "foundation/Sessao.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

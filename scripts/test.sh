@@ -16,4 +16,4 @@ done
 export ORVALIS_TEST_SERVIDOR="127.0.0.1/$PORT"
 export QT_QPA_PLATFORM=offscreen
 cd build
-ctest --output-on-failure -j"$(nproc)" "$@"
+ctest --output-on-failure -j"${ORVALIS_JOBS:-$(nproc)}" "$@"

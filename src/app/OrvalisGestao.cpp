@@ -6,7 +6,7 @@
 #include "shell/ArquivosLocais.h"
 #include "shell/Inicializacao.h"
 #include "shell/InstanciaUnica.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/Aplicacao.h"
 #include "shell/windows/DialogosQt.h"
 #include "shell/windows/untMenu.h"

@@ -7,7 +7,7 @@
 //   if (auto f = ValidaCadastro(TCadastro::Montadoras, 'I', r); f) MostraAviso(f->Mensagem);
 //   else GravaCadastro(TCadastro::Montadoras, 'I', r);    // r.Codigo gets the new code
 #include "foundation/Dialogos.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 
 #include <QSqlQuery>
 #include <QSysInfo>

@@ -8,7 +8,7 @@
 //   ExecutaSQL("Update Produtos set Estoque = Estoque + ? Where CodPro = ?", {-3, codPro});
 //   t.Confirma();
 // Writing the stock first would log a wrong "before" and the database refuses the next movement.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDate>
 #include <QSqlDatabase>

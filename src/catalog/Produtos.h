@@ -5,7 +5,7 @@
 //
 // Values travel as TDadosProduto: column name (upper case) -> value; a null QVariant is stored as NULL.
 #include "catalog/Estoque.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QMap>

@@ -6,7 +6,7 @@
 //   ... the operation ...
 //   GravaAuditoria(UsuarioAtual, "PEDIDOS", "Cancelou o pedido 123");
 //   t.Confirma();
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDate>
 #include <QList>

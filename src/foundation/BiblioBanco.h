@@ -3,7 +3,7 @@
 // parameters, single-value queries. Every routine takes the connection last, defaulting to the
 // shared "zcnOrvalis"; tests and the few processes with a second connection pass their own.
 #include "foundation/Erros.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 //
 //   for (const auto& v : orv::LeValoresPadrao("frmImprimePV")) ...;
 //   orv::GravaValoresPadrao("frmImprimePV", {{"edtCopias", "2"}, {"ckbSeparacao", "S"}});
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QString>
 #include <QVector>

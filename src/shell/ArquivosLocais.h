@@ -3,7 +3,7 @@
 // ("Orvalis.xml") and the printer chosen per kind of document ("Printers.xml").
 // Both are data-packet files; the database password is kept encrypted and the file is
 // readable by its owner only.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 // A database runs only the statements above its stored version: once databases are installed,
 // a new statement must go at the end of the script with a version above every other.
 #include "foundation/Dialogos.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QString>

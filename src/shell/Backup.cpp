@@ -1,11 +1,11 @@
 #include "shell/Backup.h"
 
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
-#include "shell/RotinasSistema.h"
-#include "shell/Sessao.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Sessao.h"
 
 #include <QCoreApplication>
 #include <QDir>

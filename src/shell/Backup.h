@@ -4,7 +4,7 @@
 // (CONFIG.PATHBACKUP, the same folder seen from this computer) into its own folder, where the
 // copy's age tells when the next backup is due. An embedded database runs the same service in-process.
 #include "foundation/Dialogos.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 namespace orv {
 

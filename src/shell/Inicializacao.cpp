@@ -4,9 +4,9 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
-#include "shell/Configuracao.h"
-#include "shell/RotinasSistema.h"
-#include "shell/Sessao.h"
+#include "foundation/Configuracao.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Sessao.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "foundation/BiblioBanco.h"
 
-#if __has_include("shell/Configuracao.h")
-#include "shell/Configuracao.h"
+#if __has_include("foundation/Configuracao.h")
+#include "foundation/Configuracao.h"
 #define ORV_TEM_CONFIGURACAO 1
 #endif
 

@@ -2,7 +2,7 @@
 // The main window's menu bar and tool bar as data: every entry with its caption, shortcut, module
 // code (the "Tag" the user's rights must grant) and what it opens. The window side
 // (shell/windows/MenuPrincipal.h) builds the widgets from these tables and sends every choice to
-// the opener registered under the entry's object name (shell/windows/RegistroJanelas.h).
+// the opener registered under the entry's object name (foundation/windows/RegistroJanelas.h).
 //
 // Usage:
 //   for (const TItemMenu& i : ItensMenu()) ...        // menu order, depth in Nivel

@@ -2,7 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 
 #include <QSqlError>
 #include <sodium.h>

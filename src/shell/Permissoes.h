@@ -7,7 +7,7 @@
 //   auto arvore = MontaArvorePermissoes();                 // categories > modules > rights
 //   TPermissoesUsuario p = CarregaPermissoesUsuario("ANA");
 //   GravaUsuario('A', {"ANA", "ANA SOUZA", false, false}, p, UsuarioAtual);  // throws EOrvalis
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QMap>

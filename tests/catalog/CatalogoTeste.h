@@ -3,7 +3,7 @@
 // helper that creates products as the window would.
 #include "catalog/Produtos.h"
 #include "foundation/BiblioBanco.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 namespace orvteste {

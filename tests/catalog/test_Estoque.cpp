@@ -1,5 +1,5 @@
 #include "catalog/Estoque.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "CatalogoTeste.h"
 #include "foundation/Formatacao.h"
 

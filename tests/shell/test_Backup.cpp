@@ -1,8 +1,8 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/Backup.h"
-#include "shell/RotinasSistema.h"
-#include "shell/Sessao.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
-#include "shell/Configuracao.h"
+#include "foundation/Configuracao.h"
 #include "shell/Inicializacao.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "foundation/BiblioBanco.h"
 #include "shell/Login.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 using namespace orv;

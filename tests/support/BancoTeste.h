@@ -3,7 +3,7 @@
 // script) opened as the shared connection, on the embedded engine or on the private server,
 // as the environment of the test says (ORVALIS_TEST_MODO, ORVALIS_TEST_SERVIDOR).
 #include "foundation/Dialogos.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "catalog/pesquisa/EntradaQuantitativa.h"
 
 #include "catalog/Estoque.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"

@@ -3,7 +3,7 @@
 // "Acrescentar"), the barcode collector file and "Executar", and the divergence list.
 // The window (untEntradaQuantitativa) shows TContagem's rows in its grid and calls these.
 #include "catalog/pesquisa/FiltroProdutos.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Formatacao.h"
-#include "shell/Configuracao.h"
+#include "foundation/Configuracao.h"
 
 namespace orv {
 

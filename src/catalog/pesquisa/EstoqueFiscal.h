@@ -1,7 +1,7 @@
 #pragma once
 // Fiscal stock: the quantity covered by purchase invoices, kept as the movement history
 // PRODUTOSMOV2 whose numbering, date and balances the database fills in.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDate>
 #include <QSqlDatabase>

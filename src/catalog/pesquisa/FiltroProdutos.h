@@ -3,7 +3,7 @@
 // user filled, and an optional order. The lines carry named parameters (":pFiltro...") and their
 // values travel beside them: a caller prepares Linhas joined by line breaks and binds Parametros
 // (AbreFiltro does both).
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QList>
 #include <QSqlDatabase>

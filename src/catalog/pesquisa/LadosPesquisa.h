@@ -1,7 +1,7 @@
 #pragma once
 // Figures of the search's side dialogs: the turnover table's months and statements, and the price
 // of a product under each payment condition.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDate>
 #include <QList>

@@ -2,7 +2,7 @@
 // Runs the product search: the similar codes and description codes first, then the statement of
 // ComandoPesquisa.h, and copies the answer into the rows of the result list.
 #include "catalog/pesquisa/ComandoPesquisa.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDate>
 #include <QSqlDatabase>

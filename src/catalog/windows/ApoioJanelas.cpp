@@ -3,7 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
-#include "shell/Configuracao.h"
+#include "foundation/Configuracao.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

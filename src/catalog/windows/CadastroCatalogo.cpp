@@ -4,7 +4,7 @@
 #include "catalog/windows/untEditaApelidosPro.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "catalog/windows/untDescProd.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untDescProd.h"
 
 TfrmDescProd* frmDescProd = nullptr;

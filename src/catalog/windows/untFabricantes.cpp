@@ -1,6 +1,6 @@
 #include "catalog/windows/untFabricantes.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untFabricantes.h"
 
 TfrmFabricantes* frmFabricantes = nullptr;

@@ -1,6 +1,6 @@
 #include "catalog/windows/untGrupoProd.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untGrupoProd.h"
 
 TfrmGrupoProd* frmGrupoProd = nullptr;

@@ -1,6 +1,6 @@
 #include "catalog/windows/untModelos.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untModelos.h"
 
 TfrmModelos* frmModelos = nullptr;

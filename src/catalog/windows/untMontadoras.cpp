@@ -1,6 +1,6 @@
 #include "catalog/windows/untMontadoras.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untMontadoras.h"
 
 TfrmMontadoras* frmMontadoras = nullptr;

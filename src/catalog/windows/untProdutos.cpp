@@ -15,8 +15,8 @@
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
-#include "shell/Sessao.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untProdutos.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "catalog/windows/untSitTribut.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untSitTribut.h"
 
 TfrmSitTribut* frmSitTribut = nullptr;

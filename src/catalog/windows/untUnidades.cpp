@@ -1,6 +1,6 @@
 #include "catalog/windows/untUnidades.h"
 
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untUnidades.h"
 
 TfrmUnidades* frmUnidades = nullptr;

@@ -2,7 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/ValoresPadrao.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

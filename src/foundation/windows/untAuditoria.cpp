@@ -2,7 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untAuditoria.h"
 
 #include <QKeyEvent>

@@ -5,8 +5,8 @@
 #include "foundation/Instalacao.h"
 #include "shell/ItensMenu.h"
 #include "shell/Permissoes.h"
-#include "shell/Sessao.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
 
 #include <QAction>
 #include <QApplication>

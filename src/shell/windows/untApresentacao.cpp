@@ -1,7 +1,7 @@
 #include "shell/windows/untApresentacao.h"
 
 #include "shell/AtualizaBanco.h"
-#include "shell/RotinasSistema.h"
+#include "foundation/RotinasSistema.h"
 #include "ui_untApresentacao.h"
 
 #include <QApplication>

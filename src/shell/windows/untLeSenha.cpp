@@ -2,9 +2,9 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 #include "shell/Login.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/untApresentacao.h"
 #include "ui_untLeSenha.h"

@@ -5,7 +5,7 @@
 // the change of user and the closing of the program.
 #include "shell/Inicializacao.h"
 #include "shell/windows/FormDinamico.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 
 #include <QMainWindow>
 #include <QPointer>

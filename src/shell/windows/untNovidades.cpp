@@ -2,8 +2,8 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
-#include "shell/Sessao.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untNovidades.h"
 
 #include <QHeaderView>

@@ -5,9 +5,9 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "platform/ImpressoraTexto.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/MenuPrincipal.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untUsuarios.h"
 
 #include <QDialog>

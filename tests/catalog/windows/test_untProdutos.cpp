@@ -3,8 +3,8 @@
 #include "catalog/windows/untProdutos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/windows/untLista.h"
-#include "shell/Configuracao.h"
-#include "shell/Sessao.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RotinasFormulario.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QAction>

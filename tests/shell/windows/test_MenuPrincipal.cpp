@@ -2,9 +2,9 @@
 #include "foundation/Instalacao.h"
 #include "shell/ItensMenu.h"
 #include "shell/Permissoes.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/MenuPrincipal.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "support/BancoTeste.h"
 
 #include <QAction>

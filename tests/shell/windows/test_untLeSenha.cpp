@@ -2,7 +2,7 @@
 #include "foundation/Instalacao.h"
 #include "shell/ArquivosLocais.h"
 #include "shell/Login.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/untLeSenha.h"
 #include "support/BancoTeste.h"

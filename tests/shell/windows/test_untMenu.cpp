@@ -1,6 +1,6 @@
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "shell/windows/untApresentacao.h"
 #include "shell/windows/untMenu.h"
 #include "shell/windows/untNovidades.h"

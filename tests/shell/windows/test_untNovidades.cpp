@@ -1,7 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "shell/Novidades.h"
-#include "shell/Sessao.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "shell/windows/untNovidades.h"
 #include "support/BancoTeste.h"
 

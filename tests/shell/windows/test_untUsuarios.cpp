@@ -1,6 +1,6 @@
 #include "foundation/BiblioBanco.h"
 #include "shell/Permissoes.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "foundation/windows/untLista.h"
 #include "shell/windows/untUsuarios.h"
 #include "support/BancoTeste.h"

@@ -5,7 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "platform/ImpressoraTexto.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untEntradaQuantitativa.h"
 
 #include <QApplication>

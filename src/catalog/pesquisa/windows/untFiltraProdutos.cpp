@@ -4,7 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/untDbzLookupEdit.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 #include "ui_untFiltraProdutos.h"
 
 #include <QKeyEvent>

@@ -9,10 +9,10 @@
 #include "foundation/Formatacao.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
-#include "shell/Configuracao.h"
-#include "shell/Sessao.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 #include "ui_untPesquisaProduto.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/BiblioBanco.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "ui_untTabGiro.h"
 
 #include <QBarCategoryAxis>

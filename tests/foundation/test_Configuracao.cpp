@@ -1,7 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Cifra.h"
 #include "shell/AtualizaBanco.h"
-#include "shell/Configuracao.h"
+#include "foundation/Configuracao.h"
 #include "support/BancoTeste.h"
 
 #include <QDateTime>

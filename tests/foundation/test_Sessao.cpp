@@ -1,5 +1,5 @@
 #include "foundation/BiblioBanco.h"
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QLocale>

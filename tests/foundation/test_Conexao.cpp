@@ -1,6 +1,6 @@
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>

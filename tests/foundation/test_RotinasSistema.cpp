@@ -1,4 +1,4 @@
-#include "shell/RotinasSistema.h"
+#include "foundation/RotinasSistema.h"
 #include "support/BancoTeste.h"
 
 #include <QCoreApplication>

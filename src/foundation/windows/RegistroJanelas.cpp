@@ -1,4 +1,4 @@
-#include "shell/windows/RegistroJanelas.h"
+#include "foundation/windows/RegistroJanelas.h"
 
 #include <QHash>
 

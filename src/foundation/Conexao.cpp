@@ -1,4 +1,4 @@
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include "foundation/Erros.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 namespace orv {
 

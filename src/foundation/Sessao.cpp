@@ -1,4 +1,4 @@
-#include "shell/Sessao.h"
+#include "foundation/Sessao.h"
 
 #include "foundation/BiblioBanco.h"
 

@@ -1,4 +1,4 @@
-#include "shell/RotinasSistema.h"
+#include "foundation/RotinasSistema.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Cifra.h"

@@ -6,7 +6,7 @@
 //
 // Secrets (SENHASMTP, SENHASERVIDORREMOTO, SERVIDORESREMOTOS.SENHA) are kept encrypted with the
 // installation key (Codifica); readers get them in clear only through Segredo/SenhaServidorRemoto.
-#include "shell/Conexao.h"
+#include "foundation/Conexao.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "shell/Configuracao.h"
+#include "foundation/Configuracao.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Cifra.h"
