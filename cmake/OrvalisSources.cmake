@@ -21,7 +21,9 @@ foreach(f ${_all_src})
 endforeach()
 
 # Schema script: fragments concatenated in file-name order, end marker appended, embedded as bytes.
-file(GLOB_RECURSE _schema_parts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/schema/*.sql)
+# Also nested subsystems (src/purchasing/invoices/schema): every .sql whose folder is "schema".
+file(GLOB_RECURSE _schema_parts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.sql)
+list(FILTER _schema_parts INCLUDE REGEX "/schema/[^/]+\\.sql$")
 set(_sorted)
 foreach(p ${_schema_parts})
   get_filename_component(n ${p} NAME)
