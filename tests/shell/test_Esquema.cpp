@@ -198,8 +198,9 @@ TEST_F(EsquemaDb, ExcluirUsuarioLevaSeusDireitos) {
     // The users window deletes only the USUARIOS row; a new user of the same name must not
     // inherit the rights of the old one.
     CriaUsuarioInicial(zcnOrvalis(), "FULANO");
-    ExecutaSQL("Insert Into Relatorios (IdRel, DescRelatorio, Categoria, Inativo) Values (1, 'R', 'C', 'N')");
-    ExecutaSQL("Insert Into AcessoRD (Usuario, IdRel) Values ('FULANO', 1)");
+    // (a new database already holds the stored report of zeroed products)
+    ExecutaSQL("Insert Into Relatorios (IdRel, DescRelatorio, Categoria, Inativo) Values (1001, 'R', 'C', 'N')");
+    ExecutaSQL("Insert Into AcessoRD (Usuario, IdRel) Values ('FULANO', 1001)");
     ASSERT_GT(ValorSQL("Select Count(1) From Acesso Where Usuario = 'FULANO'").toInt(), 0);
     ExecutaSQL("Delete From Usuarios Where Usuario = 'FULANO'");
     EXPECT_EQ(ValorSQL("Select Count(1) From Acesso Where Usuario = 'FULANO'").toInt(), 0);

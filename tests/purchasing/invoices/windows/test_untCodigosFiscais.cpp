@@ -9,6 +9,7 @@
 #include "shell/Permissoes.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
+#include "foundation/windows/untLista.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -309,4 +311,31 @@ TEST_F(JanelasFiscaisDb, DireitosDoModuloNaJanela) {
     for (const char* b : {"btnIncluir", "btnAlterar", "btnExcluir"}) EXPECT_FALSE(frmClassFiscal->Botao(b)->isEnabled()) << b;
     EXPECT_TRUE(frmClassFiscal->Botao("btnPesquisar")->isEnabled());
     EXPECT_FALSE(frmClassFiscal->findChild<QAction*>("menIncluir")->isEnabled());
+}
+
+// Listar through the generic list: the row chosen with Enter is loaded for Alteração.
+TEST_F(JanelasFiscaisDb, ListarEscolheAClassificacaoNaListaGenerica) {
+    for (const char* n : {"87089990", "85111000"}) {
+        TClassFiscal c{0, n, QString("DESC ") + n};
+        GravaClassFiscal('I', c);
+    }
+    TfrmClassFiscal* j = Abre("menClassFiscal", frmClassFiscal);
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    // The list is modal: a timer waits for it, then picks the second row (ordered by code: 87089990).
+    auto* espera = new QTimer(j);
+    QObject::connect(espera, &QTimer::timeout, espera, [espera] {
+        if (!frmLista || !frmLista->isVisible() || frmLista->Dados()->rowCount() < 2) return;
+        espera->stop();
+        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(1, 0));
+        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+    });
+    espera->start(20);
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "87089990");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "DESC 87089990");
+    EXPECT_EQ(j->CodClassCarregado(), 1);
+    Controle<QLineEdit>(j, "dbleDescClass")->setText("PARTES");
+    Pressiona(j, "btnConfirmar");
+    EXPECT_EQ(ValorSQL("Select DescClass From ClassFiscal Where CodClass = 1").toString(), "PARTES");
 }
