@@ -227,6 +227,16 @@ bool TfrmCadastroParceiro::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
     }
+    if (e->type() == QEvent::KeyPress && o == dbleDescricao && Enter(static_cast<QKeyEvent*>(e))) {
+        // The description searches only outside Inclusão and with something typed; the lookup's
+        // own Enter would travel on to the window and move the focus a second time.
+        auto* l = qobject_cast<TDBZLookUpEdit*>(dbleDescricao);
+        if (l && Modo != QLatin1String("I") && !Modo.isEmpty() && !l->text().trimmed().isEmpty())
+            l->ExecuteLookUp();
+        else
+            focusNextChild();
+        return true;
+    }
     return TfrmCadastro::eventFilter(o, e);
 }
 
