@@ -183,3 +183,9 @@
 06502   CONSTRAINT FK_CTITREC_LOCALPAG FOREIGN KEY (CODLOCALPAG) REFERENCES LOCALPAG (CODLOCALPAG)
 06502 )*
 
+-- The firm's certificate for the taxpayer registration query: a PKCS#12 file and its password,
+-- the password encrypted with the installation key as the other secrets of the settings row.
+06503 ALTER TABLE CONFIG
+06503   ADD ARQCERTDIG VARCHAR(300),
+06503   ADD SENHACERTDIG VARCHAR(200)*
+

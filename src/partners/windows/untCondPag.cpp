@@ -6,6 +6,7 @@
 #include "foundation/windows/untDbzList.h"
 #include "ui_untCondPag.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -69,6 +70,7 @@ TfrmCondPag::TfrmCondPag(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
         if (t != t.toUpper()) ui->dbleDesCondPag->setText(t.toUpper());
     });
     ui->stgParcelas->verticalHeader()->hide();
+    ui->stgParcelas->horizontalHeader()->setStretchLastSection(true);
     ui->lblNumDias->hide();
     ui->edtNumDias->hide();
     connect(ui->btnIncluirParc, &QPushButton::clicked, this, [this] { btnIncluirParcClick(); });
