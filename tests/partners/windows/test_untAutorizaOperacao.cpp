@@ -38,6 +38,7 @@ protected:
 TEST_F(AutorizaOperacaoDb, ComDireitoSemDireitoESenhaErrada) {
     EXPECT_TRUE(Autoriza("PE1", "", [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Autoriza liberação de crédito");
+        d->grab().save("/tmp/parceiros/autoriza.png");
         Digita("super");
         Tecla(Qt::Key_Return);
         Digita("abd");
