@@ -52,6 +52,7 @@ TfrmVendedores::TfrmVendedores(QWidget* parent) : TfrmCadastroParceiro(parent), 
     setWindowTitle(QStringLiteral("Cadastro de Vendedores"));
     resize(720, 560);
     Modulo = 29;
+    MsgNaoCadastrado = QStringLiteral("Código não cadastrado !");
     Extras = {ui->tbsDesempenho};
     edtCodigo = ui->mseCodVen;
     dbleDescricao = ui->dbleNomeVen;

@@ -2,7 +2,11 @@
 #include "partners/windows/untAtivCli.h"
 #include "partners/windows/untLocalPag.h"
 
+#include "foundation/windows/untDbzList.h"
+
 #include <QDir>
+#include <QAbstractItemView>
+#include <QTimer>
 
 using namespace orv;
 using namespace orvteste;
@@ -104,4 +108,40 @@ TEST_F(CadastroParceiroDb, SemDireitoDeExcluir) {
     Tecla(Qt::Key_I, Qt::ControlModifier);
     Tecla(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(Controle<QLabel>(j, "pnlStatus")->text(), "Inclusão");
+}
+
+// "Listar": the generic list ordered by description with its print header; the chosen row's key
+// comes back into the code field and Enter loads it.
+TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CAIXA')");
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (2, 'BANCO')");
+    QWidget* j = AbrePeloMenu("mamLocalPag", "frmLocalPag");
+    auto* lista = j->findChild<TDBZList*>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->PrintHeader, QStringList({"BRENHOLD", "Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE", "LISTAGEM DE LOCAIS DE PAGAMENTO"}));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        for (int i = 0; i < 500 && !d; ++i) {
+            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) QTest::qWait(10);
+        }
+        if (!d) return;
+        titulo = d->windowTitle();
+        QApplication::setActiveWindow(d);
+        QTest::qWaitForWindowActive(d);
+        if (!QApplication::focusWidget())
+            if (auto* grade = d->findChild<QAbstractItemView*>()) grade->setFocus();
+        Tecla(Qt::Key_Down);  // BANCO, CAIXA: the second row
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(titulo, "Listagem de locais de pagamento");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), "1");
+    QApplication::setActiveWindow(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j));
+    Controle<QLineEdit>(j, "mseCodLocalPag")->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), "CAIXA");
 }
