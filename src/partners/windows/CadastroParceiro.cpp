@@ -26,6 +26,7 @@ TfrmCadastroParceiro::TfrmCadastroParceiro(QWidget* parent) : TfrmCadastro(paren
 }
 
 void TfrmCadastroParceiro::LimpaDados() {
+    Carregado.clear();
     if (edtCodigo) edtCodigo->clear();
     if (dbleDescricao) dbleDescricao->clear();
     for (QWidget* w : Dados) {
@@ -109,6 +110,12 @@ void TfrmCadastroParceiro::MostraFalha(const TFalhaParceiro& f) {
 
 bool TfrmCadastroParceiro::btnConfirmarClick() {
     if (Modo.isEmpty() || Modo == QLatin1String("P") || !btnConfirmar()->isEnabled()) return false;
+    // A typed code that was never loaded is not a record: nothing may be written under it.
+    if (Modo != QLatin1String("I") && Carregado.isEmpty()) {
+        MostraInformacao(MsgNaoCadastrado);
+        if (edtCodigo && edtCodigo->isEnabled()) edtCodigo->setFocus();
+        return false;
+    }
     if (const auto f = Valida()) {
         MostraFalha(*f);
         return false;
@@ -146,6 +153,7 @@ bool TfrmCadastroParceiro::CarregaDoCodigo() {
         if (LimpaSeNaoCadastrado) btnLimparClick();
         return false;
     }
+    Carregado = edtCodigo->text().trimmed();
     AposCarregar();
     return true;
 }

@@ -43,6 +43,7 @@ protected:
     QString MsgNaoCadastrado = QStringLiteral("Código não cadastrado!");
     bool LimpaSeNaoCadastrado = true;  // carriers keep the typed code
     TDBZList* dblLista = nullptr;      // the generic list of "Listar", when the window has one
+    QString Carregado;                 // key of the record loaded; Alteração and Exclusão act on it only
 
     virtual bool Carrega() = 0;
     virtual std::optional<orv::TFalhaParceiro> Valida() = 0;

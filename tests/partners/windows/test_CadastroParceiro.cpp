@@ -89,6 +89,7 @@ TEST_F(CadastroParceiroDb, LocalEmUsoNaoSaiENomeDescricaoBuscaOCodigo) {
     Tecla(Qt::Key_Return);
     QTRY_COMPARE(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), QString("3"));
     QTRY_COMPARE(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), QString("BANCO DO BRASIL"));
+    QTRY_VERIFY(!Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled());  // loaded
     dialogos.Respostas = {true};
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().last(), "Não foi possível realizar a exclusão!\r\nO local de pagamento já possui movimentação!");
@@ -144,4 +145,17 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     Controle<QLineEdit>(j, "mseCodLocalPag")->setFocus();
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), "CAIXA");
+}
+
+// Alteração with a code typed but never loaded: Confirmar writes nothing under it.
+TEST_F(CadastroParceiroDb, CodigoNaoCarregadoNaoEGravado) {
+    ExecutaSQL("Insert into AtivCli (CodAtivCli, DesAtivCli) values (1, 'OFICINA')");
+    QWidget* j = AbrePeloMenu("mamAtividades", "frmAtivCli");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("1");
+    Controle<QLineEdit>(j, "dbleDesAtivCli")->setText("OUTRA");
+    QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado !");
+    EXPECT_EQ(ValorSQL("Select DesAtivCli From AtivCli").toString(), "OFICINA");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesAtivCli")->text(), "OUTRA");
 }
