@@ -1,7 +1,6 @@
 #include "partners/windows/untAtivCli.h"
 
 #include "foundation/windows/RegistroJanelas.h"
-#include "foundation/windows/untDbzList.h"
 #include "ui_untAtivCli.h"
 
 #include <QVBoxLayout>
@@ -31,4 +30,3 @@ TfrmAtivCli::~TfrmAtivCli() { delete ui; }
 bool TfrmAtivCli::CarregaAtividade() { return CarregaSimples(); }
 std::optional<orv::TFalhaParceiro> TfrmAtivCli::ValidaAtividade() { return ValidaSimples(); }
 bool TfrmAtivCli::GravaAtividade() { return GravaSimples(); }
-void TfrmAtivCli::btnListarClick() { TfrmCadastroSimples::btnListarClick(); }

@@ -15,7 +15,6 @@ public:
     bool CarregaAtividade();
     std::optional<orv::TFalhaParceiro> ValidaAtividade();
     bool GravaAtividade();
-    void btnListarClick() override;
 
 protected:
     bool Carrega() override { return CarregaAtividade(); }

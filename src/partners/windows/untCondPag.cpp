@@ -114,10 +114,6 @@ void TfrmCondPag::HabilitaDados(bool sim) {
     ui->lblDesCondPag->setEnabled(sim);
 }
 
-void TfrmCondPag::btnIncluirClick() {
-    TfrmCadastroParceiro::btnIncluirClick();
-}
-
 void TfrmCondPag::AjustaModo() {
     if (Modo == QLatin1String("I")) {
         // The key is shown at once; another station may take it meanwhile, then writing takes the next one.

@@ -13,7 +13,6 @@ public:
     explicit TfrmCondPag(QWidget* parent = nullptr);
     ~TfrmCondPag() override;
 
-    void btnIncluirClick() override;
     bool CarregaCondPag();
     std::optional<orv::TFalhaParceiro> ValidaCondPag();
     bool GravaCondPag();

@@ -9,7 +9,6 @@
 #include "partners/ConsultaCadastro.h"
 #include "ui_untTransportadoras.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSqlQuery>
 #include <QVBoxLayout>

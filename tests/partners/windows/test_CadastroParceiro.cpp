@@ -131,7 +131,7 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
         if (!d) return;
         titulo = d->windowTitle();
         QApplication::setActiveWindow(d);
-        QTest::qWaitForWindowActive(d);
+        if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";
         if (!QApplication::focusWidget())
             if (auto* grade = d->findChild<QAbstractItemView*>()) grade->setFocus();
         Tecla(Qt::Key_Down);  // BANCO, CAIXA: the second row

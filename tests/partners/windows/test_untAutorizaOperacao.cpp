@@ -28,7 +28,7 @@ protected:
             }
             if (!d) return;
             QApplication::setActiveWindow(d);
-            QTest::qWaitForWindowActive(d);
+            if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";
             passos(d);
         });
         return AutorizaOperacao("Autoriza liberação de crédito", coluna, 1, usuario);

@@ -24,7 +24,7 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
     QTimer::singleShot(0, [&] {
         QTRY_VERIFY(d.isVisible());
         QApplication::setActiveWindow(&d);
-        QTest::qWaitForWindowActive(&d);
+        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
         auto* g = Controle<QTableWidget>(&d, "stgParcelas");
         EXPECT_EQ(g->rowCount(), 1);
         EXPECT_EQ(g->item(0, 3)->text(), "100,00");
