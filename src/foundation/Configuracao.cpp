@@ -36,7 +36,7 @@ QString TConfig::SQL() {
 
 bool TConfig::ColunaSegredo(const QString& coluna) {
     const QString c = coluna.toUpper();
-    return c == QLatin1String("SENHASMTP") || c == QLatin1String("SENHASERVIDORREMOTO");
+    return c == QLatin1String("SENHASMTP") || c == QLatin1String("SENHASERVIDORREMOTO") || c == QLatin1String("SENHACERTDIG");
 }
 
 void TConfig::Carrega(QSqlDatabase db) {

@@ -1,0 +1,161 @@
+#include "ApoioParceiros.h"
+#include "partners/windows/untAtivCli.h"
+#include "partners/windows/untLocalPag.h"
+
+#include "foundation/windows/untDbzList.h"
+
+#include <QDir>
+#include <QAbstractItemView>
+#include <QTimer>
+
+using namespace orv;
+using namespace orvteste;
+
+class CadastroParceiroDb : public JanelasParceirosDb {};
+
+// The whole pattern on the plainest registry: modes from the keyboard, include, load by code,
+// alter keeping its own description, delete after the question, Esc closes.
+TEST_F(CadastroParceiroDb, AtividadesPeloMenuComOTeclado) {
+    QWidget* j = AbrePeloMenu("mamAtividades", "frmAtivCli");
+    auto* codigo = Controle<QLineEdit>(j, "mseCodAtivCli");
+    auto* descricao = Controle<QLineEdit>(j, "dbleDesAtivCli");
+    auto* confirmar = Controle<QAbstractButton>(j, "btnConfirmar");
+    auto* status = Controle<QLabel>(j, "pnlStatus");
+    EXPECT_FALSE(confirmar->isEnabled());
+    EXPECT_FALSE(Controle<QAbstractButton>(j, "btnLimpar")->isEnabled());
+    EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_FALSE(descricao->isEnabled());
+    EXPECT_TRUE(status->text().isEmpty());
+
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(status->text(), "Inclusão");
+    EXPECT_FALSE(codigo->isEnabled());
+    EXPECT_EQ(Foco(), descricao);
+    Digita(" mecânica ");
+    Tecla(Qt::Key_Return);  // no search while including: it only moves on
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    EXPECT_EQ(ValorSQL("Select DesAtivCli From AtivCli Where CodAtivCli = 1").toString(), "MECÂNICA");
+    EXPECT_EQ(Foco(), descricao);  // ready for the next one, same mode
+    Digita("MECÂNICA");
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Descrição já está cadastrada!");
+    EXPECT_EQ(descricao->text(), "MECÂNICA");  // kept for correction
+    EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 1);
+
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Foco(), codigo);
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado !");
+    EXPECT_TRUE(codigo->text().isEmpty());
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(descricao->text(), "MECÂNICA");
+    EXPECT_FALSE(codigo->isEnabled());
+    QTest::mouseClick(confirmar, Qt::LeftButton);  // its own description is no duplicate
+    EXPECT_EQ(status->text(), "Alteração");
+    EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 1);
+
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(descricao->text(), "MECÂNICA");
+    EXPECT_FALSE(confirmar->isEnabled());  // Pesquisa only shows
+
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {true};
+    QTest::mouseClick(confirmar, Qt::LeftButton);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o registro corrente?");
+    EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 0);
+
+    QDir().mkpath("/tmp/parceiros");
+    j->grab().save("/tmp/parceiros/atividades.png");
+    QPointer<QWidget> guarda(j);
+    Tecla(Qt::Key_Escape);
+    QTRY_VERIFY(guarda.isNull());
+    EXPECT_EQ(frmAtivCli, nullptr);
+}
+
+TEST_F(CadastroParceiroDb, LocalEmUsoNaoSaiENomeDescricaoBuscaOCodigo) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (3, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodLocalPag) values (1, '10', 3)");
+    QWidget* j = AbrePeloMenu("mamLocalPag", "frmLocalPag");
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Tecla(Qt::Key_Down);  // to the description
+    EXPECT_EQ(NomeFoco(), "dbleDesLocalPag");
+    Digita("BANCO");
+    Tecla(Qt::Key_Return);
+    QTRY_COMPARE(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), QString("3"));
+    QTRY_COMPARE(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), QString("BANCO DO BRASIL"));
+    QTRY_VERIFY(!Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled());  // loaded
+    dialogos.Respostas = {true};
+    QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Não foi possível realizar a exclusão!\r\nO local de pagamento já possui movimentação!");
+    EXPECT_EQ(ValorSQL("Select Count(*) From LocalPag").toInt(), 1);
+}
+
+// A user without the delete right: the button, its menu item and Ctrl+E do nothing.
+TEST_F(CadastroParceiroDb, SemDireitoDeExcluir) {
+    ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu) values ('BETO', 'BETO')");
+    ExecutaSQL("Insert into Acesso (Usuario, CodModulo, Inclusao, Exclusao, Alteracao, Pesquisa, Listagem) "
+               "values ('BETO', 31, 'S', 'N', 'S', 'S', 'S')");
+    Entra("BETO");
+    QWidget* j = AbrePeloMenu("mamLocalPag", "frmLocalPag");
+    EXPECT_FALSE(Controle<QAbstractButton>(j, "btnExcluir")->isEnabled());
+    EXPECT_FALSE(Controle<QAction>(j, "menExcluir")->isEnabled());
+    EXPECT_TRUE(Controle<QAbstractButton>(j, "btnIncluir")->isEnabled());
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Controle<QLabel>(j, "pnlStatus")->text(), "Inclusão");
+}
+
+// "Listar": the generic list ordered by description with its print header; the chosen row's key
+// comes back into the code field and Enter loads it.
+TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CAIXA')");
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (2, 'BANCO')");
+    QWidget* j = AbrePeloMenu("mamLocalPag", "frmLocalPag");
+    auto* lista = j->findChild<TDBZList*>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->PrintHeader, QStringList({"BRENHOLD", "Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE", "LISTAGEM DE LOCAIS DE PAGAMENTO"}));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        for (int i = 0; i < 500 && !d; ++i) {
+            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) QTest::qWait(10);
+        }
+        if (!d) return;
+        titulo = d->windowTitle();
+        QApplication::setActiveWindow(d);
+        if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";
+        if (!QApplication::focusWidget())
+            if (auto* grade = d->findChild<QAbstractItemView*>()) grade->setFocus();
+        Tecla(Qt::Key_Down);  // BANCO, CAIXA: the second row
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(titulo, "Listagem de locais de pagamento");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), "1");
+    QApplication::setActiveWindow(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j));
+    Controle<QLineEdit>(j, "mseCodLocalPag")->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), "CAIXA");
+}
+
+// Alteração with a code typed but never loaded: Confirmar writes nothing under it.
+TEST_F(CadastroParceiroDb, CodigoNaoCarregadoNaoEGravado) {
+    ExecutaSQL("Insert into AtivCli (CodAtivCli, DesAtivCli) values (1, 'OFICINA')");
+    QWidget* j = AbrePeloMenu("mamAtividades", "frmAtivCli");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("1");
+    Controle<QLineEdit>(j, "dbleDesAtivCli")->setText("OUTRA");
+    QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado !");
+    EXPECT_EQ(ValorSQL("Select DesAtivCli From AtivCli").toString(), "OFICINA");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesAtivCli")->text(), "OUTRA");
+}

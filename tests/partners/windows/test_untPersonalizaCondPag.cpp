@@ -1,0 +1,60 @@
+#include "ApoioParceiros.h"
+#include "partners/windows/untPersonalizaCondPag.h"
+
+#include <QDir>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace orv;
+using namespace orvteste;
+
+class PersonalizaCondPagJanela : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DefineDialogos(&dialogos);
+        QDir().mkpath("/tmp/parceiros");
+    }
+    void TearDown() override { DefineDialogos(nullptr); }
+    TDialogosRoteiro dialogos;
+};
+
+TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
+    QList<TParcelaPersonalizada> parcelas;
+    TfrmPersonalizaCondPag d;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(d.isVisible());
+        QApplication::setActiveWindow(&d);
+        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
+        auto* g = Controle<QTableWidget>(&d, "stgParcelas");
+        EXPECT_EQ(g->rowCount(), 1);
+        EXPECT_EQ(g->item(0, 3)->text(), "100,00");
+        EXPECT_EQ(Controle<QLabel>(&d, "lblValorDiferenca")->text(), "0,00");
+        g->item(0, 2)->setText("30");  // days typed: the due date follows
+        EXPECT_EQ(g->item(0, 1)->text(), "09/02/2026");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(g->rowCount(), 2);
+        EXPECT_EQ(g->item(1, 0)->text(), "2");
+        EXPECT_EQ(g->item(0, 3)->text(), "50,00");
+        g->item(1, 1)->setText("25/02/2026");
+        EXPECT_EQ(g->item(1, 2)->text(), "46");
+        g->item(0, 3)->setText("60");
+        EXPECT_EQ(g->item(1, 3)->text(), "40,00");
+        d.grab().save("/tmp/parceiros/personaliza.png");
+        QTest::mouseClick(Controle<QAbstractButton>(&d, "btnConfirmar"), Qt::LeftButton);
+    });
+    d.Personaliza(parcelas, "10/01/2026", 100);
+    ASSERT_EQ(parcelas.size(), 2);
+    EXPECT_EQ(parcelas[0].dtVenc, QDate(2026, 2, 9));
+    EXPECT_DOUBLE_EQ(parcelas[0].vlrParcela, 60);
+    EXPECT_EQ(parcelas[1].numDias, 46);
+
+    TfrmPersonalizaCondPag e;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(e.isVisible());
+        EXPECT_EQ(Controle<QTableWidget>(&e, "stgParcelas")->rowCount(), 2);  // the schedule handed in
+        Controle<QTableWidget>(&e, "stgParcelas")->item(1, 1)->setText("31/02/2026");
+        QTest::keyClick(Controle<QTableWidget>(&e, "stgParcelas"), Qt::Key_Escape);
+    });
+    e.Personaliza(parcelas, "10/01/2026", 100);
+    EXPECT_TRUE(parcelas.isEmpty());
+}
