@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Configuracao.h"
+#include "shell/AtualizaBanco.h"
 #include "shell/Inicializacao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
@@ -199,4 +200,24 @@ TEST_F(InicializacaoDb, ErroDoTratadorDerrubaAConexaoQueVoltaNaProximaConsulta) 
     i.TrataErro("Erro qualquer!");
     EXPECT_EQ(dialogos.Textos(), QStringList{"Erro qualquer!"});
     EXPECT_EQ(ValorSQL("Select 1 From RDB$DATABASE").toInt(), 1);
+}
+
+// After a schema update the workstation works as the ordinary database user, not as the user the
+// database list's entry named (the administrator, on a careless installation).
+TEST_F(InicializacaoDb, DepoisDaAtualizacaoAConexaoEhDoUsuarioComum) {
+    ExecutaSQL("Update Config set Versao = ?", {TextoVersao(TScriptAtualizacao::Embutido().VersaoPrograma() - 1)});
+    TInicioReal i;
+    i.Pasta = banco->Pasta();
+    EXPECT_TRUE(i.IniciaSistema({"x", ArgumentoLancamento()}));
+    EXPECT_EQ(zcnOrvalis().userName(), Instalacao::UsuarioComum());
+    EXPECT_EQ(VersaoArmazenada(zcnOrvalis()), TScriptAtualizacao::Embutido().VersaoPrograma());
+}
+
+// A NULL version is a conversion error that leaves the start-up before the rights are applied.
+TEST_F(InicializacaoDb, VersaoNulaSaiDaPartidaComErroDeConversao) {
+    ExecutaSQL("Update Config set Versao = Null");
+    TInicioReal i;
+    i.Pasta = banco->Pasta();
+    EXPECT_THROW(i.IniciaSistema({"x", ArgumentoLancamento()}), EConversao);
+    EXPECT_TRUE(ValorSQL("Select Versao From Config").isNull());
 }
