@@ -70,7 +70,8 @@ extern const QString kMsgConflito;
 // `mensagem` (kMsgConflito when empty) is thrown and nothing is written. Inside a transaction the
 // caller already holds nothing can restart: a conflict becomes that message at once. Other errors
 // pass through unchanged. The engine's own text never reaches the user from here.
-void RepeteEmConflito(QSqlDatabase db, const std::function<void()>& passo, int tentativas = 4,
+inline constexpr int kTentativasConflito = 6;
+void RepeteEmConflito(QSqlDatabase db, const std::function<void()>& passo, int tentativas = kTentativasConflito,
                       const QString& mensagem = QString());
 
 // ---- Routines -----------------------------------------------------------------------------------

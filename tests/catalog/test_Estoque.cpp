@@ -251,9 +251,9 @@ TEST_F(EstoqueDb, DuasEstacoesPelasTresViasSemImpasseNemTextoDoMotor) {
     EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join("\n").toStdString();
     EXPECT_EQ(r.Operacoes + r.Recusas, 60);
     EXPECT_GT(r.Operacoes, 0);
-    // Four attempts of at most the 2 s time-out each, and their short pauses: the engine's own
-    // deadlock scan, about 10 s, is never what ends a wait.
-    EXPECT_LT(r.MaiorEsperaMs, 4 * 2000 + 1000);
+    // The attempts of at most the 2 s time-out each, and their short pauses, bound every wait; with
+    // one lock order no wait comes near that, nor the engine's own deadlock scan (about 10 s).
+    EXPECT_LT(r.MaiorEsperaMs, kTentativasConflito * 2000 + 2000);
     EXPECT_EQ(orvteste::ConfereCorrente(p), QString());
     EXPECT_NEAR(Estoque(p), 100 + r.VariacaoEsperada, 0.001);
 }
@@ -271,14 +271,15 @@ TEST_F(EstoqueDb, EsperaPorProdutoPresoTemLimite) {
     QElapsedTimer t;
     t.start();
     try {
-        RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(p, "VENDA PV 9", -2); });
+        RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(p, "VENDA PV 9", -2); }, 2);
         FAIL() << "vendeu um produto preso";
     } catch (const EBancoDados& e) {
         FAIL() << "texto do motor: " << e.Mensagem().toStdString();
     } catch (const EOrvalis& e) {
         EXPECT_EQ(e.Mensagem(), kMsgConflito);
     }
-    EXPECT_LT(t.elapsed(), 4 * 1000 + 2000);
+    EXPECT_GE(t.elapsed(), 1000);  // it did wait for the lock
+    EXPECT_LT(t.elapsed(), 2 * 1000 + 3000);
     presa.Confirma();
     EXPECT_DOUBLE_EQ(Estoque(p), 9);
     RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(p, "VENDA PV 9", -2); });

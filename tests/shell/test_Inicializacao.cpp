@@ -80,6 +80,26 @@ TEST_F(Inicializacao, SequenciaCompletaNaOrdem) {
     EXPECT_EQ(UsuarioAtual, "ANA");
 }
 
+// A settings file written by hand, open to every user of the computer while it holds the
+// administrator's password: the start warns before the login and narrows it to its owner.
+TEST_F(Inicializacao, IniAbertoATodosEhAvisadoEFechadoAoDono) {
+    const QString ini = QDir(pasta.path()).filePath("Orvalis.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Banco]\nSenhaAdministrador1=segredo\n");
+    }
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(inicio.IniciaSistema(args));
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].contains("Orvalis.ini")) << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(inicio.Passos.mid(0, 2), (QStringList{"fundo", "login"}));
+    dialogos.Mensagens.clear();
+    EXPECT_TRUE(inicio.IniciaSistema(args));  // narrowed once: nothing more to say
+    EXPECT_TRUE(dialogos.Textos().isEmpty());
+}
+
 TEST_F(Inicializacao, LoginCanceladoParaNaHora) {
     inicio.Login = "ABORTAR";
     EXPECT_FALSE(inicio.IniciaSistema({"OrvalisGestao"}));  // not even the argument is checked
