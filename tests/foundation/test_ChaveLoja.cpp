@@ -6,8 +6,11 @@
 #include "shell/ArquivosLocais.h"
 #include "support/BancoTeste.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -140,4 +143,36 @@ TEST(Instalacao, ArquivosDeSenhasSoDoDonoEChaveNuncaRecriadaAoLer) {
     EXPECT_THROW(Instalacao::Chave(), EOrvalis);  // the cached key does not stand in for the file
     EXPECT_FALSE(Instalacao::ExisteChave());
     DefinePastaPrograma(QString());
+}
+
+// The tool an installer runs: export on one workstation, import on another, the passphrase read
+// from the input; a wrong passphrase changes nothing and says so.
+TEST(ChaveLojaFerramenta, ExportaEImportaPelaLinhaDeComando) {
+    const QString ferramenta = QDir(QCoreApplication::applicationDirPath()).filePath("orvalis_chave");
+    if (!QFileInfo(ferramenta).isExecutable()) GTEST_SKIP() << "orvalis_chave não foi construído";
+    QTemporaryDir a, b, transporte;
+    DefinePastaPrograma(a.path());
+    const QByteArray chave = Instalacao::ChaveOuCria();
+    DefinePastaPrograma(QString());
+    const QString arquivo = transporte.filePath("loja.chave");
+    auto roda = [&](const QString& pasta, const char* acao, const QByteArray& frase, QByteArray* erro) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVALIS_INI");
+        p.setProcessEnvironment(env);
+        p.start(ferramenta, {"--pasta", pasta, QString::fromLatin1(acao), arquivo});
+        p.write(frase + "\n");
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) return -1;
+        if (erro) *erro = p.readAllStandardError();
+        return p.exitCode();
+    };
+    ASSERT_EQ(roda(a.path(), "exporta", "frase secreta da loja", nullptr), 0);
+    QByteArray erro;
+    EXPECT_EQ(roda(b.path(), "importa", "outra frase qualquer", &erro), 1);
+    EXPECT_TRUE(QString::fromUtf8(erro).contains("Frase secreta incorreta")) << erro.constData();
+    EXPECT_FALSE(QFile::exists(b.filePath("Orvalis.key")));
+    ASSERT_EQ(roda(b.path(), "importa", "frase secreta da loja", nullptr), 0);
+    EXPECT_EQ(QByteArray::fromHex(Conteudo(b.filePath("Orvalis.key")).trimmed()), chave);
+    EXPECT_EQ(QFile::permissions(b.filePath("Orvalis.key")) & kAbertas, QFile::Permissions());
 }
