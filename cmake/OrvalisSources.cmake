@@ -49,6 +49,9 @@ target_compile_definitions(orvalis_logic PUBLIC ORVALIS_VERSAO_BUILD=${ORVALIS_V
 target_link_libraries(orvalis_logic PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Network
   PkgConfig::LIBXML2 PkgConfig::CURL PkgConfig::SODIUM PkgConfig::XLSXWRITER
   ${FBCLIENT_LIBRARY} ${CUPS_LIBRARY})
+# Every program that links the logic takes the lock time-out of Conexao.cpp in place of fbclient's
+# isc_start_transaction: the symbol must be visible to the Qt driver plugin, which binds it at load.
+target_link_options(orvalis_logic INTERFACE "LINKER:--export-dynamic-symbol=isc_start_transaction")
 target_precompile_headers(orvalis_logic PRIVATE
   <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QHash>
   <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlRecord> <QtSql/QSqlError> <vector> <string>)

@@ -11,12 +11,7 @@
 namespace orv {
 namespace {
 
-TMovimentoEstoque Movimenta(int CodPro, const QString& Historico, double Quantidade, const QString& terminal,
-                            QSqlDatabase db) {
-    TMovimentoEstoque m;
-    const QVariant estoque =
-        ValorSQL(QStringLiteral("Select Estoque from Produtos Where CodPro = :pCodPro"), {CodPro}, db);
-    m.QtdAnterior = estoque.isNull() ? 0.0 : estoque.toDouble();
+void CalculaMovimento(TMovimentoEstoque& m, const QString& Historico, double Quantidade) {
     if (HistoricoNovoNivel(Historico)) {
         m.QtdMov = Quantidade - m.QtdAnterior;
         m.QtdAtual = Quantidade;
@@ -24,14 +19,30 @@ TMovimentoEstoque Movimenta(int CodPro, const QString& Historico, double Quantid
         m.QtdMov = Quantidade;
         m.QtdAtual = m.QtdAnterior + Quantidade;
     }
-    m.CodMov = ProximoCodigo(QStringLiteral("ProdutosMov"), QStringLiteral("CodMov"),
-                             QStringLiteral("Where CodPro = ") + QString::number(CodPro), db);
+}
+
+// The movement row, numbered by the generator: two workstations never share a "next" number, and
+// numbers only grow, so a product's latest movement is still its greatest.
+void GravaMovimento(int CodPro, const QString& Historico, const QString& terminal, TMovimentoEstoque& m,
+                    QSqlDatabase db) {
+    m.CodMov = ValorSQL(QStringLiteral("Select Gen_ID(Gen_ProdutosMov, 1) From RDB$DATABASE"), {}, db).toInt();
     ExecutaSQL(QStringLiteral("Insert into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAtual, "
                               "QtdAnterior, Usuario, Terminal) Values (:pCodPro, :pCodMov, :pData, :pHistorico, "
                               ":pQtdMov, :pQtdAtual, :pQtdAnterior, :pUsuario, :pTerminal)"),
                {CodPro, m.CodMov, QDate::currentDate(), Historico, m.QtdMov, m.QtdAtual, m.QtdAnterior,
                 UsuarioAtual, terminal},
                db);
+}
+
+TMovimentoEstoque Movimenta(int CodPro, const QString& Historico, double Quantidade, const QString& terminal,
+                            QSqlDatabase db) {
+    TMovimentoEstoque m;
+    // The product row first, as every stock writer takes it.
+    const QVariant estoque =
+        ValorSQL(QStringLiteral("Select Estoque from Produtos Where CodPro = :pCodPro With Lock"), {CodPro}, db);
+    m.QtdAnterior = estoque.isNull() ? 0.0 : estoque.toDouble();
+    CalculaMovimento(m, Historico, Quantidade);
+    GravaMovimento(CodPro, Historico, terminal, m, db);
     return m;
 }
 
@@ -58,6 +69,26 @@ bool HistoricoNovoNivel(const QString& historico) {
 
 QString NomeComputadorCatalogo() { return QSysInfo::machineHostName(); }
 
+TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Quantidade, QSqlDatabase db,
+                                const QString& Terminal) {
+    const bool novoNivel = HistoricoNovoNivel(Historico);
+    // One statement locks the row and gives the stock before and after it, as this transaction
+    // changed it: nothing read earlier (a stale screen, another workstation's sale) can slip in.
+    QSqlQuery q = ExecutaSQL(novoNivel ? QStringLiteral("Update Produtos set Estoque = :pQtd Where CodPro = :pCodPro "
+                                                        "Returning Old.Estoque, New.CodPro")
+                                       : QStringLiteral("Update Produtos set Estoque = Coalesce(Estoque, 0) + :pQtd "
+                                                        "Where CodPro = :pCodPro Returning Old.Estoque, New.CodPro"),
+                             {Quantidade, CodPro}, db);
+    // With no such row the engine still answers one line, all NULL.
+    if (!q.next() || q.value(1).isNull()) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+    TMovimentoEstoque m;
+    m.QtdAnterior = q.value(0).isNull() ? 0.0 : q.value(0).toDouble();
+    CalculaMovimento(m, Historico, Quantidade);
+    q.finish();
+    GravaMovimento(CodPro, Historico, Terminal.isEmpty() ? NomeComputadorCatalogo() : Terminal, m, db);
+    return m;
+}
+
 TMovimentoEstoque MovimentaEstoque(int CodPro, const QString& Historico, double Quantidade, QSqlDatabase db) {
     return Movimenta(CodPro, Historico, Quantidade, NomeComputadorCatalogo(), db);
 }
@@ -70,20 +101,56 @@ TMovimentoEstoque MovimentaEstoqueSemTerminal(int CodPro, const QString& Histori
 void TravaProduto(const QString& CodPro, const QString& Trava, const QString& UsuarioTrava, bool ComTransacao,
                   QSqlDatabase db) {
     const int codigo = TextoParaInteiro(CodPro);
-    std::unique_ptr<TTransacao> t;
-    if (ComTransacao) t = std::make_unique<TTransacao>(db);
-    if (Trava == QLatin1String("S"))
-        ExecutaSQL(QStringLiteral("Update Produtos set TravaProd = 'S', UsuarioAtivo = :pUsuario Where CodPro = :pCodPro"),
-                   {UsuarioAtual, codigo}, db);
-    else
-        ExecutaSQL(QStringLiteral("Update Produtos set TravaProd = :pTrava, UsuarioAtivo = null Where CodPro = :pCodPro"),
-                   {Trava, codigo}, db);
-    if (!UsuarioTrava.trimmed().isEmpty())
-        GravaAuditoria(UsuarioTrava, QStringLiteral("PRODUTOS"),
-                       UsuarioAtual + QStringLiteral(" destravou produto ") + CodPro +
-                           QStringLiteral(", que foi travado por ") + UsuarioTrava,
-                       db);
-    if (t) t->Confirma();
+    const QString visto = UsuarioTrava.trimmed();
+    const bool travar = Trava == QLatin1String("S");
+    // One conditional update each way: the lock changes hands only from the state the user saw.
+    const QString condicao =
+        visto.isEmpty()
+            ? QStringLiteral(" Where CodPro = :pCodPro and (TravaProd is distinct from 'S' or UsuarioAtivo is null or "
+                             "UsuarioAtivo = :pEu)")
+            : QStringLiteral(" Where CodPro = :pCodPro and (TravaProd is distinct from 'S' or UsuarioAtivo is null or "
+                             "UsuarioAtivo = :pEu or UsuarioAtivo = :pVisto)");
+    QVariantList valores;
+    QString sql;
+    if (travar) {
+        sql = QStringLiteral("Update Produtos set TravaProd = 'S', UsuarioAtivo = :pUsuario") + condicao;
+        valores << UsuarioAtual;
+    } else {
+        sql = QStringLiteral("Update Produtos set TravaProd = :pTrava, UsuarioAtivo = null") + condicao;
+        valores << Trava;
+    }
+    valores << codigo << UsuarioAtual;
+    if (!visto.isEmpty()) valores << visto;
+    auto passo = [&] {
+        QSqlQuery q = ExecutaSQL(sql, valores, db);
+        if (q.numRowsAffected() == 0) {
+            const QString titular = UsuarioTravaProduto(codigo, db);
+            // Freeing a lock someone else holds is not ours to do: it stays theirs, silently. Taking
+            // it, or breaking a holder the user did not see, is refused with the holder's name.
+            if (!titular.isEmpty() && (travar || !visto.isEmpty()))
+                throw EOrvalis(
+                    QStringLiteral("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário %1!")
+                        .arg(titular));
+            return;  // no such product, or nothing to free
+        }
+        if (!visto.isEmpty())
+            GravaAuditoria(visto, QStringLiteral("PRODUTOS"),
+                           UsuarioAtual + QStringLiteral(" destravou produto ") + CodPro +
+                               QStringLiteral(", que foi travado por ") + visto,
+                           db);
+    };
+    const QString ocupado =
+        QStringLiteral("Não foi possível buscar o produto!\r\nEle está sendo alterado em outra estação!");
+    if (ComTransacao) {
+        RepeteEmConflito(db, passo, 4, ocupado);
+        return;
+    }
+    try {
+        passo();
+    } catch (const EBancoDados& e) {
+        if (ConflitoConcorrencia(e)) throw EOrvalis(ocupado);
+        throw;
+    }
 }
 
 void AtualizaPrecoVenda(const QString& CodPro, QSqlDatabase db) {

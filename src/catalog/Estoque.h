@@ -2,12 +2,10 @@
 // Stock movements and the shared product rules: the movement log PRODUTOSMOV, the advisory record
 // lock, the sale price from cost and margin, and the unit cost of a product on a purchase invoice.
 //
-// A stock change is always, inside one transaction:
-//   TTransacao t;
-//   auto m = MovimentaEstoque(codPro, "VENDA PV 123", -3);     // reads the stock before, logs the row
-//   ExecutaSQL("Update Produtos set Estoque = Estoque + ? Where CodPro = ?", {-3, codPro});
-//   t.Confirma();
-// Writing the stock first would log a wrong "before" and the database refuses the next movement.
+// A stock change is always AlteraEstoque, inside the writer's transaction:
+//   RepeteEmConflito(db, [&] { AlteraEstoque(codPro, "VENDA PV 123", -3, db); });
+// It takes the product row first (the one lock order of every stock writer, so two workstations
+// never wait for each other in a circle), then logs the movement, numbered by a generator.
 #include "foundation/Conexao.h"
 
 #include <QDate>
@@ -26,8 +24,18 @@ struct TMovimentoEstoque {
     double QtdAtual = 0;
 };
 
-// Logs one movement of the product. For a new-level text Quantidade is the new level, otherwise the
-// change. The stock before is PRODUTOS.ESTOQUE as this transaction reads it (0 for no product).
+// Changes PRODUTOS.ESTOQUE and logs the movement, in this order: the product row's update (which
+// locks it) and then the movement row. For a new-level text Quantidade is the new level, otherwise
+// the change; before and after are the locked row's own values, never a figure read earlier.
+// Runs inside the caller's transaction. Throws EOrvalis("Produto não encontrado!") for no product;
+// EBancoDados otherwise (a conflict with another workstation included: run the writer under
+// RepeteEmConflito). A broken balance chain comes back with "Produto com erro no estoque! Contacte suporte!".
+TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Quantidade,
+                                QSqlDatabase db = zcnOrvalis(), const QString& Terminal = QString());
+
+// Logs one movement of the product without changing PRODUTOS.ESTOQUE (the caller writes the stock
+// itself, in the same transaction). The product row is locked first all the same, and the stock
+// before is read under that lock (0 for no product). Prefer AlteraEstoque.
 // Throws EBancoDados; a broken balance chain comes back with "Produto com erro no estoque! Contacte suporte!".
 TMovimentoEstoque MovimentaEstoque(int CodPro, const QString& Historico, double Quantidade,
                                    QSqlDatabase db = zcnOrvalis());
@@ -38,9 +46,14 @@ TMovimentoEstoque MovimentaEstoqueSemTerminal(int CodPro, const QString& Histori
 // The computer's name as movements and audit lines record it.
 QString NomeComputadorCatalogo();
 
-// Sets (Trava "S") or frees (anything else) the product's lock. With a previous holder, writes the
-// audit line of the broken lock under that holder's name. ComTransacao: runs in a transaction of its
-// own (committed here) unless the caller already has one open.
+// Sets (Trava "S") or frees (anything else) the product's advisory lock, each by one conditional
+// update, so two workstations can never both hold it. Setting succeeds when the lock is free or
+// already the current user's; freeing frees only the current user's lock. With a previous holder
+// (UsuarioTrava, the holder the user saw and chose to override) the lock is taken or freed from that
+// holder, and the audit line of the broken lock is written under that holder's name. When the lock
+// is not in the state expected (someone else took it meanwhile) EOrvalis names the holder and
+// nothing is written. ComTransacao: runs in a transaction of its own (committed here) unless the
+// caller already has one open.
 void TravaProduto(const QString& CodPro, const QString& Trava, const QString& UsuarioTrava, bool ComTransacao,
                   QSqlDatabase db = zcnOrvalis());
 

@@ -158,11 +158,6 @@ std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregad
     const bool mudouEstoque = EstoqueAlterado(carregado.EstoqueAnterior, estoqueTela);
     if (mudouEstoque && motivo.trimmed().isEmpty())
         throw EOrvalis(QStringLiteral("Para alteração de estoque deve ser informado motivo!"));
-    TTransacao t(db);
-    std::optional<TMovimentoEstoque> mov;
-    if (mudouEstoque)
-        mov = MovimentaEstoque(carregado.CodPro, HistoricoAlteracaoEstoque(motivo),
-                               estoqueTela - carregado.EstoqueAnterior, db);
     QStringList sets;
     QVariantList valores;
     for (const QString& c : ColunasGravadasProduto()) {
@@ -170,23 +165,27 @@ std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregad
         valores << (c == QLatin1String("CODPROFABRNUM") ? ReferenciaNumerica(dados.value("CODPROFABR").toString())
                                                          : ValorColuna(dados, c));
     }
-    // The stock on screen may be stale (a sale elsewhere since the load): it is written only as
-    // the result of this transaction's own movement.
-    if (mov) {
-        sets << QStringLiteral("ESTOQUE = :pEstoque");
-        valores << mov->QtdAtual;
-    }
     valores << carregado.CodPro;
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update Produtos set ") + sets.join(", ") +
-                                 QStringLiteral(" Where CodPro = :pCodPro"),
-                             valores, db);
-    if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
-    const QString refNova = dados.value("CODPROFABR").toString().trimmed();
-    const int fabrNovo = dados.value("CODFABR").toInt();
-    if (refNova != carregado.CodProFabrAnterior || QString::number(fabrNovo) != carregado.CodFabrAnterior.trimmed())
-        AtualizaReferenciaSimilares(carregado.CodPro, carregado.CodProFabrAnterior, carregado.CodFabrAnterior, refNova,
-                                    fabrNovo, db);
-    t.Confirma();
+    const QString sql =
+        QStringLiteral("Update Produtos set ") + sets.join(", ") + QStringLiteral(" Where CodPro = :pCodPro");
+    std::optional<TMovimentoEstoque> mov;
+    RepeteEmConflito(db, [&] {
+        mov.reset();
+        // The stock first, through the one stock routine: it takes the product row before the
+        // movement, as every other stock writer does. The stock on screen may be stale (a sale
+        // elsewhere since the load): only the change the user made is applied, to the row as locked.
+        if (mudouEstoque)
+            mov = AlteraEstoque(carregado.CodPro, HistoricoAlteracaoEstoque(motivo),
+                                estoqueTela - carregado.EstoqueAnterior, db);
+        QSqlQuery q = ExecutaSQL(sql, valores, db);
+        if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+        const QString refNova = dados.value("CODPROFABR").toString().trimmed();
+        const int fabrNovo = dados.value("CODFABR").toInt();
+        if (refNova != carregado.CodProFabrAnterior ||
+            QString::number(fabrNovo) != carregado.CodFabrAnterior.trimmed())
+            AtualizaReferenciaSimilares(carregado.CodPro, carregado.CodProFabrAnterior, carregado.CodFabrAnterior,
+                                        refNova, fabrNovo, db);
+    });
     return mov;
 }
 

@@ -8,6 +8,8 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -159,6 +161,40 @@ void TTransacao::Confirma() {
     if (m_iniciou && !m_terminou) {
         m_terminou = true;
         ConfirmaTransacao(m_db);
+    }
+}
+
+const QString kMsgConflito = QStringLiteral(
+    "Outra estação está alterando estes dados neste momento!\r\nNada foi gravado; tente novamente.");
+
+bool ConflitoConcorrencia(const EBancoDados& e) {
+    const QString t = e.TextoServidor().toLower();
+    return e.Codigo() == -913 || t.contains(QLatin1String("update conflicts with concurrent update")) ||
+           t.contains(QLatin1String("deadlock")) || t.contains(QLatin1String("lock time-out")) ||
+           t.contains(QLatin1String("lock conflict"));
+}
+
+void RepeteEmConflito(QSqlDatabase db, const std::function<void()>& passo, int tentativas, const QString& mensagem) {
+    const QString texto = mensagem.isEmpty() ? kMsgConflito : mensagem;
+    for (int tentativa = 1;; ++tentativa) {
+        bool propria = false;
+        try {
+            TTransacao t(db);
+            propria = t.Iniciou();
+            passo();
+            t.Confirma();  // a commit refused for the same reason is a conflict too
+            return;
+        } catch (const EBancoDados& e) {
+            if (!ConflitoConcorrencia(e)) throw;
+            if (!propria || tentativa >= qMax(1, tentativas)) {
+                if (propria) DesfazTransacao(db);
+                throw EOrvalis(texto);
+            }
+        }
+        DesfazTransacao(db);  // whatever a failed commit left behind
+        // The other workstation's transaction is short: a pause of a few to some tens of
+        // milliseconds, different on each side, lets it finish instead of colliding again.
+        QThread::msleep(ulong(5 + QRandomGenerator::global()->bounded(10 * tentativa * tentativa)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 namespace orv {
 
@@ -54,6 +55,24 @@ private:
     bool m_iniciou = false;
     bool m_terminou = false;
 };
+
+// ---- Two workstations on one row ------------------------------------------------------------------
+// True for the errors workstations cause each other on one row: an update conflict, a deadlock, or a
+// lock wait that reached the connection's limit (EsperaBloqueio, Conexao.h).
+bool ConflitoConcorrencia(const EBancoDados& e);
+
+// What the user reads when another workstation kept a row busy through every attempt.
+extern const QString kMsgConflito;
+
+// Runs `passo` in a transaction of its own and commits it. When another workstation holds or has
+// just changed the same rows (ConflitoConcorrencia), everything is rolled back and `passo` runs
+// again from the start, at most `tentativas` times with a short pause between; then EOrvalis with
+// `mensagem` (kMsgConflito when empty) is thrown and nothing is written. Inside a transaction the
+// caller already holds nothing can restart: a conflict becomes that message at once. Other errors
+// pass through unchanged. The engine's own text never reaches the user from here.
+inline constexpr int kTentativasConflito = 6;
+void RepeteEmConflito(QSqlDatabase db, const std::function<void()>& passo, int tentativas = kTentativasConflito,
+                      const QString& mensagem = QString());
 
 // ---- Routines -----------------------------------------------------------------------------------
 // The next key of Campo in Tabela: greatest value + 1 (1 when none), or the generator

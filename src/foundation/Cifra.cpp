@@ -1,5 +1,6 @@
 #include "foundation/Cifra.h"
 
+#include "foundation/ChaveLoja.h"
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
 
@@ -15,7 +16,18 @@ bool EstaCodificado(const QString& texto) { return texto.startsWith(kPrefixo); }
 
 QString Codifica(const QString& texto) {
     if (texto.isEmpty()) return QString();
-    const QByteArray chave = Instalacao::Chave();
+    return CodificaCom(Instalacao::ChaveOuCria(), texto);
+}
+
+QString Decodifica(const QString& texto) {
+    if (texto.isEmpty()) return QString();
+    return DecodificaCom(Instalacao::Chave(), texto);
+}
+
+QString CodificaCom(const QByteArray& chave, const QString& texto) {
+    if (texto.isEmpty()) return QString();
+    if (sodium_init() < 0 || chave.size() != crypto_secretbox_KEYBYTES)
+        throw EOrvalis(QStringLiteral("Chave de segurança inválida!"));
     const QByteArray claro = texto.toUtf8();
     QByteArray saida(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + claro.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(saida.data());
@@ -26,11 +38,12 @@ QString Codifica(const QString& texto) {
     return kPrefixo + QString::fromLatin1(saida.toBase64());
 }
 
-QString Decodifica(const QString& texto) {
+QString DecodificaCom(const QByteArray& chave, const QString& texto) {
     if (texto.isEmpty()) return QString();
     if (!EstaCodificado(texto))
         throw EOrvalis(QStringLiteral("Senha armazenada em formato desconhecido! Informe-a novamente."));
-    const QByteArray chave = Instalacao::Chave();
+    if (sodium_init() < 0 || chave.size() != crypto_secretbox_KEYBYTES)
+        throw EOrvalis(QStringLiteral("Chave de segurança inválida!"));
     const QByteArray dados = QByteArray::fromBase64(texto.mid(kPrefixo.size()).toLatin1());
     const int minimo = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (dados.size() < minimo)
@@ -46,8 +59,8 @@ QString Decodifica(const QString& texto) {
     return QString::fromUtf8(claro);
 }
 
-QString CifraSenhaFornecedor(const QString& texto) {
-    return EstaCodificado(texto) ? Decodifica(texto) : Codifica(texto);
+QString CifraSenhaFornecedor(const QString& texto, QSqlDatabase db) {
+    return EstaCodificado(texto) ? DecodificaLoja(texto, db) : CodificaLoja(texto, db);
 }
 
 }  // namespace orv

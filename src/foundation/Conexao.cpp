@@ -1,13 +1,19 @@
 #include "foundation/Conexao.h"
 
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <atomic>
+#include <cstdarg>
 #include <ibase.h>
+#include <vector>
 
 namespace orv {
 namespace {
+
+std::atomic<int> g_esperaBloqueio{5};
 
 void SeparaServidor(const QString& servidor, QString& host, int& porta) {
     host = servidor.trimmed();
@@ -33,6 +39,9 @@ QString TextoErroFirebird(const intptr_t* status) {
     }
     return texto;
 }
+
+int EsperaBloqueio() { return g_esperaBloqueio.load(); }
+void DefineEsperaBloqueio(int segundos) { g_esperaBloqueio.store(qBound(0, segundos, 3600)); }
 
 QSqlDatabase zcnOrvalis() { return QSqlDatabase::database(kConexaoPrincipal, false); }
 
@@ -78,6 +87,9 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
     }
     if (!db.isValid())
         throw EBancoDados(QStringLiteral("O acesso ao Firebird (driver QIBASE) não está instalado!"), QString(), 0);
+    bool ok = false;
+    const int espera = Instalacao::Valor(QStringLiteral("Banco/EsperaBloqueio"), QStringLiteral("5")).toInt(&ok);
+    DefineEsperaBloqueio(ok ? espera : 5);
     QString host;
     int porta;
     SeparaServidor(p.Servidor, host, porta);
@@ -142,3 +154,43 @@ void CriaBancoDados(const TParametrosConexao& p) {
 }
 
 }  // namespace orv
+
+// Qt's driver starts every transaction (its own and the one per statement outside a transaction)
+// with isc_start_transaction and no parameter block, which means "wait for a locked row without
+// end": two workstations on one row could stall each other for as long as either transaction
+// lives. This definition stands in for fbclient's within the process (the executables export it,
+// see CMake), keeps the engine's default kind of transaction (concurrency, write, wait) and adds the
+// lock time-out. Calls that bring their own parameter block are passed on unchanged.
+namespace {
+// The engine's transaction-list entry, as isc_start_multiple takes it.
+struct TTeb {
+    isc_db_handle* banco;
+    int tamanhoTpb;
+    const char* tpb;
+};
+}  // namespace
+
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status, isc_tr_handle* transacao,
+                                                               short quantidade, ...) {
+    const int espera = orv::EsperaBloqueio();
+    char padrao[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_concurrency, isc_tpb_wait,
+                     isc_tpb_lock_timeout, 4,                 char(espera & 0xff),  char((espera >> 8) & 0xff),
+                     char((espera >> 16) & 0xff), char((espera >> 24) & 0xff)};
+    char semEspera[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
+    std::vector<TTeb> lista;
+    va_list args;
+    va_start(args, quantidade);
+    for (short i = 0; i < quantidade; ++i) {
+        TTeb t;
+        t.banco = va_arg(args, isc_db_handle*);
+        t.tamanhoTpb = va_arg(args, int);
+        t.tpb = va_arg(args, const char*);
+        if (t.tamanhoTpb == 0 || !t.tpb) {
+            t.tpb = espera > 0 ? padrao : semEspera;
+            t.tamanhoTpb = espera > 0 ? int(sizeof padrao) : int(sizeof semEspera);
+        }
+        lista.push_back(t);
+    }
+    va_end(args);
+    return isc_start_multiple(status, transacao, quantidade, lista.data());
+}

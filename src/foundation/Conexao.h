@@ -26,6 +26,13 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome = kCon
 void FechaConexao(const QString& nome = kConexaoPrincipal);
 TParametrosConexao ParametrosConexao(const QString& nome = kConexaoPrincipal);
 
+// Longest time, in seconds, a statement waits for a row another transaction holds before it fails
+// with a lock time-out (a conflict, see ConflitoConcorrencia). Qt's driver starts its transactions
+// with fbclient's default parameters, which wait without end; every transaction it starts in this
+// process gets this limit. AbreConexao sets it from "Banco/EsperaBloqueio" (default 5). 0: no wait.
+int EsperaBloqueio();
+void DefineEsperaBloqueio(int segundos);
+
 // Creates an empty database file (UTF8, as the administrator). Throws EBancoDados.
 void CriaBancoDados(const TParametrosConexao& p);
 

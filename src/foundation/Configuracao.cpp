@@ -1,6 +1,7 @@
 #include "foundation/Configuracao.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
 #include "foundation/Erros.h"
 
@@ -106,13 +107,14 @@ QDateTime TConfig::Data() const { return Valor(QStringLiteral("DATA")).toDateTim
 
 QString TConfig::Segredo(const QString& coluna) const {
     if (!ColunaSegredo(coluna)) throw EOrvalis(QStringLiteral("A configuração \"%1\" não é uma senha!").arg(coluna));
-    return Decodifica(Texto(coluna).trimmed());
+    return DecodificaLoja(Texto(coluna).trimmed(), ConexaoPorNome(m_conexao));
 }
 
 void TConfig::GravaSegredo(const QString& coluna, const QString& textoClaro, QSqlDatabase db) {
     if (!ColunaSegredo(coluna)) throw EOrvalis(QStringLiteral("A configuração \"%1\" não é uma senha!").arg(coluna));
     if (!db.isValid()) db = ConexaoPorNome(m_conexao);
-    const QString cifrado = Codifica(textoClaro);
+    // Refused here, before anything is written, when this workstation has not got the shop's key.
+    const QString cifrado = CodificaLoja(textoClaro, db);
     // The column name is one of the two above, never typed text.
     ExecutaSQL(QStringLiteral("Update Config set %1 = ?").arg(coluna.toUpper()),
                {cifrado.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cifrado)}, db);
@@ -134,6 +136,7 @@ QList<TServidorRemoto> ServidoresRemotos(QSqlDatabase db) {
                                             "From ServidoresRemotos Order By NumServ"),
                              {}, db);
     QList<TServidorRemoto> lista;
+    QByteArray chave;
     while (q.next()) {
         TServidorRemoto s;
         s.NumServ = q.value(0).toInt();
@@ -141,7 +144,9 @@ QList<TServidorRemoto> ServidoresRemotos(QSqlDatabase db) {
         s.Caminho = q.value(2).toString();
         s.PesqPro = q.value(3).toString() == QLatin1String("S");
         s.PesqCli = q.value(4).toString() == QLatin1String("S");
-        s.Senha = Decodifica(q.value(5).toString().trimmed());
+        const QString cifrada = q.value(5).toString().trimmed();
+        if (!cifrada.isEmpty() && chave.isEmpty()) chave = ChaveLoja(db);
+        s.Senha = DecodificaCom(chave, cifrada);
         lista << s;
     }
     return lista;
@@ -155,7 +160,7 @@ int GravaServidorRemoto(const TServidorRemoto& s, QSqlDatabase db) {
     if (nome.size() > 30) throw EOrvalis(QStringLiteral("Nome do servidor remoto deve ter no máximo 30 caracteres!"));
     if (caminho.size() > 70)
         throw EOrvalis(QStringLiteral("Caminho do servidor remoto deve ter no máximo 70 caracteres!"));
-    const QString cifrada = Codifica(s.Senha);
+    const QString cifrada = CodificaLoja(s.Senha, db);
     const QVariant senha = cifrada.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cifrada);
     const QString pesqPro = s.PesqPro ? QStringLiteral("S") : QStringLiteral("N");
     const QString pesqCli = s.PesqCli ? QStringLiteral("S") : QStringLiteral("N");
@@ -185,11 +190,11 @@ void ExcluiServidorRemoto(int numServ, QSqlDatabase db) {
 QString SenhaServidorRemoto(int numServ, QSqlDatabase db) {
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select Senha From ServidoresRemotos Where NumServ = ?"), {numServ}, db);
     if (!q.next()) throw EOrvalis(QStringLiteral("Servidor remoto %1 não encontrado!").arg(numServ));
-    return Decodifica(q.value(0).toString().trimmed());
+    return DecodificaLoja(q.value(0).toString().trimmed(), db);
 }
 
 void GravaSenhaServidorRemoto(int numServ, const QString& textoClaro, QSqlDatabase db) {
-    const QString cifrada = Codifica(textoClaro);
+    const QString cifrada = CodificaLoja(textoClaro, db);
     QSqlQuery q = ExecutaSQL(
         QStringLiteral("Update ServidoresRemotos set Senha = ? Where NumServ = ?"),
         {cifrada.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cifrada), numServ}, db);

@@ -5,7 +5,8 @@
 // firm's city) and carries the server's timestamp as DATA.
 //
 // Secrets (SENHASMTP, SENHASERVIDORREMOTO, SERVIDORESREMOTOS.SENHA) are kept encrypted with the
-// installation key (Codifica); readers get them in clear only through Segredo/SenhaServidorRemoto.
+// shop's key (ChaveLoja.h); readers get them in clear only through Segredo/SenhaServidorRemoto. A
+// workstation without the shop's key reads and stores none of them: EOrvalis says what to do.
 #include "foundation/Conexao.h"
 
 #include <QDateTime>
@@ -41,8 +42,8 @@ public:
     double Numero(const QString& coluna, double padrao = 0) const;   // NULL or not a number -> padrao
     bool Flag(const QString& coluna) const;                          // 'S' (any case) -> true
     QDateTime Data() const;                                          // server's timestamp at the load
-    // The secret column in clear; "" when NULL or empty. Throws EOrvalis when the stored value was
-    // not made with this installation's key.
+    // The secret column in clear; "" when NULL or empty. Throws EOrvalis when this workstation has
+    // not got the shop's key, or the stored value was not made with it.
     QString Segredo(const QString& coluna) const;
     // Stores textoClaro encrypted in the secret column (SENHASMTP or SENHASERVIDORREMOTO) and keeps
     // the loaded row in step. Runs inside the caller's transaction when one is open.

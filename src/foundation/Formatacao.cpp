@@ -226,20 +226,29 @@ double Arredonda(double valor, int casas) {
     return valor < 0 && v != 0.0 ? -v : v;
 }
 
-double TruncaDuasCasas(double valor) {
+double TruncaDecimais(double valor, int casas) {
     if (!std::isfinite(valor)) return valor;
     std::string inteiro, fracao;
-    Corta(DecimalDe(valor), 2, true, inteiro, fracao);
+    Corta(DecimalDe(valor), qMax(0, casas), true, inteiro, fracao);
     const double v = ParaDouble(inteiro, fracao);
     return valor < 0 && v != 0.0 ? -v : v;
 }
 
-QVector<double> DivideParcelas(double total, int n) {
+double TruncaDuasCasas(double valor) { return TruncaDecimais(valor, 2); }
+
+QVector<double> DivideParcelas(double total, int n, TRestoParcelas resto) {
     QVector<double> r;
     if (n < 1) return r;
-    const double parcela = TruncaDuasCasas(total / n);
-    r.fill(parcela, n);
-    r[0] = Arredonda(total - parcela * (n - 1), 2);
+    // Whole cents of the total cut toward zero, so the division and the rest are exact integers:
+    // binary noise can neither add a cent to the rest nor lose one.
+    const double truncado = TruncaDecimais(total, 2);
+    const long long centavos = std::llround(std::fabs(truncado) * 100.0);
+    const long long parcela = centavos / n;  // each value cut to cents, as total / n cut would be
+    const long long primeira = centavos - parcela * (n - 1);
+    const double sinal = truncado < 0 ? -1.0 : 1.0;
+    auto valor = [sinal](long long c) { return c == 0 ? 0.0 : sinal * double(c) / 100.0; };
+    r.fill(valor(parcela), n);
+    r[resto == TRestoParcelas::Ultima ? n - 1 : 0] = valor(primeira);
     return r;
 }
 

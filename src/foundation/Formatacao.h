@@ -41,12 +41,17 @@ double ArredondaMascara(double valor, const QString& mascara);
 // Rounds to a number of decimals by the rule above (half away from zero on the 15-digit decimal).
 double Arredonda(double valor, int casas = 2);
 
-// Cuts the value to two decimals toward zero (instalments: 100 / 3 -> 33.33, -100 / 3 -> -33.33),
-// on the 15-digit decimal, so 0.29 * 100 / 100 stays 0.29.
-double TruncaDuasCasas(double valor);
+// Cuts the value to `casas` decimals toward zero on the 15-digit decimal, so 0.29 * 100 / 100 stays
+// 0.29 and 100.005 / 2 gives 50.00 (instalments: 100 / 3 -> 33.33, -100 / 3 -> -33.33).
+double TruncaDecimais(double valor, int casas = 2);
+double TruncaDuasCasas(double valor);  // TruncaDecimais(valor, 2)
 
-// Divides a total into n instalments: each truncated to two decimals, the remainder added to the
-// first one, so the instalments always add up to the total (rounded to cents). n < 1 gives none.
-QVector<double> DivideParcelas(double total, int n);
+// Which instalment takes what the even division leaves over.
+enum class TRestoParcelas { Primeira, Ultima };
+
+// Divides a total into n instalments: each is total / n cut to two decimals (TruncaDecimais), and one
+// instalment (the first unless told otherwise) takes the rest, so the instalments add up exactly to
+// the total cut to cents: 100 / 3 -> 33.34, 33.33, 33.33; 100.005 / 2 -> 50.00, 50.00. n < 1 gives none.
+QVector<double> DivideParcelas(double total, int n, TRestoParcelas resto = TRestoParcelas::Primeira);
 
 }  // namespace orv

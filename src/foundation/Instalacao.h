@@ -4,6 +4,7 @@
 // named by ORVALIS_INI), readable by its owner only.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -27,10 +28,25 @@ QString UsuarioInicial();       // "Sistema/UsuarioInicial", default "ADMIN"
 // The support user, who alone sees the SQL window in the menu.
 QString UsuarioSuporte();       // "Sistema/UsuarioSuporte", default "SUPORTE"
 
-// 32-byte secret of this installation, used to encrypt secrets kept in the database and the
-// database list. Read from "Orvalis.key" in the program folder (or "Sistema/ArquivoChave");
-// created with owner-only rights on first use.
+// The installation key: 32 bytes that encrypt the secrets of this workstation's files (the
+// database list) and, being the same on every workstation of the shop, the secrets kept in the
+// shared database (ChaveLoja.h). Kept in "Orvalis.key" in the program folder (or
+// "Sistema/ArquivoChave"), owner-only.
+QString ArquivoChave();
+bool ExisteChave();
+// The key as stored. Throws EOrvalis when the file is missing or damaged: a missing key is never
+// replaced here, since secrets made with the old one would silently become unreadable.
 QByteArray Chave();
+// The key, created (owner-only from its first byte) when no key file exists yet. Only for callers
+// that know no other key can exist: the shop's first workstation, a local file's first secret.
+QByteArray ChaveOuCria();
+// Replaces the key file in one step (a new file, owner-only, renamed over the old one).
+void GravaChave(const QByteArray& chave);
+
+// Settings files readable by others than their owner (the administrator's password is in
+// "Orvalis.ini", the key in "Orvalis.key"): each is narrowed to its owner, and the texts returned
+// tell the user which ones were open. Empty when nothing had to change.
+QStringList ProtegeArquivos();
 }  // namespace Instalacao
 
 }  // namespace orv

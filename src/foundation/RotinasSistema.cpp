@@ -1,6 +1,7 @@
 #include "foundation/RotinasSistema.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
 #include "foundation/Dialogos.h"
 
@@ -85,7 +86,7 @@ TConfigEmail ConfigEmailDoBanco() {
     c.EmailServ = q.value(0).toString().trimmed();
     c.ServSmtp = q.value(1).toString().trimmed();
     c.PortServ = q.value(2).toInt() > 0 ? q.value(2).toInt() : 25;
-    c.Senha = q.value(3).toString().isEmpty() ? QString() : Decodifica(q.value(3).toString());
+    c.Senha = q.value(3).toString().isEmpty() ? QString() : DecodificaLoja(q.value(3).toString());
     c.SSL = q.value(4).toString() == QLatin1String("S");
     c.TLS = q.value(5).toString() == QLatin1String("S");
     return c;

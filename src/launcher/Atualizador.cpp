@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -164,26 +165,61 @@ void TAtualizador::BaixaVerificado(TClienteFtp& ftp, const QString& remoto, cons
 
     const QString caminhoTemp = Caminho(temporario);
     const QString caminhoFinal = Caminho(final);
-    {
-        QFile teste(caminhoTemp);
-        if (!teste.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ELancador(QStringLiteral("Sem permissão de gravação em \"%1\": a atualização não pode ser feita!")
-                                .arg(caminhoTemp));
-    }
-    try {
-        ftp.Recebe(remoto, caminhoTemp);
-        switch (VerificaArquivo(caminhoTemp, remoto, assinatura, chave)) {
+    const auto semGravacao = [&] {
+        return ELancador(QStringLiteral("Sem permissão de gravação em \"%1\": a atualização não pode ser feita!")
+                             .arg(caminhoTemp));
+    };
+    if (!QFileInfo(m_config.Pasta).isWritable()) throw semGravacao();
+    // A size the server announces above the limit is refused before a byte arrives.
+    const qint64 anunciado = ftp.Tamanho(remoto);
+    if (anunciado > m_config.TamanhoMaximo)
+        throw ERecusa(QStringLiteral("O arquivo \"%1\" tem %2, acima do limite de %3 das atualizações!")
+                          .arg(remoto, TextoTamanho(anunciado), TextoTamanho(m_config.TamanhoMaximo)));
+    // The file arrives and is checked in a private folder outside the program folder: only a file
+    // whose signature and version hold is ever written there.
+    QTemporaryDir chegada(QDir(PastaChegada()).filePath(QStringLiteral("orvalis-atualizacao-XXXXXX")));
+    if (!chegada.isValid())
+        throw ELancador(QStringLiteral("Não foi possível criar a pasta temporária da atualização em \"%1\"!")
+                            .arg(PastaChegada()));
+    const QString recebido = chegada.filePath(final);
+    const auto confere = [&](const QString& arquivo) {
+        switch (VerificaArquivo(arquivo, remoto, assinatura, chave)) {
         case TResultadoAssinatura::Valida: break;
         case TResultadoAssinatura::Malformada:
             throw ERecusa(QStringLiteral("Assinatura de \"%1\" malformada!").arg(remoto));
         case TResultadoAssinatura::ArquivoIlegivel:
-            throw ELancador(QStringLiteral("Não foi possível ler o arquivo recebido \"%1\"!").arg(caminhoTemp));
+            throw ELancador(QStringLiteral("Não foi possível ler o arquivo recebido \"%1\"!").arg(arquivo));
         case TResultadoAssinatura::NaoConfere:
             throw ERecusa(QStringLiteral("A assinatura de \"%1\" não confere: arquivo alterado ou danificado!").arg(remoto));
         }
-        if (versaoEsperada >= 0 && LeVersaoArquivo(caminhoTemp) != QString::number(versaoEsperada))
-            throw ERecusa(QStringLiteral("O arquivo \"%1\" recebido não é a versão %2 anunciada pelo servidor!")
-                              .arg(remoto).arg(versaoEsperada));
+    };
+    try {
+        ftp.Recebe(remoto, recebido, m_config.TamanhoMaximo);
+    } catch (const EFtp& e) {
+        if (e.Excedeu)
+            throw ERecusa(QStringLiteral("O arquivo \"%1\" passa do limite de %2 das atualizações!")
+                              .arg(remoto, TextoTamanho(m_config.TamanhoMaximo)));
+        throw;
+    }
+    confere(recebido);
+    if (versaoEsperada >= 0 && LeVersaoArquivo(recebido) != QString::number(versaoEsperada))
+        throw ERecusa(QStringLiteral("O arquivo \"%1\" recebido não é a versão %2 anunciada pelo servidor!")
+                          .arg(remoto).arg(versaoEsperada));
+    try {
+        {
+            QFile::remove(caminhoTemp);
+            QFile origem(recebido);
+            QFile destino(caminhoTemp);
+            if (!origem.open(QIODevice::ReadOnly)) throw ELancador(QStringLiteral("Não foi possível ler o arquivo recebido \"%1\"!").arg(recebido));
+            if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw semGravacao();
+            while (!origem.atEnd()) {
+                const QByteArray bloco = origem.read(1 << 20);
+                if (bloco.isEmpty() || destino.write(bloco) != bloco.size()) throw semGravacao();
+            }
+            if (!destino.flush() || ::fsync(destino.handle()) != 0) throw semGravacao();
+        }
+        // The copy is what will run: checked again, in case the temporary folder was meddled with.
+        confere(caminhoTemp);
         const QFileDevice::Permissions leitura = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther;
         const QFileDevice::Permissions execucao = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
@@ -194,9 +230,20 @@ void TAtualizador::BaixaVerificado(TClienteFtp& ftp, const QString& remoto, cons
                                 .arg(caminhoFinal, QString::fromLocal8Bit(std::strerror(errno))));
         SincronizaPasta(m_config.Pasta);
     } catch (...) {
-        QFile::remove(caminhoTemp);
+        // Only a file of ours: a folder standing in the way is left alone.
+        if (QFileInfo(caminhoTemp).isFile()) QFile::remove(caminhoTemp);
         throw;
     }
+}
+
+QString TAtualizador::PastaChegada() const {
+    // Never inside the program folder, whatever the settings say.
+    const QString pedida = m_config.PastaTemporaria.isEmpty() ? QDir::tempPath() : m_config.PastaTemporaria;
+    const QString programa = QDir(m_config.Pasta).canonicalPath();
+    const QString alvo = QDir(pedida).canonicalPath();
+    if (alvo.isEmpty() || (!programa.isEmpty() && (alvo == programa || alvo.startsWith(programa + QLatin1Char('/')))))
+        return QDir::tempPath();
+    return alvo;
 }
 
 bool PastaRecusada(const QString& pasta) { return pasta.toUpper().contains(QLatin1String("DESKTOP")); }

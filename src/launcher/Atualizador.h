@@ -76,6 +76,7 @@ private:
     void BaixaVerificado(TClienteFtp& ftp, const QString& remoto, const QString& temporario,
                          const QString& final, qint64 versaoEsperada, bool programa);
     QString Caminho(const QString& nome) const;
+    QString PastaChegada() const;  // where files arrive before they are checked
 
     TConfigLancador m_config;
     IAndamentoAtualizacao& m_andamento;

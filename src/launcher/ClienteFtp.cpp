@@ -32,6 +32,15 @@ bool ServidorValido(const QString& s) {
     return !s.isEmpty() && re.match(s).hasMatch();
 }
 
+QString Motivo(CURLcode rc);
+}  // namespace
+
+QString TextoTamanho(qint64 bytes) {
+    if (bytes >= 1024 * 1024) return QStringLiteral("%1 MB").arg(bytes / (1024 * 1024));
+    return QStringLiteral("%1 KB").arg(qMax<qint64>(1, (bytes + 1023) / 1024));
+}
+
+namespace {
 QString Motivo(CURLcode rc) {
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("servidor não encontrado");
@@ -85,6 +94,10 @@ size_t TClienteFtp::Escreve(char* dados, size_t tam, size_t n, void* usuario) {
         return tam * n;
     }
     if (!d->Arquivo) return tam * n;  // informational lines of a request without a body
+    if (d->Limite >= 0 && d->Arquivo->pos() + total > d->Limite) {
+        d->Excedeu = true;
+        return 0;
+    }
     if (d->Arquivo->write(dados, total) == total) return tam * n;
     d->FalhaGravacao = true;
     return 0;
@@ -112,9 +125,19 @@ void TClienteFtp::Executa(const QString& oQue, TDestino* destino) {
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(c, CURLOPT_USE_SSL, m_config.Tls == TModoTls::Exigir   ? long(CURLUSESSL_ALL)
-                                         : m_config.Tls == TModoTls::Tentar ? long(CURLUSESSL_TRY)
-                                                                             : long(CURLUSESSL_NONE));
+    // A password never crosses a connection that did not switch to TLS, unless the settings say
+    // so in as many words: "tentar" then means "exigir", and "nunca" is refused. curl asks for TLS
+    // before it sends USER and PASS, so a server without TLS never sees the password.
+    const bool protegeSenha = !senha.isEmpty() && !m_config.SenhaSemTls;
+    if (protegeSenha && m_config.Tls == TModoTls::Nunca)
+        throw EFtp(QStringLiteral("Não foi possível %1: a senha do servidor de atualização só é enviada por conexão "
+                                  "segura (TLS); para enviá-la sem TLS, informe SenhaSemTLS=sim nas configurações!")
+                       .arg(oQue));
+    curl_easy_setopt(c, CURLOPT_USE_SSL,
+                     m_config.Tls == TModoTls::Exigir || (protegeSenha && m_config.Tls == TModoTls::Tentar)
+                         ? long(CURLUSESSL_ALL)
+                     : m_config.Tls == TModoTls::Tentar ? long(CURLUSESSL_TRY)
+                                                        : long(CURLUSESSL_NONE));
     if (!m_config.CertificadoCA.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(m_config.CertificadoCA).constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.VigiaMs));
@@ -129,7 +152,11 @@ void TClienteFtp::Executa(const QString& oQue, TDestino* destino) {
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, destino);
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK) return;
-    if (destino->Excedeu) throw EFtp(QStringLiteral("Não foi possível %1: arquivo maior que o esperado!").arg(oQue));
+    if (destino->Excedeu)
+        throw EFtp(destino->Arquivo
+                       ? QStringLiteral("Não foi possível %1: o arquivo passa do limite de %2!").arg(oQue, TextoTamanho(destino->Limite))
+                       : QStringLiteral("Não foi possível %1: arquivo maior que o esperado!").arg(oQue),
+                   false, false, true);
     QString detalhe = QString::fromUtf8(m_erro).trimmed();
     if (detalhe.isEmpty()) detalhe = QString::fromUtf8(curl_easy_strerror(rc));
     const bool vigia = m_vigiando && rc == CURLE_OPERATION_TIMEDOUT;
@@ -218,7 +245,7 @@ qint64 TClienteFtp::Tamanho(const QString& nome) {
     return tamanho < 0 ? -1 : qint64(tamanho);
 }
 
-void TClienteFtp::Recebe(const QString& nome, const QString& arquivoLocal) {
+void TClienteFtp::Recebe(const QString& nome, const QString& arquivoLocal, qint64 limite) {
     QFile f(arquivoLocal);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EFtp(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2!").arg(arquivoLocal, f.errorString()));
@@ -228,6 +255,7 @@ void TClienteFtp::Recebe(const QString& nome, const QString& arquivoLocal) {
     curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
     TDestino d;
     d.Arquivo = &f;
+    d.Limite = limite;
     Executa(QStringLiteral("receber o arquivo \"%1\"").arg(nome), &d);
     if (!f.flush() || ::fsync(f.handle()) != 0)
         throw EFtp(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(arquivoLocal));

@@ -13,11 +13,15 @@ namespace orv {
 // A failed FTP operation; Vigia is set when the connection was abandoned by the watchdog.
 class EFtp : public ELancador {
 public:
-    EFtp(const QString& mensagem, bool vigia = false, bool inexistente = false)
-        : ELancador(mensagem), Vigia(vigia), Inexistente(inexistente) {}
+    EFtp(const QString& mensagem, bool vigia = false, bool inexistente = false, bool excedeu = false)
+        : ELancador(mensagem), Vigia(vigia), Inexistente(inexistente), Excedeu(excedeu) {}
     bool Vigia;        // connection and login did not finish in time
     bool Inexistente;  // the server has no such file or folder
+    bool Excedeu;      // the file passed the limit it was received with
 };
+
+// "256 MB", or "4 KB" under a megabyte.
+QString TextoTamanho(qint64 bytes);
 
 class TClienteFtp {
 public:
@@ -42,8 +46,9 @@ public:
     QStringList ListaNomes(const QString& padrao);
     // Size the server reports for the file; -1 when it does not report one.
     qint64 Tamanho(const QString& nome);
-    // Retrieves the file into a local file (created or truncated).
-    void Recebe(const QString& nome, const QString& arquivoLocal);
+    // Retrieves the file into a local file (created or truncated). With a limit, a file that grows
+    // past it is cut off and EFtp says so (Excedeu).
+    void Recebe(const QString& nome, const QString& arquivoLocal, qint64 limite = -1);
     // Retrieves a small file into memory; throws when it is larger than the limit.
     QByteArray RecebeEmMemoria(const QString& nome, qint64 limite);
 

@@ -84,6 +84,15 @@ TConfigLancador LeConfigLancador(const QString& pasta) {
     if (ok && vigia > 0) c.VigiaMs = vigia;
     const int semDados = s.value(QStringLiteral("TempoSemDados"), 60).toInt(&ok);
     if (ok && semDados > 0) c.TempoSemDadosS = semDados;
+    const QString semTls = s.value(QStringLiteral("SenhaSemTLS"), QStringLiteral("nao")).toString().trimmed().toLower();
+    c.SenhaSemTls = semTls == QLatin1String("sim") || semTls == QLatin1String("s");
+    const QString tamanho = s.value(QStringLiteral("TamanhoMaximoMB"), 256).toString().trimmed();
+    const qint64 mb = tamanho.toLongLong(&ok);
+    if (!ok || mb < 1 || mb > 65536)
+        c.ErroConfig = QStringLiteral("Tamanho máximo de atualização inválido: \"%1\"!").arg(tamanho);
+    else
+        c.TamanhoMaximo = mb * 1024 * 1024;
+    c.PastaTemporaria = s.value(QStringLiteral("PastaTemporaria")).toString().trimmed();
     for (const QString& b : s.value(QStringLiteral("Bibliotecas")).toStringList().join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!b.trimmed().isEmpty()) c.Bibliotecas << b.trimmed();
     s.endGroup();

@@ -35,6 +35,15 @@ struct TConfigLancador {
     QStringList Bibliotecas;  // run-time libraries fetched when missing; none on this platform
     QString ArgumentoInicio;  // the launch argument the management application expects
     QString ErroConfig;       // a setting that could not be read, said before the check
+    // The password goes only over a connection switched to TLS, unless "Atualizacao/SenhaSemTLS"
+    // says "sim" (a server on the shop's own network without TLS).
+    bool SenhaSemTls = false;
+    // Largest file fetched ("Atualizacao/TamanhoMaximoMB", default 256): a larger one is refused
+    // before or while it arrives.
+    qint64 TamanhoMaximo = 256LL * 1024 * 1024;
+    // Where files arrive and are checked before anything reaches the program folder
+    // ("Atualizacao/PastaTemporaria"; default the system's temporary folder).
+    QString PastaTemporaria;
 };
 
 // Folder of the running program, or ORVALIS_PASTA.

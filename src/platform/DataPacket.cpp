@@ -93,9 +93,18 @@ void TDataPacket::AdicionaLinha(const QVariantList& valores) {
 
 TDataPacket TDataPacket::Le(const QString& arquivo) {
     QFile f(arquivo);
+    const QString nome = QFileInfo(arquivo).fileName();
     if (!f.open(QIODevice::ReadOnly))
-        throw EOrvalis(QStringLiteral("Não foi possível ler o arquivo \"%1\"!").arg(QFileInfo(arquivo).fileName()));
-    return LeTexto(f.readAll(), QFileInfo(arquivo).fileName());
+        throw EOrvalis(QStringLiteral("Não foi possível ler o arquivo \"%1\"!").arg(nome));
+    // Checked before reading: a huge file would hold up the start-up for nothing. The file itself
+    // is left as it is, for whoever has to look at it.
+    if (f.size() > kTamanhoMaximo)
+        throw EOrvalis(QStringLiteral("O arquivo \"%1\" é grande demais para um pacote de dados (%2 MB; o limite é "
+                                      "%3 MB)! O arquivo foi mantido; corrija-o ou remova-o.")
+                           .arg(nome)
+                           .arg(f.size() / (1024 * 1024))
+                           .arg(kTamanhoMaximo / (1024 * 1024)));
+    return LeTexto(f.readAll(), nome);
 }
 
 TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem) {
@@ -104,6 +113,14 @@ TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem) {
         return EOrvalis(QStringLiteral("O arquivo \"%1\" está corrompido ou não é um pacote de dados válido (%2)!")
                             .arg(nome, motivo));
     };
+    if (xml.size() > kTamanhoMaximo) throw invalido(QStringLiteral("grande demais"));
+    // A data packet never declares a document type. Refused before parsing: internal entities
+    // declared there expand inside attribute values even with entity substitution off, and a
+    // small file can grow into gigabytes. Packets are UTF-8 (or ASCII): a NUL byte means another
+    // encoding, where the declaration could hide from this scan.
+    if (xml.contains('\0')) throw invalido(QStringLiteral("codificação não suportada"));
+    if (xml.toUpper().contains("<!DOCTYPE"))
+        throw invalido(QStringLiteral("declaração DOCTYPE não é permitida; o arquivo foi mantido"));
     // No network, no DTD, no entity expansion: the file is data, never instructions.
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -112,6 +129,8 @@ TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem) {
         xmlDocPtr d;
         ~Libera() { xmlFreeDoc(d); }
     } libera{doc};
+    if (doc->intSubset || doc->extSubset)
+        throw invalido(QStringLiteral("declaração DOCTYPE não é permitida; o arquivo foi mantido"));
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     if (!raiz || xmlStrcasecmp(raiz->name, X("DATAPACKET")) != 0) throw invalido(QStringLiteral("sem DATAPACKET"));
     xmlNodePtr campos = Filho(Filho(raiz, "METADATA"), "FIELDS");

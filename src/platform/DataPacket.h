@@ -25,7 +25,11 @@ public:
     QVariant Valor(int linha, const QString& campo) const;
     void AdicionaLinha(const QVariantList& valores);
 
-    // Throws EOrvalis with a Portuguese message naming the file when it is unreadable or malformed.
+    // Largest packet read: the local lists are a few kilobytes, exchange files a few megabytes.
+    static constexpr qint64 kTamanhoMaximo = 20LL * 1024 * 1024;
+    // Throws EOrvalis with a Portuguese message naming the file when it is unreadable or malformed,
+    // larger than kTamanhoMaximo or holds a document type declaration (entities). The file is
+    // never changed by a failed read.
     static TDataPacket Le(const QString& arquivo);
     static TDataPacket LeTexto(const QByteArray& xml, const QString& origem = QString());
     QByteArray Texto() const;

@@ -80,6 +80,26 @@ void GravaAliases(const QList<TAliasBD>& aliases) {
     p.Grava(ArquivoAliases(), true);
 }
 
+int RecifraAliases(const QByteArray& chaveAntiga) {
+    if (!QFileInfo::exists(ArquivoAliases()) || chaveAntiga.isEmpty()) return 0;
+    TDataPacket p = TDataPacket::Le(ArquivoAliases());
+    const int coluna = p.IndiceCampo(QStringLiteral("SenhaBD"));
+    if (coluna < 0) return 0;
+    int recifradas = 0;
+    for (QVariantList& linha : p.Linhas) {
+        const QString senha = linha.value(coluna).toString();
+        if (senha.isEmpty()) continue;
+        try {
+            linha[coluna] = Codifica(DecodificaCom(chaveAntiga, senha));
+            ++recifradas;
+        } catch (const EOrvalis&) {
+            // already made with the new key, or with neither: left as it is
+        }
+    }
+    if (recifradas > 0) p.Grava(ArquivoAliases(), true);
+    return recifradas;
+}
+
 bool CriaArquivoAliasesVazio() {
     if (QFileInfo::exists(ArquivoAliases())) return false;
     PacoteAliasesVazio().Grava(ArquivoAliases(), true);

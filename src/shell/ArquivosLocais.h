@@ -5,6 +5,7 @@
 // readable by its owner only.
 #include "foundation/Conexao.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,9 @@ QList<TAliasBD> CarregaAliases();
 // Checks the entries ("Nome da base de dados deve ser informado!", duplicates, missing path)
 // and writes the whole file or nothing.
 void GravaAliases(const QList<TAliasBD>& aliases);
+// After this workstation's key was replaced (an imported shop key): the passwords of the list that
+// were made with chaveAntiga are encrypted again with the current key. Returns how many.
+int RecifraAliases(const QByteArray& chaveAntiga);
 // With no file, an empty list is written so that the next start finds one. True when written.
 bool CriaArquivoAliasesVazio();
 const TAliasBD* ProcuraAlias(const QList<TAliasBD>& aliases, const QString& nome);

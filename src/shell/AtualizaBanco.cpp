@@ -108,11 +108,18 @@ QList<TComandoScript> TScriptAtualizacao::ComandosApos(int versaoArmazenada) con
 
 int VersaoArmazenada(QSqlDatabase db) {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("Select Versao From Config")) || !q.next()) return 0;
-    const QString v = q.value(0).toString();
-    bool ok = false;
-    const int n = v.mid(1, 5).toInt(&ok);
-    return ok ? n : 0;
+    if (!q.exec(QStringLiteral("Select Versao From Config"))) {
+        // A database still without its settings table is a new one: the whole script is due.
+        // Anything else (a lost connection, no rights) must not pass for "version 0".
+        const QSqlError e = q.lastError();
+        if (e.nativeErrorCode() == QLatin1String("-204") ||
+            e.databaseText().contains(QLatin1String("Table unknown"), Qt::CaseInsensitive))
+            return 0;
+        throw ErroBanco(e, QStringLiteral("Não foi possível ler a versão do banco de dados!"));
+    }
+    if (!q.next()) return 0;
+    // A NULL or unreadable version is a conversion error, never "run everything again".
+    return TextoParaInteiro(q.value(0).toString().mid(1, 5));
 }
 
 QString TextoVersao(int versao) { return QStringLiteral("C%1").arg(versao, 4, 10, QLatin1Char('0')); }
@@ -209,20 +216,24 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
         if (!r.Falhas.isEmpty()) {
             r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
             QSaveFile f(r.ArquivoLog);
-            if (f.open(QIODevice::WriteOnly)) {
-                f.write(TextoLogAtualizacao(r.Falhas));
-                f.commit();
-            }
+            const bool gravou = f.open(QIODevice::WriteOnly) && f.write(TextoLogAtualizacao(r.Falhas)) >= 0 && f.commit();
+            if (!gravou) r.ArquivoLog.clear();
         }
         FechaConexao(nomeConexao);
     }
     TParametrosConexao comum = depois;
     AbreConexao(comum, nomeConexao);
     if (progresso && conectado) progresso->Fecha();
-    if (!r.Falhas.isEmpty())
+    if (!r.Falhas.isEmpty() && !r.ArquivoLog.isEmpty())
         MostraAviso(QStringLiteral("Ocorreram erros em %1 comando(s) da atualização do banco de dados!\r\n"
                                    "Consulte o arquivo \"Atualizacao.log\" na pasta do programa.")
                         .arg(r.Falhas.size()));
+    else if (!r.Falhas.isEmpty())
+        MostraAviso(QStringLiteral("Ocorreram erros em %1 comando(s) da atualização do banco de dados!\r\n"
+                                   "Não foi possível gravar o arquivo \"Atualizacao.log\" na pasta do programa "
+                                   "(%2). Primeiro erro:\r\n%3")
+                        .arg(r.Falhas.size())
+                        .arg(QDir::toNativeSeparators(PastaPrograma()), r.Falhas.first().Mensagem));
     return r;
 }
 

@@ -50,10 +50,11 @@ struct TResultadoAtualizacao {
     int VersaoNova = 0;
     int Comandos = 0;
     QList<TFalhaAtualizacao> Falhas;
-    QString ArquivoLog;              // "Atualizacao.log" when written
+    QString ArquivoLog;              // "Atualizacao.log" when written; empty when it could not be
 };
 
-// 'C6168' -> 6168; anything unreadable (NULL, no table, no row) -> 0.
+// 'C6168' -> 6168; a database without CONFIG (or without its row) -> 0. A NULL or unreadable
+// version throws EConversao; any other database error throws EBancoDados.
 int VersaoArmazenada(QSqlDatabase db);
 QString TextoVersao(int versao);  // 6168 -> "C6168"
 

@@ -36,8 +36,9 @@ QString NomeServico(const TParametrosConexao& p) {
     return s.isEmpty() ? QStringLiteral("service_mgr") : s + QStringLiteral(":service_mgr");
 }
 
-// Attaches, starts the action and reads its output to the end. Errors of the service come back
-// in the status of the last query or as "ERROR" lines of gbak.
+// Attaches, starts the action and reads its output to the end. The service's own result decides
+// failure: its errors come back in the status of a query. The output lines are only shown: a table
+// whose name holds "ERROR" is no failure.
 void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteArray& acao, const TLinhaServico& linha) {
     ISC_STATUS_ARRAY status;
     isc_svc_handle servico = 0;
@@ -68,7 +69,6 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
         const QString t = TextoErroFirebird(status);
         throw EBancoDados(t, t, int(isc_sqlcode(status)));
     }
-    QStringList erros;
     char pedido[] = {char(isc_info_svc_line)};
     char buffer[4096];
     for (;;) {
@@ -80,15 +80,12 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
         const int tamanho = int(isc_vax_integer(buffer + 1, 2));
         if (tamanho == 0) break;
         const QString texto = QString::fromUtf8(buffer + 3, tamanho);
-        if (texto.contains(QLatin1String("ERROR"), Qt::CaseSensitive)) erros << texto;
         if (linha) linha(texto);
         QCoreApplication::processEvents();
     }
-    if (!erros.isEmpty()) {
-        const QString t = erros.join(QLatin1Char('\n'));
-        throw EBancoDados(t, t, 0);
-    }
 }
+
+bool g_avisouSemPasta = false;
 
 }  // namespace
 
@@ -167,12 +164,31 @@ QString PathBackupConfig() {
     }
 }
 
+void NovaSessaoBackup() { g_avisouSemPasta = false; }
+
+QString PastaBackupPadrao(const QString& pathBD) {
+    return QDir(QFileInfo(pathBD).absolutePath()).filePath(QStringLiteral("backup"));
+}
+
+QString PreparaPastaBackup(const TParametrosConexao& p) {
+    if (!p.Servidor.trimmed().isEmpty()) return QString();
+    const QString pasta = PastaBackupPadrao(p.PathBD);
+    if (!QDir().mkpath(pasta)) return QString();
+    QFile::setPermissions(pasta, QFile::permissions(pasta) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(pasta).isWritable()) return QString();
+    return pasta;
+}
+
 bool ExecutaBackup(bool forcado, const QString& pathBackup, IProgresso* progresso) {
     const QString nome = NomeArquivoBackup(AliasAtual, NomeComputador());
     const QString local = QDir(PastaPrograma()).filePath(nome);
     if (!forcado && !BackupDevido(local)) return false;
     if (pathBackup.trimmed().isEmpty()) {
-        MostraErro(QStringLiteral("O campo \"Caminho arquivo backup\" não está configurado! \rEntre em contato com o suporte."));
+        // The timer would say it every ten minutes, taking the keyboard from whoever is typing:
+        // once per login is enough. Asked for by the user, it is always said.
+        if (forcado || !g_avisouSemPasta)
+            MostraErro(QStringLiteral("O campo \"Caminho arquivo backup\" não está configurado! \rEntre em contato com o suporte."));
+        g_avisouSemPasta = true;
         return false;
     }
     if (g_emAndamento) return false;
@@ -189,14 +205,24 @@ bool ExecutaBackup(bool forcado, const QString& pathBackup, IProgresso* progress
         }
     } fim{prog};
     prog.Inicia(QStringLiteral("  Realizando backup..."));
-    const QString doServidor = PastaDoBanco(p.PathBD) + nome;
     const QString compartilhada = QDir(pathBackup.trimmed()).filePath(nome);
+    // A server writes next to the database, and the backup folder is that folder seen from here.
+    // An embedded database is its own server on this computer: it writes straight into the folder.
+    const QString doServidor = p.Servidor.trimmed().isEmpty() ? compartilhada : PastaDoBanco(p.PathBD) + nome;
+    const QDateTime inicio = QDateTime::currentDateTime().addSecs(-2);
     try {
         BackupServico(p, senha, doServidor, [&](const QString& l) { prog.Mostra(l); });
         prog.Mostra(QStringLiteral("Movendo arquivo para a pasta de backup"));
     } catch (const EOrvalis& e) {
         prog.Mostra(e.Mensagem());
         MostraErro(QStringLiteral("Atenção! Não foi possível realizar o backup!\r") + e.Mensagem());
+        return false;
+    }
+    // The service said it finished; the file must say so too: present, not empty, written now.
+    const QFileInfo arquivo(compartilhada);
+    if (arquivo.exists() && (arquivo.size() == 0 || arquivo.lastModified() < inicio)) {
+        MostraErro(QStringLiteral("Atenção! Não foi possível realizar o backup!\rO arquivo \"") + compartilhada +
+                   QStringLiteral("\" não foi gravado pelo servidor."));
         return false;
     }
     // Copy beside the target first: the old local copy stays until the new one is whole.

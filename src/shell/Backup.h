@@ -40,7 +40,15 @@ bool BackupEmAndamento();
 
 // The whole backup of the logged session. forcado: the button or the closing offer (no due test).
 // pathBackup: CONFIG.PATHBACKUP. Messages through the dialog layer; true when the local copy was renewed.
+// Without a folder the timer's run says so once per login (NovaSessaoBackup), a forced run always.
 bool ExecutaBackup(bool forcado, const QString& pathBackup, IProgresso* progresso = nullptr);
+// A new login: the missing-folder message may be said once again.
+void NovaSessaoBackup();
+// The backup folder of a new embedded database: a "backup" folder beside the database file,
+// created and writable by its owner. Empty for a database on a server (whose backup folder is the
+// server's database folder, shared by the installer) or when it cannot be made.
+QString PreparaPastaBackup(const TParametrosConexao& p);
+
 // CONFIG.PATHBACKUP, empty when it cannot be read.
 QString PathBackupConfig();
 

@@ -3,13 +3,16 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
+#include "shell/Backup.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace orv {
 
-void CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao) {
+QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao, bool pastaBackup) {
     if (p.Servidor.trimmed().isEmpty() && QFileInfo::exists(p.PathBD)) {
         if (!substituir)
             throw EOrvalis(QStringLiteral("O arquivo \"%1\" já existe!").arg(p.PathBD));
@@ -23,7 +26,15 @@ void CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& 
     AbreConexao(admin, nomeConexao);
     AtualizaBanco(TScriptAtualizacao::Embutido(), admin, nullptr, nomeConexao);
     CriaUsuarioInicial(QSqlDatabase::database(nomeConexao, false), Instalacao::UsuarioInicial());
+    QString pasta;
+    if (pastaBackup) {
+        pasta = PreparaPastaBackup(p);
+        if (!pasta.isEmpty())
+            ExecutaSQL(QStringLiteral("Update Config set PathBackup = ?"), {QDir::toNativeSeparators(pasta)},
+                       QSqlDatabase::database(nomeConexao, false));
+    }
     FechaConexao(nomeConexao);
+    return pasta;
 }
 
 }  // namespace orv

@@ -7,7 +7,11 @@ namespace orv {
 // and gives it its first user (Instalacao::UsuarioInicial, every right of every module, empty
 // password so that the first login sets it). Leaves the named connection closed.
 // Throws EOrvalis/EBancoDados; a file that exists is refused unless substituir.
-void CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao = QStringLiteral("criabd"));
+// pastaBackup: an embedded database gets its backup folder ("backup" beside the file, made here and
+// writable by its owner) as CONFIG.PATHBACKUP, so that the backup timer and the closing offer work
+// from the first day. Returns that folder (empty when none was set).
+QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao = QStringLiteral("criabd"),
+                      bool pastaBackup = true);
 
 // The first user: inserted with every right of every module in MODULOS. Does nothing when the
 // user exists. Runs in one transaction.

@@ -1,6 +1,7 @@
 #include "shell/Inicializacao.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
@@ -57,6 +58,16 @@ QString TInicioSistema::VersaoPrograma() {
 QDateTime TInicioSistema::CarregaConfiguracao() {
     cdsConfig().Fecha();
     cdsConfig().Carrega();
+    // The secrets of the shared database need the shop's key: a workstation without it is told at
+    // once, with what to do, rather than at the first e-mail.
+    try {
+        const QString aviso = MensagemChaveLoja(ConfereChaveLoja(zcnOrvalis()));
+        if (!aviso.isEmpty()) MostraAviso(aviso);
+    } catch (const EBancoDados&) {
+        throw;
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+    }
     return cdsConfig().Data();
 }
 
@@ -73,7 +84,11 @@ void TInicioSistema::AcertaRelogio(const QDateTime& data) {
 void TInicioSistema::AtualizaEsquema() {
     const TScriptAtualizacao& script = TScriptAtualizacao::Embutido();
     if (VersaoArmazenada(zcnOrvalis()) >= script.VersaoPrograma()) return;
+    // The update runs as the administrator; afterwards the workstation works as the ordinary
+    // database user, whatever user the database list's entry named.
     TParametrosConexao depois = ParametrosConexao();
+    depois.UsuarioBD = Instalacao::UsuarioComum();
+    depois.SenhaBD = Instalacao::SenhaComum();
     AtualizaBanco(script, depois, ProgressoAtualizacao());
     cdsConfig().Recarrega();
 }
@@ -86,6 +101,9 @@ void TInicioSistema::AbreBancosBoletos() {
 
 bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
     CriaFundo();
+    // The settings file holds the database administrator's password; one written by hand may be
+    // open to every user of the computer.
+    for (const QString& aviso : Instalacao::ProtegeArquivos()) MostraAviso(aviso);
     const QString usuario = ExecutaLogin();
     if (usuario == QLatin1String("ABORTAR")) {
         SolicitaFim();

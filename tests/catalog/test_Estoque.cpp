@@ -2,7 +2,10 @@
 #include "foundation/Sessao.h"
 #include "CatalogoTeste.h"
 #include "foundation/Formatacao.h"
+#include "foundation/Instalacao.h"
+#include "support/EstoqueConcorrente.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -54,12 +57,14 @@ TEST_F(EstoqueDb, MovimentosPorTipoDeHistorico) {
         const TMovimentoEstoque m = MovimentaEstoque(p, c.historico, c.quantidade);
         ExecutaSQL("Update Produtos set Estoque = ? Where CodPro = ?", {m.QtdAtual, p});
         t.Confirma();
-        EXPECT_EQ(m.CodMov, 2);
         EXPECT_DOUBLE_EQ(m.QtdAnterior, c.antes);
         EXPECT_DOUBLE_EQ(m.QtdMov, c.mov);
         EXPECT_DOUBLE_EQ(m.QtdAtual, c.depois);
         const auto linhas = Movimentos(p);
         ASSERT_EQ(linhas.size(), 2);
+        // numbered by the generator: after the inclusion's number, never a max+1 of the product
+        EXPECT_EQ(linhas[1][0].toInt(), m.CodMov);
+        EXPECT_GT(m.CodMov, linhas[0][0].toInt());
         EXPECT_EQ(linhas[1][1].toString(), QString(c.historico));
         EXPECT_DOUBLE_EQ(linhas[1][4].toDouble(), c.depois);
         EXPECT_EQ(linhas[1][5].toString(), QString("ANA"));
@@ -72,7 +77,8 @@ TEST_F(EstoqueDb, PrimeiroMovimentoNovoNivelESemTerminal) {
     const TMovimentoEstoque m = MovimentaEstoqueSemTerminal(50, "ENTR. QUANTITATIVA ARQUIVO", 4);
     EXPECT_DOUBLE_EQ(m.QtdMov, -4);
     EXPECT_EQ(Movimentos(50)[0][6].toString(), QString("-"));
-    EXPECT_EQ(Movimentos(50)[0][0].toInt(), 1);
+    EXPECT_EQ(Movimentos(50)[0][0].toInt(), m.CodMov);
+    EXPECT_GT(m.CodMov, 0);
 }
 
 TEST_F(EstoqueDb, CorrenteQuebradaERecusadaPeloBanco) {
@@ -232,4 +238,89 @@ TEST_F(CustoNFDb, EmbalagemZeroMostraErroEDaZero) {
         "A entrada da última nota do produto pesquisado possui erros\r\nde fechamento que impossibilitam o cálculo do custo!\r\n"));
     EXPECT_EQ(dialogos.Mensagens[0].Tipo, TTipoMensagem::Erro);
     EXPECT_DOUBLE_EQ(CustoItemNF("1", "20", "1"), 50.0);
+}
+
+// Two workstations move one product at once through the product save, the stock count and a sale.
+// One lock order (the product row first) means no deadlock; every wait is bounded by the lock
+// time-out; a conflict is retried, or refused with the system's message, never the engine's text;
+// and the movement chain adds up to the stock.
+TEST_F(EstoqueDb, DuasEstacoesPelasTresViasSemImpasseNemTextoDoMotor) {
+    Instalacao::DefineValor("Banco/EsperaBloqueio", "2");
+    const int p = ProdutoComEstoque(100);
+    const auto r = orvteste::MovimentaConcorrente(banco->Parametros(), p, 2, 30, {});
+    EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join("\n").toStdString();
+    EXPECT_EQ(r.Operacoes + r.Recusas, 60);
+    EXPECT_GT(r.Operacoes, 0);
+    // The attempts of at most the 2 s time-out each, and their short pauses, bound every wait; with
+    // one lock order no wait comes near that, nor the engine's own deadlock scan (about 10 s).
+    EXPECT_LT(r.MaiorEsperaMs, kTentativasConflito * 2000 + 2000);
+    EXPECT_EQ(orvteste::ConfereCorrente(p), QString());
+    EXPECT_NEAR(Estoque(p), 100 + r.VariacaoEsperada, 0.001);
+}
+
+// A workstation that keeps the product locked (a transaction left open) makes the other wait no
+// longer than the lock time-out per attempt: the sale is refused in Portuguese with nothing written,
+// and goes through once the first one ends.
+TEST_F(EstoqueDb, EsperaPorProdutoPresoTemLimite) {
+    Instalacao::DefineValor("Banco/EsperaBloqueio", "1");
+    const int p = ProdutoComEstoque(10);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ASSERT_EQ(EsperaBloqueio(), 1);
+    TTransacao presa(outra);
+    AlteraEstoque(p, "VENDA PV 8", -1, outra);  // holds the row, uncommitted
+    QElapsedTimer t;
+    t.start();
+    try {
+        RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(p, "VENDA PV 9", -2); }, 2);
+        FAIL() << "vendeu um produto preso";
+    } catch (const EBancoDados& e) {
+        FAIL() << "texto do motor: " << e.Mensagem().toStdString();
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgConflito);
+    }
+    EXPECT_GE(t.elapsed(), 1000);  // it did wait for the lock
+    EXPECT_LT(t.elapsed(), 2 * 1000 + 3000);
+    presa.Confirma();
+    EXPECT_DOUBLE_EQ(Estoque(p), 9);
+    RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(p, "VENDA PV 9", -2); });
+    EXPECT_DOUBLE_EQ(Estoque(p), 7);
+    EXPECT_EQ(orvteste::ConfereCorrente(p), QString());
+    EXPECT_EQ(Movimentos(p).size(), 3);
+}
+
+// The advisory lock has one holder: a second workstation can neither take it nor free it, and
+// breaking it needs the holder the user saw.
+TEST_F(EstoqueDb, TravaDeProdutoTemUmSoTitular) {
+    const int p = ProdutoComEstoque(0);
+    const QString cod = QString::number(p);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TravaProduto(cod, "S", QString(), true);  // ANA
+    UsuarioAtual = "BETO";
+    try {
+        TravaProduto(cod, "S", QString(), true, outra);
+        FAIL() << "duas estações com a trava";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário ANA!"));
+    }
+    TravaProduto(cod, "N", QString(), true, outra);  // not his to free: stays ANA's
+    EXPECT_EQ(UsuarioTravaProduto(p), QString("ANA"));
+    EXPECT_THROW(TravaProduto(cod, "N", "CARLA", true, outra), EOrvalis);  // not the holder he saw
+    EXPECT_EQ(UsuarioTravaProduto(p), QString("ANA"));
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria"), 0);
+    TravaProduto(cod, "S", "ANA", true, outra);  // broken from the holder he saw, and audited
+    EXPECT_EQ(UsuarioTravaProduto(p), QString("BETO"));
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Usuario = 'ANA'"), 1);
+    // Taken inside a transaction still open on one side: the other waits, then is refused.
+    UsuarioAtual = "ANA";
+    TravaProduto(cod, "N", "BETO", true);
+    {
+        TTransacao t(outra);
+        UsuarioAtual = "BETO";
+        TravaProduto(cod, "S", QString(), false, outra);
+        UsuarioAtual = "ANA";
+        DefineEsperaBloqueio(1);
+        EXPECT_THROW(TravaProduto(cod, "S", QString(), true), EOrvalis);
+        t.Confirma();
+    }
+    EXPECT_EQ(UsuarioTravaProduto(p), QString("BETO"));
 }

@@ -3,6 +3,7 @@
 #include "foundation/Formatacao.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace orv;
 
@@ -89,6 +90,43 @@ TEST(Formatacao, ParcelasSomamOTotalComORestoNaPrimeira) {
         }
     }
     EXPECT_TRUE(DivideParcelas(10, 0).isEmpty());
+}
+
+// The even share is cut to cents, never rounded, and one instalment takes the rest.
+TEST(Formatacao, ParcelasCortadasComORestoNumaParcela) {
+    struct Caso {
+        double total;
+        int n;
+        TRestoParcelas resto;
+        std::vector<double> esperado;
+    };
+    const auto P = TRestoParcelas::Primeira;
+    const auto U = TRestoParcelas::Ultima;
+    const Caso casos[] = {
+        {100.0, 3, P, {33.34, 33.33, 33.33}},
+        {100.0, 3, U, {33.33, 33.33, 33.34}},
+        {100.005, 2, P, {50.00, 50.00}},       // a rounded share would give 50,01
+        {100.009, 2, P, {50.00, 50.00}},
+        {10.0, 3, P, {3.34, 3.33, 3.33}},
+        {0.29 * 3, 3, P, {0.29, 0.29, 0.29}},  // 0.8699999... in binary still gives three 0,29
+        {0.01, 2, P, {0.01, 0.0}},
+        {0.05, 3, U, {0.01, 0.01, 0.03}},
+        {1234.57, 4, P, {308.65, 308.64, 308.64, 308.64}},
+        {2.675, 1, P, {2.67}},
+        {-100.0, 3, P, {-33.34, -33.33, -33.33}},
+        {0.0, 2, P, {0.0, 0.0}},
+        {999999.99, 7, P, {142857.15, 142857.14, 142857.14, 142857.14, 142857.14, 142857.14, 142857.14}},
+    };
+    for (const Caso& c : casos) {
+        const QVector<double> v = DivideParcelas(c.total, c.n, c.resto);
+        ASSERT_EQ(size_t(v.size()), c.esperado.size()) << c.total << "/" << c.n;
+        for (size_t i = 0; i < c.esperado.size(); ++i)
+            EXPECT_EQ(FormataFloat("#0.00", v[int(i)]), FormataFloat("#0.00", c.esperado[i]))
+                << c.total << "/" << c.n << " parcela " << i;
+    }
+    EXPECT_DOUBLE_EQ(TruncaDecimais(100.005 / 2), 50.0);
+    EXPECT_DOUBLE_EQ(TruncaDecimais(1.23456, 3), 1.234);
+    EXPECT_DOUBLE_EQ(TruncaDecimais(-1.23456, 0), -1.0);
 }
 
 TEST(Formatacao, FormataAlinhadoPreencheAteALarguraDaMascara) {

@@ -164,6 +164,11 @@ orv::TConfigLancador LancadorFtp::Config() const {
     c.Senha = QStringLiteral("orv123");
     c.ChavePublica = s_chavePublica;
     c.Tls = orv::TModoTls::Tentar;
+    // The loopback server has no TLS: the settings say in as many words that the password may go
+    // in clear.
+    c.SenhaSemTls = true;
+    c.PastaTemporaria = QDir(m_dir.path()).filePath(QStringLiteral("chegada"));
+    QDir().mkpath(c.PastaTemporaria);
     c.VigiaMs = 3000;
     c.TempoSemDadosS = 10;
     c.ArgumentoInicio = QString::fromLatin1(orv::kArgumentoInicioPadrao);

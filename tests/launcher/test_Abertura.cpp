@@ -28,6 +28,8 @@ public:
         s.setValue(QStringLiteral("Atualizacao/Porta"), porta);
         s.setValue(QStringLiteral("Atualizacao/Senha"), QStringLiteral("orv123"));
         s.setValue(QStringLiteral("Atualizacao/ChavePublica"), s_chavePublica);
+        // the loopback server has no TLS: said explicitly, as an installation would have to
+        s.setValue(QStringLiteral("Atualizacao/SenhaSemTLS"), QStringLiteral("sim"));
     }
     // Runs the built launcher program from the installation's folder.
     int RodaLancador(QByteArray* erros = nullptr) {
@@ -193,6 +195,8 @@ TEST_F(AberturaFtp, ConfiguracaoDoIni) {
         EXPECT_TRUE(c.Servidor.isEmpty());
         EXPECT_EQ(c.ArgumentoInicio, QString::fromLatin1(orv::kArgumentoInicioPadrao));
         EXPECT_EQ(c.Tls, orv::TModoTls::Tentar);
+        EXPECT_FALSE(c.SenhaSemTls) << "the password goes in clear only when the settings say so";
+        EXPECT_EQ(c.TamanhoMaximo, 256LL * 1024 * 1024);
         EXPECT_TRUE(c.Bibliotecas.isEmpty()) << "run-time libraries are system packages here";
         EXPECT_TRUE(c.ErroConfig.isEmpty());
     }

@@ -376,3 +376,62 @@ TEST_F(AtualizadorFtp, ExigirTlsDeServidorSemTlsFalha) {
     ASSERT_EQ(andamento.Erros.size(), 1);
     EXPECT_TRUE(andamento.Erros[0].contains(QStringLiteral("TLS"))) << qPrintable(andamento.Erros[0]);
 }
+
+// An update file above the size limit is refused, whether the server announces its size or not,
+// and nothing at all is written into the program folder; the temporary folder is left empty.
+TEST_F(AtualizadorFtp, ArquivoAcimaDoLimiteRecusadoSemTocarAPastaDoPrograma) {
+    PublicaGestao(VersaoSeguinte());
+    Marcadores({VersaoSeguinte() + QStringLiteral(".ver"), VersaoBuild() + QStringLiteral(".orv")});
+    AssinaVersao();
+    const QStringList antes = QDir(Programa()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const bool semSize : {false, true}) {
+        SCOPED_TRACE(semSize ? "sem SIZE" : "com SIZE");
+        m_servidor.Para();
+        TServidorFtp::TOpcoes opcoes;
+        opcoes.SemSize = semSize;
+        IniciaServidor(opcoes);
+        auto config = Config();
+        config.TamanhoMaximo = 4096;
+        TAndamentoGravado andamento;
+        const auto r = Executa(andamento, config);
+        EXPECT_FALSE(r.GestaoAtualizada);
+        ASSERT_EQ(andamento.Erros.size(), 1);
+        EXPECT_TRUE(andamento.Erros[0].contains(QStringLiteral("limite de 4 KB"))) << qPrintable(andamento.Erros[0]);
+        EXPECT_TRUE(andamento.Erros[0].startsWith(msg::Recusada)) << qPrintable(andamento.Erros[0]);
+        EXPECT_EQ(QDir(Programa()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), antes);
+        EXPECT_TRUE(QDir(config.PastaTemporaria).isEmpty());
+        EsperaGestaoIntacta();
+    }
+    // Within the limit the same release goes through.
+    TAndamentoGravado andamento;
+    EXPECT_TRUE(Executa(andamento).GestaoAtualizada) << qPrintable(andamento.Erros.join(QLatin1Char('|')));
+}
+
+// The password never goes over a connection that did not switch to TLS unless the settings say so:
+// "tentar" becomes "exigir", and "nunca" is refused before connecting.
+TEST_F(AtualizadorFtp, SenhaSoPorTlsSalvoPermissaoExplicita) {
+    Marcadores({VersaoBuild() + QStringLiteral(".ver")});
+    IniciaServidor();
+    const struct {
+        orv::TModoTls tls;
+        const char* trecho;
+    } casos[] = {{orv::TModoTls::Tentar, "TLS"}, {orv::TModoTls::Nunca, "SenhaSemTLS=sim"}};
+    for (const auto& c : casos) {
+        auto config = Config();
+        config.SenhaSemTls = false;
+        config.Tls = c.tls;
+        TAndamentoGravado andamento;
+        const auto r = Executa(andamento, config);
+        EXPECT_FALSE(r.Conectado && r.GestaoAtualizada);
+        ASSERT_EQ(andamento.Erros.size(), 1);
+        EXPECT_TRUE(andamento.Erros[0].contains(QString::fromUtf8(c.trecho))) << qPrintable(andamento.Erros[0]);
+    }
+    // No password, nothing to protect: an anonymous account may go in clear.
+    auto config = Config();
+    config.SenhaSemTls = false;
+    config.Senha.clear();
+    config.Usuario = QStringLiteral("anonymous");
+    TAndamentoGravado andamento;
+    Executa(andamento, config);
+    for (const QString& e : andamento.Erros) EXPECT_FALSE(e.contains(QStringLiteral("TLS"))) << qPrintable(e);
+}

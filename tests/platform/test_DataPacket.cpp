@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,4 +101,62 @@ TEST(DataPacket, GravacaoQueFalhaNaoEstragaOArquivoAnterior) {
     PacoteExemplo().Grava(bom, true);
     EXPECT_EQ(QFile::permissions(bom) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+// Internal entities expand inside attribute values: a few kilobytes of nested entities would hold
+// the start-up for minutes. Any document type declaration is refused at once and the file kept.
+TEST(DataPacket, DoctypeEArquivoGrandeSaoRecusadosEOArquivoFica) {
+    QTemporaryDir d;
+    QByteArray entidades = "<!ENTITY a0 \"xxxxxxxxxx\">";
+    for (int i = 1; i < 12; ++i)
+        entidades += QByteArray("<!ENTITY a") + QByteArray::number(i) + " \"" +
+                     QByteArray("&a").append(QByteArray::number(i - 1)).append(';').repeated(10) + "\">";
+    const QByteArray corpo =
+        "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"TipoImp\" fieldtype=\"string\"/></FIELDS></METADATA>"
+        "<ROWDATA><ROW TipoImp=\"&a11;\"/></ROWDATA></DATAPACKET>";
+    const struct {
+        const char* nome;
+        QByteArray xml;
+        const char* trecho;
+    } casos[] = {
+        {"entidades", "<?xml version=\"1.0\"?><!DOCTYPE DATAPACKET [" + entidades + "]>" + corpo, "DOCTYPE"},
+        {"minúsculas", "<!doctype DATAPACKET>" + corpo, "DOCTYPE"},
+        {"utf-16", QByteArray("\xff\xfe<\0!\0D\0O\0C\0", 12) + corpo, "codificação"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arq = d.filePath("Printers.xml");
+        {
+            QFile f(arq);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.xml);
+        }
+        try {
+            TDataPacket::Le(arq);
+            ADD_FAILURE() << "aceitou";
+        } catch (const EOrvalis& e) {
+            EXPECT_TRUE(e.Mensagem().contains("Printers.xml")) << e.Mensagem().toStdString();
+            EXPECT_TRUE(e.Mensagem().contains(c.trecho)) << e.Mensagem().toStdString();
+        }
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.xml);
+    }
+
+    // Above the limit the file is refused before it is read; a sparse file costs no disk.
+    const QString grande = d.filePath("Clientes.xml");
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PacoteExemplo().Texto());
+        ASSERT_TRUE(f.resize(TDataPacket::kTamanhoMaximo + 1));
+    }
+    try {
+        TDataPacket::Le(grande);
+        ADD_FAILURE() << "aceitou um arquivo acima do limite";
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("grande demais")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains("20 MB")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(QFileInfo(grande).size(), TDataPacket::kTamanhoMaximo + 1);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace orv;
 
@@ -159,4 +160,47 @@ TEST_F(AtualizaBancoDb, BancoNovoTemConfigNaVersaoEUsuarioInicial) {
     EXPECT_EQ(ValorSQL("Select Count(1) From Usuarios Where Usuario = ?", {usuario}).toInt(), 1);
     EXPECT_EQ(ValorSQL("Select Count(1) From Acesso Where Usuario = ?", {usuario}).toInt(),
               ValorSQL("Select Count(1) From Modulos Where Tipo = 'N'").toInt());
+}
+
+// A version that cannot be read stops the update before anything connects or runs: running the
+// whole script again as the administrator would re-apply every data repair of its history.
+TEST_F(AtualizaBancoDb, VersaoIlegivelEhErroDeConversaoENadaExecuta) {
+    const int atual = Versao();
+    for (const QVariant& valor : {QVariant(QMetaType(QMetaType::QString)), QVariant("CX168"), QVariant("")}) {
+        ExecutaSQL("Update Config set Versao = ?", {valor});
+        const TScriptAtualizacao s(
+            QStringList{Linha(atual + 1, "CREATE TABLE T3 (X INTEGER)*"), "", "00000"}.join("\n"));
+        try {
+            AtualizaBanco(s, banco->Parametros());
+            ADD_FAILURE() << "executou com a versão " << valor.toString().toStdString();
+        } catch (const EConversao& e) {
+            EXPECT_TRUE(e.Mensagem().contains("não é um número inteiro válido")) << e.Mensagem().toStdString();
+        }
+        EXPECT_TRUE(zcnOrvalis().isOpen());
+        EXPECT_EQ(zcnOrvalis().userName(), banco->Parametros().UsuarioBD);
+        EXPECT_EQ(ValorSQL("Select Count(1) From RDB$RELATIONS Where RDB$RELATION_NAME = 'T3'").toInt(), 0);
+        EXPECT_FALSE(QFile::exists(ArquivoLog()));
+    }
+}
+
+// When the log cannot be written the user is told so, with the first error, and is not sent to a
+// file that does not exist.
+TEST_F(AtualizaBancoDb, LogQueNaoPodeSerGravadoEhDito) {
+    // A program folder that is a plain file: no log can go under it, whoever runs the test.
+    const QString pastaSemEscrita = QDir(banco->Pasta()).filePath("nao-eh-pasta");
+    {
+        QFile f(pastaSemEscrita);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    DefinePastaPrograma(pastaSemEscrita);
+    const int nova = Versao() + 1;
+    const TScriptAtualizacao s(QStringList{Linha(nova, "ALTER TABLE CIDADES ADD CODMUN INTEGER*"), "", "00000"}.join("\n"));
+    const auto r = AtualizaBanco(s, banco->Parametros());
+    DefinePastaPrograma(banco->Pasta());
+    ASSERT_EQ(r.Falhas.size(), 1);
+    EXPECT_TRUE(r.ArquivoLog.isEmpty());
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_TRUE(dialogos.Mensagens[0].Texto.contains("Não foi possível gravar o arquivo \"Atualizacao.log\""))
+        << dialogos.Mensagens[0].Texto.toStdString();
+    EXPECT_TRUE(dialogos.Mensagens[0].Texto.contains("CODMUN")) << dialogos.Mensagens[0].Texto.toStdString();
 }

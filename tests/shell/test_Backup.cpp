@@ -1,12 +1,14 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "shell/Backup.h"
+#include "shell/BancoNovo.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace orv;
@@ -113,7 +115,11 @@ TEST_F(BackupDb, FalhasDaoMensagemEMantemACopiaLocal) {
         const char* inicio;
     } casos[] = {
         {"sem pasta", "  ", "O campo \"Caminho arquivo backup\" não está configurado! \rEntre em contato com o suporte."},
-        {"pasta inexistente", "/nao/existe/pasta", "Não foi possível copiar o arquivo de backup  \rOrigem : /nao/existe/pasta/"},
+        // A server writes beside its database and the copy from the missing folder fails; an
+        // embedded database writes straight into the folder, so the backup itself fails.
+        {"pasta inexistente", "/nao/existe/pasta",
+         orvteste::ModoServidor() ? "Não foi possível copiar o arquivo de backup  \rOrigem : /nao/existe/pasta/"
+                                  : "Atenção! Não foi possível realizar o backup!\r"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -139,4 +145,56 @@ TEST_F(BackupDb, ServidorQueRecusaOBackupDizQueFalhou) {
     } catch (const EBancoDados& e) {
         EXPECT_FALSE(e.Mensagem().isEmpty());
     }
+}
+
+// gbak's verbose lines name every table: a table called after an error is no failure. The service's
+// result and the file decide.
+TEST_F(BackupDb, TabelaComErrorNoNomeNaoDerrubaUmBackupBom) {
+    ExecutaSQL("Create Table LOG_ERROR_IMPORTACAO (ID Integer Not Null, Constraint PK_LOG_ERROR_IMPORTACAO Primary Key (ID))");
+    ExecutaSQL("Insert Into LOG_ERROR_IMPORTACAO (ID) Values (1)");
+    TProgressoGravado prog;
+    ASSERT_TRUE(ExecutaBackup(true, banco->Pasta(), &prog)) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().isEmpty());
+    EXPECT_TRUE(prog.Linhas.filter("LOG_ERROR_IMPORTACAO").size() > 0) << prog.Linhas.join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(PastaPrograma()).filePath(NomeArquivoBackup("TESTE", NomeComputador()))));
+    FechaConexao();
+}
+
+// Without a backup folder the timer says so once per login, not every ten minutes; the button
+// always says it.
+TEST_F(BackupDb, SemPastaOAvisoDoTimerVemUmaVezPorLogin) {
+    NovaSessaoBackup();
+    const QString texto = "O campo \"Caminho arquivo backup\" não está configurado! \rEntre em contato com o suporte.";
+    EXPECT_FALSE(ExecutaBackup(false, ""));
+    EXPECT_FALSE(ExecutaBackup(false, ""));
+    EXPECT_FALSE(ExecutaBackup(false, " "));
+    EXPECT_EQ(dialogos.Textos(), QStringList{texto});
+    EXPECT_FALSE(ExecutaBackup(true, ""));
+    EXPECT_EQ(dialogos.Textos().size(), 2);
+    NovaSessaoBackup();
+    EXPECT_FALSE(ExecutaBackup(false, ""));
+    EXPECT_EQ(dialogos.Textos().size(), 3);
+}
+
+// A new embedded database comes with a backup folder beside it that its owner can write, set as
+// its backup folder: the timer's backup works from the first day.
+TEST_F(BackupDb, BancoNovoEmbarcadoTemPastaDeBackupQueFunciona) {
+    if (orvteste::ModoServidor()) GTEST_SKIP() << "a pasta é criada só para o banco embarcado";
+    QTemporaryDir dados;
+    TParametrosConexao p;
+    p.PathBD = QDir(dados.path()).filePath("NOVO.FDB");
+    const QString pasta = CriaBancoNovo(p, false, "novo-backup");
+    QSqlDatabase::removeDatabase("novo-backup");
+    ASSERT_EQ(pasta, QDir(dados.path()).filePath("backup"));
+    EXPECT_TRUE(QFileInfo(pasta).isDir());
+    EXPECT_TRUE(QFileInfo(pasta).isWritable());
+    // the new database, as the shared connection, backs up by the timer into that folder
+    p.UsuarioBD = "SYSDBA";
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    AbreConexao(p);
+    EXPECT_EQ(ValorSQL("Select PathBackup From Config").toString(), QDir::toNativeSeparators(pasta));
+    ASSERT_TRUE(ExecutaBackup(false, PathBackupConfig())) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath(NomeArquivoBackup("TESTE", NomeComputador()))));
+    EXPECT_TRUE(QFile::exists(QDir(PastaPrograma()).filePath(NomeArquivoBackup("TESTE", NomeComputador()))));
+    FechaConexao();
 }

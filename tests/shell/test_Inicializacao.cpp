@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Configuracao.h"
+#include "shell/AtualizaBanco.h"
 #include "shell/Inicializacao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
@@ -77,6 +78,26 @@ TEST_F(Inicializacao, SequenciaCompletaNaOrdem) {
     EXPECT_EQ(inicio.Passos, (QStringList{"fundo", "login", "sair", "padroes", "config", "esquema", "boletos", "cor",
                                           "permissoes", "reldin", titulo, "atalhos", "imagem"}));
     EXPECT_EQ(UsuarioAtual, "ANA");
+}
+
+// A settings file written by hand, open to every user of the computer while it holds the
+// administrator's password: the start warns before the login and narrows it to its owner.
+TEST_F(Inicializacao, IniAbertoATodosEhAvisadoEFechadoAoDono) {
+    const QString ini = QDir(pasta.path()).filePath("Orvalis.ini");
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Banco]\nSenhaAdministrador1=segredo\n");
+    }
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(inicio.IniciaSistema(args));
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].contains("Orvalis.ini")) << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(inicio.Passos.mid(0, 2), (QStringList{"fundo", "login"}));
+    dialogos.Mensagens.clear();
+    EXPECT_TRUE(inicio.IniciaSistema(args));  // narrowed once: nothing more to say
+    EXPECT_TRUE(dialogos.Textos().isEmpty());
 }
 
 TEST_F(Inicializacao, LoginCanceladoParaNaHora) {
@@ -199,4 +220,24 @@ TEST_F(InicializacaoDb, ErroDoTratadorDerrubaAConexaoQueVoltaNaProximaConsulta) 
     i.TrataErro("Erro qualquer!");
     EXPECT_EQ(dialogos.Textos(), QStringList{"Erro qualquer!"});
     EXPECT_EQ(ValorSQL("Select 1 From RDB$DATABASE").toInt(), 1);
+}
+
+// After a schema update the workstation works as the ordinary database user, not as the user the
+// database list's entry named (the administrator, on a careless installation).
+TEST_F(InicializacaoDb, DepoisDaAtualizacaoAConexaoEhDoUsuarioComum) {
+    ExecutaSQL("Update Config set Versao = ?", {TextoVersao(TScriptAtualizacao::Embutido().VersaoPrograma() - 1)});
+    TInicioReal i;
+    i.Pasta = banco->Pasta();
+    EXPECT_TRUE(i.IniciaSistema({"x", ArgumentoLancamento()}));
+    EXPECT_EQ(zcnOrvalis().userName(), Instalacao::UsuarioComum());
+    EXPECT_EQ(VersaoArmazenada(zcnOrvalis()), TScriptAtualizacao::Embutido().VersaoPrograma());
+}
+
+// A NULL version is a conversion error that leaves the start-up before the rights are applied.
+TEST_F(InicializacaoDb, VersaoNulaSaiDaPartidaComErroDeConversao) {
+    ExecutaSQL("Update Config set Versao = Null");
+    TInicioReal i;
+    i.Pasta = banco->Pasta();
+    EXPECT_THROW(i.IniciaSistema({"x", ArgumentoLancamento()}), EConversao);
+    EXPECT_TRUE(ValorSQL("Select Versao From Config").isNull());
 }

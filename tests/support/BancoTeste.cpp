@@ -29,7 +29,7 @@ QString ArquivoModelo() {
     arquivo = QDir(pasta.path()).filePath(QStringLiteral("modelo.fdb"));
     orv::TParametrosConexao p;
     p.PathBD = arquivo;
-    orv::CriaBancoNovo(p, true, QStringLiteral("modelo-teste"));
+    orv::CriaBancoNovo(p, true, QStringLiteral("modelo-teste"), false);
     return arquivo;
 }
 

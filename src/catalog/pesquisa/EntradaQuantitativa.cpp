@@ -101,19 +101,18 @@ void TContagem::Grava(size_t linha, const QString& quantidade, bool acrescentar)
                                    : QStringLiteral("Quantidade a atualizar não é um valor válido!"));
     if (linha >= Linhas.size()) return;
     TLinhaContagem& l = Linhas[linha];
-    TTransacao tr(m_db);
-    // The row is locked for this transaction before the lock flag is read: a sale or a product
-    // window taking the product now waits for us, and one already under way makes us wait and fail.
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ? With Lock"),
-                             {l.CodPro}, m_db);
-    if (q.next() && q.value(0).toString() == QLatin1String("S")) throw EOrvalis(MensagemTrava(q.value(1).toString()));
-    q.finish();
-    MovimentaEstoque(l.CodPro, acrescentar ? kHistAcrescentar : kHistAtualizar, qtd, m_db);
-    ExecutaSQL(acrescentar ? QStringLiteral("Update Produtos set Estoque = Estoque + ? Where CodPro = ?")
-                           : QStringLiteral("Update Produtos set Estoque = ? Where CodPro = ?"),
-               {qtd, l.CodPro}, m_db);
-    const double estoque = ValorSQL(QStringLiteral("Select Estoque from Produtos Where CodPro = ?"), {l.CodPro}, m_db).toDouble();
-    tr.Confirma();
+    double estoque = 0;
+    RepeteEmConflito(m_db, [&] {
+        // The row is locked for this transaction before the lock flag is read: a sale or a product
+        // window taking the product now waits for us, and one already under way makes us wait and
+        // try again.
+        QSqlQuery q = ExecutaSQL(
+            QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ? With Lock"), {l.CodPro}, m_db);
+        if (q.next() && q.value(0).toString() == QLatin1String("S"))
+            throw EOrvalis(MensagemTrava(q.value(1).toString()));
+        q.finish();
+        estoque = AlteraEstoque(l.CodPro, acrescentar ? kHistAcrescentar : kHistAtualizar, qtd, m_db).QtdAtual;
+    });
     l.Estoque = estoque;
 }
 
@@ -167,17 +166,21 @@ std::vector<TFalhaContagem> TContagem::Executa() {
     std::vector<TLinhaContagem> restantes;
     for (const TLinhaContagem& l : Linhas) {
         try {
-            TTransacao tr(m_db);
-            if (!tr.Iniciou()) throw EOrvalis(QStringLiteral("Já existe uma transação aberta!"));
-            QSqlQuery q = ExecutaSQL(
-                QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ? With Lock"), {l.CodPro}, m_db);
-            if (!q.next()) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
-            if (q.value(0).toString() == QLatin1String("S"))
-                throw EOrvalis(QStringLiteral("Produto sendo alterado pelo usuário %1!").arg(q.value(1).toString()));
-            q.finish();
-            MovimentaEstoque(l.CodPro, kHistArquivo, l.Estoque, m_db);
-            ExecutaSQL(QStringLiteral("Update Produtos set Estoque = ? Where CodPro = ?"), {l.Estoque, l.CodPro}, m_db);
-            tr.Confirma();
+            {
+                // Each product commits on its own: inside someone else's transaction it could not.
+                TTransacao sonda(m_db);
+                if (!sonda.Iniciou()) throw EOrvalis(QStringLiteral("Já existe uma transação aberta!"));
+            }
+            RepeteEmConflito(m_db, [&] {
+                QSqlQuery q = ExecutaSQL(
+                    QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ? With Lock"), {l.CodPro},
+                    m_db);
+                if (!q.next()) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+                if (q.value(0).toString() == QLatin1String("S"))
+                    throw EOrvalis(QStringLiteral("Produto sendo alterado pelo usuário %1!").arg(q.value(1).toString()));
+                q.finish();
+                AlteraEstoque(l.CodPro, kHistArquivo, l.Estoque, m_db);
+            });
         } catch (const EOrvalis& e) {
             falhas.push_back({l.CodPro, e.Mensagem()});
             restantes.push_back(l);

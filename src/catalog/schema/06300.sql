@@ -231,6 +231,9 @@
 -- The balance check reads the latest movement of a product: a descending index serves it.
 06301 CREATE DESCENDING INDEX PRODUTOSMOV_ULTIMO ON PRODUTOSMOV (CODPRO, CODMOV)*
 
+-- Movement numbers: a max+1 read in a snapshot gives two workstations the same number.
+06301 CREATE GENERATOR GEN_PRODUTOSMOV*
+
 06301 CREATE TABLE SIMILARES (
 06301   CODPRO INTEGER NOT NULL,
 06301   CODSIM VARCHAR(30) NOT NULL,

@@ -62,10 +62,15 @@ void TfrmLeSenha::CarregaListaBancos() {
 void TfrmLeSenha::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     ui->mseUsuario->setFocus();
+    // With no database to pick the login is of no use: the user is told and the list editor opens
+    // at once; what it saves is offered right away.
     if (m_aliases.isEmpty() && ui->cbbBD->count() == 0)
         QTimer::singleShot(0, this, [this] {
             if (!isVisible() || ui->cbbBD->count() > 0) return;
             orv::MostraAviso(QStringLiteral("Nenhum banco de dados configurado!"));
+            if (!isVisible()) return;
+            if (orv::EditaAlias(this)) CarregaListaBancos();
+            ui->mseUsuario->setFocus();
         });
 }
 

@@ -302,6 +302,7 @@ void TfrmMenu::CriaFundo() {
 QString TfrmMenu::ExecutaLogin() {
     const QString r = ::ExecutaLogin();
     if (!r.isEmpty() && r != QLatin1String("ABORTAR")) {
+        orv::NovaSessaoBackup();
         if (orv::FazBackupUsuario)
             tmrBackup.start(30000);
         else

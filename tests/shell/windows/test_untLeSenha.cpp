@@ -141,6 +141,47 @@ TEST(LeSenha, SemListaDeBancosAvisaEAlterarSenhaRecusa) {
     DefineDialogos(nullptr);
 }
 
+// With no database in the list the login says so and opens the list editor by itself; what is
+// saved there can be picked at once.
+TEST(LeSenha, SemListaDeBancosAbreOEditorDaLista) {
+    orvteste::TDialogosRoteiro dialogos;
+    DefineDialogos(&dialogos);
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    {
+        TfrmLeSenha f;
+        int vezes = 0;
+        QTimer vigia;
+        vigia.setInterval(10);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->windowTitle() != "Configuração BD") return;
+            ++vezes;
+            auto* g = d->findChild<QTableWidget*>("dbgAlias");
+            ASSERT_NE(g, nullptr);
+            ASSERT_EQ(g->rowCount(), 1);  // the empty list comes with one row to fill
+            const char* v[] = {"LOJA", "", "/dados/loja.fdb", "KORDA", "segredo"};
+            for (int c = 0; c < 5; ++c) g->setItem(0, c, new QTableWidgetItem(v[c]));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+        });
+        vigia.start();
+        f.show();
+        auto* bancos = C<QComboBox>(f, "cbbBD");
+        for (int i = 0; i < 2000 && bancos->count() == 0; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+        vigia.stop();
+        EXPECT_EQ(vezes, 1);
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Nenhum banco de dados configurado!"});
+        ASSERT_EQ(bancos->count(), 1);
+        EXPECT_EQ(bancos->currentText(), "LOJA");
+        EXPECT_EQ(CarregaAliases().value(0).SenhaBD, "segredo");
+    }
+    DefinePastaPrograma(QString());
+    DefineDialogos(nullptr);
+}
+
 TEST(EditaAliasJanela, GravaSoAoConfirmarComSenhaEscondida) {
     orvteste::TDialogosRoteiro dialogos;
     DefineDialogos(&dialogos);
