@@ -44,6 +44,9 @@ public:
     qint64 Tamanho(const QString& nome);
     // Retrieves the file into a local file (created or truncated).
     void Recebe(const QString& nome, const QString& arquivoLocal);
+    // Retrieves the rest of a file whose first bytes the local file already holds (a transfer cut
+    // earlier): the server sends from the local size on and the bytes are appended.
+    void Continua(const QString& nome, const QString& arquivoLocal);
     // Retrieves a small file into memory; throws when it is larger than the limit.
     QByteArray RecebeEmMemoria(const QString& nome, qint64 limite);
 
