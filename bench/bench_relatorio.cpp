@@ -18,8 +18,10 @@ namespace {
 constexpr int kLinhas = 1000000;
 const QString kSQL = QStringLiteral("select CODIGO, NOME, VALOR, GRUPO, DATAMOV from BENCHREL order by CODIGO");
 
+// Closed before the application object goes, at the end of main.
+std::unique_ptr<orvteste::TBancoTeste> banco;
+
 orvteste::TBancoTeste* Banco() {
-    static std::unique_ptr<orvteste::TBancoTeste> banco;
     if (!banco) {
         banco = std::make_unique<orvteste::TBancoTeste>();
         orv::ExecutaSQL("CREATE TABLE BENCHREL (CODIGO INTEGER NOT NULL, NOME VARCHAR(40), VALOR DOUBLE PRECISION, "
@@ -86,5 +88,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    banco.reset();
     return 0;
 }

@@ -57,7 +57,9 @@ void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString
     const QString escolhido = dlg.selectedFiles().first();
     // A whole folder goes into the folder of the chosen name.
     const QString destino = arquivo.isEmpty() ? QFileInfo(escolhido).absolutePath() : escolhido;
-    orv::MostraAguarde(QApplication::activeWindow(), aguarde);
+    // The waiting panel needs a window to stand on.
+    QWidget* base = QApplication::activeWindow();
+    if (base) orv::MostraAguarde(base, aguarde);
     orv::TResultadoDownload r;
     try {
         TfrmAtualizador janela;
@@ -67,11 +69,11 @@ void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString
         r = orv::AtualizaArquivos(arquivo, caminho, destino, &janela);
         janela.close();
     } catch (const orv::EOrvalis& e) {
-        orv::EscondeAguarde();
+        if (base) orv::EscondeAguarde();
         orv::MostraErro(e.Mensagem());
         return;
     }
-    orv::EscondeAguarde();
+    if (base) orv::EscondeAguarde();
     if (!r.Falhas.isEmpty()) orv::MostraErro(r.Falhas.join(QStringLiteral("\r")));
 }
 
