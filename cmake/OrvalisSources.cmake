@@ -86,6 +86,8 @@ endforeach()
 option(ORVALIS_COM_LANCADOR "Build the launcher program" ON)
 if(ORVALIS_COM_LANCADOR AND EXISTS ${CMAKE_SOURCE_DIR}/src/launcher/CMakeLists.txt)
   add_subdirectory(src/launcher)
+  # The management program's downloads reuse the launcher's FTP client, settings and signatures.
+  target_link_libraries(orvalis_logic PUBLIC orvalis_lancador)
 endif()
 
 # Tests

@@ -30,6 +30,7 @@ CONF
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" isql-fb -q -user SYSDBA "$dir/security3.fdb" <<SQL >/dev/null
 create or alter user SYSDBA password '${ORVALIS_SENHA_ADMIN:-masterkey}' using plugin Srp;
 create or alter user KORDA password '${ORVALIS_SENHA_COMUM:-korda}' using plugin Srp;
+create or alter user ORVRELAT password '${ORVALIS_SENHA_RELATORIOS:-orvrelat}' using plugin Srp;
 commit;
 SQL
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" nohup /usr/sbin/firebird -p "$port" >"$dir/server.log" 2>&1 &

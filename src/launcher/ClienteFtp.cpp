@@ -261,6 +261,28 @@ void TClienteFtp::Recebe(const QString& nome, const QString& arquivoLocal, qint6
         throw EFtp(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(arquivoLocal));
 }
 
+void TClienteFtp::Continua(const QString& nome, const QString& arquivoLocal) {
+    QFile f(arquivoLocal);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EFtp(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2!").arg(arquivoLocal, f.errorString()));
+    CURL* c = C(m_curl);
+    curl_easy_setopt(c, CURLOPT_URL, Url(nome).constData());
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+    curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(f.size()));
+    TDestino d;
+    d.Arquivo = &f;
+    try {
+        Executa(QStringLiteral("receber o arquivo \"%1\"").arg(nome), &d);
+    } catch (...) {
+        curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
+        throw;
+    }
+    curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, curl_off_t(0));
+    if (!f.flush() || ::fsync(f.handle()) != 0)
+        throw EFtp(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(arquivoLocal));
+}
+
 QByteArray TClienteFtp::RecebeEmMemoria(const QString& nome, qint64 limite) {
     CURL* c = C(m_curl);
     curl_easy_setopt(c, CURLOPT_URL, Url(nome).constData());

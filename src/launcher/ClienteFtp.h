@@ -49,6 +49,9 @@ public:
     // Retrieves the file into a local file (created or truncated). With a limit, a file that grows
     // past it is cut off and EFtp says so (Excedeu).
     void Recebe(const QString& nome, const QString& arquivoLocal, qint64 limite = -1);
+    // Retrieves the rest of a file whose first bytes the local file already holds (a transfer cut
+    // earlier): the server sends from the local size on and the bytes are appended.
+    void Continua(const QString& nome, const QString& arquivoLocal);
     // Retrieves a small file into memory; throws when it is larger than the limit.
     QByteArray RecebeEmMemoria(const QString& nome, qint64 limite);
 

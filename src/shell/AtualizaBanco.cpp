@@ -1,6 +1,7 @@
 #include "shell/AtualizaBanco.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/ConsultaLeitura.h"
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
 
@@ -165,6 +166,23 @@ void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalha
     }
 }
 
+void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
+    if (!EhIdentificador(usuario)) return;
+    QStringList comandos;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("Select RDB$RELATION_NAME From RDB$RELATIONS Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        while (q.next())
+            comandos << QStringLiteral("GRANT SELECT ON \"%1\" TO USER %2").arg(q.value(0).toString().trimmed(), usuario);
+    q.finish();
+    for (const QString& c : comandos) {
+        QSqlQuery g(db);
+        if (!g.exec(c) && falhas) {
+            const QSqlError e = g.lastError();
+            falhas->append({c, e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+        }
+    }
+}
+
 TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TParametrosConexao& depois,
                                     IProgresso* progresso, const QString& nomeConexao) {
     TResultadoAtualizacao r;
@@ -213,6 +231,7 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
             }
         }
         ConcedeAoUsuarioComum(db, Instalacao::UsuarioComum(), &r.Falhas);
+        ConcedeLeituraRelatorios(db, UsuarioRelatorios(), &r.Falhas);
         if (!r.Falhas.isEmpty()) {
             r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
             QSaveFile f(r.ArquivoLog);

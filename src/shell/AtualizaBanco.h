@@ -72,5 +72,7 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
 // Grants every table, view, procedure, generator and exception to the ordinary user, so that
 // workstations connecting as that user on a server can reach everything the script created.
 void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
+// SELECT on every table and view, and nothing else, to the database user of the dynamic reports.
+void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
 
 }  // namespace orv

@@ -108,6 +108,8 @@ TEST_F(MenuPrincipalDb, HabilitadoConformeOsModulosDoUsuario) {
             if (n <= 7) precos.insert(n);
         for (const TItemMenu& i : ItensMenu()) {
             if (i.Tipo == TTipoItem::Separador) continue;
+            // A hidden action is a disabled one: the support user's entry is checked on its own.
+            if (i.Variante == TVariante::SoSuporte) continue;
             EXPECT_EQ(Acao(i.Nome)->isEnabled(), ItemHabilitado(i, cods, precos, i.Tipo == TTipoItem::Menu || Disponivel(i)))
                 << i.Nome;
         }
@@ -135,6 +137,7 @@ TEST_F(MenuPrincipalDb, SqlAnalyzerSoParaOUsuarioDeSuporte) {
     QStringList m;
     AplicaPermissoesMenu(janela->menuBar(), ferramentas, suporte.toLower(), m);
     EXPECT_TRUE(Acao("mamSqlAnalyzer")->isVisible());
+    EXPECT_EQ(Acao("mamSqlAnalyzer")->isEnabled(), JanelaRegistrada("mamSqlAnalyzer"));
     AplicaPermissoesMenu(janela->menuBar(), ferramentas, "ADMIN", m);
     EXPECT_FALSE(Acao("mamSqlAnalyzer")->isVisible());
     EXPECT_FALSE(m.isEmpty());

@@ -1,0 +1,61 @@
+#include "shell/SessaoSQL.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace orv {
+
+TSessaoSQL::TSessaoSQL(const QString& origem) {
+    static QAtomicInt contador;
+    m_nome = QStringLiteral("zcnSqlAnalyzer%1").arg(contador.fetchAndAddRelaxed(1));
+    AbreConexao(ParametrosConexao(origem), m_nome);
+}
+
+TSessaoSQL::~TSessaoSQL() { Fecha(); }
+
+QSqlDatabase TSessaoSQL::Conexao() const { return QSqlDatabase::database(m_nome, false); }
+
+TSessaoSQL::TResultado TSessaoSQL::Executa(const QString& sql) {
+    QSqlDatabase db = Conexao();
+    if (!m_transacao) {
+        if (!db.transaction()) throw ErroBanco(db.lastError());
+        m_transacao = true;
+    }
+    TResultado r;
+    r.Query = QSqlQuery(db);
+    if (!r.Query.exec(sql)) throw ErroBanco(r.Query.lastError());
+    r.Select = r.Query.isSelect();
+    if (r.Select) {
+        // Counting needs every row; the grid then shows them from the same query.
+        while (r.Query.next()) ++r.Linhas;
+        r.Query.seek(QSql::BeforeFirstRow);
+    } else {
+        r.Linhas = r.Query.numRowsAffected();
+    }
+    return r;
+}
+
+void TSessaoSQL::Confirma() {
+    if (!m_transacao) return;
+    QSqlDatabase db = Conexao();
+    if (!db.commit()) throw ErroBanco(db.lastError());
+    m_transacao = false;
+}
+
+void TSessaoSQL::Desfaz() {
+    if (!m_transacao) return;
+    Conexao().rollback();
+    m_transacao = false;
+}
+
+void TSessaoSQL::Fecha() {
+    if (m_nome.isEmpty() || !QSqlDatabase::contains(m_nome)) return;
+    Desfaz();
+    FechaConexao(m_nome);
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
+}  // namespace orv

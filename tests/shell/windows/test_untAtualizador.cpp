@@ -1,0 +1,152 @@
+#include "foundation/Instalacao.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "launcher/Assinatura.h"
+#include "shell/windows/untAtualizador.h"
+#include "support/BancoTeste.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace orv;
+
+namespace {
+
+void QuandoModal(std::function<void(QWidget*)> acao) {
+    auto* t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, acao] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            t->stop();
+            t->deleteLater();
+            acao(w);
+        }
+    });
+    t->start();
+}
+
+class AtualizadorJanela : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DefineDialogos(&dialogos);
+        chaves = GeraParChaves();
+        QDir().mkpath(dir.path() + "/publicado/ATUALIZA/ORVALISFISCAL");
+        QDir().mkpath(dir.path() + "/programa");
+        DefinePastaPrograma(dir.path() + "/programa");
+    }
+    void TearDown() override {
+        if (ftp.state() != QProcess::NotRunning) {
+            ftp.terminate();
+            if (!ftp.waitForFinished(3000)) ftp.kill();
+            ftp.waitForFinished(3000);
+        }
+        DefinePastaPrograma(QString());
+        DefineDialogos(nullptr);
+    }
+    void Publica(const QString& pasta, const QString& nome, const QByteArray& bytes, const QByteArray& assinadoComo) {
+        QDir().mkpath(dir.path() + "/publicado/ATUALIZA/" + pasta);
+        const QString caminho = dir.path() + "/publicado/ATUALIZA/" + pasta + "/" + nome;
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(assinadoComo);
+        f.close();
+        const QByteArray sig = AssinaArquivo(caminho, nome, chaves.Secreta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QFile s(caminho + ".sig");
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(sig);
+    }
+    void IniciaServidor() {
+        const int base = qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") > 0 ? qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") + 61 : 2191;
+        ftp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                  {ORVALIS_TEST_GOLDEN_DIR "/../launcher/servidor_ftp.py", "--raiz", dir.path() + "/publicado", "--usuario",
+                   "quorvane", "--senha", "orv123", "--portas", QString("%1-%2").arg(base).arg(base + 30)});
+        ASSERT_TRUE(ftp.waitForStarted(5000));
+        QDeadlineTimer prazo(15000);
+        QByteArray saida;
+        while (!saida.contains('\n') && !prazo.hasExpired() && ftp.state() == QProcess::Running) {
+            ftp.waitForReadyRead(200);
+            saida += ftp.readAllStandardOutput();
+        }
+        ASSERT_TRUE(saida.startsWith("PORTA ")) << saida.constData();
+        QSettings s(dir.path() + "/programa/Orvalis.ini", QSettings::IniFormat);
+        s.setValue("Atualizacao/Servidor", "127.0.0.1");
+        s.setValue("Atualizacao/Porta", saida.mid(6).trimmed().toInt());
+        s.setValue("Atualizacao/Senha", "orv123");
+        s.setValue("Atualizacao/TLS", "nunca");
+        s.setValue("Atualizacao/ChavePublica", QString::fromLatin1(chaves.Publica.toBase64()));
+    }
+    orvteste::TDialogosRoteiro dialogos;
+    QTemporaryDir dir;
+    TParChaves chaves;
+    QProcess ftp;
+};
+
+}  // namespace
+
+TEST_F(AtualizadorJanela, MenuBaixaOFiscalAssinadoERecusaOAdulterado) {
+    Publica("ORVALISFISCAL", "OrvalisFiscal.exe", "programa fiscal", "programa fiscal");
+    Publica("ORVALISPDV", "OrvalisPDV.exe", "programa trocado", "programa do caixa");
+    IniciaServidor();
+
+    // "Atualização do Sistema" only shows the window's state.
+    QuandoModal([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Atualizador - Desconectado");
+        w->close();
+    });
+    ASSERT_TRUE(AbreJanelaRegistrada("menAtualizador"));
+
+    // Cancelling the save dialog fetches nothing.
+    const QString destino = dir.path() + "/programa/OrvalisFiscal.exe";
+    QuandoModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    ASSERT_TRUE(AbreJanelaRegistrada("menOrvalisFiscal"));
+    EXPECT_FALSE(QFile::exists(destino));
+
+    QList<int> barra;
+    QuandoModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->selectFile(destino);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(AbreJanelaRegistrada("menOrvalisFiscal"));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "programa fiscal");
+
+    // A file whose signature does not match is refused and never takes the name.
+    const QString pdv = dir.path() + "/programa/OrvalisPDV.exe";
+    QuandoModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->selectFile(pdv);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(AbreJanelaRegistrada("menOrvalisPDV"));
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].contains("assinatura não confere")) << dialogos.Textos()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(pdv));
+    EXPECT_TRUE(QDir(dir.path() + "/programa").entryList({"*PDV*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(AtualizadorBarra, TotalDesconhecidoMostraBarraIndeterminada) {
+    TfrmAtualizador j;
+    EXPECT_EQ(j.windowTitle(), "Atualizador - Desconectado");
+    EXPECT_FALSE(j.Gauge1()->isVisibleTo(&j));
+    j.Progresso(-1);
+    EXPECT_EQ(j.Gauge1()->maximum(), 0) << "a moving bar";
+    j.Progresso(40);
+    EXPECT_EQ(j.Gauge1()->maximum(), 100);
+    EXPECT_EQ(j.Gauge1()->value(), 40);
+}

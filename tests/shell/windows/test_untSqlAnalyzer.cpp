@@ -1,0 +1,106 @@
+#include "foundation/BiblioBanco.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "shell/windows/untSqlAnalyzer.h"
+#include "support/BancoTeste.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSqlQueryModel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orv;
+
+namespace {
+class SqlAnalyzerDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        orvteste::BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("CREATE TABLE SQLTESTE (COD INTEGER NOT NULL, NOME VARCHAR(20), CONSTRAINT PK_SQLTESTE PRIMARY KEY (COD))");
+        for (int i = 1; i <= 3; ++i) ExecutaSQL("insert into SQLTESTE values (?, ?)", {i, QString("N%1").arg(i)});
+        ASSERT_TRUE(AbreJanelaRegistrada("mamSqlAnalyzer"));
+        ASSERT_NE(frmSqlAnalyzer, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(frmSqlAnalyzer->isActiveWindow()); }, 10000));
+        memo = frmSqlAnalyzer->findChild<QPlainTextEdit*>("Memo1");
+        memo->setFocus();
+    }
+    void TearDown() override {
+        delete frmSqlAnalyzer;
+        orvteste::BancoTesteDb::TearDown();
+    }
+    void Executa(const QString& texto) {
+        memo->setPlainText(texto);
+        memo->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    }
+    QString Status() { return frmSqlAnalyzer->findChild<QLabel*>("Panel1")->text(); }
+    QPlainTextEdit* memo = nullptr;
+};
+}  // namespace
+
+TEST_F(SqlAnalyzerDb, DeleteSoValeAposConfirmarEFecharDesfaz) {
+    Executa("select * from SQLTESTE order by COD");
+    EXPECT_EQ(Status(), "Registros afetados pela sentença sql --> 3");
+    EXPECT_EQ(frmSqlAnalyzer->Resultado()->rowCount(), 3);
+
+    Executa("delete from SQLTESTE where COD = 1");
+    EXPECT_EQ(Status(), "Registros afetados pela sentença sql --> 1");
+    EXPECT_TRUE(frmSqlAnalyzer->EmTransacao());
+    // Another workstation (the shared connection) does not see it before the commit.
+    EXPECT_EQ(ValorSQL("select count(*) from SQLTESTE").toInt(), 3);
+
+    dialogos.Respostas = {true};
+    QTest::mouseClick(frmSqlAnalyzer->findChild<QToolButton*>("btnConfirmaTransacao"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja confirmar a transação?"});
+    EXPECT_FALSE(frmSqlAnalyzer->EmTransacao());
+    EXPECT_EQ(ValorSQL("select count(*) from SQLTESTE").toInt(), 2);
+
+    // Only the selected part runs.
+    memo->setPlainText("delete from SQLTESTE where COD = 2;\nselect * from SQLTESTE");
+    QTextCursor c = memo->textCursor();
+    c.setPosition(0);
+    c.setPosition(34, QTextCursor::KeepAnchor);
+    memo->setTextCursor(c);
+    QTest::keyClick(memo, Qt::Key_F9);
+    EXPECT_EQ(Status(), "Registros afetados pela sentença sql --> 1");
+    // Closing with the delete not committed undoes it; the shared connection holds no transaction.
+    frmSqlAnalyzer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmSqlAnalyzer, nullptr);
+    EXPECT_EQ(ValorSQL("select count(*) from SQLTESTE").toInt(), 2);
+    // No lock left behind: the shared connection writes the same row at once.
+    ExecutaSQL("update SQLTESTE set NOME = 'X' where COD = 2");
+}
+
+TEST_F(SqlAnalyzerDb, ErroDoServidorEArquivos) {
+    Executa("select NAOEXISTE from SQLTESTE");
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_TRUE(dialogos.Mensagens[0].Texto.contains("NAOEXISTE"));
+
+    QTest::mouseClick(frmSqlAnalyzer->findChild<QToolButton*>("btnListar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "A Query não está aberta ou não é uma instrução de SELECT.");
+
+    const QString arquivo = banco->Pasta() + "/consulta.sql";
+    memo->setPlainText("select 1 from rdb$database");
+    EXPECT_TRUE(frmSqlAnalyzer->SalvaComo(arquivo));
+    EXPECT_FALSE(frmSqlAnalyzer->SalvaComo(arquivo));
+    EXPECT_EQ(dialogos.Textos().last(), "Já existe um arquivo com o nome especificado!");
+    frmSqlAnalyzer->AbreArquivo(arquivo);
+    EXPECT_EQ(frmSqlAnalyzer->ArquivoAberto(), arquivo);
+    EXPECT_FALSE(frmSqlAnalyzer->Alterado());
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(memo, " ");
+    EXPECT_TRUE(frmSqlAnalyzer->Alterado());
+    dialogos.Respostas = {true};
+    QTest::mouseClick(frmSqlAnalyzer->findChild<QToolButton*>("btnNovaConsulta"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Salvar alterações no arquivo aberto?");
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "select 1 from rdb$database ");
+    frmSqlAnalyzer->resize(1000, 640);
+    frmSqlAnalyzer->grab().save("/tmp/ferramentas-sqlanalyzer.png");
+}
