@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
 #include <memory>
 
 namespace orvteste {
@@ -25,6 +27,20 @@ void QuandoModal(F passo) {
         if (d->isVisible()) d->reject();
     });
     t->start(10);
+}
+
+// Waits, running the event loop, until the condition holds (generous limit); false on time-out.
+// Use it as ASSERT_TRUE(EsperaAte(...)): Qt's own QTRY macros do not report to GoogleTest.
+template <class F>
+bool EsperaAte(F condicao, int limiteMs = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > limiteMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // Sends a key to whatever has the focus, as a person typing.

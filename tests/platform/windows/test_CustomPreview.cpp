@@ -114,7 +114,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoNavegaPorTeclasEAcoes) {
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() != nullptr; }));
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Visualização"));
     EXPECT_FALSE(f.Acao("actInicio")->isEnabled());
     EXPECT_TRUE(f.Acao("actUltima")->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoNavegaPorTeclasEAcoes) {
     EXPECT_DOUBLE_EQ(f.Zoom(), 75.5);
     EXPECT_TRUE(f.grab().save("/tmp/etiquetas_preview.png"));
     TeclaNoFoco(Qt::Key_X, Qt::NoModifier, "x");
-    QTRY_VERIFY(!f.isVisible());
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return !f.isVisible(); }));
 }
 
 TEST_F(SaidaRelatorioJanelas, RelatorioDeUmaPaginaSemNavegacao) {

@@ -240,7 +240,7 @@ TfrmModeloEtiquetas::TfrmModeloEtiquetas(QWidget* parent) : QMainWindow(parent),
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmModeloEtiquetas::btnConfirmarClick);
     connect(ui->btnTodos, &QPushButton::clicked, this, [this] { m_painel->SelecionaTodos(true); });
     connect(ui->spbSair, &QToolButton::clicked, this, &QWidget::close);
-    InstalaNavegacao(this);
+    // Enter and the arrows reach keyPressEvent after the control (the lookup searches on Enter first).
     // The arrows move selected fields before the focus moves: seen by every control of the window.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     IniciaModo(QStringLiteral("btnIncluir"));

@@ -38,10 +38,10 @@ protected:
         // The entry waits for the user's rights; here it is opened as the menu would.
         a->setEnabled(true);
         a->trigger();
-        QTRY_VERIFY(frmModeloEtiquetas && frmModeloEtiquetas->isVisible());
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return frmModeloEtiquetas && frmModeloEtiquetas->isVisible(); }));
         frm = frmModeloEtiquetas;
         frm->activateWindow();
-        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() != nullptr; }));
     }
     void TearDown() override {
         if (frmModeloEtiquetas) delete frmModeloEtiquetas;
@@ -51,7 +51,7 @@ protected:
     // Modal dialogs and the waiting panel take the activation; keys go to the active window.
     void Ativa() {
         QApplication::setActiveWindow(frm);
-        QTRY_VERIFY(QApplication::activeWindow() == frm);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::activeWindow() == frm; }));
     }
     void Digita(QWidget* w, const QString& t) {
         w->setFocus();
@@ -115,7 +115,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     EXPECT_TRUE(primeiro->Selecionado());
     Ativa();
     C<QWidget>("btnConfirmar")->setFocus();
-    QTRY_VERIFY(QApplication::focusWidget() == C<QWidget>("btnConfirmar"));
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
     TeclaNoFoco(Qt::Key_Right);
     TeclaNoFoco(Qt::Key_Right);
     TeclaNoFoco(Qt::Key_Down);
@@ -144,7 +144,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     QTest::mouseClick(C<QWidget>("btnTodos"), Qt::LeftButton);
     Ativa();
     C<QWidget>("btnConfirmar")->setFocus();
-    QTRY_VERIFY(QApplication::focusWidget() == C<QWidget>("btnConfirmar"));
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
     TeclaNoFoco(Qt::Key_Left);
     QTest::mouseClick(C<QWidget>("btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select Esquerda From EtiquetasItens Where CodItem = 0").toInt(), 1);
@@ -186,7 +186,7 @@ TEST_F(JanelaModeloEtiquetasDb, AlinhamentoEEscFecha) {
     EXPECT_TRUE(frm->Painel()->Selecionados().isEmpty());
     Ativa();
     C<QWidget>("btnConfirmar")->setFocus();
-    QTRY_VERIFY(QApplication::focusWidget() == C<QWidget>("btnConfirmar"));
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
     TeclaNoFoco(Qt::Key_Escape);
-    QTRY_VERIFY(frmModeloEtiquetas == nullptr);
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return frmModeloEtiquetas == nullptr; }));
 }
