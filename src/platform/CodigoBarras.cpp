@@ -72,11 +72,14 @@ const char* LargurasCode128(int simbolo) { return (simbolo >= 0 && simbolo < 107
 
 QString PadraoCode128(const QString& texto) {
     QList<int> valores;
-    bool soDigitos = !texto.isEmpty() && texto.size() % 2 == 0;
+    bool soDigitos = texto.size() >= 2;
     for (QChar ch : texto) soDigitos = soDigitos && ch.unicode() >= '0' && ch.unicode() <= '9';
     if (soDigitos) {
-        valores << 105;  // start C
-        for (int i = 0; i < texto.size(); i += 2) valores << texto.mid(i, 2).toInt();
+        // Digits in pairs (set C); an odd last digit after a switch to set B.
+        valores << 105;
+        const int pares = int(texto.size()) / 2 * 2;
+        for (int i = 0; i < pares; i += 2) valores << texto.mid(i, 2).toInt();
+        if (pares < texto.size()) valores << 100 << int(texto[pares].unicode()) - 32;
     } else {
         valores << 104;  // start B
         for (QChar ch : texto) {

@@ -10,8 +10,8 @@ namespace orv {
 // carry the right one. Anything else throws EOrvalis ("Código de barras EAN-13 inválido: ...").
 QString PadraoEAN13(const QString& codigo);
 
-// The modules of a Code 128 symbol (start, data, check, stop). Digit strings of even length use
-// set C, everything else set B (printable ASCII 32-126); other characters throw EOrvalis.
+// The modules of a Code 128 symbol (start, data, check, stop). Digit strings use set C (an odd
+// last digit in set B), everything else set B (printable ASCII 32-126); other characters throw.
 QString PadraoCode128(const QString& texto);
 
 // The 107 symbol widths of Code 128 (bar, space, bar, ... in modules); 106 is the stop symbol.

@@ -38,9 +38,12 @@ TEST(CodigoBarras, Code128TabelaESimbolos) {
     }
     // Digits in pairs use set C: start, 2 data symbols, check, stop = 11*4 + 13 modules.
     EXPECT_EQ(PadraoCode128("1234").size(), 11 * 4 + 13);
-    // Odd length or letters use set B: one symbol per character.
+    // Letters use set B: one symbol per character.
     EXPECT_EQ(PadraoCode128("A1").size(), 11 * 4 + 13);
+    // An odd digit string: one pair, the switch to B and the last digit.
     EXPECT_EQ(PadraoCode128("123").size(), 11 * 5 + 13);
+    // A 13-digit internal bar code: 6 pairs, switch, 1 digit, start and check.
+    EXPECT_EQ(PadraoCode128("1000000001236").size(), 11 * 10 + 13);
     EXPECT_TRUE(PadraoCode128("1234").startsWith("11010011100"));  // start C
     EXPECT_THROW(PadraoCode128(QString::fromUtf8("AÇ")), EOrvalis);
 }
