@@ -134,6 +134,15 @@ QByteArray JobEtiquetasTermicas(TImpressoraEtiquetas& p, const QString& tipo, co
     return p.Bytes();
 }
 
+TRelatorioGrafico EtiquetaCodigoBarrasProduto(const QString& descricao, const QString& referencia, const QString& codigo) {
+    TRelatorioGrafico r;
+    r.Titulo = QStringLiteral("Código de barras");
+    r.Texto(1, 1, descricao.trimmed().left(18), QStringLiteral("Arial"), 8, true);
+    r.Texto(1, 1.3, referencia.trimmed(), QStringLiteral("Arial"), 8, true);
+    r.EAN13(1, 1.4, codigo.trimmed(), 1.5, 0.03, true);
+    return r;
+}
+
 TRelatorioGrafico Folha2Colunas12Linhas(const QList<TItemEtiquetaProduto>& itens, const QString& empresa) {
     TRelatorioGrafico r;
     r.Titulo = QStringLiteral("ETIQUETA 2 COLUNAS 12 LINHAS");

@@ -56,6 +56,10 @@ bool TipoPedeCodigoBarras(const QString& tipo);
 QByteArray JobEtiquetasTermicas(TImpressoraEtiquetas& impressora, const QString& tipo,
                                 const QList<TItemEtiquetaProduto>& itens, const QString& nomeFantasia);
 
+// The single bar-code label of the product window: description (18), maker's reference, EAN-13.
+// Throws EOrvalis for a bar code that is not a valid EAN-13.
+TRelatorioGrafico EtiquetaCodigoBarrasProduto(const QString& descricao, const QString& referencia, const QString& codigo);
+
 // Page sheets.
 enum class TCodigoEtiqueta3x11 { Fabricante, Interno, Ambos };
 TRelatorioGrafico Folha2Colunas12Linhas(const QList<TItemEtiquetaProduto>& itens, const QString& empresa);
