@@ -228,6 +228,29 @@ TProdutoAncora LeProdutoAncora(const QString& resultado) {
     return p;
 }
 
+TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
+                                     int limiteMs) {
+    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0")),
+                                          CriterioBuscarProdutos(cnpj, cna));
+    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(url, env, limiteMs));
+    const QString prefixo = QStringLiteral("Não foi possível consultar produto com CNA ") + cna;
+    if (!r.Erros.isEmpty()) throw EOrvalis(prefixo + QStringLiteral("!\nMensagem: ") + MensagemErroAncora(r.Erros));
+    const TProdutoAncora p = LeProdutoAncora(r.Resultado);
+    if (!p.Achou) throw EOrvalis(prefixo + QStringLiteral("\n\nNenhum resultado foi retornado!"));
+    return p;
+}
+
+void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
+                            int limiteMs) {
+    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0")),
+                                          CriterioOrdemCompra(cnpj, QStringLiteral("1"), QStringLiteral("861"), false, {item}));
+    QByteArray resposta = ChamaAncora(url, env, limiteMs);
+    resposta.replace("\xc3\x98", "");  // the order answer loses every "Ø"
+    const TRespostaAncora r = LeRespostaAncora(resposta);
+    if (!r.Erros.isEmpty())
+        throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\rMensagem: ") + MensagemErroAncora(r.Erros));
+}
+
 bool NcmValido(const QString& ncm) {
     if (ncm.size() != 8) return false;
     for (QChar c : ncm)

@@ -52,6 +52,16 @@ struct TProdutoAncora {
 // document element's first child. Throws EOrvalis for an answer that cannot be read as XML.
 TProdutoAncora LeProdutoAncora(const QString& resultado);
 
+// "Consulta Ancora": the product lookup of one CNA, start to end. The service's own error and an
+// answer without the product come back as EOrvalis with the window's messages ("Não foi possível
+// consultar produto com CNA ..."); transport and token failures keep their own message.
+TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
+                                     int limiteMs = 30000);
+// "Adicionar carrinho": one item ordered (order "1", condition "861", no simulation). Throws
+// EOrvalis("Não foi possível consultar web service Âncora!\rMensagem: ...") on the service's error.
+void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
+                            int limiteMs = 30000);
+
 // NCM: 8 digits. EAN (GTIN-8/12/13/14): digits with a right check digit.
 bool NcmValido(const QString& ncm);
 bool EanValido(const QString& ean);

@@ -196,6 +196,44 @@ TEST(RedeAncora, ServicoSubstitutoAchadoErroMalformadoETempo) {
     EXPECT_THROW(ChamaAncora("file:///etc/passwd", "<x/>", 1000), EOrvalis);
 }
 
+TEST(RedeAncora, ConsultaECarrinhoComAsMensagensDaJanela) {
+    {
+        TServicoSubstituto s(Resposta(kAchado, ""));
+        EXPECT_DOUBLE_EQ(ConsultaProdutoAncora(s.Url(), "T", "1", "123", 10000).Preco, 12.34);
+        EXPECT_TRUE(s.Pedido().contains("&lt;CNA&gt;123&lt;/CNA&gt;"));
+    }
+    struct Caso {
+        QByteArray resposta;
+        const char* msg;
+    } casos[] = {
+        {Resposta("", "<Message>Token invalido</Message>"), "Não foi possível consultar produto com CNA 9!\nMensagem: Token invalido"},
+        {Resposta("<Retorno/>", ""), "Não foi possível consultar produto com CNA 9\n\nNenhum resultado foi retornado!"},
+    };
+    for (const Caso& c : casos) {
+        TServicoSubstituto s(c.resposta);
+        try {
+            ConsultaProdutoAncora(s.Url(), "T", "1", "9", 10000);
+            ADD_FAILURE() << c.msg;
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.msg));
+        }
+    }
+    {
+        TServicoSubstituto s(Resposta("", ""));
+        EXPECT_NO_THROW(AdicionaCarrinhoAncora(s.Url(), "T", "1", {"123", "789", "VELA", "2,00"}, 10000));
+        EXPECT_TRUE(s.Pedido().contains("&lt;NumeroOCLojista&gt;1&lt;/NumeroOCLojista&gt;&lt;CondicaoPagamentoCodigo&gt;861"));
+    }
+    {
+        TServicoSubstituto s(Resposta("", "<Message>Sem saldo</Message>"));
+        try {
+            AdicionaCarrinhoAncora(s.Url(), "T", "1", {"123", "789", "VELA", "2,00"}, 10000);
+            FAIL();
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8("Não foi possível consultar web service Âncora!\rMensagem: Sem saldo"));
+        }
+    }
+}
+
 class RedeAncoraDb : public orvteste::BancoTesteDb {
 protected:
     void SetUp() override {
