@@ -8,6 +8,7 @@
 #include "catalog/windows/untEditaProRel.h"
 #include "catalog/windows/untEditaSimilares.h"
 #include "catalog/pesquisa/windows/untFiltraProdutos.h"
+#include "catalog/etiquetas/windows/untEtiquetas.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
@@ -1136,8 +1137,9 @@ void TfrmProdutos::imgCodBarrasClick() {
     if (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty() &&
         ui->dbleCodBarras->text().trimmed().isEmpty())
         ui->dbleCodBarras->setText(CodigoBarrasInterno(ui->mseCodPro->text().toInt()));
-    // The label itself is printed by the label printing layer when it lands.
-    Confirma(QStringLiteral("Deseja imprimir o código de barras?"));
+    if (!Confirma(QStringLiteral("Deseja imprimir o código de barras?"))) return;
+    if (!ui->dbleCodBarras->text().trimmed().isEmpty())
+        ImprimeEtiquetaCodigoBarras(ui->dbleDescDescPro->text(), ui->dbleCodProFabr->text(), ui->dbleCodBarras->text(), this);
 }
 
 void TfrmProdutos::btnPadraoClick() {

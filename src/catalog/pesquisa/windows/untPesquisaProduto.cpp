@@ -1,4 +1,5 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "catalog/windows/untEstoqueRemoto.h"
 
 #include "catalog/pesquisa/windows/untEstoque.h"
 #include "catalog/pesquisa/windows/untPrecosCondPag.h"
@@ -704,6 +705,9 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_F10:
         if (p) FornecedoresFabricante();
+        return;
+    case Qt::Key_F11:
+        if (p) MostraEstoqueRemoto(p->CodProFabr, p->ReferenciaInterna, this);
         return;
     default:
         break;

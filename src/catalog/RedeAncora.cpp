@@ -1,0 +1,321 @@
+#include "catalog/RedeAncora.h"
+
+#include "foundation/Auditoria.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/BiblioTexto.h"
+#include "foundation/Erros.h"
+
+#include <QDir>
+#include <QFile>
+#include <curl/curl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+namespace orv {
+
+namespace {
+const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
+
+struct TDoc {
+    xmlDocPtr d = nullptr;
+    ~TDoc() {
+        if (d) xmlFreeDoc(d);
+    }
+};
+
+// A document whose root is in the service's namespace and whose other elements are plain children.
+xmlNodePtr NovaRaiz(TDoc& doc, const char* nome) {
+    doc.d = xmlNewDoc(X("1.0"));
+    xmlNodePtr raiz = xmlNewNode(nullptr, X(nome));
+    xmlNsPtr ns = xmlNewNs(raiz, X(kNamespaceAncora), nullptr);
+    xmlSetNs(raiz, ns);
+    xmlDocSetRootElement(doc.d, raiz);
+    return raiz;
+}
+xmlNodePtr Filho(xmlNodePtr pai, const char* nome, const QString& valor = QString()) {
+    // xmlNewTextChild escapes the text: typed values never become markup.
+    const QByteArray v = valor.toUtf8();
+    return xmlNewTextChild(pai, nullptr, X(nome), valor.isNull() ? nullptr : X(v.constData()));
+}
+QByteArray Texto(const TDoc& doc) {
+    xmlChar* buf = nullptr;
+    int n = 0;
+    xmlDocDumpFormatMemoryEnc(doc.d, &buf, &n, "utf-8", 0);
+    QByteArray r(reinterpret_cast<const char*>(buf), n);
+    xmlFree(buf);
+    return r;
+}
+// Data, never instructions: no network, no DTD, no entities; a DOCTYPE refuses the document.
+xmlDocPtr Le(const QByteArray& xml) {
+    if (xml.contains("<!DOCTYPE") || xml.contains("<!ENTITY")) return nullptr;
+    return xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "utf-8",
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+QString Conteudo(xmlNodePtr n) {
+    xmlChar* c = xmlNodeGetContent(n);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(c));
+    xmlFree(c);
+    return s;
+}
+xmlNodePtr Procura(xmlNodePtr n, const char* nome) {
+    for (; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, X(nome)) == 0) return n;
+        if (xmlNodePtr f = Procura(n->children, nome)) return f;
+    }
+    return nullptr;
+}
+xmlNodePtr PrimeiroElemento(xmlNodePtr n) {
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) return n;
+    return nullptr;
+}
+}  // namespace
+
+QString TokenAncora(const QString& pastaPrograma) {
+    QFile f(QDir(pastaPrograma).filePath(QStringLiteral("tokengenerator/ARATokenGenerator.txt")));
+    if (!f.open(QIODevice::ReadOnly)) throw EOrvalis(QStringLiteral("Não foi possível encontrar o arquivo do Token!"));
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+
+QByteArray DocumentoIdentificacao(const QString& token, const QString& servico, const QString& versao) {
+    TDoc doc;
+    xmlNodePtr raiz = NovaRaiz(doc, "Identification");
+    Filho(Filho(raiz, "Security"), "Token", token);
+    xmlNodePtr s = Filho(raiz, "Service");
+    Filho(s, "Name", servico);
+    Filho(s, "Version", versao);
+    return Texto(doc);
+}
+
+QByteArray CriterioBuscarProdutos(const QString& cnpj, const QString& cna) {
+    TDoc doc;
+    xmlNodePtr f = Filho(NovaRaiz(doc, "criterionBuscarProdutos"), "Filtros");
+    Filho(f, "CNPJ", cnpj);
+    Filho(Filho(Filho(f, "Itens"), "ItensItem"), "CNA", cna);
+    return Texto(doc);
+}
+
+QByteArray CriterioCondicoesPagamento(const QString& cnpj) {
+    TDoc doc;
+    Filho(Filho(NovaRaiz(doc, "criterionCondicoesPagamento"), "Filtros"), "CNPJ", cnpj);
+    return Texto(doc);
+}
+
+QByteArray CriterioOrdemCompra(const QString& cnpj, const QString& numeroOC, const QString& condicao, bool simulacao,
+                               const QList<TItemOrdemAncora>& itens) {
+    TDoc doc;
+    xmlNodePtr raiz = NovaRaiz(doc, "criterionOrdemCompra");
+    xmlNodePtr c = Filho(raiz, "Cabecalho");
+    Filho(c, "CNPJ", cnpj);
+    Filho(c, "NumeroOCLojista", numeroOC);
+    Filho(c, "CondicaoPagamentoCodigo", condicao);
+    Filho(c, "Observacao", QStringLiteral(""));
+    Filho(c, "Simulacao", simulacao ? QStringLiteral("S") : QStringLiteral("N"));
+    Filho(c, "DesconsiderarSemEstoque", QStringLiteral("N"));
+    xmlNodePtr lista = Filho(raiz, "Itens");
+    int seq = 1;
+    for (const TItemOrdemAncora& i : itens) {
+        xmlNodePtr it = Filho(lista, "Item");
+        Filho(it, "Sequencia", QString::number(seq++));
+        Filho(it, "ProdutoCNA", i.Cna);
+        Filho(it, "ProdutoEAN", i.Ean);
+        Filho(it, "PermiteProdutoSubstituto", simulacao ? QStringLiteral("S") : QStringLiteral("N"));
+        Filho(it, "ProdutoDescricao", i.Descricao);
+        Filho(it, "Quantidade", i.Quantidade);
+    }
+    return Texto(doc);
+}
+
+QByteArray EnvelopeAncora(const QByteArray& identificacao, const QByteArray& criterio) {
+    TDoc doc;
+    doc.d = xmlNewDoc(X("1.0"));
+    xmlNodePtr env = xmlNewNode(nullptr, X("Envelope"));
+    xmlNsPtr soap = xmlNewNs(env, X("http://schemas.xmlsoap.org/soap/envelope/"), X("soap"));
+    xmlSetNs(env, soap);
+    xmlDocSetRootElement(doc.d, env);
+    xmlNodePtr body = xmlNewChild(env, soap, X("Body"), nullptr);
+    xmlNodePtr exec = xmlNewChild(body, nullptr, X("Execute"), nullptr);
+    xmlSetNs(exec, xmlNewNs(exec, X(kNamespaceAncora), nullptr));
+    // Both documents travel as text arguments (escaped), as the operation takes them.
+    xmlNewTextChild(exec, exec->ns, X("Identification"), X(identificacao.constData()));
+    xmlNewTextChild(exec, exec->ns, X("Criterion"), X(criterio.constData()));
+    return Texto(doc);
+}
+
+TRespostaAncora LeRespostaAncora(const QByteArray& soap) {
+    TDoc doc;
+    doc.d = Le(soap);
+    if (!doc.d) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.d);
+    xmlNodePtr resp = Procura(raiz, "ExecuteResponse");
+    if (!resp) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+    TRespostaAncora r;
+    if (xmlNodePtr e = Procura(resp->children, "Erros")) r.Erros = Conteudo(e).trimmed();
+    if (xmlNodePtr res = Procura(resp->children, "Result")) r.Resultado = RemoveAcentos(Conteudo(res));
+    return r;
+}
+
+QString MensagemErroAncora(const QString& erros) {
+    const int i = int(erros.indexOf(QLatin1String("<Message>")));
+    const int f = int(erros.indexOf(QLatin1String("</Message>")));
+    if (i < 0 || f < i) return QString();
+    return erros.mid(i + 9, f - i - 9);
+}
+
+namespace {
+size_t Acumula(char* p, size_t t, size_t n, void* dest) {
+    static_cast<QByteArray*>(dest)->append(p, qsizetype(t * n));
+    return t * n;
+}
+}  // namespace
+
+QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limiteMs) {
+    CURL* c = curl_easy_init();
+    if (!c) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora!"));
+    QByteArray resposta;
+    const QByteArray u = url.toUtf8();
+    curl_slist* cab = nullptr;
+    cab = curl_slist_append(cab, "Content-Type: text/xml; charset=utf-8");
+    cab = curl_slist_append(cab, (QByteArray("SOAPAction: \"") + kSoapActionAncora + "\"").constData());
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, envelope.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(envelope.size()));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Acumula);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limiteMs));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(qMin(limiteMs, 10000)));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(16 * 1024 * 1024));
+    const CURLcode rc = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(cab);
+    curl_easy_cleanup(c);
+    if (rc == CURLE_OPERATION_TIMEDOUT) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: tempo esgotado!"));
+    if (rc != CURLE_OK)
+        throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: %1").arg(QString::fromUtf8(curl_easy_strerror(rc))));
+    // A SOAP fault comes with status 500 and is read like any answer.
+    if (status != 200 && status != 500) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: HTTP %1").arg(status));
+    return resposta;
+}
+
+TProdutoAncora LeProdutoAncora(const QString& resultado) {
+    TProdutoAncora p;
+    if (!resultado.contains(QLatin1String("<Resultados>"))) return p;
+    TDoc doc;
+    doc.d = Le(resultado.toUtf8());
+    if (!doc.d) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.d);
+    xmlNodePtr primeiro = raiz ? PrimeiroElemento(raiz->children) : nullptr;
+    xmlNodePtr produto = primeiro ? PrimeiroElemento(primeiro->children) : nullptr;
+    if (!produto) return p;
+    p.Achou = true;
+    for (xmlNodePtr n = produto->children; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(n->name)).toUpper();
+        const QString v = Conteudo(n).trimmed();
+        if (nome == QLatin1String("DESCRICAO")) p.Descricao = v;
+        else if (nome == QLatin1String("EAN")) p.Ean = v;
+        else if (nome == QLatin1String("NCM")) p.Ncm = v;
+        else if (nome == QLatin1String("ESTOQUE")) p.Estoque = v;
+        else if (nome == QLatin1String("PRECO")) p.Preco = QString(v).replace(',', '.').toDouble();
+    }
+    return p;
+}
+
+TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
+                                     int limiteMs) {
+    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0")),
+                                          CriterioBuscarProdutos(cnpj, cna));
+    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(url, env, limiteMs));
+    const QString prefixo = QStringLiteral("Não foi possível consultar produto com CNA ") + cna;
+    if (!r.Erros.isEmpty()) throw EOrvalis(prefixo + QStringLiteral("!\nMensagem: ") + MensagemErroAncora(r.Erros));
+    const TProdutoAncora p = LeProdutoAncora(r.Resultado);
+    if (!p.Achou) throw EOrvalis(prefixo + QStringLiteral("\n\nNenhum resultado foi retornado!"));
+    return p;
+}
+
+void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
+                            int limiteMs) {
+    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0")),
+                                          CriterioOrdemCompra(cnpj, QStringLiteral("1"), QStringLiteral("861"), false, {item}));
+    QByteArray resposta = ChamaAncora(url, env, limiteMs);
+    resposta.replace("\xc3\x98", "");  // the order answer loses every "Ø"
+    const TRespostaAncora r = LeRespostaAncora(resposta);
+    if (!r.Erros.isEmpty())
+        throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\rMensagem: ") + MensagemErroAncora(r.Erros));
+}
+
+bool NcmValido(const QString& ncm) {
+    if (ncm.size() != 8) return false;
+    for (QChar c : ncm)
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return true;
+}
+
+bool EanValido(const QString& ean) {
+    if (ean.size() != 8 && ean.size() != 12 && ean.size() != 13 && ean.size() != 14) return false;
+    int soma = 0;
+    for (int i = 0; i < ean.size(); ++i) {
+        const ushort c = ean[i].unicode();
+        if (c < '0' || c > '9') return false;
+        if (i == ean.size() - 1) break;
+        // Weights 3 and 1 from the digit next to the check digit leftwards.
+        const int distancia = int(ean.size()) - 1 - i;
+        soma += (c - '0') * (distancia % 2 ? 3 : 1);
+    }
+    return (10 - soma % 10) % 10 == ean.back().digitValue();
+}
+
+TResultadoGravacaoAncora GravaNcmEanAncora(const QList<TLinhaAncora>& linhas, bool salvaNcm, bool salvaEan,
+                                           const QString& usuario, QSqlDatabase db) {
+    TResultadoGravacaoAncora r;
+    TTransacao t(db);
+    QStringList relato;
+    for (const TLinhaAncora& l : linhas) {
+        if (!l.Marcado) continue;
+        const QString ncm = RemoveFormatacao(l.NcmNovo), ean = RemoveFormatacao(l.EanNovo);
+        QStringList sets;
+        QVariantList valores;
+        if (salvaNcm && !ncm.isEmpty()) {
+            if (!NcmValido(ncm)) r.Recusados << QStringLiteral("%1: NCM inválido (%2)").arg(l.CodPro).arg(ncm);
+            else {
+                sets << QStringLiteral("CodFiscal = ?");
+                valores << ncm;
+            }
+        }
+        if (salvaEan && !ean.isEmpty()) {
+            if (!EanValido(ean)) r.Recusados << QStringLiteral("%1: EAN inválido (%2)").arg(l.CodPro).arg(ean);
+            else if (const QVariant outro = ValorSQL(QStringLiteral("Select First 1 CodPro From Produtos Where CodBarras = ? And CodPro <> ?"),
+                                                     {ean, l.CodPro}, db);
+                     outro.isValid())
+                r.Recusados << QStringLiteral("%1: EAN %2 já pertence ao produto %3").arg(l.CodPro).arg(ean, outro.toString());
+            else {
+                sets << QStringLiteral("CodBarras = ?");
+                valores << ean;
+            }
+        }
+        if (sets.isEmpty()) continue;
+        valores << l.CodPro;
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Produtos Set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" Where CodPro = ?"),
+                                 valores, db);
+        if (q.numRowsAffected() == 1) {
+            ++r.Gravados;
+            relato << QString::number(l.CodPro);
+        } else {
+            r.Recusados << QStringLiteral("%1: produto não encontrado").arg(l.CodPro);
+        }
+    }
+    if (r.Gravados > 0)
+        GravaAuditoria(usuario, QStringLiteral("PRODUTOS"),
+                       QStringLiteral("Atualizou NCM/EAN pela Rede Âncora dos produtos %1").arg(relato.join(QStringLiteral(", "))).left(250), db);
+    t.Confirma();
+    return r;
+}
+
+}  // namespace orv

@@ -1,0 +1,85 @@
+#pragma once
+// The distributor network's web service (Rede Âncora): the identification and criterion documents,
+// the SOAP call over HTTP(S), the answers read back, and the NCM and EAN brought into the catalogue.
+// Answers are data: read without network access, DTDs or entities; an answer carrying a DOCTYPE is
+// refused whole.
+#include "foundation/Conexao.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace orv {
+
+inline const char* const kNamespaceAncora = "RedeAncoraServices";
+inline const char* const kSoapActionAncora = "RedeAncoraServicesaction/AWSREDEANCORASERVICE.Execute";
+
+// The token written by the network's own tool: first line of "tokengenerator/ARATokenGenerator.txt"
+// under the program folder. Throws EOrvalis("Não foi possível encontrar o arquivo do Token!").
+QString TokenAncora(const QString& pastaPrograma);
+
+QByteArray DocumentoIdentificacao(const QString& token, const QString& servico, const QString& versao);
+QByteArray CriterioBuscarProdutos(const QString& cnpj, const QString& cna);
+QByteArray CriterioCondicoesPagamento(const QString& cnpj);
+struct TItemOrdemAncora {
+    QString Cna, Ean, Descricao, Quantidade;
+};
+QByteArray CriterioOrdemCompra(const QString& cnpj, const QString& numeroOC, const QString& condicao, bool simulacao,
+                               const QList<TItemOrdemAncora>& itens);
+// The SOAP request of Execute with both documents as its text arguments.
+QByteArray EnvelopeAncora(const QByteArray& identificacao, const QByteArray& criterio);
+
+struct TRespostaAncora {
+    QString Resultado;  // accents removed
+    QString Erros;      // empty on success
+};
+// Reads the SOAP answer of Execute. Throws EOrvalis for an answer that is not one.
+TRespostaAncora LeRespostaAncora(const QByteArray& soap);
+// The text between the first "<Message>" and "</Message>" of the error text.
+QString MensagemErroAncora(const QString& erros);
+
+// Posts the request; limiteMs for the whole exchange. TLS certificates are verified.
+// Throws EOrvalis ("Falha de comunicação com a Rede Âncora: ...") on transport failure.
+QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limiteMs = 30000);
+
+struct TProdutoAncora {
+    bool Achou = false;
+    QString Descricao, Ean, Ncm, Estoque;
+    double Preco = 0;
+};
+// A product lookup answer: found only with "<Resultados>"; the product is the first child of the
+// document element's first child. Throws EOrvalis for an answer that cannot be read as XML.
+TProdutoAncora LeProdutoAncora(const QString& resultado);
+
+// "Consulta Ancora": the product lookup of one CNA, start to end. The service's own error and an
+// answer without the product come back as EOrvalis with the window's messages ("Não foi possível
+// consultar produto com CNA ..."); transport and token failures keep their own message.
+TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
+                                     int limiteMs = 30000);
+// "Adicionar carrinho": one item ordered (order "1", condition "861", no simulation). Throws
+// EOrvalis("Não foi possível consultar web service Âncora!\rMensagem: ...") on the service's error.
+void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
+                            int limiteMs = 30000);
+
+// NCM: 8 digits. EAN (GTIN-8/12/13/14): digits with a right check digit.
+bool NcmValido(const QString& ncm);
+bool EanValido(const QString& ean);
+
+// One row of the bulk window after its lookup.
+struct TLinhaAncora {
+    int CodPro = 0;
+    bool Marcado = false;
+    QString NcmNovo, EanNovo;
+};
+struct TResultadoGravacaoAncora {
+    int Gravados = 0;
+    QStringList Recusados;  // "<code>: reason"
+};
+// Writes the marked rows' new NCM and/or EAN (only what is asked and present), in one transaction
+// with one audit row; values that fail their check, or an EAN another product holds, are refused
+// and listed (the other rows are still written).
+TResultadoGravacaoAncora GravaNcmEanAncora(const QList<TLinhaAncora>& linhas, bool salvaNcm, bool salvaEan,
+                                           const QString& usuario, QSqlDatabase db = zcnOrvalis());
+
+}  // namespace orv

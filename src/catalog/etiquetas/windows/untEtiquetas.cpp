@@ -1,0 +1,298 @@
+#include "catalog/etiquetas/windows/untEtiquetas.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "platform/windows/CustomPreview.h"
+#include "ui_untEtiquetas.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+using namespace orv;
+
+TfrmEtiquetas* frmEtiquetas = nullptr;
+
+namespace {
+const bool registrado = RegistraJanela(QStringLiteral("mamEtiqPro"), [] { AbreFormulario(frmEtiquetas); });
+
+// The run-time dialogs of this window: a form of fields with "&Confirmar" and "Ca&ncelar".
+struct TDialogo : QDialog {
+    TDialogo(const QString& titulo, int w, int h, QWidget* pai) : QDialog(pai) {
+        setWindowTitle(titulo);
+        resize(w, h);
+        form = new QFormLayout;
+        auto* lay = new QVBoxLayout(this);
+        lay->addLayout(form);
+        auto* botoes = new QHBoxLayout;
+        auto* ok = new QPushButton(QStringLiteral("&Confirmar"));
+        ok->setObjectName(QStringLiteral("btnConfirmar"));
+        auto* cancela = new QPushButton(QStringLiteral("Ca&ncelar"));
+        cancela->setObjectName(QStringLiteral("btnCancelar"));
+        botoes->addStretch();
+        botoes->addWidget(ok);
+        botoes->addWidget(cancela);
+        lay->addLayout(botoes);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            if (!valida || valida()) accept();
+        });
+        connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    template <class T>
+    T* Campo(const QString& rotulo, const QString& nome, T* w) {
+        w->setObjectName(nome);
+        form->addRow(rotulo, w);
+        return w;
+    }
+    QFormLayout* form;
+    std::function<bool()> valida;
+};
+
+QString Empresa(const QString& coluna) {
+    try {
+        return cdsConfig().Texto(coluna);
+    } catch (const EOrvalis&) {
+        return QString();  // settings not loaded: the labels go without the name
+    }
+}
+}  // namespace
+
+void ImprimeEtiquetaCodigoBarras(const QString& descricao, const QString& referencia, const QString& codigo, QWidget* parent) {
+    TOpcoesRelatorio op;
+    op.PermiteSetup = false;
+    op.DestinoPadrao = TDestino::Video;
+    ExecutaRelatorio(op, [&](TRelatorioGrafico& rel, const TProgresso& prog) {
+        rel = EtiquetaCodigoBarrasProduto(descricao, referencia, codigo);
+        prog(1);
+    }, parent);
+}
+
+TfrmEtiquetas::TfrmEtiquetas(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmEtiquetas) {
+    ui->setupUi(this);
+    QTableWidget* g = ui->dbgItens;
+    g->setColumnCount(12);
+    g->setHorizontalHeaderLabels({QStringLiteral(" "), QStringLiteral("Tipo"), QStringLiteral("Cli/For"), QStringLiteral("PV/NF"),
+                                  QStringLiteral("Cod. Barra"), QStringLiteral("Cod. Int."), QStringLiteral("Cod. Fabr."),
+                                  QStringLiteral("Descrição"), QStringLiteral("Qtd"), QStringLiteral("Copias"),
+                                  QStringLiteral("Ref. Interna"), QStringLiteral("Local")});
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->installEventFilter(this);
+    connect(g, &QTableWidget::cellDoubleClicked, this, [this](int r) {
+        m_itens[r].Marcado = !m_itens[r].Marcado;
+        Mostra();
+        ui->dbgItens->selectRow(r);
+    });
+    connect(ui->chbMarcarTodos, &QCheckBox::clicked, this, [this](bool m) {
+        for (auto& i : m_itens) i.Marcado = m;
+        Mostra();
+    });
+    connect(ui->btnIncluirAvulso, &QPushButton::clicked, this, &TfrmEtiquetas::btnIncluirAvulsoClick);
+    connect(ui->btnImprEtiquetas, &QPushButton::clicked, this, &TfrmEtiquetas::btnImprEtiquetasClick);
+    connect(ui->btnImprComum, &QPushButton::clicked, this, &TfrmEtiquetas::btnImprComumClick);
+    connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmEtiquetas::btnLimparClick);
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfrmEtiquetas::~TfrmEtiquetas() { delete ui; }
+
+void TfrmEtiquetas::Mostra() {
+    QTableWidget* g = ui->dbgItens;
+    g->setRowCount(m_itens.size());
+    for (int r = 0; r < m_itens.size(); ++r) {
+        const TItemEtiquetaProduto& i = m_itens[r];
+        const QStringList v{i.Marcado ? QStringLiteral("✔") : QString(), i.Tipo, i.CodCli, i.CodPed, i.CodBarra,
+                            QString::number(i.CodPro), i.CodProFabr, i.DescDescPro, FormataFloat(QStringLiteral("#0.00"), i.Qtd),
+                            QString::number(i.Copias), i.ReferenciaInterna, i.Local};
+        for (int c = 0; c < v.size(); ++c) {
+            auto* it = new QTableWidgetItem(v[c]);
+            if (c == 0) it->setForeground(Qt::blue);
+            if (c == 8 || c == 9 || c == 5) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(r, c, it);
+        }
+    }
+    g->resizeColumnsToContents();
+}
+
+bool TfrmEtiquetas::IncluiAvulso(int codPro, double qtd, int copias) {
+    const auto i = ItemAvulso(codPro, qtd, copias);
+    if (!i) {
+        MostraAviso(QStringLiteral("Produto não encontrado!"));
+        return false;
+    }
+    m_itens << *i;
+    // After every addition every row is marked.
+    ui->chbMarcarTodos->setChecked(true);
+    for (auto& it : m_itens) it.Marcado = true;
+    Mostra();
+    return true;
+}
+
+void TfrmEtiquetas::btnIncluirAvulsoClick() {
+    TDialogo d(QStringLiteral("Incluir item avulso"), 420, 200, this);
+    d.setObjectName(QStringLiteral("dlgAvulso"));
+    auto* cod = d.Campo(QStringLiteral("Cód.Prod."), QStringLiteral("edtCodPro"), new QLineEdit);
+    ConectaFiltroNumero(cod, QStringLiteral("#0."), true);
+    auto* qtd = d.Campo(QStringLiteral("Qtd"), QStringLiteral("edtQtd"), new QLineEdit(QStringLiteral("1,00")));
+    ConectaFiltroNumero(qtd, QStringLiteral("#0.00"), false);
+    auto* copias = d.Campo(QStringLiteral("Copias"), QStringLiteral("edtCopias"), new QSpinBox);
+    copias->setRange(1, 9999999);
+    d.valida = [&] {
+        if (cod->text().trimmed().isEmpty()) {
+            MostraAviso(QStringLiteral("Informe o produto a ser incluido!"));
+            cod->setFocus();
+            return false;
+        }
+        return true;
+    };
+    if (d.exec() != QDialog::Accepted) return;
+    double q = 1;
+    try {
+        q = TextoParaFloat(qtd->text());
+    } catch (const EOrvalis&) {
+    }
+    IncluiAvulso(cod->text().toInt(), q, copias->value());
+}
+
+void TfrmEtiquetas::ImprimeTermica(const QString& impressora, const QString& tipo) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select Modelo, Porta, Dpi From ImpressorasEtiquetas Where Descricao = ?"), {impressora});
+    if (!q.next()) {
+        MostraAviso(QStringLiteral("Selecione a impressora!"));
+        return;
+    }
+    const QString modelo = q.value(0).toString(), porta = q.value(1).toString(), dpi = q.value(2).toString();
+    if (TipoPedeCodigoBarras(tipo)) {
+        bool falta = false;
+        for (const auto& i : m_itens) falta = falta || i.CodBarra.trimmed().isEmpty();
+        if (falta) {
+            if (!Confirma(QStringLiteral("Existem produtos sem código de barras! Gerar agora?"))) {
+                MostraAviso(QStringLiteral("Existem produtos sem código de barras!"));
+                return;
+            }
+            try {
+                GeraCodigosBarras(m_itens);
+            } catch (const EOrvalis& e) {
+                MostraErro(e.Mensagem());
+                return;
+            }
+            Mostra();
+        }
+    }
+    if (tipo == kEtqBarras60x40) {
+        TOpcoesRelatorio op;
+        op.PermiteSetup = false;
+        op.DestinoPadrao = TDestino::Video;
+        const QString padrao = Empresa(QStringLiteral("CodProdPadrao")), empresa = Empresa(QStringLiteral("Empresa"));
+        ExecutaRelatorio(op, [&](TRelatorioGrafico& rel, const TProgresso& prog) {
+            rel = Etiquetas60x40(m_itens, padrao, empresa);
+            prog(rel.NumPaginas());
+        }, this);
+        return;
+    }
+    try {
+        TImpressoraEtiquetas etq;
+        etq.Configura(modelo, dpi);
+        const QByteArray job = JobEtiquetasTermicas(etq, tipo, m_itens, Empresa(QStringLiteral("NomeFantasia")));
+        EnviaImpressoraEtiquetas(porta, job);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmEtiquetas::btnImprEtiquetasClick() {
+    if (m_itens.isEmpty()) {
+        MostraAviso(QStringLiteral("Nenhum item incluido para gerar etiquetas!"));
+        return;
+    }
+    QStringList impressoras;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select Descricao From ImpressorasEtiquetas Order By NumImp"));
+    while (q.next()) impressoras << q.value(0).toString();
+    if (impressoras.isEmpty()) {
+        MostraAviso(QStringLiteral("Nenhum impressora de etiquetas cadastrada no sistema!"));
+        return;
+    }
+    TDialogo d(QStringLiteral("Selecionar impressora"), 650, 200, this);
+    d.setObjectName(QStringLiteral("dlgImpressora"));
+    auto* imp = d.Campo(QStringLiteral("Impressora"), QStringLiteral("cbbImpressora"), new QComboBox);
+    imp->addItems(impressoras);
+    imp->setCurrentIndex(-1);
+    auto* tipo = d.Campo(QStringLiteral("Tipo"), QStringLiteral("cbbTipo"), new QComboBox);
+    tipo->addItems(TiposEtiquetaTermica());
+    tipo->setCurrentIndex(-1);
+    d.valida = [&] {
+        if (imp->currentIndex() < 0) {
+            MostraAviso(QStringLiteral("Selecione a impressora!"));
+            return false;
+        }
+        if (tipo->currentIndex() < 0) {
+            MostraAviso(QStringLiteral("Selecione o tipo de etiqueta!"));
+            return false;
+        }
+        return true;
+    };
+    if (d.exec() != QDialog::Accepted) return;
+    ImprimeTermica(imp->currentText(), tipo->currentText());
+}
+
+void TfrmEtiquetas::btnImprComumClick() {
+    if (m_itens.isEmpty()) {
+        MostraAviso(QStringLiteral("Nenhum item incluido para gerar etiquetas!"));
+        return;
+    }
+    TDialogo d(QStringLiteral("Impressão de etiquetas"), 400, 200, this);
+    d.setObjectName(QStringLiteral("dlgComum"));
+    auto* tipo = d.Campo(QStringLiteral("Tipo etiqueta"), QStringLiteral("cbbTipoEtiqueta"), new QComboBox);
+    tipo->addItems({QStringLiteral("ETIQUETA 2 COLUNAS 12 LINHAS"), QStringLiteral("ETIQUETA 3 COLUNAS 11 LINHAS")});
+    auto* cod = d.Campo(QStringLiteral("Código produto"), QStringLiteral("cbbCodigo"), new QComboBox);
+    cod->addItems({QStringLiteral("CÓD.FABRICANTE"), QStringLiteral("CÓD.INTERNO"), QStringLiteral("AMBOS")});
+    cod->setEnabled(false);
+    connect(tipo, &QComboBox::currentIndexChanged, cod, [cod](int i) { cod->setEnabled(i == 1); });
+    if (d.exec() != QDialog::Accepted) return;
+    const bool tres = tipo->currentIndex() == 1;
+    const auto codigo = TCodigoEtiqueta3x11(cod->currentIndex());
+    const QString empresa = Empresa(QStringLiteral("Empresa"));
+    ExecutaRelatorio(TOpcoesRelatorio{}, [&](TRelatorioGrafico& rel, const TProgresso& prog) {
+        rel = tres ? Folha3Colunas11Linhas(m_itens, codigo) : Folha2Colunas12Linhas(m_itens, empresa);
+        prog(rel.NumPaginas());
+    }, this);
+}
+
+void TfrmEtiquetas::btnLimparClick() {
+    m_itens.clear();
+    ui->chbMarcarTodos->setChecked(false);
+    Mostra();
+}
+
+bool TfrmEtiquetas::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui->dbgItens && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int r = ui->dbgItens->currentRow();
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space) && r >= 0 && r < m_itens.size()) {
+            m_itens[r].Marcado = !m_itens[r].Marcado;
+            Mostra();
+            ui->dbgItens->setCurrentCell(r, 0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmEtiquetas::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (!NavegaTeclas(this, e)) QWidget::keyPressEvent(e);
+}

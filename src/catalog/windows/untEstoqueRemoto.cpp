@@ -1,0 +1,64 @@
+#include "catalog/windows/untEstoqueRemoto.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "ui_untEstoqueRemoto.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
+using namespace orv;
+
+TfrmEstoqueRemoto::TfrmEstoqueRemoto(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmEstoqueRemoto) {
+    ui->setupUi(this);
+    ui->dbgEstoques->setColumnCount(5);
+    ui->dbgEstoques->setHorizontalHeaderLabels(
+        {QStringLiteral("Local"), QStringLiteral("Codigo"), QStringLiteral("Estoque"), QStringLiteral("Valor"), QStringLiteral("Status")});
+    ui->dbgEstoques->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->dbgEstoques->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->btnSair, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfrmEstoqueRemoto::~TfrmEstoqueRemoto() { delete ui; }
+
+bool TfrmEstoqueRemoto::ConsultaEstoques(const QString& codProFabr, const QString& referenciaInterna) {
+    QList<TEstoqueRemoto> linhas;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool algum = false;
+    try {
+        algum = orv::ConsultaEstoques(codProFabr, referenciaInterna, linhas, [](const QString& m) {
+            QApplication::restoreOverrideCursor();
+            MostraInformacao(m);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        });
+    } catch (const EOrvalis& e) {
+        QApplication::restoreOverrideCursor();
+        MostraErro(e.Mensagem());
+        Falhou = true;
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    ui->dbgEstoques->setRowCount(linhas.size());
+    for (int r = 0; r < linhas.size(); ++r) {
+        const TEstoqueRemoto& l = linhas[r];
+        const QStringList v{l.Local, l.Codigo, l.TemValores ? FormataFloat(QStringLiteral("######0.00"), l.Estoque) : QString(),
+                            l.TemValores ? FormataFloat(QStringLiteral("######0.00"), l.PreVenda) : QString(), l.Status};
+        for (int c = 0; c < v.size(); ++c) {
+            auto* it = new QTableWidgetItem(v[c]);
+            if (c == 2 || c == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            ui->dbgEstoques->setItem(r, c, it);
+        }
+    }
+    ui->dbgEstoques->resizeColumnsToContents();
+    return algum;
+}
+
+void MostraEstoqueRemoto(const QString& codProFabr, const QString& referenciaInterna, QWidget* parent) {
+    TfrmEstoqueRemoto f(parent);
+    if (!f.ConsultaEstoques(codProFabr, referenciaInterna)) {
+        if (!f.Falhou) MostraInformacao(QStringLiteral("Nenhum servidor remoto cadastrado!"));
+        return;
+    }
+    f.exec();
+}

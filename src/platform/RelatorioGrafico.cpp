@@ -1,0 +1,294 @@
+#include "platform/RelatorioGrafico.h"
+
+#include "foundation/BiblioDigitos.h"
+#include "foundation/Erros.h"
+#include "platform/CodigoBarras.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+
+namespace orv {
+
+void TRelatorioGrafico::Texto(double x, double y, const QString& texto, const QString& fonte, double tamanho,
+                              bool negrito) {
+    TItemGrafico i;
+    i.Tipo = TItemGrafico::TTipo::Texto;
+    i.X = x;
+    i.Y = y;
+    i.Texto = texto;
+    i.Fonte = fonte;
+    i.Tamanho = tamanho;
+    i.Negrito = negrito;
+    m_paginas.last().append(i);
+}
+
+void TRelatorioGrafico::Linha(double x1, double y1, double x2, double y2) {
+    TItemGrafico i;
+    i.Tipo = TItemGrafico::TTipo::Linha;
+    i.X = x1;
+    i.Y = y1;
+    i.X2 = x2;
+    i.Y2 = y2;
+    m_paginas.last().append(i);
+}
+
+void TRelatorioGrafico::EAN13(double x, double y, const QString& codigo, double altura, double larguraModulo,
+                              bool mostraDigitos) {
+    TItemGrafico i;
+    i.Tipo = TItemGrafico::TTipo::Barras;
+    i.X = x;
+    i.Y = y;
+    i.Padrao = PadraoEAN13(codigo);
+    i.Altura = altura;
+    i.LarguraModulo = larguraModulo;
+    if (mostraDigitos) {
+        const QString c = codigo.trimmed();
+        i.Texto = c.size() == 12 ? c + DigitoEAN13(c) : c;
+    }
+    m_paginas.last().append(i);
+}
+
+void TRelatorioGrafico::Code128(double x, double y, const QString& texto, double altura, double larguraModulo) {
+    TItemGrafico i;
+    i.Tipo = TItemGrafico::TTipo::Barras;
+    i.X = x;
+    i.Y = y;
+    i.Padrao = PadraoCode128(texto);
+    i.Altura = altura;
+    i.LarguraModulo = larguraModulo;
+    m_paginas.last().append(i);
+}
+
+void TRelatorioGrafico::RemovePaginaVaziaFinal() {
+    if (m_paginas.size() > 1 && m_paginas.last().isEmpty()) m_paginas.removeLast();
+}
+
+int TRelatorioGrafico::TotalItens() const {
+    int n = 0;
+    for (const auto& p : m_paginas) n += p.size();
+    return n;
+}
+
+namespace {
+QFont FonteItem(const TItemGrafico& i, double pontosPorCm) {
+    QFont f(i.Fonte);
+    f.setStyleHint(i.Fonte.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ? QFont::Monospace : QFont::SansSerif);
+    // Points to device pixels: 1 pt = 2.54 / 72 cm.
+    f.setPixelSize(qMax(1, qRound(i.Tamanho * 2.54 / 72.0 * pontosPorCm)));
+    f.setBold(i.Negrito);
+    return f;
+}
+}  // namespace
+
+void DesenhaPagina(QPainter& p, const TRelatorioGrafico& rel, int pagina, double k) {
+    if (pagina < 0 || pagina >= rel.NumPaginas()) return;
+    p.save();
+    p.setPen(QPen(Qt::black, qMax(1.0, k * 0.02)));
+    for (const TItemGrafico& i : rel.Pagina(pagina)) {
+        switch (i.Tipo) {
+        case TItemGrafico::TTipo::Texto:
+            p.setFont(FonteItem(i, k));
+            p.drawText(QPointF(i.X * k, i.Y * k), i.Texto);
+            break;
+        case TItemGrafico::TTipo::Linha:
+            p.drawLine(QPointF(i.X * k, i.Y * k), QPointF(i.X2 * k, i.Y2 * k));
+            break;
+        case TItemGrafico::TTipo::Barras: {
+            const double m = i.LarguraModulo * k;
+            int inicio = -1;
+            for (int j = 0; j <= i.Padrao.size(); ++j) {
+                const bool barra = j < i.Padrao.size() && i.Padrao[j] == '1';
+                if (barra && inicio < 0) inicio = j;
+                if (!barra && inicio >= 0) {
+                    p.fillRect(QRectF(i.X * k + inicio * m, i.Y * k, (j - inicio) * m, i.Altura * k), Qt::black);
+                    inicio = -1;
+                }
+            }
+            if (!i.Texto.isEmpty()) {
+                TItemGrafico t = i;
+                t.Fonte = QStringLiteral("Arial");
+                t.Tamanho = 7;
+                p.setFont(FonteItem(t, k));
+                const QRectF caixa(i.X * k, (i.Y + i.Altura) * k, i.Padrao.size() * m, 0.4 * k);
+                p.drawText(caixa, Qt::AlignHCenter | Qt::AlignTop, i.Texto);
+            }
+            break;
+        }
+        }
+    }
+    p.restore();
+}
+
+QString ExtensaoFormato(TFormatoArquivo f) { return f == TFormatoArquivo::PDF ? QStringLiteral(".pdf") : QStringLiteral(".html"); }
+
+QString NomeFormato(TFormatoArquivo f) {
+    return f == TFormatoArquivo::PDF ? QStringLiteral("Adobe Acrobat (PDF)") : QStringLiteral("Página da Web (HTML)");
+}
+
+QString CompletaNomeArquivo(const QString& nome, TFormatoArquivo formato) {
+    const QString n = nome.trimmed();
+    if (n.isEmpty()) return n;
+    // Only the file's own name counts: a point in a folder name is no extension.
+    return QFileInfo(n).fileName().contains('.') ? n : n + ExtensaoFormato(formato);
+}
+
+std::optional<TFormatoArquivo> FormatoDoArquivo(const QString& arquivo) {
+    const QString suf = QFileInfo(arquivo).suffix().toLower();
+    if (suf == QLatin1String("pdf")) return TFormatoArquivo::PDF;
+    if (suf == QLatin1String("html") || suf == QLatin1String("htm")) return TFormatoArquivo::HTML;
+    return std::nullopt;
+}
+
+std::optional<QList<int>> PaginasSelecionadas(const QString& selecao, int total) {
+    static const QRegularExpression parte(QStringLiteral("^\\s*(\\d+)\\s*(-\\s*(\\d*))?\\s*$"));
+    QList<int> r;
+    QSet<int> vistas;
+    const QStringList partes = selecao.split(',', Qt::SkipEmptyParts);
+    if (partes.isEmpty()) return std::nullopt;
+    for (const QString& s : partes) {
+        const auto m = parte.match(s);
+        if (!m.hasMatch()) return std::nullopt;
+        const int de = m.captured(1).toInt();
+        const int ate = m.captured(2).isEmpty() ? de : (m.captured(3).isEmpty() ? total : m.captured(3).toInt());
+        for (int pg = qMax(1, de); pg <= qMin(ate, total); ++pg)
+            if (!vistas.contains(pg)) {
+                vistas.insert(pg);
+                r << pg;
+            }
+    }
+    return r;
+}
+
+QList<int> FaixaPaginas(int de, int ate, int total) {
+    QList<int> r;
+    for (int pg = qMax(1, de); pg <= qMin(ate, total); ++pg) r << pg;
+    return r;
+}
+
+QString TextoStatus(const QString& modelo, int pagina) {
+    QString t = modelo;
+    return t.replace(QLatin1String("%p"), QString::number(pagina));
+}
+
+namespace {
+QList<int> PaginasDe(const TRelatorioGrafico& rel, const QList<int>& paginas) {
+    if (!paginas.isEmpty()) {
+        QList<int> r;
+        for (int pg : paginas)
+            if (pg >= 1 && pg <= rel.NumPaginas()) r << pg;
+        return r;
+    }
+    return FaixaPaginas(1, rel.NumPaginas(), rel.NumPaginas());
+}
+}  // namespace
+
+void GravaPdf(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas) {
+    const QString temporario = arquivo + QStringLiteral(".tmp");
+    {
+        QPdfWriter pdf(temporario);
+        pdf.setResolution(1200);
+        pdf.setTitle(rel.Titulo);
+        pdf.setCreator(QStringLiteral("Orvalis"));
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(rel.LarguraCm * 10, rel.AlturaCm * 10), QPageSize::Millimeter),
+                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter p;
+        if (!p.begin(&pdf)) throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(arquivo));
+        const double k = 1200 / 2.54;
+        bool primeira = true;
+        for (int pg : PaginasDe(rel, paginas)) {
+            if (!primeira) pdf.newPage();
+            primeira = false;
+            DesenhaPagina(p, rel, pg - 1, k);
+        }
+        p.end();
+    }
+    QFile::remove(arquivo);
+    if (!QFile::rename(temporario, arquivo)) {
+        QFile::remove(temporario);
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(arquivo));
+    }
+}
+
+void GravaHtml(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas) {
+    QString h;
+    h += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                        "<style>.pg{position:relative;width:%2cm;height:%3cm;border:1px solid #ccc;margin:0 0 1cm 0;"
+                        "page-break-after:always;overflow:hidden}.t{position:absolute;white-space:pre}"
+                        ".b{position:absolute;background:#000}</style></head><body>\n")
+             .arg(rel.Titulo.toHtmlEscaped())
+             .arg(rel.LarguraCm, 0, 'f', 2)
+             .arg(rel.AlturaCm, 0, 'f', 2);
+    for (int pg : PaginasDe(rel, paginas)) {
+        h += QStringLiteral("<div class=\"pg\">\n");
+        for (const TItemGrafico& i : rel.Pagina(pg - 1)) {
+            if (i.Tipo == TItemGrafico::TTipo::Texto) {
+                const double alto = i.Tamanho * 2.54 / 72.0;
+                h += QStringLiteral("<div class=\"t\" style=\"left:%1cm;top:%2cm;font:%3 %4pt '%5'\">%6</div>\n")
+                         .arg(i.X, 0, 'f', 3)
+                         .arg(i.Y - alto * 0.8, 0, 'f', 3)
+                         .arg(i.Negrito ? QStringLiteral("bold") : QStringLiteral("normal"))
+                         .arg(i.Tamanho, 0, 'f', 1)
+                         .arg(i.Fonte.toHtmlEscaped(), i.Texto.toHtmlEscaped());
+            } else if (i.Tipo == TItemGrafico::TTipo::Linha) {
+                h += QStringLiteral("<div class=\"b\" style=\"left:%1cm;top:%2cm;width:%3cm;height:%4cm\"></div>\n")
+                         .arg(qMin(i.X, i.X2), 0, 'f', 3)
+                         .arg(qMin(i.Y, i.Y2), 0, 'f', 3)
+                         .arg(qMax(0.02, qAbs(i.X2 - i.X)), 0, 'f', 3)
+                         .arg(qMax(0.02, qAbs(i.Y2 - i.Y)), 0, 'f', 3);
+            } else {
+                for (int j = 0; j < i.Padrao.size(); ++j)
+                    if (i.Padrao[j] == '1')
+                        h += QStringLiteral("<div class=\"b\" style=\"left:%1cm;top:%2cm;width:%3cm;height:%4cm\"></div>\n")
+                                 .arg(i.X + j * i.LarguraModulo, 0, 'f', 3)
+                                 .arg(i.Y, 0, 'f', 3)
+                                 .arg(i.LarguraModulo, 0, 'f', 3)
+                                 .arg(i.Altura, 0, 'f', 3);
+                if (!i.Texto.isEmpty())
+                    h += QStringLiteral("<div class=\"t\" style=\"left:%1cm;top:%2cm;font:7pt Arial\">%3</div>\n")
+                             .arg(i.X, 0, 'f', 3)
+                             .arg(i.Y + i.Altura, 0, 'f', 3)
+                             .arg(i.Texto.toHtmlEscaped());
+            }
+        }
+        h += QStringLiteral("</div>\n");
+    }
+    h += QStringLiteral("</body></html>\n");
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(h.toUtf8()) < 0 || !f.commit())
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(arquivo));
+}
+
+void GravaArquivo(const TRelatorioGrafico& rel, const QString& arquivo, TFormatoArquivo formato,
+                  const QList<int>& paginas) {
+    if (formato == TFormatoArquivo::PDF) GravaPdf(rel, arquivo, paginas);
+    else GravaHtml(rel, arquivo, paginas);
+}
+
+TAcaoPreview AcaoCaracterePreview(QChar c) {
+    switch (c.toLower().unicode()) {
+    case 'x': return TAcaoPreview::Sair;
+    case ' ': return TAcaoPreview::AlternaAjuste;
+    case '+': return TAcaoPreview::AumentaZoom;
+    case '-': return TAcaoPreview::DiminuiZoom;
+    case 'b': return TAcaoPreview::PrimeiraPagina;
+    case 'e': return TAcaoPreview::UltimaPagina;
+    case 'f': return TAcaoPreview::PaginaInteira;
+    case 'w': return TAcaoPreview::LarguraPagina;
+    case 'n': return TAcaoPreview::ProximaPagina;
+    case 'p': return TAcaoPreview::PaginaAnterior;
+    default: break;
+    }
+    if (c == QChar(27)) return TAcaoPreview::Sair;
+    if (c.isDigit() || c == '.' || c == '\r' || c == '\n' || c == '\b') return TAcaoPreview::Passa;
+    return TAcaoPreview::Engole;
+}
+
+}  // namespace orv

@@ -1,0 +1,57 @@
+#pragma once
+// "Visualização do Relatório": the pages of a graphic report on screen, with page and zoom
+// controls, printing (through the output window) and saving as PDF or HTML.
+#include "platform/RelatorioGrafico.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace Ui {
+class TCustomPreviewForm;
+}
+
+namespace orv {
+
+class TFolhaPreview;
+
+class TCustomPreviewForm : public QDialog {
+    Q_OBJECT
+public:
+    TCustomPreviewForm(std::shared_ptr<const TRelatorioGrafico> rel, const TOpcoesRelatorio& opcoes,
+                       QWidget* parent = nullptr);
+    ~TCustomPreviewForm() override;
+
+    int Pagina() const { return m_pagina; }  // 1-based
+    double Zoom() const { return m_zoom; }    // percent
+    void IrParaPagina(int pagina);
+    void DefineZoom(double percentual);
+    void PaginaInteira();
+    void LarguraPagina();
+    // Called after printing from the preview, with the choice made.
+    std::function<void(const TEscolhaSaida&)> AoImprimir;
+    QAction* Acao(const QString& nome) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Atualiza();
+    void Imprime();
+    void Salva();
+    void IrPara();
+    bool Tecla(QKeyEvent* e);
+    std::unique_ptr<Ui::TCustomPreviewForm> ui;
+    std::shared_ptr<const TRelatorioGrafico> m_rel;
+    TOpcoesRelatorio m_opcoes;
+    TFolhaPreview* m_folha = nullptr;
+    int m_pagina = 1;
+    double m_zoom = 100;
+    enum class TAjuste { Nenhum, Inteira, Largura } m_ajuste = TAjuste::Nenhum;
+};
+
+}  // namespace orv

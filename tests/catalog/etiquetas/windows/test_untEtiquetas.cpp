@@ -1,0 +1,141 @@
+#include "catalog/etiquetas/windows/untEtiquetas.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Instalacao.h"
+#include "platform/windows/ApoioModal.h"
+#include "shell/windows/MenuPrincipal.h"
+#include "support/BancoTeste.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace orv;
+using orvteste::DigitaNoFoco;
+using orvteste::QuandoModal;
+using orvteste::TeclaNoFoco;
+
+namespace {
+class JanelaEtiquetasDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        DefinePastaPrograma(pasta.path());
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'NGK')");
+        ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA', 1, 1, 0)");
+        ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, CodUn, PreVenda) values (123, 1, 'BPR6ES', 1, 'PC', 12.5)");
+        ExecutaSQL("Insert into ImpressorasEtiquetas (NumImp, Descricao, Modelo, Porta, Dpi) values (1, 'ARGOX', 'PPLA', 'ARQUIVO:rolo.prn', '203')");
+        ExecutaSQL("Insert into ImpressorasEtiquetas (NumImp, Descricao, Modelo, Porta, Dpi) values (2, 'SERIAL', 'EPL2', '/dev/ttyS97', '')");
+        principal = std::make_unique<QMainWindow>();
+        MontaMenuPrincipal(principal->menuBar(), principal->addToolBar("pnlBotoes"));
+        principal->show();
+        QAction* a = principal->menuBar()->findChild<QAction*>("mamEtiqPro");
+        ASSERT_NE(a, nullptr);
+        a->setEnabled(true);
+        a->trigger();
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return frmEtiquetas && frmEtiquetas->isVisible(); }));
+        frm = frmEtiquetas;
+    }
+    void TearDown() override {
+        delete frmEtiquetas;
+        principal.reset();
+        DefinePastaPrograma(QString());
+        BancoTesteDb::TearDown();
+    }
+    void Ativa() {
+        QApplication::setActiveWindow(frm);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::activeWindow() == frm; }));
+    }
+    template <class T>
+    T* C(const char* nome) {
+        T* w = frm->findChild<T*>(QLatin1String(nome));
+        if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
+        return w;
+    }
+    QTemporaryDir pasta;
+    std::unique_ptr<QMainWindow> principal;
+    TfrmEtiquetas* frm = nullptr;
+};
+}  // namespace
+
+TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
+    QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().value(0), QString("Nenhum item incluido para gerar etiquetas!"));
+    EXPECT_FALSE(C<QWidget>("btnIncluirPV")->isEnabled());  // orders come with their registry
+
+    QuandoModal<QDialog>([](QDialog* d) {
+        d->findChild<QLineEdit*>("edtCodPro")->setFocus();
+        DigitaNoFoco("123");
+        d->findChild<QLineEdit*>("edtQtd")->setText("2,00");
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirAvulso"), Qt::LeftButton);
+    auto* grade = C<QTableWidget>("dbgItens");
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(grade->item(0, 1)->text(), QString("AV"));
+    EXPECT_EQ(grade->item(0, 8)->text(), QString("2,00"));
+    EXPECT_FALSE(grade->item(0, 0)->text().isEmpty());
+    // Space on the row toggles its mark.
+    Ativa();
+    grade->setFocus();
+    grade->setCurrentCell(0, 1);
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == grade; }));
+    TeclaNoFoco(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_TRUE(grade->item(0, 0)->text().isEmpty());
+    TeclaNoFoco(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_FALSE(grade->item(0, 0)->text().isEmpty());
+
+    // A serial port that does not exist: a clear message, nothing written.
+    dialogos.Respostas = {true};
+    frm->ImprimeTermica("SERIAL", kEtqEmbalagem3Colunas);
+    EXPECT_TRUE(dialogos.Textos().last().startsWith(QString::fromUtf8("Erro ao ativar a impressora! Verifique as configurações.")));
+
+    // The bar-code type asks to give the missing code; No stops.
+    dialogos.Respostas = {false};
+    frm->ImprimeTermica("ARGOX", kEtqBarras3Colunas);
+    EXPECT_EQ(dialogos.Textos().last(), QString::fromUtf8("Existem produtos sem código de barras!"));
+    EXPECT_TRUE(ValorSQL("Select CodBarras From Produtos").toString().isEmpty());
+    // Through the dialog: printer and type, Yes to the code.
+    dialogos.Respostas = {true};
+    QuandoModal<QDialog>([](QDialog* d) {
+        d->findChild<QComboBox*>("cbbImpressora")->setCurrentIndex(0);
+        d->findChild<QComboBox*>("cbbTipo")->setCurrentIndex(0);
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    EXPECT_EQ(ValorSQL("Select CodBarras From Produtos").toString(), QString("1000000001235"));
+    EXPECT_EQ(grade->item(0, 4)->text(), QString("1000000001235"));
+    QFile rolo(QDir(pasta.path()).filePath("Etiquetas/rolo.prn"));
+    ASSERT_TRUE(rolo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rolo.readAll().contains("1F2208001200030100000000123"));
+    QDir().mkpath("/tmp/etiquetas");
+    frm->resize(1100, 500);
+    EXPECT_TRUE(frm->grab().save("/tmp/etiquetas/produtos.png"));
+
+    QTest::mouseClick(C<QWidget>("btnLimpar"), Qt::LeftButton);
+    EXPECT_EQ(grade->rowCount(), 0);
+}
+
+TEST_F(JanelaEtiquetasDb, AvulsoSemCodigoOuInexistente) {
+    QuandoModal<QDialog>([](QDialog* d) {
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());  // refused: the dialog stays
+        d->findChild<QLineEdit*>("edtCodPro")->setText("999");
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirAvulso"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Informe o produto a ser incluido!", QString::fromUtf8("Produto não encontrado!")}));
+    EXPECT_EQ(C<QTableWidget>("dbgItens")->rowCount(), 0);
+}
