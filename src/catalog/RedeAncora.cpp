@@ -284,6 +284,10 @@ TResultadoGravacaoAncora GravaNcmEanAncora(const QList<TLinhaAncora>& linhas, bo
         QVariantList valores;
         if (salvaNcm && !ncm.isEmpty()) {
             if (!NcmValido(ncm)) r.Recusados << QStringLiteral("%1: NCM inválido (%2)").arg(l.CodPro).arg(ncm);
+            // A product points to a registered classification; an unknown one is the shop's to
+            // register first, not the distributor's to create.
+            else if (!ValorSQL(QStringLiteral("Select First 1 1 From ClassFiscal Where ClassFiscal = ?"), {ncm}, db).isValid())
+                r.Recusados << QStringLiteral("%1: NCM %2 não cadastrado em Classificação fiscal").arg(l.CodPro).arg(ncm);
             else {
                 sets << QStringLiteral("CodFiscal = ?");
                 valores << ncm;

@@ -243,6 +243,8 @@ protected:
         ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA', 1, 1, 0)");
+        ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal, DescClass) values (1, '00000000', 'SEM CLASSIFICACAO')");
+        ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal, DescClass) values (2, '85111000', 'VELAS DE IGNICAO')");
         for (int c : {1, 2, 3, 4})
             ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, CodUn, CodFiscal, CodBarras) "
                        "values (?, 1, ?, 1, 'PC', '00000000', ?)",
@@ -266,7 +268,12 @@ TEST_F(RedeAncoraDb, GravaValidosListaRecusadosEAudita) {
     EXPECT_EQ(ValorSQL("Select CodFiscal From Produtos Where CodPro = 4").toString(), QString("00000000"));
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Usuario = 'ANA' And Modulo = 'PRODUTOS'").toInt(), 1);
     // Only NCM asked: the EAN stays.
-    const auto s = GravaNcmEanAncora({{2, true, "84099190", "96385074"}}, true, false, "ANA");
+    const auto s = GravaNcmEanAncora({{2, true, "85111000", "96385074"}}, true, false, "ANA");
     EXPECT_EQ(s.Gravados, 1);
     EXPECT_TRUE(ValorSQL("Select CodBarras From Produtos Where CodPro = 2").isNull());
+    // A classification the shop has not registered is refused, never written past its registry.
+    const auto u = GravaNcmEanAncora({{3, true, "84099190", ""}}, true, false, "ANA");
+    EXPECT_EQ(u.Gravados, 0);
+    EXPECT_EQ(u.Recusados.value(0), QString::fromUtf8("3: NCM 84099190 não cadastrado em Classificação fiscal"));
+    EXPECT_EQ(ValorSQL("Select CodFiscal From Produtos Where CodPro = 3").toString(), QString("00000000"));
 }

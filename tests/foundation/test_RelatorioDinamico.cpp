@@ -163,7 +163,15 @@ TEST(RelatorioCubo, SomaPorLinhaEColuna) {
 
 // ---- With a database ----------------------------------------------------------------------------------
 
-class RelatorioDinamicoDb : public orvteste::BancoTesteDb {};
+// A new database ships stored reports of its own; these cases count from an empty registry.
+class RelatorioDinamicoDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("delete from relatorios");
+    }
+};
 
 TEST_F(RelatorioDinamicoDb, IncluiAlteraExcluiEImporta) {
     TRelatorio r{0, "  Vendas  ", " Financeiro ", "select 1 from rdb$database", false};

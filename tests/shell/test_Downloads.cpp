@@ -92,6 +92,8 @@ protected:
         s.setValue("Atualizacao/Usuario", "quorvane");
         s.setValue("Atualizacao/Senha", senha);
         s.setValue("Atualizacao/TLS", "nunca");
+        // The loopback server has no TLS: the password may go in clear only because this says so.
+        s.setValue("Atualizacao/SenhaSemTLS", "sim");
         s.setValue("Atualizacao/ChavePublica", comChave ? QString::fromLatin1(chaves.Publica.toBase64()) : QString());
         s.sync();
     }

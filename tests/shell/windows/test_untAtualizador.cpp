@@ -84,6 +84,8 @@ protected:
         s.setValue("Atualizacao/Porta", saida.mid(6).trimmed().toInt());
         s.setValue("Atualizacao/Senha", "orv123");
         s.setValue("Atualizacao/TLS", "nunca");
+        // The loopback server has no TLS: the password may go in clear only because this says so.
+        s.setValue("Atualizacao/SenhaSemTLS", "sim");
         s.setValue("Atualizacao/ChavePublica", QString::fromLatin1(chaves.Publica.toBase64()));
     }
     orvteste::TDialogosRoteiro dialogos;

@@ -76,7 +76,12 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     EXPECT_FALSE(C<QWidget>("btnIncluirPV")->isEnabled());  // orders come with their registry
 
     QuandoModal<QDialog>([](QDialog* d) {
-        d->findChild<QLineEdit*>("edtCodPro")->setFocus();
+        // Typing goes to the focused widget: wait until the dialog really holds the focus, which
+        // a loaded machine grants a little later than the dialog appears.
+        auto* codigo = d->findChild<QLineEdit*>("edtCodPro");
+        QApplication::setActiveWindow(d);
+        codigo->setFocus();
+        EXPECT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == codigo; }));
         DigitaNoFoco("123");
         d->findChild<QLineEdit*>("edtQtd")->setText("2,00");
         QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
