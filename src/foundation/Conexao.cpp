@@ -1,6 +1,7 @@
 #include "foundation/Conexao.h"
 
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -70,6 +71,7 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
     if (QSqlDatabase::contains(nome)) {
         db = QSqlDatabase::database(nome, false);
         if (db.isOpen()) {
+            EncerraLeituras(db);
             db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
             db.close();
         }
@@ -103,6 +105,7 @@ void FechaConexao(const QString& nome) {
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         if (db.isOpen()) {
+            EncerraLeituras(db);
             db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
             db.close();
         }
