@@ -125,3 +125,7 @@
 06428 SELECT S.SUFIXO, V.PALAVRA FROM (SELECT DISTINCT PALAVRA FROM INFCOMPLPALAVRAS) V
 06428 LEFT JOIN SUFIXOSPALAVRA(V.PALAVRA) S ON 1 = 1 WHERE S.SUFIXO IS NOT NULL*
 
+-- The search lists its main branch by manufacturer reference and internal code: with both in one
+-- index a reference prefix is read in that order as it is found, with no sort of the whole answer.
+06429 CREATE INDEX PRODUTOS_CODPROFABR_CODPRO ON PRODUTOS (CODPROFABR, CODPRO)*
+
