@@ -181,6 +181,21 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
     return r;
 }
 
+void ReconstroiIndicePalavras(QSqlDatabase db) {
+    TTransacao t(db);
+    ExecutaSQL(QStringLiteral("Delete From InfComplPalavras"), {}, db);
+    ExecutaSQL(QStringLiteral("Delete From InfComplSufixos"), {}, db);
+    ExecutaSQL(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select Distinct w.Palavra, p.CodPro "
+                              "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
+                              "Where w.Palavra Is Not Null"),
+               {}, db);
+    ExecutaSQL(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select Distinct s.Sufixo, v.Palavra "
+                              "From (Select Distinct Palavra From InfComplPalavras) v "
+                              "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null"),
+               {}, db);
+    t.Confirma();
+}
+
 std::vector<TAplicacaoPesquisa> AplicacoesProduto(int codPro, QSqlDatabase db) {
     std::vector<TAplicacaoPesquisa> r;
     TLeituraSQL q(QStringLiteral("Select b.DesMod, a.AnoIni, a.AnoFin, a.Complemento From Aplicacoes a, "

@@ -108,6 +108,10 @@ size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, s
 // products (then the LIKE over the products is as quick).
 std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
 
+// Builds the word index again from every product's text (after a bulk load that switched its
+// trigger off), in one transaction. Throws EBancoDados.
+void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis());
+
 // The applications shown for the current row.
 struct TAplicacaoPesquisa {
     QString DesMod;
