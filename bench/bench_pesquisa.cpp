@@ -91,12 +91,31 @@ void Bloco(QSqlDatabase db, const QString& corpo) {
     t.Confirma();
 }
 
+void IndicePalavras(QSqlDatabase db, const QElapsedTimer& tempo) {
+    ReconstroiIndicePalavras(db, [&](const QString& t) {
+        std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000);
+    });
+    for (const char* i : {"PK_INFCOMPLPALAVRAS", "PK_INFCOMPLSUFIXOS"})
+        ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)), {}, db);
+}
+
 void GeraCatalogo() {
     std::fprintf(stderr, "Gerando o catálogo em %s ...\n", qPrintable(g_arquivo));
     QElapsedTimer tempo;
     tempo.start();
     TParametrosConexao p;
     p.PathBD = g_arquivo + QStringLiteral(".novo");
+    if (QFileInfo::exists(p.PathBD) && qEnvironmentVariableIsSet("ORVALIS_BENCH_COMPLETA")) {
+        // A generation that stopped at the word index goes on from there.
+        p.UsuarioBD = QStringLiteral("SYSDBA");
+        p.SenhaBD = Instalacao::SenhaAdministrador1();
+        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+        IndicePalavras(db, tempo);
+        FechaConexao(QStringLiteral("gera"));
+        QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+        if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
+        return;
+    }
     CriaBancoNovo(p, true);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
@@ -160,10 +179,7 @@ void GeraCatalogo() {
             });
         carga.Conclui();
     }
-    std::fprintf(stderr, "  índice de palavras da informação complementar (%lld s)\n", tempo.elapsed() / 1000);
-    ReconstroiIndicePalavras(db);
-    for (const char* i : {"PK_INFCOMPLPALAVRAS", "PK_INFCOMPLSUFIXOS"})
-        ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)), {}, db);
+    IndicePalavras(db, tempo);
     FechaConexao(QStringLiteral("gera"));
     QSqlDatabase::removeDatabase(QStringLiteral("gera"));
     QFile::remove(g_arquivo);

@@ -85,6 +85,7 @@ TEST_F(LeituraSQLDb, ValoresLigadosPorPosicaoEPorNome) {
 // no transaction inventory page is written), however many reads run.
 TEST_F(LeituraSQLDb, LeituraNaoEscreveNemGastaTransacao) {
     ValorLeitura("Select count(*) from rdb$relations");   // the read transaction exists from here on
+    ASSERT_TRUE(orvteste::EsperaBancoQuieto());
     const TContadoresBanco antes = ContadoresBanco();
     ASSERT_GT(antes.ProximaTransacao, 0);
     for (int i = 0; i < 20; ++i) {

@@ -141,7 +141,7 @@ namespace {
 
 // The main branch: every criterion of the window.
 QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& descricoes,
-                          const QList<int>* palavras, QVariantList& v) {
+                          const QList<int>* palavras, QVariantList& v, bool soCodigo = false) {
     QStringList l;
     // Model, maker and year act through the applications. They are joined only when one of them
     // is given, and as inner joins: the condition on them already drops the products without a
@@ -150,7 +150,10 @@ QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
     const bool modelo = Preenchido(c.CodMod);
     const bool montadora = Preenchido(c.CodMon);
     const bool ano = Preenchido(c.Ano);
-    Colunas(l);
+    if (soCodigo)
+        l << QStringLiteral("Select a.CodPro as CodProOrdem");
+    else
+        Colunas(l);
     l << QStringLiteral("from Produtos a");
     if (modelo || montadora || ano) l << QStringLiteral("inner join Aplicacoes e on a.CodPro = e.CodPro");
     if (montadora) l << QStringLiteral("inner join Modelos h on e.CodMod = h.CodMod");
@@ -272,10 +275,17 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
     // Without an order of its own the list comes as the distinct of the main branch leaves it:
     // sorted by the manufacturer reference, then the internal code (a product's rows are all
     // alike, so the other columns never decide); the other branches follow as they come.
+    // The codes are sorted alone and the rows fetched by code in that order: a sort of the whole
+    // rows would carry every wide column (the complementary text) through the sort. The left
+    // joins keep the sorted codes as the outer stream; every code names a product.
     std::vector<TComandoSQL> r(1);
-    r[0].Texto = (RamoPrincipal(c, o, descricoes, palavras, r[0].Valores)
-                  << QStringLiteral("Order By a.CodProFabr, a.CodPro"))
-                     .join(QLatin1Char('\n'));
+    QStringList l;
+    Colunas(l);
+    l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, palavras, r[0].Valores, true)
+      << QStringLiteral("Order By a.CodProFabr, a.CodPro) k") << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
+      << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+      << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr");
+    r[0].Texto = l.join(QLatin1Char('\n'));
     TComandoSQL similar, pseudo;
     similar.Texto = RamoSimilares(c, o, similares, similar.Valores).join(QLatin1Char('\n'));
     pseudo.Texto = RamoNaoCadastrados(c, o, pseudo.Valores).join(QLatin1Char('\n'));

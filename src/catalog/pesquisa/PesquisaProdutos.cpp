@@ -181,19 +181,34 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
     return r;
 }
 
-void ReconstroiIndicePalavras(QSqlDatabase db) {
-    TTransacao t(db);
-    ExecutaSQL(QStringLiteral("Delete From InfComplPalavras"), {}, db);
-    ExecutaSQL(QStringLiteral("Delete From InfComplSufixos"), {}, db);
-    ExecutaSQL(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select Distinct w.Palavra, p.CodPro "
-                              "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
-                              "Where w.Palavra Is Not Null"),
-               {}, db);
-    ExecutaSQL(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select Distinct s.Sufixo, v.Palavra "
-                              "From (Select Distinct Palavra From InfComplPalavras) v "
-                              "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null"),
-               {}, db);
-    t.Confirma();
+void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QString&)>& progresso) {
+    {
+        TTransacao t(db);
+        ExecutaSQL(QStringLiteral("Delete From InfComplPalavras"), {}, db);
+        ExecutaSQL(QStringLiteral("Delete From InfComplSufixos"), {}, db);
+        t.Confirma();
+    }
+    // By ranges of products, each in a transaction of its own: a sort of every word of a large
+    // catalogue at once would need gigabytes of temporary space. Only the words of the range are
+    // sorted; a word's suffixes go in once, when the word is first met.
+    const int maior = ValorLeitura(QStringLiteral("Select Max(CodPro) From Produtos"), {}, db).toInt();
+    constexpr int kFaixa = 100000;
+    for (int inicio = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos"), {}, db).toInt(); inicio <= maior;
+         inicio += kFaixa) {
+        TTransacao t(db);
+        ExecutaSQL(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select Distinct w.Palavra, p.CodPro "
+                                  "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
+                                  "Where p.CodPro >= ? And p.CodPro < ? And w.Palavra Is Not Null"),
+                   {inicio, inicio + kFaixa}, db);
+        ExecutaSQL(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select s.Sufixo, v.Palavra "
+                                  "From (Select Distinct Palavra From InfComplPalavras Where CodPro >= ? And CodPro < ?) v "
+                                  "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null "
+                                  "And Not Exists (Select 1 From InfComplSufixos x Where x.Sufixo = v.Palavra "
+                                  "And x.Palavra = v.Palavra)"),
+                   {inicio, inicio + kFaixa}, db);
+        t.Confirma();
+        if (progresso) progresso(QStringLiteral("índice de palavras até o produto %1").arg(inicio + kFaixa - 1));
+    }
 }
 
 std::vector<TAplicacaoPesquisa> AplicacoesProduto(int codPro, QSqlDatabase db) {

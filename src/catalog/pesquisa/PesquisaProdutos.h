@@ -109,8 +109,9 @@ size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, s
 std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
 
 // Builds the word index again from every product's text (after a bulk load that switched its
-// trigger off), in one transaction. Throws EBancoDados.
-void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis());
+// trigger off), by ranges of product codes, reporting each. Throws EBancoDados.
+void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis(),
+                              const std::function<void(const QString&)>& progresso = {});
 
 // The applications shown for the current row.
 struct TAplicacaoPesquisa {

@@ -282,6 +282,9 @@ TEST_F(PesquisaProdutosDb, PesquisaNaoEscreveNoBanco) {
     c.DescDescPro = "FILTRO";
     c.InfComp = {"ORIGINAL"};
     ExecutaPesquisaProduto(c, {});   // the attachment's read transaction exists from here on
+    // The engine's garbage collector takes transaction numbers of its own while it removes the
+    // old versions the fixture left: the count is taken once it has settled.
+    ASSERT_TRUE(orvteste::EsperaBancoQuieto());
     const TContadoresBanco antes = ContadoresBanco();
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(ExecutaPesquisaProduto(c, {}).Produtos.empty());
