@@ -4,13 +4,19 @@
 //   bench_pesquisa                         # embedded only
 //   ORVALIS_BENCH_SERVIDOR=127.0.0.1/3066 bench_pesquisa   # server runs too (scripts/fbserver.sh)
 //
-// The catalogue is generated inside Firebird (EXECUTE BLOCK loops, about 50 minutes on a busy
-// 8-core machine, most of it the 5,000,000 applications with their indexes) into
-// /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs;
-// delete the file to generate it again. Each search is measured three ways: through the search
-// routine (similar codes, description codes, statement, copy into result rows), its main statement
-// run bare in fbclient (the floor), and, for a few, the old statement with its chain of LEFT JOINs
-// written as quoted literals. Counters: p50/p95 in milliseconds and rows returned.
+// The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
+// (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
+// of 250,000 rows, progress on stderr), then the word index of the complementary information is
+// built by ranges of products, into /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to
+// change) and reused by later runs; delete the file to generate it again. A generation that stopped
+// while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
+// generates. Each search is measured three ways: through the search routine (similar, description
+// and word codes, the statements, the rows read into result rows), the same statements bare in
+// fbclient in the program's kind of transaction (one read-only read-committed transaction kept for
+// the attachment: the floor), and, for a few, the old statement with its chain of LEFT JOINs written
+// as quoted literals. Counters: p50/p95 in milliseconds and rows returned. Janela40000 measures the
+// two-letter prefix in the window (first screen and whole answer); Simultaneas ten attachments in ten
+// threads on the server against one.
 //
 // Shape of the data: references are two letters (25 pairs, AA to EE, 40,000 products each) followed
 // by the product's code divided by 25, so "AB123" is a prefix of 111 products, "AB12" of 1,111 and
@@ -18,25 +24,7 @@
 // the first 20 carry 30% of the applications (about 70,000 products each, 11,000 for one year) and
 // the rest about 1,800 applications each (about 300 products for one year).
 //
-// Figures of 17/12/2026 (8 cores at 2.1 GHz, other builds running; p50 / p95 in ms, "floor" = the
-// same statements bare in fbclient):
-//                          rows     embedded            floor        server              floor
-//   exact reference           2     1.1 / 2.1           0.5 / 0.6    1.6 / 2.0           1.2 / 4.8
-//   bar code                  1     0.5 / 0.6           0.2 / 0.3    0.8 / 1.1           0.6 / 1.3
-//   internal code             1     0.5 / 0.6           0.2 / 0.3    0.9 / 1.5           0.8 / 1.3
-//   prefix AB123            112     2.1 / 2.3           1.3 / 1.4    2.9 / 4.3           2.8 / 8.0
-//   prefix AB12           1,111     12.5 / 14.6         8.0 / 8.8    13.6 / 17.3         23.0 / 35.5
-//   prefix AB            40,000     1,300 (32.5/1,000)  617-742      698 (17.5/1,000)    689-870
-//   model + year            238     5.5 / 8.6           3.8 / 4.7    6.6 / 10.2          8.4 / 14.2
-//   model + year + maker    238     5.0 / 6.2           8.2 / 9.3    9.1 / 17.7          8.9 / 15.9
-//   popular model + year 11,048     829-1,305 (75/1,000) 624-824 (55-73) 435-475 (39-43)  466-559 (41-50)
-//   popular model        72,774     1,817-2,672 (25-37)  1,866-2,237 (25-30) 2,267-2,852 (31-39) 1,985-2,311 (27-31)
-//   description DESC 0012%  2,000   20.7 / 21.6         26.5 / 29.2  42.4 / 64.1         31.3 / 45.9
-//   complementary word      973     1,466               ~1,400-2,380 1,488 / 1,772       1,380 / 1,615
-//   window, 5,000 rows, search + copy + paint: 74.5 / 104.6 embedded, 93.9 / 134.6 server;
-//     first rows painted: p95 13.3 embedded, 19.7 server.
-//   The old statement (LEFT JOIN chain, DISTINCT, quoted LIKE): AB123 28.8 / 70.5, AB12 206 / 424,
-//     AB 3,050 / 3,757 embedded; 4,481 / 4,643 on the server.
+// Figures: see the README's benchmark section.
 #include "catalog/pesquisa/PesquisaProdutos.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
