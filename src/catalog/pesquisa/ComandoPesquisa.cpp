@@ -275,17 +275,28 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
     // Without an order of its own the list comes as the distinct of the main branch leaves it:
     // sorted by the manufacturer reference, then the internal code (a product's rows are all
     // alike, so the other columns never decide); the other branches follow as they come.
-    // The codes are sorted alone and the rows fetched by code in that order: a sort of the whole
-    // rows would carry every wide column (the complementary text) through the sort. The left
-    // joins keep the sorted codes as the outer stream; every code names a product.
     std::vector<TComandoSQL> r(1);
     QStringList l;
-    Colunas(l);
-    l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, palavras, r[0].Valores, true)
-      << QStringLiteral("Order By a.CodProFabr, a.CodPro) k") << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
-      << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
-      << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr");
-    r[0].Texto = l.join(QLatin1Char('\n'));
+    // A reference prefix is read in order straight from the index of reference and code, as it is
+    // found: the first rows come at once, whatever the size of the answer.
+    if (Preenchido(c.CodProFabr) && o.TipoPesquisa != QLatin1String("D")) {
+        l = RamoPrincipal(c, o, descricoes, palavras, r[0].Valores);
+        l << QStringLiteral("Order By a.CodProFabr, a.CodPro");
+        r[0].Texto = l.join(QLatin1Char('\n'));
+    } else {
+        // Otherwise the codes are sorted alone and the rows fetched by code in that order: a sort
+        // of the whole rows would carry every wide column (the complementary text) through the
+        // sort. The order is written as expressions so that the optimizer does not walk the whole
+        // index of references instead of using the index of the criterion. The left joins keep the
+        // sorted codes as the outer stream; every code names a product.
+        Colunas(l);
+        l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, palavras, r[0].Valores, true)
+          << QStringLiteral("Order By a.CodProFabr || '', a.CodPro + 0) k")
+          << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
+          << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+          << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr");
+        r[0].Texto = l.join(QLatin1Char('\n'));
+    }
     TComandoSQL similar, pseudo;
     similar.Texto = RamoSimilares(c, o, similares, similar.Valores).join(QLatin1Char('\n'));
     pseudo.Texto = RamoNaoCadastrados(c, o, pseudo.Valores).join(QLatin1Char('\n'));
