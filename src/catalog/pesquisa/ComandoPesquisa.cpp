@@ -331,11 +331,13 @@ QString ChavePalavra(const QString& palavra) {
 }
 
 TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite) {
+    // The left join keeps the few suffixes found as the outer stream: the optimizer would
+    // otherwise walk every word of every product and look its suffix up.
     return {QStringLiteral("Select first %1 distinct p.CodPro from InfComplSufixos s\n"
-                           "inner join InfComplPalavras p on p.Palavra = s.Palavra\n"
-                           "Where s.Sufixo starting with ")
-                    .arg(limite) +
-                kTexto,
+                           "left join InfComplPalavras p on p.Palavra = s.Palavra\n"
+                           "Where s.Sufixo starting with %2 and p.CodPro is not null")
+                .arg(limite)
+                .arg(kTexto),
             {chave}};
 }
 
