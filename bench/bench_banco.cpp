@@ -2,6 +2,7 @@
 // through fbclient directly (the floor), on the embedded engine and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR=host/port; scripts/bench.sh starts a private one).
 #include "foundation/BiblioBanco.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/Instalacao.h"
 #include "shell/BancoNovo.h"
 #include "foundation/Conexao.h"
@@ -24,6 +25,19 @@ namespace {
 
 QTemporaryDir* g_pasta = nullptr;
 QString g_arquivo;
+QString g_modelo;
+int g_proximo = 100000;
+
+// Every case starts from the same database (the inserts of one case would otherwise grow the
+// table the next one reads) and with a few untimed rounds (the first round pays for cold pages).
+void Restaura() {
+    QFile::remove(g_arquivo);
+    QFile::copy(g_modelo, g_arquivo);
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    g_proximo = 100000;
+}
+constexpr int kAquecimento = 3;
 
 TParametrosConexao Parametros(bool servidor) {
     TParametrosConexao p;
@@ -39,6 +53,13 @@ struct Fb : TConexaoFb {
     isc_tr_handle Inicia() {
         isc_tr_handle tr = 0;
         static char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+        Verifica("start");
+        return tr;
+    }
+    isc_tr_handle IniciaLeitura() {
+        isc_tr_handle tr = 0;
+        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
         Verifica("start");
         return tr;
@@ -109,6 +130,7 @@ bool PulaSemServidor(benchmark::State& state, bool servidor) {
 void AbrirConexao_Orvalis(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     for (auto _ : state) {
         AbreConexao(Parametros(servidor), QStringLiteral("bench"));
         FechaConexao(QStringLiteral("bench"));
@@ -117,6 +139,7 @@ void AbrirConexao_Orvalis(benchmark::State& state) {
 void AbrirConexao_Fbclient(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     for (auto _ : state) {
         Fb fb;
         fb.Conecta(Parametros(servidor));
@@ -134,14 +157,22 @@ struct Aberta {
 void ProximoCodigo_Orvalis(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Aberta a(servidor);
+    for (int i = 0; i < kAquecimento; ++i) ProximoCodigo("BENCH", "ID", QString(), a.db);
     for (auto _ : state) benchmark::DoNotOptimize(ProximoCodigo("BENCH", "ID", QString(), a.db));
 }
 void ProximoCodigo_Fbclient(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Fb fb;
     fb.Conecta(Parametros(servidor));
+    for (int i = 0; i <= kAquecimento; ++i) {
+        isc_tr_handle tr = fb.Inicia();
+        fb.Comando(tr, "Select Max (ID)As Maior From BENCH", nullptr, nullptr, true);
+        fb.Confirma(tr);
+    }
     for (auto _ : state) {
         isc_tr_handle tr = fb.Inicia();
         benchmark::DoNotOptimize(fb.Comando(tr, "Select Max (ID)As Maior From BENCH", nullptr, nullptr, true) + 1);
@@ -153,33 +184,37 @@ void ProximoCodigo_Fbclient(benchmark::State& state) {
 void SelectPorChave_Orvalis(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Aberta a(servidor);
     int id = 0;
+    for (int i = 1; i <= kAquecimento; ++i) ValorLeitura(QStringLiteral("Select ID From BENCH Where ID = :pId"), {i}, a.db);
     for (auto _ : state) {
         id = id % 1000 + 1;
-        benchmark::DoNotOptimize(ValorSQL(QStringLiteral("Select ID From BENCH Where ID = :pId"), {id}, a.db));
+        benchmark::DoNotOptimize(ValorLeitura(QStringLiteral("Select ID From BENCH Where ID = :pId"), {id}, a.db));
     }
 }
 void SelectPorChave_Fbclient(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Fb fb;
     fb.Conecta(Parametros(servidor));
     int id = 0;
+    // The program's kind of read: one read-only read-committed transaction kept open.
+    isc_tr_handle tr = fb.IniciaLeitura();
+    for (int i = 1; i <= kAquecimento; ++i) fb.Comando(tr, "Select ID From BENCH Where ID = ?", &i, nullptr, true);
     for (auto _ : state) {
         id = id % 1000 + 1;
-        isc_tr_handle tr = fb.Inicia();
         benchmark::DoNotOptimize(fb.Comando(tr, "Select ID From BENCH Where ID = ?", &id, nullptr, true));
-        fb.Confirma(tr);
     }
+    fb.Confirma(tr);
     fb.Desconecta();
 }
-
-int g_proximo = 100000;
 
 void Insere50_Orvalis(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Aberta a(servidor);
     for (auto _ : state) {
         TTransacao t(a.db);
@@ -192,6 +227,7 @@ void Insere50_Orvalis(benchmark::State& state) {
 void Insere50_Fbclient(benchmark::State& state) {
     const bool servidor = state.range(0);
     if (PulaSemServidor(state, servidor)) return;
+    Restaura();
     Fb fb;
     fb.Conecta(Parametros(servidor));
     for (auto _ : state) {
@@ -239,6 +275,8 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+    g_modelo = g_arquivo + QStringLiteral(".modelo");
+    QFile::copy(g_arquivo, g_modelo);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -88,6 +88,14 @@ BENCHMARK(BM_AbreVisualizacao)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // One report built and its preview opened before measuring: fonts, the text layout and the
+    // first window cost once per process, not per report.
+    {
+        auto doc = GeraRelatorio();
+        TfrmVisualizacao frm(doc);
+        frm.show();
+        QCoreApplication::processEvents();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,8 +18,11 @@ namespace {
 constexpr int kLinhas = 100000;
 const QStringList kSQL = {"Select CODIGO, NOME, VALOR, GRUPO", "from BENCHLISTA", "order by CODIGO"};
 
+// Made on first use and closed by main() while Qt's connection list is still there: a static one
+// would outlive it, crash at exit and leave its folder behind.
+std::unique_ptr<orvteste::TBancoTeste> banco;
+
 orvteste::TBancoTeste* Banco() {
-    static std::unique_ptr<orvteste::TBancoTeste> banco;
     if (!banco) {
         banco = std::make_unique<orvteste::TBancoTeste>();
         orv::ExecutaSQL("CREATE TABLE BENCHLISTA (CODIGO INTEGER NOT NULL, NOME VARCHAR(40), VALOR DOUBLE PRECISION, "
@@ -172,5 +175,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    banco.reset();
     return 0;
 }

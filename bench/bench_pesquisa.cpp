@@ -4,13 +4,19 @@
 //   bench_pesquisa                         # embedded only
 //   ORVALIS_BENCH_SERVIDOR=127.0.0.1/3066 bench_pesquisa   # server runs too (scripts/fbserver.sh)
 //
-// The catalogue is generated inside Firebird (EXECUTE BLOCK loops, about 50 minutes on a busy
-// 8-core machine, most of it the 5,000,000 applications with their indexes) into
-// /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs;
-// delete the file to generate it again. Each search is measured three ways: through the search
-// routine (similar codes, description codes, statement, copy into result rows), its main statement
-// run bare in fbclient (the floor), and, for a few, the old statement with its chain of LEFT JOINs
-// written as quoted literals. Counters: p50/p95 in milliseconds and rows returned.
+// The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
+// (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
+// of 250,000 rows, progress on stderr), then the word index of the complementary information is
+// built by ranges of products, into /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to
+// change) and reused by later runs; delete the file to generate it again. A generation that stopped
+// while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
+// generates. Each search is measured three ways: through the search routine (similar, description
+// and word codes, the statements, the rows read into result rows), the same statements bare in
+// fbclient in the program's kind of transaction (one read-only read-committed transaction kept for
+// the attachment: the floor), and, for a few, the old statement with its chain of LEFT JOINs written
+// as quoted literals. Counters: p50/p95 in milliseconds and rows returned. Janela40000 measures the
+// two-letter prefix in the window (first screen and whole answer); Simultaneas ten attachments in ten
+// threads on the server against one.
 //
 // Shape of the data: references are two letters (25 pairs, AA to EE, 40,000 products each) followed
 // by the product's code divided by 25, so "AB123" is a prefix of 111 products, "AB12" of 1,111 and
@@ -18,28 +24,11 @@
 // the first 20 carry 30% of the applications (about 70,000 products each, 11,000 for one year) and
 // the rest about 1,800 applications each (about 300 products for one year).
 //
-// Figures of 17/12/2026 (8 cores at 2.1 GHz, other builds running; p50 / p95 in ms, "floor" = the
-// same statements bare in fbclient):
-//                          rows     embedded            floor        server              floor
-//   exact reference           2     1.1 / 2.1           0.5 / 0.6    1.6 / 2.0           1.2 / 4.8
-//   bar code                  1     0.5 / 0.6           0.2 / 0.3    0.8 / 1.1           0.6 / 1.3
-//   internal code             1     0.5 / 0.6           0.2 / 0.3    0.9 / 1.5           0.8 / 1.3
-//   prefix AB123            112     2.1 / 2.3           1.3 / 1.4    2.9 / 4.3           2.8 / 8.0
-//   prefix AB12           1,111     12.5 / 14.6         8.0 / 8.8    13.6 / 17.3         23.0 / 35.5
-//   prefix AB            40,000     1,300 (32.5/1,000)  617-742      698 (17.5/1,000)    689-870
-//   model + year            238     5.5 / 8.6           3.8 / 4.7    6.6 / 10.2          8.4 / 14.2
-//   model + year + maker    238     5.0 / 6.2           8.2 / 9.3    9.1 / 17.7          8.9 / 15.9
-//   popular model + year 11,048     829-1,305 (75/1,000) 624-824 (55-73) 435-475 (39-43)  466-559 (41-50)
-//   popular model        72,774     1,817-2,672 (25-37)  1,866-2,237 (25-30) 2,267-2,852 (31-39) 1,985-2,311 (27-31)
-//   description DESC 0012%  2,000   20.7 / 21.6         26.5 / 29.2  42.4 / 64.1         31.3 / 45.9
-//   complementary word      973     1,466               ~1,400-2,380 1,488 / 1,772       1,380 / 1,615
-//   window, 5,000 rows, search + copy + paint: 74.5 / 104.6 embedded, 93.9 / 134.6 server;
-//     first rows painted: p95 13.3 embedded, 19.7 server.
-//   The old statement (LEFT JOIN chain, DISTINCT, quoted LIKE): AB123 28.8 / 70.5, AB12 206 / 424,
-//     AB 3,050 / 3,757 embedded; 4,481 / 4,643 on the server.
+// Figures: see the README's benchmark section.
 #include "catalog/pesquisa/PesquisaProdutos.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/CargaEmMassa.h"
 #include "foundation/Instalacao.h"
 #include "shell/BancoNovo.h"
 #include "foundation/Conexao.h"
@@ -60,6 +49,7 @@
 #include <ibase.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orv;
@@ -89,16 +79,38 @@ void Bloco(QSqlDatabase db, const QString& corpo) {
     t.Confirma();
 }
 
+void IndicePalavras(QSqlDatabase db, const QElapsedTimer& tempo) {
+    ReconstroiIndicePalavras(db, [&](const QString& t) {
+        std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000);
+    });
+    for (const char* i : {"PK_INFCOMPLPALAVRAS", "PK_INFCOMPLSUFIXOS"})
+        ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)), {}, db);
+}
+
 void GeraCatalogo() {
     std::fprintf(stderr, "Gerando o catálogo em %s ...\n", qPrintable(g_arquivo));
     QElapsedTimer tempo;
     tempo.start();
     TParametrosConexao p;
     p.PathBD = g_arquivo + QStringLiteral(".novo");
+    if (QFileInfo::exists(p.PathBD) && qEnvironmentVariableIsSet("ORVALIS_BENCH_COMPLETA")) {
+        // A generation that stopped at the word index goes on from there.
+        p.UsuarioBD = QStringLiteral("SYSDBA");
+        p.SenhaBD = Instalacao::SenhaAdministrador1();
+        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+        IndicePalavras(db, tempo);
+        FechaConexao(QStringLiteral("gera"));
+        QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+        if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
+        return;
+    }
     CriaBancoNovo(p, true);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
     QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+    // The foreign key of the applications already indexes their product code: a second index on
+    // it would only double the work of every insert.
+    ExecutaSQL(QStringLiteral("DROP INDEX APLICACOES_CODPRO"), {}, db);
     ExecutaSQL(QStringLiteral("Insert Into Unidades (CodUn, DesUn) Values ('UN', 'UNIDADE')"), {}, db);
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 500) DO BEGIN INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES "
                              "(:I, 'FABRICANTE ' || :I); I = I + 1; END"));
@@ -109,55 +121,53 @@ void GeraCatalogo() {
                              "(:I, 'MONTADORA ' || :I); I = I + 1; END"));
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 2000) DO BEGIN INSERT INTO MODELOS (CODMOD, DESMOD, CODMON) VALUES "
                              "(:I, 'MODELO ' || :I, MOD(:I, 50) + 1); I = I + 1; END"));
-    const int lote = 100000;
-    for (int inicio = 1; inicio <= 1000000; inicio += lote) {
-        Bloco(db, QStringLiteral(
-                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
-                      "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, INFCOMPL, "
-                      "CODUN, CODBARRAS, INATIVO, ESTOQUE, PRECUS, PREVENDA, PREVENDA2, QTDMULT, PERMITEDESC, "
-                      "TRAVAPRECO, PERMITENEG, LOCAL, CURVA) VALUES (:I, MOD(:I, 500) + 1, "
-                      "ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || (:I / 25), 'RI' || :I, "
-                      "MOD(:I * 7, 5000) + 1, 'PECA XWORD' || MOD(:I, 997) || ' LINHA ' || MOD(:I, 300) || "
-                      "' COMPATIVEL COM DIVERSOS MODELOS DA LINHA LEVE ' || :I, 'UN', '789' || LPAD(:I, 10, '0'), "
-                      "IIF(MOD(:I, 50) = 0, 'S', 'N'), MOD(:I, 17), 10.0, 15.5, 0, 1, 'S', 'N', 'N', "
-                      "'A' || MOD(:I, 100), 'A');\n"
-                      "I = :I + 1; END")
-                      .arg(inicio)
-                      .arg(inicio + lote));
-        std::fprintf(stderr, "  produtos até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
+    {
+        TCargaEmMassa carga({QStringLiteral("PRODUTOS"), QStringLiteral("APLICACOES"), QStringLiteral("SIMILARES")}, db,
+                            [](const QString& t) { std::fprintf(stderr, "  %s\n", qPrintable(t)); });
+        carga.DesativaGatilhos({QStringLiteral("PRODUTOS_INFCOMPL")});
+        const int lote = 250000;
+        for (int inicio = 1; inicio <= 1000000; inicio += lote)
+            carga.Lote(QStringLiteral("produtos até %1").arg(inicio + lote - 1), [&] {
+                Bloco(db, QStringLiteral(
+                              "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                              "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, INFCOMPL, "
+                              "CODUN, CODBARRAS, INATIVO, ESTOQUE, PRECUS, PREVENDA, PREVENDA2, QTDMULT, PERMITEDESC, "
+                              "TRAVAPRECO, PERMITENEG, LOCAL, CURVA) VALUES (:I, MOD(:I, 500) + 1, "
+                              "ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || (:I / 25), 'RI' || :I, "
+                              "MOD(:I * 7, 5000) + 1, 'PECA XWORD' || MOD(:I, 997) || ' LINHA ' || MOD(:I, 300) || "
+                              "' COMPATIVEL COM DIVERSOS MODELOS DA LINHA LEVE ' || :I, 'UN', '789' || LPAD(:I, 10, '0'), "
+                              "IIF(MOD(:I, 50) = 0, 'S', 'N'), MOD(:I, 17), 10.0, 15.5, 0, 1, 'S', 'N', 'N', "
+                              "'A' || MOD(:I, 100), 'A');\n"
+                              "I = :I + 1; END")
+                              .arg(inicio)
+                              .arg(inicio + lote));
+            });
+        for (int inicio = 1; inicio <= 5000000; inicio += lote)
+            carga.Lote(QStringLiteral("aplicações até %1").arg(inicio + lote - 1), [&] {
+                Bloco(db, QStringLiteral(
+                              "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                              "H = MOD(:I * 48271, 2147483647);\n"
+                              "INSERT INTO APLICACOES (CODAPLIC, CODPRO, CODMOD, ANOINI, ANOFIN) VALUES (:I, "
+                              "MOD(:I - 1, 1000000) + 1, IIF(MOD(:H, 10) < 3, MOD(:H / 10, 20) + 1, 21 + MOD(:H / 10, 1980)), "
+                              "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
+                              "I = :I + 1; END")
+                              .arg(inicio)
+                              .arg(inicio + lote));
+            });
+        for (int inicio = 1; inicio <= 1000000; inicio += lote)
+            carga.Lote(QStringLiteral("similares até %1").arg(inicio + lote - 1), [&] {
+                Bloco(db, QStringLiteral(
+                              "I = %1; WHILE (:I < %2) DO BEGIN\n"
+                              "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, 1000000) + 1, "
+                              "IIF(MOD(:I, 10) = 0, ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || "
+                              "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
+                              "I = :I + 1; END")
+                              .arg(inicio)
+                              .arg(inicio + lote));
+            });
+        carga.Conclui();
     }
-    for (int inicio = 1; inicio <= 5000000; inicio += lote) {
-        Bloco(db, QStringLiteral(
-                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
-                      "H = MOD(:I * 48271, 2147483647);\n"
-                      "INSERT INTO APLICACOES (CODAPLIC, CODPRO, CODMOD, ANOINI, ANOFIN) VALUES (:I, "
-                      "MOD(:I - 1, 1000000) + 1, IIF(MOD(:H, 10) < 3, MOD(:H / 10, 20) + 1, 21 + MOD(:H / 10, 1980)), "
-                      "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
-                      "I = :I + 1; END")
-                      .arg(inicio)
-                      .arg(inicio + lote));
-        std::fprintf(stderr, "  aplicações até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
-    }
-    for (int inicio = 1; inicio <= 1000000; inicio += lote) {
-        Bloco(db, QStringLiteral(
-                      "I = %1; WHILE (:I < %2) DO BEGIN\n"
-                      "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, 1000000) + 1, "
-                      "IIF(MOD(:I, 10) = 0, ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || "
-                      "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
-                      "I = :I + 1; END")
-                      .arg(inicio)
-                      .arg(inicio + lote));
-        std::fprintf(stderr, "  similares até %d (%lld s)\n", inicio + lote - 1, tempo.elapsed() / 1000);
-    }
-    // Fresh index statistics, as a maintained database has them.
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select RDB$INDEX_NAME From RDB$INDICES Where RDB$RELATION_NAME In "
-                                            "('PRODUTOS', 'APLICACOES', 'SIMILARES', 'DESCPROD', 'APELIDOSPRO')"),
-                             {}, db);
-    QStringList indices;
-    while (q.next()) indices << q.value(0).toString().trimmed();
-    q.finish();
-    for (const QString& i : indices)
-        ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(i), {}, db);
+    IndicePalavras(db, tempo);
     FechaConexao(QStringLiteral("gera"));
     QSqlDatabase::removeDatabase(QStringLiteral("gera"));
     QFile::remove(g_arquivo);
@@ -167,11 +177,17 @@ void GeraCatalogo() {
 
 // ---- the floor: fbclient's own API, fetching every column of every row ----------------------------
 struct Fb : TConexaoFb {
-    // Read committed, as the program's connection.
+    // The program's kind of read: one read-only read-committed transaction kept for the
+    // attachment's life, started once.
+    isc_tr_handle tr = 0;
+    void Termina() {
+        if (tr) isc_commit_transaction(st, &tr);
+        tr = 0;
+        Desconecta();
+    }
     size_t Consulta(const TComandoSQL& c) {
-        isc_tr_handle tr = 0;
-        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-        isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
+        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+        if (!tr) isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
         Verifica("start");
         isc_stmt_handle stmt = 0;
         isc_dsql_allocate_statement(st, &db, &stmt);
@@ -228,8 +244,6 @@ struct Fb : TConexaoFb {
         size_t linhas = 0;
         while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, saida) == 0) ++linhas;
         isc_dsql_free_statement(st, &stmt, DSQL_drop);
-        isc_commit_transaction(st, &tr);
-        Verifica("commit");
         return linhas;
     }
 };
@@ -328,11 +342,11 @@ void PesquisaFbclient(benchmark::State& state) {
     if (PulaSemServidor(state, servidor)) return;
     const TCasoBench& caso = Casos().at(size_t(state.range(0)));
     state.SetLabel(caso.nome);
-    TComandoSQL principal;
+    std::vector<TComandoSQL> principais;
     std::vector<TComandoSQL> antes;
     {
         Aberta a(servidor);
-        principal = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db).Comando;
+        principais = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db).Comandos;
         TCriteriosPesquisa c = caso.criterios;
         const QString ref = ReferenciaSimilar(c);
         if (!ref.isEmpty()) antes.push_back(ComandoSimilares(ref));
@@ -342,6 +356,8 @@ void PesquisaFbclient(benchmark::State& state) {
             antes.push_back(ComandoDescricoes(c.DescDescPro));
             antes.push_back(ComandoApelidos(c.DescDescPro));
         }
+        for (const QString& w : c.InfComp)
+            if (!ChavePalavra(w).isEmpty()) antes.push_back(ComandoPalavraInfCompl(ChavePalavra(w), 5001));
     }
     Fb fb;
     fb.Conecta(Parametros(servidor));
@@ -351,10 +367,11 @@ void PesquisaFbclient(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         for (const auto& c : antes) fb.Consulta(c);
-        linhas = fb.Consulta(principal);
+        linhas = 0;
+        for (const auto& c : principais) linhas += fb.Consulta(c);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    fb.Desconecta();
+    fb.Termina();
     Percentis(state, ms, linhas);
 }
 
@@ -379,7 +396,7 @@ void PesquisaLiteral(benchmark::State& state) {
         linhas = fb.Consulta(c);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    fb.Desconecta();
+    fb.Termina();
     Percentis(state, ms, linhas);
 }
 
@@ -420,6 +437,7 @@ void JanelaCincoMil(benchmark::State& state) {
             t.start();
             f.btnPesquisaProdutoClick();
             grade->viewport()->repaint();
+            while (f.PesquisaEmAndamento()) QApplication::processEvents();
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             primeiras.push_back(pintura.primeira);
             linhas = size_t(f.cdsProdutos()->rowCount());
@@ -429,6 +447,82 @@ void JanelaCincoMil(benchmark::State& state) {
     Percentis(state, ms, linhas);
     std::sort(primeiras.begin(), primeiras.end());
     if (!primeiras.empty()) state.counters["primeiras_p95_ms"] = primeiras[std::min(primeiras.size() - 1, size_t(double(primeiras.size()) * 0.95))];
+}
+
+// The two-letter prefix (40,000 rows) in the window: the first screen (the search returns with
+// the first rows shown) and the whole answer read in steps between events.
+void Janela40000(benchmark::State& state) {
+    const bool servidor = state.range(0);
+    if (PulaSemServidor(state, servidor)) return;
+    AbreConexao(Parametros(servidor));
+    std::vector<double> ms, primeiras;
+    size_t linhas = 0;
+    {
+        TfrmPesquisaProduto f;
+        f.show();
+        auto* grade = f.findChild<QTableView*>(QStringLiteral("dbgProdutos"));
+        for (auto _ : state) {
+            f.btnLimparClick();
+            QApplication::processEvents();
+            f.findChild<QLineEdit*>(QStringLiteral("dbleCodProFabr"))->setText(QStringLiteral("AB"));
+            QElapsedTimer t;
+            t.start();
+            f.btnPesquisaProdutoClick();
+            grade->viewport()->repaint();
+            primeiras.push_back(double(t.nsecsElapsed()) / 1e6);
+            while (f.PesquisaEmAndamento()) QApplication::processEvents();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            linhas = size_t(f.cdsProdutos()->rowCount());
+        }
+    }
+    FechaConexao();
+    Percentis(state, ms, linhas);
+    std::sort(primeiras.begin(), primeiras.end());
+    if (!primeiras.empty())
+        state.counters["primeira_tela_p95_ms"] = primeiras[std::min(primeiras.size() - 1, size_t(double(primeiras.size()) * 0.95))];
+}
+
+// Ten workstations searching at once on the server, each in its own thread and attachment, the
+// same mix of exact codes, reference prefixes and model + year; range(0) threads. Counters: p95 per
+// kind, to set against the same run with one thread.
+void Simultaneas(benchmark::State& state) {
+    if (PulaSemServidor(state, true)) return;
+    const int threads = int(state.range(0));
+    const std::vector<std::pair<const char*, TCriteriosPesquisa>> tipos = {
+        {"codigo", Crit([](auto& c) { c.Codigo = "308615"; })},
+        {"barras", Crit([](auto& c) { c.CodBarras = "7890000308615"; })},
+        {"prefixo", Crit([](auto& c) { c.CodProFabr = "AB123"; })},
+        {"modelo_ano", Crit([](auto& c) { c.DesMod = "MODELO 777"; c.CodMod = "777"; c.Ano = "2000"; })},
+    };
+    constexpr int kRodadas = 40;
+    for (auto _ : state) {
+        std::vector<std::vector<std::vector<double>>> tempos(size_t(threads), std::vector<std::vector<double>>(tipos.size()));
+        std::vector<std::thread> t;
+        for (int i = 0; i < threads; ++i)
+            t.emplace_back([&, i] {
+                const QString nome = QStringLiteral("simultanea%1").arg(i);
+                {
+                    QSqlDatabase db = AbreConexao(Parametros(true), nome);
+                    for (int r = 0; r < kRodadas; ++r)
+                        for (size_t k = 0; k < tipos.size(); ++k) {
+                            QElapsedTimer relogio;
+                            relogio.start();
+                            ExecutaPesquisaProduto(tipos[k].second, {}, db);
+                            tempos[size_t(i)][k].push_back(double(relogio.nsecsElapsed()) / 1e6);
+                        }
+                }
+                FechaConexao(nome);
+                QSqlDatabase::removeDatabase(nome);
+            });
+        for (auto& x : t) x.join();
+        for (size_t k = 0; k < tipos.size(); ++k) {
+            std::vector<double> todos;
+            for (auto& porThread : tempos) todos.insert(todos.end(), porThread[k].begin(), porThread[k].end());
+            std::sort(todos.begin(), todos.end());
+            state.counters[std::string(tipos[k].first) + "_p95_ms"] =
+                todos[std::min(todos.size() - 1, size_t(double(todos.size()) * 0.95))];
+        }
+    }
 }
 
 void Argumentos(benchmark::internal::Benchmark* b) {
@@ -442,6 +536,8 @@ BENCHMARK(Pesquisa)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(ben
 BENCHMARK(PesquisaFbclient)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PesquisaLiteral)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Janela40000)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Simultaneas)->ArgName("conexoes")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // 5,000 products of one reference prefix for the window's measurement, added once.
 void GaranteProdutosJanela() {
@@ -461,6 +557,7 @@ int main(int argc, char** argv) {
     g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa.fdb"));
     try {
         if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
+        if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;
         GaranteProdutosJanela();
     } catch (const EOrvalis& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));

@@ -141,6 +141,12 @@ bool IniciaTransacao(QSqlDatabase db) {
     return false;
 }
 
+bool TransacaoAberta(QSqlDatabase db) {
+    const auto& todas = ComandosEmTransacao();
+    const auto it = todas.constFind(db.connectionName());
+    return it != todas.cend() && db.isOpen() && !it->Conexao.isEmpty() && it->Conexao == Anexo(db);
+}
+
 void ConfirmaTransacao(QSqlDatabase db) {
     EncerraComandos(db);
     if (!db.commit()) throw ErroBanco(db.lastError(), QStringLiteral("Erro ao confirmar alterações!"));

@@ -37,6 +37,8 @@ bool EhIdentificador(const QString& nome);
 bool IniciaTransacao(QSqlDatabase db = zcnOrvalis());
 void ConfirmaTransacao(QSqlDatabase db = zcnOrvalis());   // commit; throws EBancoDados
 void DesfazTransacao(QSqlDatabase db = zcnOrvalis());     // rollback; never throws
+// True while a transaction started by IniciaTransacao (or a TTransacao) is open on the connection.
+bool TransacaoAberta(QSqlDatabase db = zcnOrvalis());
 
 // Guard for a multi-row writer: starts a transaction unless one is open and rolls back on
 // destruction unless Confirma() was called. When an outer transaction was already open the guard

@@ -2,6 +2,7 @@
 
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -79,6 +80,7 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
     if (QSqlDatabase::contains(nome)) {
         db = QSqlDatabase::database(nome, false);
         if (db.isOpen()) {
+            EncerraLeituras(db);
             db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
             db.close();
         }
@@ -115,6 +117,7 @@ void FechaConexao(const QString& nome) {
     {
         QSqlDatabase db = QSqlDatabase::database(nome, false);
         if (db.isOpen()) {
+            EncerraLeituras(db);
             db.rollback();  // the driver would otherwise keep a dead transaction across the reopening
             db.close();
         }

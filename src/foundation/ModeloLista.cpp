@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/FormatacaoLista.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,6 +19,17 @@ namespace orv {
 namespace {
 
 const QString kValorInvalido = QStringLiteral("Valor inválido !");
+
+// The list's own words before the server's text.
+EBancoDados MesmoErro(const EBancoDados& e) {
+    return EBancoDados(QStringLiteral("Erro ao acessar o banco de dados !\r\n") + e.TextoServidor(), e.TextoServidor(),
+                       e.Codigo());
+}
+
+QVariant ValorLeituraNomeada(const QString& sql, const QVariantMap& parametros, QSqlDatabase db) {
+    TLeituraSQL l(sql, parametros, db);
+    return l.Proxima() ? l.Valor(0) : QVariant();
+}
 const QString kPesquisaInvalida = QStringLiteral("Valor para pesquisa inválido !");
 
 bool LeNumero(const QString& texto, double& valor) {
@@ -146,27 +158,28 @@ QStringList PalavrasFiltro(const QString& e) {
 }  // namespace
 
 // The rows of a statement read page by page as the view asks for them: the first screen costs one
-// small page, not the whole result.
+// small page, not the whole result. Each value is built once, straight from the read buffer, into
+// the table of values.
 class TResultadoLista : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     static constexpr int kPrimeiraPagina = 64;
     static constexpr int kPagina = 512;
 
-    void Define(QSqlQuery&& q) {
+    void Define(std::unique_ptr<TLeituraSQL> l) {
         beginResetModel();
-        m_q = std::move(q);
-        m_colunas = m_q.record().count();
+        m_leitura = std::move(l);
+        m_colunas = m_leitura->NumColunas();
         m_valores.clear();
         m_linhas = 0;
         m_fim = false;
-        m_erro = QSqlError();
+        m_erro.reset();
         endResetModel();
         Busca(kPrimeiraPagina);
     }
     void Limpa() {
         beginResetModel();
-        m_q = QSqlQuery();
+        m_leitura.reset();
         m_valores.clear();
         m_linhas = 0;
         m_colunas = 0;
@@ -175,26 +188,37 @@ public:
     }
     void Busca(int n) {
         if (m_fim) return;
-        std::vector<QVariant> novos;
+        const size_t colunas = size_t(m_colunas);
+        if (n < (1 << 20)) {
+            const size_t preciso = (size_t(m_linhas) + size_t(n)) * colunas;
+            if (m_valores.capacity() < preciso) m_valores.reserve(std::max(m_valores.capacity() * 2, preciso));
+        }
+        // The rows go in behind the ones the view knows of and are announced together.
         int lidas = 0;
-        while (lidas < n) {
-            if (!m_q.next()) {
-                if (m_q.lastError().isValid()) m_erro = m_q.lastError();
-                m_fim = true;
-                m_q.finish();
-                break;
+        try {
+            while (lidas < n) {
+                if (!m_leitura->Proxima()) {
+                    m_fim = true;
+                    m_leitura.reset();
+                    break;
+                }
+                for (int c = 0; c < m_colunas; ++c) m_valores.push_back(m_leitura->Valor(c));
+                ++lidas;
             }
-            for (int c = 0; c < m_colunas; ++c) novos.push_back(m_q.value(c));
-            ++lidas;
+        } catch (const EBancoDados& e) {
+            m_erro = std::make_unique<EBancoDados>(e);
+            m_fim = true;
+            m_leitura.reset();
+            m_valores.resize(size_t(m_linhas) * colunas);
+            return;
         }
         if (lidas == 0) return;
         beginInsertRows(QModelIndex(), m_linhas, m_linhas + lidas - 1);
-        m_valores.insert(m_valores.end(), std::make_move_iterator(novos.begin()), std::make_move_iterator(novos.end()));
         m_linhas += lidas;
         endInsertRows();
     }
     const QVariant& Valor(int linha, int coluna) const { return m_valores[size_t(linha) * m_colunas + coluna]; }
-    QSqlError Erro() const { return m_erro; }
+    const EBancoDados* Erro() const { return m_erro.get(); }
 
     int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : m_linhas; }
     int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : m_colunas; }
@@ -208,12 +232,12 @@ public:
     }
 
 private:
-    QSqlQuery m_q;
+    std::unique_ptr<TLeituraSQL> m_leitura;
     std::vector<QVariant> m_valores;
     int m_linhas = 0;
     int m_colunas = 0;
     bool m_fim = true;
-    QSqlError m_erro;
+    std::unique_ptr<EBancoDados> m_erro;
 };
 
 TFiltroLista TFiltroLista::Compila(const QString& expressao, const QSqlRecord& campos, bool comparacaoParcial,
@@ -307,15 +331,12 @@ TModeloLista::~TModeloLista() = default;
 void TModeloLista::Abre(const QStringList& sql, const QVariantMap& parametros, QSqlDatabase db) {
     if (!db.isValid()) db = zcnOrvalis();
     if (!db.isOpen()) throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql.join(QLatin1Char('\n'))))
-        throw ErroBanco(q.lastError(), QStringLiteral("Erro ao acessar o banco de dados !"));
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it) {
-        const QString nome = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        q.bindValue(nome, it.value());
+    std::unique_ptr<TLeituraSQL> l;
+    try {
+        l = std::make_unique<TLeituraSQL>(sql.join(QLatin1Char('\n')), parametros, db);
+    } catch (const EBancoDados& e) {
+        throw MesmoErro(e);
     }
-    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao acessar o banco de dados !"));
     // A filter set on the list stays on when the same list is opened again (a new order).
     const QString filtroAnterior = m_textoFiltro;
     m_filtro.reset();
@@ -323,9 +344,9 @@ void TModeloLista::Abre(const QStringList& sql, const QVariantMap& parametros, Q
     m_db = db;
     m_sql = sql;
     m_parametros = parametros;
-    m_campos = q.record();
-    m_fonte->Define(std::move(q));
-    if (m_fonte->Erro().isValid()) throw ErroBanco(m_fonte->Erro(), QStringLiteral("Erro ao acessar o banco de dados !"));
+    m_campos = l->Campos();
+    m_fonte->Define(std::move(l));
+    if (m_fonte->Erro()) throw MesmoErro(*m_fonte->Erro());
     const int n = m_campos.count();
     if (m_rotulos.size() != n) {
         m_rotulos.clear();
@@ -450,14 +471,9 @@ qint64 TModeloLista::ContaRegistros() {
         return rowCount();
     }
     if (!m_fonte->canFetchMore(QModelIndex())) return rowCount();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT COUNT(1) FROM (\n") + m_sql.join(QLatin1Char('\n')) + QStringLiteral("\n)")))
-        throw ErroBanco(q.lastError());
-    for (auto it = m_parametros.cbegin(); it != m_parametros.cend(); ++it)
-        q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec() || !q.next()) throw ErroBanco(q.lastError());
-    return q.value(0).toLongLong();
+    const QVariant n = ValorLeituraNomeada(
+        QStringLiteral("SELECT COUNT(1) FROM (\n") + m_sql.join(QLatin1Char('\n')) + QStringLiteral("\n)"), m_parametros, m_db);
+    return n.toLongLong();
 }
 
 int TModeloLista::Localiza(const QStringList& campos, const QStringList& valores, bool exata, bool caixaDiferente) {

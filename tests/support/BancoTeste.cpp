@@ -1,5 +1,9 @@
 #include "support/BancoTeste.h"
 
+#include "foundation/LeituraSQL.h"
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "foundation/Instalacao.h"
 #include "shell/BancoNovo.h"
 
@@ -120,6 +124,21 @@ QByteArray Golden(const QString& nome, const QByteArray& atual) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray("<arquivo golden ausente: ") + caminho.toUtf8() + ">";
     return f.readAll();
+}
+
+bool EsperaBancoQuieto(QSqlDatabase db) {
+    QElapsedTimer limite;
+    limite.start();
+    qint64 anterior = orv::ContadoresBanco(db).ProximaTransacao;
+    int iguais = 0;
+    while (limite.elapsed() < 60000) {
+        QThread::msleep(100);
+        const qint64 agora = orv::ContadoresBanco(db).ProximaTransacao;
+        iguais = agora == anterior ? iguais + 1 : 0;
+        anterior = agora;
+        if (iguais >= 10) return true;
+    }
+    return false;
 }
 
 }  // namespace orvteste

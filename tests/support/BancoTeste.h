@@ -80,6 +80,10 @@ protected:
     TDialogosRoteiro dialogos;
 };
 
+// Waits until the database's next transaction number stays put for a while (the engine's garbage
+// collector, which takes numbers of its own, has finished); false after a generous limit.
+bool EsperaBancoQuieto(QSqlDatabase db = orv::zcnOrvalis());
+
 // Reads a golden file under tests/golden; with ORVALIS_ATUALIZA_GOLDEN=1 writes `atual` there first.
 QByteArray Golden(const QString& nome, const QByteArray& atual);
 

@@ -137,12 +137,12 @@ QString ClausulaOrdem(const QString& ordem) {
     return QString();
 }
 
-TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
-                            const QList<int>& descricoes) {
-    TComandoSQL r;
-    QStringList l;
-    QVariantList& v = r.Valores;
+namespace {
 
+// The main branch: every criterion of the window.
+QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& descricoes,
+                          const QList<int>* palavras, QVariantList& v, bool soCodigo = false) {
+    QStringList l;
     // Model, maker and year act through the applications. They are joined only when one of them
     // is given, and as inner joins: the condition on them already drops the products without a
     // matching application, and an inner join lets the optimizer start from the applications'
@@ -150,7 +150,10 @@ TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& 
     const bool modelo = Preenchido(c.CodMod);
     const bool montadora = Preenchido(c.CodMon);
     const bool ano = Preenchido(c.Ano);
-    Colunas(l);
+    if (soCodigo)
+        l << QStringLiteral("Select a.CodPro as CodProOrdem");
+    else
+        Colunas(l);
     l << QStringLiteral("from Produtos a");
     if (modelo || montadora || ano) l << QStringLiteral("inner join Aplicacoes e on a.CodPro = e.CodPro");
     if (montadora) l << QStringLiteral("inner join Modelos h on e.CodMod = h.CodMod");
@@ -185,6 +188,13 @@ TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& 
         l << QStringLiteral("and e.AnoIni <= ?") << QStringLiteral("and e.AnoFin >= ?");
         v << n << n;
     }
+    // The products the word index found for the words: only a narrowing, the LIKE below decides.
+    if (palavras) {
+        if (palavras->isEmpty())
+            l << QStringLiteral("and 1 = 0");
+        else
+            l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodPro"), *palavras, v);
+    }
     for (const QString& palavra : c.InfComp) {
         if (!Preenchido(palavra)) continue;
         l << QStringLiteral("and a.InfCompl like ") + kTextoLongo;
@@ -206,38 +216,129 @@ TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& 
         l << QStringLiteral("and a.CodBarras = ") + kTexto;
         v << c.CodBarras.trimmed();
     }
+    return l;
+}
 
-    // Products listed as similars of the typed reference: their codes were fetched first, which
-    // is much cheaper than a subquery over the similar table.
-    if (!Preenchido(c.DescDescPro) && !similares.isEmpty()) {
-        l << QStringLiteral("Union All");
-        Colunas(l);
-        l << QStringLiteral("from Produtos a") << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
-          << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr") << QStringLiteral("Where 1 = 1");
-        if (!o.ModoEntrada) l << QStringLiteral("and b.Aplicacao = 0");
-        l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodPro"), similares, v);
-    }
+// Products listed as similars of the typed reference: their codes were fetched first, which
+// is much cheaper than a subquery over the similar table.
+QStringList RamoSimilares(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
+                          QVariantList& v) {
+    QStringList l;
+    if (Preenchido(c.DescDescPro) || similares.isEmpty()) return l;
+    Colunas(l);
+    l << QStringLiteral("from Produtos a") << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+      << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr") << QStringLiteral("Where 1 = 1");
+    if (!o.ModoEntrada) l << QStringLiteral("and b.Aplicacao = 0");
+    l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodPro"), similares, v);
+    return l;
+}
 
-    // Similar codes of the typed product that name no registered product, as pseudo-rows.
-    if (o.SimilaresNaoCadastrados && TextoInteiro(c.Codigo, &n)) {
-        l << QStringLiteral("Union All")
-          << QStringLiteral("Select s.CodSim, -999, s.CodFabr, f.DesFabr,")
-          << QStringLiteral("0, 0, 0, '', 'N',")
-          << QStringLiteral("'N', 'N', '', '',")
-          << QStringLiteral("'', '', 0, null, 0, '',")
-          << QStringLiteral("'', null, 1, null, null, null, null,")
-          << QStringLiteral("null, null")
-          << QStringLiteral("from Similares s")
-          << QStringLiteral("left join Produtos p on p.CodProFabr = s.CodSim")
-          << QStringLiteral("left join Fabricantes f on s.CodFabr = f.CodFabr")
-          << QStringLiteral("Where s.CodPro = ?") << QStringLiteral("and p.CodPro is null");
-        v << n;
-    }
+// Similar codes of the typed product that name no registered product, as pseudo-rows.
+QStringList RamoNaoCadastrados(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, QVariantList& v) {
+    QStringList l;
+    int n = 0;
+    if (!o.SimilaresNaoCadastrados || !TextoInteiro(c.Codigo, &n)) return l;
+    // Typed as the product columns they stand for: run on its own, a bare 'N' would come as a
+    // blank-padded CHAR and a bare 0 as an integer.
+    l << QStringLiteral("Select s.CodSim, -999, s.CodFabr, f.DesFabr,")
+      << QStringLiteral("cast(0 as double precision), cast(0 as double precision), cast(0 as double precision), '', cast('N' as varchar(1)),")
+      << QStringLiteral("cast('N' as varchar(1)), cast('N' as varchar(1)), '', '',")
+      << QStringLiteral("'', '', cast(0 as double precision), null, cast(0 as double precision), '',")
+      << QStringLiteral("'', null, 1, null, null, null, null,")
+      << QStringLiteral("null, null")
+      << QStringLiteral("from Similares s")
+      << QStringLiteral("left join Produtos p on p.CodProFabr = s.CodSim")
+      << QStringLiteral("left join Fabricantes f on s.CodFabr = f.CodFabr")
+      << QStringLiteral("Where s.CodPro = ?") << QStringLiteral("and p.CodPro is null");
+    v << n;
+    return l;
+}
 
+}  // namespace
+
+TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
+                            const QList<int>& descricoes, const QList<int>* palavras) {
+    TComandoSQL r;
+    QStringList l = RamoPrincipal(c, o, descricoes, palavras, r.Valores);
+    for (const QStringList& ramo : {RamoSimilares(c, o, similares, r.Valores), RamoNaoCadastrados(c, o, r.Valores)})
+        if (!ramo.isEmpty()) l << QStringLiteral("Union All") << ramo;
     const QString ordem = ClausulaOrdem(o.OrdemPesqProd);
     if (!ordem.isEmpty()) l << ordem;
     r.Texto = l.join(QLatin1Char('\n'));
     return r;
+}
+
+std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
+                                          const QList<int>& similares, const QList<int>& descricoes,
+                                          const QList<int>* palavras) {
+    if (!ClausulaOrdem(o.OrdemPesqProd).isEmpty()) return {ComandoPesquisa(c, o, similares, descricoes, palavras)};
+    // Without an order of its own the list comes as the distinct of the main branch leaves it:
+    // sorted by the manufacturer reference, then the internal code (a product's rows are all
+    // alike, so the other columns never decide); the other branches follow as they come.
+    std::vector<TComandoSQL> r(1);
+    QStringList l;
+    // A reference prefix is read in order straight from the index of reference and code, as it is
+    // found: the first rows come at once, whatever the size of the answer.
+    if (Preenchido(c.CodProFabr) && o.TipoPesquisa != QLatin1String("D")) {
+        l = RamoPrincipal(c, o, descricoes, palavras, r[0].Valores);
+        l << QStringLiteral("Order By a.CodProFabr, a.CodPro");
+        r[0].Texto = l.join(QLatin1Char('\n'));
+    } else {
+        // Otherwise the codes are sorted alone and the rows fetched by code in that order: a sort
+        // of the whole rows would carry every wide column (the complementary text) through the
+        // sort. The order is written as expressions so that the optimizer does not walk the whole
+        // index of references instead of using the index of the criterion. The left joins keep the
+        // sorted codes as the outer stream; every code names a product.
+        Colunas(l);
+        l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, palavras, r[0].Valores, true)
+          << QStringLiteral("Order By a.CodProFabr || '', a.CodPro + 0) k")
+          << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
+          << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
+          << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr");
+        r[0].Texto = l.join(QLatin1Char('\n'));
+    }
+    TComandoSQL similar, pseudo;
+    similar.Texto = RamoSimilares(c, o, similares, similar.Valores).join(QLatin1Char('\n'));
+    pseudo.Texto = RamoNaoCadastrados(c, o, pseudo.Valores).join(QLatin1Char('\n'));
+    for (TComandoSQL* x : {&similar, &pseudo})
+        if (!x->Texto.isEmpty()) r.push_back(std::move(*x));
+    return r;
+}
+
+bool SeparadorPalavra(QChar ch) {
+    const ushort u = ch.unicode();
+    return u == 9 || u == 10 || u == 13 || u == 32 || (u >= 33 && u <= 47) || (u >= 58 && u <= 64) ||
+           (u >= 91 && u <= 96) || (u >= 123 && u <= 126);
+}
+
+QString ChavePalavra(const QString& palavra) {
+    const QString p = palavra.trimmed();
+    // A typed wildcard makes the LIKE match what no word list can tell.
+    if (p.contains(QLatin1Char('%')) || p.contains(QLatin1Char('_'))) return QString();
+    QString maior, atual;
+    for (const QChar ch : p) {
+        if (SeparadorPalavra(ch)) {
+            if (atual.size() > maior.size()) maior = atual;
+            atual.clear();
+        } else {
+            atual += ch;
+        }
+    }
+    if (atual.size() > maior.size()) maior = atual;
+    // Words are kept whole up to 60 characters and as pieces of 60 every 30 beyond: any 30
+    // characters of a word lie inside one kept piece.
+    return maior.left(30);
+}
+
+TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite) {
+    // The left join keeps the few suffixes found as the outer stream: the optimizer would
+    // otherwise walk every word of every product and look its suffix up.
+    return {QStringLiteral("Select first %1 distinct p.CodPro from InfComplSufixos s\n"
+                           "left join InfComplPalavras p on p.Palavra = s.Palavra\n"
+                           "Where s.Sufixo starting with %2 and p.CodPro is not null")
+                .arg(limite)
+                .arg(kTexto),
+            {chave}};
 }
 
 TComandoSQL ComandoLookupReferenciaFabricante(const QString& padrao, bool buscaSimilar) {

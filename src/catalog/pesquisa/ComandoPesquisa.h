@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace orv {
 
@@ -73,9 +74,27 @@ TComandoSQL ComandoApelidos(const QString& descricao);
 QString CondicaoPadrao(const QString& coluna, const QString& padrao, QVariantList& valores);
 
 // Whole statement of the search. `descricoes` holds the codes found for the description (only used
-// when the description holds text); `similares` the codes of step "similar list".
+// when the description holds text); `similares` the codes of step "similar list"; `palavras`, when
+// given, the products the word index found for the complementary-information words (see below).
 TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
-                            const QList<int>& similares, const QList<int>& descricoes);
+                            const QList<int>& similares, const QList<int>& descricoes,
+                            const QList<int>* palavras = nullptr);
+// The statements that run, in order, and whose rows are copied one after the other: the whole
+// statement when CONFIG.ORDEMPESQPROD orders it; otherwise its branches apart, the main one in the
+// order its distinct gives (manufacturer reference, then internal code).
+std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
+                                          const QList<int>& similares, const QList<int>& descricoes,
+                                          const QList<int>* palavras = nullptr);
+
+// ---- Word index of the complementary information (table INFCOMPLPALAVRAS) --------------------------
+// True for the characters that split the text into words (the index's rule).
+bool SeparadorPalavra(QChar c);
+// The part of a typed word that the index is asked for: its longest run without separators, at
+// most 30 characters. Empty when the index cannot serve the word (a typed "%" or "_", or
+// nothing but separators): the LIKE alone then finds the products.
+QString ChavePalavra(const QString& palavra);
+// The products (at most `limite`) with a word that contains the key.
+TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite);
 
 // "Order By ..." for CONFIG.ORDEMPESQPROD; empty for any other value.
 QString ClausulaOrdem(const QString& ordemPesqProd);

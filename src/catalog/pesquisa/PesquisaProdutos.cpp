@@ -4,96 +4,101 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <algorithm>
 
 namespace orv {
 namespace {
 
 QList<int> Codigos(const TComandoSQL& c, QSqlDatabase db) {
     QList<int> r;
-    QSqlQuery q = ExecutaSQL(c.Texto, c.Valores, db);
-    while (q.next()) r << q.value(0).toInt();
+    TLeituraSQL q(c.Texto, c.Valores, db);
+    while (q.Proxima()) r << q.Inteiro(0);
     return r;
 }
 
-QDate Data(const QVariant& v) {
-    if (v.isNull()) return QDate();
-    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+QDate Data(const TLeituraSQL& q, int coluna) {
+    const QDate d = q.Data(coluna);
     // An absent date arrives from older rows as the zero date of the old system: shown empty.
     return d.isValid() && d >= QDate(1900, 1, 1) ? d : QDate();
 }
 
+// One row of a search statement, decoded straight from the read buffer. False when the rules
+// skip it (inactive, or a product already listed).
+bool LeLinha(const TLeituraSQL& q, bool incluirInativos, double fator, std::unordered_set<int>& vistos,
+             std::vector<TProdutoPesquisa>& destino) {
+    const QString inativo = q.Texto(25);
+    if (inativo == QLatin1String("S") && !incluirInativos) return false;
+    const int codPro = q.Inteiro(1);
+    const bool pseudo = codPro == -999;
+    if (!pseudo && !vistos.insert(codPro).second) return false;
+    TProdutoPesquisa& p = destino.emplace_back();
+    p.CodProFabr = q.Texto(0);
+    p.TemCodPro = !pseudo && !q.Nulo(1);
+    p.CodPro = p.TemCodPro ? codPro : 0;
+    p.CodFabr = q.Inteiro(2);
+    p.DesFabr = q.Texto(3);
+    p.Estoque = q.Real(4);
+    p.PreVenda = q.Real(5) * fator;
+    p.PreVenda2 = q.Real(6);
+    p.CodUn = q.Texto(7);
+    p.PermiteDesc = q.Texto(8);
+    p.TravaPreco = q.Texto(9);
+    p.PermiteNeg = q.Texto(10);
+    p.ReferenciaInterna = q.Texto(11);
+    p.DescDescPro = q.Texto(12);
+    p.InfCompl = q.Texto(13);
+    p.Local = q.Texto(14);
+    p.Precus = q.Real(15);
+    p.DtUltEntrada = Data(q, 16);
+    p.CustoUltEntrada = q.Real(17);
+    p.Promocao = q.Texto(18);
+    p.Curva = q.Texto(19);
+    p.DataAltPreVenda = Data(q, 20);
+    p.QtdMult = q.Real(21);
+    p.DataAltPreVenda2 = Data(q, 22);
+    p.Imagem = q.Texto(23);
+    p.CNA = q.Texto(24);
+    p.Inativo = inativo;
+    p.EstMaximo = q.Real(26);
+    p.EstMinimo = q.Real(27);
+    return true;
+}
+
+// Grows the list ahead of the rows, doubling, so that rows are moved O(1) times on average.
+void Reserva(std::vector<TProdutoPesquisa>& v, size_t mais) {
+    if (v.capacity() >= v.size() + mais) return;
+    v.reserve(std::max(v.capacity() * 2, v.size() + mais));
+}
+
 // First batch small so that a window shows rows at once; later ones larger to keep the overhead low.
 constexpr size_t kPrimeiroLote = 60;
-constexpr size_t kLote = 2000;
+constexpr size_t kLote = 4096;
+// Above this many products for one word the index is not worth its IN list.
+constexpr int kMaxProdutosPalavra = 5000;
 
 }  // namespace
 
-size_t CopiaProdutos(QSqlQuery& q, bool incluirInativos, double taxaCondPag, const TLoteProdutos& lote,
-                     std::vector<TProdutoPesquisa>* destino) {
-    QSet<int> vistos;
-    std::vector<TProdutoPesquisa> atual;
-    size_t total = 0;
-    size_t limite = kPrimeiroLote;
+std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db) {
+    const QString chave = ChavePalavra(palavra);
+    if (chave.isEmpty()) return std::nullopt;
+    QList<int> r = Codigos(ComandoPalavraInfCompl(chave, limite + 1), db);
+    if (r.size() > limite) return std::nullopt;
+    return r;
+}
+
+size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, std::vector<TProdutoPesquisa>* destino) {
+    std::unordered_set<int> vistos;
     const double fator = 1.0 - taxaCondPag / 100.0;
-    while (q.next()) {
-        const QString inativo = q.value(25).toString();
-        if (inativo == QLatin1String("S") && !incluirInativos) continue;
-        const int codPro = q.value(1).toInt();
-        const bool pseudo = codPro == -999;
-        if (!pseudo) {
-            if (vistos.contains(codPro)) continue;
-            vistos.insert(codPro);
-        }
-        TProdutoPesquisa p;
-        p.CodProFabr = q.value(0).toString();
-        p.TemCodPro = !pseudo && !q.value(1).isNull();
-        p.CodPro = p.TemCodPro ? codPro : 0;
-        p.CodFabr = q.value(2).toInt();
-        p.DesFabr = q.value(3).toString();
-        p.Estoque = q.value(4).toDouble();
-        p.PreVenda = q.value(5).toDouble() * fator;
-        p.PreVenda2 = q.value(6).toDouble();
-        p.CodUn = q.value(7).toString();
-        p.PermiteDesc = q.value(8).toString();
-        p.TravaPreco = q.value(9).toString();
-        p.PermiteNeg = q.value(10).toString();
-        p.ReferenciaInterna = q.value(11).toString();
-        p.DescDescPro = q.value(12).toString();
-        p.InfCompl = q.value(13).toString();
-        p.Local = q.value(14).toString();
-        p.Precus = q.value(15).toDouble();
-        p.DtUltEntrada = Data(q.value(16));
-        p.CustoUltEntrada = q.value(17).toDouble();
-        p.Promocao = q.value(18).toString();
-        p.Curva = q.value(19).toString();
-        p.DataAltPreVenda = Data(q.value(20));
-        p.QtdMult = q.value(21).toDouble();
-        p.DataAltPreVenda2 = Data(q.value(22));
-        p.Imagem = q.value(23).toString();
-        p.CNA = q.value(24).toString();
-        p.Inativo = inativo;
-        p.EstMaximo = q.value(26).toDouble();
-        p.EstMinimo = q.value(27).toDouble();
-        ++total;
-        if (lote) {
-            atual.push_back(std::move(p));
-            if (atual.size() >= limite) {
-                lote(std::move(atual));
-                atual = {};
-                limite = kLote;
-            }
-        } else if (destino) {
-            destino->push_back(std::move(p));
-        }
-    }
-    if (lote && !atual.empty()) lote(std::move(atual));
+    size_t total = 0;
+    while (q.Proxima())
+        if (LeLinha(q, incluirInativos, fator, vistos, *destino)) ++total;
     return total;
 }
 
-TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& o, QSqlDatabase db,
-                                          const TLoteProdutos& lote) {
+TPesquisaProduto::TPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& o, QSqlDatabase db) : m_db(db) {
     ValidaCriterios(c);
-    TResultadoPesquisa r;
+    m_incluirInativos = c.IncluirInativos;
+    m_fator = 1.0 - o.TaxaCondPag / 100.0;
 
     QList<int> similares;
     const QString referencia = ReferenciaSimilar(c);
@@ -101,7 +106,7 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
 
     AjustaCriterios(c);
     c.DescDescPro = DescricaoPesquisa(c.DescDescPro, c.CodDescPro);
-    r.Descricao = c.DescDescPro;
+    m_descricao = c.DescDescPro;
 
     QList<int> descricoes;
     if (!c.DescDescPro.trimmed().isEmpty()) {
@@ -109,18 +114,109 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
         descricoes += Codigos(ComandoApelidos(c.DescDescPro), db);
     }
 
-    r.Comando = ComandoPesquisa(c, o, similares, descricoes);
-    QSqlQuery q = ExecutaSQL(r.Comando.Texto, r.Comando.Valores, db);
-    CopiaProdutos(q, c.IncluirInativos, o.TaxaCondPag, lote, &r.Produtos);
+    // Each word narrows the products to those the index finds for it; a word the index cannot
+    // serve leaves the narrowing to the others.
+    std::optional<QList<int>> palavras;
+    for (const QString& w : c.InfComp) {
+        if (w.trimmed().isEmpty()) continue;
+        const std::optional<QList<int>> achados = ProdutosDaPalavra(w, kMaxProdutosPalavra, db);
+        if (!achados) continue;
+        if (!palavras) {
+            palavras = achados;
+        } else {
+            const QSet<int> outros(achados->cbegin(), achados->cend());
+            palavras->removeIf([&](int x) { return !outros.contains(x); });
+        }
+        if (palavras->isEmpty()) break;
+    }
+    if (palavras) std::sort(palavras->begin(), palavras->end());
+
+    const QList<int>* p = palavras ? &*palavras : nullptr;
+    m_comando = ComandoPesquisa(c, o, similares, descricoes, p);
+    m_comandos = ComandosPesquisa(c, o, similares, descricoes, p);
+}
+
+TPesquisaProduto::~TPesquisaProduto() = default;
+
+bool TPesquisaProduto::Terminou() const {
+    return m_proximo >= m_comandos.size() && !(m_leitura && m_leitura->Aberta());
+}
+
+bool TPesquisaProduto::Le(size_t maximo, std::vector<TProdutoPesquisa>& destino) {
+    if (maximo < 1u << 20) Reserva(destino, maximo);
+    size_t lidas = 0;
+    while (lidas < maximo) {
+        if (!m_leitura || !m_leitura->Aberta()) {
+            if (m_proximo >= m_comandos.size()) break;
+            const TComandoSQL& c = m_comandos[m_proximo++];
+            m_leitura = std::make_unique<TLeituraSQL>(c.Texto, c.Valores, m_db);
+        }
+        if (!m_leitura->Proxima()) continue;
+        if (LeLinha(*m_leitura, m_incluirInativos, m_fator, m_vistos, destino)) ++lidas;
+    }
+    m_lidas += lidas;
+    return !Terminou();
+}
+
+TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& o, QSqlDatabase db,
+                                          const TLoteProdutos& lote) {
+    TPesquisaProduto pesquisa(std::move(c), o, db);
+    TResultadoPesquisa r;
+    r.Descricao = pesquisa.Descricao();
+    r.Comando = pesquisa.Comando();
+    r.Comandos = pesquisa.Comandos();
+    if (!lote) {
+        while (pesquisa.Le(kLote, r.Produtos)) {
+        }
+        return r;
+    }
+    size_t limite = kPrimeiroLote;
+    for (;;) {
+        std::vector<TProdutoPesquisa> atual;
+        const bool mais = pesquisa.Le(limite, atual);
+        if (!atual.empty()) lote(std::move(atual));
+        if (!mais) break;
+        limite = kLote;
+    }
     return r;
+}
+
+void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QString&)>& progresso) {
+    {
+        TTransacao t(db);
+        ExecutaSQL(QStringLiteral("Delete From InfComplPalavras"), {}, db);
+        ExecutaSQL(QStringLiteral("Delete From InfComplSufixos"), {}, db);
+        t.Confirma();
+    }
+    // By ranges of products, each in a transaction of its own: a sort of every word of a large
+    // catalogue at once would need gigabytes of temporary space. Only the words of the range are
+    // sorted; a word's suffixes go in once, when the word is first met.
+    const int maior = ValorLeitura(QStringLiteral("Select Max(CodPro) From Produtos"), {}, db).toInt();
+    constexpr int kFaixa = 100000;
+    for (int inicio = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos"), {}, db).toInt(); inicio <= maior;
+         inicio += kFaixa) {
+        TTransacao t(db);
+        ExecutaSQL(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select Distinct w.Palavra, p.CodPro "
+                                  "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
+                                  "Where p.CodPro >= ? And p.CodPro < ? And w.Palavra Is Not Null"),
+                   {inicio, inicio + kFaixa}, db);
+        ExecutaSQL(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select s.Sufixo, v.Palavra "
+                                  "From (Select Distinct Palavra From InfComplPalavras Where CodPro >= ? And CodPro < ?) v "
+                                  "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null "
+                                  "And Not Exists (Select 1 From InfComplSufixos x Where x.Sufixo = v.Palavra "
+                                  "And x.Palavra = v.Palavra)"),
+                   {inicio, inicio + kFaixa}, db);
+        t.Confirma();
+        if (progresso) progresso(QStringLiteral("índice de palavras até o produto %1").arg(inicio + kFaixa - 1));
+    }
 }
 
 std::vector<TAplicacaoPesquisa> AplicacoesProduto(int codPro, QSqlDatabase db) {
     std::vector<TAplicacaoPesquisa> r;
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select b.DesMod, a.AnoIni, a.AnoFin, a.Complemento From Aplicacoes a, "
-                                            "Modelos b Where a.CodMod = b.CodMod and a.CodPro = ?"),
-                             {codPro}, db);
-    while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString()});
+    TLeituraSQL q(QStringLiteral("Select b.DesMod, a.AnoIni, a.AnoFin, a.Complemento From Aplicacoes a, "
+                                 "Modelos b Where a.CodMod = b.CodMod and a.CodPro = ?"),
+                  {codPro}, db);
+    while (q.Proxima()) r.push_back({q.Texto(0), q.Inteiro(1), q.Inteiro(2), q.Texto(3)});
     return r;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
-// Runs the product search: the similar codes and description codes first, then the statement of
-// ComandoPesquisa.h, and copies the answer into the rows of the result list.
+// Runs the product search: the similar, description and word codes first, then the statements of
+// ComandoPesquisa.h, whose rows are read into the rows of the result list.
 #include "catalog/pesquisa/ComandoPesquisa.h"
 #include "foundation/Conexao.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -49,23 +53,65 @@ struct TProdutoPesquisa {
 struct TResultadoPesquisa {
     std::vector<TProdutoPesquisa> Produtos;
     QString Descricao;       // the description text as it now stands (with the added "%")
-    TComandoSQL Comando;     // what ran, for the benchmark and for tests
+    TComandoSQL Comando;     // the whole statement, for the benchmark and for tests
+    std::vector<TComandoSQL> Comandos;   // what ran, in order
 };
 
-// Receives the rows in batches while they are copied, the first batch small so that a window can
+// A search whose answer is read as asked for, so that a window shows its first rows at once and
+// reads the rest in steps while it keeps answering keys. The rows are read straight into the
+// caller's list: an inactive row skipped unless included, a product already read skipped (the
+// first wins), the price under the payment-condition rate. Reads run in the read transaction
+// (foundation/LeituraSQL.h).
+class TPesquisaProduto {
+public:
+    // Validates (throws EOrvalis: no criterion, bad code or year), runs the look-ups of similar,
+    // description and word codes; the answer itself is read by Le(). Throws EBancoDados.
+    TPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& o, QSqlDatabase db = zcnOrvalis());
+    ~TPesquisaProduto();
+    // Appends up to `maximo` more rows to destino; false once the answer has ended.
+    bool Le(size_t maximo, std::vector<TProdutoPesquisa>& destino);
+    bool Terminou() const;
+    // Rows read so far (kept ones).
+    size_t Lidas() const { return m_lidas; }
+    const QString& Descricao() const { return m_descricao; }
+    const TComandoSQL& Comando() const { return m_comando; }
+    const std::vector<TComandoSQL>& Comandos() const { return m_comandos; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_incluirInativos = false;
+    double m_fator = 1;
+    QString m_descricao;
+    TComandoSQL m_comando;
+    std::vector<TComandoSQL> m_comandos;
+    size_t m_proximo = 0;
+    size_t m_lidas = 0;
+    std::unique_ptr<TLeituraSQL> m_leitura;
+    std::unordered_set<int> m_vistos;
+};
+
+// Receives the rows in batches while they are read, the first batch small so that a window can
 // show it at once. When given, the rows go to it and not into the result.
 using TLoteProdutos = std::function<void(std::vector<TProdutoPesquisa>&& lote)>;
 
-// Throws EOrvalis (no criterion, bad code or year) and EBancoDados. An empty Produtos means nothing
-// was found: the caller keeps its earlier list and shows kMsgNadaEncontrado.
+// The whole answer at once. An empty Produtos means nothing was found: the caller keeps its
+// earlier list and shows kMsgNadaEncontrado.
 TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& o,
                                           QSqlDatabase db = zcnOrvalis(), const TLoteProdutos& lote = {});
 
-// Copies the rows of an executed search statement: inactive rows skipped unless included, a product
-// already copied skipped (the first wins), the price under the payment-condition rate.
+// Copies the rows of an executed search statement by the same rules as the search.
 // Returns how many rows were kept.
-size_t CopiaProdutos(QSqlQuery& q, bool incluirInativos, double taxaCondPag, const TLoteProdutos& lote,
-                     std::vector<TProdutoPesquisa>* destino);
+size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, std::vector<TProdutoPesquisa>* destino);
+
+// The products whose complementary information holds the word (trimmed) somewhere, found through
+// the word index: null when the index cannot tell (see ChavePalavra) or finds more than `limite`
+// products (then the LIKE over the products is as quick).
+std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
+
+// Builds the word index again from every product's text (after a bulk load that switched its
+// trigger off), by ranges of product codes, reporting each. Throws EBancoDados.
+void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis(),
+                              const std::function<void(const QString&)>& progresso = {});
 
 // The applications shown for the current row.
 struct TAplicacaoPesquisa {

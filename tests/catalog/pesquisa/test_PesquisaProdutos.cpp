@@ -1,6 +1,7 @@
 #include "catalog/pesquisa/PesquisaProdutos.h"
 #include "catalog/pesquisa/CatalogoPesquisa.h"
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 #include "support/BancoTeste.h"
 
 #include <QSqlRecord>
@@ -171,6 +172,19 @@ TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
         {"palavra com acento", [](auto& c, auto&) { c.InfComp = {"PEÇA"}; }, {"1/AB1"}},
         {"duas palavras", [](auto& c, auto&) { c.InfComp = {" ORIGINAL ", "100"}; }, {"3/AB1-X"}},
         {"palavra com % e aspas", [](auto& c, auto&) { c.InfComp = {"D'A"}; }, {"6/O'REILLY"}},
+        {"parte de palavra", [](auto& c, auto&) { c.InfComp = {"RIGIN"}; }, {"1/AB1", "3/AB1-X"}},
+        {"parte com acento", [](auto& c, auto&) { c.InfComp = {"EÇA"}; }, {"1/AB1"}},
+        {"fim de palavra acentuada", [](auto& c, auto&) { c.InfComp = {"ÇÃO"}; }, {"10/ÇÃO-1"}},
+        {"sem acento nao acha acentuada", [](auto& c, auto&) { c.InfComp = {"PECA"}; }, {"5/AB_1"}},
+        {"atravessa o espaco", [](auto& c, auto&) { c.InfComp = {"A PES"}; }, {"2/AB10"}},
+        {"percentual digitado", [](auto& c, auto&) { c.InfComp = {"100%"}; }, {"3/AB1-X"}},
+        {"sublinhado digitado", [](auto& c, auto&) { c.InfComp = {"D_A"}; }, {"6/O'REILLY"}},
+        {"palavra que nao existe", [](auto& c, auto&) { c.InfComp = {"XYZ"}; }, {}},
+        {"palavras sem produto em comum", [](auto& c, auto&) { c.InfComp = {"ORIGINAL", "PESADA"}; }, {}},
+        {"so pontuacao", [](auto& c, auto&) { c.InfComp = {"'"}; }, {"6/O'REILLY"}},
+        {"palavra com referencia", [](auto& c, auto&) { c.InfComp = {"ORIGINAL"}; c.CodProFabr = "AB1"; }, {"1/AB1", "3/AB1-X", "5/AB_1", "9/ZZ9"}},
+        {"referencia sem ordem configurada", [](auto& c, auto&) { c.CodProFabr = "AB"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "5/AB_1"}, true},
+        {"descricao sem ordem configurada", [](auto& c, auto&) { c.DescDescPro = "FILTRO"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "9/ZZ9"}, true},
         {"codigo esvazia referencias", [](auto& c, auto&) { c.Codigo = " 6 "; c.CodProFabr = "AB1"; }, {"6/O'REILLY", "5/AB_1", "9/ZZ9"}},
         {"codigo de barras", [](auto& c, auto&) { c.CodBarras = " 7891234567895 "; c.CodProFabr = "ZZZ"; }, {"1/AB1"}},
         {"modo entrada lista servicos", [](auto& c, auto& o) { c.InfComp = {"S"}; o.ModoEntrada = true; c.DescDescPro = "TROCA"; }, {"8/SERV1"}},
@@ -190,22 +204,111 @@ TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
         caso.prepara(c, o);
         const TResultadoPesquisa r = ExecutaPesquisaProduto(c, o);
 
-        QSqlQuery construido = ExecutaSQL(r.Comando.Texto, r.Comando.Valores);
+        // The statements that ran, one after the other, give the rows of the literal statement.
+        std::vector<TLinha> nossasLinhas;
+        for (const TComandoSQL& cmd : r.Comandos) {
+            QSqlQuery construido = ExecutaSQL(cmd.Texto, cmd.Valores);
+            const std::vector<TLinha> l = Linhas(construido);
+            nossasLinhas.insert(nossasLinhas.end(), l.begin(), l.end());
+        }
         QSqlQuery literal = ExecutaSQL(ComandoLiteral(c, o));
-        EXPECT_EQ(Conjunto(Linhas(construido)), Conjunto(Linhas(literal)));
+        EXPECT_EQ(Conjunto(nossasLinhas), Conjunto(Linhas(literal)));
 
-        QSqlQuery literal2 = ExecutaSQL(ComandoLiteral(c, o));
+        // The list comes in the literal statement's order: its distinct sorts the main branch
+        // when no order is configured.
+        TLeituraSQL literal2(ComandoLiteral(c, o));
         std::vector<TProdutoPesquisa> copiados;
-        CopiaProdutos(literal2, c.IncluirInativos, o.TaxaCondPag, {}, &copiados);
+        CopiaProdutos(literal2, c.IncluirInativos, o.TaxaCondPag, &copiados);
         QStringList nossos = Chaves(r.Produtos), deles = Chaves(copiados), esperado = caso.esperado;
+        EXPECT_EQ(nossos, deles);
         if (!caso.ordenado) {
             nossos.sort();
-            deles.sort();
             esperado.sort();
         }
-        EXPECT_EQ(nossos, deles);
         EXPECT_EQ(nossos, esperado);
     }
+}
+
+// The word index follows the products' texts as they are inserted, changed and deleted, and
+// answers the word criterion with the same rows as the LIKE over every product.
+TEST_F(PesquisaProdutosDb, IndiceDePalavrasSegueOTextoDosProdutos) {
+    auto achados = [](const QString& palavra) {
+        TCriteriosPesquisa c;
+        c.InfComp = {palavra};
+        c.IncluirInativos = true;
+        const TResultadoPesquisa r = ExecutaPesquisaProduto(c, {});
+        QStringList l;
+        for (const auto& p : r.Produtos) l << p.CodProTexto();
+        return l;
+    };
+    auto indice = [](const QString& palavra) {
+        const auto r = ProdutosDaPalavra(palavra, 100);
+        return r ? QStringList([&] { QStringList l; for (int x : *r) l << QString::number(x); l.sort(); return l; }())
+                 : QStringList({"<sem indice>"});
+    };
+    EXPECT_EQ(indice("PESAD"), QStringList({"2"}));
+    ExecutaSQL("Update Produtos Set InfCompl = 'NOVO TEXTO, PESADÍSSIMO' Where CodPro = 2");
+    EXPECT_EQ(indice("LINHA"), QStringList());
+    EXPECT_EQ(indice("SSIM"), QStringList({"2"}));
+    EXPECT_EQ(achados("PESADÍ"), QStringList({"2"}));
+    EXPECT_EQ(achados("LINHA"), QStringList());
+    ExecutaSQL("Update Produtos Set Estoque = 9 Where CodPro = 2");   // text untouched: index untouched
+    EXPECT_EQ(indice("NOVO"), QStringList({"2"}));
+
+    // A word longer than the index keeps whole is still found by any part of it.
+    const QString longa = QString("INICIO") + QString(70, 'X') + "MEIO" + QString(70, 'Y') + "FIM";
+    ExecutaSQL("Insert Into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, InfCompl, CodUn, Inativo) "
+               "Values (40, 'LONGA', 1, 1, ?, 'UN', 'N')",
+               {"(" + longa + ")"});
+    for (const QString& parte : {QString("INICIOXX"), QString("XMEIOY"), QString("YYFIM"), longa.mid(20, 100)}) {
+        SCOPED_TRACE(parte.toStdString());
+        EXPECT_EQ(achados(parte), QStringList({"40"}));
+    }
+    ExecutaSQL("Delete From Produtos Where CodPro = 40");
+    EXPECT_EQ(indice("XMEIOY"), QStringList());
+    EXPECT_EQ(achados("XMEIOY"), QStringList());
+
+    // A word too common for the index leaves the LIKE alone to answer.
+    EXPECT_EQ(indice("D'AG"), QStringList({"6"}));
+    EXPECT_EQ(ProdutosDaPalavra("A", 3), std::nullopt);
+    EXPECT_EQ(indice("10%"), QStringList({"<sem indice>"}));
+}
+
+// A search, its look-ups and the applications of the current row write nothing: the database's
+// next transaction number stays where it was.
+TEST_F(PesquisaProdutosDb, PesquisaNaoEscreveNoBanco) {
+    TCriteriosPesquisa c;
+    c.CodProFabr = "AB1";
+    c.DescDescPro = "FILTRO";
+    c.InfComp = {"ORIGINAL"};
+    ExecutaPesquisaProduto(c, {});   // the attachment's read transaction exists from here on
+    // The engine's garbage collector takes transaction numbers of its own while it removes the
+    // old versions the fixture left: the count is taken once it has settled.
+    ASSERT_TRUE(orvteste::EsperaBancoQuieto());
+    const TContadoresBanco antes = ContadoresBanco();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(ExecutaPesquisaProduto(c, {}).Produtos.empty());
+        AplicacoesProduto(1);
+    }
+    const TContadoresBanco depois = ContadoresBanco();
+    EXPECT_EQ(depois.ProximaTransacao, antes.ProximaTransacao);
+}
+
+// Read in steps, the answer is the same rows in the same order as read at once.
+TEST_F(PesquisaProdutosDb, LeituraEmPassosDaAsMesmasLinhas) {
+    TCriteriosPesquisa c;
+    c.CodProFabr = "AB1";
+    c.IncluirInativos = true;
+    const TResultadoPesquisa inteiro = ExecutaPesquisaProduto(c, {});
+    TPesquisaProduto p(c, {});
+    std::vector<TProdutoPesquisa> passos;
+    size_t chamadas = 0;
+    while (p.Le(2, passos)) ++chamadas;
+    EXPECT_TRUE(p.Terminou());
+    EXPECT_FALSE(p.Le(2, passos));
+    EXPECT_GE(chamadas, 2u);
+    EXPECT_EQ(Chaves(passos), Chaves(inteiro.Produtos));
+    EXPECT_EQ(p.Lidas(), passos.size());
 }
 
 TEST_F(PesquisaProdutosDb, PrecoSobATaxaDaCondicaoEDatasAusentesVazias) {

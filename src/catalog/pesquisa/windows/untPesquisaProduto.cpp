@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -94,8 +96,9 @@ void TModeloProdutos::sort(int coluna, Qt::SortOrder ordem) {
         default: return p.DescDescPro;
         }
     };
+    if (AntesDeOrdenar) AntesDeOrdenar();
     emit layoutAboutToBeChanged();
-    std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const TProdutoPesquisa& a, const TProdutoPesquisa& b) {
+    std::stable_sort(m_linhas.begin(), m_linhas.begin() + std::ptrdiff_t(m_visiveis), [&](const TProdutoPesquisa& a, const TProdutoPesquisa& b) {
         const int c = QVariant::compare(chave(a), chave(b)) == QPartialOrdering::Less ? -1
                       : QVariant::compare(chave(a), chave(b)) == QPartialOrdering::Greater ? 1 : 0;
         return ordem == Qt::AscendingOrder ? c < 0 : c > 0;
@@ -106,27 +109,49 @@ void TModeloProdutos::sort(int coluna, Qt::SortOrder ordem) {
 void TModeloProdutos::Limpa() {
     beginResetModel();
     m_linhas.clear();
+    m_visiveis = 0;
     endResetModel();
 }
 
 void TModeloProdutos::Acrescenta(std::vector<TProdutoPesquisa>&& linhas) {
     if (linhas.empty()) return;
-    beginInsertRows({}, int(m_linhas.size()), int(m_linhas.size() + linhas.size() - 1));
+    m_linhas.resize(m_visiveis);
+    beginInsertRows({}, int(m_visiveis), int(m_visiveis + linhas.size() - 1));
     m_linhas.insert(m_linhas.end(), std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
+    m_visiveis = m_linhas.size();
     endInsertRows();
 }
 
-int TModeloProdutos::Procura(const QString& codProFabr) const {
-    for (size_t i = 0; i < m_linhas.size(); ++i)
+bool TModeloProdutos::Le(TPesquisaProduto& pesquisa, size_t maximo) {
+    const bool mais = pesquisa.Le(maximo, m_linhas);
+    if (m_linhas.size() > m_visiveis) {
+        beginInsertRows({}, int(m_visiveis), int(m_linhas.size() - 1));
+        m_visiveis = m_linhas.size();
+        endInsertRows();
+    }
+    return mais;
+}
+
+int TModeloProdutos::Procura(const QString& codProFabr, int inicio) const {
+    for (size_t i = size_t(std::max(inicio, 0)); i < m_visiveis; ++i)
         if (m_linhas[i].CodProFabr == codProFabr) return int(i);
     return -1;
 }
 
 // ---- the window -----------------------------------------------------------------------------------
+namespace {
+// Rows read before the list first shows: a screenful and some more.
+constexpr size_t kPrimeiraTela = 60;
+}  // namespace
+
 TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TfrmPesquisaProduto>()), m_produtos(new TModeloProdutos(this)) {
     m_ui->setupUi(this);
     m_ui->dbgProdutos->setModel(m_produtos);
+    m_passosLeitura = new QTimer(this);
+    m_passosLeitura->setInterval(0);
+    connect(m_passosLeitura, &QTimer::timeout, this, &TfrmPesquisaProduto::ContinuaLeitura);
+    m_produtos->AntesDeOrdenar = [this] { TerminaLeitura(); };
     m_ui->dbgProdutos->verticalHeader()->hide();
     m_ui->dbgProdutos->verticalHeader()->setDefaultSectionSize(20);
     m_ui->dbgProdutos->horizontalHeader()->setStretchLastSection(true);
@@ -382,6 +407,7 @@ TCriteriosPesquisa TfrmPesquisaProduto::Criterios() const {
 }
 
 void TfrmPesquisaProduto::btnPesquisaProdutoClick(bool similaresNaoCadastrados) {
+    AbandonaPesquisa();
     const QString referenciaDigitada = m_ui->dbleCodProFabr->text();
     LimpaOrdenacao(m_ui->dbgProdutos);
     // A name typed without choosing its code: the lookup window lets the user choose it.
@@ -398,21 +424,14 @@ void TfrmPesquisaProduto::btnPesquisaProdutoClick(bool similaresNaoCadastrados) 
     o.SimilaresNaoCadastrados = similaresNaoCadastrados;
     const TCriteriosPesquisa c = Criterios();
 
-    bool primeiro = true;
-    TResultadoPesquisa r;
-    const QSignalBlocker bloqueio(m_ui->dbgProdutos->selectionModel());
+    std::unique_ptr<TPesquisaProduto> pesquisa;
+    std::vector<TProdutoPesquisa> primeiras;
+    bool mais = false;
     try {
-        r = ExecutaPesquisaProduto(c, o, zcnOrvalis(), [&](std::vector<TProdutoPesquisa>&& lote) {
-            if (primeiro) {
-                m_produtos->Limpa();
-                primeiro = false;
-                m_produtos->Acrescenta(std::move(lote));
-                // The first rows go on screen while the rest is still being copied.
-                m_ui->dbgProdutos->viewport()->repaint();
-                return;
-            }
-            m_produtos->Acrescenta(std::move(lote));
-        });
+        pesquisa = std::make_unique<TPesquisaProduto>(c, o, zcnOrvalis());
+        // The first screen comes at once, whatever the size of the answer; the rest is read in
+        // steps between events (ContinuaLeitura).
+        mais = pesquisa->Le(kPrimeiraTela, primeiras);
     } catch (const EOrvalis& e) {
         MostraAviso(e.Mensagem());
         if (e.Mensagem() == kMsgSemCriterio) m_ui->dbleCodProFabr->setFocus();
@@ -420,22 +439,73 @@ void TfrmPesquisaProduto::btnPesquisaProdutoClick(bool similaresNaoCadastrados) 
         else m_ui->mseCodigo->setFocus();
         return;
     }
-    if (!c.DescDescPro.trimmed().isEmpty()) m_ui->dbleDescDescPro->setText(r.Descricao);
-    if (primeiro) {   // nothing copied: the earlier list stays
+    if (!c.DescDescPro.trimmed().isEmpty()) m_ui->dbleDescDescPro->setText(pesquisa->Descricao());
+    if (primeiras.empty()) {   // nothing found: the earlier list stays
         MostraAviso(kMsgNadaEncontrado);
         m_ui->dbleCodProFabr->setFocus();
         return;
+    }
+    {
+        const QSignalBlocker bloqueio(m_ui->dbgProdutos->selectionModel());
+        m_produtos->Limpa();
+        m_produtos->Acrescenta(std::move(primeiras));
     }
     int linha = 0;
     if (!referenciaDigitada.trimmed().isEmpty()) {
         const int achada = m_produtos->Procura(referenciaDigitada);
         if (achada >= 0) linha = achada;
+        else if (mais) m_referenciaPendente = referenciaDigitada;
     }
-    m_ui->dbgProdutos->selectionModel()->blockSignals(false);
     m_ui->dbgProdutos->setCurrentIndex(m_produtos->index(linha, 0));
     MudouLinha();
     m_estoqueFiscalHabilitado = m_habEstoqueF;
     m_ui->dbgProdutos->setFocus();
+    if (mais) {
+        m_pesquisa = std::move(pesquisa);
+        m_passosLeitura->start();
+    }
+}
+
+void TfrmPesquisaProduto::ContinuaLeitura() {
+    if (!m_pesquisa) {
+        m_passosLeitura->stop();
+        return;
+    }
+    const int inicio = m_produtos->rowCount();
+    bool mais = true;
+    try {
+        // A slice short enough that keys typed meanwhile are answered without a noticeable wait.
+        QElapsedTimer fatia;
+        fatia.start();
+        while (mais && fatia.elapsed() < 15) mais = m_produtos->Le(*m_pesquisa, 256);
+    } catch (const EOrvalis& e) {
+        AbandonaPesquisa();
+        MostraErro(e.Mensagem());
+        return;
+    }
+    // The typed reference's row, when it arrives while the user still stands on the first row.
+    if (!m_referenciaPendente.isEmpty()) {
+        const QModelIndex atual = m_ui->dbgProdutos->currentIndex();
+        const int achada = m_produtos->Procura(m_referenciaPendente, inicio);
+        if (!atual.isValid() || atual.row() != 0) {
+            m_referenciaPendente.clear();
+        } else if (achada >= 0) {
+            m_referenciaPendente.clear();
+            m_ui->dbgProdutos->setCurrentIndex(m_produtos->index(achada, 0));
+            MudouLinha();
+        }
+    }
+    if (!mais) AbandonaPesquisa();
+}
+
+void TfrmPesquisaProduto::TerminaLeitura() {
+    while (m_pesquisa) ContinuaLeitura();
+}
+
+void TfrmPesquisaProduto::AbandonaPesquisa() {
+    m_passosLeitura->stop();
+    m_pesquisa.reset();
+    m_referenciaPendente.clear();
 }
 
 TProdutoPesquisa* TfrmPesquisaProduto::LinhaAtual() {
@@ -506,6 +576,7 @@ void TfrmPesquisaProduto::MostraImagem(const TProdutoPesquisa& p) {
 }
 
 void TfrmPesquisaProduto::btnLimparClick() {
+    AbandonaPesquisa();
     const bool manterPalavras = Config(QStringLiteral("TRAVAINFCOMPL")) == QLatin1String("S") && !m_produtos->Vazio();
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (manterPalavras && Tag(e) == 5) continue;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QTableView;
+class QTimer;
 
 namespace Ui {
 class TfrmPesquisaProduto;
@@ -47,7 +48,7 @@ class TModeloProdutos : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_linhas.size()); }
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_visiveis); }
     int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 9; }
     QVariant data(const QModelIndex& i, int role) const override;
     QVariant headerData(int s, Qt::Orientation o, int role) const override;
@@ -55,13 +56,18 @@ public:
 
     void Limpa();
     void Acrescenta(std::vector<TProdutoPesquisa>&& linhas);
-    bool Vazio() const { return m_linhas.empty(); }
-    TProdutoPesquisa* Linha(int i) { return i >= 0 && size_t(i) < m_linhas.size() ? &m_linhas[size_t(i)] : nullptr; }
+    // Reads up to `maximo` more rows of the search straight into the list; false once it ended.
+    bool Le(TPesquisaProduto& pesquisa, size_t maximo);
+    bool Vazio() const { return m_visiveis == 0; }
+    TProdutoPesquisa* Linha(int i) { return i >= 0 && size_t(i) < m_visiveis ? &m_linhas[size_t(i)] : nullptr; }
     void AtualizaLinha(int i) { emit dataChanged(index(i, 0), index(i, 8)); }
-    int Procura(const QString& codProFabr) const;
+    int Procura(const QString& codProFabr, int inicio = 0) const;
+    // Called before a sort, which needs every row: the window reads the rest of its search there.
+    std::function<void()> AntesDeOrdenar;
 
 private:
     std::vector<TProdutoPesquisa> m_linhas;
+    size_t m_visiveis = 0;   // rows the view knows of; the search reads ahead into m_linhas
 };
 
 class TfrmPesquisaProduto : public QDialog {
@@ -87,6 +93,8 @@ public:
     void btnLimparClick();
     // Current row of the result list, or nullptr.
     TProdutoPesquisa* LinhaAtual();
+    // True while the rest of a large answer is still being read (in steps, between events).
+    bool PesquisaEmAndamento() const { return m_pesquisa != nullptr; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -108,8 +116,16 @@ private:
     TCriteriosPesquisa Criterios() const;
     QString Config(const QString& coluna) const;
 
+    void ContinuaLeitura();
+    void TerminaLeitura();
+    void AbandonaPesquisa();
+
     std::unique_ptr<Ui::TfrmPesquisaProduto> m_ui;
     TModeloProdutos* m_produtos;
+    // A large answer is read in steps after the first screen; Esc or a new search abandons it.
+    std::unique_ptr<TPesquisaProduto> m_pesquisa;
+    QTimer* m_passosLeitura = nullptr;
+    QString m_referenciaPendente;   // the typed reference, until its row arrives or the user moves
     bool m_rightPE1 = true, m_rightPE2 = true, m_rightPE3 = true, m_rightPE4 = true, m_rightPE5 = true,
          m_rightPE7 = true;
     bool m_segundoPreco = true;
