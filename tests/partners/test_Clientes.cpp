@@ -295,3 +295,38 @@ TEST_F(ClientesDb, PlacaUnicaSemConsiderarEspacosNemCaixa) {
     }
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (2, 'ABC1235', 1, 'X', 'PR')");
 }
+
+// Without a list every active form; with one, only its active forms; the list refuses repeats.
+TEST_F(ClientesDb, FinalizadorasPermitidasAoCliente) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (1, 'DINHEIRO', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (2, 'CHEQUE', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (3, 'CARNE', 'S')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
+    const auto codigos = [](int cli) {
+        QList<int> l;
+        for (const auto& p : FinalizadorasPermitidas(cli)) l << p.first;
+        return l;
+    };
+    EXPECT_EQ(codigos(1), (QList<int>{1, 2}));
+    EXPECT_FALSE(FinalizadoraPermitida(1, 3));
+    GravaFinalizadoraCliente(1, "2");
+    GravaFinalizadoraCliente(1, "3");
+    EXPECT_EQ(codigos(1), (QList<int>{2}));
+    EXPECT_FALSE(FinalizadoraPermitida(1, 1));
+    EXPECT_TRUE(FinalizadoraPermitida(1, 2));
+    const struct {
+        QString codigo, msg;
+    } recusas[] = {{" ", "Finalizadora deve ser informada!"},
+                   {"9", "Finalizadora invalida!"},
+                   {"2'", "Finalizadora invalida!"},
+                   {"2", "Finalizadora já cadastrada para o cliente!"}};
+    for (const auto& r : recusas) {
+        try {
+            GravaFinalizadoraCliente(1, r.codigo);
+            FAIL() << r.msg.toStdString();
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), r.msg);
+        }
+    }
+    EXPECT_EQ(FinalizadorasDoCliente(1).size(), 2);
+}
