@@ -9,6 +9,7 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/windows/untEditaFinalizadorasClientes.h"
 #include "ui_untClientes.h"
 
 #include <QCheckBox>
@@ -152,8 +153,8 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     ui->grdVeiculos->setColumnCount(8);
     ui->grdVeiculos->setHorizontalHeaderLabels({"Codigo", "Placa", "Chassi", "Modelo", "Cor", "Combustivel", "Cidade", "UF"});
     connect(ui->btnExcluirFinalizadora, &QPushButton::clicked, this, [this] { btnExcluirFinalizadoraClick(); });
-    // The dialog that adds a payment form and the taxpayer query come with their own windows.
-    ui->btnIncluirFinalizadora->setVisible(false);
+    connect(ui->btnIncluirFinalizadora, &QPushButton::clicked, this, [this] { btnIncluirFinalizadoraClick(); });
+    // The taxpayer query comes with its own window.
     ui->btnConsultaCNPJ->setVisible(false);
     for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodVen, ui->mseCodVenExterno, ui->mseCodAtivCli, ui->mseCodFinal, ui->mseCodCondPag,
                          ui->mseCodFinalFat, ui->mseCodCondPagFat})
@@ -283,6 +284,28 @@ void TfrmClientes::CarregaVeiculos(int codigo) {
         ui->grdVeiculos->insertRow(r);
         for (int i = 0; i < 8; ++i) ui->grdVeiculos->setItem(r, i, new QTableWidgetItem(q.value(i).toString()));
     }
+}
+
+void TfrmClientes::btnIncluirFinalizadoraClick() {
+    if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return;
+    if (Modo == QLatin1String("I")) {
+        // The list belongs to a stored customer: a new one is checked and saved first, and the
+        // window then stays on it in Alteração.
+        if (!ValidaCliente()) return;
+        try {
+            GravaCliente();
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+            return;
+        }
+        const QString codigo = ui->mseCodCli->text();
+        btnAlterarClick();
+        ui->mseCodCli->setText(codigo);
+        if (!CarregaDoCodigo()) return;
+        ui->pgcClientes->setCurrentWidget(ui->tsFinalizadoras);
+    }
+    if (m_carregado.isEmpty()) return;
+    TfrmEditaFinalizadorasClientes::Edita(this, m_carregado.toInt(), [this] { CarregaFinalizadoras(); });
 }
 
 void TfrmClientes::btnExcluirFinalizadoraClick() {

@@ -19,6 +19,7 @@ public:
     bool GravaCliente();
     bool btnConfirmarClick() override;
     void CarregaFinalizadoras();
+    void btnIncluirFinalizadoraClick();
     void btnExcluirFinalizadoraClick();
     Ui::TfrmClientes* ui;
 

@@ -4,7 +4,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -118,4 +120,43 @@ TEST_F(JanelaClientesDb, OutraEstacaoMudouOLimiteEAEntradaFica) {
     Clica(j, "btnConfirmar");
     EXPECT_EQ(dialogos.Textos().last(), kMsgClienteMovimentado);
     EXPECT_TRUE(CodigoExiste("5"));
+}
+
+// Two payment forms added in a row through the dialog while it stays open; an unknown code refused.
+TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (1, 'DINHEIRO', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (2, 'CHEQUE', 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (7, 'ANA', 'N')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(2);
+    int linhasComDialogoAberto = -1;
+    bool fechou = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        for (int i = 0; i < 500 && !d; ++i) {
+            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) QTest::qWait(10);
+        }
+        if (!d) return;
+        QApplication::setActiveWindow(d);
+        QTest::qWaitForWindowActive(d);
+        for (const char* cod : {"9", "1", "2"}) {
+            Controle<QLineEdit>(d, "mseCodFinal")->setFocus();
+            Digita(cod);
+            Tecla(Qt::Key_Return);
+            if (NomeFoco() == "btnConfirmar") Tecla(Qt::Key_Space);
+        }
+        linhasComDialogoAberto = Controle<QTableWidget>(j, "grdFinalizadoras")->rowCount();
+        Tecla(Qt::Key_Escape);
+        fechou = true;
+    });
+    Clica(j, "btnIncluirFinalizadora");
+    QTRY_VERIFY(fechou);
+    EXPECT_EQ(linhasComDialogoAberto, 2);
+    EXPECT_TRUE(dialogos.Textos().contains("Finalizadora invalida!"));
+    EXPECT_EQ(FinalizadorasDoCliente(7).size(), 2);
+    EXPECT_EQ(FinalizadorasPermitidas(7).size(), 2);
 }
