@@ -1,0 +1,46 @@
+#pragma once
+// Customers: identity and addresses, credit and payment defaults, delivery and billing blocks, the
+// allowed payment forms and the linked vehicles, each on a page of its own.
+#include "partners/Clientes.h"
+#include "partners/windows/CadastroParceiro.h"
+
+namespace Ui {
+class TfrmClientes;
+}
+
+class TfrmClientes : public TfrmCadastroParceiro {
+    Q_OBJECT
+public:
+    explicit TfrmClientes(QWidget* parent = nullptr);
+    ~TfrmClientes() override;
+
+    bool CarregaCliente();
+    bool ValidaCliente();
+    bool GravaCliente();
+    bool btnConfirmarClick() override;
+    void CarregaFinalizadoras();
+    void btnIncluirFinalizadoraClick();
+    void btnExcluirFinalizadoraClick();
+    Ui::TfrmClientes* ui;
+
+protected:
+    bool Carrega() override { return CarregaCliente(); }
+    // The checks run in ValidaCliente, which shows up to two messages and the questions itself.
+    std::optional<orv::TFalhaParceiro> Valida() override { return std::nullopt; }
+    bool Grava() override { return GravaCliente(); }
+    void LimpaDados() override;
+    void HabilitaCodigo(bool sim) override;
+    void AjustaModo() override;
+    void AposCarregar() override;
+    QWidget* CampoDaFalha(const QString& campo) const override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    orv::TCliente Cliente() const;
+    void MostraNomes();
+    void CarregaVeiculos(int codigo);
+    QString m_carregado;         // the key loaded; Confirmar acts on it only
+    QString m_limiteAnterior;    // the credit limit as loaded
+};
+
+extern TfrmClientes* frmClientes;

@@ -1,0 +1,306 @@
+#include "partners/windows/untFornecedores.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
+#include "foundation/Dialogos.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "partners/InscricaoEstadual.h"
+#include "ui_untFornecedores.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace orv;
+
+TfrmFornecedores* frmFornecedores = nullptr;
+
+namespace {
+const bool registrado = RegistraJanela(QStringLiteral("mamFornecedores"), [] { AbreFormulario(frmFornecedores); });
+
+QString Digitos(const QLineEdit* e) { return DigitosOuNulo(e->text()).toString(); }
+QString Nome(const QString& sql, const QString& codigo) {
+    const auto k = CodigoDigitado(codigo);
+    if (!k) return QString();
+    try {
+        return ValorSQL(sql, {*k}).toString();
+    } catch (const EOrvalis&) {
+        return QString();
+    }
+}
+}  // namespace
+
+TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new Ui::TfrmFornecedores) {
+    auto* painel = new QWidget(pnlCampos());
+    ui->setupUi(painel);
+    pnlCampos()->layout()->addWidget(painel);
+    setObjectName(QStringLiteral("frmFornecedores"));
+    setWindowTitle(QStringLiteral("Cadastro de Fornecedores"));
+    resize(900, 600);
+    Modulo = 13;
+    edtCodigo = ui->mseCodFor;
+    dbleDescricao = ui->dbleNomeFor;
+    for (QWidget* pagina : {ui->tsCadastro, ui->tsFabricantes})
+        for (QWidget* w : pagina->findChildren<QWidget*>())
+            if (w != ui->mseCodFor && w != ui->dbleNomeFor && w != ui->lblCodFor && w != ui->lblNomeFor) Dados << w;
+    for (QLineEdit* e : {ui->mseCodFor, ui->mseCodCidade, ui->mseCodContaPadrao, ui->mseCodGrupoCotacao, ui->mseCodFabr})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            QString d;
+            for (QChar c : t)
+                if (c.isDigit()) d += c;
+            if (d != t) e->setText(d);
+        });
+    // Typed in capitals, except the e-mail, the password and the notes.
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->dbleNomeFor, ui->edtNomeFantFor, ui->edtEndFor, ui->edtNumEndFor, ui->edtComplEndFor, ui->edtBairroFor,
+                         ui->edtTelFor, ui->edtFaxFor, ui->edtContatoFor, ui->edtIEFor})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int p = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(p);
+            }
+        });
+    ui->mseCepFor->setInputMask(QStringLiteral("99999-999;_"));
+    ui->mseCNPJFor->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->edtSenha->setEchoMode(QLineEdit::Password);
+    ui->edtConfirmaSenha->setEchoMode(QLineEdit::Password);
+    ui->cbbTipoFor->addItems({"PRODUTOS", "USO E CONSUMO", "TRANSPORTADORA", "TELECOMUNICACOES", "ENERGIA ELETRICA", "AGUA", "OUTROS"});
+    ui->cbbUF->addItem(QString());
+    try {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodUF From UF Order by CodUF"));
+        while (q.next()) ui->cbbUF->addItem(q.value(0).toString());
+    } catch (const EOrvalis&) {
+    }
+    ui->grdFabricantes->setColumnCount(2);
+    ui->grdFabricantes->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    ui->grdFabricantes->verticalHeader()->hide();
+    ui->grdFabricantes->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->btnIncluirFabr, &QPushButton::clicked, this, [this] { btnIncluirFabrClick(); });
+    connect(ui->btnExcluirFabr, &QPushButton::clicked, this, [this] { btnExcluirFabrClick(); });
+    connect(ui->btnNovoGrupo, &QPushButton::clicked, this, [this] { btnNovoGrupoClick(); });
+    ui->mseCodFabr->installEventFilter(this);
+    for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodGrupoCotacao})
+        connect(e, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
+    ConfiguraBusca(QStringLiteral("Fornecedores"), QStringLiteral("CodFor"), QStringLiteral("NomeFor"), QStringLiteral("Fornecedores"),
+                   {QStringLiteral("Código"), QStringLiteral("Fornecedor")});
+    ConfiguraLista({QStringLiteral("Select f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.BairroFor, c.DescCidade, f.CodUF, f.CepFor, "
+                                   "f.TelFor, f.FaxFor, f.ContatoFor, f.CNPJFor, f.IEFor, f.Observacao From Fornecedores f "
+                                   "Left Join Cidades c on c.CodCidade = f.CodCidade"),
+                    QStringLiteral("Order by f.NomeFor")},
+                   QStringLiteral("Listagem de fornecedores"),
+                   {"Código", "Nome", "Nome fantasia", "Endereço", "Bairro", "Cidade", "UF", "Cep", "Telefone", "Fax", "Contato", "CNPJ",
+                    "Insc.estadual", "Observação"},
+                   {}, false);
+}
+
+TfrmFornecedores::~TfrmFornecedores() { delete ui; }
+
+void TfrmFornecedores::LimpaDados() {
+    TfrmCadastroParceiro::LimpaDados();
+    ui->cbbTipoFor->setCurrentIndex(0);
+    ui->cbbUF->setCurrentIndex(0);
+    ui->memObservacao->clear();
+    ui->pgcFornecedores->setCurrentIndex(0);
+    m_carregado.clear();
+    m_fabricantes.clear();
+    MostraFabricantes();
+}
+
+void TfrmFornecedores::HabilitaCodigo(bool sim) { TfrmCadastroParceiro::HabilitaCodigo(sim && m_carregado.isEmpty()); }
+
+void TfrmFornecedores::AjustaModo() {
+    // A new supplier is always active; the code comes from the database.
+    if (Modo == QLatin1String("I")) {
+        ui->chkInativo->setEnabled(false);
+        ui->mseCodFor->setEnabled(false);
+    }
+}
+
+void TfrmFornecedores::AposCarregar() {
+    m_carregado = ui->mseCodFor->text().trimmed();
+    TfrmCadastroParceiro::AposCarregar();
+}
+
+QWidget* TfrmFornecedores::CampoDaFalha(const QString& campo) const {
+    ui->pgcFornecedores->setCurrentIndex(0);
+    const QHash<QString, QWidget*> m = {{"Codigo", ui->mseCodFor},     {"Nome", ui->dbleNomeFor},        {"NomeFantasia", ui->edtNomeFantFor},
+                                        {"Endereco", ui->edtEndFor},   {"Numero", ui->edtNumEndFor},     {"Complemento", ui->edtComplEndFor},
+                                        {"Bairro", ui->edtBairroFor},  {"Telefone", ui->edtTelFor},      {"Fax", ui->edtFaxFor},
+                                        {"Contato", ui->edtContatoFor}, {"Email", ui->edtEmail},          {"IE", ui->edtIEFor},
+                                        {"Observacao", ui->memObservacao}, {"CodCidade", ui->mseCodCidade}, {"CodContaPadrao", ui->mseCodContaPadrao},
+                                        {"CodGrupoCotacao", ui->mseCodGrupoCotacao}, {"Cep", ui->mseCepFor}, {"CNPJ", ui->mseCNPJFor},
+                                        {"Senha", ui->edtSenha}};
+    return m.value(campo, nullptr);
+}
+
+void TfrmFornecedores::MostraNomes() {
+    ui->edtDescCidade->setText(Nome(QStringLiteral("Select DescCidade From Cidades Where CodCidade = ?"), ui->mseCodCidade->text()));
+    ui->edtDescGrupoCotacao->setText(Nome(QStringLiteral("Select DescGrupoCotacao From FornecGrupoCotacao Where CodGrupoCotacao = ?"),
+                                          ui->mseCodGrupoCotacao->text()));
+}
+
+void TfrmFornecedores::MostraFabricantes() {
+    ui->grdFabricantes->setRowCount(int(m_fabricantes.size()));
+    for (int i = 0; i < m_fabricantes.size(); ++i) {
+        ui->grdFabricantes->setItem(i, 0, new QTableWidgetItem(QString::number(m_fabricantes[i].first)));
+        ui->grdFabricantes->setItem(i, 1, new QTableWidgetItem(m_fabricantes[i].second));
+    }
+}
+
+bool TfrmFornecedores::CarregaFornecedor() {
+    const auto f = orv::CarregaFornecedor(ui->mseCodFor->text());
+    if (!f) return false;
+    ui->dbleNomeFor->setText(f->Nome);
+    ui->edtNomeFantFor->setText(f->NomeFantasia);
+    ui->edtEndFor->setText(f->Endereco);
+    ui->edtNumEndFor->setText(f->Numero);
+    ui->edtComplEndFor->setText(f->Complemento);
+    ui->edtBairroFor->setText(f->Bairro);
+    ui->mseCodCidade->setText(f->CodCidade);
+    const int uf = ui->cbbUF->findText(f->UF);
+    ui->cbbUF->setCurrentIndex(uf >= 0 ? uf : 0);
+    ui->mseCepFor->setText(f->Cep);
+    ui->edtTelFor->setText(f->Telefone);
+    ui->edtFaxFor->setText(f->Fax);
+    ui->edtContatoFor->setText(f->Contato);
+    ui->edtEmail->setText(f->Email);
+    ui->mseCNPJFor->setText(f->CNPJ);
+    ui->edtIEFor->setText(!f->UF.isEmpty() && !f->IE.isEmpty() && f->IE != QLatin1String("ISENTO") ? FormataIE(f->IE, f->UF) : f->IE);
+    ui->memObservacao->setPlainText(f->Observacao);
+    ui->mseCodContaPadrao->setText(f->CodContaPadrao);
+    ui->mseCodGrupoCotacao->setText(f->CodGrupoCotacao);
+    ui->edtSenha->setText(f->Senha);
+    ui->edtConfirmaSenha->setText(f->ConfirmaSenha);
+    ui->cbbTipoFor->setCurrentIndex(qBound(0, f->TipoFor, 6));
+    ui->chkOptanteSimples->setChecked(f->OptanteSimples);
+    ui->chkRegimeEspecial->setChecked(f->RegimeEspecial);
+    ui->chkInativo->setChecked(f->Inativo);
+    MostraNomes();
+    m_fabricantes = FabricantesDoFornecedor(f->Codigo.toInt());
+    MostraFabricantes();
+    return true;
+}
+
+TFornecedor TfrmFornecedores::Fornecedor() const {
+    TFornecedor f;
+    f.Codigo = m_carregado.isEmpty() ? ui->mseCodFor->text() : m_carregado;
+    f.Nome = ui->dbleNomeFor->text();
+    f.NomeFantasia = ui->edtNomeFantFor->text();
+    f.Endereco = ui->edtEndFor->text();
+    f.Numero = ui->edtNumEndFor->text();
+    f.Complemento = ui->edtComplEndFor->text();
+    f.Bairro = ui->edtBairroFor->text();
+    f.CodCidade = ui->mseCodCidade->text();
+    f.UF = ui->cbbUF->currentText();
+    f.Cep = Digitos(ui->mseCepFor);
+    f.Telefone = ui->edtTelFor->text();
+    f.Fax = ui->edtFaxFor->text();
+    f.Contato = ui->edtContatoFor->text();
+    f.Email = ui->edtEmail->text();
+    f.CNPJ = Digitos(ui->mseCNPJFor);
+    f.IE = ui->edtIEFor->text();
+    f.Observacao = ui->memObservacao->toPlainText();
+    f.CodContaPadrao = ui->mseCodContaPadrao->text();
+    f.CodGrupoCotacao = ui->mseCodGrupoCotacao->text();
+    f.Senha = ui->edtSenha->text();
+    f.ConfirmaSenha = ui->edtConfirmaSenha->text();
+    f.TipoFor = ui->cbbTipoFor->currentIndex();
+    f.OptanteSimples = ui->chkOptanteSimples->isChecked();
+    f.RegimeEspecial = ui->chkRegimeEspecial->isChecked();
+    f.Inativo = ui->chkInativo->isChecked();
+    return f;
+}
+
+std::optional<TFalhaParceiro> TfrmFornecedores::ValidaFornecedor() {
+    // Confirmar writes or deletes only a supplier that was loaded.
+    if (Modo != QLatin1String("I") && m_carregado.isEmpty())
+        return TFalhaParceiro{MsgNaoCadastrado, TTipoMensagem::Erro, QStringLiteral("Codigo")};
+    if (Modo == QLatin1String("E")) return std::nullopt;
+    const TFornecedor f = Fornecedor();
+    return orv::ValidaFornecedor(Modo.at(0), f, FatosFornecedor(Modo.at(0), f), [](const QString& p) { return Confirma(p); });
+}
+
+bool TfrmFornecedores::GravaFornecedor() {
+    TFornecedor f = Fornecedor();
+    if (Modo == QLatin1String("E")) {
+        if (!m_fabricantes.isEmpty()) {
+            MostraAviso(kMsgFornecedorComFabricantes);
+            return false;
+        }
+        if (!Confirma(QStringLiteral("Deseja excluir o registro corrente?"))) return true;
+        try {
+            ExcluiFornecedor(f.Codigo);
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+        }
+        return true;
+    }
+    QList<int> codigos;
+    for (const auto& p : m_fabricantes) codigos << p.first;
+    orv::GravaFornecedor(Modo.at(0), f, &codigos);
+    ui->mseCodFor->setText(f.Codigo);
+    return true;
+}
+
+void TfrmFornecedores::btnIncluirFabrClick() {
+    const auto k = CodigoDigitado(ui->mseCodFabr->text());
+    const QString nome = k ? Nome(QStringLiteral("Select DesFabr From Fabricantes Where CodFabr = ?"), ui->mseCodFabr->text()) : QString();
+    if (!k || nome.isEmpty()) {
+        MostraInformacao(QStringLiteral("Fabricante não encontrado!"));
+        ui->mseCodFabr->setFocus();
+        ui->mseCodFabr->selectAll();
+        return;
+    }
+    for (const auto& p : m_fabricantes)
+        if (p.first == *k) {
+            MostraInformacao(QStringLiteral("Fabricante já relacionado a este fornecedor!"));
+            return;
+        }
+    m_fabricantes.append({*k, nome});
+    MostraFabricantes();
+    ui->edtDesFabr->setText(nome);
+    ui->mseCodFabr->clear();
+    ui->mseCodFabr->setFocus();
+}
+
+void TfrmFornecedores::btnExcluirFabrClick() {
+    const int linha = ui->grdFabricantes->currentRow();
+    if (m_fabricantes.isEmpty() || linha < 0) return;
+    if (!Confirma(QStringLiteral("Deseja excluir o  fabricante da lista?"))) return;
+    m_fabricantes.removeAt(linha);
+    MostraFabricantes();
+}
+
+void TfrmFornecedores::btnNovoGrupoClick() {
+    bool ok = false;
+    const QString d = QInputDialog::getText(this, QStringLiteral("Grupo de cotação"), QString(), QLineEdit::Normal, QString(), &ok);
+    if (!ok) return;
+    try {
+        NovoGrupoCotacao(d);
+        MostraInformacao(QStringLiteral("Grupo cadastrado com sucesso!"));
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+    }
+}
+
+bool TfrmFornecedores::eventFilter(QObject* o, QEvent* e) {
+    // Enter on the manufacturer code adds it to the list instead of moving on.
+    if (o == ui->mseCodFabr && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            btnIncluirFabrClick();
+            return true;
+        }
+    }
+    return TfrmCadastroParceiro::eventFilter(o, e);
+}

@@ -1,0 +1,162 @@
+#include "ApoioParceiros.h"
+#include "partners/Clientes.h"
+#include "partners/windows/untClientes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orvteste;
+
+class JanelaClientesDb : public JanelasParceirosDb {
+protected:
+    static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
+    // Focuses a field as the user would by clicking it, then types.
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        for (QWidget* p = e; p; p = p->parentWidget())
+            if (auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                abas->setCurrentWidget(p);
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        Tecla(Qt::Key_Backspace);
+        Digita(texto);
+    }
+};
+
+// Inclusão by keyboard, a bad credit limit refused with nothing written, the saved customer
+// loaded back in Alteração with its limit shown as money, and a limit change logged.
+TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+    Digita("joão d'ávila 100%");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "0,00");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbCredito")->currentText(), "Não");
+
+    // Bad input, one at a time: the check's message, nothing written, the text kept on screen.
+    const struct {
+        const char* campo;
+        QString texto, msg;
+    } ruins[] = {
+        {"mseCPFCli", "52998224726", "CPF não confere!"},
+        {"mseCNPJCli", "11222333000182", "Cnpj não confere!"},
+        {"edtLimiteCredito", "mil", "Limite de credito não é um valor válido!"},
+        {"edtIECli", "9012345", "Endereço do cliente incompleto!"},
+    };
+    for (const auto& r : ruins) {
+        Preenche(j, r.campo, r.texto);
+        Clica(j, "btnConfirmar");
+        EXPECT_EQ(dialogos.Textos().last(), r.msg);
+        EXPECT_EQ(ValorSQL("Select count(*) From Clientes").toInt(), 0) << r.msg.toStdString();
+        EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), QStringLiteral("JOÃO D'ÁVILA 100%"));
+        Preenche(j, r.campo, "");
+    }
+    Preenche(j, "edtLimiteCredito", "1500");
+    Preenche(j, "mseCPFCli", "52998224725");
+    Preenche(j, "edtEmail", "Joao@Exemplo.com");
+    Clica(j, "btnConfirmar");
+    QTRY_COMPARE(ValorSQL("Select count(*) From Clientes").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select NomeCli || '|' || CPFCli || '|' || Email || '|' || Inativo || '|' || Credito From Clientes").toString(),
+              QStringLiteral("JOÃO D'ÁVILA 100%|52998224725|Joao@Exemplo.com|N|N"));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select LimiteCredito From Clientes").toDouble(), 1500.0);
+    EXPECT_EQ(ValorSQL("Select count(*) From AltCredCliente").toInt(), 0);
+
+    // Alteração: Enter on the code loads it; the limit is money; raising it writes one log row.
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(NomeFoco(), "mseCodCli");
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodCli")->isEnabled());
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.500,00");
+    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(1);
+    QDir().mkpath("/tmp/clientes");
+    j->grab().save("/tmp/clientes/clientes_complementares.png");
+    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(0);
+    j->grab().save("/tmp/clientes/clientes.png");
+    const QSize tela(1366, 768);
+    EXPECT_LE(j->frameGeometry().width(), tela.width());
+    EXPECT_LE(j->frameGeometry().height(), tela.height());
+    Preenche(j, "edtLimiteCredito", "2000");
+    Clica(j, "btnConfirmar");
+    QTRY_COMPARE(ValorSQL("Select count(*) From AltCredCliente").toInt(), 1);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select LimCreditoAnterior From AltCredCliente").toDouble(), 1500.0);
+    EXPECT_EQ(ValorSQL("Select Usuario From AltCredCliente").toString(), "ADMIN");
+}
+
+// A save refused by the database keeps what was typed; another workstation's limit is not overwritten.
+TEST_F(JanelaClientesDb, OutraEstacaoMudouOLimiteEAEntradaFica) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, LimiteCredito, Inativo) values (5, 'ANA', 1000, 'N')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.000,00");
+    ExecutaSQL("Update Clientes set LimiteCredito = 3000 Where CodCli = 5", {}, banco->AbreOutra("estacao2"));
+    Preenche(j, "edtLimiteCredito", "1200");
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), kMsgLimiteAlterado);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select LimiteCredito From Clientes").toDouble(), 3000.0);
+    EXPECT_EQ(ValorSQL("Select count(*) From AltCredCliente").toInt(), 0);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.200,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCli")->text(), "5");
+
+    // Exclusão of a customer with a receivable: refused, the customer stays.
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento) values (5, 'D1')");
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {true};
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), kMsgClienteMovimentado);
+    EXPECT_TRUE(CodigoExiste("5"));
+}
+
+// Two payment forms added in a row through the dialog while it stays open; an unknown code refused.
+TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (1, 'DINHEIRO', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (2, 'CHEQUE', 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (7, 'ANA', 'N')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(2);
+    int linhasComDialogoAberto = -1;
+    bool fechou = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        for (int i = 0; i < 500 && !d; ++i) {
+            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) QTest::qWait(10);
+        }
+        if (!d) return;
+        QApplication::setActiveWindow(d);
+        QTest::qWaitForWindowActive(d);
+        for (const char* cod : {"9", "1", "2"}) {
+            Controle<QLineEdit>(d, "mseCodFinal")->setFocus();
+            Digita(cod);
+            Tecla(Qt::Key_Return);
+            if (NomeFoco() == "btnConfirmar") Tecla(Qt::Key_Space);
+        }
+        linhasComDialogoAberto = Controle<QTableWidget>(j, "grdFinalizadoras")->rowCount();
+        Tecla(Qt::Key_Escape);
+        fechou = true;
+    });
+    Clica(j, "btnIncluirFinalizadora");
+    QTRY_VERIFY(fechou);
+    EXPECT_EQ(linhasComDialogoAberto, 2);
+    EXPECT_TRUE(dialogos.Textos().contains("Finalizadora invalida!"));
+    EXPECT_EQ(FinalizadorasDoCliente(7).size(), 2);
+    EXPECT_EQ(FinalizadorasPermitidas(7).size(), 2);
+}

@@ -1,0 +1,72 @@
+#include "ApoioParceiros.h"
+#include "foundation/Cifra.h"
+#include "partners/Fornecedores.h"
+#include "partners/windows/untFornecedores.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orvteste;
+
+class JanelaFornecedoresDb : public JanelasParceirosDb {
+protected:
+    static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        Tecla(Qt::Key_Backspace);
+        Digita(texto);
+    }
+};
+
+// A supplier with two manufacturers written together; a password typed differently and an unknown
+// manufacturer refused with nothing written; loaded again with its password and manufacturers.
+TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
+    for (int i : {1, 2}) ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (:c, :d)", {i, QString("FAB %1").arg(i)});
+    QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(NomeFoco(), "dbleNomeFor");
+    Digita("pecas d'oeste 10%");
+    Preenche(j, "edtSenha", "ab12");
+    Preenche(j, "edtConfirmaSenha", "ab13");
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), "A senha nao confere!");
+    EXPECT_EQ(ValorSQL("Select count(*) From Fornecedores").toInt(), 0);
+    Preenche(j, "edtConfirmaSenha", "ab12");
+
+    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(1);
+    for (const char* fab : {"9", "1", "2"}) {
+        Preenche(j, "mseCodFabr", fab);
+        Tecla(Qt::Key_Return);
+    }
+    EXPECT_EQ(dialogos.Textos().last(), "Fabricante não encontrado!");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdFabricantes")->rowCount(), 2);
+    EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr").toInt(), 0);  // only with the supplier
+    QDir().mkpath("/tmp/clientes");
+    j->grab().save("/tmp/clientes/fornecedores_fabricantes.png");
+    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
+    j->grab().save("/tmp/clientes/fornecedores.png");
+    Clica(j, "btnConfirmar");
+    QTRY_COMPARE(ValorSQL("Select count(*) From Fornecedores").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select NomeFor From Fornecedores").toString(), "PECAS D'OESTE 10%");
+    EXPECT_TRUE(EstaCodificado(ValorSQL("Select Senha From Fornecedores").toString()));
+    EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr Where CodFor = 1").toInt(), 2);
+
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtSenha")->text(), "ab12");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdFabricantes")->rowCount(), 2);
+
+    // Exclusão while manufacturers are carried: refused, the supplier stays.
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), kMsgFornecedorComFabricantes);
+    EXPECT_TRUE(CarregaFornecedor("1").has_value());
+}
