@@ -268,7 +268,8 @@ bool TfrmMenu::TrataAtalho(QKeyEvent* tecla) {
 }
 
 bool TfrmMenu::eventFilter(QObject* o, QEvent* e) {
-    if (m_atalhos && e->type() == QEvent::KeyPress && o->isWidgetType()) {
+    if (m_atalhos && e->type() == QEvent::KeyPress && o->isWidgetType() && !orv::AtalhosSuspensos() &&
+        !orv::TemAtalhosProprios(QApplication::activeWindow())) {
         // Each key reaches the filter once per widget it travels through; act on the first only.
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->isAutoRepeat() && (k->key() == Qt::Key_F12 || k->key() == Qt::Key_ScrollLock) &&
