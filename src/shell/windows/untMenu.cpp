@@ -421,7 +421,7 @@ void TfrmMenu::FormShow() {
 void TfrmMenu::EncerraPrograma() {
     m_encerrando = true;
     tmrBackup.stop();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
 
 void TfrmMenu::ApplicationEvents1Exception(const QString& texto) {
@@ -460,7 +460,8 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
     tmrBackup.stop();
     m_encerrando = true;
     if (frmApresentacao) frmApresentacao->hide();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Bound to this window: once it is gone there is no run left to end.
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
 
 void TfrmMenu::mamAlteraUsuarioClick() {
