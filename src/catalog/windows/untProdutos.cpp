@@ -77,6 +77,8 @@ QString Primeira(const QComboBox* c) { return c->currentIndex() < 0 ? QString() 
 
 TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::TfrmProdutos) {
     ui->setupUi(this);
+    // F12 here searches a product to load into this window, not the main window's plain search.
+    DefineAtalhosProprios(this);
     Direito = [](int modulo, const QString& coluna) {
         try {
             return TemAcesso(modulo, coluna);
@@ -333,6 +335,30 @@ void TfrmProdutos::showEvent(QShowEvent* e) {
     }
     ui->cbbUFANP->setCurrentIndex(-1);
     ui->mseLocal->setMaxLength(20);
+}
+
+void TfrmProdutos::LiberaTravas() {
+    if (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty()) LiberaTrava(false);
+}
+
+bool TfrmProdutos::LiberaTravaEmErro() {
+    LiberaTravas();
+    return false;
+}
+
+bool TfrmProdutos::TemAlteracoesPendentes() const {
+    return (Modo == QLatin1String("I") || Modo == QLatin1String("A")) && !ui->dbleCodProFabr->text().trimmed().isEmpty() &&
+           ui->btnConfirmar->isEnabled();
+}
+
+void TfrmProdutos::SalvaAlteracoes() {
+    // The lock was given back by LiberaTravas; the save takes its own.
+    if (Valida()) Salva();
+}
+
+void TfrmProdutos::DescartaAlteracoes() {
+    Modo.clear();
+    LimpaCampos();
 }
 
 void TfrmProdutos::closeEvent(QCloseEvent* e) {
@@ -830,7 +856,8 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
     SelecionaTexto(ui->cbbGrupoSim, t("GRUPOSIM"));
     SelecionaTexto(ui->cbbUFANP, t("UFANP"));
     ui->mseQtdMult->setText(t("QTDMULT"));
-    ui->edtQtdEmb->setText(t("QTDEMB"));
+    // Shown through the one formatting layer: a fractional package ("1,5") reads back as it was stored.
+    ui->edtQtdEmb->setText(Num(v("QTDEMB"), QStringLiteral("#0.####")));
     const QList<QPair<QLineEdit*, const char*>> numeros = {
         {ui->mseComissao, "COMISSAO"}, {ui->edtICMS, "ICMS"},         {ui->edtIcmsSub, "ICMSSUB"},
         {ui->edtBaseIcmsRed, "BASEICMSRED"}, {ui->edtMVA, "MVA"},     {ui->edtPIS, "PIS"},
@@ -1047,7 +1074,7 @@ bool TfrmProdutos::Salva() {
                 const auto m = PedeMotivo ? PedeMotivo() : std::nullopt;
                 if (!m || m->trimmed().isEmpty()) {
                     MostraAviso(QStringLiteral("Para alteração de estoque deve ser informado motivo!"));
-                    return true;
+                    return false;
                 }
                 motivo = *m;
             }
@@ -1059,6 +1086,8 @@ bool TfrmProdutos::Salva() {
         }
     } catch (const EOrvalis& e) {
         MostraErro(QStringLiteral("Erro ao atualizar dados!\r\n") + e.Mensagem());
+        // What the user typed stays on screen to be corrected; only a save clears the window.
+        return false;
     }
     return true;
 }
@@ -1066,7 +1095,18 @@ bool TfrmProdutos::Salva() {
 void TfrmProdutos::btnConfirmarClick() {
     if (!Valida()) return;
     if (!ui->mseCodPro->text().trimmed().isEmpty() && Modo == QLatin1String("A")) LiberaTrava(true);
-    if (Salva()) btnLimparClick();
+    if (Salva()) {
+        btnLimparClick();
+        return;
+    }
+    // Not saved: the product stays on screen in change mode, so its lock is taken back.
+    if (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty()) {
+        try {
+            TravaProduto(ui->mseCodPro->text().trimmed(), QStringLiteral("S"), QString(), true);
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+        }
+    }
 }
 
 bool TfrmProdutos::SalvaPrimeiro() {

@@ -2,6 +2,8 @@
 // The product registry window: creates, changes, shows and deletes products, with their prices,
 // fiscal profile, vehicle applications, similars and sale suggestions, and holds the record lock of
 // the product it shows in change mode.
+#include "foundation/windows/JanelaFechamento.h"
+
 #include <QMainWindow>
 #include <QTableWidget>
 #include <functional>
@@ -13,7 +15,7 @@ class TfrmProdutos;
 class QLineEdit;
 class TDBZList;
 
-class TfrmProdutos : public QMainWindow {
+class TfrmProdutos : public QMainWindow, public orv::IJanelaFechamento {
     Q_OBJECT
 public:
     explicit TfrmProdutos(QWidget* parent = nullptr);
@@ -42,6 +44,14 @@ public:
     bool CarregaProduto(const QString& codigo);
 
     Ui::TfrmProdutos* ui;
+
+    // Closing of the program: the product held in change mode is released; a product being typed
+    // or changed is offered for saving.
+    void LiberaTravas() override;
+    bool LiberaTravaEmErro() override;
+    bool TemAlteracoesPendentes() const override;
+    void SalvaAlteracoes() override;
+    void DescartaAlteracoes() override;
     // The generic list behind "Listar"; its statement comes from the product filter each time.
     TDBZList* dblLista = nullptr;
 

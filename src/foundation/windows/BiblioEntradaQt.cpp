@@ -96,6 +96,34 @@ void CompletaDataEdit(QLineEdit* Edit) {
     if (novo != Edit->text()) Edit->setText(novo);
 }
 
+namespace {
+class TCompletaAoSair : public QObject {
+public:
+    TCompletaAoSair(QLineEdit* e, std::function<QString(const QString&)> f) : QObject(e), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusOut)
+            if (auto* e = qobject_cast<QLineEdit*>(o); e && !e->isReadOnly()) {
+                const QString novo = m_f(e->text());
+                if (novo != e->text()) e->setText(novo);
+            }
+        return false;
+    }
+
+private:
+    std::function<QString(const QString&)> m_f;
+};
+}  // namespace
+
+void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa) {
+    Edit->installEventFilter(new TCompletaAoSair(Edit, std::move(Completa)));
+}
+
+void CompletaDataAoSair(QLineEdit* Edit) {
+    CompletaAoSair(Edit, [](const QString& t) { return CompletaData(t); });
+}
+
 void RealcaControle(QWidget* Controle) {
     QPalette p = Controle->palette();
     p.setColor(QPalette::Base, QColor::fromRgb(kCorRealce));

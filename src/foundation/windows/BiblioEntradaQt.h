@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace orv {
 
@@ -26,6 +27,11 @@ void ConectaFiltroNumero(QLineEdit* Edit, const QString& Mascara, bool PermiteVa
 void FormataValorEdit(QLineEdit* Edit);
 // On exit of a date edit: puts CompletaData's result back.
 void CompletaDataEdit(QLineEdit* Edit);
+// Completion when the field is left (focus-out), also with an incomplete input mask, for which Qt
+// emits no editingFinished: "5" -> "05/<month>/<year>" for a date edit. Every masked date edit of
+// the program goes through it; CompletaAoSair takes any completion (codes, numbers).
+void CompletaDataAoSair(QLineEdit* Edit);
+void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa);
 void RealcaControle(QWidget* Controle);  // silver background, bold font
 void NormalControle(QWidget* Controle);  // white background, regular font
 

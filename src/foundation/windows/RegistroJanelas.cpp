@@ -9,6 +9,8 @@ QHash<QString, TAbreJanela>& Registro() {
     return r;
 }
 IListaJanelas* g_lista = nullptr;
+int g_suspensoes = 0;
+const char* const kAtalhosProprios = "AtalhosProprios";
 }  // namespace
 
 bool RegistraJanela(const QString& alvo, TAbreJanela abrir) {
@@ -27,5 +29,11 @@ bool AbreJanelaRegistrada(const QString& alvo) {
 
 void DefineListaJanelas(IListaJanelas* lista) { g_lista = lista; }
 IListaJanelas* ListaJanelas() { return g_lista; }
+
+TSuspendeAtalhos::TSuspendeAtalhos() { ++g_suspensoes; }
+TSuspendeAtalhos::~TSuspendeAtalhos() { --g_suspensoes; }
+bool AtalhosSuspensos() { return g_suspensoes > 0; }
+void DefineAtalhosProprios(QWidget* janela) { janela->setProperty(kAtalhosProprios, true); }
+bool TemAtalhosProprios(const QWidget* janela) { return janela && janela->property(kAtalhosProprios).toBool(); }
 
 }  // namespace orv

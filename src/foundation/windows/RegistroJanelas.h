@@ -7,6 +7,8 @@
 //
 // The window library is linked whole into the program, so these initializers always run.
 // An entry without an opener stays in the menu, disabled.
+#include "foundation/windows/RotinasFormulario.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -31,6 +33,21 @@ public:
     virtual void JanelaMostrada(QWidget* janela) { (void)janela; }
 };
 void DefineListaJanelas(IListaJanelas* lista);
+
+// The main window's application keys (F12 search, Scroll Lock calculator) step aside while a
+// window that handles those keys itself is open: the product search (F12 inside it would open a
+// second search over the first) and any window marked with DefineAtalhosProprios (F12 in the
+// product window loads the chosen product). Scoped: an error that leaves the scope restores them.
+class TSuspendeAtalhos {
+public:
+    TSuspendeAtalhos();
+    ~TSuspendeAtalhos();
+    TSuspendeAtalhos(const TSuspendeAtalhos&) = delete;
+    TSuspendeAtalhos& operator=(const TSuspendeAtalhos&) = delete;
+};
+bool AtalhosSuspensos();
+void DefineAtalhosProprios(QWidget* janela);
+bool TemAtalhosProprios(const QWidget* janela);
 IListaJanelas* ListaJanelas();
 
 // The one way windows are opened: one global per window class, created on demand with no owner,
@@ -41,6 +58,7 @@ T* AbreFormulario(T*& global) {
     if (!global) {
         global = new T();
         global->setAttribute(Qt::WA_DeleteOnClose);
+        CabeNaTela(global);
         T** destino = &global;
         QObject::connect(global, &QObject::destroyed, [destino](QObject* o) {
             if (IListaJanelas* l = ListaJanelas()) l->JanelaFechada(static_cast<QWidget*>(o));

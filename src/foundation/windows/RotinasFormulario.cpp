@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTextEdit>
 #include <QToolButton>
@@ -293,6 +294,26 @@ void LimpaOrdenacao(QTableView* Grade) {
     Grade->setProperty("OrdemDirecoes", QVariantMap());
     Grade->setProperty("OrdemAtiva", false);
     Grade->horizontalHeader()->setSortIndicatorShown(false);
+}
+
+}  // namespace orv
+
+namespace orv {
+
+void CabeNaTela(QWidget* Janela) {
+    for (QComboBox* c : Janela->findChildren<QComboBox*>()) {
+        if (c->sizeAdjustPolicy() == QComboBox::AdjustToContents || c->sizeHint().width() > 260) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(qMin(c->minimumContentsLength() > 0 ? c->minimumContentsLength() : 24, 24));
+            if (QAbstractItemView* v = c->view()) v->setMinimumWidth(v->sizeHintForColumn(0) + 24);
+        }
+    }
+    QSize limite(kLarguraTelaMinima, kAlturaTelaMinima);
+    if (QScreen* s = Janela->screen()) limite = limite.boundedTo(s->availableGeometry().size());
+    // Room for the title bar and the borders the window manager adds.
+    limite -= QSize(16, 40);
+    Janela->setMaximumSize(Janela->maximumSize().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
+    Janela->resize(Janela->size().boundedTo(limite).expandedTo(Janela->minimumSizeHint().boundedTo(limite)));
 }
 
 }  // namespace orv

@@ -67,3 +67,15 @@ void OrdenaPorColuna(QTableView* Grade, int Coluna);
 void LimpaOrdenacao(QTableView* Grade);
 
 }  // namespace orv
+
+namespace orv {
+
+// The smallest screen the shops use; every window must fit it with its buttons reachable.
+inline constexpr int kLarguraTelaMinima = 1366;
+inline constexpr int kAlturaTelaMinima = 768;
+// Long combo entries (tax situations, origins) no longer widen the window: the closed combo shows
+// the start of the entry and its list opens as wide as its longest entry. The window is then
+// limited to the smallest screen and to the screen it is on.
+void CabeNaTela(QWidget* Janela);
+
+}  // namespace orv

@@ -3,6 +3,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "ui_untAuditoria.h"
 
 #include <QKeyEvent>
@@ -35,6 +36,8 @@ TfrmAuditoria::TfrmAuditoria(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     ui->dbgAuditoria->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(ui->bitFiltrar, &QPushButton::clicked, this, &TfrmAuditoria::bitFiltrarClick);
     connect(ui->bitLimpar, &QPushButton::clicked, this, &TfrmAuditoria::bitLimparClick);
+    CompletaDataAoSair(ui->mseDataIni);
+    CompletaDataAoSair(ui->mseDataFin);
     connect(ui->dbleUsuario, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) ui->dbleUsuario->setText(t.toUpper());
     });

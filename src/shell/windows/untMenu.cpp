@@ -268,7 +268,8 @@ bool TfrmMenu::TrataAtalho(QKeyEvent* tecla) {
 }
 
 bool TfrmMenu::eventFilter(QObject* o, QEvent* e) {
-    if (m_atalhos && e->type() == QEvent::KeyPress && o->isWidgetType()) {
+    if (m_atalhos && e->type() == QEvent::KeyPress && o->isWidgetType() && !orv::AtalhosSuspensos() &&
+        !orv::TemAtalhosProprios(QApplication::activeWindow())) {
         // Each key reaches the filter once per widget it travels through; act on the first only.
         auto* k = static_cast<QKeyEvent*>(e);
         if (!k->isAutoRepeat() && (k->key() == Qt::Key_F12 || k->key() == Qt::Key_ScrollLock) &&
@@ -421,7 +422,7 @@ void TfrmMenu::FormShow() {
 void TfrmMenu::EncerraPrograma() {
     m_encerrando = true;
     tmrBackup.stop();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
 
 void TfrmMenu::ApplicationEvents1Exception(const QString& texto) {
@@ -460,7 +461,8 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
     tmrBackup.stop();
     m_encerrando = true;
     if (frmApresentacao) frmApresentacao->hide();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    // Bound to this window: once it is gone there is no run left to end.
+    QTimer::singleShot(0, this, [] { QCoreApplication::exit(0); });
 }
 
 void TfrmMenu::mamAlteraUsuarioClick() {

@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/Conexao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "ui_untFiltraProdutos.h"
 
 #include <QKeyEvent>
@@ -87,8 +88,8 @@ TfrmFiltraProdutos::TfrmFiltraProdutos(TFiltroSQL& alvo, QWidget* parent)
                 e->setFocus();
             }
         });
-    for (QLineEdit* e : {m_ui->mseGiro, m_ui->mseDataAna})
-        connect(e, &QLineEdit::editingFinished, e, [e] { e->setText(CompletaData(e->text())); });
+    // On leaving, not on editingFinished: a masked date left half typed emits none.
+    for (QLineEdit* e : {m_ui->mseGiro, m_ui->mseDataAna}) CompletaDataAoSair(e);
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) e->setText(t.toUpper());

@@ -186,11 +186,10 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget* parent)
         done(QDialog::Rejected);
     });
     connect(m_ui->btnListaCompras, &QPushButton::clicked, this, [this] { ListaCompras(); });
-    connect(m_ui->mseCodBarras, &QLineEdit::returnPressed, this, [this] { btnPesquisaProdutoClick(); });
-    connect(m_ui->mseCodigo, &QLineEdit::returnPressed, this, [this] {
-        if (!m_ui->mseCodigo->text().trimmed().isEmpty()) btnPesquisaProdutoClick();
-        else focusNextChild();
-    });
+    // Enter in the bar code or in a typed internal code searches and leaves the focus on the result:
+    // the key is consumed here so that the window's own Enter does not move the focus on again.
+    m_ui->mseCodBarras->installEventFilter(this);
+    m_ui->mseCodigo->installEventFilter(this);
     connect(m_ui->pgcPesquisa, &QTabWidget::currentChanged, this, [this] { btnLimparClick(); });
     for (QLineEdit* e : {m_ui->mseAno, m_ui->mseInfComp1, m_ui->mseInfComp2, m_ui->mseInfComp3, m_ui->mseInfComp4,
                          m_ui->mseInfComp5})
@@ -260,18 +259,22 @@ void TfrmPesquisaProduto::ConfiguraLookups() {
         QString padrao = param;
         if (!padrao.endsWith(QLatin1Char('%'))) padrao += QLatin1Char('%');
         const TComandoSQL c = ComandoLookupReferenciaFabricante(padrao, BuscaSimilar);
+        // Price and stock as money and quantities; the similar list has its code in front.
+        const QString v = QStringLiteral("###,###,##0.00");
+        m_ui->dbleCodProFabr->setDisplayFormats(BuscaSimilar ? QStringList{{}, {}, {}, {}, v, v}
+                                                             : QStringList{{}, {}, {}, v, v});
         BuscaSimilar = false;
         linhas = QString(c.Texto).replace(QLatin1Char('?'), QStringLiteral(":StrParam")).split(QLatin1Char('\n'));
         param = c.Valores.value(0).toString();
     };
     m_ui->dbleCodProFabr->OnNotFound = [this](TDBZLookUpEdit*) { btnPesquisaProdutoClick(); };
-    m_ui->dbleCodProFabr->OnSelect = [this](TDBZLookUpEdit* e, const QString&, QString& valor, QString&) {
+    m_ui->dbleCodProFabr->OnSelect = [this](TDBZLookUpEdit* e, const QString&, QString& valor, QString& codigoEscolhido) {
         QSqlQueryModel* q = e->Query();
-        // The chosen row of the lookup's list is the one whose reference the edit received.
+        // The chosen row is found by its internal code: two makers may share one reference.
         int linha = 0;
         if (q)
             for (int i = 0; i < q->rowCount(); ++i)
-                if (q->record(i).value(QStringLiteral("CODPROFABR")).toString() == valor) {
+                if (q->record(i).value(QStringLiteral("CODPRO")).toString() == codigoEscolhido.trimmed()) {
                     linha = i;
                     break;
                 }
@@ -697,6 +700,14 @@ void TfrmPesquisaProduto::FornecedoresFabricante() {
 }
 
 bool TfrmPesquisaProduto::eventFilter(QObject* o, QEvent* e) {
+    if ((o == m_ui->mseCodBarras || o == m_ui->mseCodigo) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (o == m_ui->mseCodBarras || !m_ui->mseCodigo->text().trimmed().isEmpty()) btnPesquisaProdutoClick();
+            else focusNextChild();
+            return true;
+        }
+    }
     if (o == m_ui->dbgProdutos && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !m_produtos->Vazio()) {
@@ -747,7 +758,8 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
             m_ui->dbleCodProFabr->setText(ref);
             m_ui->mseCodigo->setText(codigo);
             BuscaSimilar = true;
-            m_ui->dbleCodProFabr->DoLookUp(ref);
+            // The list opens when several products carry the code; one is taken at once.
+            m_ui->dbleCodProFabr->ExecuteLookUp();
         }
         return;
     case Qt::Key_F4:
@@ -785,6 +797,8 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Enter moves to the next criterion; the edits with their own Enter handle it themselves.
+        // A lookup whose Enter searched has left the focus on the result: it stays there.
+        if (focusWidget() == m_ui->dbgProdutos) return;
         focusNextChild();
         return;
     }
@@ -804,6 +818,8 @@ QString PesquisaProduto(const QString& Modo) {
         }
     }
     QString escolhido;
+    // F12 inside the search must not reach the main window, which would open (and free) another.
+    const TSuspendeAtalhos semAtalhos;
     if (f->exec() == QDialog::Accepted) escolhido = f->ProdutoEscolhido;
     delete f;
     return escolhido;

@@ -1,0 +1,81 @@
+// The product window as a person uses it: opened from the menu, fields typed, F12 to the search,
+// and the program closed with a product open in change mode.
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "catalog/windows/untProdutos.h"
+#include "support/JanelaTeste.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+class ProdutosTecladoDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA', 1, 1, 0)");
+        ExecutaSQL("Insert into ClassFiscal (ClassFiscal, DescClass) values ('85111000', 'VELAS DE IGNICAO')");
+    }
+    // A click in the field, then the text typed over what it holds.
+    static void Preenche(QWidget* janela, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(janela, campo);
+        if (!e) return;
+        e->setFocus(Qt::MouseFocusReason);
+        e->selectAll();
+        Digita(texto);
+    }
+};
+
+TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
+    AbreMenu("mamProdutos");
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "I");
+    EXPECT_EQ(NomeFoco(), "dbleCodProFabr");
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "mseCodDescPro");   // the maker was found: on to the description
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "memInfCompl");
+    Preenche(p, "mseCodUn", "PC");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "mseLocal");
+    Preenche(p, "edtQtdEmb", "1,5");
+    auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    Preenche(p, "edtClassFiscal", "85111000");
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
+    ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select QtdEmb From Produtos").toDouble(), 1.5);
+
+    // F12 in change mode: the search returns the product, loaded and locked here.
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnAlterar"), Qt::LeftButton);
+    roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F12);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(p, "mseCodPro")->text(), "1");
+    EXPECT_EQ(Controle<QLineEdit>(p, "edtQtdEmb")->text(), "1,5");
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), "ANA");
+
+    // Closing the program gives the product back; the pending change is offered and declined.
+    dialogos.Respostas = {false, false};
+    menu->close();
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+    EXPECT_TRUE(dialogos.Perguntas.value(0).startsWith("Deseja salvar as alterações pendentes em"))
+        << dialogos.Perguntas.join("|").toStdString();
+}

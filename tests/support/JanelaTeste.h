@@ -1,0 +1,277 @@
+#pragma once
+// Window tests as a person runs the program: the real main window on the offscreen platform,
+// logged in through the login window on a copy of the test database, windows opened by their menu
+// entries, keys sent to whatever widget holds the focus, and every wait a wait for a condition.
+//
+//   class MinhaJanelaDb : public orvteste::JanelaPrincipalDb {};
+//   TEST_F(MinhaJanelaDb, Caminho) {
+//       AbreMenu("mamProdutos");
+//       auto* p = EsperaJanela<TfrmProdutos>();
+//       Tecla(Qt::Key_I, Qt::ControlModifier);
+//       Digita("BPR6ES");
+//       Tecla(Qt::Key_Return);
+//       roteiro.Quando<TfrmPesquisaProduto>([&](auto* d) { Digita("1"); Tecla(Qt::Key_Return); });
+//       Tecla(Qt::Key_F12);                   // returns once the search closes
+//       EXPECT_TRUE(roteiro.Concluido());
+//   }
+//
+// Header only: the support library links no widgets, the window test program does.
+#include "foundation/BiblioBanco.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "shell/ArquivosLocais.h"
+#include "shell/BancoNovo.h"
+#include "shell/Inicializacao.h"
+#include "shell/Login.h"
+#include "shell/Novidades.h"
+#include "shell/windows/untMenu.h"
+#include "support/BancoTeste.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace orvteste {
+
+// Generous: CI machines are loaded and have two cores.
+inline const int kLimiteEsperaMs = qEnvironmentVariableIntValue("ORVALIS_TEST_ESPERA_MS") > 0 ? qEnvironmentVariableIntValue("ORVALIS_TEST_ESPERA_MS") : 60000;
+
+// Runs the event loop until the condition holds; false when the limit passed first.
+template <class F>
+bool Espera(F condicao, int limiteMs = kLimiteEsperaMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > limiteMs) return condicao();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+inline QWidget* Foco() { return QApplication::focusWidget(); }
+inline QString NomeFoco() { return Foco() ? Foco()->objectName() : QStringLiteral("<nenhum>"); }
+
+// A key to the focused widget (or the active window when nothing has the focus), through the
+// application: event filters, shortcut overrides and focus moves all take part.
+inline void Tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QWidget* w = Foco();
+    if (!w) w = QApplication::activeWindow();
+    if (!w) {
+        ADD_FAILURE() << "nenhum widget para receber a tecla";
+        return;
+    }
+    QTest::keyClick(w, Qt::Key(tecla), mod);
+}
+
+// Typed text, one character at a time to whatever has the focus (accents included).
+inline void Digita(const QString& texto) {
+    for (const QChar c : texto) {
+        QWidget* w = Foco();
+        if (!w) {
+            ADD_FAILURE() << "nenhum widget com o foco para digitar";
+            return;
+        }
+        const int codigo = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : 0;
+        QKeyEvent p(QEvent::KeyPress, codigo, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &p);
+        QKeyEvent s(QEvent::KeyRelease, codigo, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &s);
+    }
+}
+
+// Steps to run inside modal loops: each waits for its condition (polled from the event loop that
+// the modal dialog runs), then acts. A step that never sees its condition closes every modal dialog
+// so that a failing test ends instead of hanging.
+class TRoteiro {
+public:
+    TRoteiro() : m_vivo(std::make_shared<bool>(true)) {}
+    ~TRoteiro() { *m_vivo = false; }
+
+    void Quando(std::function<bool()> condicao, std::function<void()> acao, const QString& nome = QString()) {
+        m_passos.push_back({std::move(condicao), std::move(acao), nome});
+        if (m_passos.size() == 1) Agenda();
+    }
+    // The step runs once the modal dialog of type T is the active modal widget.
+    template <class T>
+    void Quando(std::function<void(T*)> acao, const QString& nome = QString()) {
+        Quando([] { return Modal<T>() != nullptr; }, [acao] { acao(Modal<T>()); },
+               nome.isEmpty() ? QString::fromLatin1(T::staticMetaObject.className()) : nome);
+    }
+    bool Concluido() const { return m_passos.empty() && m_falhas.isEmpty(); }
+    QString Pendentes() const {
+        QStringList l = m_falhas;
+        for (const auto& p : m_passos) l << QStringLiteral("pendente: ") + p.nome;
+        return l.join(QStringLiteral("; "));
+    }
+    template <class T>
+    static T* Modal() {
+        QWidget* m = QApplication::activeModalWidget();
+        T* d = qobject_cast<T*>(m);
+        if (!d || !d->isVisible()) return nullptr;
+        // Shown is not enough: keys go where the focus is, so the dialog must be the active window
+        // (the offscreen platform does not always activate a dialog shown over another one).
+        if (!d->isActiveWindow()) {
+            d->activateWindow();
+            return nullptr;
+        }
+        return d;
+    }
+
+private:
+    struct TPasso {
+        std::function<bool()> condicao;
+        std::function<void()> acao;
+        QString nome;
+    };
+    void Agenda() {
+        m_inicio.start();
+        Proximo();
+    }
+    void Proximo() {
+        auto vivo = m_vivo;
+        // A new timer each time: a timer whose step opens a modal loop is not fired again inside it.
+        QTimer::singleShot(5, qApp, [this, vivo] {
+            if (!*vivo || m_passos.empty()) return;
+            if (!m_passos.front().condicao()) {
+                if (m_inicio.elapsed() > kLimiteEsperaMs) {
+                    QWidget* m = QApplication::activeModalWidget();
+                    m_falhas << QStringLiteral("não ocorreu: ") + m_passos.front().nome +
+                                    QStringLiteral(" (janela modal: %1, ativa: %2)")
+                                        .arg(m ? QString::fromLatin1(m->metaObject()->className()) : QStringLiteral("nenhuma"),
+                                             QApplication::activeWindow()
+                                                 ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                                                 : QStringLiteral("nenhuma"));
+                    m_passos.clear();
+                    FechaModais();
+                    return;
+                }
+                Proximo();
+                return;
+            }
+            TPasso p = std::move(m_passos.front());
+            m_passos.pop_front();
+            if (!m_passos.empty()) {
+                m_inicio.start();
+                Proximo();
+            }
+            p.acao();
+        });
+    }
+    // Closes the modal dialogs one by one, letting each modal loop end before the next.
+    void FechaModais() {
+        auto vivo = m_vivo;
+        QTimer::singleShot(5, qApp, [this, vivo] {
+            if (!*vivo) return;
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m) return;
+            if (auto* d = qobject_cast<QDialog*>(m)) d->done(QDialog::Rejected);   // reject() may only clear
+            else m->close();
+            FechaModais();
+        });
+    }
+    std::deque<TPasso> m_passos;
+    QStringList m_falhas;
+    QElapsedTimer m_inicio;
+    std::shared_ptr<bool> m_vivo;
+};
+
+// The main window, logged in as ANA (every right) through the login window.
+class JanelaPrincipalDb : public BancoTesteDb {
+protected:
+    std::unique_ptr<TfrmMenu> menu;
+    TRoteiro roteiro;
+
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        const orv::TParametrosConexao p = banco->Parametros();
+        orv::GravaAliases({{QStringLiteral("LOJA"), p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
+        orv::CriaUsuarioInicial(orv::zcnOrvalis(), QStringLiteral("ANA"));
+        orv::ExecutaSQL(QStringLiteral("Update Usuarios Set Senha = ?, FazBackup = 'N', VersaoNews = ? Where Usuario = 'ANA'"),
+                        {orv::HashSenha(QStringLiteral("ABC1")), orv::EdicaoAtual(orv::LeNovidades(orv::TextoNovidades()))});
+        menu = std::make_unique<TfrmMenu>();
+        menu->Argumentos = {QStringLiteral("OrvalisGestao"), orv::ArgumentoLancamento()};
+        TRoteiro login;
+        login.Quando([] { return LoginAberto() != nullptr; },
+                     [] {
+                         QDialog* d = LoginAberto();
+                         d->findChild<QLineEdit*>(QStringLiteral("mseUsuario"))->setText(QStringLiteral("ANA"));
+                         d->findChild<QLineEdit*>(QStringLiteral("mseSenha"))->setText(QStringLiteral("ABC1"));
+                         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
+                     },
+                     QStringLiteral("janela de login"));
+        menu->show();
+        ASSERT_TRUE(Espera([&] { return orv::UsuarioAtual == QLatin1String("ANA") && QApplication::activeModalWidget() == nullptr; }))
+            << dialogos.Textos().join(QStringLiteral("|")).toStdString() << login.Pendentes().toStdString();
+        ASSERT_TRUE(login.Concluido()) << login.Pendentes().toStdString();
+        ASSERT_FALSE(menu->FimSolicitado()) << dialogos.Textos().join(QStringLiteral("|")).toStdString();
+        // The user starts from the menu bar (the offscreen platform gives the focus back to nothing).
+        menu->activateWindow();
+        ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+    }
+    void TearDown() override {
+        // Windows go before the main window, as when the program closes.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu.get() && w->testAttribute(Qt::WA_DeleteOnClose) && w->isVisible()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        orv::UsuarioAtual.clear();
+        orv::ModulosUsuarioAtual.clear();
+        BancoTesteDb::TearDown();
+    }
+
+    static QDialog* LoginAberto() {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return d && d->findChild<QLineEdit*>(QStringLiteral("mseUsuario")) ? d : nullptr;
+    }
+
+    // Runs the menu entry (or tool button) of that object name, as a click on it does.
+    void AbreMenu(const QString& nome) {
+        QAction* a = nullptr;
+        for (QAction* c : menu->findChildren<QAction*>())
+            if (c->objectName() == nome) a = c;
+        ASSERT_NE(a, nullptr) << "entrada de menu ausente: " << nome.toStdString();
+        ASSERT_TRUE(a->isEnabled()) << "entrada de menu desabilitada: " << nome.toStdString();
+        a->trigger();
+    }
+
+    // The visible top-level window of class T once it is the active window.
+    template <class T>
+    T* EsperaJanela() {
+        T* achada = nullptr;
+        Espera([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isActiveWindow()) achada = t;
+            return achada != nullptr;
+        });
+        return achada;
+    }
+
+    template <class T = QWidget>
+    static T* Controle(QObject* janela, const char* nome) {
+        T* w = janela ? janela->findChild<T*>(QLatin1String(nome)) : nullptr;
+        if (!w) ADD_FAILURE() << "controle ausente: " << nome;
+        return w;
+    }
+
+    // Waits until the named control has the focus.
+    static bool EsperaFoco(const QString& nome) {
+        return Espera([&] { return Foco() && Foco()->objectName() == nome; }, 10000);
+    }
+};
+
+}  // namespace orvteste
