@@ -47,9 +47,10 @@ TEST_F(JanelasCabemDb, TodaJanelaRegistradaCabeEm1366x768) {
             EXPECT_LE(r.height(), tela.height()) << alvo.toStdString() << " " << w->metaObject()->className();
             // Every button lies inside the window's own area.
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-                if (!b->isVisibleTo(w)) continue;
+                // A zero-sized button (a table's corner button with no header) is nothing to reach.
+                if (!b->isVisibleTo(w) || b->size().isEmpty()) continue;
                 const QRect rb(b->mapTo(w, QPoint(0, 0)), b->size());
-                EXPECT_TRUE(w->rect().contains(rb)) << alvo.toStdString() << ": " << b->objectName().toStdString();
+                EXPECT_TRUE(w->rect().contains(rb)) << alvo.toStdString() << ": " << b->objectName().toStdString() << " (" << b->metaObject()->className() << ")";
             }
             w->close();
         }
