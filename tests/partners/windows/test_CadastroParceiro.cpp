@@ -74,7 +74,7 @@ TEST_F(CadastroParceiroDb, AtividadesPeloMenuComOTeclado) {
     j->grab().save("/tmp/parceiros/atividades.png");
     QPointer<QWidget> guarda(j);
     Tecla(Qt::Key_Escape);
-    QTRY_VERIFY(guarda.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(guarda.isNull()); }, 30000)) << "guarda.isNull()";
     EXPECT_EQ(frmAtivCli, nullptr);
 }
 
@@ -87,9 +87,11 @@ TEST_F(CadastroParceiroDb, LocalEmUsoNaoSaiENomeDescricaoBuscaOCodigo) {
     EXPECT_EQ(NomeFoco(), "dbleDesLocalPag");
     Digita("BANCO");
     Tecla(Qt::Key_Return);
-    QTRY_COMPARE(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), QString("3"));
-    QTRY_COMPARE(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), QString("BANCO DO BRASIL"));
-    QTRY_VERIFY(!Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled());  // loaded
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (Controle<QLineEdit>(j, "mseCodLocalPag")->text()) == (QString("3")); }, 30000));
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), QString("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (Controle<QLineEdit>(j, "dbleDesLocalPag")->text()) == (QString("BANCO DO BRASIL")); }, 30000));
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), QString("BANCO DO BRASIL"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled()); }, 30000)) << "!Controle<QLineEdit>(j, 'mseCodLocalPag')->isEnabled()"; // loaded
     dialogos.Respostas = {true};
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().last(), "Não foi possível realizar a exclusão!\r\nO local de pagamento já possui movimentação!");
@@ -123,11 +125,9 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     Tecla(Qt::Key_A, Qt::ControlModifier);
     QString titulo;
     QTimer::singleShot(0, [&] {
+        // Waits for the dialog itself, with a limit generous enough for a loaded machine.
         QDialog* d = nullptr;
-        for (int i = 0; i < 500 && !d; ++i) {
-            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) QTest::qWait(10);
-        }
+        QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
         if (!d) return;
         titulo = d->windowTitle();
         QApplication::setActiveWindow(d);

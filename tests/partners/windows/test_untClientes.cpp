@@ -1,6 +1,7 @@
 #include "ApoioParceiros.h"
 #include "partners/Clientes.h"
 #include "partners/windows/untClientes.h"
+#include "partners/windows/untEditaFinalizadorasClientes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,7 @@ protected:
             if (auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
                 abas->setCurrentWidget(p);
         e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << "e->hasFocus()";
         e->selectAll();
         Tecla(Qt::Key_Backspace);
         Digita(texto);
@@ -66,7 +67,8 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     Preenche(j, "mseCPFCli", "52998224725");
     Preenche(j, "edtEmail", "Joao@Exemplo.com");
     Clica(j, "btnConfirmar");
-    QTRY_COMPARE(ValorSQL("Select count(*) From Clientes").toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (ValorSQL("Select count(*) From Clientes").toInt()) == (1); }, 30000));
+    EXPECT_EQ(ValorSQL("Select count(*) From Clientes").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select NomeCli || '|' || CPFCli || '|' || Email || '|' || Inativo || '|' || Credito From Clientes").toString(),
               QStringLiteral("JOÃO D'ÁVILA 100%|52998224725|Joao@Exemplo.com|N|N"));
     EXPECT_DOUBLE_EQ(ValorSQL("Select LimiteCredito From Clientes").toDouble(), 1500.0);
@@ -89,7 +91,8 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     EXPECT_LE(j->frameGeometry().height(), tela.height());
     Preenche(j, "edtLimiteCredito", "2000");
     Clica(j, "btnConfirmar");
-    QTRY_COMPARE(ValorSQL("Select count(*) From AltCredCliente").toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (ValorSQL("Select count(*) From AltCredCliente").toInt()) == (1); }, 30000));
+    EXPECT_EQ(ValorSQL("Select count(*) From AltCredCliente").toInt(), 1);
     EXPECT_DOUBLE_EQ(ValorSQL("Select LimCreditoAnterior From AltCredCliente").toDouble(), 1500.0);
     EXPECT_EQ(ValorSQL("Select Usuario From AltCredCliente").toString(), "ADMIN");
 }
@@ -135,12 +138,11 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     int linhasComDialogoAberto = -1;
     bool fechou = false;
     QTimer::singleShot(0, [&] {
+        // Waits for the dialog itself, with a limit generous enough for a loaded machine.
         QDialog* d = nullptr;
-        for (int i = 0; i < 500 && !d; ++i) {
-            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) QTest::qWait(10);
-        }
+        QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
         if (!d) return;
+        EXPECT_NE(qobject_cast<TfrmEditaFinalizadorasClientes*>(d), nullptr);
         QApplication::setActiveWindow(d);
         QTest::qWaitForWindowActive(d);
         for (const char* cod : {"9", "1", "2"}) {
@@ -154,7 +156,7 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
         fechou = true;
     });
     Clica(j, "btnIncluirFinalizadora");
-    QTRY_VERIFY(fechou);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fechou; }, 30000));
     EXPECT_EQ(linhasComDialogoAberto, 2);
     EXPECT_TRUE(dialogos.Textos().contains("Finalizadora invalida!"));
     EXPECT_EQ(FinalizadorasDoCliente(7).size(), 2);

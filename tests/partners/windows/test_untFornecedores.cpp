@@ -16,7 +16,7 @@ protected:
     static void Preenche(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
         e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << "e->hasFocus()";
         e->selectAll();
         Tecla(Qt::Key_Backspace);
         Digita(texto);
@@ -51,7 +51,8 @@ TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
     Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
     j->grab().save("/tmp/clientes/fornecedores.png");
     Clica(j, "btnConfirmar");
-    QTRY_COMPARE(ValorSQL("Select count(*) From Fornecedores").toInt(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (ValorSQL("Select count(*) From Fornecedores").toInt()) == (1); }, 30000));
+    EXPECT_EQ(ValorSQL("Select count(*) From Fornecedores").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select NomeFor From Fornecedores").toString(), "PECAS D'OESTE 10%");
     EXPECT_TRUE(EstaCodificado(ValorSQL("Select Senha From Fornecedores").toString()));
     EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr Where CodFor = 1").toInt(), 2);

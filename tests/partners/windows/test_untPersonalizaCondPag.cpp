@@ -22,7 +22,7 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
     QList<TParcelaPersonalizada> parcelas;
     TfrmPersonalizaCondPag d;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(d.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(d.isVisible()); }, 30000)) << "d.isVisible()";
         QApplication::setActiveWindow(&d);
         if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
         auto* g = Controle<QTableWidget>(&d, "stgParcelas");
@@ -50,7 +50,7 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
 
     TfrmPersonalizaCondPag e;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(e.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e.isVisible()); }, 30000)) << "e.isVisible()";
         EXPECT_EQ(Controle<QTableWidget>(&e, "stgParcelas")->rowCount(), 2);  // the schedule handed in
         Controle<QTableWidget>(&e, "stgParcelas")->item(1, 1)->setText("31/02/2026");
         QTest::keyClick(Controle<QTableWidget>(&e, "stgParcelas"), Qt::Key_Escape);

@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untExibirColunas.h"
 #include "foundation/windows/untGerenciarGRD.h"
 #include "foundation/windows/untParametros.h"
 #include "foundation/windows/untRelatorio.h"
@@ -191,6 +192,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
 
     // Column choice: Cancel keeps the columns and the marks as left.
     QuandoModal([](QWidget* w) {
+        EXPECT_NE(qobject_cast<TfrmExibirColunas*>(w), nullptr);
         w->findChild<QListWidget*>("chlColunas")->item(1)->setCheckState(Qt::Unchecked);
         QTest::mouseClick(w->findChild<QPushButton*>("btnCancelar"), Qt::LeftButton);
     });

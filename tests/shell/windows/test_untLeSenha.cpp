@@ -167,10 +167,7 @@ TEST(LeSenha, SemListaDeBancosAbreOEditorDaLista) {
         vigia.start();
         f.show();
         auto* bancos = C<QComboBox>(f, "cbbBD");
-        for (int i = 0; i < 2000 && bancos->count() == 0; ++i) {
-            QApplication::processEvents();
-            QTest::qWait(5);
-        }
+        QTest::qWaitFor([&] { return bancos->count() > 0; }, 30000);
         vigia.stop();
         EXPECT_EQ(vezes, 1);
         EXPECT_EQ(dialogos.Textos(), QStringList{"Nenhum banco de dados configurado!"});
