@@ -176,8 +176,8 @@ TEST_F(ProdutosDb, ExclusaoSoDeProdutoNuncaVendido) {
 
 TEST_F(ProdutosDb, ExclusaoRecusadaComItemDePedido) {
     const int p = NovoProduto("R1");
-    ExecutaSQL("Create table PedidosItens (CodPed integer, CodPro integer)");
-    ExecutaSQL("Insert into PedidosItens values (1, ?)", {p});
+    ExecutaSQL("Insert into Pedidos (CodPed) values (1)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1, ?, 1, 10, 0)", {p});
     EXPECT_THROW(ExcluiProduto(p), EOrvalis);
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
 }
