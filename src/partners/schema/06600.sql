@@ -143,14 +143,8 @@
 
 06600 CREATE INDEX VEICULOS_CHASSI ON VEICULOS (CHASSI)*
 
--- What points at a customer: a quote or a sales order refuses the delete by these named keys.
-06600 ALTER TABLE ORCAMENTOS ADD CODCLI INTEGER*
-
-06600 ALTER TABLE ORCAMENTOS ADD CONSTRAINT FK_ORCAMENTOS_CLIENTES FOREIGN KEY (CODCLI) REFERENCES CLIENTES (CODCLI)*
-
-06600 ALTER TABLE PEDIDOS ADD CODCLI INTEGER*
-
-06600 ALTER TABLE PEDIDOS ADD CONSTRAINT FK_PEDIDOS_CLIENTES FOREIGN KEY (CODCLI) REFERENCES CLIENTES (CODCLI)*
+-- A quote or a sales order refuses a customer's delete by FK_ORCAMENTOS_CLIENTES and
+-- FK_PEDIDOS_CLIENTES, which the sales tables add with their customer column.
 
 -- Suppliers in full, with their quotation groups and the manufacturers they carry.
 06600 CREATE TABLE FORNECGRUPOCOTACAO (
