@@ -143,9 +143,8 @@
 
 06600 CREATE INDEX VEICULOS_CHASSI ON VEICULOS (CHASSI)*
 
--- A quote or a sales order refuses a customer's delete by FK_ORCAMENTOS_CLIENTES and
--- FK_PEDIDOS_CLIENTES, which the sales tables add with their customer column.
-
+-- (A quote or a sales order refuses a customer's delete by FK_ORCAMENTOS_CLIENTES and
+-- FK_PEDIDOS_CLIENTES, which the sales tables add with their customer column.)
 -- Suppliers in full, with their quotation groups and the manufacturers they carry.
 06600 CREATE TABLE FORNECGRUPOCOTACAO (
 06600   CODGRUPOCOTACAO INTEGER NOT NULL,
