@@ -22,12 +22,17 @@ bool TNavegaTeclas::eventFilter(QObject* o, QEvent* e) {
     const bool combo = qobject_cast<QComboBox*>(o) != nullptr;
     if (!w || (!enter && (combo || (k != Qt::Key_Down && k != Qt::Key_Up)))) return false;
     if (enter && AntesDeAvancar && AntesDeAvancar(w)) return true;
-    QWidget* alvo = w;
-    do {
-        alvo = (k == Qt::Key_Up) ? alvo->previousInFocusChain() : alvo->nextInFocusChain();
-    } while (alvo && alvo != w && !(alvo->isEnabled() && alvo->isVisible() && (alvo->focusPolicy() & Qt::TabFocus)));
-    if (alvo && alvo != w) alvo->setFocus(Qt::TabFocusReason);
+    if (QWidget* alvo = ProximoCampo(w, k == Qt::Key_Up)) alvo->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+QWidget* ProximoCampo(QWidget* de, bool anterior) {
+    if (!de) return nullptr;
+    QWidget* alvo = de;
+    do {
+        alvo = anterior ? alvo->previousInFocusChain() : alvo->nextInFocusChain();
+    } while (alvo && alvo != de && !(alvo->isEnabled() && alvo->isVisible() && (alvo->focusPolicy() & Qt::TabFocus)));
+    return alvo && alvo != de ? alvo : nullptr;
 }
 
 void InstalaNavegacao(QWidget* raiz, TNavegaTeclas* filtro) {
