@@ -6,6 +6,8 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Sessao.h"
 
+#include "foundation/windows/RotinasFormulario.h"
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -60,6 +62,8 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
         if (auto* a = findChild<QAction*>(n)) connect(a, &QAction::triggered, this, &QWidget::close);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
+    PriorizaAtalhosCadastro(this);
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) TabSaiDoCampo(m);
     auto* nav = new TNavegaTeclas(this);
     nav->AntesDeAvancar = [this](QWidget* w) {
         if (w == m_codigo) {

@@ -19,6 +19,8 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untProdutos.h"
 
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -78,6 +80,10 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     ui->setupUi(this);
     // F12 here searches a product to load into this window, not the main window's plain search.
     DefineAtalhosProprios(this);
+    PriorizaAtalhosCadastro(this);
+    // Multi-line fields hand Tab on like any other field; the page tabs take the arrows.
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) TabSaiDoCampo(m);
+    ui->pgcProdutos->tabBar()->setFocusPolicy(Qt::StrongFocus);
     Direito = [](int modulo, const QString& coluna) {
         try {
             return TemAcesso(modulo, coluna);

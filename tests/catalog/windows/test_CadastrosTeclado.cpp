@@ -71,6 +71,11 @@ TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
     EXPECT_EQ(NomeFoco(), "btnConfirmar");
     Tecla(Qt::Key_Space);
     EXPECT_EQ(ValorSQL("Select CodMon From Modelos Where DesMod = 'UNO'").toInt(), 2) << dialogos.Textos().join("|").toStdString();
+    // Right after the save, in a line edit, Ctrl+A is the window's Alterar, not select-all.
+    ASSERT_TRUE(EsperaFoco("dbleDesMod")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(j->Modo, "A");
+    EXPECT_EQ(NomeFoco(), "mseCodMod");
 }
 
 TEST_F(CadastrosTecladoDb, DescricaoGrupoESubgrupoPorCodigoEPorNome) {

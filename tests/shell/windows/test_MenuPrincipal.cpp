@@ -150,6 +150,9 @@ TEST_F(MenuPrincipalDb, CtrlRMostraOsRelatoriosDeVendasUmaVez) {
     EXPECT_FALSE(Acao("mamRelExtratoVendas")->isVisible());
     EXPECT_FALSE(Acao("mamCreditoICMS")->isVisible());
     EXPECT_TRUE(Acao("mamRelatorioVendas")->isVisible());  // not one of the eleven
+    // The separator draws no key text; the key is the main window's.
+    EXPECT_TRUE(Acao("N1")->isSeparator());
+    EXPECT_TRUE(Acao("N1")->shortcut().isEmpty());
     janela->activateWindow();
     QTest::keyClick(janela.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(ExibeVendasUmaVez());
