@@ -138,6 +138,8 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
         g->setColumnWidth(0, 10);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // A read-only list: the arrows move in it, Tab moves on to the buttons instead of being trapped.
+        g->setTabKeyNavigation(false);
     }
     Modo.clear();
     Limpa();

@@ -144,12 +144,13 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     dblLista->WindowMaximized = true;
     dblLista->ShowToolBar = true;
     dblLista->GridOptions |= TDBZList::sgoRowSelect;
-    // In the order of the filter's select list.
+    // In the order of the filter's select list. The last column exists for the numeric reference
+    // order; it carries the filter's own title so no raw column name reaches the field choosers.
     dblLista->DisplayLabels = {"Código", "Referencia Interna", "Descricao", "CNA", "CodBarras", "Cod. Fabricante",
                                "Fabricante", "Local", "Inf. Compl.", "Grupo", "SubGrupo", "Estoque", "Pre Custo",
                                "Margem", "Pre Venda", "Estoque X Custo", "Estoque X PreVenda", "Inativo", "CodFiscal",
                                "TemPIS", "Origem", "Tributacao", "SitTribut", "Pis", "Cofins", "Curva", "Grupo similar",
-                               "Cest", "Data cadastro"};
+                               "Cest", "Data cadastro", "Ref .Fabr. Numérico"};
     QStringList formatos(dblLista->DisplayLabels.size());
     for (const char* rotulo : {"Estoque", "Pre Custo", "Margem", "Pre Venda", "Pis", "Cofins"})
         formatos[dblLista->DisplayLabels.indexOf(QString::fromUtf8(rotulo))] = QStringLiteral("#0.00");
