@@ -27,17 +27,6 @@ void PreparaMotorEmbarcado() {
     qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta));
 }
 
-void CarregaTraducoes(QCoreApplication& app) {
-    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* nome : {"qtbase_pt_BR", "qt_pt_BR"}) {
-        auto* t = new QTranslator(&app);
-        if (t->load(QLatin1String(nome), pasta))
-            app.installTranslator(t);
-        else
-            delete t;
-    }
-}
-
 int TrataErroFora(const QString& texto) {
     orv::MostraErro(texto);
     if (orv::ErroDeDesligamento(texto)) orv::MostraAviso(QStringLiteral("Sistema parado para manutenção!"));
@@ -53,7 +42,7 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(QStringLiteral("Orvalis - Gestão"));
     app.setQuitOnLastWindowClosed(false);
     orv::DefineFormatosRegionais();
-    CarregaTraducoes(app);
+    orv::PreparaIdioma(app);
     orv::InstalaDialogosQt();
     orv::InstalaVisualizacao();  // closed print jobs open in the preview window
     try {

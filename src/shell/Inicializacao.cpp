@@ -117,7 +117,12 @@ bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
     UsuarioAtual = usuario;
     CompletaAtualizacaoLancador(PastaDoPrograma());
     if (argumentos.value(1) != ArgumentoLancamento()) {
+        // Names the launcher's file as this system names programs.
+#ifdef Q_OS_WIN
         MostraAviso(QStringLiteral("Execute o sistema a partir do arquivo Orvalis.exe!"));
+#else
+        MostraAviso(QStringLiteral("Execute o sistema a partir do arquivo Orvalis!"));
+#endif
         SolicitaFim();
     }
     PosicionaSair();

@@ -122,7 +122,7 @@ TEST_F(Inicializacao, SemArgumentoDoLancadorAvisaTerminaAPartidaEEncerra) {
         dialogos.Mensagens.clear();
         EXPECT_TRUE(i.IniciaSistema(a));
         EXPECT_TRUE(i.FimSolicitado());
-        EXPECT_EQ(dialogos.Textos(), QStringList{"Execute o sistema a partir do arquivo Orvalis.exe!"});
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Execute o sistema a partir do arquivo Orvalis!"});
         EXPECT_TRUE(i.Passos.contains("permissoes"));  // the rest still ran
     }
 }

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -22,12 +23,37 @@ bool TNavegaTeclas::eventFilter(QObject* o, QEvent* e) {
     const bool combo = qobject_cast<QComboBox*>(o) != nullptr;
     if (!w || (!enter && (combo || (k != Qt::Key_Down && k != Qt::Key_Up)))) return false;
     if (enter && AntesDeAvancar && AntesDeAvancar(w)) return true;
-    QWidget* alvo = w;
-    do {
-        alvo = (k == Qt::Key_Up) ? alvo->previousInFocusChain() : alvo->nextInFocusChain();
-    } while (alvo && alvo != w && !(alvo->isEnabled() && alvo->isVisible() && (alvo->focusPolicy() & Qt::TabFocus)));
-    if (alvo && alvo != w) alvo->setFocus(Qt::TabFocusReason);
+    if (QWidget* alvo = ProximoCampo(w, k == Qt::Key_Up)) alvo->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+QWidget* ProximoCampo(QWidget* de, bool anterior) {
+    if (!de) return nullptr;
+    QWidget* alvo = de;
+    do {
+        alvo = anterior ? alvo->previousInFocusChain() : alvo->nextInFocusChain();
+    } while (alvo && alvo != de && !(alvo->isEnabled() && alvo->isVisible() && (alvo->focusPolicy() & Qt::TabFocus)));
+    return alvo && alvo != de ? alvo : nullptr;
+}
+
+namespace {
+class TTabSaiDoCampo : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)) return false;
+        const bool volta = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        if (QWidget* alvo = ProximoCampo(static_cast<QWidget*>(o), volta)) alvo->setFocus(volta ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+};
+}  // namespace
+
+void TabSaiDoCampo(QPlainTextEdit* memo) {
+    memo->setTabChangesFocus(true);
+    memo->installEventFilter(new TTabSaiDoCampo(memo));
 }
 
 void InstalaNavegacao(QWidget* raiz, TNavegaTeclas* filtro) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace orv {
 
@@ -27,6 +28,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 void InstalaNavegacao(QWidget* raiz, TNavegaTeclas* filtro);
+// The next (or previous) widget after de in the tab order that takes the focus from the keyboard:
+// labels and disabled or hidden fields are passed over. nullptr when there is none.
+QWidget* ProximoCampo(QWidget* de, bool anterior = false);
+// Tab and Ctrl+Tab (with Shift, backwards) leave a multi-line field instead of typing a tab.
+void TabSaiDoCampo(QPlainTextEdit* memo);
 
 // Rows of a lookup: shown in a modal list when there are several, chosen directly when one.
 // Returns the chosen row or nullopt (none found, or cancelled). Tests replace the chooser.

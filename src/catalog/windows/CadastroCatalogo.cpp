@@ -6,6 +6,8 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Sessao.h"
 
+#include "foundation/windows/RotinasFormulario.h"
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -60,6 +62,8 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
         if (auto* a = findChild<QAction*>(n)) connect(a, &QAction::triggered, this, &QWidget::close);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
+    PriorizaAtalhosCadastro(this);
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) TabSaiDoCampo(m);
     auto* nav = new TNavegaTeclas(this);
     nav->AntesDeAvancar = [this](QWidget* w) {
         if (w == m_codigo) {
@@ -88,14 +92,27 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
             BuscaPorNome(Campo(m_c.Apelido), QStringLiteral("ApelidoGru"));
             return true;
         }
-        if (w == Campo(m_c.CodMon) && BuscaNomePorCodigo(Campo(m_c.CodMon), Campo(m_c.DesMon), "Montadoras", "CodMon", "DesMon")) {
-            btnConfirmarClick();
-            return true;
-        }
-        for (const auto& [cod, nome] : {qMakePair(m_c.CodGru, m_c.DesGru), qMakePair(m_c.CodSubGru, m_c.DesSubGru)}) {
-            if (cod.isEmpty() || w != Campo(cod)) continue;
-            if (BuscaNomePorCodigo(Campo(cod), Campo(nome), "GrupoProd", "CodGru", "DescGru")) {
-                Campo(nome)->nextInFocusChain()->setFocus();
+        // Code and name pairs: a code that is found jumps over its name; Enter in the name searches by it.
+        struct TPar {
+            QString cod, nome, tabela, colCod, colNome, titulo, caption;
+        };
+        const QList<TPar> pares = {
+            {m_c.CodMon, m_c.DesMon, "Montadoras", "CodMon", "DesMon", "Montadora", "Montadoras"},
+            {m_c.CodGru, m_c.DesGru, "GrupoProd", "CodGru", "DescGru", "Grupo", "Grupos de produtos"},
+            {m_c.CodSubGru, m_c.DesSubGru, "GrupoProd", "CodGru", "DescGru", "SubGrupo", "Grupos de produtos"},
+        };
+        for (const TPar& p : pares) {
+            QLineEdit* cod = p.cod.isEmpty() ? nullptr : Campo(p.cod);
+            QLineEdit* nome = p.nome.isEmpty() ? nullptr : Campo(p.nome);
+            if (!cod || !nome) continue;
+            if (w == cod) {
+                if (!BuscaNomePorCodigo(cod, nome, p.tabela, p.colCod, p.colNome)) return false;
+                if (QWidget* alvo = ProximoCampo(nome)) alvo->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (w == nome) {
+                if (BuscaLookup(cod, nome, p.tabela, p.colCod, p.colNome, p.titulo, p.caption))
+                    if (QWidget* alvo = ProximoCampo(nome)) alvo->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }
@@ -121,6 +138,8 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
         g->setColumnWidth(0, 10);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // A read-only list: the arrows move in it, Tab moves on to the buttons instead of being trapped.
+        g->setTabKeyNavigation(false);
     }
     Modo.clear();
     Limpa();
@@ -186,8 +205,6 @@ void TfrmCadastroCatalogo::Operacao(const QString& status, const QString& modo) 
     }
     if (m_c.Cadastro == TCadastro::Fabricantes && !(inclusao || modo == QLatin1String("A")))
         for (const QString& m : {m_c.MargIni, m_c.MargFin}) Campo(m)->setEnabled(false);
-    for (const QString& n : {m_c.DesGru, m_c.DesSubGru, m_c.DesMon})
-        if (QLineEdit* e = Campo(n)) e->setReadOnly(true);
     if (inclusao) {
         if (auto* c = findChild<QComboBox*>(m_c.Aplicacao.isEmpty() ? QStringLiteral("-") : m_c.Aplicacao)) c->setCurrentIndex(0);
         QLineEdit* foco = CodigoDigitado(m_c.Cadastro) ? m_codigo : (m_c.Apelido.isEmpty() ? m_nome : Campo(m_c.Apelido));
@@ -315,6 +332,24 @@ bool TfrmCadastroCatalogo::BuscaNomePorCodigo(QLineEdit* codigo, QLineEdit* nome
     const QString achado = ok ? NomePorCodigo(tabela, colCodigo, colNome, c) : QString();
     nome->setText(achado);
     return !achado.isNull();
+}
+
+bool TfrmCadastroCatalogo::BuscaLookup(QLineEdit* codigo, QLineEdit* nome, const QString& tabela, const QString& colCodigo,
+                                       const QString& colNome, const QString& titulo, const QString& caption) {
+    // Table and column names come from the code above, never from what is typed.
+    const QString sql = QStringLiteral("Select ") + colCodigo + QStringLiteral(", ") + colNome + QStringLiteral(" From ") + tabela +
+                        QStringLiteral(" Where ") + colNome + QStringLiteral(" starting with :pNome Order by ") + colNome;
+    QSqlQuery q = ExecutaSQL(sql, {nome->text().trimmed().toUpper()});
+    QList<QVariantList> linhas;
+    while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
+    const auto esc = EscolheLinha()(caption, {QStringLiteral("Código"), titulo}, linhas);
+    if (!esc) {
+        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        return false;
+    }
+    codigo->setText((*esc)[0].toString());
+    nome->setText((*esc)[1].toString());
+    return true;
 }
 
 void TfrmCadastroCatalogo::BuscaPorNome(QLineEdit* campo, const QString& coluna) {

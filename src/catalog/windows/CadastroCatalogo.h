@@ -60,6 +60,9 @@ private:
     void Habilita(bool sim);
     bool CarregaPorCodigo();
     void BuscaPorNome(QLineEdit* campo, const QString& coluna);
+    // Lookup of a detail name (maker, group, subgroup): fills its code and name; false when none chosen.
+    bool BuscaLookup(QLineEdit* codigo, QLineEdit* nome, const QString& tabela, const QString& colCodigo, const QString& colNome,
+                     const QString& titulo, const QString& caption);
     bool Valida();
     bool Grava();
     orv::TRegistroCadastro Registro() const;

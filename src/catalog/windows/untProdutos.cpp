@@ -20,6 +20,8 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untProdutos.h"
 
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -79,6 +81,10 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     ui->setupUi(this);
     // F12 here searches a product to load into this window, not the main window's plain search.
     DefineAtalhosProprios(this);
+    PriorizaAtalhosCadastro(this);
+    // Multi-line fields hand Tab on like any other field; the page tabs take the arrows.
+    for (QPlainTextEdit* m : findChildren<QPlainTextEdit*>()) TabSaiDoCampo(m);
+    ui->pgcProdutos->tabBar()->setFocusPolicy(Qt::StrongFocus);
     Direito = [](int modulo, const QString& coluna) {
         try {
             return TemAcesso(modulo, coluna);
@@ -139,12 +145,13 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     dblLista->WindowMaximized = true;
     dblLista->ShowToolBar = true;
     dblLista->GridOptions |= TDBZList::sgoRowSelect;
-    // In the order of the filter's select list.
+    // In the order of the filter's select list. The last column exists for the numeric reference
+    // order; it carries the filter's own title so no raw column name reaches the field choosers.
     dblLista->DisplayLabels = {"Código", "Referencia Interna", "Descricao", "CNA", "CodBarras", "Cod. Fabricante",
                                "Fabricante", "Local", "Inf. Compl.", "Grupo", "SubGrupo", "Estoque", "Pre Custo",
                                "Margem", "Pre Venda", "Estoque X Custo", "Estoque X PreVenda", "Inativo", "CodFiscal",
                                "TemPIS", "Origem", "Tributacao", "SitTribut", "Pis", "Cofins", "Curva", "Grupo similar",
-                               "Cest", "Data cadastro"};
+                               "Cest", "Data cadastro", "Ref .Fabr. Numérico"};
     QStringList formatos(dblLista->DisplayLabels.size());
     for (const char* rotulo : {"Estoque", "Pre Custo", "Margem", "Pre Venda", "Pis", "Cofins"})
         formatos[dblLista->DisplayLabels.indexOf(QString::fromUtf8(rotulo))] = QStringLiteral("#0.00");

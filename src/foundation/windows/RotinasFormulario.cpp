@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -314,6 +315,35 @@ void CabeNaTela(QWidget* Janela) {
     limite -= QSize(16, 40);
     Janela->setMaximumSize(Janela->maximumSize().boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
     Janela->resize(Janela->size().boundedTo(limite).expandedTo(Janela->minimumSizeHint().boundedTo(limite)));
+}
+
+namespace {
+class TAtalhosCadastro : public QObject {
+public:
+    explicit TAtalhosCadastro(QWidget* janela) : QObject(janela), m_janela(janela) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != m_janela) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        static const QList<int> teclas = {Qt::Key_I, Qt::Key_A, Qt::Key_E, Qt::Key_P, Qt::Key_L};
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || !teclas.contains(k->key())) return false;
+        // Not accepted: the key goes on to the window's shortcuts instead of the edit.
+        e->ignore();
+        return true;
+    }
+
+private:
+    QWidget* m_janela;
+};
+}  // namespace
+
+void PriorizaAtalhosCadastro(QWidget* Janela) {
+    static const QString nome = QStringLiteral("atalhosCadastro");
+    if (!Janela || Janela->findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)) return;
+    auto* f = new TAtalhosCadastro(Janela);
+    f->setObjectName(nome);
+    qApp->installEventFilter(f);
 }
 
 }  // namespace orv

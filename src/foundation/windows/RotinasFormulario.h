@@ -78,4 +78,9 @@ inline constexpr int kAlturaTelaMinima = 768;
 // limited to the smallest screen and to the screen it is on.
 void CabeNaTela(QWidget* Janela);
 
+// The registry operations Ctrl+I, Ctrl+A, Ctrl+E, Ctrl+P and Ctrl+L win over the standard keys
+// of the window's edits (Ctrl+A is select-all in a line edit): one application-wide filter, owned
+// by the window, so that fields created after the window was shown take part too.
+void PriorizaAtalhosCadastro(QWidget* Janela);
+
 }  // namespace orv

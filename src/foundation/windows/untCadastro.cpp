@@ -36,6 +36,8 @@ TfrmCadastro::TfrmCadastro(QWidget* parent)
     : QWidget(parent), cdsCadastro(new orv::TCadastroDados(this)), ui(new Ui::TfrmCadastro) {
     ui->setupUi(this);
     setWindowFlag(Qt::Window);
+    // Ctrl+A/E/I/L/P belong to the window's operations, not to the edit that has the focus.
+    orv::PriorizaAtalhosCadastro(this);
     m_menu = new QMenuBar(this);
     m_menu->setObjectName(QStringLiteral("menCadastro"));
     static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menu);
@@ -324,15 +326,6 @@ void TfrmCadastro::closeEvent(QCloseEvent* e) {
 }
 
 bool TfrmCadastro::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::ShortcutOverride) {
-        // Ctrl+A/E/I/L/P belong to the window's operations, not to the edit that has the focus.
-        auto* k = static_cast<QKeyEvent*>(e);
-        static const QList<int> teclas = {Qt::Key_I, Qt::Key_A, Qt::Key_E, Qt::Key_P, Qt::Key_L};
-        if (k->modifiers() == Qt::ControlModifier && teclas.contains(k->key())) {
-            e->ignore();
-            return true;
-        }
-    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     auto* w = qobject_cast<QWidget*>(o);

@@ -320,7 +320,7 @@ bool TfrmLista::SalvaPlanilha(const QString& arquivo) {
     }
     ui->pnlAguarde->hide();
     if (Dados()->rowCount() > 0) PosicionaLinha(Dados()->rowCount() - 1);
-    orv::MostraAviso(QStringLiteral("Planilha salva com sucesso!"));
+    orv::MostraInformacao(QStringLiteral("Planilha salva com sucesso!"));
     return true;
 }
 

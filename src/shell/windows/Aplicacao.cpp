@@ -3,6 +3,9 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace orv {
 namespace {
 TTratadorErro g_tratador;
@@ -33,6 +36,20 @@ void TrataErroAplicacao(const QString& texto) {
         g_tratador(texto);
     else
         MostraErro(texto);
+}
+
+QList<QTranslator*> PreparaIdioma(QCoreApplication& app) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QList<QTranslator*> r;
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* nome : {"qtbase_pt_BR", "qt_pt_BR"}) {
+        auto* t = new QTranslator(&app);
+        if (t->load(QLatin1String(nome), pasta) && app.installTranslator(t))
+            r << t;
+        else
+            delete t;
+    }
+    return r;
 }
 
 }  // namespace orv

@@ -2,6 +2,9 @@
 // The application object: every error that escapes an event handler stops here and goes to the
 // one handler the main window installs, instead of tearing the program down.
 #include <QApplication>
+#include <QList>
+
+class QTranslator;
 #include <functional>
 
 namespace orv {
@@ -19,5 +22,9 @@ void DefineTratadorErro(TTratadorErro tratador);
 // Gives an error to the handler (also for errors caught by code that wants the common treatment).
 void TrataErroAplicacao(const QString& texto);
 QString TextoErro(const std::exception& e);
+
+// Qt's own texts in Portuguese (buttons, file dialogs) and Qt's file dialogs instead of the
+// desktop's, which would speak the desktop's language. Returns the translators installed.
+QList<QTranslator*> PreparaIdioma(QCoreApplication& app);
 
 }  // namespace orv

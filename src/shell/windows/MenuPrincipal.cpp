@@ -161,14 +161,18 @@ void MontaMenuPrincipal(QMenuBar* barra, QToolBar* ferramentas) {
             }
             acao->setObjectName(nome);
             acao->setProperty(kTag, i.Modulo);
-            if (i.Atalho) acao->setShortcut(QKeySequence(QString::fromLatin1(i.Atalho)));
-            if (i.Variante == TVariante::ExibeRelVendas) {
-                // A separator shows no shortcut: the main window carries it too, so that Ctrl+R
-                // reaches it like the other entries' shortcuts (main window only, no clash with
-                // the windows' own keys).
-                if (QWidget* janela = barra->window()) janela->addAction(acao);
-                QObject::connect(acao, &QAction::triggered, acao, [] { ExibeVendasUmaVez() = true; });
+            QAction* comAtalho = acao;
+            if (i.Atalho && i.Tipo == TTipoItem::Separador) {
+                // A separator's key lives on a hidden action of the main window: set on the
+                // separator it would be drawn as a text line in the menu and would not fire (main
+                // window only, no clash with the windows' own keys).
+                comAtalho = new QAction(barra->window());
+                comAtalho->setObjectName(nome + QStringLiteral("Atalho"));
+                barra->window()->addAction(comAtalho);
             }
+            if (i.Atalho) comAtalho->setShortcut(QKeySequence(QString::fromLatin1(i.Atalho)));
+            if (i.Variante == TVariante::ExibeRelVendas)
+                QObject::connect(comAtalho, &QAction::triggered, comAtalho, [] { ExibeVendasUmaVez() = true; });
             if (i.Variante == TVariante::SoSuporte) acao->setVisible(false);
             // Entries with a module code wait for the user's rights; the others depend only on
             // whether their window exists in this build.

@@ -40,9 +40,14 @@ private:
 };
 
 TfrmApresentacao::TfrmApresentacao(QWidget* pai)
-    : QWidget(pai, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint), ui(new Ui::TfrmApresentacao),
-      m_painel(std::make_unique<TPainelBackup>(this)) {
+    : QWidget(pai, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus),
+      ui(new Ui::TfrmApresentacao), m_painel(std::make_unique<TPainelBackup>(this)) {
     ui->setupUi(this);
+    // The backdrop never holds the focus: keys and the menu bar's Alt accelerators stay with the
+    // main window, and showing it never activates it over the main window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    for (QWidget* w : findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_StyledBackground);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -54,6 +59,12 @@ TfrmApresentacao::TfrmApresentacao(QWidget* pai)
     ui->lblVersao->setText(QStringLiteral("Versão ") + versao);
     ui->lblVersaoBanco->setText(QStringLiteral("Script ") +
                                 QString::number(orv::TScriptAtualizacao::Embutido().VersaoPrograma()));
+}
+
+void TfrmApresentacao::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A window manager may still hand it the activation (the last window closed): pass it on.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) emit Ativado();
 }
 
 TfrmApresentacao::~TfrmApresentacao() {

@@ -26,9 +26,11 @@ public:
 
 signals:
     void Clicado();  // the main window makes the backdrop the current place (JanelaAtual 0)
+    void Ativado();  // the backdrop became the active window; the main window takes the activation
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:

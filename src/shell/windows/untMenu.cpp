@@ -214,6 +214,19 @@ void TfrmMenu::JanelaMostrada(QWidget* janela) {
 void TfrmMenu::JanelaFechada(QWidget* janela) {
     if (IndiceJanela(janela) < 0) return;
     AtualizaMenuJanelas(janela, QString(), QStringLiteral("E"));
+    // Once the closing is over, a program with no active window (or only the backdrop) gives the
+    // activation back to the main window, so its menu bar answers the keyboard.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* ativa = QApplication::activeWindow();
+        if (!ativa || ativa == frmApresentacao) RetomaFoco();
+    });
+}
+
+void TfrmMenu::RetomaFoco() {
+    if (!isVisible() || QApplication::activeModalWidget()) return;
+    MostraFundo();
+    raise();
+    activateWindow();
 }
 
 void TfrmMenu::mamAlteraJanelaClick() {
@@ -295,7 +308,9 @@ void TfrmMenu::CriaFundo() {
         connect(frmApresentacao, &TfrmApresentacao::Clicado, this, [this] {
             JanelaAtual = 0;
             MostraFundo();
+            RetomaFoco();
         });
+        connect(frmApresentacao, &TfrmApresentacao::Ativado, this, &TfrmMenu::RetomaFoco);
     }
     MostraFundo();
 }

@@ -99,6 +99,7 @@ private:
     int IndiceJanela(QWidget* janela) const;
     void MostraEntrada(int indice);
     void MostraFundo();
+    void RetomaFoco();  // the main window over the backdrop, active
     void RemoveEntrada(int indice);
 
     bool m_mostrado = false;

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTabWidget>
+#include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableView>
 
 using namespace orvteste;
@@ -78,4 +80,50 @@ TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
     EXPECT_TRUE(dialogos.Perguntas.value(0).startsWith("Deseja salvar as alterações pendentes em"))
         << dialogos.Perguntas.join("|").toStdString();
+}
+
+TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
+    AbreMenu("mamProdutos");
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(NomeFoco(), "dbleCodProFabr");
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    // Tab leaves the complementary information and types nothing into it; so does Ctrl+Tab.
+    ASSERT_EQ(NomeFoco(), "memInfCompl");
+    Digita("RESISTIVA");
+    Tecla(Qt::Key_Tab);
+    EXPECT_NE(NomeFoco(), "memInfCompl");
+    EXPECT_EQ(Controle<QPlainTextEdit>(p, "memInfCompl")->toPlainText(), "RESISTIVA");
+    Controle<QPlainTextEdit>(p, "memInfCompl")->setFocus(Qt::TabFocusReason);
+    Tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_NE(NomeFoco(), "memInfCompl");
+    EXPECT_FALSE(Controle<QPlainTextEdit>(p, "memInfCompl")->toPlainText().contains('\t'));
+    Preenche(p, "mseCodUn", "PC");
+    auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    Preenche(p, "edtClassFiscal", "85111000");
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
+    ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();
+
+    // Right after the save, with a line edit focused, Ctrl+A is Alterar, not select-all.
+    Controle<QLineEdit>(p, "mseCodPro")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(Foco()));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "A");
+
+    // The page tabs take the keyboard focus and change pages with the arrows.
+    QTabBar* barra = paginas->tabBar();
+    EXPECT_TRUE(barra->focusPolicy() & Qt::TabFocus);
+    paginas->setCurrentIndex(0);
+    barra->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Espera([&] { return Foco() == barra; }));
+    Tecla(Qt::Key_Right);
+    EXPECT_EQ(paginas->currentIndex(), 1);
+    Tecla(Qt::Key_Left);
+    EXPECT_EQ(paginas->currentIndex(), 0);
 }

@@ -339,6 +339,9 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     EXPECT_EQ(linhas, 1);  // only the maker chosen in the filter
     EXPECT_EQ(rotulos.mid(0, 3), (QStringList{"Código", "Referencia Interna", "Descricao"}));
     EXPECT_EQ(rotulos.value(28), QString("Data cadastro"));
+    // The numeric reference column has a title too: the field choosers offer no raw column name.
+    EXPECT_EQ(rotulos.value(29), QString("Ref .Fabr. Numérico"));
+    EXPECT_FALSE(rotulos.contains("CODPROFABRNUM", Qt::CaseInsensitive));
     EXPECT_EQ(textos, (QStringList{"2", "R2", "10,00", "15,00"}));
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLabel>(frm, "lblStatus")->text(), QString("Alteração"));

@@ -239,6 +239,7 @@ TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     const QString arquivo = banco->Pasta() + "/Clientes.xlsx";
     EXPECT_TRUE(janela->SalvaPlanilha(arquivo));
     EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"}));
+    EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Informacao);   // a success, not a warning
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_FALSE(janela->SalvaPlanilha("/nao/existe/Clientes.xlsx"));
     EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);

@@ -4,6 +4,8 @@
 #include "shell/ItensMenu.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QTextDocument>
 #include <QScreen>
 
 using namespace orvteste;
@@ -51,6 +53,14 @@ TEST_F(JanelasCabemDb, TodaJanelaRegistradaCabeEm1366x768) {
                 if (!b->isVisibleTo(w) || b->size().isEmpty()) continue;
                 const QRect rb(b->mapTo(w, QPoint(0, 0)), b->size());
                 EXPECT_TRUE(w->rect().contains(rb)) << alvo.toStdString() << ": " << b->objectName().toStdString() << " (" << b->metaObject()->className() << ")";
+            }
+            // A label's '&' marks the key of its buddy; without one it would show as a literal '&'.
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                QString t = l->text();
+                if (Qt::mightBeRichText(t)) continue;
+                t.remove(QStringLiteral("&&"));
+                EXPECT_TRUE(!t.contains(QLatin1Char('&')) || l->buddy())
+                    << alvo.toStdString() << ": " << l->objectName().toStdString() << " \"" << l->text().toStdString() << "\"";
             }
             w->close();
         }

@@ -59,7 +59,11 @@ TEST_F(MenuPrincipalDb, MenuMontadoDaTabela) {
             EXPECT_TRUE(a->isSeparator()) << i.Nome;
         }
         if (i.Atalho) {
-            EXPECT_EQ(a->shortcut(), QKeySequence(QString(i.Atalho))) << i.Nome;
+            // A separator draws no key: a hidden action of the main window carries it.
+            QAction* comAtalho = i.Tipo == TTipoItem::Separador ? janela->findChild<QAction*>(QString::fromLatin1(i.Nome) + "Atalho") : a;
+            ASSERT_NE(comAtalho, nullptr) << i.Nome;
+            EXPECT_EQ(comAtalho->shortcut(), QKeySequence(QString(i.Atalho))) << i.Nome;
+            if (comAtalho != a) EXPECT_TRUE(a->shortcut().isEmpty()) << i.Nome;
         }
         // Before any login every entry with a module code is disabled.
         if (i.Tipo == TTipoItem::Entrada && i.Modulo != 0) {
@@ -153,6 +157,9 @@ TEST_F(MenuPrincipalDb, CtrlRMostraOsRelatoriosDeVendasUmaVez) {
     EXPECT_FALSE(Acao("mamRelExtratoVendas")->isVisible());
     EXPECT_FALSE(Acao("mamCreditoICMS")->isVisible());
     EXPECT_TRUE(Acao("mamRelatorioVendas")->isVisible());  // not one of the eleven
+    // The separator draws no key text; the key is the main window's.
+    EXPECT_TRUE(Acao("N1")->isSeparator());
+    EXPECT_TRUE(Acao("N1")->shortcut().isEmpty());
     janela->activateWindow();
     QTest::keyClick(janela.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(ExibeVendasUmaVez());
