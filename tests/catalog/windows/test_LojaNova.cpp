@@ -7,6 +7,7 @@
 #include "catalog/windows/untGrupoProd.h"
 #include "catalog/windows/untProdutos.h"
 #include "catalog/windows/untUnidades.h"
+#include "purchasing/invoices/windows/untClassFiscal.h"
 #include "support/JanelaTeste.h"
 
 #include <QAbstractButton>
@@ -94,8 +95,16 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
         << dialogos.Textos().join("|").toStdString();
     de->close();
 
-    // No classification window on this branch yet: its row comes by SQL.
-    ExecutaSQL("Insert into ClassFiscal (ClassFiscal, DescClass) values ('85111000', 'VELAS DE IGNICAO')");
+    auto* cf = Inclui<TfrmClassFiscal>("menClassFiscal", "edtClassFiscal");
+    ASSERT_NE(cf, nullptr);
+    Digita("8511.10.00");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "dbleDescClass");
+    Digita("VELAS DE IGNICAO");
+    Confirma();
+    ASSERT_EQ(ValorSQL("Select DescClass From ClassFiscal Where ClassFiscal = '85111000'").toString(), "VELAS DE IGNICAO")
+        << dialogos.Textos().join("|").toStdString();
+    cf->close();
 
     AbreMenu("mamProdutos");
     auto* p = EsperaJanela<TfrmProdutos>();

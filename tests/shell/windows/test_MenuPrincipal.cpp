@@ -63,7 +63,9 @@ TEST_F(MenuPrincipalDb, MenuMontadoDaTabela) {
             QAction* comAtalho = i.Tipo == TTipoItem::Separador ? janela->findChild<QAction*>(QString::fromLatin1(i.Nome) + "Atalho") : a;
             ASSERT_NE(comAtalho, nullptr) << i.Nome;
             EXPECT_EQ(comAtalho->shortcut(), QKeySequence(QString(i.Atalho))) << i.Nome;
-            if (comAtalho != a) EXPECT_TRUE(a->shortcut().isEmpty()) << i.Nome;
+            if (comAtalho != a) {
+                EXPECT_TRUE(a->shortcut().isEmpty()) << i.Nome;
+            }
         }
         // Before any login every entry with a module code is disabled.
         if (i.Tipo == TTipoItem::Entrada && i.Modulo != 0) {

@@ -177,7 +177,9 @@ TEST_F(JanelasPesquisaDb, RespostaGrandeMostraPrimeiraTelaEEscAbandona) {
     std::set<int> codigos;
     for (int i = 0; i < 40000; ++i) {
         codigos.insert(f.cdsProdutos()->Linha(i)->CodPro);
-        if (i > 0) ASSERT_LT(f.cdsProdutos()->Linha(i - 1)->CodProFabr, f.cdsProdutos()->Linha(i)->CodProFabr);
+        if (i > 0) {
+            ASSERT_LT(f.cdsProdutos()->Linha(i - 1)->CodProFabr, f.cdsProdutos()->Linha(i)->CodProFabr);
+        }
     }
     EXPECT_EQ(codigos.size(), 40000u);
     EXPECT_EQ(grade->currentIndex().row(), 0);
