@@ -240,6 +240,29 @@ TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     EXPECT_TRUE(janela->SalvaPlanilha(arquivo));
     EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"}));
     EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << "a new file is written without a question";
+
+    // an existing file: "Não" leaves it byte for byte, "Sim" replaces it
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    dialogos.Respostas = {false};
+    EXPECT_FALSE(janela->SalvaPlanilha(arquivo));
+    EXPECT_EQ(dialogos.Perguntas, QStringList({"Arquivo já existe. Deseja substituir?"}));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    }
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"})) << "no message after a \"Não\"";
+    dialogos.Respostas = {true};
+    EXPECT_TRUE(janela->SalvaPlanilha(arquivo));
+    EXPECT_EQ(dialogos.Perguntas.size(), 2);
+    EXPECT_GT(QFileInfo(arquivo).size(), 100);
+    EXPECT_EQ(dialogos.Textos().last(), "Planilha salva com sucesso!");
+
     EXPECT_FALSE(janela->SalvaPlanilha("/nao/existe/Clientes.xlsx"));
     EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
     EXPECT_TRUE(janela->isVisible());
