@@ -171,7 +171,7 @@ TEST_F(ListaJanelaDb, SelecionarMontaOFiltroEAvisaValorInvalido) {
     s->EscolheOperador(1, "#");
     s->DefineValor(1, "abc");
     s->btnOkClick();
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido !"}));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido para o campo Código!"}));
     EXPECT_EQ(Codigos().size(), 5) << "the list shows every row until a valid filter is set";
     s->DefineValor(1, "5");
     s->btnOkClick();
