@@ -234,6 +234,27 @@ TEST_F(ListaJanelaDb, LocalizarExibirETotais) {
     EXPECT_EQ(janela->Dados()->ColunasVisiveis(), QList<int>({1, 2}));
 }
 
+TEST_F(ListaJanelaDb, TotaisComFalhaNaLeituraMostramOErro) {
+    // the division by zero comes at row 1000, past the first page read on opening
+    lista->SQL = {"with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 1010)",
+                  "select i as CODIGO, 1 / (1000 - i) as Q from n"};
+    lista->DisplayLabels.clear();
+    lista->DisplayFormats.clear();
+    Abre();
+    auto* c = new TfrmCalcular(janela);
+    janela->frmCalcular = c;
+    c->Operacao = "SOMA";
+    c->show();
+    ASSERT_GE(c->ChkListBoxFields()->count(), 1);
+    c->ChkListBoxFields()->item(0)->setCheckState(Qt::Checked);
+    c->btnOkClick();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
+    EXPECT_TRUE(dialogos.Textos().last().startsWith("Erro ao acessar o banco de dados")) << dialogos.Textos().last().toStdString();
+    EXPECT_TRUE(c->memResultados()->toPlainText().isEmpty()) << "no partial total";
+    c->hide();
+}
+
 TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     Abre();
     const QString arquivo = banco->Pasta() + "/Clientes.xlsx";
