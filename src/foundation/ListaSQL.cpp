@@ -1,5 +1,6 @@
 #include "foundation/ListaSQL.h"
 
+#include "foundation/Erros.h"
 #include "foundation/FormatacaoLista.h"
 
 namespace orv {
@@ -181,6 +182,22 @@ bool TipoNumerico(QMetaType::Type tipo) {
     }
 }
 
+namespace {
+
+// The same readings the row filter accepts: "1234.5", "1.234,5", "-3".
+bool NumeroValido(const QString& texto) {
+    QString t = texto.trimmed();
+    if (t.contains(QLatin1Char(','))) {
+        t.remove(QLatin1Char('.'));
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok && !t.isEmpty();
+}
+
+}  // namespace
+
 TFiltroMontado MontaFiltro(const std::vector<TCondicaoFiltro>& condicoes, const std::vector<TCampoLista>& campos,
                            bool pesquisaExata) {
     TFiltroMontado f;
@@ -191,7 +208,10 @@ TFiltroMontado MontaFiltro(const std::vector<TCondicaoFiltro>& condicoes, const 
         for (const TCampoLista& k : campos)
             if (k.Rotulo == c.Campo) campo = &k;  // with repeated labels the last one counts
         if (!campo) continue;
-        QString valorExpr = c.Valor;
+        // A numeric value goes bare into the expression: anything but a number would change its meaning.
+        if (TipoNumerico(campo->Tipo) && !NumeroValido(c.Valor))
+            throw EOrvalis(QStringLiteral("Valor inválido para o campo %1!").arg(c.Campo));
+        QString valorExpr = c.Valor.trimmed();
         QString valorSel = c.Valor;
         if (TipoEntreAspas(campo->Tipo)) {
             // Quotes typed inside the value are doubled so that they stay part of the text.

@@ -53,6 +53,7 @@ struct TFiltroMontado {
     QString Selecao;    // for the status bar: Nome ='SIL' E Código >3
 };
 
+// Throws EOrvalis("Valor inválido para o campo X!") when a numeric field's value is not a number.
 TFiltroMontado MontaFiltro(const std::vector<TCondicaoFiltro>& condicoes, const std::vector<TCampoLista>& campos,
                            bool pesquisaExata);
 

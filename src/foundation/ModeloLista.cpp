@@ -536,6 +536,8 @@ TModeloLista::TTotais TModeloLista::Totaliza(const QList<int>& colunas, TOperaca
     TTotais t;
     t.Valores.assign(colunas.size(), 0.0);
     BuscaTodos();
+    // Totals over the rows read before a failed fetch would be wrong totals shown as right ones.
+    if (m_fonte->Erro()) throw MesmoErro(*m_fonte->Erro());
     const int n = rowCount();
     std::vector<int> fontes(colunas.begin(), colunas.end());
     for (int linha = 0; linha < n; ++linha) {

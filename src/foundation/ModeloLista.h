@@ -103,6 +103,7 @@ public:
 
     // Sum, mean, maximum or minimum of each column over the listed rows (empty values count as 0).
     // `continua(linha)` is asked before each row; returning false ends the walk there.
+    // Throws EBancoDados when the rows cannot all be read.
     struct TTotais {
         std::vector<double> Valores;
         int Linhas = 0;

@@ -1,3 +1,4 @@
+#include "foundation/Erros.h"
 #include "foundation/FormatacaoLista.h"
 #include "foundation/ListaSQL.h"
 
@@ -115,6 +116,35 @@ TEST(ListaSQL, MontaFiltroDasCondicoes) {
         EXPECT_EQ(f.Expressao, c.Expressao);
         EXPECT_EQ(f.Selecao, c.Selecao);
     }
+}
+
+TEST(ListaSQL, MontaFiltroRecusaValorNaoNumericoEmCampoNumerico) {
+    const std::vector<TCampoLista> campos = {{"NOMECLI", QMetaType::QString, "Nome"},
+                                             {"CODCLI", QMetaType::Int, "Código"},
+                                             {"LIMITE", QMetaType::Double, "Limite"}};
+    // refused: the value would otherwise go bare into the expression
+    const std::vector<std::pair<TCondicaoFiltro, QString>> recusados = {
+        {{"Código", "=", "abc", ""}, "Valor inválido para o campo Código!"},
+        {{"Código", "#", "5 or NOMECLI = 'X'", ""}, "Valor inválido para o campo Código!"},
+        {{"Limite", ">", "", ""}, "Valor inválido para o campo Limite!"},
+        {{"Limite", "<", "1,2,3", ""}, "Valor inválido para o campo Limite!"},
+        {{"Limite", "<", "12a", ""}, "Valor inválido para o campo Limite!"},
+    };
+    for (const auto& [c, msg] : recusados) {
+        try {
+            MontaFiltro({{"Nome", "=", "SIL", "E"}, c}, campos, false);
+            ADD_FAILURE() << c.Valor.toStdString();
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), msg) << c.Valor.toStdString();
+        }
+    }
+    // accepted: the readings the row filter itself understands
+    const std::vector<std::pair<QString, QString>> aceitos = {
+        {"-3", "LIMITE > -3"}, {"1234.5", "LIMITE > 1234.5"}, {"1.234,5", "LIMITE > 1.234,5"}, {" 7 ", "LIMITE > 7"}};
+    for (const auto& [v, expr] : aceitos)
+        EXPECT_EQ(MontaFiltro({{"Limite", ">", v, ""}}, campos, false).Expressao, expr) << v.toStdString();
+    // a text field takes any value
+    EXPECT_EQ(MontaFiltro({{"Nome", "=", "abc", ""}}, campos, true).Expressao, "NOMECLI = 'abc'");
 }
 
 TEST(ListaSQL, MascaraDosTotais) {

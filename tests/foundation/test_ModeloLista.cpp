@@ -118,6 +118,19 @@ TEST_F(ModeloListaDb, TotaisSomaMediaMaximoMinimo) {
     EXPECT_EQ(FormataTotal(m.Totaliza({2}, TOperacaoTotal::Media).Valores[0]), "0,00");
 }
 
+TEST_F(ModeloListaDb, TotaisComFalhaNaLeituraDaoOErroEmVezDeUmTotalParcial) {
+    // the division by zero comes at row 1000, past the first page read on opening
+    m.Abre({"with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 1010)",
+            "select i, 1 / (1000 - i) as q from n"});
+    try {
+        m.Totaliza({0}, TOperacaoTotal::Soma);
+        ADD_FAILURE() << "no error";
+    } catch (const EBancoDados& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith("Erro ao acessar o banco de dados")) << e.Mensagem().toStdString();
+        EXPECT_FALSE(e.TextoServidor().isEmpty());
+    }
+}
+
 TEST_F(ModeloListaDb, AberturaComFalhaDaOErroDoServidor) {
     EXPECT_THROW(m.Abre({"Select NADA from LISTATESTE"}), EBancoDados);
     m.Abre({"Select CODCLI from LISTATESTE where CODCLI > :pCodigo"}, {{"pCodigo", 3}});

@@ -1,5 +1,7 @@
 #include "foundation/windows/untCalcular.h"
 
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
 #include "foundation/ListaSQL.h"
 #include "foundation/windows/untLista.h"
 #include "ui_untCalcular.h"
@@ -82,8 +84,12 @@ void TfrmCalcular::btnOkClick() {
         for (int i = 0; i < colunas.size(); ++i)
             linhas << rotulos[i] + QLatin1Char(':') << QStringLiteral("     ") + orv::FormataTotal(t.Valores[i]) << QStringLiteral(" ");
         ui->memResultados->setPlainText(linhas.join(QLatin1Char('\n')));
-    } catch (...) {
+    } catch (const orv::EOrvalis& e) {
         ui->memResultados->clear();
+        orv::MostraErro(e.Mensagem());
+    } catch (const std::exception& e) {
+        ui->memResultados->clear();
+        orv::MostraErro(QString::fromUtf8(e.what()));
     }
     resize(width(), height() - 28);
     m_lista->DBGrid1()->show();

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -309,6 +310,8 @@ void TfrmLista::sbImprimirClick() {
 }
 
 bool TfrmLista::SalvaPlanilha(const QString& arquivo) {
+    // The workbook writer truncates without asking; a "Não" must leave the old file untouched.
+    if (QFileInfo::exists(arquivo) && !orv::Confirma(QStringLiteral("Arquivo já existe. Deseja substituir?"))) return false;
     ui->pnlAguarde->show();
     ui->pnlAguarde->repaint();
     try {
@@ -327,7 +330,8 @@ bool TfrmLista::SalvaPlanilha(const QString& arquivo) {
 void TfrmLista::sbSalvarClick() {
     Solta(ui->sbSalvar);
     QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Gerar arquivo"), QStringLiteral("Lista.xlsx"),
-                                                   QStringLiteral("Arquivos Excel (*.xlsx)"));
+                                                   QStringLiteral("Arquivos Excel (*.xlsx)"), nullptr,
+                                                   QFileDialog::DontConfirmOverwrite);  // asked once, below
     if (arquivo.isEmpty()) return;
     if (!arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) arquivo += QStringLiteral(".xlsx");
     SalvaPlanilha(arquivo);

@@ -162,17 +162,18 @@ void TfrmSelecionar::btnOkClick() {
     std::vector<orv::TCondicaoFiltro> condicoes;
     for (int r = 0; r < NumCondicoes(); ++r) condicoes.push_back({Celula(r, 0), Celula(r, 1), Celula(r, 2), Celula(r, 3)});
     const bool exata = ui->chbExata->isChecked();
-    const orv::TFiltroMontado f = orv::MontaFiltro(condicoes, m_lista->Dados()->DescricaoCampos(), exata);
     if (NumCondicoes() > 1 && Celula(NumCondicoes() - 1, kCampo).isEmpty()) {
         ui->sgSelecionar->removeRow(NumCondicoes() - 1);
         ui->sgSelecionar->item(NumCondicoes() - 1, kLigacao)->setText(QString());
     }
     try {
+        const orv::TFiltroMontado f = orv::MontaFiltro(condicoes, m_lista->Dados()->DescricaoCampos(), exata);
         m_lista->Dados()->AplicaFiltro(f.Expressao, !exata, !ui->chbCaixaDiferente->isChecked());
         m_lista->edSelecao()->setText(f.Selecao.isEmpty() ? QStringLiteral("Todos") : f.Selecao);
         m_lista->AtualizaContagem();
         accept();
     } catch (const orv::EOrvalis& e) {
+        m_lista->Dados()->RemoveFiltro();  // a refused filter leaves every row shown, as a bad expression does
         m_lista->edSelecao()->setText(QStringLiteral("Todos"));
         m_lista->AtualizaContagem();
         orv::MostraErro(e.Mensagem());

@@ -171,7 +171,7 @@ TEST_F(ListaJanelaDb, SelecionarMontaOFiltroEAvisaValorInvalido) {
     s->EscolheOperador(1, "#");
     s->DefineValor(1, "abc");
     s->btnOkClick();
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido !"}));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido para o campo Código!"}));
     EXPECT_EQ(Codigos().size(), 5) << "the list shows every row until a valid filter is set";
     s->DefineValor(1, "5");
     s->btnOkClick();
@@ -234,6 +234,27 @@ TEST_F(ListaJanelaDb, LocalizarExibirETotais) {
     EXPECT_EQ(janela->Dados()->ColunasVisiveis(), QList<int>({1, 2}));
 }
 
+TEST_F(ListaJanelaDb, TotaisComFalhaNaLeituraMostramOErro) {
+    // the division by zero comes at row 1000, past the first page read on opening
+    lista->SQL = {"with recursive n(i) as (select 1 from rdb$database union all select i + 1 from n where i < 1010)",
+                  "select i as CODIGO, 1 / (1000 - i) as Q from n"};
+    lista->DisplayLabels.clear();
+    lista->DisplayFormats.clear();
+    Abre();
+    auto* c = new TfrmCalcular(janela);
+    janela->frmCalcular = c;
+    c->Operacao = "SOMA";
+    c->show();
+    ASSERT_GE(c->ChkListBoxFields()->count(), 1);
+    c->ChkListBoxFields()->item(0)->setCheckState(Qt::Checked);
+    c->btnOkClick();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
+    EXPECT_TRUE(dialogos.Textos().last().startsWith("Erro ao acessar o banco de dados")) << dialogos.Textos().last().toStdString();
+    EXPECT_TRUE(c->memResultados()->toPlainText().isEmpty()) << "no partial total";
+    c->hide();
+}
+
 TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     Abre();
     const QString arquivo = banco->Pasta() + "/Clientes.xlsx";
@@ -241,6 +262,29 @@ TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"}));
     EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Informacao);   // a success, not a warning
     EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << "a new file is written without a question";
+
+    // an existing file: "Não" leaves it byte for byte, "Sim" replaces it
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    dialogos.Respostas = {false};
+    EXPECT_FALSE(janela->SalvaPlanilha(arquivo));
+    EXPECT_EQ(dialogos.Perguntas, QStringList({"Arquivo já existe. Deseja substituir?"}));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    }
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Planilha salva com sucesso!"})) << "no message after a \"Não\"";
+    dialogos.Respostas = {true};
+    EXPECT_TRUE(janela->SalvaPlanilha(arquivo));
+    EXPECT_EQ(dialogos.Perguntas.size(), 2);
+    EXPECT_GT(QFileInfo(arquivo).size(), 100);
+    EXPECT_EQ(dialogos.Textos().last(), "Planilha salva com sucesso!");
+
     EXPECT_FALSE(janela->SalvaPlanilha("/nao/existe/Clientes.xlsx"));
     EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
     EXPECT_TRUE(janela->isVisible());
