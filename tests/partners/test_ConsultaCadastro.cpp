@@ -108,7 +108,9 @@ TEST_F(ConsultaCadastro, SituacoesERespostasRecusadas) {
         TResultadoConsulta x;
         EXPECT_EQ(c.Consulta("11222333000181", x), k.ok) << k.caso;
         EXPECT_EQ(dialogos.Mensagens.empty() ? QString() : dialogos.Mensagens.back().Texto, QString::fromUtf8(k.mensagem)) << k.caso;
-        if (!k.ok) EXPECT_TRUE(x.RazaoSocial.isEmpty()) << k.caso;
+        if (!k.ok) {
+            EXPECT_TRUE(x.RazaoSocial.isEmpty()) << k.caso;
+        }
     }
     EXPECT_TRUE(dialogos.Perguntas.last().startsWith("Atenção : CNPJ INATIVO!\r\rRazão : PECAS PARADAS LTDA\rCNPJ: 11222333000181"));
     for (const char* caso : {"malformado", "entidade"}) {

@@ -127,7 +127,7 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     QTimer::singleShot(0, [&] {
         // Waits for the dialog itself, with a limit generous enough for a loaded machine.
         QDialog* d = nullptr;
-        QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
+        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
         if (!d) return;
         titulo = d->windowTitle();
         QApplication::setActiveWindow(d);

@@ -23,7 +23,7 @@ protected:
         QTimer::singleShot(0, [passos] {
             // Waits for the dialog itself, with a limit generous enough for a loaded machine.
             QDialog* d = nullptr;
-            QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
+            (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
             if (!d) return;
             QApplication::setActiveWindow(d);
             if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";

@@ -140,11 +140,11 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     QTimer::singleShot(0, [&] {
         // Waits for the dialog itself, with a limit generous enough for a loaded machine.
         QDialog* d = nullptr;
-        QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
+        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
         if (!d) return;
         EXPECT_NE(qobject_cast<TfrmEditaFinalizadorasClientes*>(d), nullptr);
         QApplication::setActiveWindow(d);
-        QTest::qWaitForWindowActive(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         for (const char* cod : {"9", "1", "2"}) {
             Controle<QLineEdit>(d, "mseCodFinal")->setFocus();
             Digita(cod);

@@ -167,7 +167,7 @@ TEST(LeSenha, SemListaDeBancosAbreOEditorDaLista) {
         vigia.start();
         f.show();
         auto* bancos = C<QComboBox>(f, "cbbBD");
-        QTest::qWaitFor([&] { return bancos->count() > 0; }, 30000);
+        (void)QTest::qWaitFor([&] { return bancos->count() > 0; }, 30000);
         vigia.stop();
         EXPECT_EQ(vezes, 1);
         EXPECT_EQ(dialogos.Textos(), QStringList{"Nenhum banco de dados configurado!"});
