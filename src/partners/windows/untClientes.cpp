@@ -7,10 +7,15 @@
 #include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/Veiculos.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
+#include "partners/windows/untInativacaoClientes.h"
+#include "partners/windows/untVeiculos.h"
 #include "ui_untClientes.h"
+#include "ui_untInativacaoClientes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,6 +159,19 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     ui->grdVeiculos->setHorizontalHeaderLabels({"Codigo", "Placa", "Chassi", "Modelo", "Cor", "Combustivel", "Cidade", "UF"});
     connect(ui->btnExcluirFinalizadora, &QPushButton::clicked, this, [this] { btnExcluirFinalizadoraClick(); });
     connect(ui->btnIncluirFinalizadora, &QPushButton::clicked, this, [this] { btnIncluirFinalizadoraClick(); });
+    connect(ui->btnIncluirVeiculo, &QPushButton::clicked, this, [this] { btnIncluirVeiculoClick(); });
+    connect(ui->btnExcluirVeiculo, &QPushButton::clicked, this, [this] { btnExcluirVeiculoClick(); });
+    // The inactivation page exists only for users with the fifth extra right of the module.
+    bool inativa = false;
+    try {
+        inativa = TemAcesso(12, QStringLiteral("PE5"));
+    } catch (const EOrvalis&) {
+    }
+    if (inativa) {
+        m_inativacao = new TfraInativacaoClientes(ui->pgcClientes);
+        ui->pgcClientes->addTab(m_inativacao, QStringLiteral("Inativação de clientes"));
+        connect(ui->pgcClientes, &QTabWidget::currentChanged, this, [this](int i) { PaginaEscolhida(i); });
+    }
     // The taxpayer query comes with its own window.
     ui->btnConsultaCNPJ->setVisible(false);
     for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodVen, ui->mseCodVenExterno, ui->mseCodAtivCli, ui->mseCodFinal, ui->mseCodCondPag,
@@ -286,24 +304,28 @@ void TfrmClientes::CarregaVeiculos(int codigo) {
     }
 }
 
+bool TfrmClientes::GravaNovoAntes(QWidget* pagina) {
+    if (Modo != QLatin1String("I")) return true;
+    // The list belongs to a stored customer: a new one is checked and saved first, and the
+    // window then stays on it in Alteração.
+    if (!ValidaCliente()) return false;
+    try {
+        GravaCliente();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+    const QString codigo = ui->mseCodCli->text();
+    btnAlterarClick();
+    ui->mseCodCli->setText(codigo);
+    if (!CarregaDoCodigo()) return false;
+    ui->pgcClientes->setCurrentWidget(pagina);
+    return true;
+}
+
 void TfrmClientes::btnIncluirFinalizadoraClick() {
     if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return;
-    if (Modo == QLatin1String("I")) {
-        // The list belongs to a stored customer: a new one is checked and saved first, and the
-        // window then stays on it in Alteração.
-        if (!ValidaCliente()) return;
-        try {
-            GravaCliente();
-        } catch (const EOrvalis& e) {
-            MostraErro(e.Mensagem());
-            return;
-        }
-        const QString codigo = ui->mseCodCli->text();
-        btnAlterarClick();
-        ui->mseCodCli->setText(codigo);
-        if (!CarregaDoCodigo()) return;
-        ui->pgcClientes->setCurrentWidget(ui->tsFinalizadoras);
-    }
+    if (!GravaNovoAntes(ui->tsFinalizadoras)) return;
     if (m_carregado.isEmpty()) return;
     TfrmEditaFinalizadorasClientes::Edita(this, m_carregado.toInt(), [this] { CarregaFinalizadoras(); });
 }
@@ -330,6 +352,73 @@ void TfrmClientes::btnExcluirFinalizadoraClick() {
         MostraNomes();
     }
     CarregaFinalizadoras();
+}
+
+void TfrmClientes::btnIncluirVeiculoClick() {
+    if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return;
+    if (!GravaNovoAntes(ui->tsVeiculos) || m_carregado.isEmpty()) return;
+    QString placa;
+    if (!SelecionaVeiculo(placa)) return;
+    QList<int> codigos;
+    try {
+        codigos = VeiculosPorPlaca(placa);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (codigos.isEmpty()) {
+        MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        return;
+    }
+    int escolhido = codigos.size() == 1 ? codigos.first() : 0;
+    if (codigos.size() > 1) {
+        TDBZList lista(this);
+        lista.SQL = {QStringLiteral("Select v.CodVeiculo, v.Placa, v.Chassi, v.Renavam, m.DesMod, v.Cor, v.Motor, v.Combustivel, "
+                                    "v.CidPlaca, v.CodUFPlaca, v.Observacao From Veiculos v Left Join Modelos m on m.CodMod = v.CodModelo "
+                                    "Where v.Placa Containing :pPlaca Order by v.Placa, m.DesMod, v.CidPlaca, v.CodUFPlaca")};
+        lista.Params.insert(QStringLiteral("pPlaca"), placa.trimmed().toUpper());
+        lista.setCaption(QStringLiteral("Veículos"));
+        lista.DisplayLabels = {"Código", "Placa", "Chassi", "Renavam", "Modelo", "Cor", "Motor", "Combustível", "Cidade", "UF", "Observação"};
+        lista.WindowMaximized = false;
+        lista.setWindowWidth(900);
+        lista.setWindowHeight(400);
+        lista.OnSelect = [&escolhido](TDBZList* l) {
+            if (l->Dados() && l->LinhaAtual() >= 0) escolhido = l->Dados()->Valor(l->LinhaAtual(), 0).toInt();
+        };
+        lista.ExecutaLista();
+    }
+    if (escolhido == 0) return;
+    try {
+        VinculaVeiculo(escolhido, m_carregado.toInt());
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    CarregaVeiculos(m_carregado.toInt());
+}
+
+void TfrmClientes::btnExcluirVeiculoClick() {
+    if (ui->grdVeiculos->rowCount() == 0 || m_carregado.isEmpty()) {
+        MostraAviso(QStringLiteral("Não há veículos registrados para exclusão!"));
+        return;
+    }
+    const int linha = qMax(0, ui->grdVeiculos->currentRow());
+    try {
+        DesvinculaVeiculo(ui->grdVeiculos->item(linha, 0)->text().toInt(), m_carregado.toInt());
+    } catch (const EOrvalis& e) {
+        MostraErro(QStringLiteral("Não foi possível excluir o registro atual!\r\n") + e.Mensagem());
+    }
+    CarregaVeiculos(m_carregado.toInt());
+}
+
+void TfrmClientes::PaginaEscolhida(int indice) {
+    if (!m_inativacao || ui->pgcClientes->widget(indice) != m_inativacao) return;
+    // The batch works beside the registry's modes, never in the middle of one.
+    if (!Modo.isEmpty()) {
+        MostraAviso(QStringLiteral("Para realizar a inativação de clientes conclua a operação atual."));
+        ui->pgcClientes->setCurrentIndex(0);
+        return;
+    }
+    m_inativacao->ui->edtMeses->setFocus();
 }
 
 bool TfrmClientes::ValidaCliente() {

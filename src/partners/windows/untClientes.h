@@ -21,6 +21,8 @@ public:
     void CarregaFinalizadoras();
     void btnIncluirFinalizadoraClick();
     void btnExcluirFinalizadoraClick();
+    void btnIncluirVeiculoClick();
+    void btnExcluirVeiculoClick();
     Ui::TfrmClientes* ui;
 
 protected:
@@ -39,6 +41,10 @@ private:
     orv::TCliente Cliente() const;
     void MostraNomes();
     void CarregaVeiculos(int codigo);
+    // A new customer is checked and saved before a page links something to him; true when stored.
+    bool GravaNovoAntes(QWidget* pagina);
+    void PaginaEscolhida(int indice);
+    class TfraInativacaoClientes* m_inativacao = nullptr;  // present with the right PE5
     QString m_carregado;         // the key loaded; Confirmar acts on it only
     QString m_limiteAnterior;    // the credit limit as loaded
 };
