@@ -62,7 +62,13 @@ TfraInativacaoClientes::TfraInativacaoClientes(QWidget* parent) : QWidget(parent
     connect(ui->btnLimparInativacao, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     connect(ui->btnExecutar, &QPushButton::clicked, this, [this] { btnExecutarClick(); });
     ui->btnExecutar->setEnabled(false);
+    ui->lblFicha->setVisible(false);
     CarregaFinalizadoras();
+}
+
+void TfraInativacaoClientes::DefineAbreFichaCliente(std::function<void(int)> abre) {
+    m_abreFicha = std::move(abre);
+    ui->lblFicha->setVisible(bool(m_abreFicha));
 }
 
 TfraInativacaoClientes::~TfraInativacaoClientes() { delete ui; }
@@ -182,8 +188,8 @@ bool TfraInativacaoClientes::eventFilter(QObject* o, QEvent* e) {
             Marca(atual.row(), !m_clientes->item(atual.row(), 0)->data(kMarca).toBool());
             return true;
         }
-        if (k->key() == Qt::Key_F2 && atual.isValid()) {
-            if (AbreFichaCliente) AbreFichaCliente(m_clientes->item(atual.row(), 1)->data(kCodigo).toInt());
+        if (k->key() == Qt::Key_F2 && atual.isValid() && m_abreFicha) {
+            m_abreFicha(m_clientes->item(atual.row(), 1)->data(kCodigo).toInt());
             return true;
         }
     }

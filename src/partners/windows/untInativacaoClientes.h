@@ -21,8 +21,8 @@ public:
     void btnLimparClick();
     void btnExecutarClick();
     QList<int> Marcados() const;
-    // F2 on a row: the customer card, when the registry offers one.
-    std::function<void(int codCli)> AbreFichaCliente;
+    // F2 on a row opens the customer card through `abre`; without one the key and its note are absent.
+    void DefineAbreFichaCliente(std::function<void(int codCli)> abre);
     Ui::TfraInativacaoClientes* ui;
 
 protected:
@@ -33,4 +33,5 @@ private:
     void Marca(int linha, bool marca);
     QStandardItemModel* m_clientes;
     orv::TFiltroInativacao m_filtro;  // the filter of the rows shown
+    std::function<void(int codCli)> m_abreFicha;
 };
