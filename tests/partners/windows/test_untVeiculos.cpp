@@ -165,6 +165,26 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     EXPECT_EQ(grade->rowCount(), 1);
     EXPECT_TRUE(ValorSQL("Select CodCli From Veiculos Where CodVeiculo = 6").isNull());
 
+    // A vehicle deleted in choice mode is not handed back: nothing to link.
+    terminou = false;
+    QTimer::singleShot(0, [&] {
+        auto* v = EsperaModal<TfrmVeiculos>("frmVeiculos");
+        ASSERT_NE(v, nullptr);
+        Tecla(Qt::Key_E, Qt::ControlModifier);
+        Digita("6");
+        Tecla(Qt::Key_Return);
+        dialogos.Respostas = {true};
+        Clica(v, "btnConfirmar");
+        terminou = true;
+    });
+    const int mensagens = int(dialogos.Mensagens.size());
+    Clica(j, "btnIncluirVeiculo");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou; }, 30000));
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o registro corrente?");
+    EXPECT_EQ(ValorSQL("Select count(*) From Veiculos Where CodVeiculo = 6").toInt(), 0);
+    EXPECT_EQ(int(dialogos.Mensagens.size()), mensagens);
+    EXPECT_EQ(grade->rowCount(), 1);
+
     grade->setCurrentCell(0, 1);
     Clica(j, "btnExcluirVeiculo");
     EXPECT_EQ(grade->rowCount(), 0);
