@@ -981,6 +981,8 @@ bool TfrmProdutos::Valida() {
         return falha(QStringLiteral("Classificação fiscal inválida!"), TTipoMensagem::Aviso, ui->edtClassFiscal,
                      ui->tabPerfilFiscal);
     }
+    if (!ui->mseSitTribut->text().trimmed().isEmpty() && !BuscaNome(ui->mseSitTribut))
+        return falha(kMsgSitTributInvalida, TTipoMensagem::Aviso, ui->mseSitTribut, ui->tabPerfilFiscal);
     double icms = 0;
     if (TentaLerValor(ui->edtICMS->text(), icms) && icms > 18)
         return Confirma(QStringLiteral("Valor do ICMS : ") + ui->edtICMS->text() + QStringLiteral(". Confirma?"));
