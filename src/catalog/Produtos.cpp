@@ -43,7 +43,21 @@ QList<QPair<QString, int>> SimilaresDe(int codPro, QSqlDatabase db) {
     return l;
 }
 
+// The insert or update of a product row. A tax totaliser that is not registered (typed, or deleted
+// elsewhere after the window checked it) is refused by its foreign key: said in the user's words.
+QSqlQuery GravaLinhaProduto(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    try {
+        return ExecutaSQL(sql, valores, db);
+    } catch (const EBancoDados& e) {
+        if (e.ChaveEstrangeira() && e.TextoServidor().contains(QLatin1String("FK_PRODUTOS_SITTRIBUT"), Qt::CaseInsensitive))
+            throw EOrvalis(kMsgSitTributInvalida);
+        throw;
+    }
+}
+
 }  // namespace
+
+const QString kMsgSitTributInvalida = QStringLiteral("Situação tributária inválida!");
 
 const QStringList& ColunasGravadasProduto() {
     static const QStringList c = {
@@ -136,9 +150,9 @@ int IncluiProduto(const TDadosProduto& dados, double estoque, QSqlDatabase db) {
     valores << estoque << QDateTime(QDate::currentDate(), QTime(0, 0));
     QStringList marcas;
     for (const QString& c : colunas) marcas << QStringLiteral(":p") + c;
-    ExecutaSQL(QStringLiteral("Insert into Produtos (") + colunas.join(", ") + QStringLiteral(") values (") +
-                   marcas.join(", ") + QStringLiteral(")"),
-               valores, db);
+    GravaLinhaProduto(QStringLiteral("Insert into Produtos (") + colunas.join(", ") + QStringLiteral(") values (") +
+                          marcas.join(", ") + QStringLiteral(")"),
+                      valores, db);
     MovimentaEstoque(codigo, kHistInclusao, estoque, db);
     t.Confirma();
     return codigo;
@@ -177,7 +191,7 @@ std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregad
         if (mudouEstoque)
             mov = AlteraEstoque(carregado.CodPro, HistoricoAlteracaoEstoque(motivo),
                                 estoqueTela - carregado.EstoqueAnterior, db);
-        QSqlQuery q = ExecutaSQL(sql, valores, db);
+        QSqlQuery q = GravaLinhaProduto(sql, valores, db);
         if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
         const QString refNova = dados.value("CODPROFABR").toString().trimmed();
         const int fabrNovo = dados.value("CODFABR").toInt();

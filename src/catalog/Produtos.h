@@ -40,6 +40,9 @@ bool ReferenciaDuplicada(const QString& codProFabr, const QString& referenciaInt
 // The product as the window loads it; nullopt when there is no such product.
 std::optional<TDadosProduto> CarregaProduto(int codPro, QSqlDatabase db = zcnOrvalis());
 
+// The product save's refusal of a tax totaliser that is not registered (insert and update alike).
+extern const QString kMsgSitTributInvalida;
+
 // Inserts a new product with the next code and logs "INCLUSAO DE PRODUTO" with its stock, in one
 // transaction (the caller's when open). Returns the code.
 int IncluiProduto(const TDadosProduto& dados, double estoque, QSqlDatabase db = zcnOrvalis());

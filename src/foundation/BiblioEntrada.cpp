@@ -64,7 +64,8 @@ QString FormataValorTexto(const QString& Texto, bool& Valido) {
 }
 
 QString CompletaData(const QString& Texto, const QDate& Hoje) {
-    if (Texto.isEmpty() || Texto == QLatin1String("  /  /    ") || Texto == QLatin1String("__/__/____")) return QString();
+    // An untouched mask reads as "//" from a masked field: no date, nothing to complain about.
+    if (QString(Texto).remove(QLatin1Char('/')).remove(QLatin1Char('_')).trimmed().isEmpty()) return QString();
     const QString t = QString(Texto).replace(QLatin1Char('_'), QLatin1Char(' ')).leftJustified(10, QLatin1Char(' '));
     auto invalida = [] {
         MostraAviso(QStringLiteral("Data inválida"));

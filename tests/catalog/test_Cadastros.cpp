@@ -94,6 +94,8 @@ TEST_F(CadastrosDb, ExclusoesRecusadasQuandoEmUso) {
     ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')");
     ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'UNO', 1)");
     ExecutaSQL("Insert into ApelidosPro (CodDescPro, NumApelido, DesApelido) values (1, 1, 'VELA')");
+    ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
+    ExecutaSQL("Update Produtos set SitTribut = 'F'");
     struct Caso {
         TCadastro c;
         QString codigo;
@@ -105,6 +107,7 @@ TEST_F(CadastrosDb, ExclusoesRecusadasQuandoEmUso) {
         {TCadastro::Unidades, "PC", "Não foi possível realizar a exclusão!\r\nA unidade já possui movimentação!"},
         {TCadastro::GrupoProd, "1", "Não foi possível realizar a exlusão! \r\nO grupo já possui movimentação!"},
         {TCadastro::Montadoras, "1", "Não foi possível realizar a exclusão! \r\nA montadora já possui movimentação!"},
+        {TCadastro::SitTribut, "F", "Não foi possível realizar a exclusão!\r\nA situação tributária já possui  movimentação!"},
     };
     for (const Caso& c : casos) {
         try {
@@ -115,6 +118,7 @@ TEST_F(CadastrosDb, ExclusoesRecusadasQuandoEmUso) {
         }
     }
     EXPECT_EQ(Conta("Select Count(1) From Fabricantes Where CodFabr = 1"), 1);
+    EXPECT_EQ(Conta("Select Count(1) From SitTribut Where CodSit = 'F'"), 1);
     ExcluiCadastro(TCadastro::Fabricantes, "2");  // unused
     EXPECT_EQ(Conta("Select Count(1) From Fabricantes Where CodFabr = 2"), 0);
 }

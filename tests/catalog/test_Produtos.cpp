@@ -58,6 +58,37 @@ TEST_F(ProdutosDb, RegrasDoBancoNoProduto) {
     EXPECT_FALSE(ValorSQL("Select DataAltPreVenda From Produtos Where CodPro = ?", {p}).isNull());
 }
 
+// The tax totaliser must be registered: a stale or typed code is refused in the user's words and
+// leaves nothing written (not the product, not its stock movement); an empty one is stored as NULL.
+TEST_F(ProdutosDb, SituacaoTributariaNaoCadastradaRecusada) {
+    ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
+    TDadosProduto d = Dados("R1");
+    d["SITTRIBUT"] = "ZZ";
+    try {
+        IncluiProduto(d, 4);
+        ADD_FAILURE() << "incluiu com situação inexistente";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgSitTributInvalida);
+    }
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
+    EXPECT_EQ(Conta("Select Count(1) From ProdutosMov"), 0);
+
+    d["SITTRIBUT"] = "";
+    const int p = IncluiProduto(d, 4);
+    EXPECT_TRUE(ValorSQL("Select SitTribut From Produtos Where CodPro = ?", {p}).isNull());
+    d["SITTRIBUT"] = "ZZ";
+    try {
+        AlteraProduto(Carregado(p), d, 6.0, "contagem");
+        ADD_FAILURE() << "alterou para situação inexistente";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgSitTributInvalida);
+    }
+    EXPECT_DOUBLE_EQ(Estoque(p), 4);   // the stock change went back with the refused row
+    d["SITTRIBUT"] = "F";
+    AlteraProduto(Carregado(p), d, 4.0, QString());
+    EXPECT_EQ(ValorSQL("Select SitTribut From Produtos Where CodPro = ?", {p}).toString(), QString("F"));
+}
+
 TEST_F(ProdutosDb, ReferenciasDuplicadasComTextoPerigoso) {
     NovoProduto("AB'12", 0, 1);
     EXPECT_TRUE(ProdutoCadastradoFornecedor(1, "AB'12"));

@@ -71,7 +71,7 @@ TEST_F(CompletaDataTeste, CompletaComOHojeDado) {
         {"01/04/    ", "01/04/2026"}, {"1 /  /    ", "01/03/2026"}, {"01/  /    ", "01/03/2026"},
         {"1", "01/03/2026"},          {"05/00/2026", "05/03/2026"}, {"01/04/5   ", "01/04/2025"},
         {"10/1 /2020", "10/01/2020"}, {"01/01/1990", "01/01/1990"}, {"  /  /    ", ""},
-        {"__/__/____", ""},           {"", ""},
+        {"__/__/____", ""},           {"", ""},           {"//", ""},   // an untouched masked field
     };
     for (const auto& c : casos) EXPECT_EQ(CompletaData(c.digitado, hoje), c.esperado) << c.digitado;
     EXPECT_TRUE(d.Mensagens.empty());

@@ -1,10 +1,34 @@
 #include "catalog/pesquisa/LadosPesquisa.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
 
 #include <QHash>
 
 namespace orv {
+
+QString RecursoIndisponivel(const QString& recurso, const QStringList& tabelas, QSqlDatabase db) {
+    for (const QString& t : tabelas)
+        if (ValorSQL(QStringLiteral("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = ?"), {t.toUpper()}, db).isNull())
+            return recurso + QStringLiteral(" ainda não está disponível nesta versão do sistema.");
+    return QString();
+}
+
+bool RecursoDisponivel(const QString& recurso, const QStringList& tabelas, QSqlDatabase db) {
+    const QString msg = RecursoIndisponivel(recurso, tabelas, db);
+    if (!msg.isEmpty()) MostraInformacao(msg);
+    return msg.isEmpty();
+}
+
+QStringList TabelasGiro(bool entradas) {
+    QStringList t = {"PRODUTOS", "PEDIDOS", "PEDIDOSITENS", "FINALIZADORAS", "NF", "ITEMNF"};
+    if (entradas) t << QStringList{"RESUMOENTRADA", "FORNECEDORES"};
+    return t;
+}
+QStringList TabelasPrecosCondPag() { return {"CONDPAG"}; }
+QStringList TabelasEstoqueFiscal() { return {"PRODUTOSMOV2"}; }
+QStringList TabelasFornecedoresFabricante() { return {"FORNECEDORESFABR", "FORNECEDORES", "CIDADES"}; }
+QStringList TabelasListaCompras() { return {"LISTACOMPRAS"}; }
 
 TPeriodoGiro PeriodoGiro(const QDate& hoje) {
     TPeriodoGiro p;

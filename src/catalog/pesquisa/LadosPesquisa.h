@@ -7,9 +7,23 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace orv {
+
+// A side dialog reads tables that other subsystems create; in a database where they are not there
+// yet, it says so in words and opens nothing. Returns that message ("<Recurso> ainda não está
+// disponível nesta versão do sistema."), or empty when every table exists.
+QString RecursoIndisponivel(const QString& recurso, const QStringList& tabelas, QSqlDatabase db = zcnOrvalis());
+// The same, shown as information; true when the dialog may open.
+bool RecursoDisponivel(const QString& recurso, const QStringList& tabelas, QSqlDatabase db = zcnOrvalis());
+// The tables each side dialog reads.
+QStringList TabelasGiro(bool entradas);     // turnover (with the last purchase entries when asked)
+QStringList TabelasPrecosCondPag();
+QStringList TabelasEstoqueFiscal();
+QStringList TabelasFornecedoresFabricante();
+QStringList TabelasListaCompras();
 
 // The turnover table covers the twelve whole months before the current one.
 struct TPeriodoGiro {

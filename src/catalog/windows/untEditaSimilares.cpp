@@ -20,6 +20,10 @@ TfrmEditaSimilares::TfrmEditaSimilares(QWidget* parent) : QDialog(parent), ui(ne
             ui->bitConfirmar->setFocus();
             return true;
         }
+        if (w == ui->dbleDesFabr && !ui->dbleDesFabr->text().trimmed().isEmpty()) {
+            BuscaFabricantePorNome();
+            return true;
+        }
         return false;
     };
     InstalaNavegacao(this, nav);
@@ -45,6 +49,25 @@ bool TfrmEditaSimilares::BuscaFabricante() {
     const QString nome = ok ? NomePorCodigo("Fabricantes", "CodFabr", "DesFabr", c) : QString();
     ui->dbleDesFabr->setText(nome);
     return !nome.isNull();
+}
+
+// The maker by the beginning of its name, typed, bound, never pasted: one match is taken, several
+// are listed; the chosen maker fills code and name and the focus goes to "Confirmar".
+void TfrmEditaSimilares::BuscaFabricantePorNome() {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodFabr, DesFabr From Fabricantes Where DesFabr starting with :p "
+                                            "Order by DesFabr"),
+                             {ui->dbleDesFabr->text().trimmed().toUpper()});
+    QList<QVariantList> linhas;
+    while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
+    const auto esc = EscolheLinha()(QStringLiteral("Fabricantes"), {QStringLiteral("Código"), QStringLiteral("Fabricante")},
+                                    linhas);
+    if (!esc) {
+        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        return;
+    }
+    ui->mseCodFabr->setText((*esc)[0].toString());
+    ui->dbleDesFabr->setText((*esc)[1].toString());
+    ui->bitConfirmar->setFocus();
 }
 
 void TfrmEditaSimilares::keyPressEvent(QKeyEvent* e) {

@@ -30,4 +30,5 @@ protected:
 
 private:
     bool BuscaFabricante();
+    void BuscaFabricantePorNome();
 };

@@ -75,6 +75,94 @@ void SelecionaSN(QComboBox* c, const QVariant& v) {
     c->setCurrentIndex(s == QLatin1String("S") ? 0 : s == QLatin1String("N") ? 1 : -1);
 }
 QString Primeira(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText().left(1); }
+// The lookups of the similar-classification filter: a maker and a description by code (Enter in
+// a code that is found moves past its name) or by the beginning of the name (Enter in the name).
+// Only Enter on these four fields is taken here; everything else goes on to the window's keys.
+class TFiltroSimilaresTeclas : public QObject {
+public:
+    TFiltroSimilaresTeclas(Ui::TfrmProdutos* ui, QObject* dono) : QObject(dono), ui(ui) {
+        for (QLineEdit* e : {ui->edtCodFabrSim, ui->dbleDesFabrSim, ui->edtCodDescProSim, ui->dbleDescDescProSim})
+            e->installEventFilter(this);
+        for (QLineEdit* e : {ui->edtCodFabrSim, ui->edtCodDescProSim})
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        if (o == ui->edtCodFabrSim) return FabricantePorCodigo();
+        if (o == ui->edtCodDescProSim) return DescricaoPorCodigo();
+        if (o == ui->dbleDesFabrSim) return PorNome(false);
+        if (o == ui->dbleDescDescProSim) return PorNome(true);
+        return false;
+    }
+
+private:
+    bool FabricantePorCodigo() {
+        const QString c = ui->edtCodFabrSim->text().trimmed();
+        const QString nome = c.isEmpty() ? QString() : NomePorCodigo("Fabricantes", "CodFabr", "DesFabr", c.toInt());
+        ui->dbleDesFabrSim->setText(nome);
+        if (nome.isNull()) return false;   // on to the name, to search by it
+        ui->edtCodDescProSim->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // The descriptions the header accepts. Their group and subgroup are not copied into the
+    // header: those fields belong to the product on screen, which the filter does not change.
+    bool MostraDescricao(const QVariant& codigo) {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select a.DescDescPro From DescProd a, GrupoProd b, GrupoProd c "
+                                                "Where (a.Aplicacao = 0 or a.Aplicacao = 2) and a.CodGru = b.CodGru "
+                                                "and a.CodSubGru = c.CodGru and a.CodDescPro = :pCodDescPro"),
+                                 {codigo});
+        if (!q.next()) {
+            ui->dbleDescDescProSim->clear();
+            return false;
+        }
+        ui->dbleDescDescProSim->setText(q.value(0).toString());
+        return true;
+    }
+    bool DescricaoPorCodigo() {
+        const QString c = ui->edtCodDescProSim->text().trimmed();
+        if (c.isEmpty() || !MostraDescricao(c.toInt())) {
+            ui->dbleDescDescProSim->clear();
+            return false;
+        }
+        ui->cbbClassGrupoSim->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    bool PorNome(bool descricao) {
+        QLineEdit* nome = descricao ? ui->dbleDescDescProSim : ui->dbleDesFabrSim;
+        if (nome->text().trimmed().isEmpty()) return false;
+        QSqlQuery q = ExecutaSQL(
+            descricao ? QStringLiteral("Select a.CodDescPro, a.DescDescPro From DescProd a Where (a.Aplicacao = 0 or "
+                                       "a.Aplicacao = 2) and a.DescDescPro starting with :p order by a.DescDescPro")
+                      : QStringLiteral("Select CodFabr, DesFabr From Fabricantes Where DesFabr starting with :p Order by DesFabr"),
+            {nome->text().trimmed().toUpper()});
+        QList<QVariantList> linhas;
+        while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
+        const auto esc = EscolheLinha()(descricao ? QStringLiteral("Descrição de produtos") : QStringLiteral("Fabricantes"),
+                                        {QStringLiteral("Código"), QStringLiteral("Descrição")}, linhas);
+        if (!esc) {
+            if (linhas.isEmpty())
+                MostraInformacao(descricao ? QStringLiteral("Descrição do produto não encontrada!")
+                                           : QStringLiteral("Fabricante não encontrado!"));
+            return true;
+        }
+        if (descricao) {
+            ui->edtCodDescProSim->setText((*esc)[0].toString());
+            MostraDescricao((*esc)[0]);
+            ui->cbbClassGrupoSim->setFocus(Qt::TabFocusReason);
+        } else {
+            ui->edtCodFabrSim->setText((*esc)[0].toString());
+            ui->dbleDesFabrSim->setText((*esc)[1].toString());
+            ui->edtCodDescProSim->setFocus(Qt::TabFocusReason);
+        }
+        return true;
+    }
+    Ui::TfrmProdutos* ui;
+};
+
 }  // namespace
 
 TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::TfrmProdutos) {
@@ -230,6 +318,7 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
         return false;
     };
     InstalaNavegacao(this, nav);
+    new TFiltroSimilaresTeclas(ui, this);   // after the navigation, so it sees Enter first
 
     const QList<QLineEdit*> numeros = {ui->mseEstoque, ui->mseEstMinimo, ui->mseEstMaximo, ui->mseDescontoMaximo,
                                        ui->edtQtdEmb, ui->mseComissao, ui->edtICMS, ui->mseIPI, ui->edtIcmsSub,
@@ -981,6 +1070,8 @@ bool TfrmProdutos::Valida() {
         return falha(QStringLiteral("Classificação fiscal inválida!"), TTipoMensagem::Aviso, ui->edtClassFiscal,
                      ui->tabPerfilFiscal);
     }
+    if (!ui->mseSitTribut->text().trimmed().isEmpty() && !BuscaNome(ui->mseSitTribut))
+        return falha(kMsgSitTributInvalida, TTipoMensagem::Aviso, ui->mseSitTribut, ui->tabPerfilFiscal);
     double icms = 0;
     if (TentaLerValor(ui->edtICMS->text(), icms) && icms > 18)
         return Confirma(QStringLiteral("Valor do ICMS : ") + ui->edtICMS->text() + QStringLiteral(". Confirma?"));

@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untAuditoria.h"
 
 #include <QKeyEvent>
@@ -41,6 +42,21 @@ TfrmAuditoria::TfrmAuditoria(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     connect(ui->dbleUsuario, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t != t.toUpper()) ui->dbleUsuario->setText(t.toUpper());
     });
+    // Users are found by name, but the audit lines hold the login: the chosen row's login is what
+    // the field keeps and the filter compares. A typed login is found as well.
+    TDBZLookUpEdit* u = ui->dbleUsuario;
+    u->setTableName(QStringLiteral("Usuarios"));
+    u->setLookUpField(QStringLiteral("NOMEUSU"));
+    u->setListFields({QStringLiteral("USUARIO"), QStringLiteral("NOMEUSU")});
+    u->setReturnField(QStringLiteral("USUARIO"));
+    u->setSortField(QStringLiteral("NOMEUSU"));
+    u->setColTitles({QStringLiteral("Usuário"), QStringLiteral("Nome")});
+    u->setLookUpWindowCaption(QStringLiteral("Usuários"));
+    u->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("DoLookUp") && linhas.size() > 1)
+            linhas[1] = QStringLiteral(" like :StrParam or USUARIO like :StrParam ");
+    };
+    u->OnSelect = [](TDBZLookUpEdit*, const QString&, QString& nome, QString& login) { nome = login; };
     connect(ui->dbgAuditoria, &QTableWidget::currentCellChanged, this, [this](int linha) {
         ui->memRelato->setPlainText(linha >= 0 && linha < m_linhas.size() ? m_linhas[linha].Relato : QString());
     });
@@ -79,6 +95,14 @@ void TfrmAuditoria::bitFiltrarClick() {
     f.Usuario = ui->dbleUsuario->text().trimmed();
     f.Modulo = ui->cbbModulos->currentText();
     f.Palavras = {ui->msePC1->text(), ui->msePC2->text(), ui->msePC3->text(), ui->msePC4->text()};
+    // Every line of the trail would come: a manager filters first.
+    bool semPalavras = true;
+    for (const QString& p : f.Palavras) semPalavras = semPalavras && p.trimmed().isEmpty();
+    if (!f.DataIni.isValid() && !f.DataFin.isValid() && f.Usuario.isEmpty() && f.Modulo.isEmpty() && semPalavras) {
+        MostraAviso(QStringLiteral("Nenhum filtro informado!"));
+        ui->mseDataIni->setFocus();
+        return;
+    }
     try {
         m_linhas = ConsultaAuditoria(f);
     } catch (const EOrvalis& e) {
@@ -101,7 +125,7 @@ void TfrmAuditoria::bitFiltrarClick() {
 }
 
 void TfrmAuditoria::bitLimparClick() {
-    for (QLineEdit* e : {ui->mseDataIni, ui->mseDataFin, ui->dbleUsuario, ui->msePC1, ui->msePC2, ui->msePC3, ui->msePC4})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->mseDataIni, ui->mseDataFin, ui->dbleUsuario, ui->msePC1, ui->msePC2, ui->msePC3, ui->msePC4})
         e->clear();
     ui->cbbModulos->setCurrentIndex(0);
     m_linhas.clear();

@@ -1,6 +1,7 @@
 // The product window as a person uses it: opened from the menu, fields typed, F12 to the search,
 // and the program closed with a product open in change mode.
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "catalog/windows/untEditaSimilares.h"
 #include "catalog/windows/untProdutos.h"
 #include "support/JanelaTeste.h"
 
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 
 using namespace orvteste;
 using orv::ExecutaSQL;
@@ -126,4 +128,120 @@ TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
     EXPECT_EQ(paginas->currentIndex(), 1);
     Tecla(Qt::Key_Left);
     EXPECT_EQ(paginas->currentIndex(), 0);
+}
+
+// The similar dialog finds the maker by its name, and the classification filter's maker and
+// description are found by code or by name, from the keyboard.
+TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (2, 'NGK')");
+    ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (2, 'IGN', 'IGNICAO')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (2, 'CABO DE VELA', 2, 2, 0)");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, CodUn, Inativo, Estoque) "
+               "values (1, 'BPR6ES', 1, 1, 'PC', 'N', 0)");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, CodUn, Inativo, Estoque) "
+               "values (2, 'X99', 2, 2, 'PC', 'N', 0)");
+    AbreMenu("mamProdutos");
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(NomeFoco(), "mseCodPro");
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Controle<QLineEdit>(p, "dbleCodProFabr")->text(), "BPR6ES") << dialogos.Textos().join("|").toStdString();
+    auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabSimilares"));
+
+    QString codigo, nome, focoAposNome;
+    roteiro.Quando<TfrmEditaSimilares>([&](TfrmEditaSimilares* d) {
+        EXPECT_EQ(NomeFoco(), "mseCodSim");
+        Digita("X99");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "mseCodFabr");
+        Tecla(Qt::Key_Return);   // no code: on to the name
+        EXPECT_EQ(NomeFoco(), "dbleDesFabr");
+        Digita("ng");
+        Tecla(Qt::Key_Return);
+        codigo = Controle<QLineEdit>(d, "mseCodFabr")->text();
+        nome = Controle<QLineEdit>(d, "dbleDesFabr")->text();
+        focoAposNome = NomeFoco();
+        Tecla(Qt::Key_Space);    // Confirmar
+        Tecla(Qt::Key_Escape);
+    }, "edita similares");
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnIncluirSimilar"), Qt::LeftButton);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(codigo, "2");
+    EXPECT_EQ(nome, "NGK");
+    EXPECT_EQ(focoAposNome, "bitConfirmar");
+    EXPECT_EQ(ValorSQL("Select Count(1) From Similares Where CodPro = 1 and CodSim = 'X99' and CodFabr = 2").toInt(), 1)
+        << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(Espera([&] {
+        if (!p->isActiveWindow()) p->activateWindow();
+        return p->isActiveWindow();
+    }));
+
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabClassSimilares"));
+    auto* codFabr = Controle<QLineEdit>(p, "edtCodFabrSim");
+    codFabr->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(EsperaFoco("edtCodFabrSim"));
+    Digita("x2");
+    EXPECT_EQ(codFabr->text(), "2");   // digits only
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleDesFabrSim")->text(), "NGK");
+    EXPECT_EQ(NomeFoco(), "edtCodDescProSim");
+    Tecla(Qt::Key_Return);   // no code: on to the name
+    EXPECT_EQ(NomeFoco(), "dbleDescDescProSim");
+    Digita("cabo");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(p, "edtCodDescProSim")->text(), "2");
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleDescDescProSim")->text(), "CABO DE VELA");
+    EXPECT_EQ(Controle<QLineEdit>(p, "mseDescGru")->text(), "MOTOR");   // the loaded product's group stays
+    EXPECT_EQ(NomeFoco(), "cbbClassGrupoSim");
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(NomeFoco(), "btnFiltraSim");
+    Tecla(Qt::Key_Space);
+    auto* grade = Controle<QTableWidget>(p, "dbgGrupoSim");
+    ASSERT_EQ(grade->rowCount(), 1) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(grade->item(0, 1)->text(), "X99");
+
+    // A maker code that does not exist leaves the name empty and goes to it; a name that starts
+    // no maker says so.
+    codFabr->setFocus(Qt::TabFocusReason);
+    codFabr->selectAll();
+    Digita("9");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleDesFabrSim")->text(), "");
+    EXPECT_EQ(NomeFoco(), "dbleDesFabrSim");
+    Digita("ZZ");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Fabricante não encontrado!");
+    EXPECT_EQ(NomeFoco(), "dbleDesFabrSim");
+    p->grab().save("/tmp/produtos_classificacao_similares.png");
+}
+
+// A tax totaliser that is not registered stops the save on its field, with nothing written.
+TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
+    ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
+    AbreMenu("mamProdutos");
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Preenche(p, "mseCodUn", "PC");
+    auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    Preenche(p, "edtClassFiscal", "85111000");
+    Preenche(p, "mseSitTribut", "ZZ");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabGeral"));
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Situação tributária inválida!");
+    EXPECT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
+    EXPECT_EQ(NomeFoco(), "mseSitTribut");
+    EXPECT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 0);
+    Preenche(p, "mseSitTribut", "F");
+    QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(ValorSQL("Select SitTribut From Produtos").toString(), "F") << dialogos.Textos().join("|").toStdString();
 }

@@ -131,7 +131,8 @@ TEST_F(JanelasCadastroDb, AuditoriaFiltraEMostraRelato) {
     Campo<QLineEdit>(&j, "mseDataIni")->setText("31/02/2026");
     j.bitFiltrarClick();
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Data inicial inválida!"));
-    j.bitLimparClick();
+    Campo<QLineEdit>(&j, "mseDataIni")->setText("01/03/2026");
+    Campo<QLineEdit>(&j, "mseDataFin")->setText("");
     j.bitFiltrarClick();
     EXPECT_EQ(Campo<QTableWidget>(&j, "dbgAuditoria")->rowCount(), 2);
     j.grab().save("/tmp/produtos/auditoria.png");

@@ -1,6 +1,7 @@
 #include "catalog/pesquisa/windows/untEstoque.h"
 
 #include "catalog/pesquisa/EstoqueFiscal.h"
+#include "catalog/pesquisa/LadosPesquisa.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "ui_untEstoque.h"
@@ -51,6 +52,7 @@ void TfrmEstoque::Carrega() {
 }
 
 void TfrmEstoque::MostraSaldoEstoque(int CodPro, QWidget* parent) {
+    if (!RecursoDisponivel(QStringLiteral("O histórico do estoque fiscal"), TabelasEstoqueFiscal())) return;
     if (!frmEstoque) frmEstoque = new TfrmEstoque(parent);
     frmEstoque->CodProduto = CodPro;
     frmEstoque->m_ui->edtData->setText(QDate::currentDate().addDays(-90).toString(QStringLiteral("dd/MM/yyyy")));

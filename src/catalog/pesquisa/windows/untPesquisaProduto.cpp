@@ -1,6 +1,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/windows/untEstoqueRemoto.h"
 
+#include "catalog/pesquisa/LadosPesquisa.h"
 #include "catalog/pesquisa/windows/untEstoque.h"
 #include "catalog/pesquisa/windows/untPrecosCondPag.h"
 #include "catalog/pesquisa/windows/untTabGiro.h"
@@ -645,6 +646,7 @@ void TfrmPesquisaProduto::EscolheLinha() {
 void TfrmPesquisaProduto::ListaCompras() {
     TProdutoPesquisa* p = LinhaAtual();
     if (!p || !p->TemCodPro || !m_rightPE7) return;
+    if (!RecursoDisponivel(QStringLiteral("A lista de compras"), TabelasListaCompras())) return;
     for (;;) {
         std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Insere lista de compras"), 160, 280, 2,
                                                           {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")},
@@ -673,6 +675,7 @@ void TfrmPesquisaProduto::ListaCompras() {
 void TfrmPesquisaProduto::FornecedoresFabricante() {
     TProdutoPesquisa* p = LinhaAtual();
     if (!p) return;
+    if (!RecursoDisponivel(QStringLiteral("A lista de fornecedores do fabricante"), TabelasFornecedoresFabricante())) return;
     std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Fornecedores para o fabricante ") + p->DesFabr, 300,
                                                       700, 1, {QStringLiteral("OK")}, {true}, this));
     auto* grade = new QTableWidget(f->pnlDinamico);
@@ -686,8 +689,9 @@ void TfrmPesquisaProduto::FornecedoresFabricante() {
     QSqlQuery q = ExecutaSQL(QStringLiteral(
                                  "Select F.CodFor, F.NomeFor, TelFor, ContatoFor,\n"
                                  "Coalesce(F.EndFor, '') || ' ' || Coalesce(F.NumEndFor, '') || ' ' ||\n"
-                                 "Coalesce(F.CidadeFor, '') as Endereco\n"
+                                 "Coalesce(C.DescCidade, '') as Endereco\n"
                                  "From FornecedoresFabr FF Inner Join Fornecedores F On FF.CodFor = F.CodFor\n"
+                                 "Left Join Cidades C On F.CodCidade = C.CodCidade\n"
                                  "Where FF.CodFabr = ?"),
                              {p->CodFabr});
     while (q.next()) {
@@ -695,6 +699,8 @@ void TfrmPesquisaProduto::FornecedoresFabricante() {
         grade->insertRow(r);
         for (int c = 0; c < 4; ++c) grade->setItem(r, c, new QTableWidgetItem(q.value(c + 1).toString()));
     }
+    grade->resizeColumnsToContents();
+    grade->horizontalHeader()->setStretchLastSection(true);
     f->exec();
     m_ui->dbgProdutos->setFocus();
 }

@@ -15,6 +15,8 @@ TfrmPrecosCondPag::TfrmPrecosCondPag(QWidget* parent) : QDialog(parent), m_ui(st
     m_ui->stgCondPag->setColumnWidth(0, 18);
     m_ui->stgCondPag->setColumnWidth(1, 365);
     m_ui->stgCondPag->setColumnWidth(2, 78);
+    // The condition's name takes what is left, so the price is never cut by a scroll bar.
+    m_ui->stgCondPag->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_ui->stgCondPag->verticalHeader()->hide();
     m_ui->stgCondPag->verticalHeader()->setDefaultSectionSize(20);
 }
@@ -33,6 +35,7 @@ void TfrmPrecosCondPag::Preenche(double Preco) {
 }
 
 void MostraPrecosCondPag(double Preco, QWidget* parent) {
+    if (!RecursoDisponivel(QStringLiteral("A tabela de preços por condição de pagamento"), TabelasPrecosCondPag())) return;
     TfrmPrecosCondPag f(parent);
     f.Preenche(Preco);
     f.exec();

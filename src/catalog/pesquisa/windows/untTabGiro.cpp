@@ -131,6 +131,7 @@ void TfrmTabGiro::showEvent(QShowEvent* e) {
 }
 
 void TfrmTabGiro::MostraGiro(int CodPro, const QString& Descricao, QWidget* parent) {
+    if (!RecursoDisponivel(QStringLiteral("A tabela de giro"), TabelasGiro(TemAcesso(3, QStringLiteral("PE6"))))) return;
     if (!frmTabGiro) frmTabGiro = new TfrmTabGiro(parent);
     frmTabGiro->CodProduto = CodPro;
     frmTabGiro->setWindowTitle(QStringLiteral("Tabela de giro do produto - ") + Descricao);

@@ -4,10 +4,13 @@
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 
+#include <QAbstractButton>
 #include <QTableView>
+#include <QTableWidget>
 
 using namespace orvteste;
 using orv::TfrmPesquisaProduto;
+using orv::ExecutaSQL;
 
 class PesquisaTecladoDb : public JanelaPrincipalDb {
 protected:
@@ -87,4 +90,78 @@ TEST_F(PesquisaTecladoDb, CodigoBarrasF12F3EReferenciaDeDoisFabricantes) {
     EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(Pesquisa(), nullptr);
     EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+}
+
+// The side dialogs from the keys of the search: the ones whose tables exist open and show their
+// figures; those whose tables other subsystems have not created yet say so and open nothing.
+TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
+    ExecutaSQL("Insert Into Cidades (CodCidade, DescCidade) Values (1, 'CAMPINAS')");
+    ExecutaSQL("Insert Into Fornecedores (CodFor, NomeFor, TelFor, ContatoFor, EndFor, NumEndFor, CodCidade) "
+               "Values (1, 'DISTRIBUIDORA SUL', '1933330000', 'JOAO', 'RUA A', '10', 1)");
+    ExecutaSQL("Insert Into FornecedoresFabr (CodFor, CodFabr) Values (1, 1)");
+    ExecutaSQL("Insert Into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
+               "Values (1, '30 DIAS', 10, 0, 'S', 'N')");
+    const bool semNotas = orv::ValorSQL("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'NF'").isNull();
+    const bool semLista = orv::ValorSQL("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'LISTACOMPRAS'").isNull();
+    auto celula = [](QTableWidget* g, int l, int c) { return g && g->item(l, c) ? g->item(l, c)->text() : QString(); };
+    QString endereco, preco;
+    QStringList abertos;
+    roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(CodigoAtual(), "1");
+
+        // Turnover reads the purchase invoices.
+        const auto antes = dialogos.Mensagens.size();
+        Tecla(Qt::Key_F5);
+        if (semNotas) {
+            ASSERT_EQ(dialogos.Mensagens.size(), antes + 1);
+            EXPECT_EQ(dialogos.Mensagens.back().Texto, "A tabela de giro ainda não está disponível nesta versão do sistema.");
+            EXPECT_EQ(dialogos.Mensagens.back().Tipo, orv::TTipoMensagem::Informacao);
+        }
+        EXPECT_EQ(Pesquisa(), p);   // nothing opened over the search
+
+        // Suppliers of the maker, with the city of their registry.
+        roteiro.Quando([] { return QApplication::activeModalWidget() &&
+                                   QApplication::activeModalWidget()->findChild<QTableWidget*>("dbgFornecedores"); },
+                       [&] {
+                           QWidget* d = QApplication::activeModalWidget();
+                           abertos << d->windowTitle();
+                           endereco = celula(d->findChild<QTableWidget*>("dbgFornecedores"), 0, 3);
+                           d->grab().save("/tmp/pesquisa_fornecedores.png");
+                           static_cast<QDialog*>(d)->accept();
+                       }, "fornecedores do fabricante");
+        Tecla(Qt::Key_F10);
+        // Prices under each condition.
+        roteiro.Quando([] { return QApplication::activeModalWidget() &&
+                                   QApplication::activeModalWidget()->findChild<QTableWidget*>("stgCondPag"); },
+                       [&] {
+                           QWidget* d = QApplication::activeModalWidget();
+                           abertos << d->metaObject()->className();
+                           preco = celula(d->findChild<QTableWidget*>("stgCondPag"), 0, 2);
+                           d->grab().save("/tmp/pesquisa_precos.png");
+                           static_cast<QDialog*>(d)->accept();
+                       }, "preços por condição");
+        ASSERT_TRUE(Espera([] { return Pesquisa() != nullptr; }));
+        Tecla(Qt::Key_F6);
+
+        // The shopping list has no table yet: said before asking for the quantity.
+        ASSERT_TRUE(Espera([] { return Pesquisa() != nullptr; }));
+        auto* lista = p->findChild<QAbstractButton*>("btnListaCompras");
+        ASSERT_TRUE(lista && lista->isEnabled());
+        const auto antesLista = dialogos.Mensagens.size();
+        QTest::mouseClick(lista, Qt::LeftButton);
+        if (semLista) {
+            ASSERT_EQ(dialogos.Mensagens.size(), antesLista + 1);
+            EXPECT_EQ(dialogos.Mensagens.back().Texto, "A lista de compras ainda não está disponível nesta versão do sistema.");
+        }
+        EXPECT_EQ(Pesquisa(), p);
+        p->done(QDialog::Rejected);
+    }, "pesquisa de produtos");
+    Tecla(Qt::Key_F12);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(abertos, QStringList({"Fornecedores para o fabricante BOSCH", "orv::TfrmPrecosCondPag"}));
+    EXPECT_EQ(endereco, "RUA A 10 CAMPINAS");
+    EXPECT_EQ(preco, "110,00");
+    for (const QString& t : dialogos.Textos()) EXPECT_FALSE(t.contains("SQL") || t.contains("Table unknown")) << t.toStdString();
 }
