@@ -408,14 +408,14 @@ QByteArray LeArquivoRegular(const QString& arquivo) {
 QString ExtensaoInstantaneo() { return QStringLiteral(".ndr"); }
 QString NomeInstantaneo() { return QStringLiteral("Instantâneo do relatório (NDR)"); }
 
-void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo) {
+void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& escolhidas) {
     QString nome = arquivo.trimmed();
     if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Informe o arquivo!"));
     if (!QFileInfo(nome).fileName().contains(QLatin1Char('.'))) nome += ExtensaoInstantaneo();
     QJsonArray paginas;
-    for (int p = 0; p < rel.NumPaginas(); ++p) {
+    for (int pg : PaginasDe(rel, escolhidas)) {
         QJsonArray itens;
-        for (const TItemGrafico& i : rel.Pagina(p)) {
+        for (const TItemGrafico& i : rel.Pagina(pg - 1)) {
             QJsonObject o{{QStringLiteral("tipo"), TipoItem(i.Tipo)}, {QStringLiteral("x"), i.X}, {QStringLiteral("y"), i.Y}};
             switch (i.Tipo) {
             case TItemGrafico::TTipo::Texto:

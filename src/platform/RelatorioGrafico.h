@@ -96,6 +96,7 @@ struct TEscolhaSaida {
     int Copias = 1;
     bool Agrupar = false, Duplex = false;
     QList<int> Paginas;                 // 1-based pages to print; empty: every page
+    bool Instantaneo = false;           // the file is a snapshot (".ndr"); Formato does not apply
 };
 
 QString ExtensaoFormato(TFormatoArquivo f);   // ".pdf", ".html"
@@ -128,7 +129,8 @@ QString ExtensaoInstantaneo();   // ".ndr"
 QString NomeInstantaneo();       // as the dialogs list it
 // The file name as written: trimmed, ".ndr" appended when it has no '.'. Written whole under a
 // temporary name and renamed. Throws EOrvalis when the file cannot be written.
-void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo);
+// Only the listed pages (1-based) when given.
+void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
 // Reads a snapshot the user chose, whole or nothing: a regular file only (a folder, device or pipe
 // is refused before it is read), at most 64 MB, parsed as data, and every page and item checked
 // (known kinds, finite measures within the sheet's reach, bar patterns of 0 and 1, bounded texts)

@@ -67,9 +67,21 @@ TEST_F(RedeAncoraJanelasDb, ConsultaAncoraMostraPainelEAdicionaAoCarrinho) {
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(botao->isEnabled());
 
+        // Without the token nothing is sent: told as information, the search goes on.
+        const QString token = QDir(orv::PastaPrograma()).filePath("tokengenerator/ARATokenGenerator.txt");
+        ASSERT_TRUE(QFile::rename(token, token + ".fora"));
+        QTest::mouseClick(botao, Qt::LeftButton);
+        ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+        EXPECT_EQ(dialogos.Mensagens[0].Texto, QString::fromUtf8("Não foi possível encontrar o arquivo do Token!"));
+        EXPECT_EQ(dialogos.Mensagens[0].Tipo, orv::TTipoMensagem::Informacao);
+        EXPECT_EQ(servico.Pedidos(), 0);
+        ASSERT_TRUE(QFile::rename(token + ".fora", token));
+        dialogos.Mensagens.clear();
+
         // The service's own error: told with the CNA, no panel.
         QTest::mouseClick(botao, Qt::LeftButton);
         EXPECT_EQ(dialogos.Textos().value(0), QString::fromUtf8("Não foi possível consultar produto com CNA 5001!\nMensagem: Token invalido"));
+        EXPECT_EQ(dialogos.Mensagens[0].Tipo, orv::TTipoMensagem::Erro);
 
         servico.DefineResponde([](const QByteArray& pedido) {
             return pedido.contains("GerarOrdemCompra") ? RespostaAncora("", "") : Achado("5001", "7890000000017", "8511.10.00", "1234.5", "0");

@@ -273,3 +273,37 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoSalvaEAbreInstantaneo) {
     EXPECT_TRUE(f.grab().save("/tmp/rede/preview_instantaneo.png"));
     EXPECT_EQ(d.Mensagens.size(), 1u);
 }
+
+TEST_F(SaidaRelatorioJanelas, SaidaEmArquivoComoInstantaneo) {
+    QTemporaryDir pasta;
+    const QString base = pasta.filePath("etiquetas");
+    QuandoModal<TCustomSetupForm>([&](TCustomSetupForm* f) {
+        f->findChild<QRadioButton*>("rbArquivo")->setChecked(true);
+        f->findChild<QLineEdit*>("edtArquivo")->setText(base);
+        auto* cbb = f->findChild<QComboBox*>("cbbFormato");
+        cbb->setCurrentIndex(cbb->findText(QString::fromUtf8("Instantâneo do relatório (NDR)")));
+        ASSERT_GE(cbb->currentIndex(), 0);
+        QTest::mouseClick(f->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ExecutaRelatorio(TOpcoesRelatorio{}, [&](TRelatorioGrafico& rel, const TProgresso& prog) {
+        for (int p = 1; p <= 2; ++p) {
+            if (p > 1) rel.NovaPagina();
+            rel.Texto(1, 1, QString("P%1").arg(p), "Arial", 10);
+            prog(p);
+        }
+    }));
+    const TRelatorioGrafico lido = LeInstantaneo(base + ".ndr");
+    ASSERT_EQ(lido.NumPaginas(), 2);
+    EXPECT_EQ(lido.Pagina(1).value(0).Texto, "P2");
+    // Pages chosen from the preview's print range: only those are kept.
+    TEscolhaSaida e;
+    e.Destino = TDestino::Arquivo;
+    e.Instantaneo = true;
+    e.Arquivo = pasta.filePath("so2.ndr");
+    e.Paginas = {2};
+    EnviaRelatorio(lido, e);
+    const TRelatorioGrafico so2 = LeInstantaneo(e.Arquivo);
+    ASSERT_EQ(so2.NumPaginas(), 1);
+    EXPECT_EQ(so2.Pagina(0).value(0).Texto, "P2");
+    EXPECT_TRUE(d.Mensagens.empty());
+}
