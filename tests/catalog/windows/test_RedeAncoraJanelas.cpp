@@ -193,6 +193,11 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         QTest::mouseClick(Controle<QAbstractButton>(b, "btnConfirmar"), Qt::LeftButton);
         EXPECT_EQ(dialogos.Textos().value(5),
                   QString::fromUtf8("Não foi marcado nenhum produto para atualização ou os produtos marcados não possuem dados a alterar!"));
+        // The service cannot be reached: told once, the run ends at the first row.
+        orv::Instalacao::DefineValor("RedeAncora/Url", "http://127.0.0.1:1/producao/awsredeancoraservice.aspx");
+        QTest::mouseClick(Controle<QAbstractButton>(b, "spbBuscar"), Qt::LeftButton);
+        ASSERT_EQ(dialogos.Textos().size(), 7) << dialogos.Textos().join("|").toStdString();
+        EXPECT_TRUE(dialogos.Textos().value(6).startsWith(QString::fromUtf8("Falha de comunicação com a Rede Âncora"))) << dialogos.Textos().value(6).toStdString();
         Tecla(Qt::Key_Escape);
     }, "busca produto Ancora");
     QTest::mouseClick(botao, Qt::LeftButton);
