@@ -3,10 +3,15 @@
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioTexto.h"
+#include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <curl/curl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -230,9 +235,47 @@ TProdutoAncora LeProdutoAncora(const QString& resultado) {
 
 TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
                                      int limiteMs) {
-    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0")),
-                                          CriterioBuscarProdutos(cnpj, cna));
-    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(url, env, limiteMs));
+    return ConsultaProdutoAncora(TServicoAncora{url, token, cnpj, QString(), limiteMs}, cna);
+}
+
+void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
+                            int limiteMs) {
+    AdicionaCarrinhoAncora(TServicoAncora{url, token, cnpj, QString(), limiteMs}, item);
+}
+
+namespace {
+// The working files are the last call's record for whoever supports the shop; failing to write
+// one never fails the call.
+void ArquivoTrabalho(const TServicoAncora& s, const char* nome, const QByteArray& conteudo) {
+    if (s.PastaTrabalho.isEmpty()) return;
+    QSaveFile f(QDir(s.PastaTrabalho).filePath(QString::fromLatin1(nome)));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(conteudo);
+        f.commit();
+    }
+}
+}  // namespace
+
+TServicoAncora ServicoAncora() {
+    TServicoAncora s;
+    s.PastaTrabalho = PastaPrograma();
+    s.Token = TokenAncora(s.PastaTrabalho);
+    s.Url = Instalacao::Valor(QStringLiteral("RedeAncora/Url"), QString()).trimmed();
+    if (s.Url.isEmpty()) throw EOrvalis(QStringLiteral("Endereço do serviço da Rede Âncora não configurado!"));
+    const int segundos = Instalacao::Valor(QStringLiteral("RedeAncora/TempoLimite"), QStringLiteral("30")).toInt();
+    s.LimiteMs = (segundos > 0 ? segundos : 30) * 1000;
+    if (cdsConfig().Carregado() && cdsConfig().Existe(QStringLiteral("CNPJEMP"))) s.Cnpj = cdsConfig().Texto(QStringLiteral("CNPJEMP"));
+    return s;
+}
+
+TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna) {
+    const QByteArray criterio = CriterioBuscarProdutos(s.Cnpj, cna);
+    ArquivoTrabalho(s, "Criterion.xml", criterio);
+    const QByteArray env =
+        EnvelopeAncora(DocumentoIdentificacao(s.Token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0")), criterio);
+    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, env, s.LimiteMs));
+    ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
+    ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
     const QString prefixo = QStringLiteral("Não foi possível consultar produto com CNA ") + cna;
     if (!r.Erros.isEmpty()) throw EOrvalis(prefixo + QStringLiteral("!\nMensagem: ") + MensagemErroAncora(r.Erros));
     const TProdutoAncora p = LeProdutoAncora(r.Resultado);
@@ -240,15 +283,54 @@ TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, c
     return p;
 }
 
-void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
-                            int limiteMs) {
-    const QByteArray env = EnvelopeAncora(DocumentoIdentificacao(token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0")),
-                                          CriterioOrdemCompra(cnpj, QStringLiteral("1"), QStringLiteral("861"), false, {item}));
-    QByteArray resposta = ChamaAncora(url, env, limiteMs);
+void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item) {
+    const QByteArray criterio = CriterioOrdemCompra(s.Cnpj, QStringLiteral("1"), QStringLiteral("861"), false, {item});
+    ArquivoTrabalho(s, "criterionOrdemCompra.xml", criterio);
+    const QByteArray env =
+        EnvelopeAncora(DocumentoIdentificacao(s.Token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0")), criterio);
+    QByteArray resposta = ChamaAncora(s.Url, env, s.LimiteMs);
     resposta.replace("\xc3\x98", "");  // the order answer loses every "Ø"
     const TRespostaAncora r = LeRespostaAncora(resposta);
+    ArquivoTrabalho(s, "ResultOrdemCompra.xml", r.Resultado.toUtf8());
+    ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
     if (!r.Erros.isEmpty())
         throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\rMensagem: ") + MensagemErroAncora(r.Erros));
+}
+
+bool FiltroProdutosAncora(TFiltroSQL& filtro) {
+    const QString texto = filtro.Texto();
+    if (!texto.contains(QLatin1String("and a.CodFabr =")) && !texto.contains(QLatin1String("and a.CodDescPro =")))
+        return false;
+    for (QString& l : filtro.Linhas)
+        if (l == QLatin1String("Where 1=1")) l = QStringLiteral("Where 1=1 and a.CNA <> ''");
+    return true;
+}
+
+QList<TProdutoBuscaAncora> CarregaProdutosAncora(const TFiltroSQL& filtro, QSqlDatabase db) {
+    QList<TProdutoBuscaAncora> r;
+    QSqlQuery q = AbreFiltro(filtro, db);
+    while (q.next()) {
+        const QSqlRecord c = q.record();
+        TProdutoBuscaAncora l;
+        l.CodPro = c.value(QStringLiteral("CODPRO")).toInt();
+        l.CodProFabr = c.value(QStringLiteral("CODPROFABR")).toString();
+        l.DescDescPro = c.value(QStringLiteral("DESCDESCPRO")).toString();
+        l.Cna = c.value(QStringLiteral("CNA")).toString().trimmed();
+        l.Ncm = c.value(QStringLiteral("CODFISCAL")).toString();
+        l.DesFabr = c.value(QStringLiteral("DESFABR")).toString();
+        l.Ean = c.value(QStringLiteral("CODBARRAS")).toString();
+        l.Precus = c.value(QStringLiteral("PRECUS")).toDouble();
+        r << l;
+    }
+    return r;
+}
+
+void AplicaRespostaAncora(TProdutoBuscaAncora& linha, const TProdutoAncora& p) {
+    linha.DescricaoNovo = p.Descricao.left(100);
+    linha.EanNovo = RemoveFormatacao(p.Ean).left(14);
+    linha.NcmNovo = RemoveFormatacao(p.Ncm).left(30);
+    linha.PrecoAncora = p.Preco;
+    linha.Consultado = true;
 }
 
 bool NcmValido(const QString& ncm) {

@@ -3,6 +3,7 @@
 // the SOAP call over HTTP(S), the answers read back, and the NCM and EAN brought into the catalogue.
 // Answers are data: read without network access, DTDs or entities; an answer carrying a DOCTYPE is
 // refused whole.
+#include "catalog/pesquisa/FiltroProdutos.h"
 #include "foundation/Conexao.h"
 
 #include <QByteArray>
@@ -61,6 +62,33 @@ TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, c
 // EOrvalis("Não foi possível consultar web service Âncora!\rMensagem: ...") on the service's error.
 void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QString& cnpj, const TItemOrdemAncora& item,
                             int limiteMs = 30000);
+
+// One call's settings: the service's address ("RedeAncora/Url" of the installation settings; the
+// network's path is "/producao/awsredeancoraservice.aspx"), its time limit ("RedeAncora/TempoLimite",
+// seconds, default 30), the token, the shop's CNPJ as stored, and the folder of the working files
+// ("Criterion.xml", "Result.xml", ...; empty: none written).
+struct TServicoAncora {
+    QString Url, Token, Cnpj, PastaTrabalho;
+    int LimiteMs = 30000;
+};
+// From the settings and the program folder. Throws EOrvalis for a missing token file or address.
+TServicoAncora ServicoAncora();
+TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna);
+void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item);
+
+// The bulk window's list: the product filter's statement narrowed to products with a CNA. False
+// (statement untouched) when the filter names neither a maker nor a description.
+bool FiltroProdutosAncora(TFiltroSQL& filtro);
+struct TProdutoBuscaAncora {
+    bool Marcado = false;
+    int CodPro = 0;
+    QString CodProFabr, DescDescPro, DesFabr, Ncm, Cna, NcmNovo, DescricaoNovo, Ean, EanNovo;
+    double Precus = 0, PrecoAncora = 0;
+    bool Consultado = false;  // the network's columns hold an answer
+};
+QList<TProdutoBuscaAncora> CarregaProdutosAncora(const TFiltroSQL& filtro, QSqlDatabase db = zcnOrvalis());
+// A found product's answer into the row: description, NCM and EAN without punctuation, price.
+void AplicaRespostaAncora(TProdutoBuscaAncora& linha, const TProdutoAncora& p);
 
 // NCM: 8 digits. EAN (GTIN-8/12/13/14): digits with a right check digit.
 bool NcmValido(const QString& ncm);

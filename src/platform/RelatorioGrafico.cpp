@@ -5,6 +5,9 @@
 #include "platform/CodigoBarras.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QFont>
 #include <QPageLayout>
@@ -14,6 +17,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orv {
 
@@ -289,6 +296,188 @@ TAcaoPreview AcaoCaracterePreview(QChar c) {
     if (c == QChar(27)) return TAcaoPreview::Sair;
     if (c.isDigit() || c == '.' || c == '\r' || c == '\n' || c == '\b') return TAcaoPreview::Passa;
     return TAcaoPreview::Engole;
+}
+
+// ---- Snapshots ------------------------------------------------------------------------------
+namespace {
+const char* const kFormatoInstantaneo = "orvalis-relatorio";
+const int kVersaoInstantaneo = 1;
+const qint64 kTamanhoMaximoInstantaneo = 64LL * 1024 * 1024;
+const int kMaximoPaginas = 100000;
+const qint64 kMaximoItens = 5000000;
+const int kMaximoTexto = 10000;
+const double kMaximoMedida = 1000;   // cm: far beyond any sheet, still a sane number
+
+QString TipoItem(TItemGrafico::TTipo t) {
+    switch (t) {
+    case TItemGrafico::TTipo::Texto: return QStringLiteral("texto");
+    case TItemGrafico::TTipo::Linha: return QStringLiteral("linha");
+    case TItemGrafico::TTipo::Barras: return QStringLiteral("barras");
+    }
+    return QString();
+}
+
+[[noreturn]] void Invalido(const QString& arquivo, const QString& motivo) {
+    throw EOrvalis(QStringLiteral("O arquivo %1 não é um relatório válido: %2").arg(QFileInfo(arquivo).fileName(), motivo));
+}
+
+// A reader that checks every value it hands out; the first bad one refuses the whole file.
+class TLeitorInstantaneo {
+public:
+    explicit TLeitorInstantaneo(const QString& arquivo) : m_arquivo(arquivo) {}
+    double Medida(const QJsonObject& o, const char* chave, double minimo, double maximo) const {
+        const QJsonValue v = o.value(QLatin1String(chave));
+        if (!v.isDouble()) Invalido(m_arquivo, QStringLiteral("valor ausente (%1)").arg(QLatin1String(chave)));
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d < minimo || d > maximo)
+            Invalido(m_arquivo, QStringLiteral("valor fora dos limites (%1)").arg(QLatin1String(chave)));
+        return d;
+    }
+    QString Texto(const QJsonObject& o, const char* chave, int maximo, bool obrigatorio = false) const {
+        const QJsonValue v = o.value(QLatin1String(chave));
+        if (v.isUndefined() && !obrigatorio) return QString();
+        if (!v.isString()) Invalido(m_arquivo, QStringLiteral("texto ausente (%1)").arg(QLatin1String(chave)));
+        const QString t = v.toString();
+        if (t.size() > maximo) Invalido(m_arquivo, QStringLiteral("texto longo demais (%1)").arg(QLatin1String(chave)));
+        return t;
+    }
+    TItemGrafico Item(const QJsonValue& v) const {
+        if (!v.isObject()) Invalido(m_arquivo, QStringLiteral("item inválido"));
+        const QJsonObject o = v.toObject();
+        TItemGrafico i;
+        const QString tipo = o.value(QLatin1String("tipo")).toString();
+        i.X = Medida(o, "x", -kMaximoMedida, kMaximoMedida);
+        i.Y = Medida(o, "y", -kMaximoMedida, kMaximoMedida);
+        if (tipo == QLatin1String("texto")) {
+            i.Tipo = TItemGrafico::TTipo::Texto;
+            i.Texto = Texto(o, "texto", kMaximoTexto, true);
+            i.Fonte = Texto(o, "fonte", 100, true);
+            i.Tamanho = Medida(o, "tamanho", 0.1, 500);
+            i.Negrito = o.value(QLatin1String("negrito")).toBool();
+        } else if (tipo == QLatin1String("linha")) {
+            i.Tipo = TItemGrafico::TTipo::Linha;
+            i.X2 = Medida(o, "x2", -kMaximoMedida, kMaximoMedida);
+            i.Y2 = Medida(o, "y2", -kMaximoMedida, kMaximoMedida);
+        } else if (tipo == QLatin1String("barras")) {
+            i.Tipo = TItemGrafico::TTipo::Barras;
+            i.Padrao = Texto(o, "padrao", kMaximoTexto, true);
+            for (QChar c : i.Padrao)
+                if (c != QLatin1Char('0') && c != QLatin1Char('1')) Invalido(m_arquivo, QStringLiteral("barras inválidas"));
+            i.Altura = Medida(o, "altura", 0, kMaximoMedida);
+            i.LarguraModulo = Medida(o, "modulo", 0.0001, 10);
+            i.Texto = Texto(o, "texto", 100);
+        } else {
+            Invalido(m_arquivo, QStringLiteral("tipo de item desconhecido"));
+        }
+        return i;
+    }
+
+private:
+    QString m_arquivo;
+};
+
+// The bytes of a regular file, read whole. Opened without blocking and checked on the open
+// descriptor, so a pipe or device put in the file's place between a check and the open is refused
+// instead of read or waited on.
+QByteArray LeArquivoRegular(const QString& arquivo) {
+    const QByteArray nome = QFile::encodeName(arquivo);
+    if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Informe o arquivo!"));
+    const int fd = ::open(nome.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw EOrvalis(QStringLiteral("Não foi possível abrir o arquivo %1!").arg(arquivo));
+    QFile f;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Invalido(arquivo, QStringLiteral("não é um arquivo comum"));
+    }
+    if (st.st_size > kTamanhoMaximoInstantaneo) {
+        ::close(fd);
+        Invalido(arquivo, QStringLiteral("tamanho acima do limite"));
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw EOrvalis(QStringLiteral("Não foi possível abrir o arquivo %1!").arg(arquivo));
+    }
+    // A file that grows while being read is cut at the limit and then refused below.
+    const QByteArray dados = f.read(kTamanhoMaximoInstantaneo + 1);
+    if (dados.size() > kTamanhoMaximoInstantaneo) Invalido(arquivo, QStringLiteral("tamanho acima do limite"));
+    return dados;
+}
+}  // namespace
+
+QString ExtensaoInstantaneo() { return QStringLiteral(".ndr"); }
+QString NomeInstantaneo() { return QStringLiteral("Instantâneo do relatório (NDR)"); }
+
+void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& escolhidas) {
+    QString nome = arquivo.trimmed();
+    if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Informe o arquivo!"));
+    if (!QFileInfo(nome).fileName().contains(QLatin1Char('.'))) nome += ExtensaoInstantaneo();
+    QJsonArray paginas;
+    for (int pg : PaginasDe(rel, escolhidas)) {
+        QJsonArray itens;
+        for (const TItemGrafico& i : rel.Pagina(pg - 1)) {
+            QJsonObject o{{QStringLiteral("tipo"), TipoItem(i.Tipo)}, {QStringLiteral("x"), i.X}, {QStringLiteral("y"), i.Y}};
+            switch (i.Tipo) {
+            case TItemGrafico::TTipo::Texto:
+                o.insert(QStringLiteral("texto"), i.Texto);
+                o.insert(QStringLiteral("fonte"), i.Fonte);
+                o.insert(QStringLiteral("tamanho"), i.Tamanho);
+                o.insert(QStringLiteral("negrito"), i.Negrito);
+                break;
+            case TItemGrafico::TTipo::Linha:
+                o.insert(QStringLiteral("x2"), i.X2);
+                o.insert(QStringLiteral("y2"), i.Y2);
+                break;
+            case TItemGrafico::TTipo::Barras:
+                o.insert(QStringLiteral("padrao"), i.Padrao);
+                o.insert(QStringLiteral("altura"), i.Altura);
+                o.insert(QStringLiteral("modulo"), i.LarguraModulo);
+                if (!i.Texto.isEmpty()) o.insert(QStringLiteral("texto"), i.Texto);
+                break;
+            }
+            itens.append(o);
+        }
+        paginas.append(itens);
+    }
+    const QJsonObject doc{{QStringLiteral("formato"), QLatin1String(kFormatoInstantaneo)},
+                          {QStringLiteral("versao"), kVersaoInstantaneo},
+                          {QStringLiteral("titulo"), rel.Titulo},
+                          {QStringLiteral("largura"), rel.LarguraCm},
+                          {QStringLiteral("altura"), rel.AlturaCm},
+                          {QStringLiteral("paginas"), paginas}};
+    QSaveFile f(nome);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(doc).toJson(QJsonDocument::Compact)) < 0 || !f.commit())
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(nome));
+}
+
+TRelatorioGrafico LeInstantaneo(const QString& arquivo) {
+    const QByteArray dados = LeArquivoRegular(arquivo);
+    QJsonParseError erro{};
+    const QJsonDocument doc = QJsonDocument::fromJson(dados, &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject()) Invalido(arquivo, QStringLiteral("conteúdo ilegível"));
+    const QJsonObject o = doc.object();
+    if (o.value(QLatin1String("formato")).toString() != QLatin1String(kFormatoInstantaneo))
+        Invalido(arquivo, QStringLiteral("formato desconhecido"));
+    if (o.value(QLatin1String("versao")).toInt() != kVersaoInstantaneo) Invalido(arquivo, QStringLiteral("versão desconhecida"));
+    const TLeitorInstantaneo l(arquivo);
+    TRelatorioGrafico rel;
+    rel.Titulo = l.Texto(o, "titulo", 200);
+    rel.LarguraCm = l.Medida(o, "largura", 0.1, kMaximoMedida);
+    rel.AlturaCm = l.Medida(o, "altura", 0.1, kMaximoMedida);
+    const QJsonValue pv = o.value(QLatin1String("paginas"));
+    if (!pv.isArray()) Invalido(arquivo, QStringLiteral("páginas ausentes"));
+    const QJsonArray paginas = pv.toArray();
+    if (paginas.isEmpty() || paginas.size() > kMaximoPaginas) Invalido(arquivo, QStringLiteral("número de páginas inválido"));
+    qint64 total = 0;
+    for (int p = 0; p < paginas.size(); ++p) {
+        if (!paginas[p].isArray()) Invalido(arquivo, QStringLiteral("página inválida"));
+        const QJsonArray itens = paginas[p].toArray();
+        total += itens.size();
+        if (total > kMaximoItens) Invalido(arquivo, QStringLiteral("itens demais"));
+        if (p > 0) rel.NovaPagina();
+        for (const QJsonValue& v : itens) rel.Acrescenta(l.Item(v));
+    }
+    return rel;
 }
 
 }  // namespace orv

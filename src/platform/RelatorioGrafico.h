@@ -48,6 +48,8 @@ public:
     void EAN13(double x, double y, const QString& codigo, double altura, double larguraModulo, bool mostraDigitos);
     void Code128(double x, double y, const QString& texto, double altura, double larguraModulo);
     void NovaPagina() { m_paginas.append(QVector<TItemGrafico>()); }
+    // An item as it stands, on the last page (a snapshot read back).
+    void Acrescenta(const TItemGrafico& item) { m_paginas.last().append(item); }
     // Drops a last page that received nothing (a run that filled its previous page exactly).
     void RemovePaginaVaziaFinal();
 
@@ -94,6 +96,7 @@ struct TEscolhaSaida {
     int Copias = 1;
     bool Agrupar = false, Duplex = false;
     QList<int> Paginas;                 // 1-based pages to print; empty: every page
+    bool Instantaneo = false;           // the file is a snapshot (".ndr"); Formato does not apply
 };
 
 QString ExtensaoFormato(TFormatoArquivo f);   // ".pdf", ".html"
@@ -118,6 +121,21 @@ void GravaPdf(const TRelatorioGrafico& rel, const QString& arquivo, const QList<
 void GravaHtml(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
 void GravaArquivo(const TRelatorioGrafico& rel, const QString& arquivo, TFormatoArquivo formato,
                   const QList<int>& paginas = {});
+
+// ---- Snapshots ------------------------------------------------------------------------------
+// A built report kept as a file ("*.ndr", the preview's save and open): every page and item as
+// placed, in a JSON document of our own.
+QString ExtensaoInstantaneo();   // ".ndr"
+QString NomeInstantaneo();       // as the dialogs list it
+// The file name as written: trimmed, ".ndr" appended when it has no '.'. Written whole under a
+// temporary name and renamed. Throws EOrvalis when the file cannot be written.
+// Only the listed pages (1-based) when given.
+void GravaInstantaneo(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
+// Reads a snapshot the user chose, whole or nothing: a regular file only (a folder, device or pipe
+// is refused before it is read), at most 64 MB, parsed as data, and every page and item checked
+// (known kinds, finite measures within the sheet's reach, bar patterns of 0 and 1, bounded texts)
+// before the report is returned. Throws EOrvalis with the reason.
+TRelatorioGrafico LeInstantaneo(const QString& arquivo);
 
 // ---- Preview keys -----------------------------------------------------------------------------
 enum class TAcaoPreview {

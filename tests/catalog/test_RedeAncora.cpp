@@ -1,101 +1,21 @@
 #include "catalog/RedeAncora.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "support/BancoTeste.h"
+#include "support/ServicoSubstituto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace orv;
 
 namespace {
-// A stand-in for the network's service on loopback: answers every request with `resposta`, or
-// holds the connection without answering (a service that hangs) until stopped.
-class TServicoSubstituto {
-public:
-    explicit TServicoSubstituto(QByteArray resposta, bool pendura = false) : m_resposta(std::move(resposta)), m_pendura(pendura) {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_socket, 4);
-        socklen_t t = sizeof a;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &t);
-        m_porta = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Atende(); });
-    }
-    ~TServicoSubstituto() {
-        m_parar = true;
-        ::shutdown(m_socket, SHUT_RDWR);
-        ::close(m_socket);
-        if (m_cliente >= 0) ::shutdown(m_cliente, SHUT_RDWR);
-        m_thread.join();
-    }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/producao/awsredeancoraservice.aspx").arg(m_porta); }
-    QByteArray Pedido() const { return m_pedido; }
+using orvteste::TServicoSubstituto;
 
-private:
-    void Atende() {
-        while (!m_parar) {
-            const int c = ::accept(m_socket, nullptr, nullptr);
-            if (c < 0) return;
-            m_cliente = c;
-            QByteArray pedido;
-            char buf[4096];
-            // Headers, then the body by its length.
-            while (!pedido.contains("\r\n\r\n")) {
-                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                pedido.append(buf, n);
-            }
-            const int fim = int(pedido.indexOf("\r\n\r\n")) + 4;
-            const int i = int(pedido.toLower().indexOf("content-length:"));
-            const int tamanho = i >= 0 ? pedido.mid(i + 15, pedido.indexOf("\r\n", i) - i - 15).trimmed().toInt() : 0;
-            while (pedido.size() - fim < tamanho) {
-                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                pedido.append(buf, n);
-            }
-            m_pedido = pedido;
-            if (m_pendura) {
-                while (!m_parar && ::recv(c, buf, sizeof buf, 0) > 0) {
-                }
-            } else {
-                const QByteArray r = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                                     QByteArray::number(m_resposta.size()) + "\r\nConnection: close\r\n\r\n" + m_resposta;
-                ::send(c, r.constData(), size_t(r.size()), 0);
-            }
-            ::close(c);
-            m_cliente = -1;
-        }
-    }
-    QByteArray m_resposta;
-    bool m_pendura;
-    int m_socket = -1;
-    std::atomic<int> m_cliente{-1};
-    int m_porta = 0;
-    std::atomic<bool> m_parar{false};
-    std::thread m_thread;
-    QByteArray m_pedido;
-};
-
-QByteArray Resposta(const QString& resultado, const QString& erros) {
-    const QString r = QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                                     "<soap:Body><ExecuteResponse xmlns=\"RedeAncoraServices\"><Result>%1</Result><Erros>%2</Erros>"
-                                     "</ExecuteResponse></soap:Body></soap:Envelope>")
-                          .arg(resultado.toHtmlEscaped(), erros.toHtmlEscaped());
-    return r.toUtf8();
-}
+QByteArray Resposta(const QString& resultado, const QString& erros) { return orvteste::RespostaAncora(resultado, erros); }
 const QString kAchado = QString::fromUtf8(
     "<Retorno><Resultados><Produto><Cna>123</Cna><Descricao>VELA IGNIÇÃO</Descricao><ean>7891234567895</ean>"
     "<NCM>8511.10.00</NCM><PRECO>12.34</PRECO><Estoque>15</Estoque></Produto></Resultados></Retorno>");
@@ -276,4 +196,103 @@ TEST_F(RedeAncoraDb, GravaValidosListaRecusadosEAudita) {
     EXPECT_EQ(u.Gravados, 0);
     EXPECT_EQ(u.Recusados.value(0), QString::fromUtf8("3: NCM 84099190 não cadastrado em Classificação fiscal"));
     EXPECT_EQ(ValorSQL("Select CodFiscal From Produtos Where CodPro = 3").toString(), QString("00000000"));
+}
+
+TEST(RedeAncora, ServicoDasConfiguracoesEArquivosDeTrabalho) {
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    struct Restaura {
+        ~Restaura() { DefinePastaPrograma(QString()); }
+    } restaura;
+    // The token is looked for first, then the address.
+    try {
+        ServicoAncora();
+        FAIL();
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), QString::fromUtf8("Não foi possível encontrar o arquivo do Token!"));
+    }
+    QDir(pasta.path()).mkpath("tokengenerator");
+    QFile f(pasta.filePath("tokengenerator/ARATokenGenerator.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SEGREDO\n");
+    f.close();
+    try {
+        ServicoAncora();
+        FAIL();
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), QString::fromUtf8("Endereço do serviço da Rede Âncora não configurado!"));
+    }
+    TServicoSubstituto s(Resposta(kAchado, ""));
+    Instalacao::DefineValor("RedeAncora/Url", s.Url());
+    Instalacao::DefineValor("RedeAncora/TempoLimite", "5");
+    const TServicoAncora sv = ServicoAncora();
+    EXPECT_EQ(sv.LimiteMs, 5000);
+    EXPECT_EQ(sv.Token, QString("SEGREDO"));
+    EXPECT_EQ(ConsultaProdutoAncora(sv, "123").Ean, QString("7891234567895"));
+    // The criterion and the answer are left for support; the token travels but is never written.
+    auto le = [&](const char* nome) {
+        QFile a(pasta.filePath(nome));
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray("<ausente>");
+    };
+    EXPECT_TRUE(le("Criterion.xml").contains("<CNA>123</CNA>"));
+    EXPECT_TRUE(le("Result.xml").contains("<Resultados>"));
+    EXPECT_TRUE(le("Erros.xml").isEmpty());
+    EXPECT_TRUE(s.Pedido().contains("SEGREDO"));
+    for (const QString& a : QDir(pasta.path()).entryList(QDir::Files))
+        EXPECT_FALSE(le(a.toUtf8().constData()).contains("SEGREDO")) << a.toStdString();
+    s.DefineResposta(Resposta("", "<Message>Sem saldo</Message>"));
+    EXPECT_THROW(AdicionaCarrinhoAncora(sv, {"123", "789", "VELA", "1,00"}), EOrvalis);
+    EXPECT_TRUE(le("criterionOrdemCompra.xml").contains("<ProdutoCNA>123</ProdutoCNA>"));
+    EXPECT_TRUE(le("Erros.xml").contains("Sem saldo"));
+}
+
+TEST(RedeAncora, FiltroPedeFabricanteOuDescricaoESoProdutosComCna) {
+    struct Caso {
+        const char* nome;
+        void (*preenche)(TFiltroProdutos&);
+        bool aceito;
+    } casos[] = {
+        {"vazio", [](TFiltroProdutos&) {}, false},
+        {"so grupo", [](TFiltroProdutos& f) { f.CodGru = "1"; }, false},
+        {"fabricante", [](TFiltroProdutos& f) { f.CodFabr = "1"; }, true},
+        {"descricao", [](TFiltroProdutos& f) { f.CodDescPro = "7"; }, true},
+    };
+    for (const Caso& c : casos) {
+        TFiltroProdutos f;
+        c.preenche(f);
+        TFiltroSQL sql = MontaFiltroProdutos(f);
+        const QString antes = sql.Texto();
+        EXPECT_EQ(FiltroProdutosAncora(sql), c.aceito) << c.nome;
+        if (c.aceito) EXPECT_TRUE(sql.Linhas.contains("Where 1=1 and a.CNA <> ''")) << c.nome;
+        else EXPECT_EQ(sql.Texto(), antes) << c.nome;
+    }
+    TProdutoBuscaAncora l;
+    TProdutoAncora p;
+    p.Descricao = "VELA";
+    p.Ean = "789.1234-567895";
+    p.Ncm = "8511.10.00";
+    p.Preco = 9.5;
+    AplicaRespostaAncora(l, p);
+    EXPECT_EQ(l.EanNovo, QString("7891234567895"));
+    EXPECT_EQ(l.NcmNovo, QString("85111000"));
+    EXPECT_DOUBLE_EQ(l.PrecoAncora, 9.5);
+}
+
+TEST_F(RedeAncoraDb, CarregaSoOsProdutosComCna) {
+    ExecutaSQL("Update Produtos Set CNA = '555', PreCus = 3.25 Where CodPro = 1");
+    ExecutaSQL("Update Produtos Set CNA = '' Where CodPro = 2");
+    ExecutaSQL("Update Produtos Set CNA = '777' Where CodPro = 4");
+    TFiltroProdutos f;
+    f.CodFabr = "1";
+    f.Ordem = {QString::fromUtf8("Cód. Interno")};
+    TFiltroSQL sql = MontaFiltroProdutos(f);
+    ASSERT_TRUE(FiltroProdutosAncora(sql));
+    const auto linhas = CarregaProdutosAncora(sql);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0].CodPro, 1);
+    EXPECT_EQ(linhas[0].Cna, QString("555"));
+    EXPECT_EQ(linhas[0].Ncm, QString("00000000"));
+    EXPECT_EQ(linhas[0].DesFabr, QString("NGK"));
+    EXPECT_DOUBLE_EQ(linhas[0].Precus, 3.25);
+    EXPECT_EQ(linhas[1].Ean, QString("7891234567895"));
 }

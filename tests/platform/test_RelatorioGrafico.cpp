@@ -4,7 +4,10 @@
 
 #include "support/BancoTeste.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -118,4 +121,102 @@ TEST(SaidaRelatorio, PaginaVaziaFinalDescartada) {
     TRelatorioGrafico vazio;
     vazio.RemovePaginaVaziaFinal();
     EXPECT_EQ(vazio.NumPaginas(), 1);  // a report always has a page
+}
+
+namespace {
+TRelatorioGrafico RelatorioDeDuasPaginas() {
+    TRelatorioGrafico r;
+    r.Titulo = QString::fromUtf8("Etiquetas de preço");
+    r.LarguraCm = 10;
+    r.AlturaCm = 6.5;
+    r.Texto(0.5, 0.5, QString::fromUtf8("PASTILHA ÇÃO \"A\" <b>"), "Verdana", 7, true);
+    r.Linha(0.1, 1.2, 9.9, 1.25);
+    r.NovaPagina();
+    r.EAN13(1, 2, "789100031550", 1.5, 0.03, true);
+    r.Code128(5, 2, "12345678", 1.2, 0.04);
+    return r;
+}
+QString Escreve(const QTemporaryDir& pasta, const char* nome, const QByteArray& conteudo) {
+    QFile f(pasta.filePath(nome));
+    if (f.open(QIODevice::WriteOnly)) f.write(conteudo);
+    return f.fileName();
+}
+}  // namespace
+
+TEST(Instantaneo, GravadoELidoDeVoltaIgual) {
+    QTemporaryDir pasta;
+    const TRelatorioGrafico r = RelatorioDeDuasPaginas();
+    GravaInstantaneo(r, pasta.filePath("copia"));   // no point: the extension is added
+    ASSERT_TRUE(QFile::exists(pasta.filePath("copia.ndr")));
+    const TRelatorioGrafico l = LeInstantaneo(pasta.filePath("copia.ndr"));
+    EXPECT_EQ(l.Titulo, r.Titulo);
+    EXPECT_DOUBLE_EQ(l.LarguraCm, 10);
+    EXPECT_DOUBLE_EQ(l.AlturaCm, 6.5);
+    ASSERT_EQ(l.NumPaginas(), 2);
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_EQ(l.Pagina(p).size(), r.Pagina(p).size());
+        for (int i = 0; i < r.Pagina(p).size(); ++i) {
+            const TItemGrafico &a = r.Pagina(p)[i], &b = l.Pagina(p)[i];
+            EXPECT_EQ(int(a.Tipo), int(b.Tipo));
+            EXPECT_DOUBLE_EQ(a.X, b.X);
+            EXPECT_DOUBLE_EQ(a.Y2, b.Y2);
+            EXPECT_EQ(a.Texto, b.Texto);
+            EXPECT_EQ(a.Fonte, b.Fonte);
+            EXPECT_EQ(a.Negrito, b.Negrito);
+            EXPECT_EQ(a.Padrao, b.Padrao);
+            EXPECT_DOUBLE_EQ(a.LarguraModulo, b.LarguraModulo);
+        }
+    }
+    // A name with a point stays as typed; a file that cannot be written is told.
+    GravaInstantaneo(r, pasta.filePath("outro.rel"));
+    EXPECT_TRUE(QFile::exists(pasta.filePath("outro.rel")));
+    EXPECT_THROW(GravaInstantaneo(r, pasta.filePath("nao/existe/x.ndr")), EOrvalis);
+}
+
+TEST(Instantaneo, ArquivoRuimRecusadoInteiro) {
+    QTemporaryDir pasta;
+    GravaInstantaneo(RelatorioDeDuasPaginas(), pasta.filePath("bom.ndr"));
+    QFile bom(pasta.filePath("bom.ndr"));
+    ASSERT_TRUE(bom.open(QIODevice::ReadOnly));
+    const QByteArray valido = bom.readAll();
+    auto troca = [&](const char* de, const char* para) { return QByteArray(valido).replace(de, para); };
+    ASSERT_TRUE(valido.contains("\"tipo\":\"barras\""));
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+    } casos[] = {
+        {"vazio.ndr", ""},
+        {"lixo.ndr", "\x89PNG\r\n\x1a\n...."},
+        {"truncado.ndr", valido.left(valido.size() / 2)},
+        {"outro_formato.ndr", troca("orvalis-relatorio", "outra-coisa")},
+        {"versao.ndr", troca("\"versao\":1", "\"versao\":9")},
+        {"tipo.ndr", troca("\"tipo\":\"linha\"", "\"tipo\":\"imagem\"")},
+        {"barras.ndr", troca("\"padrao\":\"101", "\"padrao\":\"1x1")},
+        {"fonte.ndr", troca("\"tamanho\":7", "\"tamanho\":-7")},
+        {"medida.ndr", troca("\"largura\":10", "\"largura\":1e300")},
+        {"sem_paginas.ndr", troca("\"paginas\":[", "\"paginas\":{\"a\":[").replace("]]}", "]]}}")},
+        {"zero_paginas.ndr", "{\"formato\":\"orvalis-relatorio\",\"versao\":1,\"largura\":10,\"altura\":5,\"paginas\":[]}"},
+        {"texto_numero.ndr", troca("\"fonte\":\"Verdana\"", "\"fonte\":12")},
+    };
+    for (const Caso& c : casos) {
+        const QString a = Escreve(pasta, c.nome, c.conteudo);
+        try {
+            LeInstantaneo(a);
+            ADD_FAILURE() << c.nome;
+        } catch (const EOrvalis& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8("O arquivo %1 não é um relatório válido: ").arg(c.nome)))
+                << c.nome << ": " << e.Mensagem().toStdString();
+        }
+    }
+    // Not a regular file: a folder, a pipe nobody writes to (no wait), a device; none is read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pasta.filePath("fila.ndr")).constData(), 0600), 0);
+    for (const QString& a : {pasta.path(), pasta.filePath("fila.ndr"), QStringLiteral("/dev/zero")})
+        EXPECT_THROW(LeInstantaneo(a), EOrvalis) << a.toStdString();
+    // Larger than the limit: refused by its size, without reading it.
+    QFile grande(pasta.filePath("grande.ndr"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(grande.resize(65LL * 1024 * 1024));
+    grande.close();
+    EXPECT_THROW(LeInstantaneo(grande.fileName()), EOrvalis);
+    EXPECT_THROW(LeInstantaneo(pasta.filePath("nao_existe.ndr")), EOrvalis);
 }

@@ -30,6 +30,60 @@ std::optional<TItemEtiquetaProduto> ItemAvulso(int codPro, double qtd, int copia
     return i;
 }
 
+QList<TPedidoEtiqueta> PedidosEtiquetas(const QString& codCli, const QString& codPed, QSqlDatabase db) {
+    QString sql = QStringLiteral(
+        "Select a.CodPed, a.Data, a.Hora, "
+        "Coalesce(Sum(b.Qtd * b.PreVenda * (1 - Coalesce(b.Desconto, 0) / 100) * (1 - Coalesce(a.Desconto, 0) / 100)), 0) "
+        "+ Coalesce(a.ValFrete, 0) + Coalesce(a.ValDespAce, 0) as ValPed "
+        "from Pedidos a left join PedidosItens b on a.CodPed = b.CodPed Where 1 = 1");
+    QVariantList valores;
+    // Only digits reach the statement, and as bound values.
+    const auto filtra = [&](const QString& texto, const char* linha) {
+        bool ok = false;
+        const qlonglong v = texto.trimmed().toLongLong(&ok);
+        if (texto.trimmed().isEmpty()) return;
+        if (!ok) throw EOrvalis(QStringLiteral("Código inválido!"));
+        sql += QLatin1String(linha);
+        valores << v;
+    };
+    filtra(codCli, " and a.CodCli = ?");
+    filtra(codPed, " and a.CodPed = ?");
+    sql += QStringLiteral(" group by a.CodPed, a.Data, a.Hora, a.ValFrete, a.ValDespAce, a.Desconto Order by a.CodPed Desc");
+    QSqlQuery q = ExecutaSQL(sql, valores, db);
+    QList<TPedidoEtiqueta> r;
+    while (q.next()) r << TPedidoEtiqueta{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toTime(), q.value(3).toDouble()};
+    return r;
+}
+
+QList<TItemEtiquetaProduto> ItensPedidoEtiquetas(int codPed, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select pro.CodPro, pro.CodBarras, pro.CodProFabr, d.DescDescPro, p.CodCli, p.CodPed, "
+                                            "pro.InfCompl, pi.Qtd, pro.Local, pro.ReferenciaInterna, pro.PreVenda, f.DesFabr "
+                                            "from Pedidos p, PedidosItens pi, Produtos pro, DescProd d, Fabricantes f "
+                                            "where pi.CodPro = pro.CodPro and pro.CodDescPro = d.CodDescPro and pro.CodFabr = f.CodFabr "
+                                            "and p.CodPed = pi.CodPed and p.CodPed = ? order by pro.CodPro"),
+                             {codPed}, db);
+    QList<TItemEtiquetaProduto> r;
+    while (q.next()) {
+        TItemEtiquetaProduto i;
+        i.Tipo = QStringLiteral("PV");
+        i.CodPro = q.value(0).toInt();
+        i.CodBarra = q.value(1).toString().trimmed();
+        i.CodProFabr = q.value(2).toString().trimmed();
+        i.DescDescPro = q.value(3).toString().trimmed();
+        i.CodCli = q.value(4).toString();
+        i.CodPed = q.value(5).toString();
+        i.InfCompl = q.value(6).toString().trimmed();
+        i.Qtd = q.value(7).toDouble();
+        i.Local = q.value(8).toString().trimmed();
+        i.ReferenciaInterna = q.value(9).toString().trimmed();
+        i.PreVenda = q.value(10).toDouble();
+        i.Fabricante = q.value(11).toString().trimmed();
+        i.Copias = 1;
+        r << i;
+    }
+    return r;
+}
+
 void GeraCodigosBarras(QList<TItemEtiquetaProduto>& itens, QSqlDatabase db) {
     QHash<int, QString> dados;
     {

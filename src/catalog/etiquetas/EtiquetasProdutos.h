@@ -1,16 +1,18 @@
 #pragma once
-// Price and bar-code labels of products: the list of rows to print (one product at a time for now),
-// internal bar codes given on the spot, the thermal printer layouts of the four label types and the
-// page-printer sheets.
+// Price and bar-code labels of products: the list of rows to print (one product at a time or the
+// items of a sales order), internal bar codes given on the spot, the thermal printer layouts of the
+// four label types and the page-printer sheets.
 //
-// Rows from a sales order ("PV") or an entry invoice ("NF") come when those registries exist: their
-// readers will fill TItemEtiquetaProduto the same way ItemAvulso does.
+// Rows from an entry invoice ("NF") come when the invoices of entry exist: their reader will fill
+// TItemEtiquetaProduto the same way ItemAvulso and ItensPedidoEtiquetas do.
 #include "catalog/Produtos.h"  // CodigoBarrasInterno
 #include "foundation/Conexao.h"
 #include "platform/ImpressoraEtiquetas.h"
 #include "platform/RelatorioGrafico.h"
 
+#include <QDate>
 #include <QList>
+#include <QTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -36,6 +38,20 @@ struct TItemEtiquetaProduto {
 
 // One product by its code, with quantity and copies; nullopt when it does not exist.
 std::optional<TItemEtiquetaProduto> ItemAvulso(int codPro, double qtd, int copias, QSqlDatabase db = zcnOrvalis());
+
+// The orders offered by the order dialog, newest first: all, a customer's, and/or one number (empty
+// texts do not filter; typed digits are bound). The value is the items' quantity times price less
+// the item's and then the order's discount percentage, plus the order's freight and other expenses
+// once.
+struct TPedidoEtiqueta {
+    int CodPed = 0;
+    QDate Data;
+    QTime Hora;
+    double ValPed = 0;
+};
+QList<TPedidoEtiqueta> PedidosEtiquetas(const QString& codCli, const QString& codPed, QSqlDatabase db = zcnOrvalis());
+// The items of an order as marked rows of type "PV": quantity of the item, one copy each.
+QList<TItemEtiquetaProduto> ItensPedidoEtiquetas(int codPed, QSqlDatabase db = zcnOrvalis());
 
 // Gives every row without a bar code its internal code and stores it in the product, in one
 // transaction. A code already held by another product refuses the whole run (nothing written);

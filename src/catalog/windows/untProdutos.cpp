@@ -7,6 +7,7 @@
 #include "catalog/windows/untEditaAplicacoes.h"
 #include "catalog/windows/untEditaProRel.h"
 #include "catalog/windows/untEditaSimilares.h"
+#include "catalog/windows/untBuscaInfAncora.h"
 #include "catalog/pesquisa/windows/untFiltraProdutos.h"
 #include "catalog/etiquetas/windows/untEtiquetas.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
@@ -223,6 +224,7 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     connect(ui->menSair, &QAction::triggered, this, &QWidget::close);
     liga(ui->btnListar, &TfrmProdutos::btnListarClick);
     liga(ui->btnFiltro, &TfrmProdutos::btnFiltroClick);
+    connect(ui->btnAncora, &QAbstractButton::clicked, this, [this] { BuscaInfAncora(this); });
     connect(ui->menListar, &QAction::triggered, this, &TfrmProdutos::btnListarClick);
     connect(ui->menFiltrar, &QAction::triggered, this, &TfrmProdutos::btnFiltroClick);
     connect(ui->stgFiltro, &QTableWidget::cellDoubleClicked, this, [this] { stgFiltroEscolhe(); });

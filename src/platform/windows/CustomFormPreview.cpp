@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -28,13 +30,14 @@ const int kSombra = 2;
 
 class TFolhaPreview : public QWidget {
 public:
-    TFolhaPreview(const TRelatorioGrafico& rel, QWidget* parent) : QWidget(parent), m_rel(rel) {}
+    TFolhaPreview(const TRelatorioGrafico& rel, QWidget* parent) : QWidget(parent), m_rel(&rel) {}
+    void Relatorio(const TRelatorioGrafico& rel) { m_rel = &rel; }
     void Define(int pagina, double k) {
         m_pagina = pagina;
         m_k = k;
-        const int margem = qRound(m_rel.LarguraCm * k * 0.05);
+        const int margem = qRound(m_rel->LarguraCm * k * 0.05);
         m_margem = margem;
-        resize(qRound(m_rel.LarguraCm * k) + 2 * margem + kSombra, qRound(m_rel.AlturaCm * k) + 2 * margem + kSombra);
+        resize(qRound(m_rel->LarguraCm * k) + 2 * margem + kSombra, qRound(m_rel->AlturaCm * k) + 2 * margem + kSombra);
         update();
     }
 
@@ -42,16 +45,16 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Dark));
-        const QRectF folha(m_margem, m_margem, m_rel.LarguraCm * m_k, m_rel.AlturaCm * m_k);
+        const QRectF folha(m_margem, m_margem, m_rel->LarguraCm * m_k, m_rel->AlturaCm * m_k);
         p.fillRect(folha.translated(kSombra, kSombra), Qt::black);
         p.fillRect(folha, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(m_margem, m_margem);
-        DesenhaPagina(p, m_rel, m_pagina - 1, m_k);
+        DesenhaPagina(p, *m_rel, m_pagina - 1, m_k);
     }
 
 private:
-    const TRelatorioGrafico& m_rel;
+    const TRelatorioGrafico* m_rel;
     int m_pagina = 1;
     double m_k = 1;
     int m_margem = 0;
@@ -78,6 +81,7 @@ TCustomPreviewForm::TCustomPreviewForm(std::shared_ptr<const TRelatorioGrafico> 
         std::function<void()> faz;
     };
     const TDef arquivo[] = {
+        {"actAbrir", "&Abrir", QKeySequence(Qt::CTRL | Qt::Key_O), "Abrir outro relatório", nullptr, [this] { Abre(); }},
         {"actSalvar", "&Salvar como...", QKeySequence(Qt::CTRL | Qt::Key_S), "Salvar o relatório", ui->btnSalvar, [this] { Salva(); }},
         {"actImprimir", "&Imprimir", QKeySequence(Qt::CTRL | Qt::Key_P), "Imprimir o relatório", ui->btnImprimir, [this] { Imprime(); }},
         {"actSair", "Sai&r", QKeySequence(), "Sair da visualização", ui->btnSair, [this] { close(); }},
@@ -217,18 +221,50 @@ void TCustomPreviewForm::Imprime() {
 }
 
 void TCustomPreviewForm::Salva() {
+    const QString ndr = NomeInstantaneo() + QStringLiteral(" (*.ndr)");
     const QString pdf = NomeFormato(TFormatoArquivo::PDF) + QStringLiteral(" (*.pdf)");
     const QString html = NomeFormato(TFormatoArquivo::HTML) + QStringLiteral(" (*.html *.htm)");
     QString filtro;
     const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar o relatório"), QString(),
-                                                   pdf + QStringLiteral(";;") + html, &filtro);
+                                                   ndr + QStringLiteral(";;") + pdf + QStringLiteral(";;") + html, &filtro);
     if (f.isEmpty()) return;
-    const TFormatoArquivo formato = FormatoDoArquivo(f).value_or(filtro == html ? TFormatoArquivo::HTML : TFormatoArquivo::PDF);
     try {
-        GravaArquivo(*m_rel, CompletaNomeArquivo(f, formato), formato);
+        // The file's own extension decides; without one, the filter chosen in the dialog.
+        const std::optional<TFormatoArquivo> formato = FormatoDoArquivo(f);
+        if (formato) GravaArquivo(*m_rel, f.trimmed(), *formato);
+        else if (QFileInfo(f).suffix().compare(QLatin1String("ndr"), Qt::CaseInsensitive) == 0 || filtro == ndr)
+            GravaInstantaneo(*m_rel, f);
+        else {
+            const TFormatoArquivo escolhido = filtro == html ? TFormatoArquivo::HTML : TFormatoArquivo::PDF;
+            GravaArquivo(*m_rel, CompletaNomeArquivo(f, escolhido), escolhido);
+        }
     } catch (const EOrvalis& x) {
         MostraErro(x.Mensagem());
     }
+}
+
+void TCustomPreviewForm::Abre() {
+    const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir outro relatório"), QString(),
+                                                   NomeInstantaneo() + QStringLiteral(" (*.ndr);;Todos os arquivos (*)"));
+    if (f.isEmpty()) return;
+    AbreInstantaneo(f);
+}
+
+bool TCustomPreviewForm::AbreInstantaneo(const QString& arquivo) {
+    std::shared_ptr<const TRelatorioGrafico> novo;
+    try {
+        novo = std::make_shared<const TRelatorioGrafico>(LeInstantaneo(arquivo));
+    } catch (const EOrvalis& x) {
+        // The report shown stays as it was.
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    m_rel = std::move(novo);
+    m_folha->Relatorio(*m_rel);
+    m_pagina = 1;
+    setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" - [ ") + arquivo + QStringLiteral(" ]"));
+    Atualiza();
+    return true;
 }
 
 bool TCustomPreviewForm::Tecla(QKeyEvent* e) {

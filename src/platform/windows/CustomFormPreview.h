@@ -1,6 +1,7 @@
 #pragma once
 // "Visualização do Relatório": the pages of a graphic report on screen, with page and zoom
-// controls, printing (through the output window) and saving as PDF or HTML.
+// controls, printing (through the output window), saving as a snapshot, PDF or HTML, and opening a
+// saved snapshot in its place.
 #include "platform/RelatorioGrafico.h"
 
 #include <QDialog>
@@ -33,6 +34,10 @@ public:
     // Called after printing from the preview, with the choice made.
     std::function<void(const TEscolhaSaida&)> AoImprimir;
     QAction* Acao(const QString& nome) const;
+    // Shows the snapshot of that file instead of the report shown; a file that is not a valid
+    // snapshot is told and changes nothing. True when shown.
+    bool AbreInstantaneo(const QString& arquivo);
+    const TRelatorioGrafico& Relatorio() const { return *m_rel; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -43,6 +48,7 @@ private:
     void Atualiza();
     void Imprime();
     void Salva();
+    void Abre();
     void IrPara();
     bool Tecla(QKeyEvent* e);
     std::unique_ptr<Ui::TCustomPreviewForm> ui;

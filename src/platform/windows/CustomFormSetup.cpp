@@ -4,12 +4,19 @@
 #include "ui_CustomFormSetup.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpressionValidator>
 
 namespace orv {
+
+namespace {
+// The snapshot in the format list: not one of the rendered formats.
+const int kFormatoInstantaneo = -1;
+bool EhInstantaneo(const QString& arquivo) { return QFileInfo(arquivo).suffix().compare(QLatin1String("ndr"), Qt::CaseInsensitive) == 0; }
+}  // namespace
 
 QStringList TCustomSetupForm::Impressoras() { return QPrinterInfo::availablePrinterNames(); }
 
@@ -23,6 +30,7 @@ TCustomSetupForm::TCustomSetupForm(const TOpcoesRelatorio& opcoes, int totalPagi
     ui->edtAte->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), this));
     for (TFormatoArquivo f : {TFormatoArquivo::PDF, TFormatoArquivo::HTML})
         ui->cbbFormato->addItem(NomeFormato(f), int(f));
+    ui->cbbFormato->addItem(NomeInstantaneo(), kFormatoInstantaneo);
 
     AtualizaImpressora();
     const bool temImp = TemImpressora();
@@ -89,12 +97,13 @@ void TCustomSetupForm::AtualizaOK() {
 }
 
 void TCustomSetupForm::Procura() {
-    const QString filtro = QStringLiteral("%1 (*.pdf);;%2 (*.html *.htm)")
-                               .arg(NomeFormato(TFormatoArquivo::PDF), NomeFormato(TFormatoArquivo::HTML));
+    const QString filtro = QStringLiteral("%1 (*.pdf);;%2 (*.html *.htm);;%3 (*.ndr)")
+                               .arg(NomeFormato(TFormatoArquivo::PDF), NomeFormato(TFormatoArquivo::HTML), NomeInstantaneo());
     const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"), ui->edtArquivo->text(), filtro);
     if (f.isEmpty()) return;
     ui->edtArquivo->setText(f);
     if (auto formato = FormatoDoArquivo(f)) ui->cbbFormato->setCurrentIndex(ui->cbbFormato->findData(int(*formato)));
+    else if (EhInstantaneo(f)) ui->cbbFormato->setCurrentIndex(ui->cbbFormato->findData(kFormatoInstantaneo));
 }
 
 void TCustomSetupForm::Confirma() {
@@ -103,8 +112,14 @@ void TCustomSetupForm::Confirma() {
     if (ui->rbImpressora->isChecked()) e.Destino = TDestino::Impressora;
     else if (ui->rbArquivo->isChecked()) {
         e.Destino = TDestino::Arquivo;
-        e.Formato = TFormatoArquivo(ui->cbbFormato->currentData().toInt());
-        e.Arquivo = CompletaNomeArquivo(ui->edtArquivo->text(), e.Formato);
+        e.Instantaneo = ui->cbbFormato->currentData().toInt() == kFormatoInstantaneo;
+        if (e.Instantaneo) {
+            e.Arquivo = ui->edtArquivo->text().trimmed();
+            if (!QFileInfo(e.Arquivo).fileName().contains(QLatin1Char('.'))) e.Arquivo += ExtensaoInstantaneo();
+        } else {
+            e.Formato = TFormatoArquivo(ui->cbbFormato->currentData().toInt());
+            e.Arquivo = CompletaNomeArquivo(ui->edtArquivo->text(), e.Formato);
+        }
         if (e.Arquivo.isEmpty()) return;
     } else e.Destino = TDestino::Video;
     e.Copias = m_opcoes.PermiteCopias ? qMax(1, ui->edtCopias->text().toInt()) : m_opcoes.Copias;

@@ -14,7 +14,8 @@ namespace orv {
 
 void EnviaRelatorio(const TRelatorioGrafico& rel, const TEscolhaSaida& e) {
     if (e.Destino == TDestino::Arquivo) {
-        GravaArquivo(rel, e.Arquivo, e.Formato, e.Paginas);
+        if (e.Instantaneo) GravaInstantaneo(rel, e.Arquivo, e.Paginas);
+        else GravaArquivo(rel, e.Arquivo, e.Formato, e.Paginas);
         return;
     }
     if (e.Destino != TDestino::Impressora) return;

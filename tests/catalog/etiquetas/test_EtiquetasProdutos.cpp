@@ -204,3 +204,40 @@ TEST_F(EtiquetasProdutosDb, CodigoDeOutroProdutoRecusaTudo) {
     EXPECT_TRUE(Barras(123).isEmpty());
     EXPECT_TRUE(itens[0].CodBarra.isEmpty());
 }
+
+TEST_F(EtiquetasProdutosDb, ItensDoPedidoEValorDosPedidos) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (7, 'OFICINA DO ZE')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (8, 'OUTRA')");
+    // Order 50: 5 x 10.00 less 10 %, 2 x 20.00; order discount 5 %, freight 7.50 and expenses 2.50
+    // (once, not once per item). Order 51 has no items. Order 52 is another customer's.
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data, Hora, Desconto, ValFrete, ValDespAce) "
+               "values (50, 7, '2026-12-01', '10:30:00', 5, 7.5, 2.5)");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data) values (51, 7, '2026-12-02')");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data) values (52, 8, '2026-12-03')");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (50, 124, 5, 10, 10)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (50, 123, 2, 20, 0)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (52, 125, 1, 1, 0)");
+
+    const auto pedidos = PedidosEtiquetas("7", "");
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(pedidos[0].CodPed, 51);   // newest first
+    EXPECT_DOUBLE_EQ(pedidos[0].ValPed, 0);
+    EXPECT_EQ(pedidos[1].CodPed, 50);
+    EXPECT_NEAR(pedidos[1].ValPed, (45 + 40) * 0.95 + 7.5 + 2.5, 1e-9);
+    EXPECT_EQ(pedidos[1].Hora, QTime(10, 30));
+    EXPECT_EQ(PedidosEtiquetas("", "52").size(), 1);
+    EXPECT_EQ(PedidosEtiquetas("", "").size(), 3);
+    EXPECT_THROW(PedidosEtiquetas("7 or 1=1", ""), EOrvalis);
+
+    const auto itens = ItensPedidoEtiquetas(50);
+    ASSERT_EQ(itens.size(), 2);
+    EXPECT_EQ(itens[1].CodPro, 124);
+    EXPECT_EQ(itens[1].Tipo, QString("PV"));
+    EXPECT_DOUBLE_EQ(itens[1].Qtd, 5);   // one row with the quantity, one copy
+    EXPECT_EQ(itens[1].Copias, 1);
+    EXPECT_EQ(itens[1].CodCli, QString("7"));
+    EXPECT_EQ(itens[1].CodPed, QString("50"));
+    EXPECT_EQ(itens[1].Local, QString("B2"));
+    EXPECT_TRUE(itens[1].Marcado);
+    EXPECT_TRUE(ItensPedidoEtiquetas(51).isEmpty());
+}

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,4 +205,105 @@ TEST_F(SaidaRelatorioJanelas, ArquivoEmPastaInexistenteDaMensagemClara) {
     } catch (const EOrvalis& x) {
         EXPECT_EQ(x.Mensagem(), QString::fromUtf8("Impressora não encontrada: FILA_QUE_NAO_EXISTE"));
     }
+}
+
+TEST_F(SaidaRelatorioJanelas, VisualizacaoSalvaEAbreInstantaneo) {
+    QTemporaryDir pasta;
+    TCustomPreviewForm f(Relatorio(3), TOpcoesRelatorio{});
+    f.resize(1300, 740);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() != nullptr; }));
+    EXPECT_EQ(f.Acao("actAbrir")->toolTip(), QString::fromUtf8("Abrir outro relatório"));
+
+    // Ctrl+S offers the snapshot first; a name without a point gets ".ndr".
+    const QString copia = pasta.filePath("copia");
+    QuandoModal<QFileDialog>([&](QFileDialog* dlg) {
+        EXPECT_EQ(dlg->nameFilters().value(0), QString::fromUtf8("Instantâneo do relatório (NDR) (*.ndr)"));
+        dlg->selectNameFilter(dlg->nameFilters().value(0));
+        dlg->selectFile(copia);
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QTest::keySequence(&f, QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_TRUE(QFile::exists(copia + ".ndr")) << d.Textos().join("|").toStdString();
+
+    // The offscreen platform does not give the activation back after a dialog: the user clicks the
+    // preview again before the next key.
+    auto ativa = [&] {
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return f.isActiveWindow(); }));
+    };
+    auto abre = [&](const QString& arquivo) {
+        ativa();
+        QuandoModal<QFileDialog>([arquivo](QFileDialog* dlg) {
+            dlg->selectFile(arquivo);
+            static_cast<QDialog*>(dlg)->accept();   // the file dialog's own checks run (virtual)
+        });
+        QTest::keySequence(&f, QKeySequence(Qt::CTRL | Qt::Key_O));
+    };
+    // A file that is not a snapshot: told, and the report shown stays as it was.
+    QFile ruim(pasta.filePath("ruim.ndr"));
+    ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
+    ruim.write("{\"formato\":\"orvalis-relatorio\",\"versao\":1,\"largura\":21,\"altura\":29.7,\"paginas\":[[{\"tipo\":\"barras\"}]]}");
+    ruim.close();
+    ativa();
+    TeclaNoFoco(Qt::Key_N, Qt::NoModifier, "n");
+    ASSERT_EQ(f.Pagina(), 2);
+    abre(ruim.fileName());
+    ASSERT_EQ(d.Mensagens.size(), 1u);
+    EXPECT_TRUE(d.Textos()[0].startsWith(QString::fromUtf8("O arquivo ruim.ndr não é um relatório válido: "))) << d.Textos()[0].toStdString();
+    EXPECT_EQ(f.Relatorio().NumPaginas(), 3);
+    EXPECT_EQ(f.Pagina(), 2);
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Visualização"));
+
+    // A one-page snapshot replaces it: page 1, no navigation, the file in the caption.
+    const QString uma = pasta.filePath("uma.ndr");
+    GravaInstantaneo(*Relatorio(1), uma);
+    abre(uma);
+    EXPECT_EQ(f.Relatorio().NumPaginas(), 1);
+    EXPECT_EQ(f.Pagina(), 1);
+    EXPECT_TRUE(f.windowTitle().endsWith(" - [ " + uma + " ]")) << f.windowTitle().toStdString();
+    for (const char* a : {"actInicio", "actAnterior", "actProxima", "actUltima"}) EXPECT_FALSE(f.Acao(a)->isEnabled()) << a;
+    EXPECT_EQ(f.findChild<QLabel*>("lblTotal")->text(), "1");
+    // The saved copy brings the three pages back, drawn as they were.
+    abre(copia + ".ndr");
+    EXPECT_EQ(f.Relatorio().NumPaginas(), 3);
+    EXPECT_EQ(f.Relatorio().Pagina(2).value(0).Texto, QString::fromUtf8("Página 3 — ETIQUETAS"));
+    EXPECT_TRUE(f.grab().save("/tmp/rede/preview_instantaneo.png"));
+    EXPECT_EQ(d.Mensagens.size(), 1u);
+}
+
+TEST_F(SaidaRelatorioJanelas, SaidaEmArquivoComoInstantaneo) {
+    QTemporaryDir pasta;
+    const QString base = pasta.filePath("etiquetas");
+    QuandoModal<TCustomSetupForm>([&](TCustomSetupForm* f) {
+        f->findChild<QRadioButton*>("rbArquivo")->setChecked(true);
+        f->findChild<QLineEdit*>("edtArquivo")->setText(base);
+        auto* cbb = f->findChild<QComboBox*>("cbbFormato");
+        cbb->setCurrentIndex(cbb->findText(QString::fromUtf8("Instantâneo do relatório (NDR)")));
+        ASSERT_GE(cbb->currentIndex(), 0);
+        QTest::mouseClick(f->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ExecutaRelatorio(TOpcoesRelatorio{}, [&](TRelatorioGrafico& rel, const TProgresso& prog) {
+        for (int p = 1; p <= 2; ++p) {
+            if (p > 1) rel.NovaPagina();
+            rel.Texto(1, 1, QString("P%1").arg(p), "Arial", 10);
+            prog(p);
+        }
+    }));
+    const TRelatorioGrafico lido = LeInstantaneo(base + ".ndr");
+    ASSERT_EQ(lido.NumPaginas(), 2);
+    EXPECT_EQ(lido.Pagina(1).value(0).Texto, "P2");
+    // Pages chosen from the preview's print range: only those are kept.
+    TEscolhaSaida e;
+    e.Destino = TDestino::Arquivo;
+    e.Instantaneo = true;
+    e.Arquivo = pasta.filePath("so2.ndr");
+    e.Paginas = {2};
+    EnviaRelatorio(lido, e);
+    const TRelatorioGrafico so2 = LeInstantaneo(e.Arquivo);
+    ASSERT_EQ(so2.NumPaginas(), 1);
+    EXPECT_EQ(so2.Pagina(0).value(0).Texto, "P2");
+    EXPECT_TRUE(d.Mensagens.empty());
 }

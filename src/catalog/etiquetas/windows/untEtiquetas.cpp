@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 using namespace orv;
 
@@ -58,6 +59,19 @@ struct TDialogo : QDialog {
     }
     QFormLayout* form;
     std::function<bool()> valida;
+};
+
+// Enter in an edit of a run-time dialog does its own step instead of pressing the dialog's button.
+struct TEnter : QObject {
+    TEnter(QWidget* w, std::function<void()> f) : faz(std::move(f)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+        faz();
+        return true;
+    }
+    std::function<void()> faz;
 };
 
 QString Empresa(const QString& coluna) {
@@ -100,6 +114,7 @@ TfrmEtiquetas::TfrmEtiquetas(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         Mostra();
     });
     connect(ui->btnIncluirAvulso, &QPushButton::clicked, this, &TfrmEtiquetas::btnIncluirAvulsoClick);
+    connect(ui->btnIncluirPV, &QPushButton::clicked, this, &TfrmEtiquetas::btnIncluirPVClick);
     connect(ui->btnImprEtiquetas, &QPushButton::clicked, this, &TfrmEtiquetas::btnImprEtiquetasClick);
     connect(ui->btnImprComum, &QPushButton::clicked, this, &TfrmEtiquetas::btnImprComumClick);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmEtiquetas::btnLimparClick);
@@ -132,12 +147,82 @@ bool TfrmEtiquetas::IncluiAvulso(int codPro, double qtd, int copias) {
         MostraAviso(QStringLiteral("Produto não encontrado!"));
         return false;
     }
-    m_itens << *i;
+    Acrescenta({*i});
+    return true;
+}
+
+void TfrmEtiquetas::Acrescenta(const QList<TItemEtiquetaProduto>& itens) {
+    m_itens << itens;
     // After every addition every row is marked.
     ui->chbMarcarTodos->setChecked(true);
     for (auto& it : m_itens) it.Marcado = true;
     Mostra();
-    return true;
+}
+
+void TfrmEtiquetas::btnIncluirPVClick() {
+    TDialogo d(QStringLiteral("Incluir itens de um pedido"), 650, 320, this);
+    d.setObjectName(QStringLiteral("dlgPedido"));
+    auto* cli = d.Campo(QStringLiteral("Cliente"), QStringLiteral("edtCodCli"), new QLineEdit);
+    ConectaFiltroNumero(cli, QStringLiteral("#0."), true);
+    auto* nome = d.Campo(QString(), QStringLiteral("edtNomeCli"), new QLineEdit);
+    nome->setReadOnly(true);
+    nome->setFocusPolicy(Qt::NoFocus);
+    auto* ped = d.Campo(QStringLiteral("Pedido"), QStringLiteral("edtCodPed"), new QLineEdit);
+    ConectaFiltroNumero(ped, QStringLiteral("#0."), true);
+    auto* lista = d.Campo(QStringLiteral("Pedidos"), QStringLiteral("dbgPedidos"), new QTableWidget(0, 4));
+    lista->setHorizontalHeaderLabels({QStringLiteral("PV"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Valor")});
+    lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista->verticalHeader()->setVisible(false);
+    lista->horizontalHeader()->setStretchLastSection(true);
+    // The customer found by its code: its name, its orders (newest first), then the order number.
+    const TEnter enterCliente(cli, [&] {
+        const QString codigo = cli->text().trimmed();
+        nome->setText(codigo.isEmpty() ? QString()
+                                       : ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {codigo.toLongLong()})
+                                             .toString());
+        lista->setRowCount(0);
+        if (!codigo.isEmpty()) {
+            const auto pedidos = PedidosEtiquetas(codigo, QString());
+            lista->setRowCount(int(pedidos.size()));
+            for (int r = 0; r < pedidos.size(); ++r) {
+                const TPedidoEtiqueta& p = pedidos[r];
+                const QStringList v{QString::number(p.CodPed), p.Data.toString(QStringLiteral("dd/MM/yyyy")),
+                                    p.Hora.toString(QStringLiteral("HH:mm")), FormataFloat(QStringLiteral("###,###,##0.00"), p.ValPed)};
+                for (int c = 0; c < v.size(); ++c) {
+                    auto* it = new QTableWidgetItem(v[c]);
+                    if (c == 0 || c == 3) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    lista->setItem(r, c, it);
+                }
+            }
+        }
+        ped->setFocus();
+    });
+    auto escolhe = [&] {
+        if (lista->currentRow() < 0) return;
+        ped->setText(lista->item(lista->currentRow(), 0)->text());
+        ped->setFocus();
+    };
+    const TEnter enterLista(lista, escolhe);
+    connect(lista, &QTableWidget::cellDoubleClicked, &d, escolhe);
+    d.valida = [&] {
+        if (ped->text().trimmed().isEmpty()) {
+            MostraAviso(QStringLiteral("Pedido deve ser informado!"));
+            ped->setFocus();
+            return false;
+        }
+        return true;
+    };
+    const TEnter enterPedido(ped, [&] {
+        if (d.valida()) d.accept();
+    });
+    if (d.exec() != QDialog::Accepted) return;
+    const auto itens = ItensPedidoEtiquetas(ped->text().trimmed().toInt());
+    if (itens.isEmpty()) {
+        MostraAviso(QStringLiteral("Nenhum item encontrado para o pedido selecionado!"));
+        return;
+    }
+    Acrescenta(itens);
 }
 
 void TfrmEtiquetas::btnIncluirAvulsoClick() {

@@ -15,6 +15,7 @@ public:
     explicit TfrmEtiquetas(QWidget* parent = nullptr);
     ~TfrmEtiquetas() override;
 
+    void btnIncluirPVClick();
     void btnIncluirAvulsoClick();
     void btnImprEtiquetasClick();
     void btnImprComumClick();
@@ -33,6 +34,7 @@ protected:
 
 private:
     void Mostra();
+    void Acrescenta(const QList<orv::TItemEtiquetaProduto>& itens);
     QList<orv::TItemEtiquetaProduto> m_itens;
 };
 

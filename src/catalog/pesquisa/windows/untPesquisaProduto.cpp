@@ -1,5 +1,6 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/windows/untEstoqueRemoto.h"
+#include "catalog/pesquisa/windows/untProdutoAncora.h"
 
 #include "catalog/pesquisa/LadosPesquisa.h"
 #include "catalog/pesquisa/windows/untEstoque.h"
@@ -187,6 +188,10 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget* parent)
         done(QDialog::Rejected);
     });
     connect(m_ui->btnListaCompras, &QPushButton::clicked, this, [this] { ListaCompras(); });
+    connect(m_ui->btnConsultaAncora, &QPushButton::clicked, this, [this] {
+        const int i = m_ui->dbgProdutos->currentIndex().row();
+        if (TProdutoPesquisa* p = LinhaAtual(); p && ConsultaAncora(*p, this)) m_produtos->AtualizaLinha(i);
+    });
     // Enter in the bar code or in a typed internal code searches and leaves the focus on the result:
     // the key is consumed here so that the window's own Enter does not move the focus on again.
     m_ui->mseCodBarras->installEventFilter(this);

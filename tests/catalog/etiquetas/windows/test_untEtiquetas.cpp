@@ -73,7 +73,8 @@ protected:
 TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().value(0), QString("Nenhum item incluido para gerar etiquetas!"));
-    EXPECT_FALSE(C<QWidget>("btnIncluirPV")->isEnabled());  // orders come with their registry
+    EXPECT_TRUE(C<QWidget>("btnIncluirPV")->isEnabled());
+    EXPECT_FALSE(C<QWidget>("btnIncluirNF")->isEnabled());  // entry invoices come with their registry
 
     QuandoModal<QDialog>([](QDialog* d) {
         // Typing goes to the focused widget: wait until the dialog really holds the focus, which
@@ -143,4 +144,64 @@ TEST_F(JanelaEtiquetasDb, AvulsoSemCodigoOuInexistente) {
     QTest::mouseClick(C<QWidget>("btnIncluirAvulso"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos(), QStringList({"Informe o produto a ser incluido!", QString::fromUtf8("Produto não encontrado!")}));
     EXPECT_EQ(C<QTableWidget>("dbgItens")->rowCount(), 0);
+}
+
+TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (7, 'OFICINA DO ZE')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, CodUn, PreVenda) values (124, 1, 'BP5ES', 1, 'PC', 8)");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data, Hora, ValFrete) values (50, 7, '2026-12-01', '10:30:00', 1000)");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data) values (51, 7, '2026-12-02')");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (50, 123, 5, 12.5)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (50, 124, 2, 8)");
+    auto dialogo = [](std::function<void(QDialog*)> passo) {
+        QuandoModal<QDialog>([passo](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Incluir itens de um pedido");
+            auto* cliente = d->findChild<QLineEdit*>("edtCodCli");
+            QApplication::setActiveWindow(d);
+            cliente->setFocus();
+            ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == cliente; }));
+            passo(d);
+        });
+    };
+    // The customer's code and Enter: its name and orders, then the order number; Enter without
+    // one is refused, Enter on a listed order takes its number, Enter again confirms.
+    dialogo([this](QDialog* d) {
+        DigitaNoFoco("7");
+        TeclaNoFoco(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtNomeCli")->text(), "OFICINA DO ZE");
+        auto* lista = d->findChild<QTableWidget*>("dbgPedidos");
+        ASSERT_EQ(lista->rowCount(), 2);
+        EXPECT_EQ(lista->item(1, 0)->text(), "50");
+        EXPECT_EQ(lista->item(1, 3)->text(), "1.078,50");
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "edtCodPed");
+        TeclaNoFoco(Qt::Key_Return);
+        EXPECT_EQ(dialogos.Textos().value(0), "Pedido deve ser informado!");
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->grab().save("/tmp/rede/etiquetas_pedido.png"));
+        lista->setFocus();
+        lista->setCurrentCell(1, 0);
+        TeclaNoFoco(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodPed")->text(), "50");
+        TeclaNoFoco(Qt::Key_Return);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirPV"), Qt::LeftButton);
+    auto* grade = C<QTableWidget>("dbgItens");
+    ASSERT_EQ(grade->rowCount(), 2) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(grade->item(0, 1)->text(), "PV");
+    EXPECT_EQ(grade->item(0, 2)->text(), "7");
+    EXPECT_EQ(grade->item(0, 3)->text(), "50");
+    EXPECT_EQ(grade->item(0, 8)->text(), "5,00");   // the quantity ordered, one label
+    EXPECT_EQ(grade->item(0, 9)->text(), "1");
+    EXPECT_FALSE(grade->item(1, 0)->text().isEmpty());
+
+    // An order without items adds nothing.
+    dialogo([](QDialog* d) {
+        DigitaNoFoco("7");
+        TeclaNoFoco(Qt::Key_Return);
+        DigitaNoFoco("51");
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirPV"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Nenhum item encontrado para o pedido selecionado!");
+    EXPECT_EQ(grade->rowCount(), 2);
 }
