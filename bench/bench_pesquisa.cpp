@@ -357,7 +357,7 @@ void PesquisaFbclient(benchmark::State& state) {
             antes.push_back(ComandoApelidos(c.DescDescPro));
         }
         for (const QString& w : c.InfComp)
-            if (!ChavePalavra(w).isEmpty()) antes.push_back(ComandoPalavraInfCompl(ChavePalavra(w), 5001));
+            if (!ChavePalavra(w).isEmpty()) antes.push_back(ComandoContaPalavraInfCompl(ChavePalavra(w), 5001));
     }
     Fb fb;
     fb.Conecta(Parametros(servidor));

@@ -3,7 +3,6 @@
 #include "foundation/BiblioBanco.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <algorithm>
 
 namespace orv {
@@ -73,7 +72,8 @@ void Reserva(std::vector<TProdutoPesquisa>& v, size_t mais) {
 // First batch small so that a window shows rows at once; later ones larger to keep the overhead low.
 constexpr size_t kPrimeiroLote = 60;
 constexpr size_t kLote = 4096;
-// Above this many products for one word the index is not worth its IN list.
+// Above this many products for one word the index is not worth the join: the LIKE over the
+// products the other criteria leave is as quick.
 constexpr int kMaxProdutosPalavra = 5000;
 
 }  // namespace
@@ -114,26 +114,25 @@ TPesquisaProduto::TPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& 
         descricoes += Codigos(ComandoApelidos(c.DescDescPro), db);
     }
 
-    // Each word narrows the products to those the index finds for it; a word the index cannot
-    // serve leaves the narrowing to the others.
-    std::optional<QList<int>> palavras;
+    // The search starts from the products of the word the index finds fewest for; the other
+    // words, like that one, are decided by their LIKE. A word the index cannot serve, or finds
+    // too many products for, narrows nothing.
+    QString chave;
+    int menor = kMaxProdutosPalavra + 1;
     for (const QString& w : c.InfComp) {
-        if (w.trimmed().isEmpty()) continue;
-        const std::optional<QList<int>> achados = ProdutosDaPalavra(w, kMaxProdutosPalavra, db);
-        if (!achados) continue;
-        if (!palavras) {
-            palavras = achados;
-        } else {
-            const QSet<int> outros(achados->cbegin(), achados->cend());
-            palavras->removeIf([&](int x) { return !outros.contains(x); });
+        const QString k = ChavePalavra(w);
+        if (k.isEmpty()) continue;
+        const TComandoSQL conta = ComandoContaPalavraInfCompl(k, kMaxProdutosPalavra + 1);
+        const int n = ValorLeitura(conta.Texto, conta.Valores, db).toInt();
+        if (n < menor) {
+            menor = n;
+            chave = k;
         }
-        if (palavras->isEmpty()) break;
+        if (n == 0) break;
     }
-    if (palavras) std::sort(palavras->begin(), palavras->end());
 
-    const QList<int>* p = palavras ? &*palavras : nullptr;
-    m_comando = ComandoPesquisa(c, o, similares, descricoes, p);
-    m_comandos = ComandosPesquisa(c, o, similares, descricoes, p);
+    m_comando = ComandoPesquisa(c, o, similares, descricoes, chave);
+    m_comandos = ComandosPesquisa(c, o, similares, descricoes, chave);
 }
 
 TPesquisaProduto::~TPesquisaProduto() = default;

@@ -182,6 +182,8 @@ TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
         {"palavra que nao existe", [](auto& c, auto&) { c.InfComp = {"XYZ"}; }, {}},
         {"palavras sem produto em comum", [](auto& c, auto&) { c.InfComp = {"ORIGINAL", "PESADA"}; }, {}},
         {"so pontuacao", [](auto& c, auto&) { c.InfComp = {"'"}; }, {"6/O'REILLY"}},
+        {"palavra com modelo e ano", [](auto& c, auto&) { c.InfComp = {"INHA"}; c.DesMod = "GOL"; c.CodMod = "1"; c.Ano = "2000"; }, {"2/AB10"}},
+        {"palavra com descricao em ordem", [](auto& c, auto&) { c.InfComp = {"ORIGINAL"}; c.DescDescPro = "FILTRO"; }, {"1/AB1", "3/AB1-X"}, true},
         {"palavra com referencia", [](auto& c, auto&) { c.InfComp = {"ORIGINAL"}; c.CodProFabr = "AB1"; }, {"1/AB1", "3/AB1-X", "5/AB_1", "9/ZZ9"}},
         {"referencia sem ordem configurada", [](auto& c, auto&) { c.CodProFabr = "AB"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "5/AB_1"}, true},
         {"descricao sem ordem configurada", [](auto& c, auto&) { c.DescDescPro = "FILTRO"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "9/ZZ9"}, true},
