@@ -558,8 +558,10 @@ void Janela40000(benchmark::State& state) {
     FechaConexao();
     Percentis(state, ms, linhas);
     std::sort(primeiras.begin(), primeiras.end());
-    if (!primeiras.empty())
+    if (!primeiras.empty()) {
+        state.counters["primeira_tela_p50_ms"] = primeiras[primeiras.size() / 2];
         state.counters["primeira_tela_p95_ms"] = primeiras[std::min(primeiras.size() - 1, size_t(double(primeiras.size()) * 0.95))];
+    }
 }
 
 // Ten workstations searching at once on the server, each in its own thread and attachment, the
