@@ -18,7 +18,8 @@ struct TConexaoFb {
             throw std::runtime_error(std::string(onde) + ": " + buf);
         }
     }
-    void Conecta(const orv::TParametrosConexao& p) {
+    // `extra`: more parameter-block items (DpbInteiro), appended as they stand.
+    void Conecta(const orv::TParametrosConexao& p, const std::string& extra = {}) {
         const std::string nome = orv::TextoConexao(p).toStdString();
         const std::string usuario = p.UsuarioBD.toStdString(), senha = p.SenhaBD.toStdString();
         std::string dpb;
@@ -32,8 +33,15 @@ struct TConexaoFb {
         dpb += char(isc_dpb_lc_ctype);
         dpb += char(4);
         dpb += "UTF8";
+        dpb += extra;
         isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
         Verifica("attach");
+    }
+    static std::string DpbInteiro(char item, unsigned valor) {
+        std::string r(1, item);
+        r += char(4);
+        for (int i = 0; i < 4; ++i) r += char((valor >> (8 * i)) & 0xFF);
+        return r;
     }
     void Desconecta() {
         if (db) isc_detach_database(st, &db);

@@ -6,15 +6,17 @@
 //
 // The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
 // (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
-// of 250,000 rows, progress on stderr), then the word index of the complementary information is
-// built by ranges of products, into /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to
-// change) and reused by later runs; delete the file to generate it again. A generation that stopped
+// of 250,000 rows, progress on stderr; forced writes off and a large page cache while the file is
+// new), then the word index of the complementary information is rebuilt in bulk, into
+// /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs; delete the file to generate it again. A generation that stopped
 // while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
 // generates. Each search is measured three ways: through the search routine (similar, description
 // and word codes, the statements, the rows read into result rows), the same statements bare in
 // fbclient in the program's kind of transaction (one read-only read-committed transaction kept for
 // the attachment: the floor), and, for a few, the old statement with its chain of LEFT JOINs written
-// as quoted literals. Counters: p50/p95 in milliseconds and rows returned. Janela40000 measures the
+// as quoted literals. Counters: p50/p95 in milliseconds and rows returned. Sobrecarga runs ours and
+// the floor in turns in one benchmark, so that the ratio compares the same moments of a shared
+// machine. Janela40000 measures the
 // two-letter prefix in the window (first screen and whole answer); Simultaneas ten attachments in ten
 // threads on the server against one.
 //
@@ -107,6 +109,13 @@ void GeraCatalogo() {
     CriaBancoNovo(p, true);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
+    // The file is renamed into place only when whole, so the load can skip what protects a live
+    // database: writes go to the disk when the engine evicts a page rather than synchronously, and
+    // a first attachment asking for 1 GB of page cache (the engine in this process shares its cache
+    // among attachments) keeps the indexes being built in memory. Forced writes are back on at the end.
+    TConexaoFb cache;
+    cache.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 0) +
+                         TConexaoFb::DpbInteiro(char(isc_dpb_num_buffers), 65536));
     QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
     // The foreign key of the applications already indexes their product code: a second index on
     // it would only double the work of every insert.
@@ -170,6 +179,10 @@ void GeraCatalogo() {
     IndicePalavras(db, tempo);
     FechaConexao(QStringLiteral("gera"));
     QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+    cache.Desconecta();
+    TConexaoFb seguro;
+    seguro.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 1));
+    seguro.Desconecta();
     QFile::remove(g_arquivo);
     if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
     std::fprintf(stderr, "Catálogo gerado em %lld s\n", tempo.elapsed() / 1000);
@@ -335,29 +348,45 @@ void Pesquisa(benchmark::State& state) {
     Percentis(state, ms, linhas);
 }
 
-// The same statements bare in fbclient: the similar codes, the description codes and the main
-// statement built by the routine, with every row fetched.
+// The statements the search runs for a case, for the floor: the look-ups of similar, description
+// and word codes first, then the main statements built by the routine.
+struct TComandosPiso {
+    std::vector<TComandoSQL> antes, principais;
+};
+TComandosPiso ComandosPiso(const TCasoBench& caso, QSqlDatabase db) {
+    TComandosPiso r;
+    r.principais = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, db).Comandos;
+    TCriteriosPesquisa c = caso.criterios;
+    const QString ref = ReferenciaSimilar(c);
+    if (!ref.isEmpty()) r.antes.push_back(ComandoSimilares(ref));
+    AjustaCriterios(c);
+    c.DescDescPro = DescricaoPesquisa(c.DescDescPro, c.CodDescPro);
+    if (!c.DescDescPro.trimmed().isEmpty()) {
+        r.antes.push_back(ComandoDescricoes(c.DescDescPro));
+        r.antes.push_back(ComandoApelidos(c.DescDescPro));
+    }
+    for (const QString& w : c.InfComp)
+        if (!ChavePalavra(w).isEmpty()) r.antes.push_back(ComandoContaPalavraInfCompl(ChavePalavra(w), 5001));
+    return r;
+}
+
+size_t ExecutaPiso(Fb& fb, const TComandosPiso& c) {
+    for (const auto& x : c.antes) fb.Consulta(x);
+    size_t linhas = 0;
+    for (const auto& x : c.principais) linhas += fb.Consulta(x);
+    return linhas;
+}
+
+// The same statements bare in fbclient, with every row fetched.
 void PesquisaFbclient(benchmark::State& state) {
     const bool servidor = state.range(1);
     if (PulaSemServidor(state, servidor)) return;
     const TCasoBench& caso = Casos().at(size_t(state.range(0)));
     state.SetLabel(caso.nome);
-    std::vector<TComandoSQL> principais;
-    std::vector<TComandoSQL> antes;
+    TComandosPiso comandos;
     {
         Aberta a(servidor);
-        principais = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db).Comandos;
-        TCriteriosPesquisa c = caso.criterios;
-        const QString ref = ReferenciaSimilar(c);
-        if (!ref.isEmpty()) antes.push_back(ComandoSimilares(ref));
-        AjustaCriterios(c);
-        c.DescDescPro = DescricaoPesquisa(c.DescDescPro, c.CodDescPro);
-        if (!c.DescDescPro.trimmed().isEmpty()) {
-            antes.push_back(ComandoDescricoes(c.DescDescPro));
-            antes.push_back(ComandoApelidos(c.DescDescPro));
-        }
-        for (const QString& w : c.InfComp)
-            if (!ChavePalavra(w).isEmpty()) antes.push_back(ComandoPalavraInfCompl(ChavePalavra(w), 5001));
+        comandos = ComandosPiso(caso, a.db);
     }
     Fb fb;
     fb.Conecta(Parametros(servidor));
@@ -366,13 +395,64 @@ void PesquisaFbclient(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        for (const auto& c : antes) fb.Consulta(c);
-        linhas = 0;
-        for (const auto& c : principais) linhas += fb.Consulta(c);
+        linhas = ExecutaPiso(fb, comandos);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     fb.Termina();
     Percentis(state, ms, linhas);
+}
+
+double Percentil(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
+// Ours and the floor in turns, both in every iteration (which goes first alternates), so that
+// both meet the same load of a shared machine: the overhead of the same moments. Counters in ms;
+// razao_p50/razao_p95: ours over the floor.
+void Sobrecarga(benchmark::State& state) {
+    const bool servidor = state.range(1);
+    if (PulaSemServidor(state, servidor)) return;
+    const TCasoBench& caso = Casos().at(size_t(state.range(0)));
+    state.SetLabel(caso.nome);
+    Aberta a(servidor);
+    const TComandosPiso comandos = ComandosPiso(caso, a.db);
+    Fb fb;
+    fb.Conecta(Parametros(servidor));
+    std::vector<double> nossos, piso;
+    size_t linhas = 0;
+    bool nossoPrimeiro = true;
+    for (auto _ : state) {
+        auto nosso = [&] {
+            QElapsedTimer t;
+            t.start();
+            linhas = ExecutaPesquisaProduto(caso.criterios, caso.opcoes, a.db).Produtos.size();
+            nossos.push_back(double(t.nsecsElapsed()) / 1e6);
+        };
+        auto base = [&] {
+            QElapsedTimer t;
+            t.start();
+            ExecutaPiso(fb, comandos);
+            piso.push_back(double(t.nsecsElapsed()) / 1e6);
+        };
+        if (nossoPrimeiro) {
+            nosso();
+            base();
+        } else {
+            base();
+            nosso();
+        }
+        nossoPrimeiro = !nossoPrimeiro;
+    }
+    fb.Termina();
+    state.counters["linhas"] = double(linhas);
+    state.counters["nosso_p50_ms"] = Percentil(nossos, 0.5);
+    state.counters["nosso_p95_ms"] = Percentil(nossos, 0.95);
+    state.counters["piso_p50_ms"] = Percentil(piso, 0.5);
+    state.counters["piso_p95_ms"] = Percentil(piso, 0.95);
+    state.counters["razao_p50"] = Percentil(nossos, 0.5) / std::max(1e-9, Percentil(piso, 0.5));
+    state.counters["razao_p95"] = Percentil(nossos, 0.95) / std::max(1e-9, Percentil(piso, 0.95));
 }
 
 // The old statement: chain of LEFT JOINs, DISTINCT, values quoted into the text.
@@ -478,8 +558,10 @@ void Janela40000(benchmark::State& state) {
     FechaConexao();
     Percentis(state, ms, linhas);
     std::sort(primeiras.begin(), primeiras.end());
-    if (!primeiras.empty())
+    if (!primeiras.empty()) {
+        state.counters["primeira_tela_p50_ms"] = primeiras[primeiras.size() / 2];
         state.counters["primeira_tela_p95_ms"] = primeiras[std::min(primeiras.size() - 1, size_t(double(primeiras.size()) * 0.95))];
+    }
 }
 
 // Ten workstations searching at once on the server, each in its own thread and attachment, the
@@ -534,6 +616,7 @@ void Argumentos(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Pesquisa)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(PesquisaFbclient)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(Sobrecarga)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(PesquisaLiteral)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Janela40000)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

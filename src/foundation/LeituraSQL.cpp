@@ -32,6 +32,8 @@ EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras = kErroLeit
 
 bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
 
+constexpr short kColunasPrevistas = 32;
+
 // One read transaction per attachment. Read-only read-committed transactions are committed at
 // their start as far as the engine's bookkeeping goes: keeping one open holds back no garbage
 // collection, and the engine ends it by itself when the attachment is detached.
@@ -182,8 +184,28 @@ struct TLeituraSQL::TDados {
     XSQLDA* Entrada() { return reinterpret_cast<XSQLDA*>(BufEntrada.data()); }
     // driver path
     std::unique_ptr<QSqlQuery> Driver;
-    QSqlRecord Campos;
+    // Built when first asked for: a search reads its columns by position, and naming 28 fields
+    // costs as much as reading a short row.
+    mutable QSqlRecord Campos;
+    mutable bool TemCampos = false;
     bool Aberta = false;
+
+    const QSqlRecord& Registro() const {
+        if (!TemCampos && !Driver && !BufSaida.empty()) {
+            Campos = QSqlRecord();
+            const XSQLDA* saida = Saida();
+            for (int i = 0; i < saida->sqld; ++i) {
+                const XSQLVAR& v = saida->sqlvar[i];
+                QSqlField f(QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(), TipoQt(v),
+                            QString::fromUtf8(v.relname, v.relname_length).simplified());
+                f.setLength(v.sqllen);
+                f.setPrecision(-v.sqlscale);
+                Campos.append(f);
+            }
+        }
+        TemCampos = true;
+        return Campos;
+    }
 
     ~TDados() { Libera(); }
     void Libera() {
@@ -199,6 +221,7 @@ struct TLeituraSQL::TDados {
     void AbreDriver(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
         Driver = std::make_unique<QSqlQuery>(ExecutaSQL(sql, valores, db));
         Campos = Driver->record();
+        TemCampos = true;
         Aberta = true;
     }
 
@@ -209,9 +232,11 @@ struct TLeituraSQL::TDados {
             if (HandleInvalido(st)) return false;
             throw ErroFb(st);
         }
-        BufSaida.assign(XSQLDA_LENGTH(1), 0);
+        // Room for the usual number of columns, so that the prepare describes them in the same
+        // call (on a server, a second describe is one more round trip).
+        BufSaida.assign(XSQLDA_LENGTH(kColunasPrevistas), 0);
         Saida()->version = SQLDA_VERSION1;
-        Saida()->sqln = 1;
+        Saida()->sqln = kColunasPrevistas;
         isc_dsql_prepare(st, &Transacao, &Comando, 0, sql.constData(), SQL_DIALECT_V6, Saida());
         if (Falhou(st)) {
             const bool invalido = HandleInvalido(st);
@@ -253,17 +278,12 @@ struct TLeituraSQL::TDados {
         }
         Linha.assign(tamanho + 8, 0);
         Nulos.assign(size_t(std::max<short>(colunas, 0)), 0);
-        Campos = QSqlRecord();
+        TemCampos = false;
         for (int i = 0; i < colunas; ++i) {
             XSQLVAR& v = Saida()->sqlvar[i];
             v.sqldata = Linha.data() + posicoes[size_t(i)];
             v.sqlind = &Nulos[size_t(i)];
             v.sqltype |= 1;
-            QSqlField f(QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(), TipoQt(v),
-                        QString::fromUtf8(v.relname, v.relname_length).simplified());
-            f.setLength(v.sqllen);
-            f.setPrecision(-v.sqlscale);
-            Campos.append(f);
         }
         // Input values
         BufEntrada.assign(XSQLDA_LENGTH(std::max<int>(1, int(valores.size()))), 0);
@@ -412,6 +432,10 @@ TLeituraSQL::TLeituraSQL(const QString& sql, const QVariantList& valores, QSqlDa
         d->AbreDriver(sql, valores, db);
         return;
     }
+    if (!sql.contains(QLatin1Char(':'))) {
+        d->Abre(sql, valores);
+        return;
+    }
     QStringList nomes;
     const QString posicional = ParametrosPosicionais(sql, &nomes);
     d->Abre(posicional, valores);
@@ -474,8 +498,8 @@ bool TLeituraSQL::Proxima() {
 
 void TLeituraSQL::Fecha() { d->Libera(); }
 
-int TLeituraSQL::NumColunas() const { return d->Campos.count(); }
-const QSqlRecord& TLeituraSQL::Campos() const { return d->Campos; }
+int TLeituraSQL::NumColunas() const { return d->Registro().count(); }
+const QSqlRecord& TLeituraSQL::Campos() const { return d->Registro(); }
 
 bool TLeituraSQL::Nulo(int c) const {
     if (d->Driver) return d->Driver->isNull(c);

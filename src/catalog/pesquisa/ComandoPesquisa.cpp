@@ -141,7 +141,7 @@ namespace {
 
 // The main branch: every criterion of the window.
 QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& descricoes,
-                          const QList<int>* palavras, QVariantList& v, bool soCodigo = false) {
+                          const QString& chavePalavra, QVariantList& v, bool soCodigo = false) {
     QStringList l;
     // Model, maker and year act through the applications. They are joined only when one of them
     // is given, and as inner joins: the condition on them already drops the products without a
@@ -154,7 +154,17 @@ QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
         l << QStringLiteral("Select a.CodPro as CodProOrdem");
     else
         Colunas(l);
-    l << QStringLiteral("from Produtos a");
+    // A word the index serves gives the few products the search starts from, joined rather than
+    // bound as a list of codes: an IN list of a thousand values costs the engine more than the
+    // whole answer. It only narrows: the LIKE below decides.
+    const bool porPalavra = !chavePalavra.isEmpty();
+    if (porPalavra) {
+        l << QStringLiteral("from (") + ComandoPalavraInfCompl(chavePalavra, 0).Texto + QStringLiteral(") w")
+          << QStringLiteral("inner join Produtos a on a.CodPro = w.CodPro");
+        v << chavePalavra;
+    } else {
+        l << QStringLiteral("from Produtos a");
+    }
     if (modelo || montadora || ano) l << QStringLiteral("inner join Aplicacoes e on a.CodPro = e.CodPro");
     if (montadora) l << QStringLiteral("inner join Modelos h on e.CodMod = h.CodMod");
     l << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
@@ -177,7 +187,9 @@ QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
         v << n;
     }
     if (TextoInteiro(c.CodMod, &n)) {
-        l << QStringLiteral("and e.CodMod = ?");
+        // From a few products, their own applications are read by product; the model's index
+        // would add every application of a popular model to each product's lookup.
+        l << (porPalavra ? QStringLiteral("and e.CodMod + 0 = ?") : QStringLiteral("and e.CodMod = ?"));
         v << n;
     }
     if (TextoInteiro(c.CodMon, &n)) {
@@ -188,16 +200,18 @@ QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
         l << QStringLiteral("and e.AnoIni <= ?") << QStringLiteral("and e.AnoFin >= ?");
         v << n << n;
     }
-    // The products the word index found for the words: only a narrowing, the LIKE below decides.
-    if (palavras) {
-        if (palavras->isEmpty())
-            l << QStringLiteral("and 1 = 0");
-        else
-            l << QStringLiteral("and ") + ListaIn(QStringLiteral("a.CodPro"), *palavras, v);
-    }
     for (const QString& palavra : c.InfComp) {
         if (!Preenchido(palavra)) continue;
-        l << QStringLiteral("and a.InfCompl like ") + kTextoLongo;
+        // Sorted by code alone, the rows would still carry every column the statement names
+        // through the sort: the 2,000-character text makes each sorted row 8 KB and a sort of a
+        // thousand products cost more than the rest of the search. Read by the subquery, the text
+        // stays out of the sort; a product found by the index costs one more lookup by key. Not
+        // narrowed by the index, the many lookups would cost more than the wide sort of the few.
+        if (soCodigo && porPalavra)
+            l << QStringLiteral("and exists (select 1 from Produtos t where t.CodPro = a.CodPro and t.InfCompl like ") +
+                     kTextoLongo + QLatin1Char(')');
+        else
+            l << QStringLiteral("and a.InfCompl like ") + kTextoLongo;
         v << QStringLiteral("%") + palavra.trimmed() + QStringLiteral("%");
     }
     if (Preenchido(c.CodProFabr)) {
@@ -257,9 +271,9 @@ QStringList RamoNaoCadastrados(const TCriteriosPesquisa& c, const TOpcoesPesquis
 }  // namespace
 
 TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
-                            const QList<int>& descricoes, const QList<int>* palavras) {
+                            const QList<int>& descricoes, const QString& chavePalavra) {
     TComandoSQL r;
-    QStringList l = RamoPrincipal(c, o, descricoes, palavras, r.Valores);
+    QStringList l = RamoPrincipal(c, o, descricoes, chavePalavra, r.Valores);
     for (const QStringList& ramo : {RamoSimilares(c, o, similares, r.Valores), RamoNaoCadastrados(c, o, r.Valores)})
         if (!ramo.isEmpty()) l << QStringLiteral("Union All") << ramo;
     const QString ordem = ClausulaOrdem(o.OrdemPesqProd);
@@ -270,8 +284,8 @@ TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& 
 
 std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
                                           const QList<int>& similares, const QList<int>& descricoes,
-                                          const QList<int>* palavras) {
-    if (!ClausulaOrdem(o.OrdemPesqProd).isEmpty()) return {ComandoPesquisa(c, o, similares, descricoes, palavras)};
+                                          const QString& chavePalavra) {
+    if (!ClausulaOrdem(o.OrdemPesqProd).isEmpty()) return {ComandoPesquisa(c, o, similares, descricoes, chavePalavra)};
     // Without an order of its own the list comes as the distinct of the main branch leaves it:
     // sorted by the manufacturer reference, then the internal code (a product's rows are all
     // alike, so the other columns never decide); the other branches follow as they come.
@@ -280,7 +294,7 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
     // A reference prefix is read in order straight from the index of reference and code, as it is
     // found: the first rows come at once, whatever the size of the answer.
     if (Preenchido(c.CodProFabr) && o.TipoPesquisa != QLatin1String("D")) {
-        l = RamoPrincipal(c, o, descricoes, palavras, r[0].Valores);
+        l = RamoPrincipal(c, o, descricoes, chavePalavra, r[0].Valores);
         l << QStringLiteral("Order By a.CodProFabr, a.CodPro");
         r[0].Texto = l.join(QLatin1Char('\n'));
     } else {
@@ -290,7 +304,7 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
         // index of references instead of using the index of the criterion. The left joins keep the
         // sorted codes as the outer stream; every code names a product.
         Colunas(l);
-        l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, palavras, r[0].Valores, true)
+        l << QStringLiteral("from (") << RamoPrincipal(c, o, descricoes, chavePalavra, r[0].Valores, true)
           << QStringLiteral("Order By a.CodProFabr || '', a.CodPro + 0) k")
           << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
           << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
@@ -332,13 +346,19 @@ QString ChavePalavra(const QString& palavra) {
 
 TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite) {
     // The left join keeps the few suffixes found as the outer stream: the optimizer would
-    // otherwise walk every word of every product and look its suffix up.
-    return {QStringLiteral("Select first %1 distinct p.CodPro from InfComplSufixos s\n"
+    // otherwise walk every word of every product and look its suffix up. No limit when 0.
+    return {QStringLiteral("Select %1distinct p.CodPro from InfComplSufixos s\n"
                            "left join InfComplPalavras p on p.Palavra = s.Palavra\n"
                            "Where s.Sufixo starting with %2 and p.CodPro is not null")
-                .arg(limite)
+                .arg(limite > 0 ? QStringLiteral("first %1 ").arg(limite) : QString())
                 .arg(kTexto),
             {chave}};
+}
+
+TComandoSQL ComandoContaPalavraInfCompl(const QString& chave, int limite) {
+    TComandoSQL r = ComandoPalavraInfCompl(chave, limite);
+    r.Texto = QStringLiteral("Select count(*) from (") + r.Texto + QLatin1Char(')');
+    return r;
 }
 
 TComandoSQL ComandoLookupReferenciaFabricante(const QString& padrao, bool buscaSimilar) {

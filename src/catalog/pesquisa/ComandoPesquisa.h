@@ -74,17 +74,18 @@ TComandoSQL ComandoApelidos(const QString& descricao);
 QString CondicaoPadrao(const QString& coluna, const QString& padrao, QVariantList& valores);
 
 // Whole statement of the search. `descricoes` holds the codes found for the description (only used
-// when the description holds text); `similares` the codes of step "similar list"; `palavras`, when
-// given, the products the word index found for the complementary-information words (see below).
+// when the description holds text); `similares` the codes of step "similar list"; `chavePalavra`,
+// when not empty, the key (ChavePalavra) of the complementary-information word whose products in
+// the word index the search starts from (see below).
 TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
                             const QList<int>& similares, const QList<int>& descricoes,
-                            const QList<int>* palavras = nullptr);
+                            const QString& chavePalavra = QString());
 // The statements that run, in order, and whose rows are copied one after the other: the whole
 // statement when CONFIG.ORDEMPESQPROD orders it; otherwise its branches apart, the main one in the
 // order its distinct gives (manufacturer reference, then internal code).
 std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
                                           const QList<int>& similares, const QList<int>& descricoes,
-                                          const QList<int>* palavras = nullptr);
+                                          const QString& chavePalavra = QString());
 
 // ---- Word index of the complementary information (table INFCOMPLPALAVRAS) --------------------------
 // True for the characters that split the text into words (the index's rule).
@@ -95,6 +96,8 @@ bool SeparadorPalavra(QChar c);
 QString ChavePalavra(const QString& palavra);
 // The products (at most `limite`) with a word that contains the key.
 TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite);
+// How many products (at most `limite`) have a word that contains the key.
+TComandoSQL ComandoContaPalavraInfCompl(const QString& chave, int limite);
 
 // "Order By ..." for CONFIG.ORDEMPESQPROD; empty for any other value.
 QString ClausulaOrdem(const QString& ordemPesqProd);

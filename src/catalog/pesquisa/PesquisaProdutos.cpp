@@ -3,7 +3,6 @@
 #include "foundation/BiblioBanco.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <algorithm>
 
 namespace orv {
@@ -73,7 +72,8 @@ void Reserva(std::vector<TProdutoPesquisa>& v, size_t mais) {
 // First batch small so that a window shows rows at once; later ones larger to keep the overhead low.
 constexpr size_t kPrimeiroLote = 60;
 constexpr size_t kLote = 4096;
-// Above this many products for one word the index is not worth its IN list.
+// Above this many products for one word the index is not worth the join: the LIKE over the
+// products the other criteria leave is as quick.
 constexpr int kMaxProdutosPalavra = 5000;
 
 }  // namespace
@@ -114,26 +114,25 @@ TPesquisaProduto::TPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& 
         descricoes += Codigos(ComandoApelidos(c.DescDescPro), db);
     }
 
-    // Each word narrows the products to those the index finds for it; a word the index cannot
-    // serve leaves the narrowing to the others.
-    std::optional<QList<int>> palavras;
+    // The search starts from the products of the word the index finds fewest for; the other
+    // words, like that one, are decided by their LIKE. A word the index cannot serve, or finds
+    // too many products for, narrows nothing.
+    QString chave;
+    int menor = kMaxProdutosPalavra + 1;
     for (const QString& w : c.InfComp) {
-        if (w.trimmed().isEmpty()) continue;
-        const std::optional<QList<int>> achados = ProdutosDaPalavra(w, kMaxProdutosPalavra, db);
-        if (!achados) continue;
-        if (!palavras) {
-            palavras = achados;
-        } else {
-            const QSet<int> outros(achados->cbegin(), achados->cend());
-            palavras->removeIf([&](int x) { return !outros.contains(x); });
+        const QString k = ChavePalavra(w);
+        if (k.isEmpty()) continue;
+        const TComandoSQL conta = ComandoContaPalavraInfCompl(k, kMaxProdutosPalavra + 1);
+        const int n = ValorLeitura(conta.Texto, conta.Valores, db).toInt();
+        if (n < menor) {
+            menor = n;
+            chave = k;
         }
-        if (palavras->isEmpty()) break;
+        if (n == 0) break;
     }
-    if (palavras) std::sort(palavras->begin(), palavras->end());
 
-    const QList<int>* p = palavras ? &*palavras : nullptr;
-    m_comando = ComandoPesquisa(c, o, similares, descricoes, p);
-    m_comandos = ComandosPesquisa(c, o, similares, descricoes, p);
+    m_comando = ComandoPesquisa(c, o, similares, descricoes, chave);
+    m_comandos = ComandosPesquisa(c, o, similares, descricoes, chave);
 }
 
 TPesquisaProduto::~TPesquisaProduto() = default;
@@ -182,32 +181,68 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
 }
 
 void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QString&)>& progresso) {
-    {
+    auto executa = [&](const QString& sql, const QVariantList& valores = {}) {
         TTransacao t(db);
-        ExecutaSQL(QStringLiteral("Delete From InfComplPalavras"), {}, db);
-        ExecutaSQL(QStringLiteral("Delete From InfComplSufixos"), {}, db);
+        ExecutaSQL(sql, valores, db);
         t.Confirma();
-    }
-    // By ranges of products, each in a transaction of its own: a sort of every word of a large
-    // catalogue at once would need gigabytes of temporary space. Only the words of the range are
-    // sorted; a word's suffixes go in once, when the word is first met.
-    const int maior = ValorLeitura(QStringLiteral("Select Max(CodPro) From Produtos"), {}, db).toInt();
-    constexpr int kFaixa = 100000;
-    for (int inicio = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos"), {}, db).toInt(); inicio <= maior;
-         inicio += kFaixa) {
-        TTransacao t(db);
-        ExecutaSQL(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select Distinct w.Palavra, p.CodPro "
-                                  "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
-                                  "Where p.CodPro >= ? And p.CodPro < ? And w.Palavra Is Not Null"),
-                   {inicio, inicio + kFaixa}, db);
-        ExecutaSQL(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select s.Sufixo, v.Palavra "
-                                  "From (Select Distinct Palavra From InfComplPalavras Where CodPro >= ? And CodPro < ?) v "
-                                  "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null "
-                                  "And Not Exists (Select 1 From InfComplSufixos x Where x.Sufixo = v.Palavra "
-                                  "And x.Palavra = v.Palavra)"),
-                   {inicio, inicio + kFaixa}, db);
-        t.Confirma();
-        if (progresso) progresso(QStringLiteral("índice de palavras até o produto %1").arg(inicio + kFaixa - 1));
+    };
+    auto avisa = [&](const QString& texto) {
+        if (progresso) progresso(texto);
+    };
+    executa(QStringLiteral("Delete From InfComplPalavras"));
+    executa(QStringLiteral("Delete From InfComplSufixos"));
+    // The primary keys go while the rows go in and come back at the end: kept live, every row is
+    // put into its place in a key of millions of entries; built at the end, each key is one sort.
+    // The word procedure gives each word of a text once, so no sort of the whole list is needed
+    // to keep the keys unique.
+    static const char* const kChaves[][3] = {
+        {"InfComplPalavras", "PK_InfComplPalavras", "Palavra, CodPro"},
+        {"InfComplSufixos", "PK_InfComplSufixos", "Sufixo, Palavra"},
+    };
+    for (const auto& k : kChaves)
+        executa(QStringLiteral("Alter Table %1 Drop Constraint %2").arg(QLatin1String(k[0]), QLatin1String(k[1])));
+    bool chavesDeVolta = false;
+    try {
+        const int maior = ValorLeitura(QStringLiteral("Select Max(CodPro) From Produtos"), {}, db).toInt();
+        constexpr int kFaixa = 250000;
+        for (int inicio = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos"), {}, db).toInt();
+             inicio <= maior; inicio += kFaixa) {
+            executa(QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select w.Palavra, p.CodPro "
+                                   "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
+                                   "Where p.CodPro >= ? And p.CodPro < ? And w.Palavra Is Not Null"),
+                    {inicio, inicio + kFaixa});
+            avisa(QStringLiteral("índice de palavras até o produto %1").arg(inicio + kFaixa - 1));
+        }
+        executa(QStringLiteral("Alter Table InfComplPalavras Add Constraint PK_InfComplPalavras Primary Key (Palavra, CodPro)"));
+        avisa(QStringLiteral("chave das palavras"));
+        // Each distinct word once, read in the order of the new key; a word's suffixes differ
+        // in length, so the suffix rows are unique too.
+        executa(QStringLiteral("Insert Into InfComplSufixos (Sufixo, Palavra) Select s.Sufixo, v.Palavra "
+                               "From (Select Palavra From InfComplPalavras Group By Palavra) v "
+                               "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null"));
+        avisa(QStringLiteral("sufixos das palavras"));
+        executa(QStringLiteral("Alter Table InfComplSufixos Add Constraint PK_InfComplSufixos Primary Key (Sufixo, Palavra)"));
+        chavesDeVolta = true;
+        avisa(QStringLiteral("chave dos sufixos"));
+    } catch (...) {
+        // The tables are left empty with their keys, as a rebuild that never ran would leave them.
+        if (!chavesDeVolta) {
+            try {
+                executa(QStringLiteral("Delete From InfComplPalavras"));
+                executa(QStringLiteral("Delete From InfComplSufixos"));
+                for (const auto& k : kChaves) {
+                    const bool existe = ValorLeitura(QStringLiteral("Select 1 From RDB$Relation_Constraints "
+                                                                    "Where RDB$Constraint_Name = ?"),
+                                                     {QString::fromLatin1(k[1]).toUpper()}, db)
+                                            .isValid();
+                    if (!existe)
+                        executa(QStringLiteral("Alter Table %1 Add Constraint %2 Primary Key (%3)")
+                                    .arg(QLatin1String(k[0]), QLatin1String(k[1]), QLatin1String(k[2])));
+                }
+            } catch (const EOrvalis&) {
+            }
+        }
+        throw;
     }
 }
 

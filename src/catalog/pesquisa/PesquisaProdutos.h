@@ -109,7 +109,8 @@ size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, s
 std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
 
 // Builds the word index again from every product's text (after a bulk load that switched its
-// trigger off), by ranges of product codes, reporting each. Throws EBancoDados.
+// trigger off), by ranges of product codes, reporting each step. The index's keys are off while
+// it runs: no other workstation may change products meanwhile. Throws EBancoDados.
 void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis(),
                               const std::function<void(const QString&)>& progresso = {});
 

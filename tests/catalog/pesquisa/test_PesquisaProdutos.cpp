@@ -182,6 +182,8 @@ TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
         {"palavra que nao existe", [](auto& c, auto&) { c.InfComp = {"XYZ"}; }, {}},
         {"palavras sem produto em comum", [](auto& c, auto&) { c.InfComp = {"ORIGINAL", "PESADA"}; }, {}},
         {"so pontuacao", [](auto& c, auto&) { c.InfComp = {"'"}; }, {"6/O'REILLY"}},
+        {"palavra com modelo e ano", [](auto& c, auto&) { c.InfComp = {"INHA"}; c.DesMod = "GOL"; c.CodMod = "1"; c.Ano = "2000"; }, {"2/AB10"}},
+        {"palavra com descricao em ordem", [](auto& c, auto&) { c.InfComp = {"ORIGINAL"}; c.DescDescPro = "FILTRO"; }, {"1/AB1", "3/AB1-X"}, true},
         {"palavra com referencia", [](auto& c, auto&) { c.InfComp = {"ORIGINAL"}; c.CodProFabr = "AB1"; }, {"1/AB1", "3/AB1-X", "5/AB_1", "9/ZZ9"}},
         {"referencia sem ordem configurada", [](auto& c, auto&) { c.CodProFabr = "AB"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "5/AB_1"}, true},
         {"descricao sem ordem configurada", [](auto& c, auto&) { c.DescDescPro = "FILTRO"; }, {"1/AB1", "12/AB1 ", "3/AB1-X", "2/AB10", "9/ZZ9"}, true},
@@ -272,6 +274,79 @@ TEST_F(PesquisaProdutosDb, IndiceDePalavrasSegueOTextoDosProdutos) {
     EXPECT_EQ(indice("D'AG"), QStringList({"6"}));
     EXPECT_EQ(ProdutosDaPalavra("A", 3), std::nullopt);
     EXPECT_EQ(indice("10%"), QStringList({"<sem indice>"}));
+}
+
+// The words of a text by the index's rule, written out plainly: split at the separators; a word
+// over 60 characters kept as pieces of 60 every 30.
+std::set<std::pair<QString, int>> PalavrasEsperadas(const std::vector<std::pair<int, QString>>& textos) {
+    std::set<std::pair<QString, int>> r;
+    for (const auto& [codPro, texto] : textos) {
+        QString t = texto;
+        for (QChar& ch : t)
+            if (SeparadorPalavra(ch)) ch = QLatin1Char(' ');
+        for (const QString& w : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (w.size() <= 60) {
+                r.insert({w, codPro});
+                continue;
+            }
+            for (qsizetype k = 0;; k += 30) {
+                r.insert({w.mid(k, 60), codPro});
+                if (k + 60 >= w.size()) break;
+            }
+        }
+    }
+    return r;
+}
+
+// What the index tables hold, and what they should hold for the products' texts.
+struct TIndicePalavras {
+    std::set<std::pair<QString, int>> Palavras;
+    std::set<std::pair<QString, QString>> Sufixos;
+    bool operator==(const TIndicePalavras&) const = default;
+};
+TIndicePalavras IndiceGravado() {
+    TIndicePalavras r;
+    for (QSqlQuery q = ExecutaSQL("Select Palavra, CodPro From InfComplPalavras"); q.next();)
+        r.Palavras.insert({q.value(0).toString(), q.value(1).toInt()});
+    for (QSqlQuery q = ExecutaSQL("Select Sufixo, Palavra From InfComplSufixos"); q.next();)
+        r.Sufixos.insert({q.value(0).toString(), q.value(1).toString()});
+    return r;
+}
+TIndicePalavras IndiceEsperado() {
+    std::vector<std::pair<int, QString>> textos;
+    for (QSqlQuery q = ExecutaSQL("Select CodPro, InfCompl From Produtos Where InfCompl Is Not Null"); q.next();)
+        textos.push_back({q.value(0).toInt(), q.value(1).toString()});
+    TIndicePalavras r;
+    r.Palavras = PalavrasEsperadas(textos);
+    for (const auto& [w, codPro] : r.Palavras)
+        for (qsizetype i = 0; i < w.size(); ++i) r.Sufixos.insert({w.mid(i), w});
+    return r;
+}
+
+// The index holds exactly the words of the texts, each once per product, whether kept by the
+// trigger as products are written or rebuilt in bulk: accents, every separator, a word repeated,
+// long words whose pieces repeat or equal a whole word of the same text.
+TEST_F(PesquisaProdutosDb, IndiceDePalavrasTemAsPalavrasDosTextos) {
+    const QString textos[] = {
+        QString::fromUtf8("PEÇA ORIGINAL, PEÇA-ORIGINAL (100%) d'água"),
+        QString(200, 'X') + " " + QString(60, 'X') + " AB AB",
+        QString(60, 'Z') + " " + QString(200, 'Z'),
+        QString(61, QChar(0xC9)) + " " + QString(59, QChar(0xC7)) + "." + QString(59, QChar(0xC7)),
+        "INICIO" + QString(70, 'X') + "MEIO" + QString(70, 'Y') + "FIM",
+        "LINHA\tPESADA\r\nLEVE{A}B|C~D`E^F[G]H@I?J<K>L=M;N:O/P\\Q",
+    };
+    int codPro = 50;
+    for (const QString& t : textos) {
+        ExecutaSQL("Insert Into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, InfCompl, CodUn, Inativo) "
+                   "Values (?, ?, 1, 1, ?, 'UN', 'N')",
+                   {codPro, QString("TEXTO%1").arg(codPro), t});
+        ++codPro;
+    }
+    const TIndicePalavras esperado = IndiceEsperado();
+    ASSERT_TRUE(esperado.Palavras.count({QString::fromUtf8("PEÇA"), 50}));
+    EXPECT_TRUE(IndiceGravado() == esperado);
+    ReconstroiIndicePalavras();
+    EXPECT_TRUE(IndiceGravado() == esperado);
 }
 
 // A search, its look-ups and the applications of the current row write nothing: the database's
