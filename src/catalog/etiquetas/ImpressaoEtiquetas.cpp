@@ -50,7 +50,7 @@ QString ComandoBase(const TModeloEtiqueta& m) {
     if (t == QLatin1String("PRODUTOS"))
         de = QStringLiteral(" From Produtos P, Fabricantes F, DescProd D Where P.CodFabr = F.CodFabr And P.CodDescPro = D.CodDescPro ");
     else if (t == QLatin1String("FORNECEDORES"))
-        de = QStringLiteral(" From Fornecedores F Where 1 = 1 ");
+        de = QStringLiteral(" From Fornecedores F Left Join Cidades D on F.CodCidade = D.CodCidade Where 1 = 1 ");
     else
         de = QStringLiteral(" From Clientes C Left Join AtivCli A On C.CodAtivCli = A.CodAtivCli "
                             "Left Join Cidades D on C.CodCidade = D.CodCidade Where 1 = 1 ");

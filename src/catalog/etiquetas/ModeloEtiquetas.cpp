@@ -26,7 +26,7 @@ const QList<TCampoCatalogo>& CamposCatalogo(const QString& tabela) {
         {"Atividade", "A.DesAtivCli"}};
     static const QList<TCampoCatalogo> fornecedores{
         {"Cód.", "F.CodFor"}, {"Nome", "F.NomeFor"}, {"NomeFantasia", "F.NomeFantFor"}, {"Logradouro", "F.EndFor"},
-        {"N°", "F.NumEndFor"}, {"Complemento", "F.ComplEndFor"}, {"Bairro", "F.BairroFor"}, {"Cidade", "F.CidadeFor"},
+        {"N°", "F.NumEndFor"}, {"Complemento", "F.ComplEndFor"}, {"Bairro", "F.BairroFor"}, {"Cidade", "D.DescCidade"},
         {"UF", "F.CodUF"}, {"Cep", "F.CepFor"}, {"Telefone", "F.TelFor"}, {"Fax", "F.FaxFor"}, {"Contato", "F.ContatoFor"},
         {"Cnpj", "F.CnpjFor"}, {"Insc.Est.", "F.IEFor"}};
     static const QList<TCampoCatalogo> produtos{

@@ -56,7 +56,7 @@ TEST(ImpressaoEtiquetas, ComandoBaseDoCatalogoEColunas) {
                                       "Where P.CodFabr = F.CodFabr And P.CodDescPro = D.CodDescPro "));
     m.Tabela = "FORNECEDORES";
     m.Campos = {Campo(0, "F.NomeFor", "Nome", 0, 0)};
-    EXPECT_EQ(ComandoBase(m), QString("Select F.NomeFor From Fornecedores F Where 1 = 1 "));
+    EXPECT_EQ(ComandoBase(m), QString("Select F.NomeFor From Fornecedores F Left Join Cidades D on F.CodCidade = D.CodCidade Where 1 = 1 "));
     // A stored expression outside the catalogue never reaches the statement.
     m.Campos = {Campo(0, "F.NomeFor", "Nome", 0, 0), Campo(1, "(Select Senha From Usuarios)", "Senha", 0, 0)};
     try {
@@ -183,4 +183,18 @@ TEST_F(ImpressaoEtiquetasDb, PesquisaTiposFiltrosEOrdem) {
     // Typed quotes stay text.
     EXPECT_TRUE(ExecutaPesquisa(MontaPesquisa(m, tipos, {{0, "' or 1=1 --", ""}}, 1, false), tipos).isEmpty());
     EXPECT_EQ(ValorSQL("Select Count(*) From Produtos").toInt(), 4);
+}
+
+// Every field the designer offers must name a real column: a wrong one only shows when a label of that
+// table is printed, long after the model was saved.
+TEST_F(ImpressaoEtiquetasDb, TodosOsCamposDoCatalogoExistemNoBanco) {
+    for (const QString& tabela : TabelasEtiqueta()) {
+        SCOPED_TRACE(tabela.toStdString());
+        QVector<TCampoEtiqueta> campos;
+        int i = 0;
+        for (const TCampoCatalogo& c : CamposCatalogo(tabela)) campos << Campo(i, c.Expressao, c.Legenda, 0, 20 * i), ++i;
+        TModeloEtiqueta m = Folha(1, 1, int(campos.size()), campos);
+        m.Tabela = tabela;
+        EXPECT_NO_THROW(EXPECT_EQ(TiposColunas(m).size(), campos.size()));
+    }
 }
