@@ -433,6 +433,25 @@ void ImprimeFichaCliente(TImpressoraTexto& rdp, const TFichaCliente& f) {
     rdp.Imprime(18, 5, QStringLiteral("             Mãe : ") + f.NomeMae);
 }
 
+void ImprimeDadosCadastraisCliente(TImpressoraTexto& rdp, const TDadosCadastraisCliente& d) {
+    const QString titulo = QStringLiteral("DADOS CADASTRAIS DE CLIENTE");
+    rdp.Imprime(3, (96 - int(titulo.size())) / 2, titulo);
+    rdp.Imprime(5, 5, QStringLiteral("Cód.Cliente      : ") + d.Codigo);
+    rdp.Imprime(6, 5, QStringLiteral("Nome do cliente  : ") + d.Nome);
+    rdp.Imprime(7, 5, QStringLiteral("Nome de fantasia : ") + d.NomeFantasia);
+    rdp.Imprime(8, 5, QStringLiteral("Endereço         : ") + d.Endereco + QStringLiteral(", ") + d.Numero + QLatin1Char(' ') + d.Complemento);
+    rdp.Imprime(9, 5, QStringLiteral("Bairro           : ") + d.Bairro);
+    rdp.Imprime(9, 60, QStringLiteral("Cep : ") + d.Cep);
+    rdp.Imprime(10, 5, QStringLiteral("Cidade           : ") + d.Cidade + QLatin1Char('/') + d.UF);
+    rdp.Imprime(11, 5, QStringLiteral("Telefone         : ") + d.Telefone);
+    rdp.Imprime(11, 50, QStringLiteral("Fax : ") + d.Fax);
+    rdp.Imprime(12, 5, QStringLiteral("CPF/CNPJ         : "));
+    rdp.Imprime(12, 24, d.CPF.isEmpty() ? d.CNPJ : d.CPF);
+    rdp.Imprime(13, 5, QStringLiteral("Insc. Estadual   : ") + d.IE);
+    rdp.Imprime(14, 5, QStringLiteral("Filiação  -  Pai : ") + d.Pai);
+    rdp.Imprime(15, 5, QStringLiteral("             Mãe : ") + d.Mae);
+}
+
 namespace {
 // The heading of each page of the two lists; Linha is left on the first row line.
 void CabecalhoLista(TImpressoraTexto& rdp, const QString& titulo, const TFichaCliente& f, const QStringList& faixas,

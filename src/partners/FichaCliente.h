@@ -130,6 +130,12 @@ QString NomeStatusCheque(const QString& letra);
 QString LetraStatusCheque(int item);
 QList<TChequeFicha> ChequesCliente(int codCli, const TFiltroCheques& filtro, QSqlDatabase db = zcnOrvalis());
 
+// The customer registry's data sheet: what its window shows (unsaved changes included).
+struct TDadosCadastraisCliente {
+    QString Codigo, Nome, NomeFantasia, Endereco, Numero, Complemento, Bairro, Cep, Cidade, UF, Telefone, Fax, CPF, CNPJ, IE, Pai, Mae;
+};
+void ImprimeDadosCadastraisCliente(TImpressoraTexto& rdp, const TDadosCadastraisCliente& d);
+
 // Prints (pages on the text printer, opened and ended by the caller).
 void ImprimeFichaCliente(TImpressoraTexto& rdp, const TFichaCliente& f);
 struct TFaixasImpressao {

@@ -8,7 +8,10 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "partners/ConsultaCadastro.h"
+#include "partners/FichaCliente.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/windows/untFichaCliente.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
 #include "ui_untClientes.h"
 
@@ -103,6 +106,13 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     for (QWidget* pagina : {ui->tsDadosPrincipais, ui->tsInfComplementares, ui->tsFinalizadoras, ui->tsEntregaCobranca, ui->tsVeiculos})
         for (QWidget* w : pagina->findChildren<QWidget*>())
             if (w != ui->mseCodCli && w != ui->dbleNomeCli && w != ui->lblCodCli && w != ui->lblNomeCli) Dados << w;
+    // The card and the data sheet serve every mode, searching included.
+    Dados.removeAll(ui->btnFicha);
+    Dados.removeAll(ui->btnImprimirFicha);
+    Extras = {ui->btnFicha, ui->btnImprimirFicha, ui->btnIncluirFinalizadora, ui->cbbCredito, ui->chkInativo};
+    connect(ui->btnFicha, &QPushButton::clicked, this, [this] { btnFichaClick(); });
+    connect(ui->btnImprimirFicha, &QPushButton::clicked, this, [this] { btnImprimirFichaClick(); });
+    connect(ui->btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
 
     for (const char* n : kCodigos) {
         auto* e = findChild<QLineEdit*>(QLatin1String(n));
@@ -154,8 +164,6 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     ui->grdVeiculos->setHorizontalHeaderLabels({"Codigo", "Placa", "Chassi", "Modelo", "Cor", "Combustivel", "Cidade", "UF"});
     connect(ui->btnExcluirFinalizadora, &QPushButton::clicked, this, [this] { btnExcluirFinalizadoraClick(); });
     connect(ui->btnIncluirFinalizadora, &QPushButton::clicked, this, [this] { btnIncluirFinalizadoraClick(); });
-    // The taxpayer query comes with its own window.
-    ui->btnConsultaCNPJ->setVisible(false);
     for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodVen, ui->mseCodVenExterno, ui->mseCodAtivCli, ui->mseCodFinal, ui->mseCodCondPag,
                          ui->mseCodFinalFat, ui->mseCodCondPagFat})
         connect(e, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
@@ -402,4 +410,92 @@ bool TfrmClientes::eventFilter(QObject* o, QEvent* e) {
                     ed->setText(FormataFloat(QStringLiteral("###,###,##0.00"), v));
             }
     return TfrmCadastroParceiro::eventFilter(o, e);
+}
+
+void TfrmClientes::showEvent(QShowEvent* e) {
+    TfrmCadastroParceiro::showEvent(e);
+    // One right covers several controls: removing payment forms goes with adding them, and the
+    // two limits with the credit flag.
+    const QList<QPair<QWidget*, QList<QWidget*>>> grupos = {
+        {ui->btnIncluirFinalizadora, {ui->btnExcluirFinalizadora}},
+        {ui->cbbCredito, {ui->edtLimiteCredito, ui->edtLimiteCreditoPadrao}},
+    };
+    for (const auto& [chefe, membros] : grupos)
+        if (Tag(chefe) == kTagNegado)
+            for (QWidget* w : membros) {
+                DefineTag(w, kTagNegado);
+                w->setEnabled(false);
+            }
+}
+
+void TfrmClientes::btnFichaClick() {
+    const auto k = CodigoDigitado(ui->mseCodCli->text());
+    try {
+        if (!k || !CodigoExiste(QString::number(*k))) return;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    AbreFichaCliente(*k, this);
+}
+
+void TfrmClientes::btnImprimirFichaClick() {
+    TDadosCadastraisCliente d;
+    d.Codigo = ui->mseCodCli->text().trimmed();
+    d.Nome = ui->dbleNomeCli->text().trimmed();
+    d.NomeFantasia = ui->edtNomeFantCli->text().trimmed();
+    d.Endereco = ui->edtEndCli->text().trimmed();
+    d.Numero = ui->edtNumEndCli->text().trimmed();
+    d.Complemento = ui->edtComplEndCli->text().trimmed();
+    d.Bairro = ui->edtBairroCli->text().trimmed();
+    d.Cep = TextoDe(ui->mseCepCli);
+    d.Cidade = ui->edtDescCidade->text().trimmed();
+    d.UF = ui->cbbUF->currentText();
+    d.Telefone = ui->edtTel1Cli->text().trimmed();
+    d.Fax = ui->edtFaxCli->text().trimmed();
+    d.CPF = TextoDe(ui->mseCPFCli);
+    d.CNPJ = TextoDe(ui->mseCNPJCli);
+    d.IE = ui->edtIECli->text().trimmed();
+    d.Pai = ui->edtNomePai->text().trimmed();
+    d.Mae = ui->edtNomeMae->text().trimmed();
+    TImpressoraTexto rdp;
+    rdp.Config.TamanhoQteColunas = 96;
+    rdp.Config.TamanhoQteLinhas = 33;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
+    rdp.Config.TitulodoRelatorio = QStringLiteral("DADOS CADASTRAIS DE CLIENTE");
+    rdp.Config.Preview = true;
+    try {
+        rdp.Abre();
+        ImprimeDadosCadastraisCliente(rdp, d);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(QStringLiteral("Erro ao gerar relatório!\r\n") + e.Mensagem());
+    }
+}
+
+void TfrmClientes::btnConsultaCNPJClick() {
+    TConsultaCadastro c;
+    TResultadoConsulta r;
+    try {
+        c.Configura(cdsConfigTexto(QStringLiteral("SERIECERTDIG")), cdsConfigTexto(QStringLiteral("UFEMP")));
+        if (!c.Consulta(ui->mseCNPJCli->text(), r)) return;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    // Texts longer than their fields are cut to them, so the save cannot fail on a long street.
+    ui->edtEndCli->setText(LimitaTexto(r.Logradouro, ui->edtEndCli->maxLength()));
+    ui->edtNumEndCli->setText(LimitaTexto(r.Numero, ui->edtNumEndCli->maxLength()));
+    ui->dbleNomeCli->setText(LimitaTexto(r.RazaoSocial, ui->dbleNomeCli->maxLength()));
+    ui->edtBairroCli->setText(LimitaTexto(r.Bairro, 30));
+    ui->mseCepCli->setText(QStringLiteral("%1").arg(r.Cep, 8, 10, QLatin1Char('0')));
+    ui->edtIECli->setText(LimitaTexto(r.InscricaoEstadual, ui->edtIECli->maxLength()));
+    try {
+        const int cidade = CodigoCidade(r.CodigoMunicipio);
+        ui->mseCodCidade->setText(cidade > 0 ? QString::number(cidade) : QString());
+    } catch (const EOrvalis&) {
+        ui->mseCodCidade->clear();
+    }
+    MostraNomes();
 }

@@ -21,6 +21,9 @@ public:
     void CarregaFinalizadoras();
     void btnIncluirFinalizadoraClick();
     void btnExcluirFinalizadoraClick();
+    void btnFichaClick();
+    void btnImprimirFichaClick();
+    void btnConsultaCNPJClick();
     Ui::TfrmClientes* ui;
 
 protected:
@@ -34,6 +37,7 @@ protected:
     void AposCarregar() override;
     QWidget* CampoDaFalha(const QString& campo) const override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     orv::TCliente Cliente() const;
