@@ -42,6 +42,8 @@ void MostraDesempenho(QTableWidget* grade, QChartView* grafico, QLabel* media, c
         QFont fonte = eixoX->labelsFont();
         fonte.setPointSize(7);
         eixoX->setLabelsFont(fonte);
+        // Three letters always fit the reader better than an ellipsis.
+        eixoX->setTruncateLabels(false);
         chart->addAxis(eixoX, Qt::AlignBottom);
         serie->attachAxis(eixoX);
         auto* eixoY = new QValueAxis();
