@@ -4,6 +4,10 @@
 #include "partners/Clientes.h"
 #include "partners/windows/CadastroParceiro.h"
 
+#include <functional>
+
+class TDBZLookUpEdit;
+
 namespace Ui {
 class TfrmClientes;
 }
@@ -40,9 +44,18 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void ConfiguraBuscas();
     orv::TCliente Cliente() const;
-    void MostraNomes();
+    void MostraNomes(bool comoBusca = true);
     void CarregaVeiculos(int codigo);
+    struct TBusca {
+        TDBZLookUpEdit* Nome;
+        QLineEdit* Codigo;
+        const char *Tabela, *Colcodigo, *Descricao, *Titulo;
+        std::function<QString()> Filtro;   // fixed SQL of the rows offered
+        QWidget* Proximo;                   // where Enter on a code found goes
+    };
+    QList<TBusca> m_buscas;      // the look-ups of the data fields
     QString m_carregado;         // the key loaded; Confirmar acts on it only
     QString m_limiteAnterior;    // the credit limit as loaded
 };

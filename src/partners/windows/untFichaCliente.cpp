@@ -99,7 +99,15 @@ TfrmFichaCliente::TfrmFichaCliente(QWidget* parent) : QDialog(parent), ui(new Ui
     l->setListFields({QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli")});
     l->setReturnField(QStringLiteral("CodCli"));
     l->setSortField(QStringLiteral("NomeCli"));
-    l->setFilterOption(TDBZLookUpEdit::foBetween);
+    // The beginning of the name or of the trade name: both columns are indexed, while a pattern bound
+    // to LIKE reads the whole table (about a second on 200,000 customers).
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& param) {
+        if (linhas.size() < 2 || !linhas[1].contains(QLatin1String("like :StrParam"))) return;
+        linhas[0] = QStringLiteral("Select CodCli, NomeCli, NomeFantCli from Clientes where (NomeCli starting with :StrParam or "
+                                   "NomeFantCli starting with :StrParam)");
+        linhas[1].clear();
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+    };
     l->setEditName(QStringLiteral("edtCodCli"));
     l->setLookUpWindowCaption(QStringLiteral("Clientes"));
     l->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});

@@ -87,3 +87,69 @@ TEST_F(JanelaClientesFichaDb, DireitosExtras) {
                           "edtLimiteCreditoPadrao"})
         EXPECT_FALSE(Controle<QWidget>(j, n)->isEnabled()) << n;
 }
+
+// The look-ups of the data fields as the keyboard reaches them: a city by the start of its name
+// selects its state; a seller code of an external seller is not an internal one; the condition asks
+// for its payment form first and then offers only the conditions linked to that form.
+TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, VendedorInterno) values (1, 'JOSE', 'S', 'S')");
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, VendedorInterno) values (2, 'PEDRO', 'S', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (1, 'DINHEIRO', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, Aplicacao, Inativa) values (1, 'A VISTA', 'S', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, Aplicacao, Inativa) values (2, 'A PRAZO', 'S', 'N')");
+    ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (1, 1)");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Controle<QLineEdit>(j, "edtDescCidade")->setFocus();
+    Digita("MARIN");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "5") << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDescCidade")->text(), "MARINGA");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "PR");
+
+    auto* abas = Controle<QTabWidget>(j, "pgcClientes");
+    abas->setCurrentWidget(Controle<QWidget>(j, "tsInfComplementares"));
+    Controle<QLineEdit>(j, "mseCodVen")->setFocus();
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "");
+    Controle<QLineEdit>(j, "mseCodVen")->setFocus();
+    Controle<QLineEdit>(j, "mseCodVen")->selectAll();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "JOSE");
+    EXPECT_EQ(NomeFoco(), "mseCodVenExterno");
+
+    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Informe a finalizadora!");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCondPag")->text(), "");
+    Controle<QLineEdit>(j, "mseCodFinal")->setFocus();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDesFinal")->text(), "DINHEIRO");
+    EXPECT_EQ(NomeFoco(), "mseCodCondPag");
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDesCondPag")->text(), "");   // not linked to the form
+    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
+    Controle<QLineEdit>(j, "mseCodCondPag")->selectAll();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDesCondPag")->text(), "A VISTA");
+    EXPECT_EQ(NomeFoco(), "memHistoricoCli");
+}
+
+// The registry's name look-up finds by the beginning of the trade name too.
+TEST_F(JanelaClientesFichaDb, NomePeloInicioDaFantasia) {
+    ExecutaSQL("Update Clientes Set NomeFantCli = 'ZETA PECAS' Where CodCli = 7");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Controle<QLineEdit>(j, "dbleNomeCli")->setFocus();
+    Digita("ZETA");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodCli")->text() == "7"; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "edtEndCli")->text() == "RUA A"; }, 30000));
+}
