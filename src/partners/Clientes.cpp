@@ -5,6 +5,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
 #include "partners/InscricaoEstadual.h"
 
 #include <QRegularExpression>
@@ -260,7 +261,7 @@ std::vector<TFalhaParceiro> ValidaCliente(QChar modo, const TCliente& c, const T
 
 bool CodigoExiste(const QString& codigo, QSqlDatabase db) {
     const auto k = CodigoDigitado(codigo);
-    return k && ValorSQL(QStringLiteral("Select CodCli From Clientes Where CodCli = :pCodCli"), {*k}, db).isValid();
+    return k && ValorLeitura(QStringLiteral("Select CodCli From Clientes Where CodCli = :pCodCli"), {*k}, db).isValid();
 }
 
 namespace {
@@ -273,7 +274,7 @@ std::optional<int> ClientePorDocumento(const QString& coluna, const QString& doc
         sql += QStringLiteral(" and CodCli <> :pCodCli");
         v << *k;
     }
-    const QVariant r = ValorSQL(sql, v, db);
+    const QVariant r = ValorLeitura(sql, v, db);
     if (!r.isValid()) return std::nullopt;
     return r.toInt();
 }
@@ -291,16 +292,17 @@ std::optional<TCliente> CarregaCliente(const QString& codigo, QSqlDatabase db) {
     if (!k) return std::nullopt;
     QStringList cols;
     for (const auto& f : CamposCliente()) cols << f.Coluna;
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select %1, Inativo, UltAltLimiteCredito From Clientes Where CodCli = :pCodCli")
-                                 .arg(cols.join(QStringLiteral(", "))),
-                             {*k}, db);
-    if (!q.next()) return std::nullopt;
+    // A read: the read-only transaction, no page written for it.
+    TLeituraSQL q(QStringLiteral("Select %1, Inativo, UltAltLimiteCredito From Clientes Where CodCli = :pCodCli")
+                      .arg(cols.join(QStringLiteral(", "))),
+                  QVariantList{*k}, db);
+    if (!q.Proxima()) return std::nullopt;
     TCliente c;
     c.Codigo = QString::number(*k);
     int i = 0;
-    for (const auto& f : CamposCliente()) c.Campos.insert(f.Coluna, TextoDoValor(f, q.value(i++)));
-    c.Campos.insert(QStringLiteral("INATIVO"), q.value(i++).toString() == QLatin1String("S") ? "S" : "N");
-    c.Campos.insert(QStringLiteral("ULTALTLIMITECREDITO"), TextoDoValor({{}, T::Data, 0, {}}, q.value(i)));
+    for (const auto& f : CamposCliente()) c.Campos.insert(f.Coluna, TextoDoValor(f, q.Valor(i++)));
+    c.Campos.insert(QStringLiteral("INATIVO"), q.Valor(i++).toString() == QLatin1String("S") ? "S" : "N");
+    c.Campos.insert(QStringLiteral("ULTALTLIMITECREDITO"), TextoDoValor({{}, T::Data, 0, {}}, q.Valor(i)));
     return c;
 }
 

@@ -9,8 +9,11 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "partners/ConsultaCadastro.h"
+#include "partners/FichaCliente.h"
 #include "partners/InscricaoEstadual.h"
 #include "partners/Veiculos.h"
+#include "partners/windows/untFichaCliente.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
 #include "partners/windows/untInativacaoClientes.h"
 #include "partners/windows/untVeiculos.h"
@@ -95,6 +98,95 @@ QString Nome(const QString& sql, const QString& codigo) {
 }
 }  // namespace
 
+void TfrmClientes::ConfiguraBuscas() {
+    // Which conditions the default payment form allows: those linked to it when it has any.
+    const auto condicoesDaForma = [this] {
+        QString f = QStringLiteral("Coalesce(Inativa, 'N') = 'N' And Aplicacao In ('S', 'A')");
+        if (const auto forma = CodigoDigitado(ui->mseCodFinal->text())) {
+            // A whole number read from the field, never the typed text itself.
+            const QString k = QString::number(*forma);
+            f += QStringLiteral(" And (Not Exists (Select 1 From CondPagFinalizadora x Where x.CodFinal = %1) Or "
+                                "CodCondPag In (Select x.CodCondPag From CondPagFinalizadora x Where x.CodFinal = %1))")
+                     .arg(k);
+        }
+        return f;
+    };
+    bool temBairros = false;
+    try {
+        temBairros = ValorSQL(QStringLiteral("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'BAIRROS'")).isValid();
+    } catch (const EOrvalis&) {
+    }
+    m_buscas = {
+        {ui->edtDescCidade, ui->mseCodCidade, "Cidades", "CodCidade", "DescCidade", "Cadastro de Cidades", {}, ui->mseCepCli},
+        {ui->edtDesAtivCli, ui->mseCodAtivCli, "AtivCli", "CodAtivCli", "DesAtivCli", "Atividades", {}, ui->mseCodVen},
+        {ui->edtNomeVen, ui->mseCodVen, "Vendedores", "CodVen", "NomeVen", "Vendedores",
+         [] { return QStringLiteral("Ativo = 'S' And VendedorInterno = 'S'"); }, ui->mseCodVenExterno},
+        {ui->edtNomeVenExterno, ui->mseCodVenExterno, "Vendedores", "CodVen", "NomeVen", "Vendedores externos",
+         [] { return QStringLiteral("Ativo = 'S' And VendedorInterno = 'N'"); }, ui->edtLimiteCreditoPadrao},
+        {ui->edtDesFinal, ui->mseCodFinal, "Finalizadoras", "CodFinal", "DesFinal", "Finalizadoras", {}, ui->mseCodCondPag},
+        {ui->edtDesCondPag, ui->mseCodCondPag, "CondPag", "CodCondPag", "DesCondPag", "Condições de pagamento", condicoesDaForma,
+         ui->memHistoricoCli},
+        {ui->edtDesFinalFat, ui->mseCodFinalFat, "Finalizadoras", "CodFinal", "DesFinal", "Finalizadoras", {}, ui->mseCodCondPagFat},
+        {ui->edtDesCondPagFat, ui->mseCodCondPagFat, "CondPag", "CodCondPag", "DesCondPag", "Condições de pagamento",
+         [] { return QStringLiteral("Aplicacao In ('S', 'A')"); }, ui->memHistoricoCli},
+    };
+    if (temBairros)
+        m_buscas.append({ui->edtDescBairroEnt, ui->mseCodBairroEnt, "Bairros", "CodBairro", "DescBairro", "Bairros", {}, nullptr});
+    else
+        ui->edtDescBairroEnt->setPlaceholderText(QStringLiteral("Cadastro de bairros ainda não disponível"));
+    for (const TBusca& b : m_buscas) {
+        TDBZLookUpEdit* l = b.Nome;
+        l->setTableName(QLatin1String(b.Tabela));
+        l->setLookUpField(QLatin1String(b.Descricao));
+        l->setListFields({QLatin1String(b.Colcodigo), QLatin1String(b.Descricao)});
+        l->setReturnField(QLatin1String(b.Colcodigo));
+        l->setSortField(QLatin1String(b.Descricao));
+        l->setEditName(b.Codigo->objectName());
+        l->setLookUpWindowCaption(QString::fromUtf8(b.Titulo));
+        l->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição")});
+        l->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+        l->installEventFilter(this);
+        b.Codigo->installEventFilter(this);
+        const auto filtro = b.Filtro;
+        if (filtro)
+            l->OnSendQuery = [filtro](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+                for (QString& x : linhas)
+                    if (x.contains(QLatin1String(":StrParam"))) {
+                        x += QStringLiteral(" And (") + filtro() + QLatin1Char(')');
+                        break;
+                    }
+            };
+        QLineEdit* codigo = b.Codigo;
+        l->OnSelect = [this, codigo, l](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+            codigo->setText(cod);
+            // Choosing a city selects its state.
+            if (l == ui->edtDescCidade) {
+                try {
+                    const int i = ui->cbbUF->findText(ValorSQL(QStringLiteral("Select UF From Cidades Where CodCidade = ?"), {cod.toInt()}).toString());
+                    if (i >= 0) ui->cbbUF->setCurrentIndex(i);
+                } catch (const EOrvalis&) {
+                }
+            }
+        };
+        // A look-up that finds nothing clears its name.
+        l->OnNotFound = [l](TDBZLookUpEdit*) {
+            l->clear();
+            MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        };
+        // The data fields search in every mode, including a new customer.
+        l->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
+    }
+    // The condition needs its payment form first.
+    ui->edtDesCondPag->OnStart = [this](TDBZLookUpEdit*, const QString&, bool& executa) {
+        executa = !ui->mseCodFinal->text().trimmed().isEmpty();
+        if (!executa) {
+            MostraAviso(QStringLiteral("Informe a finalizadora!"));
+            ui->mseCodCondPag->clear();
+            ui->edtDesCondPag->clear();
+        }
+    };
+}
+
 TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new Ui::TfrmClientes) {
     auto* painel = new QWidget(pnlCampos());
     ui->setupUi(painel);
@@ -108,6 +200,13 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     for (QWidget* pagina : {ui->tsDadosPrincipais, ui->tsInfComplementares, ui->tsFinalizadoras, ui->tsEntregaCobranca, ui->tsVeiculos})
         for (QWidget* w : pagina->findChildren<QWidget*>())
             if (w != ui->mseCodCli && w != ui->dbleNomeCli && w != ui->lblCodCli && w != ui->lblNomeCli) Dados << w;
+    // The card and the data sheet serve every mode, searching included.
+    Dados.removeAll(ui->btnFicha);
+    Dados.removeAll(ui->btnImprimirFicha);
+    Extras = {ui->btnFicha, ui->btnImprimirFicha, ui->btnIncluirFinalizadora, ui->cbbCredito, ui->chkInativo};
+    connect(ui->btnFicha, &QPushButton::clicked, this, [this] { btnFichaClick(); });
+    connect(ui->btnImprimirFicha, &QPushButton::clicked, this, [this] { btnImprimirFichaClick(); });
+    connect(ui->btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
 
     for (const char* n : kCodigos) {
         auto* e = findChild<QLineEdit*>(QLatin1String(n));
@@ -172,14 +271,24 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
         ui->pgcClientes->addTab(m_inativacao, QStringLiteral("Inativação de clientes"));
         connect(ui->pgcClientes, &QTabWidget::currentChanged, this, [this](int i) { PaginaEscolhida(i); });
     }
-    // The taxpayer query comes with its own window.
-    ui->btnConsultaCNPJ->setVisible(false);
     for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodVen, ui->mseCodVenExterno, ui->mseCodAtivCli, ui->mseCodFinal, ui->mseCodCondPag,
                          ui->mseCodFinalFat, ui->mseCodCondPagFat})
         connect(e, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
 
     ConfiguraBusca(QStringLiteral("Clientes"), QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("Clientes"),
                    {QStringLiteral("Código"), QStringLiteral("Nome")});
+    ConfiguraBuscas();
+    // A typed name is looked up as the beginning of the name or of the trade name: both columns are
+    // indexed, while a pattern bound to LIKE reads the whole table (about a second on 200,000 customers).
+    ui->dbleNomeCli->setListFields({QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli")});
+    ui->dbleNomeCli->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
+    ui->dbleNomeCli->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& param) {
+        if (linhas.size() < 2 || !linhas[1].contains(QLatin1String("like :StrParam"))) return;
+        linhas[0] = QStringLiteral("Select CodCli, NomeCli, NomeFantCli from Clientes where (NomeCli starting with :StrParam or "
+                                   "NomeFantCli starting with :StrParam)");
+        linhas[1].clear();
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+    };
     ConfiguraLista({QStringLiteral("Select c.CodCli, c.NomeCli, c.NomeFantCli, c.Categoria, c.EndCli, c.NumEndCli, c.BairroCli, "
                                    "ci.DescCidade, c.CodUF, c.CepCli, c.Tel1Cli, c.CNPJCli, c.CPFCli, c.CodVen, c.LimiteCredito, "
                                    "c.Credito, c.Email, c.ConsumidorFinal From Clientes c Left Join Cidades ci on ci.CodCidade = c.CodCidade"),
@@ -250,15 +359,16 @@ TCliente TfrmClientes::Cliente() const {
     return c;
 }
 
-void TfrmClientes::MostraNomes() {
-    ui->edtDescCidade->setText(Nome(QStringLiteral("Select DescCidade From Cidades Where CodCidade = ?"), ui->mseCodCidade->text()));
-    ui->edtNomeVen->setText(Nome(QStringLiteral("Select NomeVen From Vendedores Where CodVen = ?"), ui->mseCodVen->text()));
-    ui->edtNomeVenExterno->setText(Nome(QStringLiteral("Select NomeVen From Vendedores Where CodVen = ?"), ui->mseCodVenExterno->text()));
-    ui->edtDesAtivCli->setText(Nome(QStringLiteral("Select DesAtivCli From AtivCli Where CodAtivCli = ?"), ui->mseCodAtivCli->text()));
-    ui->edtDesFinal->setText(Nome(QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = ?"), ui->mseCodFinal->text()));
-    ui->edtDesCondPag->setText(Nome(QStringLiteral("Select DesCondPag From CondPag Where CodCondPag = ?"), ui->mseCodCondPag->text()));
-    ui->edtDesFinalFat->setText(Nome(QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = ?"), ui->mseCodFinalFat->text()));
-    ui->edtDesCondPagFat->setText(Nome(QStringLiteral("Select DesCondPag From CondPag Where CodCondPag = ?"), ui->mseCodCondPagFat->text()));
+void TfrmClientes::MostraNomes(bool comoBusca) {
+    // The names of the codes shown. A code typed gets its name as its look-up offers it (a seller of
+    // the wrong kind, a condition the payment form does not allow: no name); a customer loaded shows
+    // the names of what it holds.
+    for (const TBusca& b : m_buscas) {
+        QString sql = QStringLiteral("Select %1 From %2 Where %3 = ?")
+                          .arg(QLatin1String(b.Descricao), QLatin1String(b.Tabela), QLatin1String(b.Colcodigo));
+        if (comoBusca && b.Filtro) sql += QStringLiteral(" And (") + b.Filtro() + QLatin1Char(')');
+        b.Nome->setText(Nome(sql, b.Codigo->text()));
+    }
 }
 
 bool TfrmClientes::CarregaCliente() {
@@ -273,7 +383,7 @@ bool TfrmClientes::CarregaCliente() {
     const QString ie = c->Campo(QStringLiteral("IECLI"));
     if (!uf.isEmpty() && !ie.isEmpty() && ie != QLatin1String("ISENTO")) ui->edtIECli->setText(FormataIE(ie, uf));
     m_limiteAnterior = c->Campo(QStringLiteral("LIMITECREDITO"));
-    MostraNomes();
+    MostraNomes(false);
     CarregaFinalizadoras();
     CarregaVeiculos(c->Codigo.toInt());
     return true;
@@ -481,6 +591,25 @@ bool TfrmClientes::GravaCliente() {
 }
 
 bool TfrmClientes::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            for (const TBusca& b : m_buscas) {
+                if (o == b.Codigo) {
+                    // A code found jumps to the field after it; otherwise the focus moves on as usual.
+                    if (!b.Codigo->text().trimmed().isEmpty() && b.Nome->SearchByReturnField() && b.Proximo && b.Proximo->isEnabled())
+                        b.Proximo->setFocus();
+                    else
+                        focusNextChild();
+                    return true;
+                }
+                if (o == b.Nome) {
+                    if (b.Nome->text().trimmed().isEmpty()) focusNextChild();
+                    else b.Nome->ExecuteLookUp();
+                    return true;
+                }
+            }
+    }
     // Amounts are shown as money once the field is left; a text that is not one stays for the check.
     if (e->type() == QEvent::FocusOut)
         for (const char* n : kValores)
@@ -491,4 +620,92 @@ bool TfrmClientes::eventFilter(QObject* o, QEvent* e) {
                     ed->setText(FormataFloat(QStringLiteral("###,###,##0.00"), v));
             }
     return TfrmCadastroParceiro::eventFilter(o, e);
+}
+
+void TfrmClientes::showEvent(QShowEvent* e) {
+    TfrmCadastroParceiro::showEvent(e);
+    // One right covers several controls: removing payment forms goes with adding them, and the
+    // two limits with the credit flag.
+    const QList<QPair<QWidget*, QList<QWidget*>>> grupos = {
+        {ui->btnIncluirFinalizadora, {ui->btnExcluirFinalizadora}},
+        {ui->cbbCredito, {ui->edtLimiteCredito, ui->edtLimiteCreditoPadrao}},
+    };
+    for (const auto& [chefe, membros] : grupos)
+        if (Tag(chefe) == kTagNegado)
+            for (QWidget* w : membros) {
+                DefineTag(w, kTagNegado);
+                w->setEnabled(false);
+            }
+}
+
+void TfrmClientes::btnFichaClick() {
+    const auto k = CodigoDigitado(ui->mseCodCli->text());
+    try {
+        if (!k || !CodigoExiste(QString::number(*k))) return;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    AbreFichaCliente(*k, this);
+}
+
+void TfrmClientes::btnImprimirFichaClick() {
+    TDadosCadastraisCliente d;
+    d.Codigo = ui->mseCodCli->text().trimmed();
+    d.Nome = ui->dbleNomeCli->text().trimmed();
+    d.NomeFantasia = ui->edtNomeFantCli->text().trimmed();
+    d.Endereco = ui->edtEndCli->text().trimmed();
+    d.Numero = ui->edtNumEndCli->text().trimmed();
+    d.Complemento = ui->edtComplEndCli->text().trimmed();
+    d.Bairro = ui->edtBairroCli->text().trimmed();
+    d.Cep = TextoDe(ui->mseCepCli);
+    d.Cidade = ui->edtDescCidade->text().trimmed();
+    d.UF = ui->cbbUF->currentText();
+    d.Telefone = ui->edtTel1Cli->text().trimmed();
+    d.Fax = ui->edtFaxCli->text().trimmed();
+    d.CPF = TextoDe(ui->mseCPFCli);
+    d.CNPJ = TextoDe(ui->mseCNPJCli);
+    d.IE = ui->edtIECli->text().trimmed();
+    d.Pai = ui->edtNomePai->text().trimmed();
+    d.Mae = ui->edtNomeMae->text().trimmed();
+    TImpressoraTexto rdp;
+    rdp.Config.TamanhoQteColunas = 96;
+    rdp.Config.TamanhoQteLinhas = 33;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
+    rdp.Config.TitulodoRelatorio = QStringLiteral("DADOS CADASTRAIS DE CLIENTE");
+    rdp.Config.Preview = true;
+    try {
+        rdp.Abre();
+        ImprimeDadosCadastraisCliente(rdp, d);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(QStringLiteral("Erro ao gerar relatório!\r\n") + e.Mensagem());
+    }
+}
+
+void TfrmClientes::btnConsultaCNPJClick() {
+    TConsultaCadastro c;
+    TResultadoConsulta r;
+    try {
+        c.Configura(cdsConfigTexto(QStringLiteral("SERIECERTDIG")), cdsConfigTexto(QStringLiteral("UFEMP")));
+        if (!c.Consulta(ui->mseCNPJCli->text(), r)) return;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    // Texts longer than their fields are cut to them, so the save cannot fail on a long street.
+    ui->edtEndCli->setText(LimitaTexto(r.Logradouro, ui->edtEndCli->maxLength()));
+    ui->edtNumEndCli->setText(LimitaTexto(r.Numero, ui->edtNumEndCli->maxLength()));
+    ui->dbleNomeCli->setText(LimitaTexto(r.RazaoSocial, ui->dbleNomeCli->maxLength()));
+    ui->edtBairroCli->setText(LimitaTexto(r.Bairro, 30));
+    ui->mseCepCli->setText(QStringLiteral("%1").arg(r.Cep, 8, 10, QLatin1Char('0')));
+    ui->edtIECli->setText(LimitaTexto(r.InscricaoEstadual, ui->edtIECli->maxLength()));
+    try {
+        const int cidade = CodigoCidade(r.CodigoMunicipio);
+        ui->mseCodCidade->setText(cidade > 0 ? QString::number(cidade) : QString());
+    } catch (const EOrvalis&) {
+        ui->mseCodCidade->clear();
+    }
+    MostraNomes();
 }

@@ -4,6 +4,10 @@
 #include "partners/Clientes.h"
 #include "partners/windows/CadastroParceiro.h"
 
+#include <functional>
+
+class TDBZLookUpEdit;
+
 namespace Ui {
 class TfrmClientes;
 }
@@ -23,6 +27,9 @@ public:
     void btnExcluirFinalizadoraClick();
     void btnIncluirVeiculoClick();
     void btnExcluirVeiculoClick();
+    void btnFichaClick();
+    void btnImprimirFichaClick();
+    void btnConsultaCNPJClick();
     Ui::TfrmClientes* ui;
 
 protected:
@@ -36,15 +43,25 @@ protected:
     void AposCarregar() override;
     QWidget* CampoDaFalha(const QString& campo) const override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void ConfiguraBuscas();
     orv::TCliente Cliente() const;
-    void MostraNomes();
+    void MostraNomes(bool comoBusca = true);
     void CarregaVeiculos(int codigo);
     // A new customer is checked and saved before a page links something to him; true when stored.
     bool GravaNovoAntes(QWidget* pagina);
     void PaginaEscolhida(int indice);
     class TfraInativacaoClientes* m_inativacao = nullptr;  // present with the right PE5
+    struct TBusca {
+        TDBZLookUpEdit* Nome;
+        QLineEdit* Codigo;
+        const char *Tabela, *Colcodigo, *Descricao, *Titulo;
+        std::function<QString()> Filtro;   // fixed SQL of the rows offered
+        QWidget* Proximo;                   // where Enter on a code found goes
+    };
+    QList<TBusca> m_buscas;      // the look-ups of the data fields
     QString m_carregado;         // the key loaded; Confirmar acts on it only
     QString m_limiteAnterior;    // the credit limit as loaded
 };

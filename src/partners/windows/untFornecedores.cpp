@@ -6,9 +6,14 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/Formatacao.h"
+#include "partners/ConsultaCadastro.h"
+#include "partners/FichaFornecedor.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/windows/GraficoDesempenho.h"
 #include "ui_untFornecedores.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -53,6 +58,24 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
     for (QWidget* pagina : {ui->tsCadastro, ui->tsFabricantes})
         for (QWidget* w : pagina->findChildren<QWidget*>())
             if (w != ui->mseCodFor && w != ui->dbleNomeFor && w != ui->lblCodFor && w != ui->lblNomeFor) Dados << w;
+    // The record card prints in every mode.
+    Dados.removeAll(ui->btnImprimirFicha);
+    Extras = {ui->btnImprimirFicha, ui->tsDesempenho};
+    // The masked CNPJ must show whole.
+    ui->mseCNPJFor->setMinimumWidth(ui->mseCNPJFor->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
+    ui->grdDesempenho->setColumnCount(2);
+    ui->grdDesempenho->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Valor")});
+    ui->grdDesempenho->verticalHeader()->hide();
+    ui->grdDesempenho->horizontalHeader()->setStretchLastSection(true);
+    m_grafico = new QChartView(ui->pnlGrafico);
+    auto* layGrafico = new QVBoxLayout(ui->pnlGrafico);
+    layGrafico->setContentsMargins(0, 0, 0, 0);
+    layGrafico->addWidget(m_grafico);
+    connect(ui->pgcFornecedores, &QTabWidget::currentChanged, this, [this] {
+        if (ui->pgcFornecedores->currentWidget() == ui->tsDesempenho) CarregaDesempenho();
+    });
+    connect(ui->btnImprimirFicha, &QPushButton::clicked, this, [this] { btnImprimirFichaClick(); });
+    connect(ui->btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
     for (QLineEdit* e : {ui->mseCodFor, ui->mseCodCidade, ui->mseCodContaPadrao, ui->mseCodGrupoCotacao, ui->mseCodFabr})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             QString d;
@@ -114,6 +137,9 @@ void TfrmFornecedores::LimpaDados() {
     m_carregado.clear();
     m_fabricantes.clear();
     MostraFabricantes();
+    MostraDesempenho(ui->grdDesempenho, m_grafico, ui->lblMedia, QString(), {});
+    ui->lblAvisoDesempenho->clear();
+    m_desempenho = false;
 }
 
 void TfrmFornecedores::HabilitaCodigo(bool sim) { TfrmCadastroParceiro::HabilitaCodigo(sim && m_carregado.isEmpty()); }
@@ -188,6 +214,7 @@ bool TfrmFornecedores::CarregaFornecedor() {
     MostraNomes();
     m_fabricantes = FabricantesDoFornecedor(f->Codigo.toInt());
     MostraFabricantes();
+    m_desempenho = false;
     return true;
 }
 
@@ -303,4 +330,90 @@ bool TfrmFornecedores::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return TfrmCadastroParceiro::eventFilter(o, e);
+}
+
+void TfrmFornecedores::showEvent(QShowEvent* e) {
+    TfrmCadastroParceiro::showEvent(e);
+    if (Tag(ui->tsDesempenho) == kTagNegado) ui->pgcFornecedores->setTabVisible(ui->pgcFornecedores->indexOf(ui->tsDesempenho), false);
+}
+
+void TfrmFornecedores::CarregaDesempenho() {
+    const auto k = CodigoDigitado(m_carregado);
+    if (m_desempenho || !k) return;
+    const bool disponivel = NotasCompraDisponiveis();
+    ui->lblAvisoDesempenho->setText(disponivel ? QString() : kMsgNotasCompraIndisponiveis);
+    MostraAguarde(this, QStringLiteral("Carregando desempenho... Aguarde!"));
+    QList<TMesDesempenho> meses;
+    try {
+        meses = DesempenhoFornecedor(*k, Hoje);
+    } catch (const EOrvalis& e) {
+        EscondeAguarde();
+        MostraErro(QStringLiteral("Erro de operação!\r\n") + e.Mensagem());
+        return;
+    }
+    EscondeAguarde();
+    MostraDesempenho(ui->grdDesempenho, m_grafico, ui->lblMedia, QStringLiteral("DESEMPENHO DE COMPRAS"), meses);
+    m_desempenho = true;
+}
+
+void TfrmFornecedores::btnImprimirFichaClick() {
+    TDadosCadastraisFornecedor d;
+    d.Codigo = ui->mseCodFor->text().trimmed();
+    d.Nome = ui->dbleNomeFor->text().trimmed();
+    d.NomeFantasia = ui->edtNomeFantFor->text().trimmed();
+    d.Endereco = ui->edtEndFor->text().trimmed();
+    d.Numero = ui->edtNumEndFor->text().trimmed();
+    d.Bairro = ui->edtBairroFor->text().trimmed();
+    d.Cep = Digitos(ui->mseCepFor).isEmpty() ? QString() : ui->mseCepFor->text();
+    d.Cidade = ui->edtDescCidade->text().trimmed();
+    d.UF = ui->cbbUF->currentText();
+    d.Telefone = ui->edtTelFor->text().trimmed();
+    d.Fax = ui->edtFaxFor->text().trimmed();
+    d.CNPJ = Digitos(ui->mseCNPJFor).isEmpty() ? QString() : ui->mseCNPJFor->text();
+    d.IE = ui->edtIEFor->text().trimmed();
+    TImpressoraTexto rdp;
+    rdp.Config.TamanhoQteColunas = 96;
+    rdp.Config.TamanhoQteLinhas = 33;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
+    rdp.Config.TitulodoRelatorio = QStringLiteral("DADOS CADASTRAIS DE FORNECEDOR");
+    rdp.Config.Preview = true;
+    try {
+        rdp.Abre();
+        ImprimeFichaFornecedor(rdp, d);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(QStringLiteral("Erro ao gerar relatório!\r\n") + e.Mensagem());
+    }
+}
+
+void TfrmFornecedores::btnConsultaCNPJClick() {
+    TConsultaCadastro c;
+    TResultadoConsulta r;
+    try {
+        c.Configura(cdsConfigTexto(QStringLiteral("SERIECERTDIG")), cdsConfigTexto(QStringLiteral("UFEMP")));
+        if (!c.Consulta(ui->mseCNPJFor->text(), r)) return;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    // Texts longer than their fields are cut to them.
+    ui->edtEndFor->setText(LimitaTexto(r.Logradouro, ui->edtEndFor->maxLength()));
+    ui->edtNumEndFor->setText(LimitaTexto(r.Numero, ui->edtNumEndFor->maxLength()));
+    ui->dbleNomeFor->setText(LimitaTexto(r.RazaoSocial, ui->dbleNomeFor->maxLength()));
+    ui->edtBairroFor->setText(LimitaTexto(r.Bairro, ui->edtBairroFor->maxLength()));
+    ui->mseCepFor->setText(QStringLiteral("%1").arg(r.Cep, 8, 10, QLatin1Char('0')));
+    ui->edtIEFor->setText(LimitaTexto(r.InscricaoEstadual, ui->edtIEFor->maxLength()));
+    try {
+        const int cidade = CodigoCidade(r.CodigoMunicipio);
+        ui->mseCodCidade->setText(cidade > 0 ? QString::number(cidade) : QString());
+        if (cidade > 0) {
+            const QString uf = ValorSQL(QStringLiteral("Select UF From Cidades Where CodCidade = ?"), {cidade}).toString();
+            const int i = ui->cbbUF->findText(uf);
+            if (i >= 0) ui->cbbUF->setCurrentIndex(i);
+        }
+    } catch (const EOrvalis&) {
+        ui->mseCodCidade->clear();
+    }
+    MostraNomes();
 }

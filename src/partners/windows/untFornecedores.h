@@ -4,6 +4,10 @@
 #include "partners/Fornecedores.h"
 #include "partners/windows/CadastroParceiro.h"
 
+#include <QDate>
+
+class QChartView;
+
 namespace Ui {
 class TfrmFornecedores;
 }
@@ -20,7 +24,11 @@ public:
     void btnIncluirFabrClick();
     void btnExcluirFabrClick();
     void btnNovoGrupoClick();
+    void CarregaDesempenho();
+    void btnImprimirFichaClick();
+    void btnConsultaCNPJClick();
     Ui::TfrmFornecedores* ui;
+    QDate Hoje = QDate::currentDate();
 
 protected:
     bool Carrega() override { return CarregaFornecedor(); }
@@ -32,6 +40,7 @@ protected:
     void AposCarregar() override;
     QWidget* CampoDaFalha(const QString& campo) const override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     orv::TFornecedor Fornecedor() const;
@@ -39,6 +48,8 @@ private:
     void MostraNomes();
     QString m_carregado;
     QList<QPair<int, QString>> m_fabricantes;  // as they will be written with the supplier
+    QChartView* m_grafico = nullptr;
+    bool m_desempenho = false;                 // the performance page holds the loaded supplier's figures
 };
 
 extern TfrmFornecedores* frmFornecedores;
