@@ -94,6 +94,8 @@ QList<TVendedorTerminal> VendedoresPorNome(const QString& inicio, QSqlDatabase d
 
 void DefineSelecaoCliente(TSelecionaCliente selecao) { SelecaoInstalada() = std::move(selecao); }
 
+bool SelecaoClienteInstalada() { return bool(SelecaoInstalada()); }
+
 std::optional<int> SelecionaCliente() {
     const TSelecionaCliente& s = SelecaoInstalada();
     return s ? s() : std::nullopt;

@@ -55,6 +55,7 @@ QList<TVendedorTerminal> VendedoresPorNome(const QString& inicio, QSqlDatabase d
 // terminal asks for a customer code through whatever the window installs. Empty when cancelled.
 using TSelecionaCliente = std::function<std::optional<int>()>;
 void DefineSelecaoCliente(TSelecionaCliente selecao);
+bool SelecaoClienteInstalada();
 std::optional<int> SelecionaCliente();
 
 // ---- Prices --------------------------------------------------------------------------------------

@@ -10,6 +10,39 @@
 
 namespace orvteste {
 
+// The shop's sellers, customers, payment forms and conditions, and two products; the settings the
+// terminal reads are loaded again.
+inline void PreparaLojaVendas() {
+    using orv::ExecutaSQL;
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, HabilitaSenha, AcessoExtrVendas, OrcamentoCorrente) "
+               "values (1, 'JOAO DA SILVA SAURO', 'S', 'N', 'S', 0)");
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, HabilitaSenha, Senha, OrcamentoCorrente) "
+               "values (2, 'MARIA', 'S', 'S', ?, 0)",
+               {orv::HashSenhaVendedor(QStringLiteral("XYZ"))});
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (3, 'PEDRO INATIVO', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (2, 'CARTAO')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
+               "values (1, 'A VISTA', 0, 0, 'S', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
+               "values (2, '30/60/90', 10, 5, 'A', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
+               "values (3, 'ANTIGA', 0, 0, 'S', 'S')");
+    for (int i = 1; i <= 3; ++i)
+        ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (2, ?, ?)", {i, 30 * i});
+    ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (2, 2)");
+    ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (2, 3)");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodFinal, CodCondPag, Credito, LimiteCredito, Inativo) "
+               "values (10, 'OFICINA DO ZE', 1, 1, 'S', 1000, 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodVen, Credito, LimiteCredito, Inativo) "
+               "values (11, 'AUTO PECAS BOA', 2, 'N', 0, 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (12, 'CLIENTE ANTIGO', 'S')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, PreVenda, Estoque, PermiteNeg) values (1, 'R-10', 100, 5, 'N')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, PreVenda, Estoque, PermiteNeg) values (2, 'F-20', 20, 0, 'S')");
+    ExecutaSQL("Update Config Set DiasValOrc = 0, TemOS = 'N', TemEntrSep = 'N', ClientePadrao = Null, AssumirOrc = 'S'");
+    orv::cdsConfig().Carrega();
+}
+
 class LojaVendasDb : public BancoTesteDb {
 protected:
     // Products: 1 "R-10" price 100 stock 5 (no negative stock), 2 "F-20" price 20 stock 0 (negative allowed).
@@ -18,33 +51,7 @@ protected:
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
         orv::UsuarioAtual = QStringLiteral("ANA");
-        using orv::ExecutaSQL;
-        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, HabilitaSenha, AcessoExtrVendas, OrcamentoCorrente) "
-                   "values (1, 'JOAO DA SILVA SAURO', 'S', 'N', 'S', 0)");
-        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, HabilitaSenha, Senha, OrcamentoCorrente) "
-                   "values (2, 'MARIA', 'S', 'S', ?, 0)",
-                   {orv::HashSenhaVendedor(QStringLiteral("XYZ"))});
-        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (3, 'PEDRO INATIVO', 'N')");
-        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')");
-        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (2, 'CARTAO')");
-        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
-                   "values (1, 'A VISTA', 0, 0, 'S', 'N')");
-        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
-                   "values (2, '30/60/90', 10, 5, 'A', 'N')");
-        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
-                   "values (3, 'ANTIGA', 0, 0, 'S', 'S')");
-        for (int i = 1; i <= 3; ++i)
-            ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (2, ?, ?)", {i, 30 * i});
-        ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (2, 2)");
-        ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (2, 3)");
-        ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodFinal, CodCondPag, Credito, LimiteCredito, Inativo) "
-                   "values (10, 'OFICINA DO ZE', 1, 1, 'S', 1000, 'N')");
-        ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodVen, Credito, LimiteCredito, Inativo) "
-                   "values (11, 'AUTO PECAS BOA', 2, 'N', 0, 'N')");
-        ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (12, 'CLIENTE ANTIGO', 'S')");
-        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, PreVenda, Estoque, PermiteNeg) values (1, 'R-10', 100, 5, 'N')");
-        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, PreVenda, Estoque, PermiteNeg) values (2, 'F-20', 20, 0, 'S')");
-        ExecutaSQL("Update Config Set DiasValOrc = 0, TemOS = 'N', TemEntrSep = 'N', ClientePadrao = Null, AssumirOrc = 'S'");
+        PreparaLojaVendas();
         orv::cdsConfig().Carrega();
         orv::vendas::DefineSelecaoCliente([this]() -> std::optional<int> { return clienteEscolhido; });
         orv::DefineDialogos(&dialogos);
