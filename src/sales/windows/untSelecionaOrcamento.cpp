@@ -10,7 +10,7 @@
 #include "ui_untSelecionaOrcamento.h"
 
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 
 using namespace orv;
@@ -36,7 +36,7 @@ TfrmSelecionaOrcamento::TfrmSelecionaOrcamento(TfrmTerminalVendas* terminal)
     : QDialog(terminal), ui(new Ui::TfrmSelecionaOrcamento), m_terminal(terminal) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelecionaOrcamento"));
-    for (QLineEdit* e : {ui->mseCodOrc, ui->mseCodVen, ui->mseCodCli}) e->setValidator(new QIntValidator(0, 999999999, e));
+    for (QLineEdit* e : {ui->mseCodOrc, ui->mseCodVen, ui->mseCodCli}) e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     ConfiguraNome(ui->dbleNomeVen, QStringLiteral("VENDEDORES"), QStringLiteral("NOMEVEN"), QStringLiteral("CODVEN"),
                   QStringLiteral("mseCodVen"), QStringLiteral("Vendedores"), {QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN")},
                   {QStringLiteral("Código"), QStringLiteral("Vendedor")});

@@ -7,7 +7,7 @@
 #include "partners/Vendedores.h"
 #include "ui_untSelecionaVendedor.h"
 
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 
 using namespace orv;
@@ -20,7 +20,7 @@ const QString kDialogo = QStringLiteral("VENDEDOR");
 TfrmSelecionaVendedor::TfrmSelecionaVendedor(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmSelecionaVendedor) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelecionaVendedor"));
-    ui->mseCodVen->setValidator(new QIntValidator(0, 32767, ui->mseCodVen));
+    ui->mseCodVen->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->mseCodVen));
     ui->lblSenha->hide();
     ui->edtSenha->hide();
     connect(ui->edtSenha, &QLineEdit::textEdited, ui->edtSenha, [this](const QString& t) {

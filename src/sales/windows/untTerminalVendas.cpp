@@ -21,7 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
@@ -49,7 +49,7 @@ std::optional<int> PerguntaCodigoCliente() {
     AdicionaRotuloDinamico(f.get(), 22, QStringLiteral("Código do cliente"), 16);
     auto* edt = new QLineEdit(f->pnlDinamico);
     edt->setObjectName(QStringLiteral("edtCodCliente"));
-    edt->setValidator(new QIntValidator(1, 999999999, edt));
+    edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edt));
     edt->setGeometry(140, 18, 120, 24);
     QObject::connect(edt, &QLineEdit::returnPressed, f.get(), &QDialog::accept);
     edt->setFocus();
@@ -75,7 +75,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
         w->hide();
     ui->lblClienteBloqueado->hide();
     for (QLineEdit* e : {ui->mseCodCli, ui->mseCodFinal, ui->mseCodCondPag, ui->mseIndicador})
-        e->setValidator(new QIntValidator(0, 999999999, e));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
     for (QLineEdit* e : {ui->edtFrete, ui->edtDespAce}) {
         ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
         connect(e, &QLineEdit::editingFinished, this, [e] { FormataValorEdit(e); });

@@ -191,8 +191,10 @@ TEST_F(TerminalVendasJanelaDb, VendedorComSenhaEInativoNaSelecao) {
 
     // F12 without a customer: the terminal says what is missing and opens nothing.
     Controle<QLineEdit>(t, "mseCodCli")->setFocus();
-    Controle<QLineEdit>(t, "mseCodCli")->clear();
-    Tecla(Qt::Key_Tab);
+    Controle<QLineEdit>(t, "mseCodCli")->selectAll();
+    Tecla(Qt::Key_Backspace);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(t->Terminal().CodCli, 0);
     Tecla(Qt::Key_F12);
     EXPECT_EQ(dialogos.Textos().last(), "Informe o vendedor e o cliente!");
     EXPECT_TRUE(SemModal());
