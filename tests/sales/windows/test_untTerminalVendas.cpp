@@ -199,3 +199,31 @@ TEST_F(TerminalVendasJanelaDb, VendedorComSenhaEInativoNaSelecao) {
     EXPECT_EQ(dialogos.Textos().last(), "Informe o vendedor e o cliente!");
     EXPECT_TRUE(SemModal());
 }
+
+TEST_F(TerminalVendasJanelaDb, SenhaDoVendedorErradaCincoVezesFechaASelecao) {
+    ExecutaSQL("Update Config Set ClientePadrao = 10");
+    orv::cdsConfig().Carrega();
+    TfrmTerminalVendas* t = AbreTerminal("1");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString();
+    roteiro.Quando<TfrmSelecionaVendedor>(
+        [](TfrmSelecionaVendedor*) {
+            Digita("2");
+            Tecla(Qt::Key_Return);
+            for (int i = 0; i < orv::kMaxTentativasSenha; ++i) {
+                Digita("ERRADA");
+                Tecla(Qt::Key_Return);
+            }
+        },
+        QStringLiteral("senhas erradas"));
+    Tecla(Qt::Key_F4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs)) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), orv::kMsgMuitasTentativas.arg(orv::kMaxTentativasSenha));
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'VENDEDOR'").toInt(), 1);
+    EXPECT_EQ(t->Terminal().Vendedor.Codigo, 1);
+    // Not again until the pause ends: the dialog does not even open.
+    Tecla(Qt::Key_F4);
+    EXPECT_EQ(dialogos.Textos().last(), orv::kMsgMuitasTentativas.arg(orv::kMaxTentativasSenha));
+    EXPECT_TRUE(SemModal());
+}
