@@ -1,0 +1,228 @@
+#pragma once
+// The sales terminal's working state: the seller, the seller's current quote (header, product
+// lines, totals), and every read and write the terminal makes on the quote. The window shows this
+// state and turns keys into calls; tests drive it without a window.
+//
+// One quote is held by one terminal at a time (ORCAMENTOS.TERMINALORC): a terminal that opens a
+// quote held by another terminal, for another seller, sees it read-only and writes nothing. Every
+// write of the header and of a line is conditional on the quote still being open and held here.
+//
+//   TTerminalVendas t(QStringLiteral("BALCAO-1"));
+//   t.DefineVendedor(*LocalizaVendedor(3), false);   // loads or starts the seller's quote
+//   t.DefineCliente(12);
+//   t.AdicionaProduto(57, 1, 10.0);                  // creates the quote row with its first line
+#include "foundation/Conexao.h"
+#include "foundation/Dialogos.h"
+#include "sales/RegrasVenda.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace orv::vendas {
+
+// ---- Settings the terminal reads ------------------------------------------------------------------
+struct TConfigTerminal {
+    bool TemOS = false;            // CONFIG.TEMOS 'S': a new quote asks for its kind
+    QString TemEntrSep;            // CONFIG.TEMENTRSEP: 'N' starts the delivery at "Cliente Retira"
+    int DiasValOrc = 0;            // CONFIG.DIASVALORC: validity in days (0 = no limit)
+    std::optional<int> ClientePadrao, FinalPadrao, CondPagPadrao;
+    bool AssumirOrc = false;       // CONFIG.ASSUMIRORC
+    int FormaPagTV = 0;            // CONFIG.FORMAPAGTV
+    QString TravaVendaVista;       // CONFIG.TRAVAVENDAVISTA
+    std::optional<int> DiasBloqCred;
+    bool FixaVendedor = false;     // CONFIG.FIXAVENDEDOR
+    static TConfigTerminal Le();   // from the loaded settings row
+};
+
+// ---- Sellers -------------------------------------------------------------------------------------
+struct TVendedorTerminal {
+    int Codigo = 0;
+    QString Nome;                  // whole name
+    bool TemSenha = false;         // HABILITASENHA 'S'
+    bool AcessoExtrato = false;    // ACESSOEXTRVENDAS 'S'
+    int OrcamentoCorrente = 0;
+};
+// Active sellers only.
+std::optional<TVendedorTerminal> LocalizaVendedor(int codigo, QSqlDatabase db = zcnOrvalis());
+QList<TVendedorTerminal> VendedoresPorNome(const QString& inicio, QSqlDatabase db = zcnOrvalis());
+
+// ---- Customer choice -----------------------------------------------------------------------------
+// The customer selection dialog belongs to the partner registries; until it is installed here the
+// terminal asks for a customer code through whatever the window installs. Empty when cancelled.
+using TSelecionaCliente = std::function<std::optional<int>()>;
+void DefineSelecaoCliente(TSelecionaCliente selecao);
+bool SelecaoClienteInstalada();
+std::optional<int> SelecionaCliente();
+
+// ---- Prices --------------------------------------------------------------------------------------
+// The payment condition's rate as lines apply it: the surcharge wins (as a negative rate), else the
+// discount, else 0.
+double TaxaCondicao(double taxaAcre, double taxaDesc);
+// A line's price after the condition's rate: precoInf × (1 − taxa/100).
+double PrecoComTaxa(double precoInf, double taxa);
+
+struct TLinhaOrcamento {
+    int CodPro = 0;                // 0 or below: a free-form line
+    QString CodProFabr, Descricao, DesFabr;
+    double Qtd = 0;
+    double PreVenda = 0;           // after the condition's rate
+    double Desconto = 0;           // percent
+    double PrecoInf = 0;           // before the condition's rate
+    double PrecoLiquido() const;   // PreVenda less the line's discount
+    double Total() const;          // PreVenda × Qtd rounded, less the discount, rounded
+};
+
+// ---- The terminal --------------------------------------------------------------------------------
+inline const QString kMsgOrcamentoFechado = QStringLiteral("Orçamento já foi fechado!");
+inline const QString kMsgInformeVendedor = QStringLiteral("Informe o vendedor!");
+inline const QString kMsgOrcamentoExpirado = QStringLiteral("Orçamento está com validade expirada e será atualizado!");
+inline const QString kMsgFechadoOutroTerminal =
+    QStringLiteral("O orçamento foi fechado em outro terminal de vendas!\r\nFeche o teminal de vendas.");
+// A quote open in another terminal: who has it, and that this terminal only shows it.
+QString MensagemOrcamentoEmUso(const QString& terminal);
+inline const QString kMsgSomenteLeitura =
+    QStringLiteral("Orçamento aberto somente para consulta! Nenhuma alteração será gravada.");
+
+class TTerminalVendas {
+public:
+    explicit TTerminalVendas(const QString& terminal, QSqlDatabase db = zcnOrvalis());
+
+    TConfigTerminal Config;
+    const QString Terminal;        // this terminal's name in ORCAMENTOS.TERMINALORC
+
+    // Seller
+    TVendedorTerminal Vendedor;    // Codigo 0: none chosen
+    bool VendedorComSenha = false;
+    QString NomeVendedorCurto() const { return Vendedor.Nome.left(15); }
+
+    // Current quote
+    int OrcamentoAtual = 0;
+    QChar TipoOrcamento = QLatin1Char('O');
+    QDate Data;
+    int CodCli = 0;                // 0: none
+    QString NomeCli;
+    bool ClienteComVendedor = false;
+    bool ClienteBloqueadoMarca = false;
+    std::optional<int> CodFinal, CodCondPag, Indicador;
+    QString NomeFinal, NomeCondPag, NomeIndicador;
+    double TaxaAcre = 0, TaxaDesc = 0;
+    int MostrarPreco = 0;
+    double Frete = 0, DespAcessoria = 0, DescontoGeral = 0;
+    QString Obs;
+    QString TipoEntrega;           // "E", "C" or empty (unchosen)
+    QVector<TLinhaOrcamento> Linhas;
+    int NumServicos = 0;
+    bool CabecalhoAlterado = false;
+    bool SomenteLeitura = false;
+    QString TerminalDono;          // the other terminal holding the quote shown read-only
+    QString NotaLiberacao;
+
+    bool TemVendedor() const { return Vendedor.Codigo != 0; }
+    double TotalProdutos() const;
+    double ValorDesconto() const;
+    double ValorLiquido() const;   // products less the general discount, plus freight and expenses
+    double TaxaCondPag() const { return TaxaCondicao(TaxaAcre, TaxaDesc); }
+
+    // The seller confirmed in the seller selection: the seller's current quote is loaded, or a new
+    // quote starts. A customer bound to his own seller leaves the terminal.
+    // True when the seller's quote was loaded; false: the caller starts a new quote.
+    bool DefineVendedor(const TVendedorTerminal& v, bool comSenha);
+    // A new quote. `tipo`: the kind chosen ('O' or 'S'), empty to keep the previous quote's kind.
+    // Saves a changed header first; the customer is CONFIG.CLIENTEPADRAO or the customer choice.
+    // False (with "Informe o vendedor!") without a seller.
+    bool NovoOrcamento(std::optional<QChar> tipo = std::nullopt);
+    // Header fields. False with a message when the code is not found (the field is then emptied).
+    bool DefineCliente(int codigo);
+    bool DefineFinalizadora(int codigo);
+    bool DefineCondPag(int codigo);
+    void LimpaCabecalho();
+
+    // Saves the header; nothing when the quote has no line, no valid customer, an unregistered form
+    // or condition, an order, or is read-only. A failure throws EOrvalis with a Portuguese message.
+    bool GravaCabecalho();
+    // Loads the quote OrcamentoAtual (held here, or shown read-only when another terminal holds
+    // it); an expired ordinary quote held here is re-priced first. `doVendedor`: the seller chose
+    // himself and finds his own current quote again, taking it from another counter.
+    void CarregaOrcamento(bool doVendedor = false);
+    // Puts a chosen product into the quote at its current price under the condition's rate
+    // (creating the quote row with its first line); an existing line of the product takes the new
+    // quantity and price. The stock check runs first.
+    bool AdicionaProduto(int codPro, double qtd);
+    // True when the current quote already has an order ("Orçamento já foi fechado!" shown).
+    bool VerificaOrcamentoFechado();
+    // True while the current quote still exists for the current seller (TrataExcecao's test).
+    bool OrcamentoAindaExiste();
+    // The seller's open ordinary quotes not held by another terminal; returns how many went.
+    int ExcluiOrcamentosVendedor(const QString& usuario);
+    // Leaves the quote: the hold of this terminal is cleared (window closing).
+    void LiberaOrcamento();
+
+    // The three checks of a sale.
+    bool VerificaEstoque(int codPro, const QString& origem, double qtd);
+    bool VerificaCredito();
+    bool ClienteBloqueado();
+    TCreditoCliente LeCreditoCliente(int codCli);
+
+    // Asks a supervisor for a right of module 1 (the window installs the dialog); the authorising user.
+    TAutorizador Autorizador;
+
+private:
+    void AplicaSelecaoCliente();
+    void SugereFormaPagamento(int codCli);
+    void LeLinhas();
+    void Reprecifica();
+    bool CondicaoDeLista(int codigo);
+    QSqlDatabase m_db;
+};
+
+// ---- Quote selection -----------------------------------------------------------------------------
+struct TFiltroOrcamentos {
+    std::optional<int> CodOrc, CodVen, CodCli;
+    QDate DataIni, DataFin;        // null: no bound
+    QString Placa;
+    int Tipo = 0;                  // 0 TODOS, 1 ORÇAMENTO, 2 ORDEM SERVIÇO
+    int ProdServ = 0;              // 0 both, 1 products only, 2 services only
+    int StatusOS = -1;             // -1: any
+    int Situacao = 0;              // 0 open, 1 closed, 2 all
+};
+struct TOrcamentoLista {
+    int CodOrc = 0;
+    QDate Data;
+    QString Tipo, NomeCli, NomeVen, Placa, Obs, TerminalOrc;
+    std::optional<int> CodPed;
+    int CodVen = 0;
+    bool HabilitaSenha = false, AcessoExtrato = false;
+};
+QVector<TOrcamentoLista> FiltraOrcamentos(const TFiltroOrcamentos& f, QSqlDatabase db = zcnOrvalis());
+
+inline const QString kMsgOrcamentoEmOutroTerminal =
+    QStringLiteral("Orçamento aberto em outro terminal de vendas! Feche-o lá antes.");
+// Deletes one open quote with its lines, services and free-form texts, and writes the audit entry.
+// Refused with a message when it was closed meanwhile, is a service order with products, is held by
+// another terminal, or no longer exists.
+void ExcluiOrcamento(int codOrc, const QString& terminal, const QString& usuario, QSqlDatabase db = zcnOrvalis());
+// The terminal's seller takes the open quote over: the former seller's current quote cleared, the
+// quote's seller and its hold changed, the new seller's current quote set, in one transaction.
+void AssumeOrcamento(int codOrc, int codVen, QSqlDatabase db = zcnOrvalis());
+// The restore: the quote becomes the seller's current one.
+void RestauraOrcamento(int codOrc, int codVen, QSqlDatabase db = zcnOrvalis());
+
+// ---- Payment condition choice --------------------------------------------------------------------
+struct TCondicaoLista {
+    int Codigo = 0;
+    QString Descricao;
+    double TaxaDesc = 0, TaxaAcre = 0;
+    QVector<int> Dias;
+};
+// Active sales conditions, those of the payment form when it names any.
+QVector<TCondicaoLista> CondicoesDaFinalizadora(std::optional<int> codFinal, QSqlDatabase db = zcnOrvalis());
+
+// The payment split of an order (CONFIG.FORMAPAGTV): writes the FORMAPAG rows inside the caller's
+// transaction.
+void GravaFormaPagamento(int codPed, const QVector<TLinhaFormaPag>& linhas, QSqlDatabase db = zcnOrvalis());
+
+}  // namespace orv::vendas

@@ -1,0 +1,584 @@
+#include "sales/windows/untTerminalVendas.h"
+
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "partners/windows/untAutorizaOperacao.h"
+#include "sales/windows/untSelecionaCondPag.h"
+#include "sales/windows/untSelecionaOrcamento.h"
+#include "sales/windows/untSelecionaVendedor.h"
+#include "shell/windows/FormDinamico.h"
+#include "ui_untTerminalVendas.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace orv;
+using namespace orv::vendas;
+
+TfrmTerminalVendas* frmTerminalVendas = nullptr;
+
+namespace {
+
+const bool registrado = RegistraJanela(QStringLiteral("mamTerminalVendas"), [] { AbreFormulario(frmTerminalVendas); });
+
+const QString kMascaraValor = QStringLiteral("###,###,##0.00");
+const QString kMascaraPerc = QStringLiteral("##0.0000");
+
+QString Valor(double v) { return FormataFloat(kMascaraValor, v); }
+
+// Until the customer selection dialog is installed, the customer is taken by code.
+std::optional<int> PerguntaCodigoCliente() {
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Cliente"), 130, 300, 2,
+                                                      {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true},
+                                                      frmTerminalVendas));
+    AdicionaRotuloDinamico(f.get(), 22, QStringLiteral("Código do cliente"), 16);
+    auto* edt = new QLineEdit(f->pnlDinamico);
+    edt->setObjectName(QStringLiteral("edtCodCliente"));
+    edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edt));
+    edt->setGeometry(140, 18, 120, 24);
+    QObject::connect(edt, &QLineEdit::returnPressed, f.get(), &QDialog::accept);
+    edt->setFocus();
+    if (f->exec() != QDialog::Accepted) return std::nullopt;
+    bool ok = false;
+    const int cod = edt->text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(cod) : std::nullopt;
+}
+
+const char* kTitulosProdutos[] = {"Código", "Ref. Interna", "Fabricante", "Descrição", "Pre Bruto", "Desc", "Pre. Liq.",
+                                  "Qtde", "Total", "Desc.Geral", "Local", "Promocao", "Giro p/ Compra", "Aplicador"};
+
+}  // namespace
+
+TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
+    : QWidget(parent), ui(new Ui::TfrmTerminalVendas),
+      m_terminal(std::make_unique<TTerminalVendas>(NomeComputador())) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmTerminalVendas"));
+    setWindowFlag(Qt::Window);
+    for (QWidget* w : {ui->lblDireitoPE1, ui->lblDireitoPE3, ui->lblSegundoPreco, ui->lblDireitoPE8, ui->lblDireitoPE9,
+                       ui->lblDireitoPE10})
+        w->hide();
+    ui->lblClienteBloqueado->hide();
+    for (QLineEdit* e : {ui->mseCodCli, ui->mseCodFinal, ui->mseCodCondPag, ui->mseIndicador})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    for (QLineEdit* e : {ui->edtFrete, ui->edtDespAce}) {
+        ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
+        connect(e, &QLineEdit::editingFinished, this, [e] { FormataValorEdit(e); });
+    }
+    // Freight comes from the customer's region when the shop says so.
+    ui->edtFrete->setEnabled(cdsConfig().Texto(QStringLiteral("HABILITAFRETE")) != QLatin1String("S"));
+
+    auto* g = ui->dbgProdutos;
+    g->setColumnCount(14);
+    QStringList titulos;
+    for (const char* t : kTitulosProdutos) titulos << QString::fromUtf8(t);
+    g->setHorizontalHeaderLabels(titulos);
+    g->verticalHeader()->hide();
+    const int larguras[] = {110, 90, 110, 250, 80, 70, 80, 60, 90, 80, 70, 80, 90, 110};
+    for (int i = 0; i < 14; ++i) g->setColumnWidth(i, larguras[i]);
+    const int codProTV = cdsConfig().Inteiro(QStringLiteral("CODPROTV"), -1);
+    g->setColumnHidden(0, codProTV == 1);
+    g->setColumnHidden(1, !(codProTV == 1 || codProTV == 2));
+    g->setColumnHidden(12, !m_terminal->Config.TemOS);
+    ui->dbgServicos->setColumnCount(8);
+    ui->dbgServicos->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Aplicadores"), QStringLiteral("Serviço"),
+                                                QStringLiteral("Qtd"), QStringLiteral("Valor"), QStringLiteral("Desconto"),
+                                                QStringLiteral("Venc. Data"), QStringLiteral("Venc. Km")});
+    ui->dbgServicos->verticalHeader()->hide();
+    ui->dbgSugestoes->verticalHeader()->hide();
+    ui->dbgSugestoes->horizontalHeader()->hide();
+    ui->cbbTipoEntrega->setCurrentIndex(-1);
+
+    connect(ui->btnAlteraVendedor, &QPushButton::clicked, this, [this] { btnAlteraVendedorClick(); });
+    connect(ui->btnNovoOrc, &QPushButton::clicked, this, [this] { btnNovoOrcClick(); });
+    connect(ui->btnRestauraOrc, &QPushButton::clicked, this, [this] { btnRestauraOrcClick(); });
+    connect(ui->btnExcluiTodosOrc, &QPushButton::clicked, this, [this] { btnExcluiTodosOrcClick(); });
+    connect(ui->btnImprimeOrcamento, &QPushButton::clicked, this, [this] { btnImprimeOrcamentoClick(); });
+    connect(ui->btnSelecionaCondPag, &QPushButton::clicked, this, [this] { btnSelecionaCondPagClick(); });
+    connect(ui->btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaCliente(); });
+    connect(ui->btnSair, &QPushButton::clicked, this, [this] {
+        ui->edtData->setFocus();
+        close();
+    });
+
+    // Header fields: a code is looked up when its field is left.
+    auto aoSair = [this](QLineEdit* e, std::function<void(int)> acao, std::function<void()> vazio) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, acao, vazio] {
+            if (m_mostrando) return;
+            Executa([&] {
+                bool ok = false;
+                const int cod = e->text().trimmed().toInt(&ok);
+                if (ok) acao(cod);
+                else vazio();
+                Mostra();
+            });
+        });
+    };
+    aoSair(
+        ui->mseCodCli, [this](int c) { if (c != m_terminal->CodCli) m_terminal->DefineCliente(c); },
+        [this] {
+            m_terminal->CodCli = 0;
+            m_terminal->NomeCli.clear();
+        });
+    aoSair(
+        ui->mseCodFinal, [this](int c) { if (!m_terminal->CodFinal || c != *m_terminal->CodFinal) m_terminal->DefineFinalizadora(c); },
+        [this] {
+            m_terminal->CodFinal.reset();
+            m_terminal->NomeFinal.clear();
+        });
+    aoSair(
+        ui->mseCodCondPag, [this](int c) { if (!m_terminal->CodCondPag || c != *m_terminal->CodCondPag) m_terminal->DefineCondPag(c); },
+        [this] {
+            m_terminal->CodCondPag.reset();
+            m_terminal->NomeCondPag.clear();
+            m_terminal->TaxaAcre = m_terminal->TaxaDesc = 0;
+        });
+    for (QLineEdit* e : {ui->edtObs, ui->edtFrete, ui->edtDespAce})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!m_mostrando) LeCabecalho();
+        });
+    connect(ui->cbbTipoEntrega, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_mostrando) LeCabecalho();
+    });
+
+    // The window sees every key first (F-keys and Esc wherever the focus is).
+    InstalaNavegacao(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    // The product search hands chosen products to this terminal.
+    m_pesquisa = std::make_unique<TTerminalPesquisa>();
+    m_pesquisa->TaxaCondPag = [this] { return m_terminal->TaxaCondPag(); };
+    m_pesquisa->MostrarPreco = [this] { return m_terminal->MostrarPreco; };
+    m_pesquisa->SegundoPrecoPermitido = [this] {
+        return ui->lblSegundoPreco->isEnabled() && cdsConfig().Texto(QStringLiteral("PRECOOPCIONAL")) == QLatin1String("S");
+    };
+    m_pesquisa->PaginaProdutosAtiva = [this] { return ui->pgcTerminal->currentIndex() == 0; };
+    m_pesquisa->OrcamentoAtual = [this] { return m_terminal->OrcamentoAtual; };
+    m_pesquisa->Finalizadora = [this] {
+        return m_terminal->CodFinal ? QString::number(*m_terminal->CodFinal) + QStringLiteral(" - ") + m_terminal->NomeFinal : QString();
+    };
+    m_pesquisa->CondicaoPagamento = [this] {
+        return m_terminal->CodCondPag ? QString::number(*m_terminal->CodCondPag) + QStringLiteral(" - ") + m_terminal->NomeCondPag
+                                      : QString();
+    };
+    m_pesquisa->EditaItem = [this](TProdutoPesquisa& linha, double qtd) { return EditaItem(linha, qtd); };
+    DefineTerminalPesquisa(m_pesquisa.get());
+
+    m_terminal->Autorizador = [](const QString& motivo, const QString& direito) -> std::optional<QString> {
+        if (!AutorizaOperacao(motivo, direito, 1)) return std::nullopt;
+        return TfrmAutorizaOperacao::UsuarioAutorizador;
+    };
+    if (!SelecaoClienteInstalada()) DefineSelecaoCliente(PerguntaCodigoCliente);
+}
+
+TfrmTerminalVendas::~TfrmTerminalVendas() {
+    if (TerminalPesquisa() == m_pesquisa.get()) DefineTerminalPesquisa(nullptr);
+    delete ui;
+}
+
+template <class F>
+void TfrmTerminalVendas::Executa(F&& f) {
+    try {
+        f();
+        // Back from a dialog the terminal takes the keyboard again.
+        if (isVisible() && !m_fechando && !QApplication::activeModalWidget()) activateWindow();
+    } catch (const EBancoDados& e) {
+        (void)e;
+        TrataExcecao(QStringLiteral("Não foi possível concluir a operação no banco de dados! Tente novamente."));
+    } catch (const EOrvalis& e) {
+        TrataExcecao(e.Mensagem());
+    }
+}
+
+void TfrmTerminalVendas::TrataExcecao(const QString& mensagem) {
+    bool sumiu = false;
+    try {
+        sumiu = !m_terminal->OrcamentoAindaExiste();
+    } catch (const EOrvalis&) {
+    }
+    if (sumiu) {
+        MostraAviso(kMsgFechadoOutroTerminal);
+        try {
+            ExecutaSQL(QStringLiteral("Update Vendedores Set OrcamentoCorrente = 0 Where CodVen = ? And OrcamentoCorrente = ?"),
+                       {m_terminal->Vendedor.Codigo, m_terminal->OrcamentoAtual});
+        } catch (const EOrvalis&) {
+        }
+        m_terminal->OrcamentoAtual = 0;
+        m_terminal->CabecalhoAlterado = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    MostraErro(mensagem);
+    Mostra();
+}
+
+void TfrmTerminalVendas::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_mostrado) return;
+    m_mostrado = true;
+    // Rights of module 1: PE1 to PE11 on these controls, in order.
+    AplicaPermissoes(1, this,
+                     {ui->lblDireitoPE1, ui->edtDescontoPerc, ui->lblDireitoPE3, ui->lblProdDinamico, ui->btnImprimeOrcamento,
+                      ui->lblSegundoPreco, ui->lblLucratividade, ui->lblDireitoPE8, ui->lblDireitoPE9, ui->lblDireitoPE10,
+                      ui->btnExcluiTodosOrc});
+    ui->edtDescontoValor->setEnabled(ui->edtDescontoPerc->isEnabled());
+    ui->btnFichaCliente->setEnabled(TemAcesso(168));
+    m_terminal->Config = TConfigTerminal::Le();
+    ui->pgcTerminal->setCurrentIndex(0);
+    Mostra();
+    // No seller yet: the seller is asked at once, once the window is on screen.
+    QTimer::singleShot(0, this, [this] { btnAlteraVendedorClick(); });
+}
+
+void TfrmTerminalVendas::closeEvent(QCloseEvent* e) {
+    m_fechando = true;
+    try {
+        LeCabecalho();
+        if (m_terminal->CabecalhoAlterado) m_terminal->GravaCabecalho();
+    } catch (const EOrvalis& erro) {
+        MostraErro(erro.Mensagem());
+    }
+    try {
+        m_terminal->LiberaOrcamento();
+    } catch (const EOrvalis&) {
+    }
+    if (TerminalPesquisa() == m_pesquisa.get()) DefineTerminalPesquisa(nullptr);
+    e->accept();
+}
+
+void TfrmTerminalVendas::LeCabecalho() {
+    TTerminalVendas& t = *m_terminal;
+    double v = 0;
+    const double frete = TentaLerValor(ui->edtFrete->text().trimmed(), v) ? v : 0;
+    const double desp = TentaLerValor(ui->edtDespAce->text().trimmed(), v) ? v : 0;
+    const QString entrega = ui->cbbTipoEntrega->currentIndex() == 0   ? QStringLiteral("E")
+                            : ui->cbbTipoEntrega->currentIndex() == 1 ? QStringLiteral("C")
+                                                                      : QString();
+    const QString obs = ui->edtObs->text();
+    if (frete != t.Frete || desp != t.DespAcessoria || entrega != t.TipoEntrega || obs != t.Obs) {
+        t.Frete = frete;
+        t.DespAcessoria = desp;
+        t.TipoEntrega = entrega;
+        t.Obs = obs;
+        t.CabecalhoAlterado = true;
+    }
+    ui->edtValorLiquido->setText(Valor(t.ValorLiquido()));
+}
+
+void TfrmTerminalVendas::Mostra() {
+    m_mostrando = true;
+    const TTerminalVendas& t = *m_terminal;
+    ui->lblNomeVen->setText(t.NomeVendedorCurto());
+    ui->lblAcessoExtrVendas->setEnabled(t.Vendedor.AcessoExtrato);
+    ui->lblNumOrcamento->setText(t.TipoOrcamento == QLatin1Char('S') ? QStringLiteral("N° OS") : QStringLiteral("N° orçamento"));
+    ui->lblOrcamento->setText(t.OrcamentoAtual ? QStringLiteral("O") + QString::number(t.OrcamentoAtual) : QString());
+    ui->mseCodCli->setText(t.CodCli ? QString::number(t.CodCli) : QString());
+    ui->dbleNomeCli->setText(t.NomeCli);
+    ui->lblClienteBloqueado->setVisible(t.CodCli && t.ClienteBloqueadoMarca);
+    ui->mseCodFinal->setText(t.CodFinal ? QString::number(*t.CodFinal) : QString());
+    ui->edtNomeFinal->setText(t.NomeFinal);
+    ui->mseCodCondPag->setText(t.CodCondPag ? QString::number(*t.CodCondPag) : QString());
+    ui->edtNomeCondPag->setText(t.NomeCondPag);
+    ui->mseIndicador->setText(t.Indicador ? QString::number(*t.Indicador) : QString());
+    ui->edtNomeIndicador->setText(t.NomeIndicador);
+    ui->edtFrete->setText(Valor(t.Frete));
+    ui->edtDespAce->setText(Valor(t.DespAcessoria));
+    ui->edtData->setText(t.Data.toString(kFormatoData));
+    ui->edtObs->setText(t.Obs);
+    ui->edtDescontoPerc->setText(FormataFloat(kMascaraPerc, t.DescontoGeral));
+    ui->edtDescontoValor->setText(Valor(t.ValorDesconto()));
+    ui->cbbTipoEntrega->setCurrentIndex(t.TipoEntrega == QLatin1String("E") ? 0 : t.TipoEntrega == QLatin1String("C") ? 1 : -1);
+    double descItens = 0;
+    for (const TLinhaOrcamento& l : t.Linhas) descItens += Arredonda(l.PreVenda * l.Qtd, 2) - l.Total();
+    ui->edtDescItens->setText(Valor(descItens));
+    ui->edtValorOrcamento->setText(Valor(t.TotalProdutos()));
+    ui->edtValorDesconto->setText(Valor(t.ValorDesconto()));
+    ui->edtValorLiquido->setText(Valor(t.ValorLiquido()));
+    MostraLinhas();
+    const bool leitura = t.SomenteLeitura;
+    for (QWidget* w : {static_cast<QWidget*>(ui->mseCodCli), static_cast<QWidget*>(ui->mseCodFinal),
+                       static_cast<QWidget*>(ui->mseCodCondPag), static_cast<QWidget*>(ui->edtObs),
+                       static_cast<QWidget*>(ui->edtDespAce), static_cast<QWidget*>(ui->cbbTipoEntrega)})
+        w->setEnabled(!leitura);
+    setWindowTitle(leitura ? QStringLiteral("Terminal de vendas - somente consulta (") + t.TerminalDono + QStringLiteral(")")
+                           : QStringLiteral("Terminal de vendas"));
+    m_mostrando = false;
+}
+
+void TfrmTerminalVendas::MostraLinhas() {
+    const TTerminalVendas& t = *m_terminal;
+    auto* g = ui->dbgProdutos;
+    g->setRowCount(int(t.Linhas.size()));
+    for (int i = 0; i < t.Linhas.size(); ++i) {
+        const TLinhaOrcamento& l = t.Linhas[i];
+        const QStringList v = {l.CodProFabr, QString(), l.DesFabr, l.Descricao, Valor(l.PreVenda),
+                               FormataFloat(kMascaraPerc, l.Desconto), Valor(l.PrecoLiquido()), FormataFloat(QStringLiteral("#0.00"), l.Qtd),
+                               Valor(l.Total()), FormataFloat(kMascaraPerc, t.DescontoGeral), QString(), QString(), QString(), QString()};
+        for (int j = 0; j < 14; ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            if (j >= 4 && j <= 9) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(i, j, item);
+        }
+    }
+    ui->lblTotalProdutos->setText(QStringLiteral("Total de produtos : ") + Valor(t.TotalProdutos()));
+    ui->lblTotalServicos->setText(QStringLiteral("Total de serviços : ") + Valor(0));
+    if (t.OrcamentoAtual == 0 && t.Linhas.isEmpty()) {
+        ui->lblItensProdutos->setText(QStringLiteral("Produtos: 0 Itens"));
+        ui->lblItensServicos->setText(QStringLiteral("Serviços: 0 Itens"));
+    } else {
+        ui->lblItensProdutos->setText(QStringLiteral("Produtos : ") + QString::number(t.Linhas.size()) + QStringLiteral(" Item(s)"));
+        ui->lblItensServicos->setText(QStringLiteral("Serviços: ") + QString::number(t.NumServicos) + QStringLiteral(" Item(s)"));
+    }
+}
+
+void TfrmTerminalVendas::HabilitaBotoes(bool habilita) {
+    for (QWidget* w : {ui->btnNovoOrc, ui->btnRestauraOrc, ui->btnAlteraVendedor, ui->btnSelecionaCondPag})
+        w->setEnabled(habilita);
+    for (QWidget* w : {ui->btnExcluiTodosOrc, ui->btnImprimeOrcamento})
+        w->setEnabled(habilita && Tag(w) != kTagNegado);
+    ui->btnFichaCliente->setEnabled(habilita && TemAcesso(168));
+}
+
+void TfrmTerminalVendas::BloqueiaBotoesSupervisor() {
+    for (QWidget* w : {ui->btnNovoOrc, ui->btnRestauraOrc, ui->btnExcluiTodosOrc, ui->btnAlteraVendedor, ui->btnFichaCliente,
+                       ui->btnImprimeOrcamento, ui->btnSelecionaCondPag})
+        w->setEnabled(false);
+    ui->btnFechaPedido->setEnabled(true);
+}
+
+void TfrmTerminalVendas::CarregaOrcamento(bool doVendedor) {
+    m_terminal->CarregaOrcamento(doVendedor);
+    ui->btnFechaPedido->setEnabled(true);
+    Mostra();
+    ui->edtObs->setFocus();
+}
+
+void TfrmTerminalVendas::btnNovoOrcClick() {
+    Executa([&] {
+        setFocus();
+        std::optional<QChar> tipo;
+        if (m_terminal->Config.TemOS) {
+            std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Tipo do orçamento"), 200, 300, 2,
+                                                              {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+            AdicionaRotuloDinamico(f.get(), 16, QStringLiteral(" Selecione o tipo do orçamento "), 16);
+            auto* orc = new QRadioButton(QStringLiteral("&Orçamento "), f->pnlDinamico);
+            orc->setObjectName(QStringLiteral("rdbOrcamento"));
+            orc->setGeometry(30, 50, 200, 24);
+            auto* os = new QRadioButton(QStringLiteral("Ordem de &serviço"), f->pnlDinamico);
+            os->setObjectName(QStringLiteral("rdbOrdemServico"));
+            os->setGeometry(30, 80, 200, 24);
+            (m_terminal->TipoOrcamento == QLatin1Char('S') ? os : orc)->setChecked(true);
+            if (f->exec() == QDialog::Accepted) tipo = os->isChecked() ? QLatin1Char('S') : QLatin1Char('O');
+        }
+        LeCabecalho();
+        if (!m_terminal->NovoOrcamento(tipo)) return;
+        ui->btnFechaPedido->setEnabled(true);
+        HabilitaBotoes(true);
+        ui->pgcTerminal->setCurrentIndex(0);
+        Mostra();
+        ui->edtObs->setFocus();
+    });
+}
+
+void TfrmTerminalVendas::btnAlteraVendedorClick() {
+    Executa([&] {
+        LeCabecalho();
+        if (m_terminal->CabecalhoAlterado) m_terminal->GravaCabecalho();
+        const std::optional<TSelecaoVendedor> s = SelecionaVendedor(this);
+        if (!s) {
+            Mostra();
+            return;
+        }
+        if (m_terminal->DefineVendedor(s->Vendedor, s->ComSenha)) {
+            ui->btnFechaPedido->setEnabled(true);
+            HabilitaBotoes(true);
+            Mostra();
+            ui->edtObs->setFocus();
+        } else {
+            btnNovoOrcClick();
+        }
+    });
+}
+
+void TfrmTerminalVendas::btnRestauraOrcClick() {
+    Executa([&] {
+        LeCabecalho();
+        if (m_terminal->CabecalhoAlterado) m_terminal->GravaCabecalho();
+        TfrmSelecionaOrcamento d(this);
+        d.exec();
+        Mostra();
+    });
+}
+
+void TfrmTerminalVendas::btnExcluiTodosOrcClick() {
+    if (!ui->btnExcluiTodosOrc->isEnabled()) return;
+    Executa([&] {
+        if (!m_terminal->TemVendedor()) {
+            MostraAviso(kMsgInformeVendedor);
+            return;
+        }
+        if (!Confirma(QStringLiteral("Confirma exclusão de todos os orçamentos não fechados do vendedor?"))) return;
+        m_terminal->CabecalhoAlterado = false;
+        m_terminal->ExcluiOrcamentosVendedor(UsuarioAtual);
+        btnNovoOrcClick();
+    });
+}
+
+void TfrmTerminalVendas::btnImprimeOrcamentoClick() {
+    if (!ui->btnImprimeOrcamento->isEnabled()) return;
+    const TTerminalVendas& t = *m_terminal;
+    if (t.Linhas.isEmpty() && t.NumServicos == 0) {
+        MostraAviso(QStringLiteral("Orçamento sem itens ou serviços!"));
+        return;
+    }
+    if (t.CodCli == 0 && t.NomeCli.isEmpty()) {
+        MostraAviso(QStringLiteral("Cliente deve ser informado!"));
+        return;
+    }
+    // The quote prints come with the print layouts.
+    MostraInformacao(QStringLiteral("Impressão de orçamento indisponível nesta versão."));
+}
+
+void TfrmTerminalVendas::btnSelecionaCondPagClick() {
+    Executa([&] {
+        if (!AntesDeTeclaDeItens()) return;
+        QString resultado;
+        SelecionaCondPag(ui->edtData->text(), m_terminal->CodCondPag ? *m_terminal->CodCondPag : -1, m_terminal->CodFinal, resultado,
+                         m_terminal->ValorLiquido(), this);
+        bool ok = false;
+        const int cod = resultado.toInt(&ok);
+        if (ok && (!m_terminal->CodCondPag || cod != *m_terminal->CodCondPag) && !m_terminal->SomenteLeitura)
+            m_terminal->DefineCondPag(cod);
+        Mostra();
+    });
+}
+
+void TfrmTerminalVendas::PesquisaCliente() {
+    Executa([&] {
+        if (m_terminal->SomenteLeitura) return;
+        if (const std::optional<int> cod = SelecionaCliente()) m_terminal->DefineCliente(*cod);
+        Mostra();
+        ui->edtObs->setFocus();
+    });
+}
+
+bool TfrmTerminalVendas::VendedorEClienteInformados() {
+    if (m_terminal->CodCli == 0 || !m_terminal->TemVendedor()) {
+        MostraAviso(QStringLiteral("Informe o vendedor e o cliente!"));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmTerminalVendas::AntesDeTeclaDeItens() {
+    LeCabecalho();
+    if (!VendedorEClienteInformados()) return false;
+    if (m_terminal->CabecalhoAlterado) {
+        if (m_terminal->VerificaOrcamentoFechado()) return false;
+        m_terminal->GravaCabecalho();
+    }
+    return true;
+}
+
+void TfrmTerminalVendas::PesquisaProduto() {
+    Executa([&] {
+        if (!AntesDeTeclaDeItens()) return;
+        if (m_terminal->VerificaOrcamentoFechado()) return;
+        DefineTerminalPesquisa(m_pesquisa.get());
+        orv::PesquisaProduto(QStringLiteral("VENDA"));
+        ui->pgcTerminal->setCurrentIndex(0);
+        Mostra();
+    });
+}
+
+bool TfrmTerminalVendas::EditaItem(TProdutoPesquisa& linha, double quantidade) {
+    bool ok = false;
+    Executa([&] {
+        // Until the item editor exists, a chosen product goes in at its price with the quantity given.
+        ok = m_terminal->AdicionaProduto(linha.CodPro, quantidade);
+        if (!ok) return;
+        for (const TLinhaOrcamento& l : m_terminal->Linhas)
+            if (l.CodPro == linha.CodPro) {
+                linha.Qtd = l.Qtd;
+                linha.PreVenda = l.PreVenda;
+            }
+        ui->pgcTerminal->setCurrentIndex(0);
+        Mostra();
+    });
+    return ok;
+}
+
+void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;
+    if (mod != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (Confirma(QStringLiteral("Deseja sair do terminal de vendas?"))) {
+            ui->edtData->setFocus();
+            close();
+        }
+        return;
+    case Qt::Key_F1:
+        // The customer card comes with the customer registry's card.
+        return;
+    case Qt::Key_F2: btnNovoOrcClick(); return;
+    case Qt::Key_F3: btnRestauraOrcClick(); return;
+    case Qt::Key_F4: btnAlteraVendedorClick(); return;
+    case Qt::Key_F5: btnImprimeOrcamentoClick(); return;
+    case Qt::Key_F7: btnSelecionaCondPagClick(); return;
+    case Qt::Key_F8:
+        if (ui->btnFechaPedido->isEnabled()) Executa([&] { m_terminal->VerificaOrcamentoFechado(); });
+        return;
+    case Qt::Key_F9:
+        if (!m_terminal->TemVendedor()) {
+            MostraAviso(kMsgInformeVendedor);
+            return;
+        }
+        AbreJanelaRegistrada(QStringLiteral("mamPedidos"));
+        return;
+    case Qt::Key_F6:
+    case Qt::Key_F10:
+        Executa([&] { AntesDeTeclaDeItens(); });
+        return;
+    case Qt::Key_F11: PesquisaCliente(); return;
+    case Qt::Key_F12: PesquisaProduto(); return;
+    default: break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int tecla = k->key();
+        if ((tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) || tecla == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+        // Enter in the payment form's code that finds it jumps over the form's name.
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->mseCodFinal) {
+            emit ui->mseCodFinal->editingFinished();
+            (m_terminal->CodFinal ? static_cast<QWidget*>(ui->mseCodCondPag) : ui->mseCodFinal)->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}

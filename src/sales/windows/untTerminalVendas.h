@@ -1,0 +1,69 @@
+#pragma once
+// The sales terminal: the counter window where a seller builds the current quote for a customer,
+// all from the keyboard (F1-F12, Esc). The quote's state and every read and write live in
+// orv::vendas::TTerminalVendas; this window shows it and turns keys into calls.
+#include "sales/TerminalVendas.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TfrmTerminalVendas;
+}
+namespace orv {
+struct TTerminalPesquisa;
+struct TProdutoPesquisa;
+}  // namespace orv
+
+class TfrmTerminalVendas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmTerminalVendas(QWidget* parent = nullptr);
+    ~TfrmTerminalVendas() override;
+
+    orv::vendas::TTerminalVendas& Terminal() { return *m_terminal; }
+
+    // Loads the terminal's OrcamentoAtual and shows it.
+    void CarregaOrcamento(bool doVendedor = false);
+    void btnNovoOrcClick();
+    void btnAlteraVendedorClick();
+    void btnRestauraOrcClick();
+    void btnExcluiTodosOrcClick();
+    void btnImprimeOrcamentoClick();
+    void btnSelecionaCondPagClick();
+    void PesquisaCliente();
+    void PesquisaProduto();
+    // After a supervisor opened another seller's quote: the buttons that would leave it are off.
+    void BloqueiaBotoesSupervisor();
+    // Shows the terminal's state in the fields and grids.
+    void Mostra();
+    // The terminal's handler of errors: a quote gone elsewhere closes the terminal.
+    void TrataExcecao(const QString& mensagem);
+
+    Ui::TfrmTerminalVendas* ui;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    template <class F>
+    void Executa(F&& f);
+    void LeCabecalho();
+    void MostraLinhas();
+    void HabilitaBotoes(bool habilita);
+    bool VendedorEClienteInformados();
+    bool AntesDeTeclaDeItens();
+    bool EditaItem(orv::TProdutoPesquisa& linha, double quantidade);
+
+    std::unique_ptr<orv::vendas::TTerminalVendas> m_terminal;
+    std::unique_ptr<orv::TTerminalPesquisa> m_pesquisa;
+    bool m_mostrado = false;
+    bool m_mostrando = false;
+    bool m_fechando = false;
+};
+
+extern TfrmTerminalVendas* frmTerminalVendas;

@@ -1,0 +1,318 @@
+#include "TerminalTeste.h"
+
+#include "foundation/Erros.h"
+
+#include <cmath>
+
+using namespace orv;
+using namespace orv::vendas;
+using orvteste::LojaVendasDb;
+
+namespace {
+
+class TerminalVendasDb : public LojaVendasDb {};
+
+QString Recusa(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EOrvalis& e) {
+        return e.Mensagem();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(TerminalVendasDb, VidaDeUmOrcamento) {
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    EXPECT_FALSE(t.DefineVendedor(Vendedor(1), false));   // no current quote yet
+    EXPECT_EQ(t.NomeVendedorCurto(), "JOAO DA SILVA S");
+    ASSERT_TRUE(t.NovoOrcamento());
+    // The customer came through the customer choice with his own form and condition; nothing written.
+    EXPECT_EQ(t.CodCli, 10);
+    EXPECT_EQ(t.NomeFinal, "DINHEIRO");
+    EXPECT_EQ(t.NomeCondPag, "A VISTA");
+    EXPECT_EQ(t.TipoEntrega, "C");
+    EXPECT_EQ(Conta("Select Count(*) From Orcamentos"), 0);
+
+    // The first product creates the quote (number from the generator) with its line.
+    ASSERT_TRUE(t.DefineCondPag(2));   // surcharge 10 % wins over the discount 5 %
+    ASSERT_TRUE(t.AdicionaProduto(kProdA, 1));
+    ASSERT_NE(t.OrcamentoAtual, 0);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), t.OrcamentoAtual);
+    EXPECT_EQ(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {t.OrcamentoAtual}).toString(), "BALCAO-1");
+    ASSERT_EQ(t.Linhas.size(), 1);
+    EXPECT_DOUBLE_EQ(t.Linhas[0].PrecoInf, 100);
+    EXPECT_DOUBLE_EQ(t.Linhas[0].PreVenda, 110);
+    EXPECT_EQ(t.Linhas[0].CodProFabr, "R-10");
+    // The same product again takes the new quantity instead of a second line.
+    ASSERT_TRUE(t.AdicionaProduto(kProdA, 3));
+    ASSERT_EQ(t.Linhas.size(), 1);
+    EXPECT_DOUBLE_EQ(t.Linhas[0].Qtd, 3);
+    EXPECT_DOUBLE_EQ(t.TotalProdutos(), 330);
+
+    // Change of customer and notes, saved by the header save.
+    ASSERT_TRUE(t.DefineCliente(11));
+    t.Obs = QStringLiteral("  ENTREGAR A TARDE ");
+    ASSERT_TRUE(t.GravaCabecalho());
+    EXPECT_EQ(Conta("Select CodCli From Orcamentos Where CodOrc = ?", {t.OrcamentoAtual}), 11);
+    EXPECT_EQ(ValorSQL("Select Obs From Orcamentos Where CodOrc = ?", {t.OrcamentoAtual}).toString(), "ENTREGAR A TARDE");
+    const int orc = t.OrcamentoAtual;
+
+    // Another seller: the quote is let go, the customer bound to a seller leaves the terminal.
+    EXPECT_FALSE(t.DefineVendedor(Vendedor(2), true));
+    EXPECT_EQ(t.CodCli, 0);
+    EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {orc}).isNull());
+    ASSERT_TRUE(t.NovoOrcamento());
+
+    // Back to the first seller: his quote comes back whole.
+    ASSERT_TRUE(t.DefineVendedor(Vendedor(1), false));
+    EXPECT_EQ(t.OrcamentoAtual, orc);
+    EXPECT_EQ(t.CodCli, 11);
+    EXPECT_EQ(t.Obs, "ENTREGAR A TARDE");
+    EXPECT_EQ(t.Linhas.size(), 1);
+    EXPECT_FALSE(t.SomenteLeitura);
+
+    // Restoring through the quote selection, then deleting it: lines go with it, audit written.
+    RestauraOrcamento(orc, 1);
+    ExcluiOrcamento(orc, t.Terminal, QStringLiteral("ANA"));
+    EXPECT_EQ(Conta("Select Count(*) From Orcamentos"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From OrcamentosItens"), 0);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Modulo = 'ORCAMENTOS'"), 1);
+    // The terminal notices at its next error check.
+    EXPECT_FALSE(t.OrcamentoAindaExiste());
+}
+
+TEST_F(TerminalVendasDb, EntradasInvalidasNaoGravamNada) {
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    EXPECT_FALSE(t.NovoOrcamento());
+    EXPECT_EQ(dialogos.Textos().last(), "Informe o vendedor!");
+    t.DefineVendedor(Vendedor(1), false);
+    clienteEscolhido.reset();   // the customer choice cancelled
+    ASSERT_TRUE(t.NovoOrcamento());
+    EXPECT_FALSE(t.AdicionaProduto(kProdA, 1));
+    EXPECT_EQ(dialogos.Textos().last(), "Informe o vendedor e o cliente!");
+    struct {
+        std::function<bool()> acao;
+        QString mensagem;
+    } casos[] = {
+        {[&] { return t.DefineCliente(12); }, "Cliente inativo! Escolha outro cliente."},
+        {[&] { return t.DefineCliente(99); }, "Cliente não cadastrado!"},
+        {[&] { return t.DefineCondPag(3); }, "Condição de pagamento inválida!"},
+        {[&] { return t.DefineFinalizadora(9); }, "Finalizadora inválida!"},
+    };
+    for (auto& c : casos) {
+        EXPECT_FALSE(c.acao()) << c.mensagem.toStdString();
+        EXPECT_EQ(dialogos.Textos().last(), c.mensagem);
+    }
+    ASSERT_TRUE(t.DefineCliente(10));
+    for (double q : {0.0, -2.0, std::nan("")}) {
+        EXPECT_FALSE(t.AdicionaProduto(kProdA, q));
+        EXPECT_EQ(dialogos.Textos().last(), "Quantidade inválida!");
+    }
+    EXPECT_EQ(Conta("Select Count(*) From Orcamentos"), 0);
+    // No line: the header save writes nothing.
+    EXPECT_FALSE(t.GravaCabecalho());
+    EXPECT_EQ(Conta("Select Count(*) From Orcamentos"), 0);
+}
+
+TEST_F(TerminalVendasDb, EstoqueCurtoPerguntaAntesDeCotar) {
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(t.NovoOrcamento());
+    dialogos.Respostas = {false};
+    EXPECT_FALSE(t.AdicionaProduto(kProdA, 5.5));   // stock 5, no negative stock
+    EXPECT_EQ(dialogos.Perguntas.last(), "Só existem 5,00 unidades do produto R-10 em estoque! Confirma Cotação?");
+    EXPECT_EQ(Conta("Select Count(*) From Orcamentos"), 0);
+    dialogos.Respostas = {true};
+    EXPECT_TRUE(t.AdicionaProduto(kProdA, 5.5));
+    EXPECT_TRUE(t.AdicionaProduto(kProdB, 7));   // negative stock allowed: no question
+    EXPECT_EQ(dialogos.Perguntas.size(), 2);
+    EXPECT_EQ(t.Linhas.size(), 2);
+}
+
+TEST_F(TerminalVendasDb, DoisTerminaisNoMesmoOrcamento) {
+    TTerminalVendas a(QStringLiteral("BALCAO-1"));
+    a.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(a.NovoOrcamento());
+    ASSERT_TRUE(a.AdicionaProduto(kProdA, 1));
+    const int orc = a.OrcamentoAtual;
+
+    // A second workstation restores it (another seller's terminal): told who has it, read-only.
+    QSqlDatabase outra = banco->AbreOutra(QStringLiteral("balcao2"));
+    TTerminalVendas b(QStringLiteral("BALCAO-2"), outra);
+    b.DefineVendedor(Vendedor(2, outra), true);
+    b.Vendedor = Vendedor(1, outra);
+    b.OrcamentoAtual = orc;
+    b.CarregaOrcamento();
+    EXPECT_TRUE(b.SomenteLeitura);
+    EXPECT_EQ(dialogos.Textos().last(), MensagemOrcamentoEmUso("BALCAO-1"));
+    EXPECT_EQ(b.Linhas.size(), 1);
+    EXPECT_FALSE(b.AdicionaProduto(kProdB, 1));
+    EXPECT_EQ(dialogos.Textos().last(), kMsgSomenteLeitura);
+    b.Obs = QStringLiteral("MUDADO");
+    EXPECT_FALSE(b.GravaCabecalho());
+    EXPECT_EQ(Recusa([&] { ExcluiOrcamento(orc, b.Terminal, "ANA", outra); }), kMsgOrcamentoEmOutroTerminal);
+    EXPECT_EQ(b.ExcluiOrcamentosVendedor("ANA"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From OrcamentosItens Where CodOrc = ?", {orc}), 1);
+
+    // The seller himself at the second counter takes his quote; the first terminal's next write is
+    // refused and it turns read-only, instead of the last save winning.
+    TTerminalVendas c(QStringLiteral("BALCAO-2"), outra);
+    ASSERT_TRUE(c.DefineVendedor(Vendedor(1, outra), false));
+    EXPECT_FALSE(c.SomenteLeitura);
+    ASSERT_TRUE(c.AdicionaProduto(kProdB, 2));
+    EXPECT_EQ(Recusa([&] { a.AdicionaProduto(kProdB, 9); }), MensagemOrcamentoEmUso("BALCAO-2"));
+    EXPECT_TRUE(a.SomenteLeitura);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd From OrcamentosItens Where CodOrc = ? And CodPro = 2", {orc}).toDouble(), 2);
+    // Closing the second terminal lets the quote go.
+    c.LiberaOrcamento();
+    EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {orc}).isNull());
+}
+
+TEST_F(TerminalVendasDb, OrcamentoVencidoReprecificadoSoNoTerminalQueOTem) {
+    ExecutaSQL("Update Config Set DiasValOrc = 10");
+    cdsConfig().Carrega();
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr) values (0, 'AVULSO')");
+    struct {
+        int diasAtras;
+        QString tipo;
+        bool reprecifica;
+    } casos[] = {{10, "O", false}, {11, "O", true}, {30, "S", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.diasAtras);
+        ExecutaSQL("Delete From Orcamentos");
+        const int orc = ValorSQL("Insert into Orcamentos (CodVen, CodCli, CodCondPag, CodFinal, Desconto, TipoOrc, Data) "
+                                 "values (1, 10, 2, 1, 3, ?, Current_Date - Cast(? As Integer)) Returning CodOrc",
+                                 {c.tipo, c.diasAtras})
+                            .toInt();
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, 1, 80, 5, 80)", {orc});
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 0, 1, 40, 5, 40)", {orc});
+        ExecutaSQL("Insert into OrcamentosPD (CodOrc, CodPro, Descricao) values (?, 0, 'PECA USADA')", {orc});
+        ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {orc});
+
+        // A terminal that cannot hold it (another counter has it) warns and writes nothing.
+        ExecutaSQL("Update Orcamentos Set TerminalOrc = 'BALCAO-9' Where CodOrc = ?", {orc});
+        TTerminalVendas leitor(QStringLiteral("BALCAO-1"));
+        leitor.Vendedor = Vendedor(1);
+        leitor.OrcamentoAtual = orc;
+        dialogos.Mensagens.clear();
+        leitor.CarregaOrcamento();
+        EXPECT_EQ(dialogos.Textos().contains(kMsgOrcamentoExpirado), c.reprecifica);
+        EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From OrcamentosItens Where CodOrc = ? And CodPro = 1", {orc}).toDouble(), 80);
+        ExecutaSQL("Update Orcamentos Set TerminalOrc = Null Where CodOrc = ?", {orc});
+
+        TTerminalVendas t(QStringLiteral("BALCAO-1"));
+        t.DefineVendedor(Vendedor(1), false);
+        ASSERT_EQ(t.Linhas.size(), 2);
+        const TLinhaOrcamento& livre = t.Linhas[0].CodPro == 0 ? t.Linhas[0] : t.Linhas[1];
+        const TLinhaOrcamento& produto = t.Linhas[0].CodPro == 1 ? t.Linhas[0] : t.Linhas[1];
+        EXPECT_EQ(livre.Descricao, "PECA USADA");
+        if (c.reprecifica) {
+            // Today's price and the condition's surcharge (it wins over the discount); the free-form
+            // line keeps its typed price; discounts back to zero.
+            EXPECT_DOUBLE_EQ(produto.PrecoInf, 100);
+            EXPECT_DOUBLE_EQ(produto.PreVenda, 110);
+            EXPECT_DOUBLE_EQ(produto.Desconto, 0);
+            EXPECT_DOUBLE_EQ(livre.PrecoInf, 40);
+            EXPECT_DOUBLE_EQ(livre.PreVenda, 44);
+            EXPECT_DOUBLE_EQ(t.DescontoGeral, 0);
+            EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From Orcamentos Where CodOrc = ?", {orc}).toDouble(), 0);
+        } else {
+            EXPECT_DOUBLE_EQ(produto.PreVenda, 80);
+            EXPECT_DOUBLE_EQ(produto.Desconto, 5);
+            EXPECT_DOUBLE_EQ(t.DescontoGeral, 3);
+        }
+    }
+}
+
+TEST_F(TerminalVendasDb, ExclusaoEmMassaEAssumirRespeitamFechadosOSEOutrosTerminais) {
+    auto novo = [](int ven, const char* tipo, const QVariant& terminal) {
+        return ValorSQL("Insert into Orcamentos (CodVen, CodCli, TipoOrc, TerminalOrc, Data) values (?, 10, ?, ?, Current_Date) "
+                        "Returning CodOrc",
+                        {ven, tipo, terminal})
+            .toInt();
+    };
+    const QVariant nenhum(QMetaType(QMetaType::QString));
+    const int aberto = novo(1, "O", nenhum);
+    const int meu = novo(1, "O", "BALCAO-1");
+    const int os = novo(1, "S", nenhum);
+    const int deOutro = novo(1, "O", "BALCAO-2");
+    const int fechado = novo(1, "O", nenhum);
+    const int pedido = ValorSQL("Insert into Pedidos (CodCli, Data, Cancelado, TotalPed) values (10, Current_Date, 'N', 1) Returning CodPed").toInt();
+    ExecutaSQL("Update Orcamentos Set CodPed = ? Where CodOrc = ?", {pedido, fechado});
+    ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd) values (?, 1, 1)", {os});
+
+    EXPECT_EQ(Recusa([&] { ExcluiOrcamento(fechado, "BALCAO-1", "ANA"); }), "Não é possível excluir orçamento fechado!");
+    EXPECT_EQ(Recusa([&] { ExcluiOrcamento(os, "BALCAO-1", "ANA"); }), "Não é possível excluir OS com produto! Exclua os produtos antes.");
+    EXPECT_EQ(Recusa([&] { AssumeOrcamento(fechado, 2); }), "Não é possível assumir orçamento fechado!");
+
+    auto filtro = [](int situacao, std::optional<int> ven = {}, int tipo = 0, int prodServ = 0) {
+        TFiltroOrcamentos f;
+        f.Situacao = situacao;
+        f.CodVen = ven;
+        f.Tipo = tipo;
+        f.ProdServ = prodServ;
+        return f;
+    };
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.Vendedor = Vendedor(1);
+    EXPECT_EQ(t.ExcluiOrcamentosVendedor("ANA"), 2);
+    QList<int> restam;
+    for (const auto& o : FiltraOrcamentos(filtro(2))) restam << o.CodOrc;
+    EXPECT_EQ(restam, QList<int>({fechado, deOutro, os}));
+    EXPECT_FALSE(restam.contains(aberto) || restam.contains(meu));
+
+    // Taking a quote over: the quote's seller, both sellers' current quotes and the hold, at once.
+    ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {deOutro});
+    AssumeOrcamento(deOutro, 2);
+    EXPECT_EQ(Conta("Select CodVen From Orcamentos Where CodOrc = ?", {deOutro}), 2);
+    EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {deOutro}).isNull());
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), 0);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 2"), deOutro);
+    // Taking one's own quote again leaves it as the seller's current one.
+    AssumeOrcamento(deOutro, 2);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 2"), deOutro);
+
+    // The filters of the selection.
+    struct {
+        TFiltroOrcamentos f;
+        QList<int> esperados;
+    } filtros[] = {
+        {filtro(0), {deOutro, os}},
+        {filtro(1), {fechado}},
+        {filtro(2, 2), {deOutro}},
+        {filtro(2, {}, 2), {os}},
+        {filtro(2, {}, 0, 1), {os}},
+    };
+    for (const auto& c : filtros) {
+        QList<int> r;
+        for (const auto& o : FiltraOrcamentos(c.f)) r << o.CodOrc;
+        EXPECT_EQ(r, c.esperados);
+    }
+}
+
+TEST_F(TerminalVendasDb, CondicoesDaFinalizadoraEClienteBloqueado) {
+    QList<int> daFinal2, todas;
+    for (const auto& c : CondicoesDaFinalizadora(2)) daFinal2 << c.Codigo;
+    for (const auto& c : CondicoesDaFinalizadora(1)) todas << c.Codigo;
+    EXPECT_EQ(daFinal2, QList<int>({2}));   // the inactive one of the form is never listed
+    std::sort(todas.begin(), todas.end());
+    EXPECT_EQ(todas, QList<int>({1, 2}));
+    const auto cond = CondicoesDaFinalizadora(2);
+    EXPECT_EQ(cond[0].Dias, QVector<int>({30, 60, 90}));
+
+    // An overdue open instalment marks the customer blocked on choosing him (blocking days 0).
+    ExecutaSQL("Update Config Set DiasBloqCred = 0");
+    cdsConfig().Carrega();
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento) values (10, '77')");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (10, '77', 1, 50, Current_Date - 3)");
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(t.DefineCliente(10));
+    EXPECT_TRUE(t.ClienteBloqueadoMarca);
+    ExecutaSQL("Update CtItRec Set DataPagto = Current_Date");
+    ASSERT_TRUE(t.DefineCliente(10));
+    EXPECT_FALSE(t.ClienteBloqueadoMarca);
+}
