@@ -1,6 +1,7 @@
 // Menu entries of the shell that run a routine instead of opening a window of their own.
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
@@ -34,8 +35,9 @@ QString PerguntaInicio() {
     mse->setObjectName(QStringLiteral("mseDataExportacao"));
     mse->setInputMask(QStringLiteral("99/99/9999 99:99:99"));
     mse->setFrame(false);
-    mse->setGeometry(110, 45, 150, 22);
+    mse->setGeometry(150, 45, 160, 22);   // right of the whole caption in this font
     mse->setText(orv::TextoInicioExportacao(orv::cdsConfig().Valor(QStringLiteral("DATAEXPECF"))));
+    orv::InstalaNavegacao(f.get());
     mse->setFocus();
     f->exec();
     return mse->text();
