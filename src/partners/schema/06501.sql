@@ -106,9 +106,16 @@
 06501   IETRANS VARCHAR(20),
 06501   CONTATOTRANS VARCHAR(30),
 06501   OBSTRANS VARCHAR(200),
+06501   DATAALT TIMESTAMP,
 06501   CONSTRAINT PK_TRANSPORTADORAS PRIMARY KEY (CODTRANS),
 06501   CONSTRAINT FK_TRANSPORTADORAS_CIDADES FOREIGN KEY (CODCIDADE) REFERENCES CIDADES (CODCIDADE)
 06501 )*
+
+-- Stamped by the database for the point-of-sale export of files, which takes carriers changed since its last run.
+06501 CREATE TRIGGER TRANSPORTADORAS_DATAALT FOR TRANSPORTADORAS ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+06501 BEGIN
+06501   NEW.DATAALT = CURRENT_TIMESTAMP;
+06501 END*
 
 -- What points at the registries: a seller, a payment form or a condition in use is refused on
 -- delete by these named keys, and the windows turn the refusal into "... já possui movimentação!".

@@ -1,0 +1,65 @@
+#pragma once
+// What the configuration window reads and saves of the settings row CONFIG and its satellites
+// (turnover marks of the payment forms, invoice series not validated, the logo).
+//
+//   orv::TConfigJanela lido = orv::LeConfigJanela();
+//   ... the window fills its fields from lido.Valores, the user edits ...
+//   if (QString m = orv::VerificaConfiguracao(novos.Valores); !m.isEmpty()) { orv::MostraAviso(m); return; }
+//   orv::GravaConfigJanela(lido.Sequencia, novos);      // one transaction
+//
+// Two workstations: every save moves CONFIG.SEQALTERACAO; a save whose window read an older value
+// is refused with kMsgConfigAlterada and writes nothing, instead of putting back what the other
+// workstation changed. Secrets are never read into Valores: an empty new secret leaves the stored
+// one as it is, a typed one is stored encrypted (TConfig::GravaSegredo).
+#include "foundation/Conexao.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace orv {
+
+// The columns the window's save writes, in the order of its update (secrets not among them).
+const QStringList& ColunasConfiguracao();
+
+struct TConfigJanela {
+    QVariantMap Valores;          // column -> value as stored (DIASBLOQCRED NULL reads -1)
+    int Sequencia = 0;            // CONFIG.SEQALTERACAO at the reading
+    QMap<int, bool> GiroAuto;     // payment form -> counted in the automatic turnover
+    QMap<int, QString> NomesFinalizadoras;
+    QStringList Series;           // VALIDANFISCAL, in the order read
+    bool ValidacaoNF = false;     // 'S'
+    bool ValidaNFLetra = false;   // 'S': numbers with letters are validated too
+    bool TemSenhaSMTP = false;    // a secret is stored (its text is never read here)
+    bool TemSenhaServidorRemoto = false;
+};
+
+struct TAlteracaoConfig {
+    QVariantMap Valores;          // every column of ColunasConfiguracao; an invalid QVariant is NULL
+    QMap<int, bool> GiroAuto;
+    QStringList Series;
+    bool ValidacaoNF = false;
+    bool ValidaNFLetra = false;
+    QString NovaSenhaSMTP;        // empty: unchanged
+    QString NovaSenhaServidorRemoto;
+};
+
+inline const QString kMsgConfigAlterada = QStringLiteral(
+    "As configurações foram alteradas em outra estação depois que esta janela foi aberta!\r"
+    "Feche a janela e abra novamente para ver os valores atuais.");
+
+TConfigJanela LeConfigJanela(QSqlDatabase db = zcnOrvalis());
+// The checks of the save, in the window's order, before any transaction opens: the first failed
+// check's message, or "" when the values may be saved.
+QString VerificaConfiguracao(const QVariantMap& valores, QSqlDatabase db = zcnOrvalis());
+// Writes the row, the turnover marks, the two validation flags, the series and the new secrets
+// in one transaction. Throws EOrvalis (kMsgConfigAlterada) or EBancoDados; nothing is written then.
+void GravaConfigJanela(int sequenciaLida, const TAlteracaoConfig& a, QSqlDatabase db = zcnOrvalis());
+// The firm's logo, written at once on the one settings row (whatever its CNPJ).
+void GravaLogotipo(const QByteArray& imagem, QSqlDatabase db = zcnOrvalis());
+QByteArray LeLogotipo(QSqlDatabase db = zcnOrvalis());
+
+}  // namespace orv
