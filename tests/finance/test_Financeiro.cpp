@@ -1,0 +1,283 @@
+#include "finance/Financeiro.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "support/BancoTeste.h"
+
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <cmath>
+
+using namespace orv;
+using namespace orv::financeiro;
+
+TEST(GeraParcelas, DivideTruncandoEOPrimeiroLevaOResto) {
+    const QDate emissao(2026, 12, 17);  // a Thursday
+    const struct {
+        double valor;
+        QChar forma;
+        QVector<int> dias;
+        QStringList duplicatas;
+        QVector<double> valores;
+        QVector<QDate> vencimentos;
+    } casos[] = {
+        {100.01, 'N', {0, 30, 60}, {"123/A", "123/B", "123/C"}, {33.35, 33.33, 33.33},
+         {emissao, QDate(2027, 1, 16), QDate(2027, 2, 15)}},
+        {100.00, 'N', {30, 60, 90}, {"123/A", "123/B", "123/C"}, {33.34, 33.33, 33.33},
+         {QDate(2027, 1, 16), QDate(2027, 2, 15), QDate(2027, 3, 17)}},
+        {0.02, 'N', {10, 20, 30}, {"123/A", "123/B", "123/C"}, {0.02, 0, 0},
+         {QDate(2026, 12, 27), QDate(2027, 1, 6), QDate(2027, 1, 16)}},
+        // one instalment carries the bare order number
+        {59.9, 'N', {0}, {"123"}, {59.9}, {emissao}},
+        // the days to the period's closing are counted from the emission and added to every due date
+        {10, 'M', {0, 30}, {"123/A", "123/B"}, {5, 5}, {QDate(2027, 1, 1), QDate(2027, 1, 31)}},
+        {10, 'S', {7}, {"123"}, {10}, {QDate(2026, 12, 27)}},
+    };
+    for (const auto& c : casos) {
+        const auto p = GeraParcelas(123, c.valor, emissao, c.forma, c.dias);
+        ASSERT_EQ(p.size(), c.dias.size()) << c.valor;
+        double soma = 0;
+        for (int i = 0; i < p.size(); ++i) {
+            EXPECT_EQ(p[i].NPrest, i + 1);
+            EXPECT_EQ(p[i].Duplicata, c.duplicatas[i]) << c.valor;
+            EXPECT_DOUBLE_EQ(p[i].ValPrest, c.valores[i]) << c.valor << " parcela " << i + 1;
+            EXPECT_EQ(p[i].DataVenc, c.vencimentos[i]) << c.valor << " parcela " << i + 1;
+            soma += p[i].ValPrest;
+        }
+        EXPECT_EQ(std::llround(soma * 100), std::llround(c.valor * 100)) << c.valor;
+    }
+    // a condition without instalment rows makes no receivable at all
+    EXPECT_TRUE(GeraParcelas(123, 100, emissao, 'N', {}).isEmpty());
+}
+
+TEST(GeraParcelas, LetrasSemWEDepoisDaVigesimaQuintaNenhuma) {
+    QVector<int> dias(26, 30);
+    const auto p = GeraParcelas(QStringLiteral("7"), 260, QDate(2026, 1, 1), 'N', dias);
+    EXPECT_EQ(p[21].Duplicata, "7/V");
+    EXPECT_EQ(p[22].Duplicata, "7/X");  // no W
+    EXPECT_EQ(p[24].Duplicata, "7/Z");
+    EXPECT_EQ(p[25].Duplicata, "7/");
+}
+
+TEST(RegrasFinanceiras, DiasAteFechamento) {
+    const struct {
+        const char* periodo;
+        QDate data;
+        int dias;
+    } casos[] = {
+        {"S", QDate(2026, 12, 19), 1},   // Saturday
+        {"S", QDate(2026, 12, 20), 7},   // Sunday
+        {"D", QDate(2026, 12, 10), 1},
+        {"D", QDate(2026, 12, 21), 11},  // to the 1st of the next month
+        {"D", QDate(2027, 2, 21), 8},    // a short month
+        {"D", QDate(2026, 12, 1), 10},
+        {"Q", QDate(2026, 12, 15), 1},
+        {"Q", QDate(2026, 12, 16), 16},
+        {"Q", QDate(2027, 2, 16), 13},
+        {"M", QDate(2026, 12, 31), 1},
+        {"M", QDate(2027, 2, 28), 1},
+        {"M", QDate(2028, 2, 28), 2},    // leap year
+        {"M", QDate(2026, 12, 1), 31},
+        {"N", QDate(2026, 12, 31), 0},
+        {"X", QDate(2026, 12, 17), 1},
+        {"", QDate(2026, 12, 17), 1},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DiasAteFechamento(c.periodo, c.data), c.dias) << c.periodo << " " << c.data.toString().toStdString();
+}
+
+TEST(RegrasFinanceiras, JurosCompostosPorDia) {
+    const QDate hoje(2026, 12, 17);
+    EXPECT_EQ(CalculaJuros(hoje, 100, 2, hoje), 0);
+    EXPECT_EQ(CalculaJuros(hoje.addDays(5), 100, 2, hoje), 0);
+    EXPECT_NEAR(CalculaJuros(hoje.addDays(-30), 100, 2, hoje), 2.0, 1e-9);
+    EXPECT_NEAR(CalculaJuros(hoje.addDays(-60), 100, 2, hoje), 4.04, 1e-9);
+    EXPECT_NEAR(CalculaJuros(hoje.addDays(-15), 100, 2, hoje), 100 * (std::sqrt(1.02) - 1), 1e-9);
+    EXPECT_EQ(CalculaJuros(hoje.addDays(-30), 100, 0, hoje), 0);
+    EXPECT_THROW(CalculaJuros(QStringLiteral("31/02/2026"), 100), EConversao);
+}
+
+TEST(RegrasFinanceiras, DocumentosRotulosESituacoes) {
+    const struct {
+        const char* doc;
+        TTipoDocumento tipo;
+    } tipos[] = {
+        {"123", TTipoDocumento::Venda},        {"CRED00000001", TTipoDocumento::Credito},
+        {"CRED0001", TTipoDocumento::Outro},   {"AG15", TTipoDocumento::Grupo},
+        {"AG", TTipoDocumento::Outro},         {"NF 55", TTipoDocumento::Outro},
+        {"", TTipoDocumento::Outro},
+    };
+    for (const auto& t : tipos) EXPECT_EQ(TipoDocumento(t.doc), t.tipo) << t.doc;
+
+    EXPECT_TRUE(EhDuplicataDesdobro("P1/D"));
+    EXPECT_FALSE(EhDuplicataDesdobro("P12/D"));  // a two-digit number is not recognised
+    EXPECT_FALSE(EhDuplicataDesdobro("123/D"));
+    EXPECT_EQ(ProximaDuplicataDesdobro("P1/D", 3), "P2/D");
+    EXPECT_EQ(ProximaDuplicataDesdobro("123/A", 3), "P3/D");
+
+    EXPECT_EQ(ProximoDocCreditoApos(std::nullopt), "CRED00000001");
+    EXPECT_EQ(ProximoDocCreditoApos(QString("CRED00000041")), "CRED00000042");
+    EXPECT_EQ(ProximoDocCreditoApos(QString("CRED00000009")), "CRED00000010");
+    EXPECT_THROW(ProximoDocCreditoApos(QString("CREDITO")), EConversao);
+
+    for (const auto& [letra, nome] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"C", "Em Carteira"}, {"D", "Descontado"}, {"V", "Devolvido"}, {"P", "Depositado"},
+             {"R", "Repassado"}, {"G", "Pago"}, {"L", "Dev.Pago"}, {"T", "Reapresentado"}, {"X", ""}, {"", ""}})
+        EXPECT_EQ(SituacaoCheque(letra), nome) << letra;
+}
+
+TEST(RegrasFinanceiras, EstadosDasParcelas) {
+    const QDate hoje(2026, 12, 17);
+    auto parcela = [&](double val, QDate pagto, const char* grupo, const char* inativa, const char* especie = "") {
+        TParcela p;
+        p.ValPrest = val;
+        p.DataVenc = hoje.addDays(-1);
+        p.DataPagto = pagto;
+        p.DocGrupo = grupo;
+        p.Inativa = inativa;
+        p.Especie = especie;
+        return p;
+    };
+    const struct {
+        const char* nome;
+        TParcela p;
+        bool aberta, vencida, caixa, credito, abertaPagar;
+    } casos[] = {
+        {"ordinária", parcela(10, {}, "", "N"), true, true, true, false, true},
+        {"NULL em INATIVA", parcela(10, {}, "", ""), true, true, true, false, true},
+        {"paga", parcela(10, hoje, "", "N"), false, false, false, false, false},
+        {"inativa", parcela(10, {}, "", "S"), false, false, false, false, true},
+        {"de grupo", parcela(10, {}, "GRUPO", "N"), true, true, true, false, true},
+        {"agrupada", parcela(10, {}, "AG3", "N"), true, false, false, false, false},
+        {"crédito", parcela(-10, {}, "", "N", "CRÉDITO"), true, false, true, true, true},
+        {"crédito usado", parcela(-10, hoje, "", "N", "CRÉDITO"), false, false, false, false, false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(AbertaReceber(c.p), c.aberta) << c.nome;
+        EXPECT_EQ(VencidaReceber(c.p, hoje), c.vencida) << c.nome;
+        EXPECT_EQ(RecebivelNoCaixa(c.p, 100), c.caixa) << c.nome;
+        EXPECT_EQ(CreditoAberto(c.p), c.credito) << c.nome;
+        EXPECT_EQ(AbertaPagar(c.p), c.abertaPagar) << c.nome;
+    }
+    EXPECT_FALSE(RecebivelNoCaixa(casos[0].p, -10));  // a credit document is not received
+
+    TParcela a = parcela(100, {}, "", "N");
+    a.Acrescimo = 5;
+    a.Desconto = 2.5;
+    TParcela b = parcela(50, hoje, "", "N");
+    b.ValPagto = 48;
+    b.Desconto = 2;
+    EXPECT_DOUBLE_EQ(ValorAberto(a), 102.5);
+    EXPECT_DOUBLE_EQ(DescontoDocumento({a, b}), 4.5);
+    EXPECT_DOUBLE_EQ(TotalParcelas({a, b}), 148);
+}
+
+namespace {
+
+class FinanceiroDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'BIA')");
+    }
+
+    static void Credito(int codCli, const QString& doc, QSqlDatabase db = zcnOrvalis()) {
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (?, ?, -10)", {codCli, doc}, db);
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, Especie) values (?, ?, 1, -10, ?)",
+                   {codCli, doc, kEspecieCredito}, db);
+    }
+};
+
+}  // namespace
+
+TEST_F(FinanceiroDb, ProximoDocCreditoPorCliente) {
+    EXPECT_EQ(ProximoDocCredito(1), "CRED00000001");
+    Credito(1, "CRED00000041");
+    Credito(2, "CRED00000077");
+    // a document of another kind of the same customer does not count
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'CRED99999999', 10)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, 'CRED99999999', 1, 10)");
+    EXPECT_EQ(ProximoDocCredito(1), "CRED00000042");
+    EXPECT_EQ(ProximoDocCredito(2), "CRED00000078");
+    EXPECT_THROW(ProximoDocCredito(99), EOrvalis);
+    // a hand-typed credit whose rest is not a number is refused, not read as 0
+    Credito(1, "CREDX");
+    EXPECT_THROW(ProximoDocCredito(1), EConversao);
+}
+
+TEST_F(FinanceiroDb, DuasEstacoesCreditandoUmClienteAoMesmoTempo) {
+    // The first workstation takes its number and holds its transaction open; the second, started
+    // meanwhile, waits on the customer, then starts again and takes the next number: both commit.
+    QSqlDatabase primeira = banco->AbreOutra("primeira");
+    IniciaTransacao(primeira);
+    const QString doc1 = ProximoDocCredito(1, primeira);
+    Credito(1, doc1, primeira);
+
+    std::atomic<bool> comecou{false};
+    QString doc2, erro;
+    const auto p = banco->Parametros();
+    std::unique_ptr<QThread> segunda(QThread::create([&] {
+        {
+            QSqlDatabase db = AbreConexao(p, "segunda");
+            try {
+                RepeteEmConflito(db, [&] {
+                    comecou = true;
+                    doc2 = ProximoDocCredito(1, db);
+                    Credito(1, doc2, db);
+                });
+            } catch (const EOrvalis& e) {
+                erro = e.Mensagem();
+            }
+        }
+        FechaConexao("segunda");
+        QSqlDatabase::removeDatabase("segunda");
+    }));
+    segunda->start();
+    while (!comecou) QThread::msleep(5);
+    QThread::msleep(50);  // gives the second workstation time to reach the lock; the result holds either way
+    ConfirmaTransacao(primeira);
+    ASSERT_TRUE(segunda->wait(60000));
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(doc1, "CRED00000001");
+    EXPECT_EQ(doc2, "CRED00000002");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where CodCli = 1").toInt(), 2);
+}
+
+TEST_F(FinanceiroDb, ParcelasAcompanhamODocumento) {
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, '10', 20)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, '10', 1, 10, '2027-01-10')");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, '10', 2, 10, '2027-02-10')");
+    // a document moved to another customer takes its instalments along, and deleting it deletes them
+    ExecutaSQL("Update CtReceb set CodCli = 2 Where CodCli = 1 And Documento = '10'");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where CodCli = 2").toInt(), 2);
+    ExecutaSQL("Delete From CtReceb Where CodCli = 2 And Documento = '10'");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec").toInt(), 0);
+
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS')");
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat) values (5, '77', 30)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc, Competencia) "
+               "values (5, '77', 1, 30, '2027-01-10', '12/2026')");
+    const struct {
+        const char* sql;
+        bool aceito;
+    } casos[] = {
+        {"Insert into CtItPag (CodFor, Documento, NPrest, DataVenc, Competencia) values (5, '77', 2, '2027-01-10', '13/2026')", false},
+        {"Insert into CtItPag (CodFor, Documento, NPrest, DataVenc, Competencia) values (5, '77', 2, '2027-01-10', '  /    ')", false},
+        {"Insert into CtItPag (CodFor, Documento, NPrest, DataVenc) values (5, '78', 1, '2027-01-10')", false},
+        {"Insert into CtItPag (CodFor, Documento, NPrest, DataVenc) values (5, '77', 0, '2027-01-10')", false},
+        {"Insert into CtPagar (CodFor, Documento) values (6, '1')", false},
+        {"Insert into CtItRec (CodCli, Documento, NPrest, Inativa) values (1, 'X', 1, 'S')", false},
+    };
+    for (const auto& c : casos) {
+        bool aceito = true;
+        try {
+            ExecutaSQL(c.sql);
+        } catch (const EBancoDados&) {
+            aceito = false;
+        }
+        EXPECT_EQ(aceito, c.aceito) << c.sql;
+    }
+    ExecutaSQL("Delete From CtPagar Where CodFor = 5");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItPag").toInt(), 0);
+}
