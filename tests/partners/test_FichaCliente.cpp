@@ -8,14 +8,23 @@ using namespace orv;
 namespace {
 const QDate kHoje(2026, 6, 15);
 
-// The columns the receivables and cheques subsystems will add, as their tables will carry them:
-// the card must work on them as soon as they exist.
+// The columns the receivables and cheques subsystems own, as their tables carry them: the card must
+// work on them as soon as they exist, whichever of them the schema already holds.
+void Coluna(const char* tabela, const char* coluna, const char* tipo) {
+    if (ValorSQL("Select Count(*) From RDB$RELATION_FIELDS Where RDB$RELATION_NAME = ? And Trim(RDB$FIELD_NAME) = ?",
+                 {QString(tabela), QString(coluna)}).toInt() == 0)
+        ExecutaSQL(QString("Alter Table %1 Add %2 %3").arg(tabela, coluna, tipo));
+}
+
 void CompletaFinanceiro() {
-    ExecutaSQL("Alter Table CTitRec Add DataVenc Date, Add ValPrest Double Precision, Add Desconto Double Precision, "
-               "Add Acrescimo Double Precision, Add ValPagto Double Precision, Add DocGrupo VarChar(20), Add Inativa VarChar(1)");
-    ExecutaSQL("Alter Table CTReceb Add DataEmi Date");
-    ExecutaSQL("Create Table Cheques (CodCli Integer, DataVenc Date, NumBco VarChar(3), NumAgencia VarChar(6), NumCheque VarChar(10), "
-               "Emitente VarChar(40), Valor Double Precision, DataEntr Date, DataBaixa Date, NumAut VarChar(10), Status VarChar(1))");
+    for (const auto& [coluna, tipo] : {std::pair{"DATAVENC", "Date"}, {"VALPREST", "Double Precision"}, {"DESCONTO", "Double Precision"},
+                                       {"ACRESCIMO", "Double Precision"}, {"VALPAGTO", "Double Precision"}, {"DOCGRUPO", "VarChar(20)"},
+                                       {"INATIVA", "VarChar(1)"}})
+        Coluna("CTITREC", coluna, tipo);
+    Coluna("CTRECEB", "DATAEMI", "Date");
+    if (ValorSQL("Select Count(*) From RDB$RELATIONS Where RDB$RELATION_NAME = 'CHEQUES'").toInt() == 0)
+        ExecutaSQL("Create Table Cheques (CodCli Integer, DataVenc Date, NumBco VarChar(3), NumAgencia VarChar(6), NumCheque VarChar(10), "
+                   "Emitente VarChar(40), Valor Double Precision, DataEntr Date, DataBaixa Date, NumAut VarChar(10), Status VarChar(1))");
 }
 }  // namespace
 
@@ -80,16 +89,16 @@ TEST(FichaCliente, JurosCompostosPorDiasSobreTrinta) {
     EXPECT_EQ(CalculaJuros(kHoje.addDays(3), 100, 2, kHoje), 0);
 }
 
-// Before the receivables and cheques subsystems complete their tables, the card reads what exists
-// and says the rest is not available: no engine error.
-TEST_F(FichaClienteDb, SemFinanceiroLeVazioSemErro) {
-    ASSERT_FALSE(ReceberDisponivel());
+// Before the cheques subsystem creates its table, the card reads what exists and says the rest is
+// not available: no engine error.
+TEST_F(FichaClienteDb, SemChequesLeVazioSemErro) {
+    ASSERT_TRUE(ReceberDisponivel());
     ASSERT_FALSE(ChequesDisponiveis());
     ASSERT_TRUE(PedidosDisponiveis());
     Pedido("2026-05-10", 80);
     const auto f = CarregaFicha(1, kHoje);
     ASSERT_TRUE(f);
-    EXPECT_FALSE(f->ReceberDisponivel);
+    EXPECT_TRUE(f->ReceberDisponivel);
     EXPECT_EQ(f->CreditoUsado, 0);
     EXPECT_EQ(f->MaiorCompra, 80);
     EXPECT_TRUE(f->Liberado);

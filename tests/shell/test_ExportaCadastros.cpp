@@ -55,6 +55,8 @@ protected:
         CriaBancoDados(p);
         pdv = AbreConexao(p, kConexaoPDV);
         for (const char* sql : kTabelasPDV) ExecutaSQL(QString::fromLatin1(sql), {}, pdv);
+        // The template's first user may be younger than a minute when the tests start right after it.
+        ExecutaSQL("Update Usuarios Set DataCadastro = '2020-01-01 00:00'");
         inicio = ValorSQL("Select Current_Timestamp From Rdb$Database").toDateTime().addSecs(-60);
         CadastroPrincipal();
     }
@@ -73,6 +75,7 @@ protected:
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (2, 'FABRICANTE DE NOME MUITO COMPRIDO LTDA')");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, Aplicacao) values (1, 'VELA DE IGNICAO', 0)");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, Aplicacao) values (2, 'TROCA DE OLEO', 1)");
+        ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F1', 'SUBSTITUICAO')");
         ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal) values (1, '85111000')");
         ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal) values (2, '8511.10.00')");   // an older code with dots
         auto produto = [](int cod, const char* un, const QVariant& barras, const QVariant& fiscal, const char* inativo) {

@@ -1,11 +1,5 @@
 -- The older four-level chart of accounts (cost unit, group, subgroup, account), the least of it the
 -- settings row's automatic supplies account looks up; its registries complete it.
-07500 CREATE TABLE UNIDADECUSTO (
-07500   CODUC INTEGER NOT NULL,
-07500   DESUC VARCHAR(30),
-07500   CONSTRAINT PK_UNIDADECUSTO PRIMARY KEY (CODUC)
-07500 )*
-
 07500 CREATE TABLE PCGRUPO (
 07500   CODUC INTEGER NOT NULL,
 07500   CODGRU INTEGER NOT NULL,
