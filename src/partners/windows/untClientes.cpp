@@ -268,6 +268,7 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     }
     if (inativa) {
         m_inativacao = new TfraInativacaoClientes(ui->pgcClientes);
+        m_inativacao->DefineAbreFichaCliente([this](int cod) { AbreFichaCliente(cod, this); });
         ui->pgcClientes->addTab(m_inativacao, QStringLiteral("Inativação de clientes"));
         connect(ui->pgcClientes, &QTabWidget::currentChanged, this, [this](int i) { PaginaEscolhida(i); });
     }

@@ -11,7 +11,9 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "partners/SelecaoCliente.h"
 #include "partners/windows/untAutorizaOperacao.h"
+#include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -42,20 +44,12 @@ const QString kMascaraPerc = QStringLiteral("##0.0000");
 QString Valor(double v) { return FormataFloat(kMascaraValor, v); }
 
 // Until the customer selection dialog is installed, the customer is taken by code.
-std::optional<int> PerguntaCodigoCliente() {
-    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Cliente"), 130, 300, 2,
-                                                      {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true},
-                                                      frmTerminalVendas));
-    AdicionaRotuloDinamico(f.get(), 22, QStringLiteral("Código do cliente"), 16);
-    auto* edt = new QLineEdit(f->pnlDinamico);
-    edt->setObjectName(QStringLiteral("edtCodCliente"));
-    edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edt));
-    edt->setGeometry(140, 18, 120, 24);
-    QObject::connect(edt, &QLineEdit::returnPressed, f.get(), &QDialog::accept);
-    edt->setFocus();
-    if (f->exec() != QDialog::Accepted) return std::nullopt;
+// The partner registries' selection dialog, which also applies the terminal's seller rule.
+std::optional<int> EscolheCliente() {
+    QString codigo;
+    if (!TfrmSelecionaCliente::SelecionaCliente(codigo, frmTerminalVendas)) return std::nullopt;
     bool ok = false;
-    const int cod = edt->text().trimmed().toInt(&ok);
+    const int cod = codigo.trimmed().toInt(&ok);
     return ok ? std::optional<int>(cod) : std::nullopt;
 }
 
@@ -183,11 +177,17 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
         if (!AutorizaOperacao(motivo, direito, 1)) return std::nullopt;
         return TfrmAutorizaOperacao::UsuarioAutorizador;
     };
-    if (!SelecaoClienteInstalada()) DefineSelecaoCliente(PerguntaCodigoCliente);
+    if (!SelecaoClienteInstalada()) DefineSelecaoCliente(EscolheCliente);
+    // Every customer selection made while the terminal is open (also the customer card's) follows
+    // its seller rule.
+    DefineVendedorTerminal([this]() -> std::optional<orv::TVendedorTerminal> {
+        return orv::TVendedorTerminal{m_terminal->Config.FixaVendedor, m_terminal->Vendedor.Codigo};
+    });
 }
 
 TfrmTerminalVendas::~TfrmTerminalVendas() {
     if (TerminalPesquisa() == m_pesquisa.get()) DefineTerminalPesquisa(nullptr);
+    DefineVendedorTerminal(nullptr);
     delete ui;
 }
 

@@ -91,7 +91,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             EXPECT_EQ(Controle<QLineEdit>(j, "edtMaiorCompraValor")->text(), "2.469,00");
             EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.500,00");
             EXPECT_EQ(Controle<QLabel>(j, "lblStatusCredito")->text(), "LIBERADO");
-            EXPECT_TRUE(Controle<QLabel>(j, "lblAvisoFicha")->text().contains(kMsgReceberIndisponivel));
+            EXPECT_FALSE(Controle<QLabel>(j, "lblAvisoFicha")->text().contains(kMsgReceberIndisponivel));   // the receivables exist
             Captura(j, "ficha_cliente.png");
 
             ClicaAba(j, 1);
@@ -102,7 +102,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             Captura(j, "ficha_desempenho.png");
 
             ClicaAba(j, 2);
-            EXPECT_EQ(Controle<QLabel>(j, "lblAvisoContas")->text(), kMsgReceberIndisponivel);
+            EXPECT_EQ(Controle<QLabel>(j, "lblAvisoContas")->text(), "");
             EXPECT_EQ(Controle<QTableWidget>(j, "grdContas")->rowCount(), 0);
             Captura(j, "ficha_contas.png");
             ClicaAba(j, 0);
