@@ -207,7 +207,7 @@ TEST_F(CadastrosListaDb, AltComLetraAcionaConfirmarELimpar) {
 }
 
 TEST_F(CadastrosListaDb, FecharOProgramaOfereceOQueNaoFoiConfirmado) {
-    // Typed in two registries and not confirmed: the first is saved, the second discarded.
+    // Typed in two registries and not confirmed: both are offered and saved.
     auto* montadoras = AbreCadastro("mamMontadoras");
     ASSERT_NE(montadoras, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -231,15 +231,18 @@ TEST_F(CadastrosListaDb, FecharOProgramaOfereceOQueNaoFoiConfirmado) {
     Tecla(Qt::Key_Return);
     ASSERT_EQ(Controle<QLineEdit>(modelos, "dbleDesMod")->text(), "UNO");
 
-    dialogos.Respostas = {true, false};
+    dialogos.Respostas = {true, true};
     menu->close();
-    EXPECT_EQ(dialogos.Perguntas.mid(0, 2),
-              QStringList({"Deseja salvar as alterações pendentes em Cadastro de Montadoras?",
-                           "Deseja salvar as alterações pendentes em Cadastro de Unidades?"}))
+    // One question per window with something typed (in no set order), none for the one looked at.
+    QStringList perguntas = dialogos.Perguntas.filter("alterações pendentes");
+    perguntas.sort();
+    EXPECT_EQ(perguntas, QStringList({"Deseja salvar as alterações pendentes em Cadastro de Montadoras?",
+                                      "Deseja salvar as alterações pendentes em Cadastro de Unidades?"}))
         << dialogos.Perguntas.join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(1) From Montadoras Where DesMon = 'CITROEN'").toInt(), 1)
         << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(ValorSQL("Select DesUn From Unidades Where CodUn = 'PC'").toString(), "PECA");
+    EXPECT_EQ(ValorSQL("Select DesUn From Unidades Where CodUn = 'PC'").toString(), "PECAS");
+    EXPECT_EQ(ValorSQL("Select DesMod From Modelos Where CodMod = 1").toString(), "UNO");
 }
 
 TEST_F(CadastrosListaDb, FecharOProgramaOfereceORegistroDaJanelaBase) {
