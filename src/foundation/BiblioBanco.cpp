@@ -364,4 +364,13 @@ int CodigoCidade(int CodMun, QSqlDatabase db) {
     return v.isValid() && !v.isNull() ? v.toInt() : 0;
 }
 
+QString CondicaoComeco(const QString& coluna, const QString& texto, QVariantList& valores) {
+    if (texto.contains(QLatin1Char('%')) || texto.contains(QLatin1Char('_'))) {
+        valores << texto + QLatin1Char('%');
+        return coluna + QStringLiteral(" like ?");
+    }
+    valores << texto;
+    return coluna + QStringLiteral(" starting with ?");
+}
+
 }  // namespace orv

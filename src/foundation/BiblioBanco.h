@@ -105,6 +105,12 @@ void LimpaCamposVazios(QSqlRecord& Dados);
 bool ExisteOrcamentoServico(int CodOrc, QSqlDatabase db = zcnOrvalis());
 int CodigoCidade(int CodMun, QSqlDatabase db = zcnOrvalis());
 
+// Condition of a lookup by the beginning of a typed text, its value appended to `valores` (bound,
+// never pasted): plain text is "coluna starting with ?", which the column's index serves; a text
+// with "%" or "_" of the user's own is "coluna like ?" with "%" appended, so that they keep their
+// LIKE meaning ("%GUA" finds "D'AGUA", "A_B" finds "AXB").
+QString CondicaoComeco(const QString& coluna, const QString& texto, QVariantList& valores);
+
 // Text conversions of the typed-parameter rules (decimal comma, "dd/mm/yyyy [HH:mm[:ss]]").
 int TextoParaInteiro(const QString& texto);       // throws EConversao
 double TextoParaFloat(const QString& texto);      // throws EConversao

@@ -4,13 +4,22 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Configuracao.h"
+#include "foundation/FormatacaoLista.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -86,6 +95,90 @@ std::optional<QVariantList> EscolheLinhaPadrao(const QString& titulo, const QStr
     lay->addWidget(b);
     if (d.exec() != QDialog::Accepted || t->currentRow() < 0) return std::nullopt;
     return linhas[t->currentRow()];
+}
+
+namespace {
+// Rows shown as the program shows values (decimal comma, dates day first).
+class TModeloEscolha : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (papel == Qt::DisplayRole) return FormataValorLista(QSqlQueryModel::data(i, Qt::EditRole), QString());
+        return QSqlQueryModel::data(i, papel);
+    }
+};
+
+QVariantList Linha(const QSqlRecord& r) {
+    QVariantList l;
+    for (int i = 0; i < r.count(); ++i) l << r.value(i);
+    return l;
+}
+
+bool ChooserPadrao() {
+    using TFuncao = std::optional<QVariantList> (*)(const QString&, const QStringList&, const QList<QVariantList>&);
+    const TFuncao* f = EscolheLinha().target<TFuncao>();
+    return f && *f == &EscolheLinhaPadrao;
+}
+}  // namespace
+
+std::optional<QVariantList> EscolheLinhaSQL(const QString& titulo, const QStringList& colunas, const QString& sql,
+                                            const QVariantList& valores, bool* nenhuma) {
+    if (nenhuma) *nenhuma = false;
+    if (!ChooserPadrao()) {
+        QSqlQuery q = ExecutaSQL(sql, valores);
+        QList<QVariantList> linhas;
+        while (q.next()) linhas << Linha(q.record());
+        if (nenhuma) *nenhuma = linhas.isEmpty();
+        return EscolheLinha()(titulo, colunas, linhas);
+    }
+    TModeloEscolha modelo;
+    QSqlDatabase db = zcnOrvalis();
+    if (!db.isOpen() && db.isValid() && !db.databaseName().isEmpty()) db.open();
+    // Scrollable (not forward-only): the model fetches the next rows when the view needs them.
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao preparar comando no banco de dados!"));
+    for (const QVariant& v : valores) q.addBindValue(v);
+    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"));
+    modelo.setQuery(std::move(q));
+    if (modelo.lastError().isValid()) throw ErroBanco(modelo.lastError());
+    if (modelo.rowCount() == 0) {
+        if (nenhuma) *nenhuma = true;
+        return std::nullopt;
+    }
+    if (modelo.rowCount() == 1 && !modelo.canFetchMore()) return Linha(modelo.record(0));
+    for (int i = 0; i < colunas.size(); ++i) modelo.setHeaderData(i, Qt::Horizontal, colunas[i]);
+    QPointer<QWidget> ativa = QApplication::activeWindow();
+    QDialog d(ativa);
+    d.setObjectName(QStringLiteral("frmEscolheLinha"));
+    d.setWindowTitle(titulo);
+    d.resize(560, 320);
+    auto* lay = new QVBoxLayout(&d);
+    auto* t = new QTableView(&d);
+    t->setObjectName(QStringLiteral("grdEscolha"));
+    t->setModel(&modelo);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->resizeColumnsToContents();
+    t->selectRow(0);
+    auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    b->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    b->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Ok"));
+    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(t, &QTableView::activated, &d, &QDialog::accept);
+    lay->addWidget(t);
+    lay->addWidget(b);
+    t->setFocus();
+    const bool aceita = d.exec() == QDialog::Accepted && t->currentIndex().isValid();
+    const std::optional<QVariantList> escolhida =
+        aceita ? std::optional<QVariantList>(Linha(modelo.record(t->currentIndex().row()))) : std::nullopt;
+    d.hide();
+    // The window the lookup was typed in takes the keyboard back.
+    if (ativa) ativa->activateWindow();
+    return escolhida;
 }
 
 TEscolheLinha& EscolheLinha() {

@@ -42,6 +42,12 @@ using TEscolheLinha =
 TEscolheLinha& EscolheLinha();
 std::optional<QVariantList> EscolheLinhaPadrao(const QString& titulo, const QStringList& colunas,
                                                const QList<QVariantList>& linhas);
+// The same over a statement (values bound in order), with no cap: the list reads its rows as it
+// scrolls, so a short typed start over a large table costs one screen. `nenhuma` tells a search
+// that found nothing from a list that was cancelled. A chooser put in EscolheLinha() by a test is
+// given every row.
+std::optional<QVariantList> EscolheLinhaSQL(const QString& titulo, const QStringList& colunas, const QString& sql,
+                                            const QVariantList& valores, bool* nenhuma = nullptr);
 
 // "12.5" -> "12,50"; empty -> "0,00" when vazioZero; false (message "Valor inválido!", field
 // emptied) when not a number.

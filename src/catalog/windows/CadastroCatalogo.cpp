@@ -7,6 +7,7 @@
 #include "foundation/Sessao.h"
 
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzList.h"
 #include <QPlainTextEdit>
 #include <QAction>
 #include <QComboBox>
@@ -141,10 +142,45 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
         // A read-only list: the arrows move in it, Tab moves on to the buttons instead of being trapped.
         g->setTabKeyNavigation(false);
     }
+    dblLista = new TDBZList(this);
+    dblLista->setObjectName(QStringLiteral("dblLista"));
+    dblLista->SQL = {c.SelectLista};
+    dblLista->setCaption(c.TituloLista);
+    dblLista->DisplayLabels = c.ColunasLista;
+    dblLista->PrintHeader = c.CabecalhoLista;
+    dblLista->WindowMaximized = true;
+    dblLista->ShowToolBar = true;
+    dblLista->GridOptions = TDBZList::sgoTitles | TDBZList::sgoColLines | TDBZList::sgoRowSelect;
+    // The chosen row's code goes to the code field; Enter there loads it.
+    dblLista->OnSelect = [this](TDBZList* l) {
+        if (l->Dados() && l->LinhaAtual() >= 0) m_codigo->setText(l->Dados()->Valor(l->LinhaAtual(), 0).toString().trimmed());
+    };
     Modo.clear();
     Limpa();
     Habilita(false);
+    MarcaInicio();
 }
+
+QString TfrmCadastroCatalogo::Instantaneo() const {
+    QStringList t;
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (e != m_codigo) t << e->text().trimmed();
+    for (const QComboBox* c : findChildren<QComboBox*>()) t << QString::number(c->currentIndex());
+    return t.join(QChar(0x1f));
+}
+
+void TfrmCadastroCatalogo::MarcaInicio() { m_inicio = Instantaneo(); }
+
+bool TfrmCadastroCatalogo::TemAlteracoesPendentes() const {
+    // In Alteração only a loaded record can have changes; a code typed and not loaded is not one.
+    const bool modo = Modo == QLatin1String("I") || (Modo == QLatin1String("A") && m_carregado);
+    auto* confirmar = findChild<QAbstractButton*>(QStringLiteral("btnConfirmar"));
+    return modo && confirmar && confirmar->isEnabled() && Instantaneo() != m_inicio;
+}
+
+void TfrmCadastroCatalogo::SalvaAlteracoes() { btnConfirmarClick(); }
+
+void TfrmCadastroCatalogo::DescartaAlteracoes() { btnLimparClick(); }
 
 void TfrmCadastroCatalogo::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
@@ -168,6 +204,7 @@ void TfrmCadastroCatalogo::keyPressEvent(QKeyEvent* e) {
 }
 
 void TfrmCadastroCatalogo::Limpa() {
+    m_carregado = false;
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     if (auto* c = findChild<QComboBox*>(m_c.Aplicacao.isEmpty() ? QStringLiteral("-") : m_c.Aplicacao)) c->setCurrentIndex(-1);
     if (auto* g = findChild<QTableWidget*>("stgApelidos")) PreencheGrade(g, {});
@@ -212,6 +249,7 @@ void TfrmCadastroCatalogo::Operacao(const QString& status, const QString& modo) 
     } else {
         m_codigo->setFocus();
     }
+    MarcaInicio();
 }
 
 void TfrmCadastroCatalogo::btnIncluirClick() { Operacao(QStringLiteral("Inclusão"), QStringLiteral("I")); }
@@ -230,6 +268,7 @@ void TfrmCadastroCatalogo::btnLimparClick() {
     } else {
         m_codigo->setFocus();
     }
+    MarcaInicio();
 }
 
 TRegistroCadastro TfrmCadastroCatalogo::Registro() const {
@@ -321,6 +360,8 @@ bool TfrmCadastroCatalogo::CarregaPorCodigo() {
     }
     if (QLineEdit* e = Campo(m_c.MargIni)) e->setText(r->MargLucIni);
     if (QLineEdit* e = Campo(m_c.MargFin)) e->setText(r->MargLucFin);
+    m_carregado = true;
+    MarcaInicio();
     return true;
 }
 
@@ -337,14 +378,14 @@ bool TfrmCadastroCatalogo::BuscaNomePorCodigo(QLineEdit* codigo, QLineEdit* nome
 bool TfrmCadastroCatalogo::BuscaLookup(QLineEdit* codigo, QLineEdit* nome, const QString& tabela, const QString& colCodigo,
                                        const QString& colNome, const QString& titulo, const QString& caption) {
     // Table and column names come from the code above, never from what is typed.
+    QVariantList valores;
     const QString sql = QStringLiteral("Select ") + colCodigo + QStringLiteral(", ") + colNome + QStringLiteral(" From ") + tabela +
-                        QStringLiteral(" Where ") + colNome + QStringLiteral(" starting with :pNome Order by ") + colNome;
-    QSqlQuery q = ExecutaSQL(sql, {nome->text().trimmed().toUpper()});
-    QList<QVariantList> linhas;
-    while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
-    const auto esc = EscolheLinha()(caption, {QStringLiteral("Código"), titulo}, linhas);
+                        QStringLiteral(" Where ") + CondicaoComeco(colNome, nome->text().trimmed().toUpper(), valores) +
+                        QStringLiteral(" Order by ") + colNome;
+    bool nenhuma = false;
+    const auto esc = EscolheLinhaSQL(caption, {QStringLiteral("Código"), titulo}, sql, valores, &nenhuma);
     if (!esc) {
-        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        if (nenhuma) MostraInformacao(QStringLiteral("Registro não encontrado!"));
         return false;
     }
     codigo->setText((*esc)[0].toString());
@@ -355,16 +396,15 @@ bool TfrmCadastroCatalogo::BuscaLookup(QLineEdit* codigo, QLineEdit* nome, const
 void TfrmCadastroCatalogo::BuscaPorNome(QLineEdit* campo, const QString& coluna) {
     const QString tabela = TabelaCadastro(m_c.Cadastro);
     const QString colNome = coluna.isEmpty() ? m_c.Nome.mid(4) : coluna;  // "dbleDesMon" -> "DesMon"
+    QVariantList valores;
     QString sql = QStringLiteral("Select ") + m_c.Codigo.mid(3) + QStringLiteral(", ") + colNome + QStringLiteral(" From ") +
-                  tabela + QStringLiteral(" Where ") + colNome + QStringLiteral(" starting with :pNome");
+                  tabela + QStringLiteral(" Where ") + CondicaoComeco(colNome, campo->text().trimmed().toUpper(), valores);
     if (m_c.Cadastro == TCadastro::DescProd) sql += QStringLiteral(" and Aplicacao in (0, 1, 2)");
     sql += QStringLiteral(" Order by ") + colNome;
-    QSqlQuery q = ExecutaSQL(sql, {campo->text().trimmed().toUpper()});
-    QList<QVariantList> linhas;
-    while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
-    const auto esc = EscolheLinha()(m_c.TituloBusca, {"Código", "Descrição"}, linhas);
+    bool nenhuma = false;
+    const auto esc = EscolheLinhaSQL(m_c.TituloBusca, {"Código", "Descrição"}, sql, valores, &nenhuma);
     if (!esc) {
-        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        if (nenhuma) MostraInformacao(QStringLiteral("Registro não encontrado!"));
         return;
     }
     m_codigo->setText((*esc)[0].toString());
@@ -372,15 +412,10 @@ void TfrmCadastroCatalogo::BuscaPorNome(QLineEdit* campo, const QString& coluna)
 }
 
 void TfrmCadastroCatalogo::btnListarClick() {
-    QSqlQuery q = ExecutaSQL(m_c.SelectLista);
-    QList<QVariantList> linhas;
-    while (q.next()) {
-        QVariantList l;
-        for (int i = 0; i < m_c.ColunasLista.size(); ++i) l << q.value(i);
-        linhas << l;
-    }
-    const auto esc = EscolheLinha()(m_c.TituloLista, m_c.ColunasLista, linhas);
-    if (esc) m_codigo->setText((*esc)[0].toString());
+    const bool escolheu = dblLista->ExecutaLista() == QDialog::Accepted;
+    // Back from the list, the user presses Enter in the code field to load what was chosen.
+    activateWindow();
+    if (escolheu && m_codigo->isEnabled()) m_codigo->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Aliases of a description ----------------------------------------------------------------------
@@ -400,6 +435,8 @@ void TfrmCadastroCatalogo::btnIncluirApelidosClick() {
     if (Modo == QLatin1String("I")) {
         if (!Valida() || !Grava()) return;
         Modo = QStringLiteral("A");
+        m_carregado = true;
+        MarcaInicio();
     }
     if (m_codigo->text().trimmed().isEmpty()) return;
     TfrmEditaApelidosPro d(this);

@@ -4,6 +4,7 @@
 // Each window (untMontadoras, untModelos ...) lays out its own controls in its .ui file and hands
 // this base the names of the ones that play each part.
 #include "catalog/Cadastros.h"
+#include "foundation/windows/JanelaFechamento.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -12,8 +13,11 @@ class QLineEdit;
 class QComboBox;
 class QTableWidget;
 class QAbstractButton;
+class TDBZList;
 
-class TfrmCadastroCatalogo : public QMainWindow {
+// Takes part in closing the program: a record typed or changed and not yet confirmed is offered
+// for saving.
+class TfrmCadastroCatalogo : public QMainWindow, public orv::IJanelaFechamento {
     Q_OBJECT
 public:
     explicit TfrmCadastroCatalogo(QWidget* parent = nullptr);
@@ -22,6 +26,12 @@ public:
     QString ModoEscolhido;  // descriptions: the mode of the last operation button
     // Rights of the logged user; tests replace it.
     std::function<bool(int modulo, const QString& coluna)> Direito;
+    // The generic list behind "Listar".
+    TDBZList* dblLista = nullptr;
+
+    bool TemAlteracoesPendentes() const override;
+    void SalvaAlteracoes() override;
+    void DescartaAlteracoes() override;
 
 public slots:
     void btnIncluirClick();
@@ -47,6 +57,7 @@ protected:
         QString SelectLista;   // the list's statement (columns: code first)
         QStringList ColunasLista;
         QString TituloLista;
+        QStringList CabecalhoLista;  // the list's print header lines
         QString TituloBusca;   // lookup window caption
     };
     void Inicia(const TConfigCadastro& c);
@@ -70,7 +81,12 @@ private:
     QWidget* CampoFalha(const QString& campo) const;
     bool BuscaNomePorCodigo(QLineEdit* codigo, QLineEdit* nome, const QString& tabela, const QString& colCodigo,
                             const QString& colNome);
+    // What the fields held when the window was cleared or a record loaded.
+    QString Instantaneo() const;
+    void MarcaInicio();
     TConfigCadastro m_c;
+    QString m_inicio;
+    bool m_carregado = false;
     QLineEdit* m_codigo = nullptr;
     QLineEdit* m_nome = nullptr;
 };

@@ -24,6 +24,7 @@ TfrmDescProd::TfrmDescProd(QWidget* parent) : TfrmCadastroCatalogo(parent), ui(n
     c.SelectLista = QStringLiteral("Select a.CodDescPro, a.ApelidoDescPro, a.DescDescPro, b.DescGru, c.DescGru, Case a.Aplicacao when 0 then 'Produtos' when 1 then 'Serviços' when 2 then 'Ambos' end From DescProd a inner join GrupoProd b on a.CodGru = b.CodGru inner join GrupoProd c on a.CodSubGru = c.CodGru Order by a.DescDescPro");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Apelido"), QStringLiteral("Descrição"), QStringLiteral("Grupo"), QStringLiteral("Subgrupo"), QStringLiteral("Aplicação")};
     c.TituloLista = QStringLiteral("Listagem de Descrição de  Produtos");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE DESCRIÇÕES DE PRODUTOS")};
     c.TituloBusca = QStringLiteral("Descrição de produtos");
     Inicia(c);
 }

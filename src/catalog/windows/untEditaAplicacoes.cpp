@@ -71,15 +71,14 @@ bool TfrmEditaAplicacoes::BuscaModeloPorCodigo() {
 }
 
 void TfrmEditaAplicacoes::BuscaModeloPorNome() {
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select a.CodMod, a.DesMod, b.DesMon from Modelos a, Montadoras b "
-                                            "Where a.CodMon = b.CodMon and a.DesMod starting with :pDesMod "
-                                            "Order by a.DesMod"),
-                             {ui->dbleDesMod->text().trimmed().toUpper()});
-    QList<QVariantList> linhas;
-    while (q.next()) linhas << QVariantList{q.value(0), q.value(1), q.value(2)};
-    const auto escolha = EscolheLinha()(QStringLiteral("Modelos"), {"Código", "Descrição", "Montadora"}, linhas);
+    QVariantList valores;
+    const QString sql = QStringLiteral("Select a.CodMod, a.DesMod, b.DesMon from Modelos a, Montadoras b Where a.CodMon = b.CodMon and ") +
+                        CondicaoComeco(QStringLiteral("a.DesMod"), ui->dbleDesMod->text().trimmed().toUpper(), valores) +
+                        QStringLiteral(" Order by a.DesMod");
+    bool nenhuma = false;
+    const auto escolha = EscolheLinhaSQL(QStringLiteral("Modelos"), {"Código", "Descrição", "Montadora"}, sql, valores, &nenhuma);
     if (!escolha) {
-        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        if (nenhuma) MostraInformacao(QStringLiteral("Registro não encontrado!"));
         return;
     }
     ui->mseCodMod->setText((*escolha)[0].toString());

@@ -21,6 +21,7 @@ TfrmFabricantes::TfrmFabricantes(QWidget* parent) : TfrmCadastroCatalogo(parent)
     c.SelectLista = QStringLiteral("Select CodFabr, DesFabr From Fabricantes Order by DesFabr");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Nome")};
     c.TituloLista = QStringLiteral("Listagem de Fabricantes");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE FABRICANTES")};
     c.TituloBusca = QStringLiteral("Fabricantes");
     Inicia(c);
 }

@@ -20,6 +20,7 @@ TfrmGrupoProd::TfrmGrupoProd(QWidget* parent) : TfrmCadastroCatalogo(parent), ui
     c.SelectLista = QStringLiteral("Select CodGru, ApelidoGru, DescGru From GrupoProd Order by DescGru");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Apelido"), QStringLiteral("Descrição")};
     c.TituloLista = QStringLiteral("Listagem de Grupo de Produtos");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE GRUPO DE PRODUTOS")};
     c.TituloBusca = QStringLiteral("Grupos");
     Inicia(c);
 }

@@ -21,6 +21,7 @@ TfrmModelos::TfrmModelos(QWidget* parent) : TfrmCadastroCatalogo(parent), ui(new
     c.SelectLista = QStringLiteral("Select a.CodMod, a.DesMod, b.DesMon From Modelos a, Montadoras b Where a.CodMon = b.CodMon Order by a.DesMod");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Modelo"), QStringLiteral("Montadora")};
     c.TituloLista = QStringLiteral("LISTAGEM DE MODELOS");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE MODELOS")};
     c.TituloBusca = QStringLiteral("Modelos");
     Inicia(c);
 }

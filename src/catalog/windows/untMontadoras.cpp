@@ -19,6 +19,7 @@ TfrmMontadoras::TfrmMontadoras(QWidget* parent) : TfrmCadastroCatalogo(parent), 
     c.SelectLista = QStringLiteral("Select CodMon, DesMon From Montadoras Order by DesMon");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Nome")};
     c.TituloLista = QStringLiteral("Listagem de Montadoras");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE MONTADORAS")};
     c.TituloBusca = QStringLiteral("Montadoras");
     Inicia(c);
 }

@@ -287,29 +287,29 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
                 QLineEdit* codigo = findChild<QLineEdit*>(codigos[i]);
                 // Search by name: the typed beginning, bound, never pasted into the statement.
                 struct T {
-                    QString sql, titulo, naoAchou;
+                    QString sql, coluna, titulo, naoAchou;
                 };
                 static const T tabelas[] = {
-                    {"Select CodFabr, DesFabr From Fabricantes Where DesFabr starting with :p Order by DesFabr",
+                    {"Select CodFabr, DesFabr From Fabricantes Where %1 Order by DesFabr", "DesFabr",
                      "Fabricantes", "Fabricante não encontrado!"},
                     {"Select a.CodDescPro, a.DescDescPro From DescProd a Where (a.Aplicacao = 0 or a.Aplicacao = 2) "
-                     "and a.DescDescPro starting with :p order by a.DescDescPro",
+                     "and %1 order by a.DescDescPro", "a.DescDescPro",
                      "Descrição de produtos", "Descrição do produto não encontrada!"},
-                    {"Select CodUn, DesUn From Unidades Where DesUn starting with :p Order by DesUn", "Unidades",
+                    {"Select CodUn, DesUn From Unidades Where %1 Order by DesUn", "DesUn", "Unidades",
                      "Unidade de produto não encontrada!"},
-                    {"Select CodSit, DesSit From SitTribut Where DesSit starting with :p Order by DesSit", "Código ECF",
+                    {"Select CodSit, DesSit From SitTribut Where %1 Order by DesSit", "DesSit", "Código ECF",
                      "Totalizador redução Z não encontrado!"},
-                    {"Select ClassFiscal, DescClass From ClassFiscal Where DescClass starting with :p Order by DescClass",
+                    {"Select ClassFiscal, DescClass From ClassFiscal Where %1 Order by DescClass", "DescClass",
                      "Classificação fiscal", "Classificação fiscal não encontrada!"},
-                    {"Select CEST, DescCest From Cest Where DescCest starting with :p Order by DescCest", "CEST",
+                    {"Select CEST, DescCest From Cest Where %1 Order by DescCest", "DescCest", "CEST",
                      "CEST não encontrada!"},
                 };
-                QSqlQuery q = ExecutaSQL(tabelas[i].sql, {e->text().trimmed().toUpper()});
-                QList<QVariantList> linhas;
-                while (q.next()) linhas << QVariantList{q.value(0), q.value(1)};
-                const auto esc = EscolheLinha()(tabelas[i].titulo, {"Código", "Descrição"}, linhas);
+                QVariantList valores;
+                const QString sql = tabelas[i].sql.arg(CondicaoComeco(tabelas[i].coluna, e->text().trimmed().toUpper(), valores));
+                bool nenhuma = false;
+                const auto esc = EscolheLinhaSQL(tabelas[i].titulo, {"Código", "Descrição"}, sql, valores, &nenhuma);
                 if (!esc) {
-                    if (linhas.isEmpty()) MostraInformacao(tabelas[i].naoAchou);
+                    if (nenhuma) MostraInformacao(tabelas[i].naoAchou);
                     return true;
                 }
                 codigo->setText((*esc)[0].toString());
@@ -900,20 +900,19 @@ bool TfrmProdutos::BuscaNome(QLineEdit* codigo) {
 }
 
 void TfrmProdutos::BuscaProdutoPor(QLineEdit* campo, const QString& coluna) {
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select a.CodPro, a.CodProFabr, a.ReferenciaInterna, c.DesFabr, b.DescDescPro, "
-                                            "a.Estoque, a.CodBarras from Produtos a, DescProd b, Fabricantes c "
-                                            "Where a.CodDescPro = b.CodDescPro and a.CodFabr = c.CodFabr and a.") +
-                                 coluna + QStringLiteral(" starting with :pTexto Order by a.CodProFabr"),
-                             {campo->text().trimmed()});
-    QList<QVariantList> linhas;
-    while (q.next() && linhas.size() < 500)
-        linhas << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)};
-    const auto esc = EscolheLinha()(QStringLiteral("Produtos"),
-                                    {"Código", "Ref. fabricante", "Ref. interna", "Fabricante", "Descrição", "Estoque",
-                                     "Código de barras"},
-                                    linhas);
+    QVariantList valores;
+    const QString sql = QStringLiteral("Select a.CodPro, a.CodProFabr, a.ReferenciaInterna, c.DesFabr, b.DescDescPro, "
+                                       "a.Estoque, a.CodBarras from Produtos a, DescProd b, Fabricantes c "
+                                       "Where a.CodDescPro = b.CodDescPro and a.CodFabr = c.CodFabr and ") +
+                        CondicaoComeco(QStringLiteral("a.") + coluna, campo->text().trimmed(), valores) +
+                        QStringLiteral(" Order by a.CodProFabr");
+    bool nenhuma = false;
+    const auto esc = EscolheLinhaSQL(QStringLiteral("Produtos"),
+                                     {"Código", "Ref. fabricante", "Ref. interna", "Fabricante", "Descrição", "Estoque",
+                                      "Código de barras"},
+                                     sql, valores, &nenhuma);
     if (!esc) {
-        if (linhas.isEmpty()) MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        if (nenhuma) MostraInformacao(QStringLiteral("Registro não encontrado!"));
         return;
     }
     ui->mseCodPro->setText((*esc)[0].toString());

@@ -19,6 +19,7 @@ TfrmSitTribut::TfrmSitTribut(QWidget* parent) : TfrmCadastroCatalogo(parent), ui
     c.SelectLista = QStringLiteral("Select CodSit, DesSit From SitTribut Order by DesSit");
     c.ColunasLista = {QStringLiteral("Código"), QStringLiteral("Descrição")};
     c.TituloLista = QStringLiteral("Listagem código ECF");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("KORDA - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE CÓDIGO ECF")};
     c.TituloBusca = QStringLiteral("Código ECF");
     Inicia(c);
 }

@@ -19,6 +19,7 @@ TfrmUnidades::TfrmUnidades(QWidget* parent) : TfrmCadastroCatalogo(parent), ui(n
     c.SelectLista = QStringLiteral("Select CodUN, DesUN From Unidades Order by DesUN");
     c.ColunasLista = {QStringLiteral("Unidade"), QStringLiteral("Descricao")};
     c.TituloLista = QStringLiteral("Listagem de Unidades");
+    c.CabecalhoLista = {QStringLiteral("BRENHOLD"), QStringLiteral("Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE UNIDADES")};
     c.TituloBusca = QStringLiteral("Unidades");
     Inicia(c);
 }

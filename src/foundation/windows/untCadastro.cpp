@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,49 +112,99 @@ void TfrmCadastro::MostraRegistro() {
     }
 }
 
+bool TfrmCadastro::ValorDoControle(QWidget* w, const QString& campo, QVariant& valor) const {
+    QString texto;
+    if (auto* c = qobject_cast<QCheckBox*>(w))
+        texto = c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        texto = e->text();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        texto = m->toPlainText();
+    else if (auto* cb = qobject_cast<QComboBox*>(w))
+        texto = cb->currentText();
+    else
+        return false;
+    valor = QVariant();
+    if (texto.trimmed().isEmpty()) return true;
+    const QMetaType::Type tipo = cdsCadastro->TipoCampo(campo);
+    bool ok = true;
+    if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::LongLong) {
+        valor = texto.trimmed().toLongLong(&ok);
+    } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
+        double d = 0;
+        ok = orv::TentaLerValor(texto, d);
+        valor = d;
+    } else if (orv::TipoDataHora(tipo)) {
+        const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        ok = d.isValid();
+        valor = d;
+    } else {
+        valor = texto;
+    }
+    return ok;
+}
+
 bool TfrmCadastro::GravaControles() {
     if (cdsCadastro->LinhaAtual() < 0) return true;
     for (QWidget* w : Controles()) {
         const QString campo = CampoDe(w);
         if (campo.isEmpty() || cdsCadastro->IndiceCampo(campo) < 0) continue;
-        QString texto;
-        if (auto* c = qobject_cast<QCheckBox*>(w))
-            texto = c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            texto = e->text();
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            texto = m->toPlainText();
-        else if (auto* cb = qobject_cast<QComboBox*>(w))
-            texto = cb->currentText();
-        else
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) &&
+            !qobject_cast<QComboBox*>(w))
             continue;
         QVariant valor;
-        if (!texto.trimmed().isEmpty()) {
-            const QMetaType::Type tipo = cdsCadastro->TipoCampo(campo);
-            bool ok = true;
-            if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::LongLong) {
-                valor = texto.trimmed().toLongLong(&ok);
-            } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
-                double d = 0;
-                ok = orv::TentaLerValor(texto, d);
-                valor = d;
-            } else if (orv::TipoDataHora(tipo)) {
-                const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-                ok = d.isValid();
-                valor = d;
-            } else {
-                valor = texto;
-            }
-            if (!ok) {
-                w->setFocus();
-                orv::MostraAviso(QStringLiteral("Valor inválido para o campo %1!").arg(cdsCadastro->Rotulo(campo)));
-                return false;
-            }
+        if (!ValorDoControle(w, campo, valor)) {
+            w->setFocus();
+            orv::MostraAviso(QStringLiteral("Valor inválido para o campo %1!").arg(cdsCadastro->Rotulo(campo)));
+            return false;
         }
         if (cdsCadastro->Valor(campo) != valor) cdsCadastro->DefineValor(campo, valor);
     }
     return true;
 }
+
+namespace {
+// A field cleared by the program reads as empty (a mask's separators alone count as empty).
+bool TemConteudo(const QString& t) {
+    for (const QChar c : t)
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+}  // namespace
+
+bool TfrmCadastro::TemAlteracoesPendentes() const {
+    if (cdsCadastro->ChangeCount() > 0) return true;
+    if (!ui->btnConfirmar->isEnabled() || (Modo != QLatin1String("I") && Modo != QLatin1String("A"))) return false;
+    if (cdsCadastro->EmEdicao() && cdsCadastro->LinhaAtual() >= 0) {
+        if (cdsCadastro->Modificado()) return true;
+        // What closing the window would post: a bound control whose value is not the record's.
+        for (QWidget* w : Controles()) {
+            const QString campo = CampoDe(w);
+            if (campo.isEmpty() || cdsCadastro->IndiceCampo(campo) < 0) continue;
+            if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) &&
+                !qobject_cast<QComboBox*>(w))
+                continue;
+            QVariant valor;
+            if (!ValorDoControle(w, campo, valor) || cdsCadastro->Valor(campo) != valor) return true;
+        }
+    }
+    // Windows that keep their fields themselves: text the user typed into a field still open for
+    // input (a search key or a code locked once its record loaded is not an edit). Text put by the
+    // program (a loaded record) does not count: setting it clears the user's modified mark.
+    for (QWidget* w : Controles()) {
+        if (!w->isEnabled() || orv::Tag(w) == 2) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly() && e->isModified() && TemConteudo(e->text()))
+            return true;
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w);
+            m && !m->isReadOnly() && m->document()->isModified() && TemConteudo(m->toPlainText()))
+            return true;
+    }
+    return false;
+}
+
+void TfrmCadastro::SalvaAlteracoes() { btnConfirmarClick(); }
+
+void TfrmCadastro::DescartaAlteracoes() { btnLimparClick(); }
 
 void TfrmCadastro::AbreCadastro(const QString& select, const QVariantMap& parametros) {
     cdsCadastro->Abre(select, parametros);

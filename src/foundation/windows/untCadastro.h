@@ -13,6 +13,7 @@
 // Confirmar writes the buffer through TCadastroDados in one transaction and turns refusals into the
 // system's messages; the mode stays, with a fresh buffer.
 #include "foundation/CadastroDados.h"
+#include "foundation/windows/JanelaFechamento.h"
 
 #include <QVariantMap>
 #include <QWidget>
@@ -26,7 +27,9 @@ class QPushButton;
 class QToolButton;
 class TDBZLookUpEdit;
 
-class TfrmCadastro : public QWidget {
+// Takes part in closing the program (IJanelaFechamento): a record typed and not yet confirmed is
+// offered for saving, as when the window itself is closed.
+class TfrmCadastro : public QWidget, public orv::IJanelaFechamento {
     Q_OBJECT
 public:
     explicit TfrmCadastro(QWidget* parent = nullptr);
@@ -67,6 +70,10 @@ public:
     // Pending edits of the controls reach the record; false (with a message) when a value does not suit.
     bool GravaControles();
 
+    bool TemAlteracoesPendentes() const override;
+    void SalvaAlteracoes() override;
+    void DescartaAlteracoes() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -75,6 +82,8 @@ protected:
 private:
     void IniciaModo(const QString& letra, const QString& palavra);
     QList<QWidget*> Controles() const;
+    // The value a bound control holds for its column; false when its text does not suit the type.
+    bool ValorDoControle(QWidget* w, const QString& campo, QVariant& valor) const;
     void HabilitaBotoes(const QStringList& nomes);
     Ui::TfrmCadastro* ui;
     QMenuBar* m_menu;

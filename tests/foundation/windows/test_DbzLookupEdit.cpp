@@ -4,6 +4,8 @@
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/BancoTeste.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -45,13 +47,28 @@ protected:
         delete janela;
         BancoTesteDb::TearDown();
     }
-    // Runs `acao` on the pop-up list once it is showing, then lets the caller's modal call return.
+    // Runs `acao` on the pop-up list once it is showing (polled from the modal loop that shows
+    // it, with a generous limit), then lets the caller's modal call return.
     void NaLista(std::function<void(TfrmDbzLookupEditForm*)> acao) {
-        QTimer::singleShot(50, [acao] {
-            ASSERT_NE(frmDbzLookupEditForm, nullptr);
-            ASSERT_TRUE(frmDbzLookupEditForm->isVisible());
-            acao(frmDbzLookupEditForm);
-        });
+        auto inicio = std::make_shared<QElapsedTimer>();
+        inicio->start();
+        auto passo = std::make_shared<std::function<void()>>();
+        *passo = [acao, inicio, passo] {
+            TfrmDbzLookupEditForm* f = frmDbzLookupEditForm;
+            if (f && f->isVisible() && QApplication::activeModalWidget() == f) {
+                acao(f);
+                *passo = nullptr;   // ends the cycle of references
+                return;
+            }
+            if (inicio->elapsed() > 60000) {
+                ADD_FAILURE() << "a lista não apareceu";
+                if (f && f->isVisible()) f->reject();
+                *passo = nullptr;
+                return;
+            }
+            QTimer::singleShot(5, *passo);
+        };
+        QTimer::singleShot(5, *passo);
     }
     QWidget* janela;
     TDBZLookUpEdit* dble;
