@@ -4,6 +4,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "partners/Autorizacao.h"
 #include "sales/TerminalTeste.h"
+#include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -64,11 +65,12 @@ protected:
 
 TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
     TfrmTerminalVendas* t = AbreTerminal("1");
-    // The customer is asked by code (the customer selection is not installed in this program yet).
-    roteiro.Quando<TfrmDinamico>(
-        [](TfrmDinamico*) {
+    // The customer comes from the selection dialog: code, Enter shows the name, Alt+C confirms.
+    roteiro.Quando<TfrmSelecionaCliente>(
+        [](TfrmSelecionaCliente*) {
             Digita("10");
             Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_C, Qt::AltModifier);
         },
         QStringLiteral("cliente"));
     ASSERT_NE(t, nullptr);
