@@ -350,7 +350,9 @@ void TDBZLookUpEdit::ExecuteLookUp() {
         setFocus();
     } else {
         f->ShowMode = 1;
+        m_escolhendo = true;
         const int r = f->exec();
+        m_escolhendo = false;
         if (frmDbzLookupEditForm == f) EscolhaFeita(r);
         if (m_aborted && OnAbort) OnAbort(this);
     }
@@ -376,6 +378,9 @@ void TDBZLookUpEdit::keyPressEvent(QKeyEvent* e) {
 
 void TDBZLookUpEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    // The focus-out of the list's own activation can arrive after a quick Enter has already closed
+    // it; searching again then would drop the row the user chose.
+    if (m_escolhendo) return;
     if (frmDbzLookupEditForm && frmDbzLookupEditForm->isVisible()) {
         frmDbzLookupEditForm->activateWindow();
         return;

@@ -164,6 +164,7 @@ private:
     QString m_ultimoSQL;
     bool m_found = false;
     bool m_aborted = false;
+    bool m_escolhendo = false;   // our modal list is running
     bool m_buscaNaMudanca = true;
     bool m_execute = true;
     bool m_returnFieldIsText = false;
