@@ -55,6 +55,7 @@ struct TTituloBoleto {
     QString Especie = QStringLiteral("DM");
     bool Aceite = false;
     double JurosMensal = 0;   // percent a month
+    QDate DataJuros;          // from when interest runs; null: the due date
     double Multa = 0;         // percent
     int DiasProtesto = 0;
     int Ocorrencia = 1;       // remittance movement: 01 register, 02 write-off, 06 new due date ...
