@@ -303,3 +303,27 @@ TEST(Cnab, Retorno400OcorrenciasDiferemPorBanco) {
     const QByteArray t5 = Registro(400, {{1, "9201237"}, {395, "000005"}});
     EXPECT_EQ(Mensagem([&] { LeRetorno400(h + "\r\n" + t5); }), "Arquivo de retorno inválido na linha 2: sequência do registro fora de ordem");
 }
+
+TEST(Cnab, TodosOsBancosDoLayoutGeramRegistrosCompletos) {
+    // Every layout fills each of its positions exactly once (the record refuses gaps and overlaps),
+    // so generating for each bank is enough to catch a field table that went wrong.
+    struct { int banco; TLayoutCnab layout; } casos[] = {
+        {bcoBancoDoBrasil, TLayoutCnab::c240}, {bcoCaixa, TLayoutCnab::c240}, {bcoBradesco, TLayoutCnab::c240},
+        {bcoSantander, TLayoutCnab::c240},     {bcoSicoob, TLayoutCnab::c240},
+        {bcoBancoDoBrasil, TLayoutCnab::c400}, {bcoBradesco, TLayoutCnab::c400}, {bcoItau, TLayoutCnab::c400},
+        {bcoSantander, TLayoutCnab::c400},
+    };
+    for (const auto& c : casos) {
+        TRemessa r = Remessa(c.banco);
+        if (c.banco == bcoCaixa) { r.Conta.Agencia = "1234"; r.Conta.CodigoCedente = "005507"; r.Conta.Carteira = "14"; }
+        if (c.banco == bcoSantander) {
+            r.Conta.Agencia = "3333"; r.Conta.Conta = "13000123"; r.Conta.Carteira = "101";
+            r.Conta.CodigoTransmissao = "33330123456789012345"; r.Conta.CodigoCedente = "0282033";
+        }
+        if (c.banco == bcoBradesco) r.Conta.CodigoTransmissao = "4512345";
+        const int largura = c.layout == TLayoutCnab::c240 ? 240 : 400;
+        QByteArray f;
+        ASSERT_NO_THROW(f = GeraRemessa(r, c.layout)) << c.banco << " " << largura;
+        EXPECT_EQ(f.size() % (largura + 2), 0) << c.banco << " " << largura;
+    }
+}
