@@ -198,8 +198,9 @@ int FatorVencimento(const QDate& vencimento) {
 
 QDate DataDoFator(int fator, const QDate& hoje) {
     if (fator == 0) return QDate();
-    if (fator < 1000 || fator > 9999) throw EOrvalis(QStringLiteral("Fator de vencimento inválido: %1").arg(fator));
+    if (fator < 0 || fator > 9999) throw EOrvalis(QStringLiteral("Fator de vencimento inválido: %1").arg(fator));
     QDate melhor = kBaseFator.addDays(fator);
+    if (fator < 1000) return melhor;  // only the first cycle has factors below 1000
     for (int ciclo = 1; ciclo < 20; ++ciclo) {
         const QDate d = kReinicioFator.addDays(qint64(fator - 1000) + qint64(ciclo - 1) * 9000);
         if (std::llabs(d.daysTo(hoje)) < std::llabs(melhor.daysTo(hoje))) melhor = d;

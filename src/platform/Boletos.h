@@ -84,6 +84,7 @@ QString DigitoDuploBanrisul(const QString& digitos);
 // Days since 1997-10-07, restarting at 1000 after 9999 (2025-02-22 is 1000 again). A null date is 0.
 int FatorVencimento(const QDate& vencimento);
 // The date of a factor, choosing the cycle nearest to `hoje`; factor 0 gives a null date.
+// Factors below 1000 exist in the first cycle only (1997-2000).
 QDate DataDoFator(int fator, const QDate& hoje);
 
 // ---- own number ---------------------------------------------------------------------------------

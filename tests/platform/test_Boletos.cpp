@@ -35,6 +35,8 @@ TEST(Boletos, FatorDeVencimentoReiniciaEm2025) {
     }
     EXPECT_EQ(DataDoFator(1000, QDate(2001, 1, 1)), QDate(2000, 7, 3));
     EXPECT_EQ(DataDoFator(1000, QDate(2024, 12, 1)), QDate(2025, 2, 22));
+    EXPECT_EQ(DataDoFator(451, QDate(2026, 1, 1)), QDate(1999, 1, 1));
+    EXPECT_THROW(DataDoFator(10000, QDate(2026, 1, 1)), EOrvalis);
 }
 
 TEST(Boletos, DigitosVerificadores) {
