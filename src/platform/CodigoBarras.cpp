@@ -96,4 +96,26 @@ QString PadraoCode128(const QString& texto) {
     return s;
 }
 
+QString PadraoI2de5(const QString& digitos, int largo) {
+    // Digit -> five element widths, N narrow and W wide; each pair interleaves its first digit in the
+    // bars and its second in the spaces.
+    static const char* const kI25[10] = {"NNWWN", "WNNNW", "NWNNW", "WWNNN", "NNWNW",
+                                         "WNWNN", "NWWNN", "NNNWW", "WNNWN", "NWNWN"};
+    bool ok = !digitos.isEmpty() && digitos.size() % 2 == 0 && (largo == 2 || largo == 3);
+    for (QChar ch : digitos) ok = ok && ch.unicode() >= '0' && ch.unicode() <= '9';
+    if (!ok) throw EOrvalis(QStringLiteral("Código de barras intercalado 2 de 5 inválido: %1").arg(digitos));
+    QString s = QStringLiteral("1010");
+    const QString largaBarra(largo, QLatin1Char('1')), largoEspaco(largo, QLatin1Char('0'));
+    for (int i = 0; i < digitos.size(); i += 2) {
+        const char* b = kI25[digitos[i].digitValue()];
+        const char* e = kI25[digitos[i + 1].digitValue()];
+        for (int k = 0; k < 5; ++k) {
+            s += b[k] == 'W' ? largaBarra : QStringLiteral("1");
+            s += e[k] == 'W' ? largoEspaco : QStringLiteral("0");
+        }
+    }
+    s += largaBarra + QStringLiteral("01");
+    return s;
+}
+
 }  // namespace orv

@@ -14,6 +14,11 @@ QString PadraoEAN13(const QString& codigo);
 // last digit in set B), everything else set B (printable ASCII 32-126); other characters throw.
 QString PadraoCode128(const QString& texto);
 
+// The modules of an Interleaved 2 of 5 symbol (start, digit pairs, stop), as boletos print their
+// 44 digits. A wide element takes `largo` modules (2 or 3), a narrow one a single module. An odd
+// digit count, a non-digit or an empty text throws EOrvalis: the symbology cannot carry them.
+QString PadraoI2de5(const QString& digitos, int largo = 3);
+
 // The 107 symbol widths of Code 128 (bar, space, bar, ... in modules); 106 is the stop symbol.
 const char* LargurasCode128(int simbolo);
 
