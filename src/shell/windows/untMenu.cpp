@@ -464,9 +464,16 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
         if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w)) j->LiberaTravas();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w); j && j->TemAlteracoesPendentes()) {
-            if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + w->windowTitle() + QStringLiteral("?")))
+            if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + w->windowTitle() + QStringLiteral("?"))) {
                 j->SalvaAlteracoes();
-            else
+                // The save was refused (its message already shown): closing now would lose what the
+                // user asked to keep, so the program stays open on that window.
+                if (j->TemAlteracoesPendentes()) {
+                    w->activateWindow();
+                    e->ignore();
+                    return;
+                }
+            } else
                 j->DescartaAlteracoes();
         }
     if (orv::zcnOrvalis().isOpen() && !orv::AliasAtual.isEmpty() && orv::BackupDevido(orv::CopiaLocalBackup()) &&

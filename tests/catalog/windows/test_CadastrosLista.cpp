@@ -261,3 +261,22 @@ TEST_F(CadastrosListaDb, FecharOProgramaOfereceORegistroDaJanelaBase) {
     EXPECT_EQ(ValorSQL("Select Count(1) From AtivCli Where DesAtivCli = 'OFICINA'").toInt(), 1)
         << dialogos.Textos().join("|").toStdString();
 }
+
+TEST_F(CadastrosListaDb, GravacaoRecusadaAoFecharMantemOProgramaAberto) {
+    // A new unit whose code already exists: the save is refused, and closing must not lose it.
+    auto* unidades = AbreCadastro("mamUnidades");
+    ASSERT_NE(unidades, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodUN")) << NomeFoco().toStdString();
+    Digita("PC");
+    Controle<QLineEdit>(unidades, "dbleDesUN")->setFocus();
+    Digita("OUTRA PECA");
+    dialogos.Respostas = {true};
+    menu->close();
+    EXPECT_EQ(dialogos.Perguntas.filter("alterações pendentes").size(), 1) << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(unidades->isVisible());
+    EXPECT_EQ(Controle<QLineEdit>(unidades, "dbleDesUN")->text(), "OUTRA PECA");
+    EXPECT_EQ(ValorSQL("Select DesUn From Unidades Where CodUn = 'PC'").toString(), "PECA");
+}
