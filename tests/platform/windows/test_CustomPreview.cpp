@@ -3,6 +3,7 @@
 #include "platform/windows/CustomFormStatus.h"
 #include "platform/windows/CustomPreview.h"
 #include "platform/windows/ApoioModal.h"
+#include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
 #include "foundation/Erros.h"
 
@@ -222,7 +223,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoSalvaEAbreInstantaneo) {
     QuandoModal<QFileDialog>([&](QFileDialog* dlg) {
         EXPECT_EQ(dlg->nameFilters().value(0), QString::fromUtf8("Instantâneo do relatório (NDR) (*.ndr)"));
         dlg->selectNameFilter(dlg->nameFilters().value(0));
-        dlg->selectFile(copia);
+        orvteste::EscolheArquivo(dlg, copia);
         static_cast<QDialog*>(dlg)->accept();
     });
     QTest::keySequence(&f, QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -237,7 +238,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoSalvaEAbreInstantaneo) {
     auto abre = [&](const QString& arquivo) {
         ativa();
         QuandoModal<QFileDialog>([arquivo](QFileDialog* dlg) {
-            dlg->selectFile(arquivo);
+            orvteste::EscolheArquivo(dlg, arquivo);
             static_cast<QDialog*>(dlg)->accept();   // the file dialog's own checks run (virtual)
         });
         QTest::keySequence(&f, QKeySequence(Qt::CTRL | Qt::Key_O));

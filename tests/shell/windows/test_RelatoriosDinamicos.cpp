@@ -7,6 +7,7 @@
 #include "foundation/windows/untRelatorio.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
+#include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
 
 #include <QAction>
@@ -213,7 +214,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "Exportar Dados");
-        d->selectFile(csv);
+        orvteste::EscolheArquivo(d, csv);
         static_cast<QDialog*>(d)->accept();
     });
     QTest::mouseClick(C<QToolButton>(f, "btnExportar"), Qt::LeftButton);
@@ -327,7 +328,7 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
     QuandoModal([pacote](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
-        d->selectFile(pacote);
+        orvteste::EscolheArquivo(d, pacote);
         static_cast<QDialog*>(d)->accept();
     });
     g->findChild<QAction*>("menImportarRelatorios")->trigger();

@@ -2,6 +2,7 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "launcher/Assinatura.h"
 #include "shell/windows/untAtualizador.h"
+#include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
 
 #include <QDeadlineTimer>
@@ -118,7 +119,7 @@ TEST_F(AtualizadorJanela, MenuBaixaOFiscalAssinadoERecusaOAdulterado) {
     QuandoModal([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
-        d->selectFile(destino);
+        orvteste::EscolheArquivo(d, destino);
         static_cast<QDialog*>(d)->accept();
     });
     ASSERT_TRUE(AbreJanelaRegistrada("menOrvalisFiscal"));
@@ -132,7 +133,7 @@ TEST_F(AtualizadorJanela, MenuBaixaOFiscalAssinadoERecusaOAdulterado) {
     QuandoModal([&](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(d, nullptr);
-        d->selectFile(pdv);
+        orvteste::EscolheArquivo(d, pdv);
         static_cast<QDialog*>(d)->accept();
     });
     ASSERT_TRUE(AbreJanelaRegistrada("menOrvalisPDV"));
