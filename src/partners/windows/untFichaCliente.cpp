@@ -1,4 +1,5 @@
 #include "partners/windows/untFichaCliente.h"
+#include "partners/windows/untSelecionaCliente.h"
 
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
@@ -120,6 +121,12 @@ TfrmFichaCliente::TfrmFichaCliente(QWidget* parent) : QDialog(parent), ui(new Ui
     connect(ui->pgcFicha, &QTabWidget::currentChanged, this, [this](int i) { PaginaMudou(i); });
     connect(ui->btnUltimasCompras, &QPushButton::clicked, this, [this] { btnUltimasComprasClick(); });
     connect(ui->btnImprimirFicha, &QPushButton::clicked, this, [this] { btnImprimirFichaClick(); });
+    connect(ui->btnPesquisa, &QPushButton::clicked, this, [this] {
+        QString codigo;
+        if (!TfrmSelecionaCliente::SelecionaCliente(codigo, this) || codigo.trimmed().isEmpty()) return;
+        ui->edtCodCli->setText(codigo.trimmed());
+        BuscaPorCodigo();
+    });
     connect(ui->btnImprimirContas, &QPushButton::clicked, this, [this] { btnImprimirContasClick(); });
     connect(ui->btnImprimirCheques, &QPushButton::clicked, this, [this] { btnImprimirChequesClick(); });
     connect(ui->btnDocAtraso, &QPushButton::clicked, this, [this] { MostraAtrasos(false); });

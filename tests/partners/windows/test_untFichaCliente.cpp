@@ -175,3 +175,30 @@ TEST_F(JanelaFichaClienteDb, CodigoInexistente) {
     EXPECT_TRUE(fim);
     EXPECT_TRUE(dialogos.Textos().contains("Registro não encontrado!"));
 }
+
+// The search button: the customer chosen in the selection dialog is loaded by its code.
+TEST_F(JanelaFichaClienteDb, BotaoDePesquisaEscolheOCliente) {
+    bool fim = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* j = EsperaModal("frmFichaCliente");
+        if (!j) return;
+        bool escolheu = false;
+        QTimer::singleShot(0, [&] {
+            QDialog* s = EsperaModal("frmSelecionaCliente");
+            if (!s) return;
+            EXPECT_EQ(NomeFoco(), "edtCodCli");
+            Digita("1");
+            Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+            escolheu = true;
+        });
+        QTest::mouseClick(Controle<QPushButton>(j, "btnPesquisa"), Qt::LeftButton);
+        EXPECT_TRUE(escolheu);
+        EXPECT_EQ(Controle<QLineEdit>(j, "edtCodCli")->text(), "1");
+        EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "ANA");
+        j->reject();
+        fim = true;
+    });
+    principal->menuBar()->findChild<QAction*>("mamAnaliseFinanceiraCliente")->trigger();
+    EXPECT_TRUE(fim);
+}
