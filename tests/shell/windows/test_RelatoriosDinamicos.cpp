@@ -45,6 +45,11 @@ void QuandoModal(std::function<void(QWidget*)> acao) {
             t->stop();
             t->deleteLater();
             acao(w);
+            // A step that left its dialog open would block the whole run: fail and close it.
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+                ADD_FAILURE() << "a janela " << d->windowTitle().toStdString() << " ficou aberta";
+                d->reject();
+            }
         }
     });
     t->start();
