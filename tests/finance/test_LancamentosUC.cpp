@@ -173,7 +173,7 @@ TEST_F(LancamentosUCDb, MilLancamentosDeTresDecimaisNaoDerivam) {
     Lanca(0, 50, -0.003);    // in the middle
     EXPECT_EQ(Confere(0), "");
     EXPECT_DOUBLE_EQ(SaldoUC(0, kBase.addDays(200)), 5.0);  // 4,998 shown as cents
-    // the spec'd routine restores the same balances from any position
+    // the recalculation routine restores the same balances from any position
     ExecutaSQL("Update LancUC set Saldo = 0, SaldoExato = 0 Where CodUC = 0 And Data >= ?", {kBase.addDays(40)});
     RepeteEmConflito(zcnOrvalis(), [&] { RecalculaSaldosUC(0, 1, kBase.addDays(40)); });
     EXPECT_EQ(Confere(0), "");
