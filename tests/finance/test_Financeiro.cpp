@@ -4,6 +4,7 @@
 #include "support/BancoTeste.h"
 
 #include <QSqlQuery>
+#include <QtCore/qtestsupport_core.h>
 #include <QThread>
 #include <atomic>
 #include <cmath>
@@ -234,8 +235,21 @@ TEST_F(FinanceiroDb, DuasEstacoesCreditandoUmClienteAoMesmoTempo) {
         QSqlDatabase::removeDatabase("segunda");
     }));
     segunda->start();
-    while (!comecou) QThread::msleep(5);
-    QThread::msleep(50);  // gives the second workstation time to reach the lock; the result holds either way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comecou.load(); }, 60000));
+    // Commit only once the second workstation waits on the customer's lock (seen from a third
+    // attachment, each read a fresh snapshot), so the test always exercises the contention.
+    QSqlDatabase observa = banco->AbreOutra("observa");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            IniciaTransacao(observa);
+            const int esperando = ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 "
+                                           "And Mon$Attachment_Id <> Current_Connection And Mon$Sql_Text Containing 'With Lock'",
+                                           {}, observa)
+                                      .toInt();
+            ConfirmaTransacao(observa);
+            return esperando > 0;
+        },
+        60000));
     ConfirmaTransacao(primeira);
     ASSERT_TRUE(segunda->wait(60000));
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
