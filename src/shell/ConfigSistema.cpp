@@ -4,6 +4,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
+#include "platform/ImpressoraEtiquetas.h"
 
 namespace orv {
 
@@ -22,7 +23,7 @@ const QStringList& ColunasConfiguracao() {
         "CEPCONTADOR ENDCONTADOR NUMCONTADOR COMPLCONTADOR BAIRROCONTADOR FONECONTADOR FAXCONTADOR EMAILCONTADOR "
         "CODCIDADECONTADOR SERIECERTDIG CODCONTAVENDAS CODCONTAENTRADAS CXUNICPORUSU ORDEMPESQPROD HABILITAFRETE "
         "PATHBACKUP ASSUMIRORC TEMENTRSEP CODBARRASEP SENHASEP HABESTOQUEF EXPNFAVULSA CONFERESEP EXPPVCPFISCAL "
-        "DIASVALORC PATHFIGPROD FECHARCXDIF DEVITEMCXABERTO CLIENTERETENTR")
+        "DIASVALORC PATHFIGPROD FECHARCXDIF DEVITEMCXABERTO CLIENTERETENTR ARQCERTDIG")
                                           .split(QLatin1Char(' '));
     return colunas;
 }
@@ -35,7 +36,8 @@ TConfigJanela LeConfigJanela(QSqlDatabase db) {
     TLeituraSQL q(QStringLiteral("Select ") + lista.join(QStringLiteral(", ")) +
                       QStringLiteral(", SeqAlteracao, ValidacaoNF, ValidaNFLetra, "
                                      "Case When Coalesce(SenhaSMTP, '') = '' Then 0 Else 1 End, "
-                                     "Case When Coalesce(SenhaServidorRemoto, '') = '' Then 0 Else 1 End From Config"),
+                                     "Case When Coalesce(SenhaServidorRemoto, '') = '' Then 0 Else 1 End, "
+                                     "Case When Coalesce(SenhaCertDig, '') = '' Then 0 Else 1 End From Config"),
                   QVariantList{}, db);
     if (!q.Proxima()) throw EOrvalis(QStringLiteral("Registro de configurações não encontrado no banco de dados!"));
     const int n = int(ColunasConfiguracao().size());
@@ -45,6 +47,7 @@ TConfigJanela LeConfigJanela(QSqlDatabase db) {
     c.ValidaNFLetra = q.Texto(n + 2) == QLatin1String("S");
     c.TemSenhaSMTP = q.Inteiro(n + 3) == 1;
     c.TemSenhaServidorRemoto = q.Inteiro(n + 4) == 1;
+    c.TemSenhaCertificado = q.Inteiro(n + 5) == 1;
     q.Fecha();
     TLeituraSQL f(QStringLiteral("Select CodFinal, DesFinal, GiroAuto from Finalizadoras Order by CodFinal"), QVariantList{}, db);
     while (f.Proxima()) {
@@ -121,6 +124,7 @@ void GravaConfigJanela(int sequenciaLida, const TAlteracaoConfig& a, QSqlDatabas
     if (!a.NovaSenhaSMTP.isEmpty()) cdsConfig().GravaSegredo(QStringLiteral("SENHASMTP"), a.NovaSenhaSMTP, db);
     if (!a.NovaSenhaServidorRemoto.isEmpty())
         cdsConfig().GravaSegredo(QStringLiteral("SENHASERVIDORREMOTO"), a.NovaSenhaServidorRemoto, db);
+    if (!a.NovaSenhaCertificado.isEmpty()) cdsConfig().GravaSegredo(QStringLiteral("SENHACERTDIG"), a.NovaSenhaCertificado, db);
     t.Confirma();
 }
 
@@ -131,5 +135,63 @@ void GravaLogotipo(const QByteArray& imagem, QSqlDatabase db) {
 }
 
 QByteArray LeLogotipo(QSqlDatabase db) { return ValorLeitura(QStringLiteral("Select Logotipo From Config"), {}, db).toByteArray(); }
+
+bool TabelaExiste(const QString& tabela, QSqlDatabase db) {
+    return ValorLeitura(QStringLiteral("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = ?"), {tabela.toUpper()}, db).isValid();
+}
+
+QString MensagemTabelaIndisponivel(const QString& descricao) {
+    return descricao + QStringLiteral(" indisponível nesta versão.");
+}
+
+const QStringList& ModelosEtiquetas() {
+    static const QStringList m = {QStringLiteral("Ppla"), QStringLiteral("PPlb"), QStringLiteral("ZPLII"), QStringLiteral("Epl2"),
+                                  QStringLiteral("Eltron")};
+    return m;
+}
+
+const QStringList& DpisEtiquetas() {
+    static const QStringList d = {QStringLiteral("203"), QStringLiteral("300"), QStringLiteral("600")};
+    return d;
+}
+
+QList<TImpressoraCadastrada> ImpressorasEtiquetas(QSqlDatabase db) {
+    QList<TImpressoraCadastrada> lista;
+    TLeituraSQL q(QStringLiteral("Select NumImp, Descricao, Modelo, Porta, Dpi From ImpressorasEtiquetas Order By NumImp"),
+                  QVariantList{}, db);
+    while (q.Proxima()) lista << TImpressoraCadastrada{q.Inteiro(0), q.Texto(1), q.Texto(2), q.Texto(3), q.Texto(4)};
+    return lista;
+}
+
+int GravaImpressoraEtiquetas(const TImpressoraCadastrada& i, QSqlDatabase db) {
+    const QString descricao = i.Descricao.trimmed(), porta = i.Porta.trimmed();
+    if (descricao.isEmpty()) throw EOrvalis(QStringLiteral("Informe a descrição da impressora!"));
+    if (descricao.size() > 20) throw EOrvalis(QStringLiteral("Descrição da impressora deve ter no máximo 20 caracteres!"));
+    if (!ModelosEtiquetas().contains(i.Modelo)) throw EOrvalis(QStringLiteral("Informe o modelo da impressora!"));
+    if (!DpisEtiquetas().contains(i.Dpi)) throw EOrvalis(QStringLiteral("Informe o DPI da impressora!"));
+    // The label printing sends only to ports it understands; a port it would refuse is refused here,
+    // when the user can still correct it.
+    if (porta.size() > 40 || InterpretaPorta(porta, PastaSaidaEtiquetas()).Tipo == TTipoPorta::Invalida)
+        throw EOrvalis(QStringLiteral("Porta da impressora inválida!\r\nUse uma porta serial (/dev/ttyS0, /dev/ttyUSB0, COM1), "
+                                      "CUPS:fila ou ARQUIVO:nome."));
+    TTransacao t(db);
+    int num = i.NumImp;
+    if (num <= 0) {
+        num = ProximoCodigo(QStringLiteral("IMPRESSORASETIQUETAS"), QStringLiteral("NUMIMP"), QString(), db);
+        ExecutaSQL(QStringLiteral("Insert Into ImpressorasEtiquetas (NumImp, Descricao, Modelo, Porta, Dpi) Values (?, ?, ?, ?, ?)"),
+                   {num, descricao, i.Modelo, porta, i.Dpi}, db);
+    } else {
+        QSqlQuery q = ExecutaSQL(
+            QStringLiteral("Update ImpressorasEtiquetas Set Descricao = ?, Modelo = ?, Porta = ?, Dpi = ? Where NumImp = ?"),
+            {descricao, i.Modelo, porta, i.Dpi, num}, db);
+        if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Impressora excluída em outra estação!"));
+    }
+    t.Confirma();
+    return num;
+}
+
+void ExcluiImpressoraEtiquetas(int numImp, QSqlDatabase db) {
+    ExecutaSQL(QStringLiteral("Delete From ImpressorasEtiquetas Where NumImp = ?"), {numImp}, db);
+}
 
 }  // namespace orv

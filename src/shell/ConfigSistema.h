@@ -14,6 +14,7 @@
 #include "foundation/Conexao.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
@@ -23,6 +24,7 @@
 namespace orv {
 
 // The columns the window's save writes, in the order of its update (secrets not among them).
+// ARQCERTDIG, the certificate file the taxpayer query uses, goes last.
 const QStringList& ColunasConfiguracao();
 
 struct TConfigJanela {
@@ -35,6 +37,7 @@ struct TConfigJanela {
     bool ValidaNFLetra = false;   // 'S': numbers with letters are validated too
     bool TemSenhaSMTP = false;    // a secret is stored (its text is never read here)
     bool TemSenhaServidorRemoto = false;
+    bool TemSenhaCertificado = false;
 };
 
 struct TAlteracaoConfig {
@@ -45,6 +48,7 @@ struct TAlteracaoConfig {
     bool ValidaNFLetra = false;
     QString NovaSenhaSMTP;        // empty: unchanged
     QString NovaSenhaServidorRemoto;
+    QString NovaSenhaCertificado;   // the PKCS#12 file's password (SENHACERTDIG)
 };
 
 inline const QString kMsgConfigAlterada = QStringLiteral(
@@ -61,5 +65,27 @@ void GravaConfigJanela(int sequenciaLida, const TAlteracaoConfig& a, QSqlDatabas
 // The firm's logo, written at once on the one settings row (whatever its CNPJ).
 void GravaLogotipo(const QByteArray& imagem, QSqlDatabase db = zcnOrvalis());
 QByteArray LeLogotipo(QSqlDatabase db = zcnOrvalis());
+
+// Whether a table of another part of the system is in this database: a look-up over a missing one
+// says so instead of failing with the engine's text.
+bool TabelaExiste(const QString& tabela, QSqlDatabase db = zcnOrvalis());
+QString MensagemTabelaIndisponivel(const QString& descricao);   // "<descricao> indisponível nesta versão."
+
+// ---- Label printers (IMPRESSORASETIQUETAS), written one by one, at once ---------------------------
+struct TImpressoraCadastrada {
+    int NumImp = 0;   // 0: a new printer, numbered on saving
+    QString Descricao;
+    QString Modelo;   // "Ppla", "PPlb", "ZPLII", "Epl2", "Eltron"
+    QString Porta;    // as the label printing understands it (ImpressoraEtiquetas.h)
+    QString Dpi;      // "203", "300", "600"
+};
+const QStringList& ModelosEtiquetas();
+const QStringList& DpisEtiquetas();
+QList<TImpressoraCadastrada> ImpressorasEtiquetas(QSqlDatabase db = zcnOrvalis());
+// Inserts (the highest number plus one) or updates one printer; returns its number. A printer the
+// label printing could not use (blank description, unknown model or DPI, a port it cannot reach)
+// is refused with a message and nothing is written.
+int GravaImpressoraEtiquetas(const TImpressoraCadastrada& i, QSqlDatabase db = zcnOrvalis());
+void ExcluiImpressoraEtiquetas(int numImp, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv

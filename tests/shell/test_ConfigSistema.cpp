@@ -49,6 +49,7 @@ TEST_F(ConfigSistemaDb, GravaELeDeVoltaCadaTipoDeColuna) {
         {"FATMINIMO", 1500.0},                  {"JUROSMENSAL", 2.0},      {"DIASBLOQCRED", -1},
         {"CNPJEMP", QVariant()},                {"CODCONTAVENDAS", QVariant()}, {"CORIDENTIFICACAO", -16777201},
         {"PATHFIGPROD", "C:\\FOTOS"},           {"TEMENTRSEP", "A"},       {"ALIQSIMPLES", 4.5},
+        {"ARQCERTDIG", "/home/loja/Certificado Loja.pfx"},
     };
     for (const auto& k : casos) a.Valores[k.coluna] = k.valor;
     a.Series = {"A", "1", "A"};   // typed twice: kept once
@@ -102,11 +103,15 @@ TEST_F(ConfigSistemaDb, SenhaVaziaNaoMudaEDigitadaEhCifrada) {
     c = LeConfigJanela();
     TAlteracaoConfig a = Alteracao(c);
     a.NovaSenhaServidorRemoto = "XYZ123";
+    a.NovaSenhaCertificado = "senha do pfx";
     GravaConfigJanela(c.Sequencia, a);
+    EXPECT_TRUE(LeConfigJanela().TemSenhaCertificado);
+    EXPECT_FALSE(ValorSQL("Select SenhaCertDig From Config").toString().contains("senha do pfx"));
     EXPECT_FALSE(ValorSQL("Select SenhaServidorRemoto From Config").toString().contains("XYZ123"));
     cdsConfig().Recarrega();
     EXPECT_EQ(cdsConfig().Segredo("SENHASERVIDORREMOTO"), "XYZ123");
     EXPECT_EQ(cdsConfig().Segredo("SENHASMTP"), "antiga");
+    EXPECT_EQ(cdsConfig().Segredo("SENHACERTDIG"), "senha do pfx");
 }
 
 TEST_F(ConfigSistemaDb, VerificacoesAntesDeGravar) {
@@ -142,4 +147,51 @@ TEST_F(ConfigSistemaDb, LogotipoNaLinhaDeConfiguracaoMesmoSemCNPJ) {
     const QByteArray imagem("BM\x01\x02imagem", 10);
     GravaLogotipo(imagem);
     EXPECT_EQ(LeLogotipo(), imagem);
+}
+
+// A printer the label printing could not use is refused before anything is written; a good one
+// is numbered after the others and can be changed and deleted.
+TEST_F(ConfigSistemaDb, ImpressorasDeEtiquetas) {
+    const struct {
+        TImpressoraCadastrada impressora;
+        const char* mensagem;
+    } recusadas[] = {
+        {{0, "  ", "Ppla", "/dev/ttyS0", "203"}, "Informe a descrição da impressora!"},
+        {{0, "BALCAO", "Zebra", "/dev/ttyS0", "203"}, "Informe o modelo da impressora!"},
+        {{0, "BALCAO", "Ppla", "/dev/ttyS0", "150"}, "Informe o DPI da impressora!"},
+        {{0, "BALCAO", "Ppla", "LPT1", "203"}, "Porta da impressora inválida!"},
+        {{0, "BALCAO", "Ppla", "", "203"}, "Porta da impressora inválida!"},
+        {{0, "UMA DESCRICAO LONGA DEMAIS", "Ppla", "COM1", "203"}, "Descrição da impressora deve ter no máximo 20 caracteres!"},
+    };
+    for (const auto& k : recusadas) {
+        try {
+            GravaImpressoraEtiquetas(k.impressora);
+            ADD_FAILURE() << "aceitou: " << k.mensagem;
+        } catch (const EOrvalis& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith(QString::fromUtf8(k.mensagem))) << e.Mensagem().toStdString();
+        }
+    }
+    EXPECT_EQ(ValorSQL("Select Count(*) From ImpressorasEtiquetas").toInt(), 0);
+
+    const int a = GravaImpressoraEtiquetas({0, " BALCAO ", "ZPLII", "CUPS:zebra", "300"});
+    const int b = GravaImpressoraEtiquetas({0, "ESTOQUE", "Eltron", "ARQUIVO:etq", "203"});
+    EXPECT_EQ(b, a + 1);
+    GravaImpressoraEtiquetas({a, "BALCAO 2", "Epl2", "COM2", "600"});
+    ExcluiImpressoraEtiquetas(b);
+    const QList<TImpressoraCadastrada> l = ImpressorasEtiquetas();
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].Descricao, "BALCAO 2");
+    EXPECT_EQ(l[0].Modelo, "Epl2");
+    EXPECT_EQ(l[0].Porta, "COM2");
+    EXPECT_EQ(l[0].Dpi, "600");
+    // Changing a printer another workstation deleted writes nothing and says so.
+    EXPECT_THROW(GravaImpressoraEtiquetas({b, "ESTOQUE", "Ppla", "COM1", "203"}), EOrvalis);
+    EXPECT_EQ(ImpressorasEtiquetas().size(), 1);
+}
+
+TEST_F(ConfigSistemaDb, TabelaExisteNoBanco) {
+    EXPECT_TRUE(TabelaExiste("CIDADES"));
+    EXPECT_TRUE(TabelaExiste("pcconta"));
+    EXPECT_FALSE(TabelaExiste("TABELA_QUE_NAO_EXISTE"));
+    EXPECT_EQ(MensagemTabelaIndisponivel("Plano de contas"), QString::fromUtf8("Plano de contas indisponível nesta versão."));
 }

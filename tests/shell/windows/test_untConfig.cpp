@@ -1,0 +1,318 @@
+// The configuration window as the user runs it: opened from the menu, fields changed by keys on
+// several pages, saved with Alt+C, opened again.
+#include "support/DialogoArquivo.h"
+#include "support/JanelaTeste.h"
+
+#include "foundation/Configuracao.h"
+#include "shell/ConfigSistema.h"
+#include "shell/windows/untConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace orvteste;
+
+class ConfigJanelaDb : public JanelaPrincipalDb {
+protected:
+    TfrmConfig* Abre() {
+        // The user comes back to the main window (offscreen, a closed window leaves none active).
+        menu->activateWindow();
+        EXPECT_TRUE(Espera([&] { return menu->isActiveWindow(); }, 10000));
+        AbreMenu(QStringLiteral("mamConfig"));
+        TfrmConfig* j = EsperaJanela<TfrmConfig>();
+        EXPECT_NE(j, nullptr) << dialogos.Textos().join('|').toStdString() << " aberta: " << (frmConfig != nullptr);
+        if (j) {
+            EXPECT_TRUE(EsperaFoco(QStringLiteral("edtNomeEmpresa")));
+        }
+        return j;
+    }
+    // A click on the page's tab, as the user picks a page.
+    static void Pagina(TfrmConfig* j, const char* controle, const char* pagina) {
+        auto* t = Controle<QTabWidget>(j, controle);
+        auto* p = Controle<QWidget>(j, pagina);
+        if (!t || !p) return;
+        const int i = t->indexOf(p);
+        QTest::mouseClick(t->tabBar(), Qt::LeftButton, Qt::NoModifier, t->tabBar()->tabRect(i).center());
+        EXPECT_TRUE(Espera([&] { return t->currentIndex() == i; }, 10000)) << pagina;
+    }
+    // A click into the field, then its whole text replaced by typing.
+    static void Preenche(TfrmConfig* j, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        if (!e) return;
+        QTest::mouseClick(e, Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco(QLatin1String(campo)));
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        if (texto.isEmpty()) Tecla(Qt::Key_Backspace);
+        else Digita(texto);
+    }
+    static QString Texto(TfrmConfig* j, const char* campo) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        return e ? e->text() : QString();
+    }
+    bool Fechou() {
+        return Espera([] { return frmConfig == nullptr; }, 20000);
+    }
+};
+
+// Values typed on several pages are saved together and shown again at the next opening, with the
+// field rules applied on the way; the e-mail password is stored encrypted and never shown back.
+TEST_F(ConfigJanelaDb, AlteraPorTeclasGravaEReabre) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita(QStringLiteral("auto peças orvalis"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco(QStringLiteral("edtNomeFantasia")));
+    EXPECT_EQ(Texto(j, "edtNomeEmpresa"), QStringLiteral("AUTO PEÇAS ORVALIS"));
+
+    Tecla(Qt::Key_P, Qt::AltModifier);   // "&Parametros de funcionamento"
+    EXPECT_TRUE(Espera([&] { return Controle<QTabWidget>(j, "pgcConfig")->currentWidget()->objectName() == "tbsParametros"; }, 10000));
+    Pagina(j, "pgcFinanceiro", "tbsVendas");
+    Preenche(j, "edtNViasPv", QStringLiteral("0"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtNViasPv"), "1");   // no print without a copy
+
+    Pagina(j, "pgcFinanceiro", "tbsFinanceiro");
+    Preenche(j, "edtJurosMensal", QStringLiteral("2"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtJurosMensal"), "2,00");
+    Preenche(j, "edtFatMinimo", QStringLiteral("1500"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtFatMinimo"), "1500,00");
+    Preenche(j, "edtDiasAtraso", QString());
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtDiasAtraso"), "-1");   // blank: credit never cut
+
+    Pagina(j, "pgcFinanceiro", "tbsGeral");
+    Preenche(j, "edtPathFigProd", QStringLiteral("C:\\FOTOS\\"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtPathFigProd"), "C:\\FOTOS");
+
+    Pagina(j, "pgcFinanceiro", "tbsEmail");
+    Preenche(j, "edtSenhaSMTP", QStringLiteral("segredo1"));
+
+    Pagina(j, "pgcConfig", "tbsValidacaoNF");
+    auto* valida = Controle<QCheckBox>(j, "chkValidaNFE");
+    QTest::mouseClick(valida, Qt::LeftButton, Qt::NoModifier, QPoint(8, valida->height() / 2));
+    EXPECT_TRUE(valida->isChecked());
+    Preenche(j, "mseNumSerie", QStringLiteral("A"));
+    Tecla(Qt::Key_Return);   // listed, field cleared, focus stays
+    EXPECT_TRUE(EsperaFoco(QStringLiteral("mseNumSerie")));
+    Digita(QStringLiteral("1"));
+    Tecla(Qt::Key_Return);
+
+    Tecla(Qt::Key_C, Qt::AltModifier);   // "&Confirmar"
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select Empresa From Config").toString(), QStringLiteral("AUTO PEÇAS ORVALIS"));
+    EXPECT_EQ(orv::ValorSQL("Select NViasPV From Config").toInt(), 1);
+    EXPECT_DOUBLE_EQ(orv::ValorSQL("Select JurosMensal From Config").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(orv::ValorSQL("Select FatMinimo From Config").toDouble(), 1500.0);
+    EXPECT_EQ(orv::ValorSQL("Select DiasBloqCred From Config").toInt(), -1);
+    EXPECT_EQ(orv::ValorSQL("Select PathFigProd From Config").toString(), "C:\\FOTOS");
+    EXPECT_EQ(orv::ValorSQL("Select ValidacaoNF From Config").toString(), "S");
+    EXPECT_FALSE(orv::ValorSQL("Select SenhaSMTP From Config").toString().contains("segredo1"));
+    // The main window's settings were loaded again.
+    EXPECT_EQ(orv::cdsConfig().Texto("EMPRESA"), QStringLiteral("AUTO PEÇAS ORVALIS"));
+    EXPECT_EQ(orv::cdsConfig().Segredo("SENHASMTP"), "segredo1");
+
+    j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(Texto(j, "edtNomeEmpresa"), QStringLiteral("AUTO PEÇAS ORVALIS"));
+    EXPECT_EQ(Texto(j, "edtNViasPv"), "1");
+    EXPECT_EQ(Texto(j, "edtJurosMensal"), "2,00");
+    EXPECT_EQ(Texto(j, "edtDiasAtraso"), "-1");
+    EXPECT_EQ(Texto(j, "edtSenhaSMTP"), "");   // the secret is not read back
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtSenhaSMTP")->placeholderText().isEmpty());
+    auto* series = Controle<QListWidget>(j, "lstNumSeries");
+    ASSERT_EQ(series->count(), 2);
+    EXPECT_EQ(series->item(0)->text(), "A");
+    EXPECT_EQ(series->item(1)->text(), "1");
+    EXPECT_TRUE(Controle<QCheckBox>(j, "chkValidaNFE")->isChecked());
+
+    // Saved again untouched: the stored password stays as it was.
+    const QString cifrada = orv::ValorSQL("Select SenhaSMTP From Config").toString();
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select SenhaSMTP From Config").toString(), cifrada);
+}
+
+// Another workstation saved while this window was open: the save is refused with its message,
+// nothing of this window is written, and the window stays open with what was typed.
+TEST_F(ConfigJanelaDb, SalvarDepoisDeOutraEstacaoEhRecusado) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita(QStringLiteral("desta estacao"));
+
+    QSqlDatabase outra = banco->AbreOutra(QStringLiteral("outra"));
+    const orv::TConfigJanela dela = orv::LeConfigJanela(outra);
+    orv::TAlteracaoConfig a;
+    a.Valores = dela.Valores;
+    a.GiroAuto = dela.GiroAuto;
+    a.Valores["EMPRESA"] = QStringLiteral("DA OUTRA ESTACAO");
+    orv::GravaConfigJanela(dela.Sequencia, a, outra);
+
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains(orv::kMsgConfigAlterada); }, 20000))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(frmConfig, j);
+    EXPECT_EQ(Texto(j, "edtNomeEmpresa"), "DESTA ESTACAO");
+    EXPECT_EQ(orv::ValorSQL("Select Empresa From Config").toString(), "DA OUTRA ESTACAO");
+}
+
+// The checks before the save stop it with their message and write nothing.
+TEST_F(ConfigJanelaDb, VerificacoesDoConfirmar) {
+    orv::ExecutaSQL("Insert Into UnidadeCusto (CodUC, DesUC) Values (1, 'LOJA')");
+    const struct {
+        const char* pagina;
+        const char* campo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {"tbsFinanceiro", "edtUnidadeCusto", "1", "Informe todos os dados para lançamento no contas a pagar!"},
+        {"tbsFinanceiro", "edtUnidadeCusto", "7", "Unidade de custo inválida!"},
+        {"tbsVendas", "edtFinalPadrao", "1", "Informe a finalizadora e a condição de pagamento!"},
+        {"tbsVendas", "edtCliPadrao", "999", "Cliente inválido!"},
+    };
+    const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
+    for (const auto& k : casos) {
+        dialogos.Mensagens.clear();
+        TfrmConfig* j = Abre();
+        ASSERT_NE(j, nullptr);
+        Digita(QStringLiteral("X"));
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        Pagina(j, "pgcFinanceiro", k.pagina);
+        Preenche(j, k.campo, QString::fromUtf8(k.texto));
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains(QString::fromUtf8(k.mensagem)); }, 20000))
+            << k.mensagem << " / " << dialogos.Textos().join('|').toStdString();
+        EXPECT_EQ(frmConfig, j) << k.mensagem;
+        EXPECT_EQ(orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString(), empresa) << k.mensagem;
+        j->close();
+        ASSERT_TRUE(Fechou());
+    }
+}
+
+// "SIMPLES" disables the other rates and their credits; the save stores 0 in them.
+TEST_F(ConfigJanelaDb, RegimeSimplesZeraAliquotas) {
+    orv::ExecutaSQL("Update Config Set TipoEmpresa = 0, AliqPIS = 1.65, AliqCofins = 7.6, AliqISS = 5");
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QTest::mouseClick(Controle<QLineEdit>(j, "mseCNPJEmp"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("mseCNPJEmp")));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("cbbTipoEmpresa")));
+    dialogos.Respostas = {true, true};   // on the change, and again on the save
+    Digita(QStringLiteral("S"));
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbTipoEmpresa")->currentText(), "SIMPLES");
+    for (const char* n : {"edtAliqPIS", "edtAliqCofins", "edtAliqISS", "edtAliqCSLL", "edtAliqIR"}) {
+        EXPECT_FALSE(Controle<QLineEdit>(j, n)->isEnabled()) << n;
+        EXPECT_EQ(Texto(j, n), "0,00") << n;
+    }
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtAliqSimples")->isEnabled());
+    for (const char* n : {"chbCredICMS", "chbCredIPI", "chbCredPIS", "chbCredCofins"})
+        EXPECT_FALSE(Controle<QCheckBox>(j, n)->isChecked()) << n;
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select TipoEmpresa From Config").toInt(), 2);
+    EXPECT_DOUBLE_EQ(orv::ValorSQL("Select AliqPIS + AliqCofins + AliqISS From Config").toDouble(), 0.0);
+    EXPECT_EQ(orv::ValorSQL("Select CredICMS || CredPIS From Config").toString(), "NN");
+}
+
+// Label printers and other stores' servers are written by their own buttons, at once; a port the
+// label printing cannot use is refused; a server's password is stored encrypted and an edit that
+// leaves the field blank keeps it.
+TEST_F(ConfigJanelaDb, ImpressorasEServidoresGravadosPelosBotoes) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Pagina(j, "pgcConfig", "tbsPerifericos");
+    Tecla(Qt::Key_I, Qt::AltModifier);   // "&Incluir"
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("edtDescricaoImp")));
+    Digita(QStringLiteral("BALCAO"));
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("edtPortaImp")));
+    Digita(QStringLiteral("LPT1"));
+    Tecla(Qt::Key_F, Qt::AltModifier);   // "Con&firmar"
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().join('|').contains(QStringLiteral("Porta da impressora inválida!")); }, 10000))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select Count(*) From ImpressorasEtiquetas").toInt(), 0);
+    Preenche(j, "edtPortaImp", QStringLiteral("ARQUIVO:etiquetas"));
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return Controle<QTableWidget>(j, "grdImpEtiq")->rowCount() == 1; }, 10000));
+    EXPECT_EQ(orv::ValorSQL("Select Descricao || '/' || Modelo || '/' || Porta || '/' || Dpi From ImpressorasEtiquetas").toString(),
+              "BALCAO/Ppla/ARQUIVO:etiquetas/203");
+
+    Pagina(j, "pgcConfig", "tbsRemoto");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirServ"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("edtNomeServ")));
+    Digita(QStringLiteral("FILIAL"));
+    Tecla(Qt::Key_Return);
+    Digita(QStringLiteral("filial.loja/3050"));
+    Preenche(j, "edtSenhaServ", QStringLiteral("abc123"));
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarServ"), Qt::LeftButton);
+    EXPECT_TRUE(Espera([&] { return Controle<QTableWidget>(j, "grdServidores")->rowCount() == 1; }, 10000))
+        << dialogos.Textos().join('|').toStdString();
+    const QString cifrada = orv::ValorSQL("Select Senha From ServidoresRemotos").toString();
+    EXPECT_FALSE(cifrada.contains("ABC123"));
+    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "ABC123");
+
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarServ"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco(QStringLiteral("edtNomeServ")));
+    EXPECT_EQ(Texto(j, "edtSenhaServ"), "");   // never shown back
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita(QStringLiteral("MATRIZ"));
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarServ"), Qt::LeftButton);
+    EXPECT_TRUE(Espera([&] { return orv::ValorSQL("Select Nome From ServidoresRemotos").toString() == "MATRIZ"; }, 10000));
+    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "ABC123");
+
+    // The key export writes the shop's key for another workstation, protected by the passphrase.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("chave.orvk"));
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    for (int i = 0; i < 2; ++i)
+        roteiro.Quando<QInputDialog>([](QInputDialog* d) {
+            d->setTextValue(QStringLiteral("frase secreta longa"));
+            d->accept();
+        });
+    QTest::mouseClick(Controle<QPushButton>(j, "btnExportaChave"), Qt::LeftButton);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido() && QFile::exists(arquivo); }, 20000)) << roteiro.Pendentes().toStdString();
+}
+
+// Every page fits the smallest screen; a picture of each for the eye.
+TEST_F(ConfigJanelaDb, PaginasCabemNaTela) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_LE(j->frameGeometry().width(), 1366);
+    EXPECT_LE(j->frameGeometry().height(), 768);
+    auto* pgc = Controle<QTabWidget>(j, "pgcConfig");
+    auto* fin = Controle<QTabWidget>(j, "pgcFinanceiro");
+    int n = 0;
+    for (int i = 0; i < pgc->count(); ++i) {
+        pgc->setCurrentIndex(i);
+        const int sub = pgc->widget(i)->objectName() == QLatin1String("tbsParametros") ? fin->count() : 1;
+        for (int k = 0; k < sub; ++k) {
+            if (sub > 1) fin->setCurrentIndex(k);
+            QCoreApplication::processEvents();
+            QWidget* pagina = sub > 1 ? fin->currentWidget() : pgc->currentWidget();
+            // Nothing of the page lies outside it.
+            for (QWidget* w : pagina->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(pagina) || w->size().isEmpty() || w->parentWidget() != pagina) continue;
+                EXPECT_TRUE(pagina->rect().contains(QRect(w->mapTo(pagina, QPoint(0, 0)), w->size())))
+                    << pagina->objectName().toStdString() << ": " << w->objectName().toStdString();
+            }
+            j->grab().save(QDir::temp().filePath(QStringLiteral("config_%1_%2.png").arg(++n, 2, 10, QLatin1Char('0')).arg(pagina->objectName())));
+        }
+    }
+    EXPECT_EQ(n, 14);
+}
