@@ -183,7 +183,13 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmConfig
     ui->edtCorIdentificacao->setFocusPolicy(Qt::NoFocus);
     ui->cbbUFContador->setEnabled(false);
     ui->edtFatMinimo->setMaxLength(15);
-    for (QTableWidget* g : {ui->grdImpEtiq, ui->grdServidores}) g->verticalHeader()->hide();
+    for (QTableWidget* g : {ui->grdImpEtiq, ui->grdServidores}) {
+        g->verticalHeader()->hide();
+        g->horizontalHeader()->setStretchLastSection(true);
+        g->setColumnWidth(0, g == ui->grdImpEtiq ? 180 : 130);
+        g->setColumnWidth(1, g == ui->grdImpEtiq ? 100 : 160);
+        g->setColumnWidth(2, g == ui->grdImpEtiq ? 260 : 110);
+    }
 
     // Keys: Enter, Down and Up move the focus in every input control; a few fields have their own.
     for (QWidget* w : findChildren<QWidget*>()) {
