@@ -316,3 +316,50 @@ TEST_F(ConfigJanelaDb, PaginasCabemNaTela) {
     }
     EXPECT_EQ(n, 14);
 }
+
+// Enter in a code field looks the code up and moves past its name; a name typed in the look-up
+// edit finds the code; an account of the other kind is not offered.
+TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
+    orv::ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
+    orv::ExecutaSQL("Insert Into Cidades (CodCidade, DescCidade, UF) Values (3550308, 'SAO PAULO', 'SP')");
+    orv::ExecutaSQL("Insert Into Clientes (CodCli, NomeCli, NomeFantCli) Values (8, 'JOSE DA SILVA', 'OFICINA DO ZE')");
+    orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo) Values (5, 'VENDAS BALCAO', -1)");
+    orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo) Values (6, 'VENDAS DESPESA', -2)");
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+
+    Preenche(j, "mseCodCidade", QStringLiteral("3550308"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco(QStringLiteral("cbbUF"))) << NomeFoco().toStdString();
+    EXPECT_EQ(Texto(j, "dbleCidade"), "SAO PAULO");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "SP");
+
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    Pagina(j, "pgcFinanceiro", "tbsVendas");
+    Preenche(j, "edtCliPadrao", QStringLiteral("8"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco(QStringLiteral("cbbObrigaIndicador"))) << NomeFoco().toStdString();
+    EXPECT_EQ(Texto(j, "dbleCliPadrao"), "JOSE DA SILVA");
+
+    // By the trade name: the one match is taken at once.
+    Preenche(j, "edtCliPadrao", QString());
+    Preenche(j, "dbleCliPadrao", QStringLiteral("OFICINA"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return Texto(j, "edtCliPadrao") == "8"; }, 10000)) << Texto(j, "edtCliPadrao").toStdString();
+
+    // A debit account is no sales account.
+    Preenche(j, "edtCodContaVendas", QStringLiteral("6"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.Textos().contains(QStringLiteral("Conta não encontrada!"))) << dialogos.Textos().join('|').toStdString();
+    Preenche(j, "dbleContaVendas", QStringLiteral("VENDAS"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return Texto(j, "edtCodContaVendas") == "5"; }, 10000)) << Texto(j, "edtCodContaVendas").toStdString();
+
+    dialogos.Respostas = {};
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select CodCidade From Config").toInt(), 3550308);
+    EXPECT_EQ(orv::ValorSQL("Select ClientePadrao From Config").toInt(), 8);
+    EXPECT_EQ(orv::ValorSQL("Select CodContaVendas From Config").toInt(), 5);
+    EXPECT_TRUE(orv::ValorSQL("Select FinalPadrao From Config").isNull());
+}
