@@ -70,6 +70,16 @@ bool Existe(const QString& sql, const QVariantList& v, QSqlDatabase db) { return
 QString VerificaConfiguracao(const QVariantMap& v, QSqlDatabase db) {
     const QVariant uc = v.value(QStringLiteral("CODUC_SP")), gru = v.value(QStringLiteral("CODGRU_SP")),
                    sub = v.value(QStringLiteral("CODSUBGRU_SP")), conta = v.value(QStringLiteral("CODCONTA_SP"));
+    // A code of a registry this database does not have yet cannot be checked: say so.
+    const struct {
+        const QVariant& valor;
+        const char* tabela;
+        const char* descricao;
+    } tabelas[] = {{uc, "UNIDADECUSTO", "Cadastro de unidades de custo"}, {gru, "PCGRUPO", "Plano de contas a pagar"},
+                   {sub, "PCSUBGRUPO", "Plano de contas a pagar"},         {conta, "PCCONTA", "Plano de contas a pagar"}};
+    for (const auto& t : tabelas)
+        if (!Vazio(t.valor) && !TabelaExiste(QLatin1String(t.tabela), db))
+            return MensagemTabelaIndisponivel(QString::fromUtf8(t.descricao));
     if (!Vazio(uc) && !Existe(QStringLiteral("Select CodUC From UnidadeCusto Where CodUC = ?"), {uc}, db))
         return QStringLiteral("Unidade de custo inválida!");
     // Every level is found by its full key: a group code means nothing without its cost unit.

@@ -1079,9 +1079,14 @@ void TfrmConfig::btnConfirmarClick() {
             return;
         }
     }
-    const QString msg = VerificaConfiguracao(CodigosVerificados());
+    QString msg;
+    try {
+        msg = VerificaConfiguracao(CodigosVerificados());
+    } catch (const EOrvalis&) {
+        msg = QStringLiteral("Não é possível realizar essa operação!\r\nErro: não foi possível conferir os códigos informados.");
+    }
     if (!msg.isEmpty()) {
-        if (msg.startsWith(QLatin1String("Informe"))) MostraAviso(msg);
+        if (msg.startsWith(QLatin1String("Informe")) || msg.endsWith(QLatin1String("nesta versão."))) MostraAviso(msg);
         else MostraErro(msg);
         return;
     }

@@ -363,3 +363,79 @@ TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
     EXPECT_EQ(orv::ValorSQL("Select CodContaVendas From Config").toInt(), 5);
     EXPECT_TRUE(orv::ValorSQL("Select FinalPadrao From Config").isNull());
 }
+
+// A registry this database does not have yet: its look-up and the save say so plainly, and the
+// save writes nothing.
+TEST_F(ConfigJanelaDb, BuscaDeTabelaAusenteAvisa) {
+    orv::ExecutaSQL("Drop Table PCConta");
+    const QString indisponivel = QString::fromUtf8("Plano de contas a pagar indisponível nesta versão.");
+    const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QStringLiteral("X"));
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    Pagina(j, "pgcFinanceiro", "tbsFinanceiro");
+    Preenche(j, "edtConta", QStringLiteral("4"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.Textos().contains(indisponivel)) << dialogos.Textos().join('|').toStdString();
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains(indisponivel); }, 20000)) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(frmConfig, j);
+    EXPECT_EQ(orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString(), empresa);
+}
+
+// Stored values outside the window's lists show as the list's fallback and are saved as shown.
+TEST_F(ConfigJanelaDb, ValoresForaDasListasGravadosComoMostrados) {
+    const struct {
+        const char* coluna;
+        const char* valor;      // SQL literal stored before the window opens
+        const char* campo;
+        const char* mostrado;
+        const char* gravado;    // as text; "" for NULL or empty
+    } casos[] = {
+        {"TIPOPV", "'X'", "cbbTipoPV", "Meia folha sem fabricante", "3"},
+        {"TIPODESCONTO", "Null", "cbbLimiteDescConsiderado", "Maior - Maior desconto entre Cliente e Produto", "M"},
+        {"CODPRODPADRAO", "'OUTRO'", "cbbCodProdPadrao", "", ""},
+        {"TIPOPESQPRO", "'Z'", "cbbTipoPesqProdutos", "DIRETA", "D"},
+        {"DIASBLOQCRED", "Null", "edtDiasAtraso", "-1", "-1"},
+        {"CORIDENTIFICACAO", "Null", "edtCorIdentificacao", "", "-16777201"},
+        {"GERARELENTRADA", "'SIM'", "cbbGeraRelEntrada", "SIM", "S"},
+        {"SSL", "'S'", "cbbSSL", "SIM", "S"},
+    };
+    for (const auto& k : casos) orv::ExecutaSQL(QStringLiteral("Update Config Set %1 = %2").arg(k.coluna, k.valor));
+    orv::ExecutaSQL("Update Config Set ValidaNFLetra = Null");
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    for (const auto& k : casos) {
+        QString mostrado;
+        if (auto* c = j->findChild<QComboBox*>(QLatin1String(k.campo))) mostrado = c->currentText();
+        else mostrado = Texto(j, k.campo);
+        EXPECT_EQ(mostrado, QString::fromUtf8(k.mostrado)) << k.coluna;
+    }
+    EXPECT_TRUE(Controle<QCheckBox>(j, "chkValNFLetra")->isChecked());   // NULL: numbers with letters not validated
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    for (const auto& k : casos)
+        EXPECT_EQ(orv::ValorSQL(QStringLiteral("Select Coalesce(Cast(%1 As VarChar(60)), '') From Config").arg(k.coluna)).toString().trimmed(),
+                  QString::fromUtf8(k.gravado))
+            << k.coluna;
+    EXPECT_EQ(orv::ValorSQL("Select ValidaNFLetra From Config").toString(), "N");
+}
+
+// A blank number of copies cannot be saved: the user is told, the window stays, nothing is written.
+TEST_F(ConfigJanelaDb, NumeroEmBrancoNaoGrava) {
+    const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QStringLiteral("Y"));
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    Pagina(j, "pgcFinanceiro", "tbsVendas");
+    Preenche(j, "edtNViasPv", QString());
+    Controle<QLineEdit>(j, "edtNViasPv")->clear();   // the filter puts "0" back into an emptied field
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().join('|').contains(QStringLiteral("Não é possível realizar essa operação!")); }, 20000))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(frmConfig, j);
+    EXPECT_EQ(orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString(), empresa);
+}
