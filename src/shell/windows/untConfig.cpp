@@ -476,9 +476,11 @@ void TfrmConfig::Carrega() {
     if (!ui->mseCodCidade->text().isEmpty()) ui->dbleCidade->SearchByReturnField();
     if (!ui->edtCodCidadeContador->text().isEmpty()) ui->dbleCidadeContador->SearchByReturnField();
 
+    // NULL or anything not a whole number is "no colour" (a NULL would otherwise read as black).
     bool ok = false;
-    const int cor = v.value(QStringLiteral("CORIDENTIFICACAO")).toString().trimmed().toInt(&ok);
-    m_cor = ok ? cor : kSemCor;
+    const QVariant corLida = v.value(QStringLiteral("CORIDENTIFICACAO"));
+    const int cor = corLida.toString().trimmed().toInt(&ok);
+    m_cor = ok && !corLida.isNull() ? cor : kSemCor;
     MostraCor();
     AtualizaInstrucaoEspecial();
     const int sep = ui->cbbTemEntrSep->currentIndex();

@@ -400,7 +400,7 @@ TEST_F(ConfigJanelaDb, ValoresForaDasListasGravadosComoMostrados) {
         {"TIPOPESQPRO", "'Z'", "cbbTipoPesqProdutos", "DIRETA", "D"},
         {"DIASBLOQCRED", "Null", "edtDiasAtraso", "-1", "-1"},
         {"CORIDENTIFICACAO", "Null", "edtCorIdentificacao", "", "-16777201"},
-        {"GERARELENTRADA", "'SIM'", "cbbGeraRelEntrada", "SIM", "S"},
+        {"TEMENTRSEP", "'X'", "cbbTemEntrSep", "NENHUM", "N"},
         {"SSL", "'S'", "cbbSSL", "SIM", "S"},
     };
     for (const auto& k : casos) orv::ExecutaSQL(QStringLiteral("Update Config Set %1 = %2").arg(k.coluna, k.valor));
@@ -423,19 +423,35 @@ TEST_F(ConfigJanelaDb, ValoresForaDasListasGravadosComoMostrados) {
     EXPECT_EQ(orv::ValorSQL("Select ValidaNFLetra From Config").toString(), "N");
 }
 
-// A blank number of copies cannot be saved: the user is told, the window stays, nothing is written.
-TEST_F(ConfigJanelaDb, NumeroEmBrancoNaoGrava) {
+// A value the field's rule refuses stops the save at that field: the message, the focus back on
+// it, nothing written.
+TEST_F(ConfigJanelaDb, ValorRecusadoAoSairImpedeGravar) {
     const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
-    TfrmConfig* j = Abre();
-    ASSERT_NE(j, nullptr);
-    Digita(QStringLiteral("Y"));
-    Tecla(Qt::Key_P, Qt::AltModifier);
-    Pagina(j, "pgcFinanceiro", "tbsVendas");
-    Preenche(j, "edtNViasPv", QString());
-    Controle<QLineEdit>(j, "edtNViasPv")->clear();   // the filter puts "0" back into an emptied field
-    Tecla(Qt::Key_C, Qt::AltModifier);
-    EXPECT_TRUE(Espera([&] { return dialogos.Textos().join('|').contains(QStringLiteral("Não é possível realizar essa operação!")); }, 20000))
-        << dialogos.Textos().join('|').toStdString();
-    EXPECT_EQ(frmConfig, j);
-    EXPECT_EQ(orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString(), empresa);
+    const struct {
+        const char* pagina;
+        const char* campo;
+        const char* texto;
+        const char* mensagem;
+    } casos[] = {
+        {"tbsFinanceiro", "edtDiasAtraso", "-", "Valor inválido!"},
+        {"tbsFinanceiro", "edtDescMaxCaixa", "150", "Valor de desconto inválido!"},
+        {"tbsVendas", "edtDescGeralMaximo", "100,5", "Valor de desconto inválido!"},
+    };
+    for (const auto& k : casos) {
+        dialogos.Mensagens.clear();
+        TfrmConfig* j = Abre();
+        ASSERT_NE(j, nullptr);
+        Digita(QStringLiteral("Y"));
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        Pagina(j, "pgcFinanceiro", k.pagina);
+        Preenche(j, k.campo, QString::fromUtf8(k.texto));
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains(QString::fromUtf8(k.mensagem)); }, 20000))
+            << k.campo << ": " << dialogos.Textos().join('|').toStdString();
+        EXPECT_TRUE(EsperaFoco(QLatin1String(k.campo))) << NomeFoco().toStdString();
+        EXPECT_EQ(frmConfig, j);
+        EXPECT_EQ(orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString(), empresa) << k.campo;
+        j->close();
+        ASSERT_TRUE(Fechou());
+    }
 }
