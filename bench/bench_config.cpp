@@ -1,0 +1,56 @@
+// The configuration window: created (every setting read, every look-up by code) and shown, on a
+// database with a few hundred payment forms, cities and customers.
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "shell/windows/untConfig.h"
+#include "support/BancoTeste.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Closed before the application object goes, at the end of main.
+std::unique_ptr<orvteste::TBancoTeste> banco;
+
+void Prepara() {
+    if (banco) return;
+    banco = std::make_unique<orvteste::TBancoTeste>();
+    orv::ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
+    orv::ExecutaSQL("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
+                    "INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES (:I, 'CIDADE ' || :I, 'SP'); "
+                    "INSERT INTO CLIENTES (CODCLI, NOMECLI) VALUES (:I, 'CLIENTE ' || :I); "
+                    "INSERT INTO FINALIZADORAS (CODFINAL, DESFINAL, GIROAUTO) VALUES (:I, 'FORMA ' || :I, 'S'); "
+                    "I = I + 1; END END");
+    orv::ExecutaSQL("Update Config Set CodCidade = 250, CodCidadeContador = 300, ClientePadrao = 400");
+    orv::cdsConfig().Carrega();
+}
+
+void BM_ConfigAbre(benchmark::State& st) {
+    Prepara();
+    for (auto _ : st) {
+        auto* f = new TfrmConfig();
+        f->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(f->CorIdentificacao());
+        st.PauseTiming();
+        delete f;
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ConfigAbre)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ORVALIS_TEST_MODO")) qputenv("ORVALIS_TEST_MODO", "embarcado");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    orv::cdsConfig().Fecha();
+    banco.reset();
+    return 0;
+}
