@@ -581,6 +581,7 @@ bool TfrmConfig::EnterNoCodigo(QLineEdit* codigo) {
     }
     const bool achou = l->SearchByReturnField();
     if (achou && codigo == ui->edtCodCidadeContador) ui->edtFoneContador->setFocus();
+    else if (codigo == ui->edtCodContaVendas || codigo == ui->edtCodContaEntradas) MoveFoco(1);   // on to the account's name
     else MoveFoco(achou ? 2 : 1);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "support/JanelaTeste.h"
 
 #include "foundation/Configuracao.h"
+#include "foundation/Instalacao.h"
 #include "shell/ConfigSistema.h"
 #include "shell/windows/untConfig.h"
 
@@ -16,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QLabel>
 
 using namespace orvteste;
 
@@ -454,4 +457,41 @@ TEST_F(ConfigJanelaDb, ValorRecusadoAoSairImpedeGravar) {
         j->close();
         ASSERT_TRUE(Fechou());
     }
+}
+
+// A logo chosen in the picture dialog is written at once on the settings row and copied beside
+// the program under the firm's CNPJ; a file that is no picture is refused and nothing changes.
+TEST_F(ConfigJanelaDb, LogotipoCarregado) {
+    orv::ExecutaSQL("Update Config Set CnpjEmp = '11222333000181'");
+    QTemporaryDir pasta;
+    const QString bmp = pasta.filePath(QStringLiteral("logo.bmp")), falso = pasta.filePath(QStringLiteral("falso.bmp"));
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(bmp, "BMP"));
+    QFile f(falso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("nao e imagem");
+    f.close();
+
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    for (const QString& arquivo : {falso, bmp}) {
+        roteiro.Quando<QFileDialog>([arquivo](QFileDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Escolha o logotipo");
+            EscolheArquivo(d, arquivo);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QTest::mouseClick(Controle<QPushButton>(j, "btnLogotipo"), Qt::LeftButton);
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }, 20000))
+            << roteiro.Pendentes().toStdString();
+        if (arquivo == falso) {
+            EXPECT_TRUE(dialogos.Textos().contains(QString::fromUtf8("O arquivo escolhido não é uma imagem válida!")));
+            EXPECT_TRUE(orv::LeLogotipo().isEmpty());
+        }
+    }
+    QFile lido(bmp);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(orv::LeLogotipo(), lido.readAll());
+    EXPECT_TRUE(QFile::exists(QDir(orv::PastaPrograma()).filePath(QStringLiteral("Logotipo11222333000181.bmp"))));
+    EXPECT_FALSE(Controle<QLabel>(j, "imgLogotipo")->pixmap().isNull());
 }
