@@ -103,6 +103,8 @@ void TEditaItem::Entra(TCampoItem campo) {
     case TCampoItem::VlrDesconto: TextoAnterior = VlrDesconto; break;
     case TCampoItem::TotalItem: TextoAnterior = TotalItem; break;
     case TCampoItem::VlrLiq: TextoAnterior = VlrDesconto; break;
+    case TCampoItem::Quantidade: m_entrada = Quantidade; break;
+    case TCampoItem::Preco: m_entrada = Preco; break;
     default: break;
     }
 }
@@ -137,10 +139,14 @@ TCampoItem TEditaItem::SaiQuantidade() {
         MostraErro(kMsgValorInvalido);
         return TCampoItem::Quantidade;
     }
+    // Any change of quantity drops the discount; a quantity left as it was keeps it.
+    const bool mudou = FormataFloat(kQtd, Qtd()) != FormataFloat(kQtd, Num(m_entrada)) || m_entrada.trimmed().isEmpty();
     Quantidade = FormataFloat(kQtd, Qtd());
-    // Any change of quantity drops the discount.
-    PercDesconto = QStringLiteral("0,0000");
-    VlrDesconto = QStringLiteral("0,00");
+    m_entrada = Quantidade;
+    if (mudou) {
+        PercDesconto = QStringLiteral("0,0000");
+        VlrDesconto = QStringLiteral("0,00");
+    }
     if (!VerificaMultiplo()) return TCampoItem::Quantidade;
     return Recalcula(false);
 }
@@ -150,6 +156,7 @@ TCampoItem TEditaItem::SaiPreco() {
         MostraErro(kMsgValorInvalido);
         return TCampoItem::Preco;
     }
+    const bool mudou = FormataFloat(kPreco, PrecoUnitario()) != FormataFloat(kPreco, Num(m_entrada)) || m_entrada.trimmed().isEmpty();
     Preco = FormataFloat(kPreco, PrecoUnitario());
     TCampoItem foco = TCampoItem::Nenhum;
     if (Produto.PrecoTravado && !Regras.DireitoPE9) {
@@ -160,7 +167,8 @@ TCampoItem TEditaItem::SaiPreco() {
             foco = TCampoItem::Preco;
         }
     }
-    Recalcula(true);
+    Recalcula(mudou || foco != TCampoItem::Nenhum);
+    m_entrada = Preco;
     return foco;
 }
 

@@ -119,6 +119,7 @@ public:
 
 private:
     TCampoItem Recalcula(bool resetaDesconto);
+    QString m_entrada;   // the quantity or price text when its field was entered
     TCampoItem RegrasDesconto(bool doPercentual, bool forca);
     bool VerificaMultiplo();
 };

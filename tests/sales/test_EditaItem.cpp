@@ -64,6 +64,9 @@ TEST_F(EditaItem, CamposLigados) {
         // Any change of quantity or price drops the discount typed before.
         {"quantidade", TCampoItem::Quantidade, "4", "0,0000", "0,00", "20,00", "80,00"},
         {"preco", TCampoItem::Preco, "25", "0,0000", "0,00", "25,00", "75,00"},
+        // Left as they were, quantity and price keep the line's discount.
+        {"quantidade igual", TCampoItem::Quantidade, "3", "5,0000", "3,00", "19,00", "57,00"},
+        {"preco igual", TCampoItem::Preco, "20,00", "5,0000", "3,00", "19,00", "57,00"},
     };
     for (const auto& c : casos) {
         TEditaItem e("O", Produto(), Regras(), 0);

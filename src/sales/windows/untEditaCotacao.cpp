@@ -247,5 +247,8 @@ bool AbreEditaCotacao(TTerminalVendas& terminal, const QString& origem, const TP
         throw;
     }
     frmEditaCotacao = nullptr;
+    f.reset();
+    // The window that opened the editor takes the keyboard back.
+    if (pai) pai->activateWindow();
     return r;
 }

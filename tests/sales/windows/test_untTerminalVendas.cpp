@@ -94,6 +94,8 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
                 << NomeFoco().toStdString();
             Tecla(Qt::Key_Return);
             EXPECT_TRUE(p->isVisible());
+            // Back from the item editor once the search has the keyboard again.
+            EXPECT_TRUE(Espera([&] { return p->isActiveWindow() && QApplication::focusWidget(); }));
             Tecla(Qt::Key_Escape);   // clears the results
             Tecla(Qt::Key_Escape);   // leaves
         },
