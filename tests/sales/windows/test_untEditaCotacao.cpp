@@ -2,6 +2,7 @@
 // item editor, the line edited again with Enter on the grid, the general discount typed in its
 // field and at a total, and a line deleted with Del.
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "partners/Autorizacao.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/TerminalTeste.h"
 #include "sales/windows/untEditaCotacao.h"
@@ -24,6 +25,8 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The supervisor's dialog opens whatever wrong passwords earlier tests typed.
+        orv::TTentativasSenha::Zera();
         PreparaLojaVendas();
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
@@ -47,6 +50,13 @@ protected:
         return frmTerminalVendas;
     }
     bool Pronto(QWidget* t) const { return roteiro.Concluido() && !QApplication::activeModalWidget() && t && t->isActiveWindow(); }
+    // Puts the focus on a field of the terminal once it has the keyboard, as a click would.
+    bool Foca(TfrmTerminalVendas* t, const char* nome) {
+        if (!Espera([&] { return !QApplication::activeModalWidget() && t->isActiveWindow(); })) return false;
+        QWidget* w = Controle<QWidget>(t, nome);
+        w->setFocus();
+        return Espera([&] { return QApplication::focusWidget() == w; });
+    }
     // Replaces the text of the field that has the focus.
     static void Substitui(const QString& texto) {
         if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
@@ -111,7 +121,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         QStringLiteral("edita a linha"));
-    grade->setFocus();
+    ASSERT_TRUE(Foca(t, "dbgProdutos"));
     grade->setCurrentCell(0, 0);
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
@@ -119,7 +129,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescItens")->text(), "15,00");
 
     // The general discount: 10 % of the products, spread over the line, and the net value.
-    Controle<QLineEdit>(t, "edtDescontoPerc")->setFocus();
+    ASSERT_TRUE(Foca(t, "edtDescontoPerc"));
     Substitui("10");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoValor")->text(), "28,50");
@@ -127,23 +137,23 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     EXPECT_EQ(grade->item(0, 9)->text(), "28,50");
     t->grab().save(QStringLiteral("/tmp/terminal/terminal-desconto.png"));
     // Sale at a total: 270,75 to be charged is 5 % off.
-    Controle<QLineEdit>(t, "edtDescontoValor")->setFocus();
+    ASSERT_TRUE(Foca(t, "edtDescontoValor"));
     Substitui("270,75");
     Controle<QPushButton>(t, "btnVendaTotal")->click();
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoPerc")->text(), "5,0000");
     EXPECT_EQ(Controle<QLineEdit>(t, "edtValorLiquido")->text(), "270,75");
     // Above the shop's maximum, the supervisor's release cancelled: back to the maximum.
     roteiro.Quando<TfrmAutorizaOperacao>([](TfrmAutorizaOperacao*) { Tecla(Qt::Key_Escape); }, QStringLiteral("liberação"));
-    Controle<QLineEdit>(t, "edtDescontoPerc")->setFocus();
+    ASSERT_TRUE(Foca(t, "edtDescontoPerc"));
     Substitui("20");
     Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoPerc")->text(), "15,0000");
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoValor")->text(), "42,75");
 
     // Del asks; "Sim" removes the line and its row.
     dialogos.Respostas = {true};
-    grade->setFocus();
+    ASSERT_TRUE(Foca(t, "dbgProdutos"));
     Tecla(Qt::Key_Delete);
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o item?");
     EXPECT_EQ(grade->rowCount(), 0);
