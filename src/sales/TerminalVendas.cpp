@@ -1,5 +1,7 @@
 #include "sales/TerminalVendas.h"
 
+#include "sales/TotaisVenda.h"
+
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
@@ -131,17 +133,11 @@ TTerminalVendas::TTerminalVendas(const QString& terminal, QSqlDatabase db) : Ter
     TipoEntrega = Config.TemEntrSep == QLatin1String("N") ? QStringLiteral("C") : QString();
 }
 
-double TTerminalVendas::TotalProdutos() const {
-    double t = 0;
-    for (const TLinhaOrcamento& l : Linhas) t += l.Total();
-    return Arredonda(t, 2);
-}
+double TTerminalVendas::TotalProdutos() const { return Totais().Produtos; }
 
-double TTerminalVendas::ValorDesconto() const { return Arredonda(TotalProdutos() * DescontoGeral / 100.0, 2); }
+double TTerminalVendas::ValorDesconto() const { return Totais().ValorDesconto; }
 
-double TTerminalVendas::ValorLiquido() const {
-    return Arredonda(TotalProdutos() - ValorDesconto() + Frete + DespAcessoria, 2);
-}
+double TTerminalVendas::ValorLiquido() const { return Totais().ValorLiquido; }
 
 void TTerminalVendas::LimpaCabecalho() {
     CodCli = 0;
@@ -268,6 +264,8 @@ bool TTerminalVendas::DefineCondPag(int codigo) {
     TaxaAcre = l.Real(1);
     TaxaDesc = l.Real(2);
     MostrarPreco = l.Inteiro(3);
+    l.Fecha();
+    if (!Linhas.isEmpty() || !Servicos.isEmpty()) AplicaTaxaCondPag();
     CabecalhoAlterado = true;
     return true;
 }
@@ -475,7 +473,9 @@ void TTerminalVendas::LeLinhas() {
     TLeituraSQL l(QStringLiteral("Select I.CodPro, I.Qtd, I.PreVenda, I.Desconto, I.PrecoInf, "
                                  "Case When I.CodPro <= 0 Then PD.CodProFabr Else P.CodProFabr End, "
                                  "Case When I.CodPro <= 0 Then PD.Descricao Else D.DescDescPro End, "
-                                 "Case When I.CodPro <= 0 Then PD.Fabricante Else F.DesFabr End "
+                                 "Case When I.CodPro <= 0 Then PD.Fabricante Else F.DesFabr End, "
+                                 "P.PermiteDesc, P.TravaPreco, Coalesce(P.DescontoMaximo, 0), Coalesce(P.PreVenda2, 0), "
+                                 "Coalesce(P.Precus, 0), Coalesce(P.QtdMult, 0) "
                                  "From OrcamentosItens I Join Produtos P On P.CodPro = I.CodPro "
                                  "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
                                  "Left Join Fabricantes F On F.CodFabr = P.CodFabr "
@@ -492,9 +492,21 @@ void TTerminalVendas::LeLinhas() {
         x.CodProFabr = l.Texto(5);
         x.Descricao = l.Texto(6);
         x.DesFabr = l.Texto(7);
+        x.PermiteDesconto = l.Texto(8);
+        x.TravaPreco = l.Texto(9);
+        x.DescontoMaximo = l.Real(10);
+        x.PreVenda2 = l.Real(11);
+        x.Precus = l.Real(12);
+        x.QtdMult = l.Inteiro(13);
         Linhas << x;
     }
-    NumServicos = ValorLeitura(QStringLiteral("Select Count(*) From OrcamentosServicos Where CodOrc = ?"), {OrcamentoAtual}, m_db).toInt();
+    l.Fecha();
+    Servicos.clear();
+    TLeituraSQL s(QStringLiteral("Select Coalesce(PrecoInf, 0), Coalesce(Qtd, 0), Coalesce(Desconto, 0), Coalesce(Valor, 0) "
+                                 "From OrcamentosServicos Where CodOrc = ? Order By Item"),
+                  {OrcamentoAtual}, m_db);
+    while (s.Proxima()) Servicos << TServicoTotal{s.Real(0), s.Real(1), s.Real(2), s.Real(3)};
+    NumServicos = Servicos.size();
 }
 
 bool TTerminalVendas::VerificaOrcamentoFechado() {

@@ -74,7 +74,22 @@ struct TLinhaOrcamento {
     double PrecoInf = 0;           // before the condition's rate
     double PrecoLiquido() const;   // PreVenda less the line's discount
     double Total() const;          // PreVenda × Qtd rounded, less the discount, rounded
+    // The product's flags and prices the item editor and the discount checks read.
+    QString PermiteDesconto, TravaPreco;
+    double DescontoMaximo = 0, PreVenda2 = 0, Precus = 0;
+    int QtdMult = 0;
+    double DescontoGeral = 0;      // the line's share of the general discount value (shown only)
 };
+
+// A service line as the totals see it: base price, quantity and discount percent.
+struct TServicoTotal {
+    double PrecoInf = 0;
+    double Qtd = 0;
+    double Desconto = 0;
+    double Valor = 0;              // PrecoInf under the rate
+};
+struct TItemEditado;
+struct TTotaisOrcamento;
 
 // ---- The terminal --------------------------------------------------------------------------------
 inline const QString kMsgOrcamentoFechado = QStringLiteral("Orçamento já foi fechado!");
@@ -115,6 +130,7 @@ public:
     QString Obs;
     QString TipoEntrega;           // "E", "C" or empty (unchosen)
     QVector<TLinhaOrcamento> Linhas;
+    QVector<TServicoTotal> Servicos;
     int NumServicos = 0;
     bool CabecalhoAlterado = false;
     bool SomenteLeitura = false;
@@ -124,7 +140,7 @@ public:
     bool TemVendedor() const { return Vendedor.Codigo != 0; }
     double TotalProdutos() const;
     double ValorDesconto() const;
-    double ValorLiquido() const;   // products less the general discount, plus freight and expenses
+    double ValorLiquido() const;   // products and services less the general discount, plus freight and expenses
     double TaxaCondPag() const { return TaxaCondicao(TaxaAcre, TaxaDesc); }
 
     // The seller confirmed in the seller selection: the seller's current quote is loaded, or a new
@@ -152,6 +168,14 @@ public:
     // (creating the quote row with its first line); an existing line of the product takes the new
     // quantity and price. The stock check runs first.
     bool AdicionaProduto(int codPro, double qtd);
+    // The totals of the quote as shown (TotaisVenda.h), and the line edits (EditaItem.h): the
+    // item editor's confirmation and the deletion of a line, each in one transaction with the
+    // service order's stock and the audit.
+    TTotaisOrcamento Totais() const;
+    bool GravaItem(const TItemEditado& item);
+    bool ExcluiLinha(int codPro, const QString& usuario);
+    // Re-prices the lines for the chosen condition's rate, stored at once.
+    void AplicaTaxaCondPag();
     // True when the current quote already has an order ("Orçamento já foi fechado!" shown).
     bool VerificaOrcamentoFechado();
     // True while the current quote still exists for the current seller (TrataExcecao's test).
@@ -176,6 +200,7 @@ private:
     void LeLinhas();
     void Reprecifica();
     bool CondicaoDeLista(int codigo);
+    void ConfirmaPosse();   // locks the quote row: still open and held here, or EOrvalis
     QSqlDatabase m_db;
 };
 

@@ -1,6 +1,7 @@
 #include "sales/windows/untTerminalVendas.h"
 
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
@@ -14,6 +15,7 @@
 #include "partners/SelecaoCliente.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untSelecionaCliente.h"
+#include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -149,6 +151,14 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     connect(ui->cbbTipoEntrega, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_mostrando) LeCabecalho();
     });
+
+    // The general discount: a percentage with four decimals or a value, each leaving runs the rules.
+    ConectaFiltroNumero(ui->edtDescontoPerc, QStringLiteral("#0.0000"), true);
+    ConectaFiltroNumero(ui->edtDescontoValor, QStringLiteral("#0.00"), true);
+    connect(ui->edtDescontoPerc, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(true); });
+    connect(ui->edtDescontoValor, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(false); });
+    connect(ui->btnVendaTotal, &QPushButton::clicked, this, [this] { btnVendaTotalClick(); });
+    ui->btnVendaTotal->setToolTip(QStringLiteral("Vender pelo total especificado"));
 
     // The window sees every key first (F-keys and Esc wherever the focus is).
     InstalaNavegacao(this);
@@ -303,12 +313,13 @@ void TfrmTerminalVendas::Mostra() {
     ui->edtDescontoPerc->setText(FormataFloat(kMascaraPerc, t.DescontoGeral));
     ui->edtDescontoValor->setText(Valor(t.ValorDesconto()));
     ui->cbbTipoEntrega->setCurrentIndex(t.TipoEntrega == QLatin1String("E") ? 0 : t.TipoEntrega == QLatin1String("C") ? 1 : -1);
-    double descItens = 0;
-    for (const TLinhaOrcamento& l : t.Linhas) descItens += Arredonda(l.PreVenda * l.Qtd, 2) - l.Total();
-    ui->edtDescItens->setText(Valor(descItens));
-    ui->edtValorOrcamento->setText(Valor(t.TotalProdutos()));
-    ui->edtValorDesconto->setText(Valor(t.ValorDesconto()));
-    ui->edtValorLiquido->setText(Valor(t.ValorLiquido()));
+    const TTotaisOrcamento totais = t.Totais();
+    ui->edtDescItens->setText(Valor(totais.DescItens));
+    ui->edtValorOrcamento->setText(Valor(totais.ValorOrcamento));
+    ui->edtValorDesconto->setText(Valor(totais.ValorDesconto));
+    ui->edtValorLiquido->setText(Valor(totais.ValorLiquido));
+    m_desconto.Percentual = m_desconto.EntradaPercentual = ui->edtDescontoPerc->text();
+    m_desconto.Valor = m_desconto.EntradaValor = ui->edtDescontoValor->text();
     MostraLinhas();
     const bool leitura = t.SomenteLeitura;
     for (QWidget* w : {static_cast<QWidget*>(ui->mseCodCli), static_cast<QWidget*>(ui->mseCodFinal),
@@ -324,19 +335,23 @@ void TfrmTerminalVendas::MostraLinhas() {
     const TTerminalVendas& t = *m_terminal;
     auto* g = ui->dbgProdutos;
     g->setRowCount(int(t.Linhas.size()));
+    const TTotaisOrcamento totais = t.Totais();
+    QVector<double> totaisItens;
+    for (const TLinhaOrcamento& l : t.Linhas) totaisItens << TotalLinhaProduto(l.PrecoInf, t.TaxaCondPag(), l.Qtd, l.Desconto);
+    const QVector<double> partes = RateiaDescontoGeral(totaisItens, totais.ValorDesconto, totais.Produtos);
     for (int i = 0; i < t.Linhas.size(); ++i) {
         const TLinhaOrcamento& l = t.Linhas[i];
         const QStringList v = {l.CodProFabr, QString(), l.DesFabr, l.Descricao, Valor(l.PreVenda),
                                FormataFloat(kMascaraPerc, l.Desconto), Valor(l.PrecoLiquido()), FormataFloat(QStringLiteral("#0.00"), l.Qtd),
-                               Valor(l.Total()), FormataFloat(kMascaraPerc, t.DescontoGeral), QString(), QString(), QString(), QString()};
+                               Valor(totaisItens[i]), Valor(partes[i]), QString(), QString(), QString(), QString()};
         for (int j = 0; j < 14; ++j) {
             auto* item = new QTableWidgetItem(v[j]);
             if (j >= 4 && j <= 9) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             g->setItem(i, j, item);
         }
     }
-    ui->lblTotalProdutos->setText(QStringLiteral("Total de produtos : ") + Valor(t.TotalProdutos()));
-    ui->lblTotalServicos->setText(QStringLiteral("Total de serviços : ") + Valor(0));
+    ui->lblTotalProdutos->setText(QStringLiteral("Total de produtos : ") + Valor(totais.Produtos));
+    ui->lblTotalServicos->setText(QStringLiteral("Total de serviços : ") + Valor(totais.Servicos));
     if (t.OrcamentoAtual == 0 && t.Linhas.isEmpty()) {
         ui->lblItensProdutos->setText(QStringLiteral("Produtos: 0 Itens"));
         ui->lblItensServicos->setText(QStringLiteral("Serviços: 0 Itens"));
@@ -509,8 +524,11 @@ void TfrmTerminalVendas::PesquisaProduto() {
 bool TfrmTerminalVendas::EditaItem(TProdutoPesquisa& linha, double quantidade) {
     bool ok = false;
     Executa([&] {
-        // Until the item editor exists, a chosen product goes in at its price with the quantity given.
-        ok = m_terminal->AdicionaProduto(linha.CodPro, quantidade);
+        int mult = 0;
+        const TProdutoItem produto = LeProdutoItem(linha.CodPro, &mult);
+        ok = AbreEditaCotacao(*m_terminal, QStringLiteral("P"), produto, mult, quantidade, linha.PreVenda, 0,
+                              m_pesquisa->SegundoPrecoPermitido(), QApplication::activeModalWidget());
+        Mostra();
         if (!ok) return;
         for (const TLinhaOrcamento& l : m_terminal->Linhas)
             if (l.CodPro == linha.CodPro) {
@@ -573,6 +591,10 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
             keyPressEvent(k);
             return true;
         }
+        if (o == ui->dbgProdutos && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Delete)) {
+            tecla == Qt::Key_Delete ? ExcluiLinhaAtual() : EditaLinhaAtual();
+            return true;
+        }
         // Enter in the payment form's code that finds it jumps over the form's name.
         if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->mseCodFinal) {
             emit ui->mseCodFinal->editingFinished();
@@ -581,4 +603,87 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+// ---- Lines and general discount ------------------------------------------------------------------
+
+void TfrmTerminalVendas::EditaLinhaAtual() {
+    const int r = ui->dbgProdutos->currentRow();
+    if (r < 0 || r >= m_terminal->Linhas.size()) return;
+    Executa([&] {
+        if (m_terminal->VerificaOrcamentoFechado()) return;
+        const TLinhaOrcamento l = m_terminal->Linhas[r];
+        const TProdutoItem produto = LeProdutoItem(l.CodPro);
+        AbreEditaCotacao(*m_terminal, QStringLiteral("O"), produto, l.QtdMult, l.Qtd, l.PreVenda, l.Desconto,
+                         m_pesquisa->SegundoPrecoPermitido(), this);
+        Mostra();
+        // Back on the same line.
+        for (int i = 0; i < m_terminal->Linhas.size(); ++i)
+            if (m_terminal->Linhas[i].CodPro == l.CodPro) ui->dbgProdutos->setCurrentCell(i, 0);
+        ui->dbgProdutos->setFocus();
+    });
+}
+
+void TfrmTerminalVendas::ExcluiLinhaAtual() {
+    const int r = ui->dbgProdutos->currentRow();
+    if (r < 0 || r >= m_terminal->Linhas.size()) return;
+    if (!Confirma(QStringLiteral("Deseja excluir o item?"))) return;
+    Executa([&] {
+        if (m_terminal->VerificaOrcamentoFechado()) return;
+        m_terminal->ExcluiLinha(m_terminal->Linhas[r].CodPro, UsuarioAtual);
+        Mostra();
+        ui->dbgProdutos->setCurrentCell(std::min(r, int(m_terminal->Linhas.size()) - 1), 0);
+        ui->dbgProdutos->setFocus();
+    });
+}
+
+TRegrasDescontoGeral TfrmTerminalVendas::RegrasDescontoGeral() const {
+    const TTerminalVendas& t = *m_terminal;
+    const TTotaisOrcamento totais = t.Totais();
+    TRegrasDescontoGeral r;
+    r.TotalProdutos = totais.Produtos;
+    r.ValorOrcamento = totais.ValorOrcamento;
+    if (t.CodCondPag)
+        r.CondicaoPermite =
+            ValorSQL(QStringLiteral("Select PermDescGeral From CondPag Where CodCondPag = ?"), {*t.CodCondPag}).toString() !=
+            QLatin1String("N");
+    r.SenhaDescontoGeral = cdsConfig().Texto(QStringLiteral("SENHADESCONTOGERAL")) == QLatin1String("S");
+    double v = 0;
+    r.DescontoGeralMax = TentaLerValor(cdsConfig().Texto(QStringLiteral("DESCONTOGERALMAX")), v) ? v : 0;
+    return r;
+}
+
+void TfrmTerminalVendas::AplicaDescontoGeral(const TResultadoDescontoGeral& r) {
+    if (!r.Alterou) return;
+    TTerminalVendas& t = *m_terminal;
+    double p = 0;
+    t.DescontoGeral = TentaLerValor(m_desconto.Percentual, p) ? p : 0;
+    t.CabecalhoAlterado = true;
+    if (!r.Auditoria.isEmpty()) GravaAuditoria(r.UsuarioAuditoria, QStringLiteral("ORCAMENTOS"), r.Auditoria);
+    const QString perc = m_desconto.Percentual, valor = m_desconto.Valor;
+    Mostra();
+    // The texts the rules left, as typed ("12,35"), rather than redrawn from the stored percentage.
+    ui->edtDescontoPerc->setText(perc);
+    ui->edtDescontoValor->setText(valor);
+    m_desconto.Percentual = m_desconto.EntradaPercentual = perc;
+    m_desconto.Valor = m_desconto.EntradaValor = valor;
+}
+
+void TfrmTerminalVendas::SaiDescontoGeral(bool doPercentual) {
+    if (m_mostrando || m_terminal->SomenteLeitura) return;
+    Executa([&] {
+        m_desconto.Percentual = ui->edtDescontoPerc->text();
+        m_desconto.Valor = ui->edtDescontoValor->text();
+        AplicaDescontoGeral(vendas::SaiDescontoGeral(m_desconto, doPercentual, RegrasDescontoGeral(), m_terminal->Autorizador));
+    });
+}
+
+void TfrmTerminalVendas::btnVendaTotalClick() {
+    if (m_terminal->SomenteLeitura || !ui->edtDescontoValor->isEnabled()) return;
+    Executa([&] {
+        m_desconto.Percentual = ui->edtDescontoPerc->text();
+        m_desconto.Valor = ui->edtDescontoValor->text();
+        ui->edtDescontoValor->setFocus();
+        AplicaDescontoGeral(VendaPeloTotal(m_desconto, RegrasDescontoGeral(), m_terminal->Autorizador));
+    });
 }

@@ -3,6 +3,7 @@
 // all from the keyboard (F1-F12, Esc). The quote's state and every read and write live in
 // orv::vendas::TTerminalVendas; this window shows it and turns keys into calls.
 #include "sales/TerminalVendas.h"
+#include "sales/TotaisVenda.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -58,6 +59,14 @@ private:
     bool VendedorEClienteInformados();
     bool AntesDeTeclaDeItens();
     bool EditaItem(orv::TProdutoPesquisa& linha, double quantidade);
+    // The quote's lines and general discount (item editor, deletion, discount fields).
+    void EditaLinhaAtual();
+    void ExcluiLinhaAtual();
+    void SaiDescontoGeral(bool doPercentual);
+    void btnVendaTotalClick();
+    orv::vendas::TRegrasDescontoGeral RegrasDescontoGeral() const;
+    void AplicaDescontoGeral(const orv::vendas::TResultadoDescontoGeral& r);
+    orv::vendas::TDescontoGeral m_desconto;
 
     std::unique_ptr<orv::vendas::TTerminalVendas> m_terminal;
     std::unique_ptr<orv::TTerminalPesquisa> m_pesquisa;

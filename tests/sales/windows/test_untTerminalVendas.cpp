@@ -5,6 +5,7 @@
 #include "partners/Autorizacao.h"
 #include "sales/TerminalTeste.h"
 #include "partners/windows/untSelecionaCliente.h"
+#include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -93,10 +94,19 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
                 << NomeFoco().toStdString();
             Tecla(Qt::Key_Return);
             EXPECT_TRUE(p->isVisible());
+            // Back from the item editor once the search has the keyboard again.
+            EXPECT_TRUE(Espera([&] { return p->isActiveWindow() && QApplication::focusWidget(); }));
             Tecla(Qt::Key_Escape);   // clears the results
             Tecla(Qt::Key_Escape);   // leaves
         },
         QStringLiteral("pesquisa de produtos"));
+    // Enter on the product opens the item editor over the search; Alt+C takes it as it comes.
+    roteiro.Quando<TfrmEditaCotacao>(
+        [](TfrmEditaCotacao*) {
+            EXPECT_EQ(NomeFoco(), "mseQuantidade");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        QStringLiteral("edita cotação"));
     Tecla(Qt::Key_F12);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs)) << roteiro.Pendentes().toStdString();
     auto* grade = Controle<QTableWidget>(t, "dbgProdutos");
