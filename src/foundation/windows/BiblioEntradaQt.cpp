@@ -103,9 +103,14 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusOut)
+        // Only when the user leaves the field: a dialog or another window taking the activation
+        // leaves it where it was, and a message shown now would stack on that dialog.
+        const auto razao = ev->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(ev)->reason() : Qt::OtherFocusReason;
+        if (ev->type() == QEvent::FocusOut && razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
             if (auto* e = qobject_cast<QLineEdit*>(o); e && !e->isReadOnly()) {
-                const QString novo = m_f(e->text());
+                // A masked edit's text() drops the unfilled positions ("5//"); what the user sees
+                // keeps every character in its place ("5_/__/____").
+                const QString novo = m_f(e->inputMask().isEmpty() ? e->text() : e->displayText());
                 if (novo != e->text()) e->setText(novo);
             }
         return false;
@@ -117,6 +122,9 @@ private:
 }  // namespace
 
 void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa) {
+    // Once per edit: a second completion would ask its questions twice.
+    if (Edit->property("orvCompletaAoSair").toBool()) return;
+    Edit->setProperty("orvCompletaAoSair", true);
     Edit->installEventFilter(new TCompletaAoSair(Edit, std::move(Completa)));
 }
 
