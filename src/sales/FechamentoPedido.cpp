@@ -113,6 +113,7 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     }
 
     const bool ordemServico = p.Tipo == QLatin1Char('S');
+    const QString terminal = NomeComputadorCatalogo();
     for (const TLinhaFechamento& l : p.Linhas) {
         // Cost as the line stands now: the product's, or the free-form text's own.
         ExecutaSQL(QStringLiteral("Insert Into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus, PrecoInf, "
@@ -129,10 +130,14 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
                        {codPed, p.CodOrc, l.CodPro}, db);
         Etapa(falha, "PEDIDOSITENS");
         if (ordemServico) continue;
-        // The product row is locked by the movement's read, then changed by one conditional update:
-        // enough stock, or negative stock allowed, or released for this line; never while the
-        // product is locked for editing, so a product window saved later cannot undo the sale.
-        MovimentaEstoque(l.CodPro, QStringLiteral("VENDA PV ") + numero, -l.Qtd, db);
+        // The product row is taken first (the lock order of every stock writer) by an update that
+        // changes nothing: another terminal's sale of the same product committed meanwhile shows
+        // here as an update conflict, before the product's triggers act on a stale stock figure,
+        // and the whole closing starts again. Then one conditional update changes the stock only
+        // with enough of it, or negative stock allowed, or a release for this line; never while
+        // the product is locked for editing, so a product window saved later cannot undo the sale.
+        // The movement follows, from the stock that update found.
+        ExecutaSQL(QStringLiteral("Update Produtos Set Estoque = Estoque Where CodPro = ?"), {l.CodPro}, db);
         QString sql = QStringLiteral("Update Produtos Set Estoque = Coalesce(Estoque, 0) - ? Where CodPro = ? "
                                      "And TravaProd Is Distinct From 'S'");
         QVariantList valores{l.Qtd, l.CodPro};
@@ -140,8 +145,20 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
             sql += QStringLiteral(" And (Coalesce(Estoque, 0) >= ? Or PermiteNeg Is Distinct From 'N')");
             valores << l.Qtd;
         }
+        sql += QStringLiteral(" Returning Old.Estoque, New.CodPro");
         QSqlQuery est = ExecutaSQL(sql, valores, db);
-        if (est.numRowsAffected() != 1) RecusaEstoqueLinha(l, db);
+        // With no row changed the engine still answers one line, all NULL.
+        if (!est.next() || est.value(1).isNull()) {
+            est.finish();
+            RecusaEstoqueLinha(l, db);
+        }
+        const double antes = est.value(0).isNull() ? 0.0 : est.value(0).toDouble();
+        est.finish();
+        ExecutaSQL(QStringLiteral("Insert Into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAtual, QtdAnterior, "
+                                  "Usuario, Terminal) Values (?, Gen_ID(Gen_ProdutosMov, 1), ?, ?, ?, ?, ?, ?, ?)"),
+                   {l.CodPro, hoje, QStringLiteral("VENDA PV ") + numero, -l.Qtd, antes - l.Qtd, antes, UsuarioAtual,
+                    terminal},
+                   db);
         Etapa(falha, "ESTOQUE");
     }
 

@@ -22,6 +22,7 @@ struct TOpcoesPedido {
     QString Cabecalho;              // CONFIG.CABECALHOPV
     bool AssinaturaCliente = true;  // CONFIG.IMPCLIENTEPV 0
     QString Msg1, Msg2;             // CONFIG.MSG1, CONFIG.MSG2
+    QString TipoPV;                 // the layout code; null: CONFIG.TIPOPV
     static TOpcoesPedido DaConfiguracao();
 };
 
@@ -36,6 +37,10 @@ void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString&
 // for the caller to close. Errors abandon the report and come back as EOrvalis
 // "Erro ao gerar pedido!\r\n" + the reason.
 void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+
+// "Meia folha" (also service orders), or "Duas vias": the same twice on one page of 68 lines.
+void MontaMeiaFolha(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, bool duasVias,
+                    QSqlDatabase db = zcnOrvalis());
 
 // Prints (on `impressora`, chosen by the caller, with `vias` copies) or previews the order.
 void ImprimePedido(int codPed, const TOpcoesPedido& o, bool visualizar, const QString& impressora, int vias,

@@ -380,7 +380,7 @@ TEST_F(FechamentoConcorrenteDb, UltimaUnidadeEmDoisTerminais) {
         const TPedidoFechamento a = Orcamento(1, {{kProdA, 1, 100}});
         const TPedidoFechamento b = Orcamento(2, {{kProdA, 1, 100}}, 2, 11);
         int p1 = 0, p2 = 0;
-        const QString erro = FechaEmParalelo(a, b, "With Lock", p1, p2);
+        const QString erro = FechaEmParalelo(a, b, "Estoque = Estoque", p1, p2);
         EXPECT_GT(p1, 0);
         EXPECT_EQ(p2 > 0, c.segundoFecha) << erro.toStdString();
         if (!c.segundoFecha) {

@@ -50,27 +50,43 @@ protected:
     }
 };
 
-TEST_F(ImpressaoPedidoDb, FolhaInteira) {
+TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
     const struct {
         const char* caso;
+        const char* tipoPV;
         const char* muda;
         const char* golden;
+        bool parcelas;
     } casos[] = {
-        {"pedido com parcelas", "", "sales/pedido_folha_inteira.txt"},
+        {"pedido com parcelas", "I", "", "sales/pedido_folha_inteira.txt", true},
         // An order whose total is 0 still prints: the cashier's share is not divided by it.
-        {"total zero", "Update Pedidos Set TotalPed = 0, VlrDescTr = 5 Where CodPed = 1234", "sales/pedido_total_zero.txt"},
+        {"total zero", "X", "Update Pedidos Set TotalPed = 0, VlrDescTr = 5 Where CodPed = 1234", "sales/pedido_total_zero.txt", true},
+        {"meia folha de ordem de servico", "M",
+         "Update Pedidos Set TotalPed = 216, VlrDescTr = 0, CodVeiculo = 1, Km = 45000, TipoEntrega = 'E', "
+         "ObsImpressao = 'CONFERIR OLEO' Where CodPed = 1234",
+         "sales/pedido_meia_folha.txt", false},
+        {"duas vias", "D", "", "sales/pedido_duas_vias.txt", false},
     };
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (1, 'GOL 1.0')");
+    ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, AnoFabr, AnoModelo, CidPlaca, CodUFPlaca, CodCli) "
+               "values (1, 'ABC1D23', 1, 2015, 2016, 'PORTO ALEGRE', 'RS', 10)");
+    ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc) values (500, 1, 10, 'S')");
+    ExecutaSQL("Update Pedidos Set CodOrc = 500 Where CodPed = 1234");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
+               "values (1234, 1, 'TROCA DE OLEO E FILTRO', 1, 45, 45, 0, 'N')");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         if (*c.muda) ExecutaSQL(c.muda);
-        const auto doc = MontaPedido(1234, Opcoes());
+        TOpcoesPedido o = Opcoes();
+        o.TipoPV = c.tipoPV;
+        const auto doc = MontaPedido(1234, o);
         ASSERT_TRUE(doc);
         ASSERT_EQ(doc->QuantidadePaginas(), 1);
         const QString pagina = doc->TextoPagina(0);
         EXPECT_FALSE(pagina.contains("nan", Qt::CaseInsensitive) || pagina.contains("inf", Qt::CaseInsensitive));
         // Instalments by due date: 20/07 before 19/08 before 18/09.
         const int a = int(pagina.indexOf("20/07/2026")), b = int(pagina.indexOf("19/08/2026")), d = int(pagina.indexOf("18/09/2026"));
-        EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
+        if (c.parcelas) EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
     }
