@@ -473,6 +473,139 @@ void MontaMeiaFolha(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, b
     }
 }
 
+// "Sem desconto": net prices, every discount folded into the unit price, amounts kept to 1/10000.
+void MontaSemDesconto(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {
+    const auto r4 = [](double v) { return Arredonda(v, 4); };
+    try {
+        TLeituraSQL c(QStringLiteral(
+                          "Select C.CodCli, C.NomeCli, C.EndCli, C.NumEndCli, C.ComplEndCli, C.BairroCli, CI.DescCidade, CI.UF, "
+                          "C.IECli, C.CNPJCli, C.CPFCli, C.CEPCli, C.Tel1Cli, C.Categoria, V.NomeVen, CP.DesCondPag, F.DesFinal, "
+                          "P.Cancelado, Coalesce(P.ValFrete, 0), Coalesce(P.ValDespAce, 0), Coalesce(P.Desconto, 0), P.Data, "
+                          "P.Hora, Coalesce(P.TotalPed, 0), Coalesce(P.TotalItens, 0) "
+                          "From Pedidos P Join Clientes C On C.CodCli = P.CodCli Join Vendedores V On V.CodVen = P.CodVen "
+                          "Join CondPag CP On CP.CodCondPag = P.CodCondPag Join Finalizadoras F On F.CodFinal = P.CodFinal "
+                          "Left Join Cidades CI On CI.CodCidade = C.CodCidade Where P.CodPed = ?"),
+                      {codPed}, db);
+        if (!c.Proxima()) throw EOrvalis(QStringLiteral("Pedido %1 não encontrado!").arg(codPed));
+        const int codCli = c.Inteiro(0);
+        const QString nome = c.Texto(1);
+        const bool cancelado = c.Texto(17) == QLatin1String("S");
+        const double frete = c.Real(18), despesas = c.Real(19), descontoGeral = c.Real(20);
+        const double totalPed = c.Real(23), totalItens = c.Real(24);
+        const QString numero = CompletaTexto(1, 7, QString::number(codPed), QStringLiteral("0"));
+
+        const TConfigImpressao pedida = rdp.Config;
+        rdp.Config = ConfigPedido();
+        rdp.Config.Preview = pedida.Preview;
+        rdp.Config.Impressora = pedida.Impressora;
+        rdp.Config.NumerodeCopias = pedida.NumerodeCopias;
+        rdp.Abre();
+        TSaida out{rdp, false};
+        TPaginaDupla pg{out};
+        pg.Quebra = QStringLiteral(" ***  CLIENTE: %1 - %2 *** PEDIDO %3").arg(codCli).arg(nome.left(40)).arg(codPed);
+        int& L = pg.Linha;
+        out.Estilo(L, 1, o.Cabecalho, Snegrito);
+        out.Estilo(L, 86, QStringLiteral("PV.") + numero, Snegrito);
+        ++L;
+        out.Estilo(L, 1, QStringLiteral("CLIENTE: %1 - %2").arg(codCli).arg(nome.left(40)), Snegrito);
+        out.Imprime(L, 60, DocumentoCliente(c.Texto(9), c.Texto(10)));
+        out.Imprime(L, 86, c.Data(21).toString(QStringLiteral("dd/MM/yyyy")));
+        ++L;
+        out.Imprime(L, 1, (QStringLiteral("ENDERECO: ") + c.Texto(2) + QLatin1Char(' ') + c.Texto(3) + c.Texto(4)).left(55));
+        out.Imprime(L, 60, QStringLiteral("IE: ") + c.Texto(8));
+        ++L;
+        out.Imprime(L, 1, QStringLiteral("BAIRRO:    ") + c.Texto(5));
+        out.Imprime(L, 86, c.Valor(22).toTime().toString(QStringLiteral("HH:mm")));
+        ++L;
+        out.Imprime(L, 1, QStringLiteral("CIDADE:    ") + c.Texto(6));
+        out.Imprime(L, 43, QStringLiteral("ESTADO: ") + c.Texto(7));
+        out.Imprime(L, 55, QStringLiteral("FONE: ") + c.Texto(12));
+        ++L;
+        out.Imprime(L, 1, QStringLiteral("CEP: ") + c.Texto(11));
+        out.Estilo(L, 20, QStringLiteral("VENDEDOR:  ") + c.Texto(14), Snegrito);
+        if (cancelado) out.Imprime(L, 80, QStringLiteral("CANCELADO"));
+        ++L;
+        out.Imprime(L, 1, QStringLiteral("FORMA PAG: ") + c.Texto(15));
+        out.Imprime(L, 43, QStringLiteral("FINALIZADORA: ") + c.Texto(16));
+        ++L;
+        out.Imprime(L, 1, QString(96, QLatin1Char('-')));
+        c.Fecha();
+
+        static const char* const ordens[] = {"Order By P.CodProFabr", "Order By D.DescDescPro", "Order By P.Local", ""};
+        TLeituraSQL it(QStringLiteral("Select P.Local, I.CodPro, P.ReferenciaInterna, P.CodProFabr, FB.DesFabr, D.DescDescPro, "
+                                      "I.Qtd, I.PreVenda, Coalesce(I.Desconto, 0) From PedidosItens I "
+                                      "Join Produtos P On P.CodPro = I.CodPro Left Join DescProd D On D.CodDescPro = P.CodDescPro "
+                                      "Left Join Fabricantes FB On FB.CodFabr = P.CodFabr Where I.CodPed = ? ") +
+                           QString::fromLatin1(ordens[qBound(0, o.OrdemItens, 3)]),
+                       {codPed}, db);
+        double soma = 0, ultimoTotal = 0;
+        int ultimaLinha = 0, ultimaPagina = 0;
+        bool cabecalhoItens = false;
+        while (it.Proxima()) {
+            if (!cabecalhoItens) {
+                cabecalhoItens = true;
+                L += 2;
+                out.Imprime(L - 1, 1, QStringLiteral("LOCAL   ") +
+                                          (o.ReferenciaInterna ? QStringLiteral("REF.FABR.") : QStringLiteral("COD.INT. ")) +
+                                          QStringLiteral("    N FABR         FABRICANTE  DESCRICAO                QTD PR.VENDA     TOTAL"));
+                out.Imprime(L, 1, QString(96, QLatin1Char('-')));
+                ++L;
+            }
+            out.Imprime(L, 1, it.Texto(0).left(7));
+            out.Imprime(L, 9, (o.ReferenciaInterna ? it.Texto(2) : it.Texto(1)).left(8));
+            if (o.MostrarCodFabr) out.Imprime(L, 22, it.Texto(3).left(14));
+            out.Imprime(L, 37, it.Texto(4).left(10));
+            out.Imprime(L, 49, it.Texto(5).left(21));
+            const double qtd = it.Real(6);
+            double u = r4(it.Real(7) - it.Real(7) * it.Real(8) / 100.0);
+            u = r4(u * (1 - descontoGeral / 100.0));
+            ultimoTotal = r4(qtd * u);
+            out.Valor(L, 70, QStringLiteral("###0.00"), qtd);
+            out.Valor(L, 79, QStringLiteral("###0.00"), u);
+            out.Valor(L, 89, QStringLiteral("###0.00"), qtd * u);
+            soma += ultimoTotal;
+            ultimaLinha = L;
+            ultimaPagina = pg.Pagina;
+            pg.ProximaItem();
+        }
+        it.Fecha();
+        // What the cents of the lines left out is put on the last line, so the lines add up to
+        // the order's items total.
+        const double resto = r4(totalItens * (1 - descontoGeral / 100.0) - soma);
+        if (resto > 0 && ultimaLinha > 0 && ultimaPagina == pg.Pagina)
+            out.Valor(ultimaLinha, 89, QStringLiteral("###0.00"), ultimoTotal + resto);
+
+        if (L < 23) L = 23;
+        else if (L > 23) pg.Nova();
+        out.Imprime(L, 1, QString(96, QLatin1Char('-')));
+        pg.ProximaRodape(30);
+        out.Imprime(L, 76, QStringLiteral("Tot. Itens  ") + FormataAlinhado(QStringLiteral("####0.00"), soma));
+        pg.ProximaRodape(30);
+        pg.ProximaRodape(30);
+        out.Imprime(L, 87, QStringLiteral("_________"));
+        pg.ProximaRodape(30);
+        out.Imprime(L, 40, QStringLiteral("Desp.Acessória:"));
+        out.Valor(L, 55, QStringLiteral("#####0.00"), despesas);
+        out.Imprime(L, 65, QStringLiteral("Frete:"));
+        out.Valor(L, 71, QStringLiteral("#####0.00"), frete);
+        out.Valor(L, 87, QStringLiteral("#####0.00"), totalPed + despesas + frete);
+        pg.ProximaRodape(30);
+        out.Imprime(L, 1, o.Observacao);
+        pg.ProximaRodape(31);
+        out.Imprime(L, 1, o.Msg1);
+        pg.ProximaRodape(31);
+        out.Imprime(L, 1, o.Msg2);
+        if (!cancelado && L + 2 <= rdp.TamanhoQteLinhas()) out.Imprime(L + 2, 1, o.TipoEntregaTexto);
+        if (o.AssinaturaCliente && L < rdp.TamanhoQteLinhas()) {
+            out.Imprime(L, 56, QString(40, QLatin1Char('-')));
+            out.Imprime(L + 1, 56, nome.left(40));
+        }
+    } catch (const EOrvalis& e) {
+        if (rdp.Aberto()) rdp.Aborta();
+        throw EOrvalis(QStringLiteral("Erro ao imprimir o pedido!\r\n") + e.Mensagem());
+    }
+}
+
 // The layout of CONFIG.TIPOPV, laid into rdp (open, for the caller to close).
 void MontaLayout(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {
     TConfig& c = cdsConfig();
@@ -480,6 +613,7 @@ void MontaLayout(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSql
     const QString tipo = o.TipoPV.isNull() ? c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper() : o.TipoPV;
     if (tipo == QLatin1String("M")) MontaMeiaFolha(rdp, codPed, o, false, db);
     else if (tipo == QLatin1String("D")) MontaMeiaFolha(rdp, codPed, o, true, db);
+    else if (tipo == QLatin1String("S")) MontaSemDesconto(rdp, codPed, o, db);
     else MontaFolhaInteira(rdp, codPed, o, db);
 }
 

@@ -66,6 +66,9 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
          "ObsImpressao = 'CONFERIR OLEO' Where CodPed = 1234",
          "sales/pedido_meia_folha.txt", false},
         {"duas vias", "D", "", "sales/pedido_duas_vias.txt", false},
+        // The lines at net prices add up to 222,30 while the items total less the order's 10 %
+        // comes to 222,31: the last line takes the missing cent.
+        {"sem desconto", "S", "Update Pedidos Set TotalItens = 247.0112 Where CodPed = 1234", "sales/pedido_sem_desconto.txt", false},
     };
     ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (1, 'GOL 1.0')");
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, AnoFabr, AnoModelo, CidPlaca, CodUFPlaca, CodCli) "

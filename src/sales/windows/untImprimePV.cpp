@@ -10,6 +10,8 @@
 #include "ui_untImprimePV.h"
 
 #include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShowEvent>
 
 using namespace orv;
@@ -56,6 +58,13 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     connect(ui->btnVisualizarPV, &QPushButton::clicked, this, [this] { btnVisualizarPVClick(); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnPadrao, &QPushButton::clicked, this, [this] { btnPadraoClick(); });
+    // The printer setup: the printer chosen there names the field beside the button.
+    for (auto [botao, campo] : {std::pair{ui->btnDefineImpPV, ui->mseImpPV}, std::pair{ui->btnDefineImpSep, ui->mseImpSep}})
+        connect(botao, &QPushButton::clicked, this, [this, campo = campo] {
+            QPrinter impressora;
+            QPrintDialog d(&impressora, this);
+            if (d.exec() == QDialog::Accepted) campo->setText(impressora.printerName().toUpper());
+        });
     connect(ui->btnSeparacao, &QPushButton::clicked, this,
             [] { MostraAviso(QStringLiteral("Folha de separação indisponível nesta versão.")); });
     try {
