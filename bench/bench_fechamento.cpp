@@ -121,6 +121,7 @@ void PrimeiraPagina(benchmark::State& state) {
         const int codPed = GravaPedido(NovoOrcamento(db), TConfigFechamento(), db);
         TOpcoesPedido o;
         o.Cabecalho = QStringLiteral("AUTO PECAS");
+        o.TipoPV = QStringLiteral("I");
         benchmark::DoNotOptimize(MontaPedido(codPed, o, db));
         std::vector<double> ms;
         for (auto _ : state) {

@@ -608,9 +608,12 @@ void MontaSemDesconto(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o,
 
 // The layout of CONFIG.TIPOPV, laid into rdp (open, for the caller to close).
 void MontaLayout(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {
-    TConfig& c = cdsConfig();
-    if (!c.Carregado()) c.Carrega();
-    const QString tipo = o.TipoPV.isNull() ? c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper() : o.TipoPV;
+    QString tipo = o.TipoPV;
+    if (tipo.isNull()) {
+        TConfig& c = cdsConfig();
+        if (!c.Carregado()) c.Carrega();
+        tipo = c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper();
+    }
     if (tipo == QLatin1String("M")) MontaMeiaFolha(rdp, codPed, o, false, db);
     else if (tipo == QLatin1String("D")) MontaMeiaFolha(rdp, codPed, o, true, db);
     else if (tipo == QLatin1String("S")) MontaSemDesconto(rdp, codPed, o, db);
