@@ -194,6 +194,8 @@ public:
     // Asks a supervisor for a right of module 1 (the window installs the dialog); the authorising user.
     TAutorizador Autorizador;
 
+    QSqlDatabase Banco() const { return m_db; }
+
 private:
     void AplicaSelecaoCliente();
     void SugereFormaPagamento(int codCli);

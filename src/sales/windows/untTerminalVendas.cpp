@@ -16,6 +16,8 @@
 #include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
+#include "sales/FechamentoPedido.h"
+#include "sales/windows/untImprimePV.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -105,6 +107,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     connect(ui->btnRestauraOrc, &QPushButton::clicked, this, [this] { btnRestauraOrcClick(); });
     connect(ui->btnExcluiTodosOrc, &QPushButton::clicked, this, [this] { btnExcluiTodosOrcClick(); });
     connect(ui->btnImprimeOrcamento, &QPushButton::clicked, this, [this] { btnImprimeOrcamentoClick(); });
+    connect(ui->btnFechaPedido, &QPushButton::clicked, this, [this] { btnFechaPedidoClick(); });
     connect(ui->btnSelecionaCondPag, &QPushButton::clicked, this, [this] { btnSelecionaCondPagClick(); });
     connect(ui->btnPesquisaCliente, &QPushButton::clicked, this, [this] { PesquisaCliente(); });
     connect(ui->btnSair, &QPushButton::clicked, this, [this] {
@@ -469,6 +472,41 @@ void TfrmTerminalVendas::btnImprimeOrcamentoClick() {
     MostraInformacao(QStringLiteral("Impressão de orçamento indisponível nesta versão."));
 }
 
+void TfrmTerminalVendas::btnFechaPedidoClick() {
+    if (!ui->btnFechaPedido->isEnabled()) return;
+    Executa([&] {
+        LeCabecalho();
+        ui->pgcTerminal->setCurrentIndex(0);
+        ui->btnFechaPedido->setEnabled(false);
+        struct Reabilita {
+            QPushButton* b;
+            ~Reabilita() { b->setEnabled(true); }
+        } reabilita{ui->btnFechaPedido};
+        const int codCli = m_terminal->CodCli;
+        const QString entrega = m_terminal->TipoEntrega;
+        const TResultadoFechamento r = FechaPedido(*m_terminal);
+        if (r.CodPed) {
+            ImprimePedidoFechado(r.CodPed, entrega, TConfigFechamento::Le().NViasPV, this);
+        } else if (r.JaFechado) {
+            // The quote went elsewhere: a fresh one for the same customer.
+            const std::optional<int> padrao = m_terminal->Config.ClientePadrao;
+            m_terminal->Config.ClientePadrao = codCli;
+            m_terminal->CabecalhoAlterado = false;
+            m_terminal->NovoOrcamento();
+            m_terminal->Config.ClientePadrao = padrao;
+        } else {
+            if (!r.Foco.isEmpty()) {
+                ui->pgcTerminal->setCurrentIndex(r.PaginaServicos ? 1 : 0);
+                if (auto* w = findChild<QWidget*>(r.Foco)) w->setFocus();
+            }
+            return;
+        }
+        if (r.CodPed) m_terminal->NovoOrcamento();
+        Mostra();
+        ui->edtObs->setFocus();
+    });
+}
+
 void TfrmTerminalVendas::btnSelecionaCondPagClick() {
     Executa([&] {
         if (!AntesDeTeclaDeItens()) return;
@@ -563,7 +601,7 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F5: btnImprimeOrcamentoClick(); return;
     case Qt::Key_F7: btnSelecionaCondPagClick(); return;
     case Qt::Key_F8:
-        if (ui->btnFechaPedido->isEnabled()) Executa([&] { m_terminal->VerificaOrcamentoFechado(); });
+        btnFechaPedidoClick();
         return;
     case Qt::Key_F9:
         if (!m_terminal->TemVendedor()) {

@@ -32,6 +32,7 @@ public:
     void btnRestauraOrcClick();
     void btnExcluiTodosOrcClick();
     void btnImprimeOrcamentoClick();
+    void btnFechaPedidoClick();
     void btnSelecionaCondPagClick();
     void PesquisaCliente();
     void PesquisaProduto();

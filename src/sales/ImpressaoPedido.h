@@ -1,0 +1,58 @@
+#pragma once
+// Printing a sales order on the text printer: saving the delivery kind and the printed note, and
+// the order layouts. Layouts read the order from the database and place it line by line.
+//
+//   TOpcoesPedido o;                   // the print window's fields
+//   auto doc = MontaPedido(123, o);    // the pages, for the preview or the printer
+#include "foundation/Conexao.h"
+#include "platform/ImpressoraTexto.h"
+
+#include <QString>
+#include <memory>
+
+namespace orv::vendas {
+
+// The print window's choices that the layouts read.
+struct TOpcoesPedido {
+    QString Observacao;             // printed note (PEDIDOS.OBSIMPRESSAO)
+    QString TipoEntregaTexto;       // "Entregar", "Cliente Retira" or empty
+    bool ReferenciaInterna = false; // "Código Impressão": the internal reference instead of the code
+    int OrdemItens = 3;             // 0 manufacturer's reference, 1 description, 2 location, 3 as stored
+    bool MostrarCodFabr = true;
+    QString Cabecalho;              // CONFIG.CABECALHOPV
+    bool AssinaturaCliente = true;  // CONFIG.IMPCLIENTEPV 0
+    QString Msg1, Msg2;             // CONFIG.MSG1, CONFIG.MSG2
+    QString TipoPV;                 // the layout code; null: CONFIG.TIPOPV
+    static TOpcoesPedido DaConfiguracao();
+};
+
+// Writes the order's delivery kind ('E', 'C' or null) and printed note, in a transaction of its own,
+// while the order is not cancelled. A database error is thrown with a Portuguese message: the
+// caller stops the print instead of printing what was not saved.
+void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao,
+                     QSqlDatabase db = zcnOrvalis());
+
+// The layout "Folha inteira" (also every code without a layout of its own) laid into `rdp`, which
+// is opened here with the order page and the caller's preview, printer and copies, and left open
+// for the caller to close. Errors abandon the report and come back as EOrvalis
+// "Erro ao gerar pedido!\r\n" + the reason.
+void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+
+// "Meia folha" (also service orders), or "Duas vias": the same twice on one page of 68 lines.
+void MontaMeiaFolha(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, bool duasVias,
+                    QSqlDatabase db = zcnOrvalis());
+
+// Prints (on `impressora`, chosen by the caller, with `vias` copies) or previews the order.
+void ImprimePedido(int codPed, const TOpcoesPedido& o, bool visualizar, const QString& impressora, int vias,
+                   QSqlDatabase db = zcnOrvalis());
+
+// The printer configuration of orders: 33 lines of 96 columns at 12 characters per inch.
+TConfigImpressao ConfigPedido();
+
+// The pages of the order in the layout of CONFIG.TIPOPV, without preview or printer.
+std::shared_ptr<TDocumentoTexto> MontaPedido(int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+
+// After the closing: the message when the order was saved but could not be printed.
+QString MensagemFalhaImpressao(int codPed, const QString& motivo);
+
+}  // namespace orv::vendas

@@ -1,0 +1,186 @@
+#include "sales/windows/untImprimePV.h"
+
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "platform/ImpressoraTexto.h"
+#include "sales/ImpressaoPedido.h"
+#include "shell/ArquivosLocais.h"
+#include "ui_untImprimePV.h"
+
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QShowEvent>
+
+using namespace orv;
+using namespace orv::vendas;
+
+namespace {
+
+// The first printer whose name contains the typed text, compared in upper case; empty (the
+// default printer) when the text is blank or matches none.
+QString ImpressoraPorNome(const QString& texto) {
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty()) return {};
+    for (const QString& nome : ImpressorasDisponiveis())
+        if (nome.toUpper().contains(t)) return nome;
+    return {};
+}
+
+}  // namespace
+
+TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmImprimePV) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmImprimePV"));
+    for (QWidget* w : {static_cast<QWidget*>(ui->mseObservacao), static_cast<QWidget*>(ui->mseImpPV),
+                       static_cast<QWidget*>(ui->mseImpSep)})
+        w->installEventFilter(this);
+    for (QLineEdit* e : {ui->mseObservacao, ui->mseImpPV, ui->mseImpSep})
+        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+        });
+    setTabOrder(ui->mseObservacao, ui->cbbTipoEntrega);
+    setTabOrder(ui->cbbTipoEntrega, ui->cbbCodImpressao);
+    setTabOrder(ui->cbbCodImpressao, ui->cbbOrdemItens);
+    setTabOrder(ui->cbbOrdemItens, ui->cbbMostrarCodFabr);
+    setTabOrder(ui->cbbMostrarCodFabr, ui->mseImpPV);
+    setTabOrder(ui->mseImpPV, ui->mseImpSep);
+    setTabOrder(ui->mseImpSep, ui->btnImprimirPV);
+    setTabOrder(ui->btnImprimirPV, ui->btnVisualizarPV);
+    setTabOrder(ui->btnVisualizarPV, ui->btnCancelar);
+    setTabOrder(ui->btnCancelar, ui->btnSeparacao);
+    ui->cbbOrdemItens->setCurrentIndex(3);
+    connect(ui->btnImprimirPV, &QPushButton::clicked, this, [this] { btnImprimirPVClick(); });
+    connect(ui->btnVisualizarPV, &QPushButton::clicked, this, [this] { btnVisualizarPVClick(); });
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnPadrao, &QPushButton::clicked, this, [this] { btnPadraoClick(); });
+    // The printer setup: the printer chosen there names the field beside the button.
+    for (auto [botao, campo] : {std::pair{ui->btnDefineImpPV, ui->mseImpPV}, std::pair{ui->btnDefineImpSep, ui->mseImpSep}})
+        connect(botao, &QPushButton::clicked, this, [this, campo = campo] {
+            QPrinter impressora;
+            QPrintDialog d(&impressora, this);
+            if (d.exec() == QDialog::Accepted) campo->setText(impressora.printerName().toUpper());
+        });
+    connect(ui->btnSeparacao, &QPushButton::clicked, this,
+            [] { MostraAviso(QStringLiteral("Folha de separação indisponível nesta versão.")); });
+    try {
+        CarregaPadroes(this);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
+
+TfrmImprimePV::~TfrmImprimePV() { delete ui; }
+
+void TfrmImprimePV::AtualizaSeparacao() { ui->btnSeparacao->setEnabled(!ui->mseImpSep->text().trimmed().isEmpty()); }
+
+void TfrmImprimePV::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    const QString pv = ImpressoraDoTipo(QStringLiteral("PV")), sep = ImpressoraDoTipo(QStringLiteral("SEPARACAO"));
+    if (!pv.isEmpty()) ui->mseImpPV->setText(pv);
+    if (!sep.isEmpty()) ui->mseImpSep->setText(sep);
+    AtualizaSeparacao();
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega();
+    NumVias = qMax(1, c.Inteiro(QStringLiteral("NVIASPV"), NumVias));
+    ui->lblNumPedido->setText(QStringLiteral("NÚMERO DO PEDIDO : P") + QString::number(CodPed));
+    ui->btnImprimirPV->setFocus();
+}
+
+bool TfrmImprimePV::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (k->key() == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmImprimePV::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            b->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool TfrmImprimePV::GravaEntregaObs() {
+    try {
+        vendas::GravaEntregaObs(CodPed, ui->cbbTipoEntrega->currentText(), ui->mseObservacao->text());
+        TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
+        return true;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+}
+
+static TOpcoesPedido Opcoes(const Ui::TfrmImprimePV* ui) {
+    TOpcoesPedido o = TOpcoesPedido::DaConfiguracao();
+    o.Observacao = ui->mseObservacao->text();
+    o.TipoEntregaTexto = ui->cbbTipoEntrega->currentText();
+    o.ReferenciaInterna = ui->cbbCodImpressao->currentIndex() == 1;
+    o.OrdemItens = ui->cbbOrdemItens->currentIndex() < 0 ? 3 : ui->cbbOrdemItens->currentIndex();
+    o.MostrarCodFabr = ui->cbbMostrarCodFabr->currentIndex() != 1;
+    return o;
+}
+
+void TfrmImprimePV::btnImprimirPVClick() {
+    if (!GravaEntregaObs()) return;
+    try {
+        ImprimePedido(CodPed, Opcoes(ui), false, ImpressoraPorNome(ui->mseImpPV->text()), NumVias);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    accept();
+}
+
+void TfrmImprimePV::btnVisualizarPVClick() {
+    if (!GravaEntregaObs()) return;
+    try {
+        ImprimePedido(CodPed, Opcoes(ui), true, QString(), 1);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmImprimePV::btnPadraoClick() {
+    try {
+        DefineImpressora(QStringLiteral("PV"), ui->mseImpPV->text().trimmed().left(30));
+        DefineImpressora(QStringLiteral("SEPARACAO"), ui->mseImpSep->text().trimmed().left(30));
+        GravaImpressoras();
+        SalvaPadroes(this);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    AtualizaSeparacao();
+}
+
+void ImprimePedidoFechado(int codPed, const QString& tipoEntrega, int vias, QWidget* parent) {
+    try {
+        TfrmImprimePV f(parent);
+        f.CodPed = codPed;
+        f.NumVias = vias;
+        f.ui->cbbTipoEntrega->setCurrentIndex(tipoEntrega == QLatin1String("E")   ? 0
+                                              : tipoEntrega == QLatin1String("C") ? 1
+                                                                                  : 2);
+        f.ui->cbbTipoEntrega->setEnabled(false);
+        f.exec();
+    } catch (const EOrvalis& e) {
+        MostraErro(MensagemFalhaImpressao(codPed, e.Mensagem()));
+    } catch (const std::exception& e) {
+        MostraErro(MensagemFalhaImpressao(codPed, QString::fromLocal8Bit(e.what())));
+    }
+}

@@ -1,0 +1,119 @@
+#include "TerminalTeste.h"
+
+#include "foundation/Erros.h"
+#include "sales/ImpressaoPedido.h"
+
+using namespace orv;
+using namespace orv::vendas;
+using orvteste::LojaVendasDb;
+
+namespace {
+
+// An order written with fixed dates and times, so that its pages can be compared byte by byte.
+class ImpressaoPedidoDb : public LojaVendasDb {
+protected:
+    void SetUp() override {
+        LojaVendasDb::SetUp();
+        if (IsSkipped()) return;
+        if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid()) ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
+        ExecutaSQL("Update Clientes Set EndCli = 'AV IPIRANGA', NumEndCli = '1200', BairroCli = 'AZENHA', CodCidade = 1, "
+                   "CEPCli = '90160093', Tel1Cli = '5133334444', CNPJCli = '12345678000195', IECli = '0960001234', "
+                   "Categoria = 'A' Where CodCli = 10");
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA DE IGNICAO', 1, 1, 0)");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (2, 'FILTRO DE OLEO', 1, 1, 0)");
+        ExecutaSQL("Update Produtos Set CodFabr = 1, CodDescPro = CodPro, Local = 'A-01-' || CodPro Where CodPro In (1, 2)");
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, "
+                   "ValFrete, ValDespAce, TotalPed, TotalItens) "
+                   "values (1234, 1, 10, 2, 2, '2026-06-20', '14:35:10', 'N', 10, 15, 0, 216, 240)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 1, 2, 110, 0)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 2, 1.5, 20, 10)");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat, CodPed) values (10, '1234', 231, 1234)");
+        // Written out of date order: the print must list them as they fall due.
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+                   "values (10, '1234', 1, '1234/A', 77, '2026-08-19')");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+                   "values (10, '1234', 2, '1234/B', 77, '2026-07-20')");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+                   "values (10, '1234', 3, '1234/C', 77, '2026-09-18')");
+    }
+    static TOpcoesPedido Opcoes() {
+        TOpcoesPedido o;
+        o.Cabecalho = "AUTO PECAS ORVALIS LTDA";
+        o.Observacao = "ENTREGAR PELA MANHA";
+        o.TipoEntregaTexto = "Entregar";
+        o.Msg1 = "OBRIGADO PELA PREFERENCIA";
+        o.Msg2 = "TROCAS EM ATE 7 DIAS";
+        return o;
+    }
+};
+
+TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
+    const struct {
+        const char* caso;
+        const char* tipoPV;
+        const char* muda;
+        const char* golden;
+        bool parcelas;
+    } casos[] = {
+        {"pedido com parcelas", "I", "", "sales/pedido_folha_inteira.txt", true},
+        // An order whose total is 0 still prints: the cashier's share is not divided by it.
+        {"total zero", "X", "Update Pedidos Set TotalPed = 0, VlrDescTr = 5 Where CodPed = 1234", "sales/pedido_total_zero.txt", true},
+        {"meia folha de ordem de servico", "M",
+         "Update Pedidos Set TotalPed = 216, VlrDescTr = 0, CodVeiculo = 1, Km = 45000, TipoEntrega = 'E', "
+         "ObsImpressao = 'CONFERIR OLEO' Where CodPed = 1234",
+         "sales/pedido_meia_folha.txt", false},
+        {"duas vias", "D", "", "sales/pedido_duas_vias.txt", false},
+        // The lines at net prices add up to 222,30 while the items total less the order's 10 %
+        // comes to 222,31: the last line takes the missing cent.
+        {"sem desconto", "S", "Update Pedidos Set TotalItens = 247.0112 Where CodPed = 1234", "sales/pedido_sem_desconto.txt", false},
+    };
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (1, 'GOL 1.0')");
+    ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, AnoFabr, AnoModelo, CidPlaca, CodUFPlaca, CodCli) "
+               "values (1, 'ABC1D23', 1, 2015, 2016, 'PORTO ALEGRE', 'RS', 10)");
+    ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc) values (500, 1, 10, 'S')");
+    ExecutaSQL("Update Pedidos Set CodOrc = 500 Where CodPed = 1234");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
+               "values (1234, 1, 'TROCA DE OLEO E FILTRO', 1, 45, 45, 0, 'N')");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (*c.muda) ExecutaSQL(c.muda);
+        TOpcoesPedido o = Opcoes();
+        o.TipoPV = c.tipoPV;
+        const auto doc = MontaPedido(1234, o);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->QuantidadePaginas(), 1);
+        const QString pagina = doc->TextoPagina(0);
+        EXPECT_FALSE(pagina.contains("nan", Qt::CaseInsensitive) || pagina.contains("inf", Qt::CaseInsensitive));
+        // Instalments by due date: 20/07 before 19/08 before 18/09.
+        const int a = int(pagina.indexOf("20/07/2026")), b = int(pagina.indexOf("19/08/2026")), d = int(pagina.indexOf("18/09/2026"));
+        if (c.parcelas) EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
+        const QByteArray texto = doc->TextoSimples().toUtf8();
+        EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+    }
+}
+
+TEST_F(ImpressaoPedidoDb, EntregaEObservacaoGravadasAntesDaImpressao) {
+    GravaEntregaObs(1234, "Cliente Retira", "  RETIRA NO BALCAO ");
+    EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 1234").toString(),
+              "C|RETIRA NO BALCAO");
+    GravaEntregaObs(1234, "", "");
+    EXPECT_TRUE(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").isNull());
+    // A cancelled order keeps what it had.
+    ExecutaSQL("Update Pedidos Set Cancelado = 'S', TipoEntrega = 'E' Where CodPed = 1234");
+    GravaEntregaObs(1234, "Cliente Retira", "X");
+    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+    // A database refusal stops the print with a message of ours.
+    ExecutaSQL("Update Pedidos Set Cancelado = 'N' Where CodPed = 1234");
+    try {
+        GravaEntregaObs(1234, "Entregar", QString(600, QLatin1Char('X')));
+        ADD_FAILURE() << "a note too long for its column was accepted";
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível gravar o tipo de entrega")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Closing the quote with F8 at the terminal and the order's print window that follows, as the seller
+// uses them.
+#include "platform/ImpressoraTexto.h"
+#include "sales/TerminalTeste.h"
+#include "sales/windows/untImprimePV.h"
+#include "sales/windows/untSelecionaVendedor.h"
+#include "sales/windows/untTerminalVendas.h"
+#include "support/JanelaTeste.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class ImprimePVJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaLojaVendas();
+        ExecutaSQL("Update Config Set ClientePadrao = 10, TemEntrSep = 'S', CabecalhoPV = 'AUTO PECAS ORVALIS', "
+                   "Msg1 = 'OBRIGADO PELA PREFERENCIA', NViasPV = 2");
+        orv::cdsConfig().Carrega();
+        orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+        QDir().mkpath(QStringLiteral("/tmp/fechamento"));
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        JanelaPrincipalDb::TearDown();
+    }
+    TfrmTerminalVendas* AbreTerminal() {
+        roteiro.Quando<TfrmSelecionaVendedor>(
+            [](TfrmSelecionaVendedor*) {
+                Digita("1");
+                Tecla(Qt::Key_Return);
+                Tecla(Qt::Key_Return);
+            },
+            QStringLiteral("seleção de vendedores"));
+        AbreMenu(QStringLiteral("mamTerminalVendas"));
+        return frmTerminalVendas;
+    }
+    bool Pronto(QWidget* t) const {
+        return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr && t && t->isActiveWindow();
+    }
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+};
+
+}  // namespace
+
+TEST_F(ImprimePVJanelaDb, F8FechaOPedidoEAJanelaDeImpressaoMostraOPedido) {
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    Controle<QComboBox>(t, "cbbTipoEntrega")->setCurrentIndex(0);   // "Entregar"
+    const int orc = t->Terminal().OrcamentoAtual;
+    ASSERT_NE(orc, 0);
+
+    int codPed = 0;
+    roteiro.Quando<TfrmImprimePV>(
+        [&](TfrmImprimePV* d) {
+            codPed = d->CodPed;
+            d->grab().save(QStringLiteral("/tmp/fechamento/imprimepv.png"));
+            EXPECT_LE(d->frameGeometry().width(), 1366);
+            EXPECT_LE(d->frameGeometry().height(), 768);
+            EXPECT_EQ(Controle<QLabel>(d, "lblNumPedido")->text(), QStringLiteral("NÚMERO DO PEDIDO : P%1").arg(d->CodPed));
+            EXPECT_FALSE(Controle<QComboBox>(d, "cbbTipoEntrega")->isEnabled());
+            EXPECT_EQ(Controle<QComboBox>(d, "cbbTipoEntrega")->currentText(), "Entregar");
+            EXPECT_EQ(d->NumVias, 2);
+            EXPECT_EQ(NomeFoco(), "btnImprimirPV");
+            Controle<QLineEdit>(d, "mseObservacao")->setFocus();
+            Digita("entregar pela manha");
+            Tecla(Qt::Key_V, Qt::AltModifier);   // preview: the window stays open
+            EXPECT_TRUE(QTest::qWaitFor([&] { return visto != nullptr; }, kLimiteEsperaMs))
+                << dialogos.Textos().join("|").toStdString();
+            EXPECT_TRUE(d->isVisible());
+            Tecla(Qt::Key_Escape);
+        },
+        QStringLiteral("impressão do PV"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja fechar pedido?");
+
+    // The order is saved with what the print window set, and printed in the preview.
+    EXPECT_EQ(ValorSQL("Select CodPed From Orcamentos Where CodOrc = ?", {orc}).toInt(), codPed);
+    EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao || '|' || Fase From Pedidos Where CodPed = ?", {codPed}).toString(),
+              "E|ENTREGAR PELA MANHA|AS");
+    EXPECT_NEAR(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 3, 1e-9);
+    ASSERT_TRUE(visto);
+    const QString pagina = visto->TextoPagina(0);
+    EXPECT_TRUE(pagina.contains("CLIENTE: 10 - OFICINA DO ZE")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("ENTREGAR PELA MANHA")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("OBRIGADO PELA PREFERENCIA")) << pagina.toStdString();
+
+    // The terminal starts over with a fresh quote for the default customer.
+    EXPECT_EQ(Controle<QTableWidget>(t, "dbgProdutos")->rowCount(), 0);
+    EXPECT_NE(t->Terminal().OrcamentoAtual, orc);
+    EXPECT_EQ(t->Terminal().CodCli, 10);
+    EXPECT_TRUE(Controle<QPushButton>(t, "btnFechaPedido")->isEnabled());
+}
