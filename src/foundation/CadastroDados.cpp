@@ -151,6 +151,11 @@ void TCadastroDados::Post() {
     m_estado = TEstadoDados::Consulta;
 }
 
+void TCadastroDados::VaiPara(int linha) {
+    if (EmEdicao() || linha < 0 || linha >= Linhas()) return;
+    m_atual = linha;
+}
+
 void TCadastroDados::Cancel() {
     if (m_estado == TEstadoDados::Insercao) {
         beginRemoveRows({}, m_atual, m_atual);

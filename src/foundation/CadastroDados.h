@@ -58,6 +58,8 @@ public:
 
     // The current record's values as they stand count as its starting point (defaults of a new record).
     void MarcaInicio();
+    // Makes a row current (the grid's selection); ignored while a row is being edited.
+    void VaiPara(int linha);
     void Append();
     void Edit();
     void Post();

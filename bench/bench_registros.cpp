@@ -1,0 +1,149 @@
+// Receivables register and grouping: loading a document of 120 instalments as the register opens
+// it, and grouping 500 open instalments of one customer into an "AG" document (one transaction:
+// header, group instalments, 500 conditional member updates, audit), on the embedded engine and on
+// a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "finance/registros/Agrupamento.h"
+#include "finance/registros/Documentos.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
+#include "shell/BancoNovo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::financeiro;
+
+namespace {
+
+QString g_arquivo;
+
+TParametrosConexao Parametros(bool servidor) {
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
+    return p;
+}
+
+// A document of `n` open instalments for the customer, written in one block on the server side.
+void Documento(int codCli, const QString& doc, int n, QSqlDatabase db) {
+    ExecutaSQL(QStringLiteral("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (?, ?, Current_Date, ?)"),
+               {codCli, doc, n * 10.0}, db);
+    TTransacao t(db);
+    QSqlQuery q(db);
+    // The numbers come from this program; unprepared because the block's variables are not parameters.
+    const QString sql = QStringLiteral("Execute Block As\n"
+                                       "Declare Variable I Integer = 1;\n"
+                                       "Begin\n"
+                                       "  While (I <= %3) Do Begin\n"
+                                       "    Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc)\n"
+                                       "    values (%1, '%2', :I, '%2/' || :I, 10, Current_Date + :I);\n"
+                                       "    I = I + 1;\n"
+                                       "  End\n"
+                                       "End")
+                            .arg(codCli)
+                            .arg(doc)
+                            .arg(n);
+    if (!q.exec(sql)) throw ErroBanco(q.lastError());
+    t.Confirma();
+}
+
+void Conecta(benchmark::State& state, bool& ok) {
+    ok = !(state.range(0) != 0 && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty());
+    if (!ok) state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+}
+
+void AbreDocumento(benchmark::State& state) {
+    bool ok = false;
+    Conecta(state, ok);
+    if (!ok) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
+        CarregaDocumento(TLado::Receber, 1, QStringLiteral("DOC120"), db);  // warms the statements
+        for (auto _ : state) {
+            auto d = CarregaDocumento(TLado::Receber, 1, QStringLiteral("DOC120"), db);
+            benchmark::DoNotOptimize(d);
+        }
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+void Agrupa500(benchmark::State& state) {
+    bool ok = false;
+    Conecta(state, ok);
+    if (!ok) return;
+    const QString nome = QStringLiteral("bench");
+    static int cliente = 100;
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int cod = ++cliente;
+            ExecutaSQL(QStringLiteral("Insert into Clientes (CodCli, NomeCli) values (?, 'CLIENTE BENCH')"), {cod}, db);
+            Documento(cod, QStringLiteral("D500"), 500, db);
+            TFiltroAgrupamento f;
+            f.CodParc = cod;
+            TAgrupamento a;
+            a.CodParc = cod;
+            a.NomeParc = QStringLiteral("CLIENTE BENCH");
+            a.Emissao = QDate::currentDate();
+            a.CodFinal = 1;
+            a.CodLocalPag = 1;
+            a.CodCondPag = 3;
+            a.Membros = ParcelasAgrupaveis(f, db);
+            for (const auto& m : a.Membros) a.TotalDocumentos += m.Valor;
+            a.Descontos = 7.5;
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(Agrupa(a, db));
+        }
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+}  // namespace
+
+BENCHMARK(AbreDocumento)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Agrupa500)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    DefinePastaPrograma(pasta.path());
+    g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    CriaBancoNovo(p, true);
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    UsuarioAtual = QStringLiteral("BENCH");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
+        ExecutaSQL(QStringLiteral("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CARTEIRA')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into CondPag (CodCondPag, DescondPag, FormaCalc) values (3, '30/60/90', 'N')"), {}, db);
+        for (int i = 1; i <= 3; ++i)
+            ExecutaSQL(QStringLiteral("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (3, ?, ?)"), {i, 30 * i}, db);
+        Documento(1, QStringLiteral("DOC120"), 120, db);
+        FechaConexao(QStringLiteral("prep"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,322 @@
+#include "foundation/windows/untCadastroItens.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/BiblioEntrada.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Formatacao.h"
+#include "foundation/ListaSQL.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "ui_untCadastroItens.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* kCampo = "Campo";
+
+QString CampoDe(const QWidget* w) { return w->property(kCampo).toString(); }
+
+QString TextoDe(QWidget* w) {
+    if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* cb = qobject_cast<QComboBox*>(w)) return cb->currentText();
+    return {};
+}
+
+// A field counts as filled when it holds a letter or a digit (a mask's separators alone do not).
+bool Preenchido(const QString& t) {
+    for (const QChar c : t)
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+
+}  // namespace
+
+TfrmCadastroItens::TfrmCadastroItens(QWidget* parent) : TfrmCadastro(parent), uiItens(new Ui::TfrmCadastroItens) {
+    cdsDetalhe = new orv::TCadastroDados(this);
+    cdsDetalhe->setObjectName(QStringLiteral("cdsDetalhe"));
+    auto* painel = new QWidget(this);
+    uiItens->setupUi(painel);
+    // The items sit below the header's fields, above the status line.
+    if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) lay->insertWidget(lay->indexOf(pnlCampos()) + 1, painel, 1);
+    uiItens->dbgDetalhe->setModel(cdsDetalhe);
+    connect(uiItens->dbgDetalhe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) { cdsDetalhe->VaiPara(atual.row()); });
+    connect(uiItens->btnIncluirItem, &QPushButton::clicked, this, [this] { btnIncluirItemClick(); });
+    connect(uiItens->btnAlterarItem, &QPushButton::clicked, this, [this] { btnAlterarItemClick(); });
+    connect(uiItens->btnExcluirItem, &QPushButton::clicked, this, [this] { btnExcluirItemClick(); });
+    connect(uiItens->btnConfirmarItem, &QPushButton::clicked, this, [this] { btnConfirmarItemClick(); });
+    connect(uiItens->btnCancelarItem, &QPushButton::clicked, this, [this] { btnCancelarItemClick(); });
+}
+
+TfrmCadastroItens::~TfrmCadastroItens() { delete uiItens; }
+
+QWidget* TfrmCadastroItens::pnlItens() const { return uiItens->pnlItens; }
+QTableView* TfrmCadastroItens::dbgDetalhe() const { return uiItens->dbgDetalhe; }
+QStackedWidget* TfrmCadastroItens::pgcItens() const { return uiItens->pgcItens; }
+QPushButton* TfrmCadastroItens::BotaoItem(const QString& nome) const { return findChild<QPushButton*>(nome); }
+
+void TfrmCadastroItens::DefineTabelaItens(const QString& tabela) { cdsDetalhe->Define(tabela); }
+
+void TfrmCadastroItens::AbreItens(const QString& select, const QVariantMap& parametros) {
+    cdsDetalhe->Abre(select, parametros);
+    AjustaControlesItens();
+}
+
+QList<QWidget*> TfrmCadastroItens::CamposItem() const {
+    QList<QWidget*> l;
+    for (QWidget* w : uiItens->pnlItens->findChildren<QWidget*>())
+        if (!CampoDe(w).isEmpty() || qobject_cast<QLabel*>(w)) l << w;
+    return l;
+}
+
+bool TfrmCadastroItens::EditandoItem() const { return cdsDetalhe->EmEdicao(); }
+
+bool TfrmCadastroItens::ModoEdicao() const {
+    const QString s = pnlStatus()->text();
+    return s.contains(QStringLiteral("Inclusão")) || s.contains(QStringLiteral("Alteração"));
+}
+
+void TfrmCadastroItens::MostraGrade() {
+    uiItens->pgcItens->setCurrentIndex(0);
+    uiItens->dbgDetalhe->setFocus();
+}
+
+void TfrmCadastroItens::AjustaControlesItens() {
+    const bool inserindo = cdsDetalhe->Estado() == orv::TEstadoDados::Insercao;
+    const bool alterando = cdsDetalhe->Estado() == orv::TEstadoDados::Edicao;
+    for (QWidget* w : CamposItem()) {
+        const int tag = orv::Tag(w);
+        w->setEnabled((inserindo && (tag == 10 || tag == 20)) || (alterando && tag == 10));
+    }
+    const bool livre = !inserindo && !alterando && ModoEdicao();
+    const bool temItens = cdsDetalhe->Linhas() > 0;
+    auto habilita = [](QPushButton* b, bool sim) { b->setEnabled(sim && orv::Tag(b) != orv::kTagNegado); };
+    habilita(uiItens->btnIncluirItem, livre);
+    habilita(uiItens->btnAlterarItem, livre && temItens);
+    habilita(uiItens->btnExcluirItem, livre && temItens);
+    habilita(uiItens->btnConfirmarItem, inserindo || alterando);
+    habilita(uiItens->btnCancelarItem, inserindo || alterando);
+    if (inserindo || alterando)
+        for (QWidget* w : CamposItem())
+            if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !qobject_cast<QLabel*>(w)) {
+                w->setFocus();
+                break;
+            }
+}
+
+void TfrmCadastroItens::MostraItem() {
+    const bool temLinha = cdsDetalhe->LinhaAtual() >= 0;
+    for (QWidget* w : CamposItem()) {
+        const QString campo = CampoDe(w);
+        if (campo.isEmpty()) continue;
+        const QVariant v = temLinha ? cdsDetalhe->Valor(campo) : QVariant();
+        const QString texto = v.typeId() == QMetaType::Double ? orv::FormataFloat(QStringLiteral("#0.00"), v.toDouble())
+                              : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                               : v.toString();
+        if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(texto == QLatin1String("S"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(texto);
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(texto);
+        else if (auto* cb = qobject_cast<QComboBox*>(w)) orv::SelecionaCombo(cb, texto);
+    }
+}
+
+bool TfrmCadastroItens::GravaItem() {
+    for (QWidget* w : CamposItem()) {
+        const QString campo = CampoDe(w);
+        if (campo.isEmpty() || cdsDetalhe->IndiceCampo(campo) < 0) continue;
+        const QString texto = TextoDe(w);
+        QVariant valor;
+        bool ok = true;
+        if (Preenchido(texto) || qobject_cast<QCheckBox*>(w)) {
+            const QMetaType::Type tipo = cdsDetalhe->TipoCampo(campo);
+            if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::LongLong) {
+                valor = texto.trimmed().toLongLong(&ok);
+            } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
+                double d = 0;
+                ok = orv::TentaLerValor(texto, d);
+                valor = d;
+            } else if (orv::TipoDataHora(tipo)) {
+                const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+                ok = d.isValid();
+                valor = d;
+            } else {
+                valor = texto;
+            }
+        }
+        if (!ok) {
+            w->setFocus();
+            orv::MostraAviso(QStringLiteral("Valor inválido para o campo %1!").arg(cdsDetalhe->Rotulo(campo)));
+            return false;
+        }
+        if (cdsDetalhe->Valor(campo) != valor) cdsDetalhe->DefineValor(campo, valor);
+    }
+    return true;
+}
+
+void TfrmCadastroItens::btnIncluirClick() {
+    btnCancelarItemClick();
+    TfrmCadastro::btnIncluirClick();
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+}
+
+void TfrmCadastroItens::btnAlterarClick() {
+    btnCancelarItemClick();
+    TfrmCadastro::btnAlterarClick();
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+}
+
+void TfrmCadastroItens::btnExcluirClick() {
+    btnCancelarItemClick();
+    TfrmCadastro::btnExcluirClick();
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+}
+
+void TfrmCadastroItens::btnPesquisarClick() {
+    btnCancelarItemClick();
+    TfrmCadastro::btnPesquisarClick();
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+}
+
+bool TfrmCadastroItens::btnIncluirItemClick() {
+    if (ModoEdicao()) {
+        // The header must be whole before it can have items.
+        for (QWidget* w : pnlCampos()->findChildren<QWidget*>()) {
+            const QString campo = CampoDe(w);
+            if (campo.isEmpty() || cdsCadastro->IndiceCampo(campo) < 0 || !cdsCadastro->Obrigatorio(campo)) continue;
+            if (!Preenchido(TextoDe(w))) {
+                w->setFocus();
+                orv::MostraErro(QStringLiteral("O campo ") + cdsCadastro->Rotulo(campo) + QStringLiteral(" deve ser informado!"));
+                return false;
+            }
+        }
+        if (!GravaControles()) return false;
+        if (cdsCadastro->EmEdicao()) cdsCadastro->Post();
+    }
+    uiItens->pgcItens->setCurrentIndex(1);
+    cdsDetalhe->Append();
+    MostraItem();
+    AjustaControlesItens();
+    return true;
+}
+
+void TfrmCadastroItens::btnAlterarItemClick() {
+    if (cdsDetalhe->Linhas() == 0) {
+        orv::MostraAviso(QStringLiteral("Não existe nenhum registro a ser alterado!"));
+        return;
+    }
+    uiItens->pgcItens->setCurrentIndex(1);
+    cdsDetalhe->Edit();
+    MostraItem();
+    AjustaControlesItens();
+}
+
+void TfrmCadastroItens::btnExcluirItemClick() {
+    if (cdsDetalhe->Linhas() == 0) {
+        orv::MostraAviso(QStringLiteral("Não existe nenhum item a ser excluído!"));
+        return;
+    }
+    if (!orv::Confirma(QStringLiteral("Deseja excluir o registro corrente?!"))) return;
+    cdsDetalhe->Delete();
+    AjustaControlesItens();
+}
+
+bool TfrmCadastroItens::btnConfirmarItemClick() {
+    if (!EditandoItem()) return true;
+    for (QWidget* w : CamposItem()) {
+        const QString campo = CampoDe(w);
+        if (campo.isEmpty() || cdsDetalhe->IndiceCampo(campo) < 0 || !cdsDetalhe->Obrigatorio(campo)) continue;
+        // A key the program fills (the header's) is not asked for in the item's fields.
+        if (!w->isEnabled()) continue;
+        if (!Preenchido(TextoDe(w))) {
+            orv::MostraAviso(QStringLiteral("O campo ") + cdsDetalhe->Rotulo(campo) + QStringLiteral(" deve ser informado!"));
+            w->setFocus();
+            return false;
+        }
+    }
+    if (!GravaItem()) return false;
+    cdsDetalhe->Post();
+    AjustaControlesItens();
+    MostraGrade();
+    return true;
+}
+
+void TfrmCadastroItens::btnCancelarItemClick() {
+    if (EditandoItem()) cdsDetalhe->Cancel();
+    AjustaControlesItens();
+    MostraGrade();
+}
+
+bool TfrmCadastroItens::btnConfirmarClick() {
+    if (uiItens->btnConfirmarItem->isEnabled() && !btnConfirmarItemClick()) return false;
+    const bool aplicaItens = cdsDetalhe->property("Tag").toInt() < 0;
+    // Header and items in one transaction: the header's apply joins it, the items' too.
+    orv::TTransacao t;
+    if (!TfrmCadastro::btnConfirmarClick()) return false;
+    if (aplicaItens) {
+        try {
+            cdsDetalhe->AplicaAlteracoes();
+        } catch (const orv::EBancoDados& e) {
+            orv::MostraErro(orv::MensagemReconciliacao(e, pnlStatus()->text().contains(QStringLiteral("Exclusão"))));
+            return false;
+        }
+    }
+    try {
+        t.Confirma();
+    } catch (const orv::EBancoDados& e) {
+        orv::MostraErro(orv::MensagemReconciliacao(e, false));
+        return false;
+    }
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+    MostraGrade();
+    return true;
+}
+
+void TfrmCadastroItens::btnLimparClick() {
+    btnCancelarItemClick();
+    TfrmCadastro::btnLimparClick();
+    cdsDetalhe->EmptyDataSet();
+    AjustaControlesItens();
+}
+
+bool TfrmCadastroItens::TemAlteracoesPendentes() const {
+    return TfrmCadastro::TemAlteracoesPendentes() || cdsDetalhe->EmEdicao() || cdsDetalhe->ChangeCount() > 0;
+}
+
+void TfrmCadastroItens::showEvent(QShowEvent* e) {
+    TfrmCadastro::showEvent(e);
+    uiItens->pgcItens->setCurrentIndex(0);
+    AjustaControlesItens();
+}
+
+void TfrmCadastroItens::closeEvent(QCloseEvent* e) {
+    if (EditandoItem()) {
+        if (GravaItem()) cdsDetalhe->Post();
+        else cdsDetalhe->Cancel();
+    }
+    if (cdsDetalhe->ChangeCount() > 0) {
+        if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?"))) {
+            if (!btnConfirmarClick()) {
+                e->ignore();
+                return;
+            }
+        } else {
+            btnLimparClick();
+        }
+    }
+    TfrmCadastro::closeEvent(e);
+}
