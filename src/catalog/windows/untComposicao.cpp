@@ -71,7 +71,8 @@ TfrmComposicao::TfrmComposicao(QWidget* parent) : QMainWindow(parent), ui(new Ui
     InstalaNavegacao(this, nav);
 
     auto* g = ui->stgProdutos;
-    const int larguras[] = {11, 97, 60, 209, 127, 61, 44, 64, 768};
+    // The maker's reference column a little wider than the rest's proportion, so that its title shows whole.
+    const int larguras[] = {11, 120, 60, 209, 127, 61, 44, 64, 768};
     for (int i = 0; i < 9; ++i) g->setColumnWidth(i, larguras[i]);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -73,7 +75,8 @@ TPainelServicos::TPainelServicos(TfrmPesquisaProduto* janela, QWidget* tabServic
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setTabKeyNavigation(false);
     g->verticalHeader()->hide();
-    g->setColumnWidth(1, 300);
+    const int larguras[] = {80, 200, 70, 80, 60};
+    for (int i = 0; i < 5; ++i) g->setColumnWidth(i, larguras[i]);
     g->horizontalHeader()->setStretchLastSection(true);
     g->installEventFilter(this);
     connect(g, &QTableWidget::currentCellChanged, this, [this](int r, int, int anterior, int) {
@@ -261,6 +264,7 @@ void TPainelServicos::MudouLinha() {
         m_ui->mseVencKm->setText(s->VencKm ? QString::number(*s->VencKm) : QString());
     }
     if (m_janela->ModoVenda) DescontoMaximo = s->DescMaximo;
+    m_percAutorizado = -1;
     m_ui->mseCodServico->setText(QString::number(s->CodServico));
     m_ui->dbleDesServ->setText(s->DescProd);
     m_ui->memInfComplServ->setPlainText(s->Observacao);
@@ -300,6 +304,7 @@ void TPainelServicos::LimpaTudo() {
         e->setText(QStringLiteral("0,00"));
     m_uiTerc->mseVencKMServTerc->setText(QStringLiteral("0"));
     DescontoMaximo = 0;
+    m_percAutorizado = -1;
     if (sender() == m_uiTerc->btnLimparTerc) m_uiTerc->mseCodFor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -431,18 +436,30 @@ void TPainelServicos::SaiDesconto(QLineEdit* campo) {
         m_ui->mseVlrDesc->setText(QStringLiteral("0,00"));
         m_ui->msePercDesc->setText(QStringLiteral("0,0000"));
         m_ui->mseVlrDesc->setFocus(Qt::OtherFocusReason);
+    } else if (!AutorizaDesconto()) {
+        m_ui->mseVlrDesc->setFocus(Qt::OtherFocusReason);
+        CalculaTotal();
+        return;
     } else if (perc > DescontoMaximo) {
-        if (!AutorizaOperacao(QStringLiteral("Autoriza desconto sobre o serviço"), QStringLiteral("PE4"), 78)) {
-            m_ui->mseVlrDesc->setText(QStringLiteral("0,00"));
-            m_ui->msePercDesc->setText(QStringLiteral("0,0000"));
-            m_valorAnterior = m_ui->mseVlrDesc->text();
-            m_ui->mseVlrDesc->setFocus(Qt::OtherFocusReason);
-            CalculaTotal();
-            return;
-        }
         m_ui->mseVencData->setFocus(Qt::OtherFocusReason);
     }
     CalculaTotal();
+}
+
+bool TPainelServicos::AutorizaDesconto() {
+    const double perc = Numero(m_ui->msePercDesc);
+    if (!(perc > DescontoMaximo) || perc == m_percAutorizado) return true;
+    const bool autorizado = AutorizaOperacao(QStringLiteral("Autoriza desconto sobre o serviço"), QStringLiteral("PE4"), 78);
+    // Back from the supervisor's dialog the search takes the keyboard again.
+    m_janela->activateWindow();
+    if (autorizado) {
+        m_percAutorizado = perc;
+        return true;
+    }
+    m_ui->mseVlrDesc->setText(QStringLiteral("0,00"));
+    m_ui->msePercDesc->setText(QStringLiteral("0,0000"));
+    m_valorAnterior = m_ui->mseVlrDesc->text();
+    return false;
 }
 
 bool TPainelServicos::eventFilter(QObject* o, QEvent* e) {
@@ -469,14 +486,21 @@ bool TPainelServicos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn && (campo == m_ui->msePercDesc || campo == m_ui->mseVlrDesc)) m_valorAnterior = campo->text();
     if (e->type() == QEvent::FocusOut && !m_janela->isHidden()) {
         if (static_cast<QFocusEvent*>(e)->reason() == Qt::PopupFocusReason) return false;
-        if (campo == m_ui->mseValor || campo == m_ui->mseQtd) SaiValor();
-        else if (campo == m_ui->msePercDesc || campo == m_ui->mseVlrDesc) SaiDesconto(campo);
-        else if (campo == m_ui->mseVencData || campo == m_uiTerc->mseVencDataServTerc) {
-            QString t = campo->text();
-            if (!t.remove(QLatin1Char('/')).trimmed().isEmpty()) campo->setText(CompletaData(campo->text()));
-        } else if (!campo->text().trimmed().isEmpty()) {
-            NormalizaValor(campo, true);
-        }
+        // Handled once the focus has moved: a message or the supervisor's dialog must not open in
+        // the middle of a focus change.
+        QPointer<QLineEdit> alvo(campo);
+        QTimer::singleShot(0, this, [this, alvo] {
+            if (!alvo || !m_janela->isVisible()) return;
+            QLineEdit* c = alvo.data();
+            if (c == m_ui->mseValor || c == m_ui->mseQtd) SaiValor();
+            else if (c == m_ui->msePercDesc || c == m_ui->mseVlrDesc) SaiDesconto(c);
+            else if (c == m_ui->mseVencData || c == m_uiTerc->mseVencDataServTerc) {
+                QString t = c->text();
+                if (!t.remove(QLatin1Char('/')).trimmed().isEmpty()) c->setText(CompletaData(c->text()));
+            } else if (!c->text().trimmed().isEmpty()) {
+                NormalizaValor(c, true);
+            }
+        });
     }
     return false;
 }
@@ -521,6 +545,12 @@ void TPainelServicos::bitOkClick() {
         if (!SaiValor()) return;
     } else if (f == m_ui->msePercDesc || f == m_ui->mseVlrDesc) {
         SaiDesconto(static_cast<QLineEdit*>(f));
+    }
+    // However the discount got there, one above the service's maximum is authorised before anything is written.
+    if (!AutorizaDesconto()) {
+        CalculaTotal();
+        m_ui->mseVlrDesc->setFocus(Qt::OtherFocusReason);
+        return;
     }
     const TServicoEncontrado* s = Atual();
     TLinhaServico l;

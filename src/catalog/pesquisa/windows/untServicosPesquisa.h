@@ -50,6 +50,8 @@ private:
     void CalculaTotal();
     bool SaiValor();
     void SaiDesconto(QLineEdit* campo);
+    // A percent above the service's maximum, once per value, by a supervisor; refused: both zeroed.
+    bool AutorizaDesconto();
     bool BuscaAplicador(QLineEdit* codigo, QLineEdit* nome);
     void BuscaAplicadorPorNome(QLineEdit* codigo, QLineEdit* nome, QLineEdit* proximo);
     void BuscaDescricaoPorNome();
@@ -67,6 +69,7 @@ private:
     Ui::TfraServicosTerc* m_uiTerc;
     QList<TServicoEncontrado> m_encontrados;
     QString m_valorAnterior;   // text of a discount field when it received the focus
+    double m_percAutorizado = -1;
 };
 
 }  // namespace orv
