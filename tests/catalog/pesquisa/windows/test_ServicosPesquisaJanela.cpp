@@ -2,6 +2,7 @@
 // hands over its header, and the plain search (F12) where services are only listed.
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/pesquisa/windows/untServicosPesquisa.h"
+#include "foundation/Configuracao.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "support/JanelaTeste.h"
 
@@ -211,4 +212,31 @@ TEST_F(ServicosPesquisaJanelaDb, PesquisaSimplesSoListaServicos) {
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From OrcamentosServicos").toInt(), 0);
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+}
+
+TEST_F(ServicosPesquisaJanelaDb, TravaDePrecoDevolveOValorDoServico) {
+    struct Caso {
+        QString trava, digitado, fica;
+    };
+    const Caso casos[] = {{"S", "90", "100,00"}, {"S", "120", "120,00"}, {"N", "90", "90,00"}};
+    for (const Caso& c : casos) {
+        ExecutaSQL("Update Config Set TravaPrecoServicos = ?", {c.trava});
+        orv::cdsConfig().Carrega();
+        dialogos.Mensagens.clear();
+        roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto*) {
+            Tecla(Qt::Key_F8);
+            ASSERT_TRUE(EsperaFoco("mseCodServico"));
+            Digita("101");
+            Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_Return);
+            Vai("mseValor");
+            Digita(c.digitado);
+            Vai("mseVencKm");
+            EXPECT_TRUE(Espera([&] { return Campo("mseValor")->text() == c.fica; }, 10000)) << Campo("mseValor")->text().toStdString();
+            Tecla(Qt::Key_Escape);
+        });
+        orv::PesquisaProduto(QStringLiteral("VENDA"));
+        ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+        EXPECT_EQ(dialogos.Textos().contains("Não é possível reduzir o valor do serviço!"), c.fica != c.digitado + ",00") << c.digitado.toStdString();
+    }
 }
