@@ -1,6 +1,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/windows/untEstoqueRemoto.h"
 #include "catalog/pesquisa/windows/untProdutoAncora.h"
+#include "catalog/pesquisa/windows/untServicosPesquisa.h"
 
 #include "catalog/pesquisa/LadosPesquisa.h"
 #include "catalog/pesquisa/windows/untEstoque.h"
@@ -203,6 +204,9 @@ TfrmPesquisaProduto::TfrmPesquisaProduto(QWidget* parent)
 
     ConfiguraLookups();
     AplicaConfiguracao();
+    m_ui->lblServicos->hide();
+    m_ui->lblServicosTerc->hide();
+    m_servicos = new TPainelServicos(this, m_ui->tbsServicos, m_ui->tbsServicosTerc);
 }
 
 TfrmPesquisaProduto::~TfrmPesquisaProduto() = default;
@@ -369,6 +373,14 @@ void TfrmPesquisaProduto::showEvent(QShowEvent* e) {
     m_ui->dbgProdutos->setColumnHidden(6, !preco2);
     m_ui->lblAltPreVenda2->setVisible(preco2);
     m_ui->edtDataAltPreVenda2->setVisible(preco2);
+    if (EditaServico || EditaServicoTerc) {
+        // Opened on one service line: only its tab.
+        m_ui->pgcPesquisa->setCurrentIndex(EditaServico ? 1 : 2);
+        m_ui->pgcPesquisa->setTabVisible(0, false);
+        m_ui->pgcPesquisa->setTabVisible(EditaServico ? 2 : 1, false);
+        m_servicos->AbreEdicao();
+        return;
+    }
     FocoPadrao();
 }
 
@@ -780,6 +792,7 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
         }
         return;
     case Qt::Key_F4:
+        if (m_ui->pgcPesquisa->currentIndex() == 1 && !EditaServico) m_servicos->Pesquisa();
         if (m_ui->pgcPesquisa->currentIndex() == 0 && m_ui->btnPesquisaProduto->isEnabled() &&
             m_ui->pnlParametros->isEnabled())
             btnPesquisaProdutoClick();

@@ -8,6 +8,7 @@
 // and the search then reads the terminal's rate and price rules and hands each chosen row to the
 // terminal's item editor through it, staying open for the next product.
 #include "catalog/pesquisa/PesquisaProdutos.h"
+#include "catalog/pesquisa/ServicosPesquisa.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -39,7 +40,18 @@ struct TTerminalPesquisa {
     // The quote item editor: receives the row (quantity already set by the sale multiple), saves the
     // item into the open quote and writes the confirmed quantity and unit price back. True when saved.
     std::function<bool(TProdutoPesquisa& linha, double quantidade)> EditaItem;
+    // Service lines: the header that creates the quote when the terminal has none; the vehicle's
+    // mileage as typed (the search puts "0" in an empty one); and the hand-over of a committed line,
+    // after which the terminal takes the quote's number, reloads its service lines and totals.
+    std::function<TCabecalhoServico()> CabecalhoServico;
+    std::function<QString()> KmVeiculo;
+    std::function<void(const QString&)> DefineKmVeiculo;
+    std::function<void(const TGravacaoServico&)> ServicoGravado;
 };
+// The terminal's command on one of its service lines: the search opens on that line alone and
+// closes once it is saved. Registry services (code above 0) and outsourced ones.
+void EditaServicoOrcamento(int codOrc, int item, const QString& tipoEdicao);
+void EditaServicoTerceirizado(int codOrc, int item);
 void DefineTerminalPesquisa(const TTerminalPesquisa* terminal);   // nullptr when the terminal closes
 const TTerminalPesquisa* TerminalPesquisa();
 
@@ -70,6 +82,8 @@ private:
     size_t m_visiveis = 0;   // rows the view knows of; the search reads ahead into m_linhas
 };
 
+class TPainelServicos;
+
 class TfrmPesquisaProduto : public QDialog {
     Q_OBJECT
 public:
@@ -77,6 +91,11 @@ public:
     ~TfrmPesquisaProduto() override;
 
     bool ModoVenda = false;
+    bool EditaServico = false;       // opened on one registry-service line
+    bool EditaServicoTerc = false;   // opened on one outsourced line
+    int ItemServico = 0;
+    QString TipoEdicao;              // "A" alters ItemServico; empty adds lines
+    TPainelServicos* PainelServicos() const { return m_servicos; }
     bool ModoEntrada = false;
     double TaxaCondPag = 0;
     QString TipoPesquisa = QStringLiteral("C");
@@ -121,6 +140,7 @@ private:
     void AbandonaPesquisa();
 
     std::unique_ptr<Ui::TfrmPesquisaProduto> m_ui;
+    TPainelServicos* m_servicos = nullptr;
     TModeloProdutos* m_produtos;
     // A large answer is read in steps after the first screen; Esc or a new search abandons it.
     std::unique_ptr<TPesquisaProduto> m_pesquisa;
