@@ -12,6 +12,10 @@ for p in parts:
             if line.startswith("--"):
                 continue
             text.append(line)
+    # A statement ends at a blank line: a fragment whose last statement has none must not run
+    # into the next file's first one.
+    if text and text[-1].strip():
+        text.append("")
 text.append("000000000000000000000000000000")
 data = ("\n".join(text) + "\n").encode("utf-8")
 body = ",".join(str(b) for b in data)
