@@ -133,8 +133,6 @@ std::optional<TAviso> ValidaRecebimento(const TRecebimento& r, QSqlDatabase db) 
         return TAviso{QStringLiteral("Valor do desdobramento não confere!"), QStringLiteral("edtDesdobramento")};
     if (!Zero(r.Credito) && (!temTroco || Fmt(r.Credito) != Fmt(r.Troco->Valor)))
         return TAviso{QStringLiteral("Crédito diferente do valor do troco!"), QStringLiteral("edtCredito")};
-    if (!Zero(r.Desdobramento) && !r.VencimentoDesdobro.isValid())
-        return TAviso{QStringLiteral("Data de vencimento deve ser informada!"), QStringLiteral("edtDesdobramento")};
     if (r.CreditoCliente && (!Zero(r.Credito) || !Zero(r.Desdobramento)))
         return TAviso{QStringLiteral("Erro no tipo de recebimento!"), QStringLiteral("cbbTipo")};
     return std::nullopt;

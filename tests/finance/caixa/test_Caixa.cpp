@@ -324,6 +324,14 @@ TEST_F(CaixaDb, ConferenciasDoRecebimentoNaoGravamNada) {
              r.Credito = 15;
          },
          "Crédito diferente do valor do troco!"},
+        // The split is written last: without its due date the entry and settlement before it go too.
+        {"desdobro sem vencimento", [](TRecebimento& r) { r.Tenders = {{1, 60}}; r.Desdobramento = 40; }, "Data de vencimento deve ser informada!"},
+        {"forma inativa",
+         [](TRecebimento& r) {
+             ExecutaSQL("Update Finalizadoras Set Inativa = 'S' Where CodFinal = 4");
+             r.Tenders = {{4, 100}};
+         },
+         "Finalizadora não encontrada!"},
         {"forma inexistente", [](TRecebimento& r) { r.Tenders = {{88, 100}}; }, "Finalizadora não encontrada!"},
         {"terminal fechado",
          [tr](TRecebimento& r) {
@@ -343,17 +351,34 @@ TEST_F(CaixaDb, ConferenciasDoRecebimentoNaoGravamNada) {
     }
 }
 
-TEST_F(CaixaDb, ParcelaBaixadaForaDoCaixaNaoELancadaDeNovo) {
-    // Settled in the register meanwhile: the conditional settlement finds nothing open, and the
-    // entry written before it goes with the rollback.
+TEST_F(CaixaDb, ParcelaBaixadaOuCanceladaForaDoCaixaNaoELancada) {
+    // Settled in the register or made inactive meanwhile: the conditional settlement finds nothing
+    // open, and the entry written before it goes with the rollback. The same for a payable.
     const int tr = Terminal();
-    Receber("31", 1, 50);
-    ExecutaSQL("Update CtItRec Set DataPagto = ?, ValPagto = 50 Where Documento = '31'", {kData});
-    auto r = Recebimento(tr, "31", 1, 50);
-    r.Tenders = {{1, 50}};
-    EXPECT_EQ(Falha([&] { ConfirmaRecebimento(r); }), "Não foi possível dar baixa na prestação 1 do documento 31!");
+    for (const char* mudanca : {"Update CtItRec Set DataPagto = Current_Date, ValPagto = 50 Where Documento = '31'",
+                                "Update CtItRec Set Inativa = 'S' Where Documento = '31'"}) {
+        Receber("31", 1, 50);
+        ExecutaSQL(mudanca);
+        auto r = Recebimento(tr, "31", 1, 50);
+        r.Tenders = {{1, 50}};
+        EXPECT_EQ(Falha([&] { ConfirmaRecebimento(r); }), "Não foi possível dar baixa na prestação 1 do documento 31!") << mudanca;
+        EXPECT_EQ(Conta("Select Count(*) From TerRecItens"), 0);
+        EXPECT_EQ(Conta("Select Count(*) From TRItensFinal"), 0);
+        ExecutaSQL("Delete From CtReceb Where Documento = '31'");
+    }
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat) values (5, 'NF31', 50)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataPagto) values (5, 'NF31', 1, 50, Current_Date)");
+    TPagamento p;
+    p.CodTR = tr;
+    p.CodFor = 5;
+    p.Documento = "NF31";
+    p.NPrest = 1;
+    p.Valor = 50;
+    p.CodContaUC = 0;
+    p.CodContaPC = 20;
+    p.Tenders = {{1, 50}};
+    EXPECT_EQ(Falha([&] { ConfirmaPagamento(p); }), "Não foi possível dar baixa na prestação 1 do documento NF31!");
     EXPECT_EQ(Conta("Select Count(*) From TerRecItens"), 0);
-    EXPECT_EQ(Conta("Select Count(*) From TRItensFinal"), 0);
 }
 
 TEST_F(CaixaDb, DuasEstacoesRecebendoAMesmaParcelaBaixamUmaVez) {

@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
@@ -83,8 +84,27 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     ui->pgcCaixa->setCurrentIndex(0);
     for (int i = 1; i < ui->pgcCaixa->count(); ++i) ui->pgcCaixa->setTabVisible(i, false);
     m_descontoMaximo = ValorSQL(QStringLiteral("Select DescontoMaxCaixa From Config")).toDouble();
-    ui->stgFinalizadoras->setColumnWidth(0, 160);
-    ui->dbgLancamentos->setColumnWidth(2, 180);
+    ui->lblCredito->setBuddy(ui->edtCredito);
+    ui->stgFinalizadoras->verticalHeader()->hide();
+    ui->stgFinalizadoras->setColumnWidth(0, 140);
+    ui->stgFinalizadoras->setColumnWidth(1, 80);
+    ui->dbgLancamentos->verticalHeader()->hide();
+    for (const auto& [coluna, largura] : {std::pair{0, 38}, {1, 58}, {2, 100}, {3, 82}, {4, 42}, {5, 62}, {6, 72}, {7, 52}})
+        ui->dbgLancamentos->setColumnWidth(coluna, largura);
+    // A page chosen by its key takes the keyboard at its first field.
+    connect(ui->pgcCaixa, &QTabWidget::currentChanged, this, [this] {
+        QWidget* p = ui->pgcCaixa->currentWidget();
+        const auto primeiro = [](std::initializer_list<QWidget*> ws) {
+            for (QWidget* w : ws)
+                if (w->isVisibleTo(w->window()) && w->isEnabled()) {
+                    w->setFocus();
+                    return;
+                }
+        };
+        if (p == ui->tbsRecebimentos) primeiro({ui->mseCodCli, ui->mseValor, ui->ed1CodFinal});
+        else if (p == ui->tbsPagamentos) primeiro({ui->mseCodCliPag, ui->mseCodFor, ui->dbleDocumentoPag, ui->memHistoricoPag});
+        else if (p == ui->tbsLancamentos) ui->dbgLancamentos->setFocus();
+    });
     cbbTipoClick();
     cbbTipoPagChange();
 }

@@ -68,8 +68,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     // Receipts page: customer, document, instalment by keys; the order's split proposes the tender.
     Tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsRecebimentos"; }));
-    Controle<QWidget>(w, "mseCodCli")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
     Digita("1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("dbleDocumento")) << NomeFoco().toStdString();
@@ -104,8 +103,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     // Payments page: a payable paid exactly in cash.
     Tecla(Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsPagamentos"; }));
-    Controle<QWidget>(w, "mseCodFor")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodFor"));
+    ASSERT_TRUE(EsperaFoco("mseCodFor")) << NomeFoco().toStdString();
     Digita("5");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("dbleDocumentoPag"));
@@ -140,4 +138,61 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_TRUE(SemModal());
     EXPECT_LE(w->frameGeometry().width(), 1366);
     EXPECT_LE(w->frameGeometry().height(), 768);
+}
+
+TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'D500', 100)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, 'D500', 1, 100)");
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("D500");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    QTest::mouseClick(Controle<QWidget>(w, "ed1CodFinal"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "100,00");
+    Digita("70");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Controle<QLabel>(w, "lblDiferenca")->text() == "Faltando"; }));
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseDiferenca")->text(), "30,00");
+    QTest::mouseClick(Controle<QWidget>(w, "edtDesdobramento"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtDesdobramento"));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("30");
+    // The split's due date is asked before anything is written.
+    roteiro.Quando<TfrmDesdobramento>(
+        [](TfrmDesdobramento* d) {
+            d->grab().save("/tmp/caixa/desdobramento.png");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtValorParcial")->text(), "30,00");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtPrestacao")->text(), "2");
+            EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
+            EXPECT_EQ(NomeFoco(), "edtVencimento");
+            Digita("10012027");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtVencimento")->text(), "10/01/2027");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "diálogo de desdobramento");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = 'D500' And NPrest = 1").toDouble(), 70);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where Documento = 'D500' And NPrest = 2").toDouble(), 30);
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'D500' And NPrest = 2").toDate(), QDate(2027, 1, 10));
 }
