@@ -78,7 +78,11 @@ int AbreTerminal(const QString& usuario, const QDate& data, QSqlDatabase db) {
     int codTR = 0;
     RepeteEmConflito(db, [&] {
         // The user's row serialises two workstations of one user opening at the same moment.
-        ExecutaSQL(QStringLiteral("Update Usuarios Set Usuario = Usuario Where Usuario = ?"), {usuario}, db);
+        {
+            QSqlQuery trava = ExecutaSQL(QStringLiteral("Select Usuario From Usuarios Where Usuario = ? With Lock"), {usuario}, db);
+            // The lock is taken at the fetch: a conflict there ends the fetch instead of the execution.
+            if (!trava.next() && trava.lastError().isValid()) throw ErroBanco(trava.lastError());
+        }
         if (Config("CxUnicPorUsu", db) == QLatin1String("S")) {
             if (const auto aberto = TerminalAbertoUsuario(usuario, db))
                 throw EOrvalis(QStringLiteral("Usuário %1 já está com terminal aberto!\rNº terminal: %2.").arg(usuario).arg(*aberto));
