@@ -132,6 +132,42 @@ TEST_F(CaixaDb, AbreSelecionaLiberaEExcluiTerminal) {
     EXPECT_FALSE(LeTerminal(tr2));
 }
 
+TEST_F(CaixaDb, DuasEstacoesDoMesmoUsuarioAbremUmTerminalSo) {
+    // One open shift per user holds between workstations: the user's row serialises the check.
+    ExecutaSQL("Insert into Usuarios (Usuario) values ('ANA')");
+    const auto p = banco->Parametros();
+    QMutex mutex;
+    QStringList erros;
+    std::atomic<int> abertos{0};
+    std::atomic<bool> partida{false};
+    std::vector<std::unique_ptr<QThread>> estacoes;
+    for (int e = 0; e < 2; ++e) {
+        estacoes.emplace_back(QThread::create([&, e] {
+            const QString nome = QString("abre%1").arg(e);
+            {
+                QSqlDatabase db = AbreConexao(p, nome);
+                while (!partida) QThread::yieldCurrentThread();
+                try {
+                    AbreTerminal("ANA", kData, db);
+                    ++abertos;
+                } catch (const EOrvalis& x) {
+                    QMutexLocker trava(&mutex);
+                    erros << x.Mensagem();
+                }
+            }
+            FechaConexao(nome);
+            QSqlDatabase::removeDatabase(nome);
+        }));
+        estacoes.back()->start();
+    }
+    partida = true;
+    for (auto& t : estacoes) ASSERT_TRUE(t->wait(120000));
+    EXPECT_EQ(abertos.load(), 1);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].startsWith("Usuário ANA já está com terminal aberto!")) << erros[0].toStdString();
+    EXPECT_EQ(Conta("Select Count(*) From TerRec Where Usuario = 'ANA' And Fechado = 'N'"), 1);
+}
+
 TEST_F(CaixaDb, AssumeTerminalDeComputadorQueSumiuComAuditoria) {
     const int tr = Terminal();
     SelecionaTerminal(tr, "ANA", "CAIXA01", false);
