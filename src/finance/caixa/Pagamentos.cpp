@@ -86,12 +86,13 @@ std::optional<TAviso> ValidaPagamento(const TPagamento& p, QSqlDatabase db) {
 }
 
 TResultadoPagamento ConfirmaPagamento(const TPagamento& p, QSqlDatabase db) {
-    if (const auto aviso = ValidaPagamento(p, db)) throw EOrvalis(aviso->Mensagem);
-    const QString ja = PagamentoJaLancado(p.CodFor, p.Documento, p.NPrest, db);
-    if (!ja.isEmpty()) throw EOrvalis(ja);
     TResultadoPagamento res;
     EscreveNoCaixa(db, p.CodTR, [&](TEscritaCaixa& e) {
         res = {};
+        // Checked inside the writer's transaction: one commit for the whole payment.
+        if (const auto aviso = ValidaPagamento(p, db)) throw EOrvalis(aviso->Mensagem);
+        const QString ja = PagamentoJaLancado(p.CodFor, p.Documento, p.NPrest, db);
+        if (!ja.isEmpty()) throw EOrvalis(ja);
         const int n = e.NovoLancamento();
         res.CodLanc = n;
         TItemLancamento l;

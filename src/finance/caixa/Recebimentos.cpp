@@ -163,10 +163,11 @@ struct TMembro {
 // Settles the instalment (and the members of a group document) conditionally on it being still
 // open. The members' shares of the discount and surcharge are taken on one base, the group
 // document's value, and the last member takes what rounding left, so the shares add up.
-void BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago, int codLanc) {
+bool BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago, int codLanc) {
     QSqlDatabase db = e.db();
-    ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodCli = ? And Documento = ?"),
-               {*r.CodContaPC, r.CodCli, r.Documento}, db);
+    // Rows whose values stay are not written: every page a commit must force costs a disk write.
+    ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodCli = ? And Documento = ? And CodConta Is Distinct From ?"),
+               {*r.CodContaPC, r.CodCli, r.Documento, *r.CodContaPC}, db);
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
                                             "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
                                             "And Coalesce(Inativa, 'N') <> 'S'"),
@@ -176,7 +177,7 @@ void BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago
         throw EOrvalis(onde.isEmpty() ? MsgBaixa(r.NPrest, r.Documento) : onde);
     }
     const auto parcela = LeParcelaReceber(r.CodCli, r.Documento, r.NPrest, db);
-    if (!parcela || parcela->DocGrupo != financeiro::kDocGrupo) return;
+    if (!parcela || parcela->DocGrupo != financeiro::kDocGrupo) return false;
 
     QVector<TMembro> membros;
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select Documento, NPrest, ValPrest - Coalesce(Desconto, 0) + Coalesce(Acrescimo, 0) "
@@ -202,6 +203,7 @@ void BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago
                                   "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null"),
                    {desc, acresc, Arredonda(m.Valor - desc + acresc, 2), e.Data(), r.CodCli, m.Documento, m.NPrest}, db);
     }
+    return true;
 }
 
 // The cashier's discount and surcharge summed per sales order (a group document: per member order).
@@ -220,22 +222,24 @@ void GravaDescAcrescPedido(TEscritaCaixa& e, const TRecebimento& r, bool grupo) 
         if (financeiro::DocumentoNumerico(doc) && doc.size() <= 9) linhas.append({doc.toLongLong(), q.value(1).toDouble(), q.value(2).toDouble()});
     }
     for (const auto& [ped, desc, acresc] : linhas)
-        ExecutaSQL(QStringLiteral("Update Pedidos Set VlrDescTR = ?, VlrAcrescTR = ? Where CodPed = ? And CodCli = ?"),
-                   {desc, acresc, ped, r.CodCli}, db);
+        ExecutaSQL(QStringLiteral("Update Pedidos Set VlrDescTR = ?, VlrAcrescTR = ? Where CodPed = ? And CodCli = ? "
+                                  "And (VlrDescTR Is Distinct From ? Or VlrAcrescTR Is Distinct From ?)"),
+                   {desc, acresc, ped, r.CodCli, desc, acresc}, db);
 }
 
 }  // namespace
 
 TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db) {
-    if (const auto aviso = ValidaRecebimento(r, db)) throw EOrvalis(aviso->Mensagem);
-    if (!r.CreditoCliente) {
-        const QString ja = PagamentoJaLancadoReceber(r.CodCli, r.Documento, r.NPrest, db);
-        if (!ja.isEmpty()) throw EOrvalis(ja);
-    }
-    const QString nomeCli = ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {r.CodCli}, db).toString().trimmed();
     TResultadoRecebimento res;
+    // The checks read inside the writer's transaction: reads outside one would each commit on
+    // their own, which costs more than the whole receipt.
     EscreveNoCaixa(db, r.CodTR, [&](TEscritaCaixa& e) {
         res = {};
+        if (const auto aviso = ValidaRecebimento(r, db)) throw EOrvalis(aviso->Mensagem);
+        if (!r.CreditoCliente) {
+            const QString ja = PagamentoJaLancadoReceber(r.CodCli, r.Documento, r.NPrest, db);
+            if (!ja.isEmpty()) throw EOrvalis(ja);
+        }
         const int n = e.NovoLancamento();
         res.CodLanc = n;
         const double dif = r.Diferenca();
@@ -249,6 +253,7 @@ TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db
         l.Historico = r.Historico.trimmed();
         QString documento = r.Documento.trimmed();
         if (r.CreditoCliente) {
+            const QString nomeCli = ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {r.CodCli}, db).toString().trimmed();
             documento = financeiro::ProximoDocCredito(r.CodCli, db);
             if (l.Historico.isEmpty())
                 l.Historico = QStringLiteral("ENTRADA %1 - CLIENTE: %2").arg(documento, nomeCli.left(25));
@@ -276,9 +281,8 @@ TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db
             return;
         }
 
-        BaixaContaReceber(e, r, r.Total() - (Zero(dif) ? 0 : dif), n);
-        const auto parcela = LeParcelaReceber(r.CodCli, documento, r.NPrest, db);
-        GravaDescAcrescPedido(e, r, parcela && parcela->DocGrupo == financeiro::kDocGrupo);
+        const bool grupo = BaixaContaReceber(e, r, r.Total() - (Zero(dif) ? 0 : dif), n);
+        GravaDescAcrescPedido(e, r, grupo);
 
         if (!Zero(r.Desdobramento)) {
             TDesdobro d;
