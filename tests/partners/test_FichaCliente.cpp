@@ -92,6 +92,9 @@ TEST(FichaCliente, JurosCompostosPorDiasSobreTrinta) {
 // Before the cheques subsystem creates its table, the card reads what exists and says the rest is
 // not available: no engine error.
 TEST_F(FichaClienteDb, SemChequesLeVazioSemErro) {
+    // The cashier creates the cheques table; a database without it is made by dropping it here.
+    ExecutaSQL("Drop Table ChequeCtRec");
+    ExecutaSQL("Drop Table Cheques");
     ASSERT_TRUE(ReceberDisponivel());
     ASSERT_FALSE(ChequesDisponiveis());
     ASSERT_TRUE(PedidosDisponiveis());
@@ -303,9 +306,9 @@ TEST_F(FichaClienteDb, ListasDeAtraso) {
 TEST_F(FichaClienteDb, ChequesPorStatusEFaixas) {
     CompletaFinanceiro();
     const auto cheque = [](const QString& venc, double valor, const QString& status) {
-        ExecutaSQL("Insert into Cheques (CodCli, DataVenc, NumBco, NumAgencia, NumCheque, Valor, DataEntr, Status) "
-                   "values (1, ?, '001', '1234', '55', ?, '2026-01-01', ?)",
-                   {QDate::fromString(venc, "yyyy-MM-dd"), valor, status});
+        ExecutaSQL("Insert into Cheques (Item, CodCli, DataVenc, NumBco, NumAgencia, NumCheque, Valor, DataEntr, Status) "
+                   "values (?, 1, ?, '001', '1234', '55', ?, '2026-01-01', ?)",
+                   {ProximoCodigo("Cheques", "Item"), QDate::fromString(venc, "yyyy-MM-dd"), valor, status});
     };
     cheque("2026-02-01", 10, "V");
     cheque("2026-03-01", 20, "C");
@@ -336,8 +339,8 @@ TEST_F(FichaClienteDb, Impressoes) {
     ExecutaSQL("Update Clientes Set IECli = '9012345678', NomePai = 'JOAO', NomeMae = 'MARIA' Where CodCli = 1");
     for (int i = 1; i <= 120; ++i) Parcela(QString::number(100 + i), 1, "2026-05-01", i * 1.5, i % 2 ? "2026-05-03" : QString());
     ExecutaSQL("Update CTitRec Set ValPagto = ValPrest Where DataPagto Is Not Null");
-    ExecutaSQL("Insert into Cheques (CodCli, DataVenc, NumBco, NumAgencia, NumCheque, Valor, DataEntr, Status) "
-               "values (1, '2026-02-01', '001', '1234', '000055', 1234.5, '2026-01-01', 'V')");
+    ExecutaSQL("Insert into Cheques (Item, CodCli, DataVenc, NumBco, NumAgencia, NumCheque, Valor, DataEntr, Status) "
+               "values (1, 1, '2026-02-01', '001', '1234', '000055', 1234.5, '2026-01-01', 'V')");
     const auto f = *CarregaFicha(1, kHoje);
     TFiltroContas filtro;
     filtro.Filtrado = true;

@@ -1,0 +1,142 @@
+// The cashier: confirming the receipt of one instalment (entry, tender lines, conditional
+// settlement, the order's payment split and cashier discount, one transaction), and closing a
+// shift of 500 entries (card and cheque checks, 500 ledger postings with their instalment links,
+// re-chain, one transaction). Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "finance/caixa/Recebimentos.h"
+#include "finance/caixa/TerminalFinanceiro.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
+#include "shell/BancoNovo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::caixa;
+
+namespace {
+
+QString g_arquivo;
+int g_proximoDoc = 1;
+
+TParametrosConexao Parametros(bool servidor) {
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
+    return p;
+}
+
+// An order's receivable of one instalment with its payment split.
+int NovoDocumento(QSqlDatabase db) {
+    const int ped = g_proximoDoc++;
+    TTransacao t(db);
+    ExecutaSQL(QStringLiteral("Insert into Pedidos (CodPed, CodCli, Data) values (?, 1, Current_Date)"), {ped}, db);
+    ExecutaSQL(QStringLiteral("Insert into FormaPag (CodPed, CodFinal, Valor) values (?, 1, 100)"), {ped}, db);
+    ExecutaSQL(QStringLiteral("Insert into CtReceb (CodCli, Documento, ValFat) values (1, ?, 100)"), {QString::number(ped)}, db);
+    ExecutaSQL(QStringLiteral("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, ?, 1, 100)"), {QString::number(ped)}, db);
+    t.Confirma();
+    return ped;
+}
+
+TRecebimento Recebimento(int tr, int ped) {
+    TRecebimento r;
+    r.CodTR = tr;
+    r.CodCli = 1;
+    r.Documento = QString::number(ped);
+    r.NPrest = 1;
+    r.Valor = 100;
+    r.Desconto = 2;
+    r.Tenders = {{1, 100}};
+    r.Troco = TTender{1, 2};
+    r.Historico = QStringLiteral("BENCH");
+    r.CodContaUC = 0;
+    r.CodContaPC = 10;
+    return r;
+}
+
+bool SemServidor(benchmark::State& state, bool servidor) {
+    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return true;
+    }
+    return false;
+}
+
+void ConfirmaRecebimentoBench(benchmark::State& state) {
+    const bool servidor = state.range(0) != 0;
+    if (SemServidor(state, servidor)) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(servidor), nome);
+        ExecutaSQL(QStringLiteral("Update Config Set CxUnicPorUsu = 'N'"), {}, db);
+        const int tr = AbreTerminal(QStringLiteral("BENCH"), QDate::currentDate(), db);
+        ConfirmaRecebimento(Recebimento(tr, NovoDocumento(db)), db);   // warms the statement cache
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int ped = NovoDocumento(db);
+            state.ResumeTiming();
+            ConfirmaRecebimento(Recebimento(tr, ped), db);
+        }
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+void FechaTerminalBench(benchmark::State& state) {
+    const bool servidor = state.range(0) != 0;
+    if (SemServidor(state, servidor)) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(servidor), nome);
+        ExecutaSQL(QStringLiteral("Update Config Set CxUnicPorUsu = 'N'"), {}, db);
+        for (auto _ : state) {
+            state.PauseTiming();
+            const int tr = AbreTerminal(QStringLiteral("BENCH"), QDate::currentDate(), db);
+            for (int i = 0; i < 500; ++i) ConfirmaRecebimento(Recebimento(tr, NovoDocumento(db)), db);
+            state.ResumeTiming();
+            FechaTerminal(tr, false, db);
+        }
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+}  // namespace
+
+BENCHMARK(ConfirmaRecebimentoBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FechaTerminalBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    DefinePastaPrograma(pasta.path());
+    g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    CriaBancoNovo(p, true);
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    UsuarioAtual = QStringLiteral("BENCH");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
+        ExecutaSQL(QStringLiteral("Insert into Clientes (CodCli, NomeCli) values (1, 'CLIENTE BENCH')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx) values (1, 'DINHEIRO', 'N', 'S')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)"), {}, db);
+        FechaConexao(QStringLiteral("prep"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1125 @@
+#include "finance/caixa/windows/untTerminalCaixa.h"
+
+#include "finance/Financeiro.h"
+#include "finance/caixa/windows/untDesdobramento.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "ui_untTerminalCaixa.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+using namespace orv;
+using namespace orv::caixa;
+
+TfrmTerminalCaixa* frmTerminalCaixa = nullptr;
+
+namespace {
+
+const bool registrado = RegistraJanela(QStringLiteral("mamTR"), [] { AbreFormulario(frmTerminalCaixa); });
+
+QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
+double Le(const QLineEdit* e) {
+    double v = 0;
+    return TentaLerValor(e->text(), v) ? v : 0;
+}
+bool Zero(double v) { return Fmt(std::fabs(v)) == QLatin1String("0,00"); }
+std::optional<int> Inteiro(const QString& t) {
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+const QStringList kValoresReceb = {"mseValor", "mseDesconto", "mseAcrescimo", "ed1VF", "ed2VF", "ed3VF",
+                                   "ed4VF",    "ed5VF",       "ed6VF",        "ed8VF", "edtCredito", "edtDesdobramento"};
+const QStringList kValoresPag = {"mseValorPag", "mseDescontoPag", "mseAcrescimoPag", "mseVFP1", "mseVFP2", "mseVFP3"};
+
+}  // namespace
+
+TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTerminalCaixa>()) {
+    ui->setupUi(this);
+    m_maquina = NomeComputador();
+    if (m_maquina.isEmpty()) m_maquina = QStringLiteral("ESTACAO");
+    InstalaNavegacao(this);
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    for (const QString& n : kValoresReceb + kValoresPag) {
+        QLineEdit* e = Edit(n);
+        ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
+    }
+    for (const QString& n : kValoresReceb)
+        connect(Edit(n), &QLineEdit::editingFinished, this, [this, n] { RecalculaRecebimento(Edit(n)); });
+    for (const QString& n : kValoresPag)
+        connect(Edit(n), &QLineEdit::editingFinished, this, [this, n] { RecalculaPagamento(Edit(n)); });
+
+    connect(ui->btnIncluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnIncluirClick);
+    connect(ui->btnExcluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnExcluirClick);
+    connect(ui->btnPesquisar, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnPesquisarClick);
+    connect(ui->btnLimpar, &QToolButton::clicked, this, [this] { btnLimparClick(true); });
+    connect(ui->btnSair, &QToolButton::clicked, this, &QWidget::close);
+    connect(ui->btnFecharTR, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnFecharTRClick);
+    connect(ui->btnPagtoCredito, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnPagtoCreditoClick);
+    connect(ui->cbbTipo, &QComboBox::activated, this, [this] { cbbTipoClick(); });
+    connect(ui->cbbTipoPag, &QComboBox::activated, this, [this] { cbbTipoPagChange(); });
+    connect(ui->btnCalcularJuros, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCalcularJurosClick);
+    connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnConfirmarClick);
+    connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarClick);
+    connect(ui->btnConfirmarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnConfirmarPagClick);
+    connect(ui->btnCancelarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarPagClick);
+    connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
+    ui->pgcCaixa->setCurrentIndex(0);
+    for (int i = 1; i < ui->pgcCaixa->count(); ++i) ui->pgcCaixa->setTabVisible(i, false);
+    m_descontoMaximo = ValorSQL(QStringLiteral("Select DescontoMaxCaixa From Config")).toDouble();
+    ui->lblCredito->setBuddy(ui->edtCredito);
+    ui->stgFinalizadoras->verticalHeader()->hide();
+    ui->stgFinalizadoras->setColumnWidth(0, 140);
+    ui->stgFinalizadoras->setColumnWidth(1, 80);
+    ui->dbgLancamentos->verticalHeader()->hide();
+    for (const auto& [coluna, largura] : {std::pair{0, 38}, {1, 58}, {2, 100}, {3, 82}, {4, 42}, {5, 62}, {6, 72}, {7, 52}})
+        ui->dbgLancamentos->setColumnWidth(coluna, largura);
+    // A page chosen by its key takes the keyboard at its first field.
+    connect(ui->pgcCaixa, &QTabWidget::currentChanged, this, [this] {
+        QWidget* p = ui->pgcCaixa->currentWidget();
+        const auto primeiro = [](std::initializer_list<QWidget*> ws) {
+            for (QWidget* w : ws)
+                if (w->isVisibleTo(w->window()) && w->isEnabled()) {
+                    w->setFocus();
+                    return;
+                }
+        };
+        if (p == ui->tbsRecebimentos) primeiro({ui->mseCodCli, ui->mseValor, ui->ed1CodFinal});
+        else if (p == ui->tbsPagamentos) primeiro({ui->mseCodCliPag, ui->mseCodFor, ui->dbleDocumentoPag, ui->memHistoricoPag});
+        else if (p == ui->tbsLancamentos) ui->dbgLancamentos->setFocus();
+    });
+    cbbTipoClick();
+    cbbTipoPagChange();
+}
+
+TfrmTerminalCaixa::~TfrmTerminalCaixa() {
+    if (frmTerminalCaixa == this) frmTerminalCaixa = nullptr;
+}
+
+QLineEdit* TfrmTerminalCaixa::Edit(const QString& nome) const { return findChild<QLineEdit*>(nome); }
+
+bool TfrmTerminalCaixa::Aberto() const { return m_tr && !m_tr->Fechado && !m_somenteLeitura && m_tr->Usuario == UsuarioAtual; }
+
+void TfrmTerminalCaixa::Executa(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmTerminalCaixa::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (property("iniciado").toBool()) return;
+    setProperty("iniciado", true);
+    Executa([&] {
+        if (QuantidadeFinalizadorasCredito() != 1) {
+            MostraErro(QStringLiteral("Existe mais de 1 ou nenhuma finalizadora cadastrada para crédito!\rComunique o administrador do sistema!"));
+            ui->pgcCaixa->hide();
+            m_ok = false;
+            return;
+        }
+        for (int i = 1; i <= 6; ++i) m_pe[i] = TemAcesso(kModuloCaixa, QStringLiteral("PE%1").arg(i));
+        ui->btnPagtoCredito->setVisible(m_pe[4]);
+        ui->btnPagtoCredito->setEnabled(m_pe[3]);
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodContaVendas, CodContaEntradas From Config"));
+        if (q.next() && (q.value(0).isNull() || q.value(1).isNull())) {
+            MostraAviso(QStringLiteral("Conta padrão para vendas/entradas não configuradas!"));
+            m_ok = false;
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        if (const auto tr = TerminalAbertoUsuario(UsuarioAtual)) SelecionaTerminal(*tr);
+    });
+}
+
+// ---- Shift life -------------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::SelecionaTerminal(int codTR) {
+    Executa([&] {
+        auto r = orv::caixa::SelecionaTerminal(codTR, UsuarioAtual, m_maquina, m_pe[6]);
+        switch (r.Situacao) {
+        case TSelecao::Inexistente: MostraAviso(r.Mensagem); return;
+        case TSelecao::SemPermissao: MostraAviso(r.Mensagem); return;
+        case TSelecao::SomenteLeitura:
+            // A computer that is gone still holds it: its owner or a supervisor may take it over.
+            if (PodeAssumirTerminal(r.Terminal, UsuarioAtual, m_pe[6]) && Confirma(PerguntaAssumir(r.Terminal.MaqAberto)) &&
+                AssumeTerminal(codTR, r.Terminal.MaqAberto, UsuarioAtual, m_maquina)) {
+                r.Terminal.MaqAberto = m_maquina;
+                m_somenteLeitura = false;
+            } else {
+                MostraErro(r.Mensagem);
+                m_somenteLeitura = true;
+            }
+            break;
+        case TSelecao::Selecionado: m_somenteLeitura = false; break;
+        }
+        if (m_tr && m_tr->CodTR != codTR && !m_somenteLeitura) LiberaTerminal(m_tr->CodTR, m_maquina);
+        m_tr = r.Terminal;
+        ui->dbleTR->setText(QString::number(codTR));
+        ui->pgcCaixa->setCurrentIndex(0);
+        CarregaLancamentos();
+        AjustaBotoesTerminal();
+        ui->dbgLancamentos->setFocus();
+    });
+}
+
+void TfrmTerminalCaixa::AjustaBotoesTerminal() {
+    const bool proprio = Aberto();
+    ui->pnlStatus->setText(m_tr ? LinhaStatus(*m_tr) : QString());
+    ui->pnlStatus->setStyleSheet(m_tr && m_tr->Fechado ? QStringLiteral("color: red; font-weight: bold;")
+                                                       : QStringLiteral("color: blue; font-weight: bold;"));
+    ui->dbleTR->setEnabled(!m_tr);
+    ui->btnPesquisar->setEnabled(!m_tr);
+    ui->btnExcluir->setEnabled(proprio);
+    ui->btnFecharTR->setEnabled(proprio);
+    ui->btnImprimir->setEnabled(m_tr && !m_somenteLeitura);
+    ui->btnExcluirLanc->setEnabled(proprio);
+    MostraPaginas();
+}
+
+void TfrmTerminalCaixa::MostraPaginas() {
+    const bool proprio = Aberto();
+    ui->pgcCaixa->setTabVisible(ui->pgcCaixa->indexOf(ui->tbsRecebimentos), proprio && m_pe[1] && !m_creditoOutro);
+    ui->pgcCaixa->setTabVisible(ui->pgcCaixa->indexOf(ui->tbsPagamentos), (proprio && m_pe[2]) || m_creditoOutro);
+    ui->pgcCaixa->setTabVisible(ui->pgcCaixa->indexOf(ui->tbsCheques), m_tr.has_value() && !m_creditoOutro);
+    ui->pgcCaixa->setTabVisible(ui->pgcCaixa->indexOf(ui->tbsCartoes), m_tr.has_value());
+    ui->pgcCaixa->setTabVisible(ui->pgcCaixa->indexOf(ui->tbsResumo), m_tr.has_value() && m_pe[5]);
+}
+
+void TfrmTerminalCaixa::btnIncluirClick() {
+    if (!m_ok) return;
+    if (!Confirma(QStringLiteral("Deseja criar novo terminal financeiro?"))) return;
+    Executa([&] {
+        const int tr = AbreTerminal(UsuarioAtual, QDate::currentDate());
+        btnLimparClick(false);
+        SelecionaTerminal(tr);
+    });
+}
+
+void TfrmTerminalCaixa::btnExcluirClick() {
+    if (!ui->btnExcluir->isEnabled() || !m_tr) return;
+    if (!Confirma(QStringLiteral("Deseja excluir o terminal corrente?"))) return;
+    Executa([&] {
+        if (!m_lancamentos.isEmpty()) {
+            MostraAviso(QStringLiteral("Elimine os lançamentos do terminal antes de excluí-lo!"));
+            return;
+        }
+        ExcluiTerminal(m_tr->CodTR);
+        m_tr.reset();
+        btnLimparClick(false);
+    });
+}
+
+void TfrmTerminalCaixa::btnPesquisarClick() {
+    if (!ui->btnPesquisar->isEnabled() || !m_ok) return;
+    QDialog d(this);
+    d.setWindowTitle(QStringLiteral("Terminal financeiro"));
+    d.resize(350, 120);
+    auto* lbl = new QLabel(QStringLiteral("Informe o terminal"), &d);
+    lbl->setGeometry(40, 40, 100, 20);
+    auto* e = new QLineEdit(&d);
+    e->setObjectName(QStringLiteral("edtPesquisaTR"));
+    e->setGeometry(160, 38, 120, 22);
+    auto* b = new QPushButton(QStringLiteral("Ca&ncelar"), &d);
+    b->setGeometry(240, 80, 100, 26);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, &d, &QDialog::reject);
+    int escolhido = 0;
+    connect(e, &QLineEdit::returnPressed, &d, [&] {
+        const auto n = Inteiro(e->text());
+        if (!n || !LeTerminal(*n)) {
+            MostraAviso(QStringLiteral("Terminal não encontrado!"));
+            return;
+        }
+        escolhido = *n;
+        d.accept();
+    });
+    e->setFocus();
+    if (d.exec() == QDialog::Accepted && escolhido) SelecionaTerminal(escolhido);
+}
+
+void TfrmTerminalCaixa::btnLimparClick(bool pergunta) {
+    if (pergunta && !Confirma(QStringLiteral("Deseja limpar a tela do terminal atual?"))) return;
+    // Only the mark this computer holds is released; a read-only viewer leaves the holder's alone.
+    if (m_tr && !m_somenteLeitura) Executa([&] { LiberaTerminal(m_tr->CodTR, m_maquina); });
+    m_tr.reset();
+    m_somenteLeitura = false;
+    m_creditoOutro = false;
+    m_lancamentos.clear();
+    ui->dbgLancamentos->setRowCount(0);
+    ui->dbgCheques->setRowCount(0);
+    ui->dbgCartoes->setRowCount(0);
+    ui->stgFinalizadoras->setRowCount(0);
+    ui->dbleTR->clear();
+    ui->cbbTipoPag->setEnabled(true);
+    ui->pgcCaixa->setCurrentIndex(0);
+    cbbTipoClick();
+    cbbTipoPagChange();
+    AjustaBotoesTerminal();
+}
+
+void TfrmTerminalCaixa::btnFecharTRClick() {
+    if (!ui->btnFecharTR->isEnabled() || !m_tr) return;
+    if (m_lancamentos.isEmpty()) {
+        MostraInformacao(QStringLiteral("Não é possível fechar um terminal vazio!"));
+        return;
+    }
+    if (!Confirma(QStringLiteral("Deseja fechar o terminal financeiro?"))) return;
+    bool aceita = false;
+    Executa([&] {
+        const auto c = ConfereFechamento(m_tr->CodTR);
+        // Every question is asked here, before the closing's transaction opens.
+        for (const auto& [difere, texto, sufixo] :
+             {std::tuple{c.DiferencaCartao(), c.MensagemCartao(),
+                         QStringLiteral("\r\rA movimentação financeira será gerada com os valores de cartões!\rDeseja fechar mesmo assim?")},
+              std::tuple{c.DiferencaCheque(), c.MensagemCheque(), QStringLiteral("\r\rDeseja fechar mesmo assim?")}}) {
+            if (!difere) continue;
+            if (!c.PermiteDiferenca) {
+                MostraErro(texto);
+                return;
+            }
+            if (!Confirma(texto + sufixo)) return;
+            aceita = true;
+        }
+        try {
+            FechaTerminal(m_tr->CodTR, aceita);
+        } catch (const EOrvalis& e) {
+            MostraErro(QStringLiteral("Ocorreu um erro ao fechar o terminal!\r\n") + e.Mensagem());
+            return;
+        }
+        m_tr->Fechado = true;
+        AjustaBotoesTerminal();
+        MostraInformacao(QStringLiteral("Terminal fechado!"));
+        btnLimparClick(false);
+    });
+}
+
+void TfrmTerminalCaixa::btnPagtoCreditoClick() {
+    if (!ui->btnPagtoCredito->isEnabled() || !ui->btnPagtoCredito->isVisible()) return;
+    btnLimparClick(false);
+    btnPesquisarClick();
+    if (!m_tr) return;
+    if (m_tr->Fechado) {
+        MostraAviso(QStringLiteral("Não é possível fazer lançamento em terminal fechado!"));
+        btnLimparClick(false);
+        return;
+    }
+    if (m_tr->Usuario == UsuarioAtual) {
+        MostraErro(QStringLiteral("Usuário para o qual está sendo feito lançamento é o usuário corrente!"));
+        btnLimparClick(false);
+        return;
+    }
+    m_creditoOutro = true;
+    MostraPaginas();
+    ui->cbbTipoPag->setCurrentIndex(1);
+    cbbTipoPagChange();
+    ui->pgcCaixa->setCurrentWidget(ui->tbsPagamentos);
+}
+
+void TfrmTerminalCaixa::closeEvent(QCloseEvent* e) {
+    if (m_tr) Executa([&] { LiberaTerminal(m_tr->CodTR, m_maquina); });
+    QWidget::closeEvent(e);
+}
+
+// ---- Entries -----------------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::CarregaLancamentos() {
+    ui->dbgLancamentos->setRowCount(0);
+    if (!m_tr) return;
+    m_lancamentos = LancamentosTerminal(m_tr->CodTR);
+    ui->dbgLancamentos->setRowCount(int(m_lancamentos.size()));
+    for (int i = 0; i < m_lancamentos.size(); ++i) {
+        const auto& l = m_lancamentos[i];
+        const QStringList c = {QString::number(l.CodLanc), l.HoraLanc, l.NomePessoa, l.Documento,
+                               l.NPrest ? QString::number(*l.NPrest) : QString(), Fmt(l.ValorDoc), Fmt(l.Diferenca), l.CodPedEcf};
+        const bool vermelho = l.ValorDoc < 0 || (l.ValRecPag < 0 && l.Documento.startsWith(QLatin1String("CRED")));
+        for (int j = 0; j < c.size(); ++j) {
+            auto* it = new QTableWidgetItem(c[j]);
+            it->setForeground(vermelho ? Qt::red : Qt::blue);
+            if (j >= 5 && j <= 6) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            ui->dbgLancamentos->setItem(i, j, it);
+        }
+    }
+    if (!m_lancamentos.isEmpty()) ui->dbgLancamentos->setCurrentCell(int(m_lancamentos.size()) - 1, 0);
+    MostraDetalhe();
+    CarregaCheques();
+}
+
+void TfrmTerminalCaixa::MostraDetalhe() {
+    ui->stgFinalizadoras->setRowCount(0);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtTrocoDet, ui->edtDescontoDet, ui->edtAcrescimoDet, ui->edtUcDet, ui->edtGrupoDet, ui->edtContaDet}) e->clear();
+    ui->memHistoricoDet->clear();
+    ui->lblDetalheCartao->hide();
+    const int linha = ui->dbgLancamentos->currentRow();
+    if (!m_tr || linha < 0 || linha >= m_lancamentos.size()) return;
+    const auto& l = m_lancamentos[linha];
+    Executa([&] {
+        const auto d = DetalheLancamento(m_tr->CodTR, l.CodLanc);
+        ui->memHistoricoDet->setPlainText(d.Historico);
+        ui->stgFinalizadoras->setRowCount(int(d.Finalizadoras.size()));
+        for (int i = 0; i < d.Finalizadoras.size(); ++i) {
+            ui->stgFinalizadoras->setItem(i, 0, new QTableWidgetItem(d.Finalizadoras[i].first));
+            ui->stgFinalizadoras->setItem(i, 1, new QTableWidgetItem(Fmt(d.Finalizadoras[i].second)));
+        }
+        const auto vazio = [](double v) { return Zero(v) ? QString() : Fmt(v); };
+        if (!d.Troco.isEmpty()) ui->edtTrocoDet->setText(d.Troco + QStringLiteral(": ") + Fmt(d.TrocoValor));
+        ui->edtDescontoDet->setText(vazio(d.Desconto));
+        ui->edtAcrescimoDet->setText(vazio(d.Acrescimo));
+        ui->edtUcDet->setText(d.UnidadeCusto);
+        ui->edtGrupoDet->setText(d.Grupo);
+        ui->edtContaDet->setText(d.Conta);
+        ui->lblDetalheCartao->setVisible(d.TemCartao);
+        ui->btnExportarECF->setEnabled(!m_somenteLeitura && l.CodPedEcf.isEmpty() && l.Tipo == tlRecebimento &&
+                                       financeiro::DocumentoNumerico(l.Documento));
+        ui->btnRecibo->setEnabled(!m_somenteLeitura && !l.NomePessoa.contains(QLatin1String("CHEQUE")));
+    });
+}
+
+void TfrmTerminalCaixa::CarregaCheques() {
+    ui->dbgCheques->setRowCount(0);
+    ui->dbgCartoes->setRowCount(0);
+    if (!m_tr) return;
+    Executa([&] {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select h.Item, c.NomeCli, h.NumBco, h.NumAgencia, h.NumCheque, h.DataVenc, h.Valor, h.Status "
+                                                "From Cheques h Left Join Clientes c On c.CodCli = h.CodCli Where h.CodTR = ? Order by h.Item"),
+                                 {m_tr->CodTR});
+        while (q.next()) {
+            const int r = ui->dbgCheques->rowCount();
+            ui->dbgCheques->insertRow(r);
+            const QStringList c = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                   q.value(4).toString(), q.value(5).toDate().toString(kFormatoData), Fmt(q.value(6).toDouble()),
+                                   financeiro::SituacaoCheque(q.value(7).toString())};
+            for (int j = 0; j < c.size(); ++j) ui->dbgCheques->setItem(r, j, new QTableWidgetItem(c[j]));
+        }
+        QSqlQuery k = ExecutaSQL(QStringLiteral("Select l.LinhaCxa, b.DesBan, l.NumParcela, l.Vencimento, l.ValorOriginal, l.ValorParc "
+                                                "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan Where l.IdCxa = ? "
+                                                "Order by l.IdLan"),
+                                 {m_tr->CodTR});
+        while (k.next()) {
+            const int r = ui->dbgCartoes->rowCount();
+            ui->dbgCartoes->insertRow(r);
+            const QStringList c = {k.value(0).toString(), k.value(1).toString(), k.value(2).toString(),
+                                   k.value(3).toDate().toString(kFormatoData), Fmt(k.value(4).toDouble()), Fmt(k.value(5).toDouble())};
+            for (int j = 0; j < c.size(); ++j) ui->dbgCartoes->setItem(r, j, new QTableWidgetItem(c[j]));
+        }
+    });
+}
+
+// ---- Keys --------------------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::keyPressEvent(QKeyEvent* e) {
+    if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (Confirma(QStringLiteral("Deseja sair do terminal financeiro?"))) close();
+        return;
+    case Qt::Key_F2:
+        if (ui->btnLimpar->isEnabled()) btnLimparClick(true);
+        return;
+    case Qt::Key_F3: btnIncluirClick(); return;
+    case Qt::Key_F4: btnExcluirClick(); return;
+    case Qt::Key_F5: btnPesquisarClick(); return;
+    case Qt::Key_F6: btnPagtoCreditoClick(); return;
+    case Qt::Key_F8: btnFecharTRClick(); return;
+    default: break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int tecla = k->key();
+        if ((tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) || tecla == Qt::Key_Escape) {
+            keyPressEvent(k);
+            return true;
+        }
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            const QString n = o->objectName();
+            // Enter in a code field looks it up and moves on by itself.
+            const std::map<QString, std::function<void()>> acoes = {
+                {"dbleTR", [this] { if (const auto n = Inteiro(ui->dbleTR->text())) SelecionaTerminal(*n); }},
+                {"mseCodCli", [this] { ClienteDigitado(); }},
+                {"dbleDocumento", [this] { DocumentoDigitado(); }},
+                {"dbleNPrest", [this] { PrestacaoDigitada(); }},
+                {"ed1CodFinal", [this] { FinalizadoraDigitada(1); }},
+                {"ed2CodFinal", [this] { FinalizadoraDigitada(2); }},
+                {"ed3CodFinal", [this] { FinalizadoraDigitada(3); }},
+                {"ed4CodFinal", [this] { FinalizadoraDigitada(4); }},
+                {"ed5CodFinal", [this] { FinalizadoraDigitada(5); }},
+                {"ed6CodFinal", [this] { FinalizadoraDigitada(6); }},
+                {"ed8CodFinal", [this] { FinalizadoraDigitada(8); }},
+                {"edtCodContaCR", [this] { ContaDigitada(ui->edtCodContaCR, ui->dbleContaCR, QStringLiteral("C")); }},
+                {"edtCodUcCR", [this] { UnidadeDigitada(ui->edtCodUcCR, ui->dbleDescUcCR); }},
+                {"mseCodFor", [this] { FornecedorDigitado(); }},
+                {"dbleDocumentoPag", [this] { DocumentoPagDigitado(); }},
+                {"dbleNPrestPag", [this] { PrestacaoPagDigitada(); }},
+                {"mseCodCliPag", [this] { ClientePagDigitado(); }},
+                {"dbleDocCli", [this] { DocCliDigitado(); }},
+                {"mseCF1", [this] { FinalizadoraPagDigitada(1); }},
+                {"mseCF2", [this] { FinalizadoraPagDigitada(2); }},
+                {"mseCF3", [this] { FinalizadoraPagDigitada(3); }},
+                {"edtCodContaCP", [this] { ContaDigitada(ui->edtCodContaCP, ui->dbleContaCP, QStringLiteral("D")); }},
+                {"edtCodUcCP", [this] { UnidadeDigitada(ui->edtCodUcCP, ui->dbleUcCP); }},
+            };
+            if (auto it = acoes.find(n); it != acoes.end()) {
+                it->second();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---- Receipts page ------------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::cbbTipoClick() {
+    const QString tipo = ui->cbbTipo->currentText();
+    for (QLineEdit* e : ui->tbsRecebimentos->findChildren<QLineEdit*>()) e->clear();
+    ui->memHistorico->clear();
+    for (const char* n : {"mseValor", "mseDesconto", "mseAcrescimo", "mseValorTotal", "edtCredito", "edtTroco", "edtDesdobramento", "mseDiferenca"})
+        Edit(n)->setText(QStringLiteral("0,00"));
+    ui->edtDesdobramento->setEnabled(false);
+    ui->lblDiferenca->clear();
+    ui->pnlCreditos->clear();
+    m_grupo = false;
+    m_vencimento = QDate();
+    for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>()) {
+        const int t = Tag(w);
+        if (t < 1 || t > 4) continue;
+        bool habilita = false;
+        if (tipo == QLatin1String("Contas a receber")) habilita = t == 1 || t == 3;
+        else if (tipo == QLatin1String("Recebimento avulso")) habilita = t == 3;
+        else if (tipo == QLatin1String("Suprimento de caixa")) habilita = false;
+        else if (tipo == QLatin1String("Crédito de cliente")) habilita = t == 1;
+        w->setEnabled(habilita);
+    }
+    ui->cbbTipo->setEnabled(true);
+    ui->mseValor->setReadOnly(tipo == QLatin1String("Contas a receber"));
+    if (tipo == QLatin1String("Contas a receber")) {
+        // Until an instalment is chosen only its fields take input.
+        for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>())
+            if (Tag(w) == 3 || Tag(w) == 4) w->setEnabled(false);
+        ui->dbleNPrest->setEnabled(true);
+    }
+    if (tipo == QLatin1String("Suprimento de caixa")) {
+        for (auto* w : std::initializer_list<QWidget*>{ui->mseValor, ui->memHistorico, ui->ed1CodFinal, ui->ed1DesFinal, ui->ed1VF, ui->btnConfirmar})
+            w->setEnabled(true);
+    }
+    if (tipo == QLatin1String("Crédito de cliente")) {
+        ui->mseValor->setEnabled(true);
+        ui->memHistorico->setEnabled(true);
+        ui->edtCodContaCR->setText(QStringLiteral("-1"));
+        ui->dbleContaCR->setText(QStringLiteral("CREDITO DE CLIENTES-ENTRADA"));
+        ui->dbleNPrest->setText(QStringLiteral("1"));
+        for (int i = 1; i <= 6; ++i)
+            for (const char* s : {"CodFinal", "DesFinal", "VF"}) Edit(QStringLiteral("ed%1%2").arg(i).arg(QLatin1String(s)))->setEnabled(true);
+        ui->btnConfirmar->setEnabled(true);
+    }
+    if (tipo == QLatin1String("Recebimento avulso")) {
+        ui->mseCodCli->setEnabled(false);
+        ui->dbleDocumento->setEnabled(false);
+        ui->btnConfirmar->setEnabled(true);
+    }
+    const bool uc = tipo != QLatin1String("Suprimento de caixa");
+    ui->edtCodUcCR->setEnabled(uc);
+    const bool conta = tipo == QLatin1String("Contas a receber") || tipo == QLatin1String("Recebimento avulso");
+    ui->edtCodContaCR->setEnabled(conta);
+    ui->edtCodUcCR->setText(uc ? QStringLiteral("0") : QString());
+    ui->dbleDescUcCR->setText(uc ? QStringLiteral("CAIXA") : QString());
+}
+
+void TfrmTerminalCaixa::ClienteDigitado() {
+    const auto cod = Inteiro(ui->mseCodCli->text());
+    const QVariant nome = cod ? ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {*cod}) : QVariant();
+    if (!nome.isValid()) {
+        MostraAviso(QStringLiteral("Cliente não encontrado!"));
+        return;
+    }
+    ui->dbleNomeCli->setText(nome.toString().trimmed());
+    ui->mseCodCli->setEnabled(false);
+    const double credito = std::fabs(ValorSQL(QStringLiteral("Select Coalesce(Sum(ValPrest), 0) From CtItRec Where CodCli = ? And ValPrest < 0 "
+                                                             "And DataPagto Is Null And (DocGrupo Is Null Or DocGrupo = '')"),
+                                              {*cod})
+                                         .toDouble());
+    if (!Zero(credito)) ui->pnlCreditos->setText(QStringLiteral("Crédito disponível : ") + Fmt(credito));
+    if (ui->cbbTipo->currentText() == QLatin1String("Crédito de cliente")) ui->mseValor->setFocus();
+    else if (ui->dbleDocumento->isEnabled()) ui->dbleDocumento->setFocus();
+    else ui->mseValor->setFocus();
+}
+
+void TfrmTerminalCaixa::DocumentoDigitado() {
+    const QString doc = ui->dbleDocumento->text().trimmed();
+    if (doc.isEmpty()) return;
+    Executa([&] {
+        const auto cod = Inteiro(ui->mseCodCli->text());
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select First 1 r.CodCli, r.CodConta, p.DescConta From CtReceb r "
+                                                "Left Join PlanoCtContas p On p.CodConta = r.CodConta "
+                                                "Where r.Documento = ? And (? Is Null Or r.CodCli = ?) And r.ValFat > 0 And Exists "
+                                                "(Select 1 From CtItRec i Where i.CodCli = r.CodCli And i.Documento = r.Documento "
+                                                "And i.DataPagto Is Null And Coalesce(i.Inativa, 'N') <> 'S' "
+                                                "And (i.DocGrupo Is Null Or i.DocGrupo = '' Or i.DocGrupo = 'GRUPO'))"),
+                                 {doc, cod ? QVariant(*cod) : QVariant(QMetaType(QMetaType::Int)), cod ? QVariant(*cod) : QVariant(QMetaType(QMetaType::Int))});
+        if (!q.next()) {
+            MostraAviso(QStringLiteral("Documento não encontrado!"));
+            return;
+        }
+        const int codCli = q.value(0).toInt();
+        if (!cod) {
+            ui->mseCodCli->setText(QString::number(codCli));
+            ClienteDigitado();
+        }
+        if (!q.value(1).isNull()) {
+            ui->edtCodContaCR->setText(q.value(1).toString());
+            ui->dbleContaCR->setText(q.value(2).toString().trimmed());
+        } else {
+            ui->edtCodContaCR->setText(ValorSQL(QStringLiteral("Select CodContaVendas From Config")).toString());
+            ui->dbleContaCR->setText(ValorSQL(QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = ?"),
+                                              {ui->edtCodContaCR->text().toInt()}).toString().trimmed());
+        }
+        ui->mseCodCli->setEnabled(false);
+        ui->dbleDocumento->setEnabled(false);
+        ui->dbleNPrest->setEnabled(true);
+        const auto abertas = ParcelasAbertasReceber(codCli, doc);
+        if (abertas.size() == 1) ui->dbleNPrest->setText(QString::number(abertas.first().NPrest));
+        ui->dbleNPrest->setFocus();
+    });
+}
+
+void TfrmTerminalCaixa::PrestacaoDigitada() {
+    const auto codCli = Inteiro(ui->mseCodCli->text());
+    const auto n = Inteiro(ui->dbleNPrest->text());
+    if (!codCli || !n) return;
+    Executa([&] {
+        const auto p = LeParcelaReceber(*codCli, ui->dbleDocumento->text().trimmed(), *n);
+        if (!p || !p->DataPagto.isNull() || p->Inativa) {
+            if (p && p->ValPagto > 0) throw EOrvalis(QStringLiteral("Documento já pago!"));
+            MostraAviso(QStringLiteral("Registro não encontrado!"));
+            return;
+        }
+        m_grupo = p->DocGrupo == financeiro::kDocGrupo;
+        m_vencimento = p->DataVenc;
+        ui->mseValor->setText(Fmt(p->Valor()));
+        ui->mseDesconto->setText(QStringLiteral("0,00"));
+        ui->mseAcrescimo->setText(QStringLiteral("0,00"));
+        ui->dbleDuplicata->setText(p->Duplicata);
+        ui->memHistorico->setPlainText(HistoricoRecebimento(ui->dbleNomeCli->text(), p->Documento, p->NPrest));
+        for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>())
+            if (Tag(w) >= 1 && Tag(w) <= 4) w->setEnabled(Tag(w) == 3);
+        ui->cbbTipo->setEnabled(false);
+        const auto tenders = TendersPedido(p->Documento);
+        for (int i = 0; i < tenders.size(); ++i) {
+            Edit(QStringLiteral("ed%1CodFinal").arg(i + 1))->setText(QString::number(tenders[i].CodFinal));
+            Edit(QStringLiteral("ed%1VF").arg(i + 1))->setText(Fmt(tenders[i].Valor));
+            if (const auto f = LeFinalizadora(tenders[i].CodFinal)) {
+                Edit(QStringLiteral("ed%1DesFinal").arg(i + 1))->setText(f->DesFinal);
+                Edit(QStringLiteral("ed%1VF").arg(i + 1))->setToolTip(f->Cartao ? QStringLiteral("S") : QString());
+            }
+        }
+        ui->edtCodUcCR->setText(QStringLiteral("0"));
+        ui->dbleDescUcCR->setText(QStringLiteral("CAIXA"));
+        RecalculaRecebimento();
+        ui->mseDesconto->setFocus();
+    });
+}
+
+void TfrmTerminalCaixa::FinalizadoraDigitada(int linha) {
+    QLineEdit* cod = Edit(QStringLiteral("ed%1CodFinal").arg(linha));
+    QLineEdit* des = Edit(QStringLiteral("ed%1DesFinal").arg(linha));
+    QLineEdit* val = Edit(QStringLiteral("ed%1VF").arg(linha));
+    const auto n = Inteiro(cod->text());
+    const auto f = n ? LeFinalizadora(*n) : std::nullopt;
+    if (!f || (!f->Ativa && !f->Cartao) || (linha == 8 && f->Cartao)) {
+        MostraAviso(QStringLiteral("Finalizadora não encontrada!"));
+        return;
+    }
+    if (linha != 8)
+        for (int i = 1; i <= 6; ++i)
+            if (i != linha && Edit(QStringLiteral("ed%1CodFinal").arg(i))->text().trimmed() == cod->text().trimmed()) {
+                MostraAviso(QStringLiteral("Finalizadora já informada!"));
+                cod->clear();
+                des->clear();
+                val->clear();
+                return;
+            }
+    des->setText(f->DesFinal);
+    val->setToolTip(linha != 8 && f->Cartao ? QStringLiteral("S") : QString());
+    const double dif = Le(ui->mseDiferenca);
+    if (!Zero(dif) && val->text().trimmed().isEmpty()) val->setText(Fmt(dif));
+    val->setFocus();
+    val->selectAll();
+}
+
+void TfrmTerminalCaixa::ContaDigitada(QLineEdit* codigo, QLineEdit* nome, const QString& tipoGrupo) {
+    const auto n = Inteiro(codigo->text());
+    const QVariant d = n ? ValorSQL(QStringLiteral("Select c.DescConta From PlanoCtContas c Join PlanoCtGrupos g On g.CodGrupo = c.CodGrupo "
+                                                   "Where c.CodConta = ? And c.CodConta > 0 And g.Tipo = ?"),
+                                    {*n, tipoGrupo})
+                         : QVariant();
+    if (!d.isValid()) {
+        MostraAviso(QStringLiteral("Conta não encontrada!"));
+        return;
+    }
+    nome->setText(d.toString().trimmed());
+    focusNextChild();
+}
+
+void TfrmTerminalCaixa::UnidadeDigitada(QLineEdit* codigo, QLineEdit* nome) {
+    const auto n = Inteiro(codigo->text());
+    const QVariant d = n ? ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ? And Coalesce(Inativo, 'N') <> 'S'"), {*n})
+                         : QVariant();
+    if (!d.isValid()) {
+        MostraAviso(QStringLiteral("Unidade de custo não encontrada!"));
+        return;
+    }
+    nome->setText(d.toString().trimmed());
+    focusNextChild();
+}
+
+void TfrmTerminalCaixa::RecalculaRecebimento(QLineEdit* saiu) {
+    if (saiu && !saiu->text().trimmed().isEmpty()) FormataValorEdit(saiu);
+    if (ui->mseAcrescimo->text().trimmed().isEmpty()) ui->mseAcrescimo->setText(QStringLiteral("0,00"));
+    if (saiu == ui->mseDesconto) {
+        const double maximo = Arredonda(Le(ui->mseValor) * m_descontoMaximo / 100.0, 2);
+        if (Le(ui->mseDesconto) > maximo + 0.0001) {
+            MostraAviso(QStringLiteral("Desconto acima do máximo permitido!"));
+            ui->mseDesconto->setText(Fmt(maximo));
+        }
+    }
+    const double total = Le(ui->mseValor) - Le(ui->mseDesconto) + Le(ui->mseAcrescimo);
+    ui->mseValorTotal->setText(Fmt(total));
+    double dif = total;
+    for (int i = 1; i <= 6; ++i) dif -= Le(Edit(QStringLiteral("ed%1VF").arg(i)));
+    const bool saiuTroco = saiu == ui->ed8VF || saiu == ui->edtCredito || saiu == ui->edtDesdobramento;
+    if (!saiuTroco && saiu) ui->ed8VF->clear();
+    dif += Le(ui->ed8VF);
+    dif = Arredonda(dif, 2);
+    if (saiu == ui->ed8VF && dif > 0 && !Zero(dif)) {
+        ui->ed8VF->setText(QStringLiteral("0,00"));
+        MostraErro(QStringLiteral("Valor do troco a maior!"));
+        dif -= 0;
+    }
+    ui->lblDiferenca->setStyleSheet(dif > 0 && !Zero(dif) ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
+    ui->lblDiferenca->setText(Zero(dif) ? QStringLiteral("Fechado") : dif > 0 ? QStringLiteral("Faltando") : QStringLiteral("Sobrando"));
+    ui->mseDiferenca->setText(Fmt(std::fabs(dif)));
+    const bool sobrando = dif < 0 && !Zero(dif);
+    for (auto* w : std::initializer_list<QWidget*>{ui->ed8CodFinal, ui->ed8DesFinal, ui->ed8VF}) w->setEnabled(sobrando || !ui->ed8VF->text().isEmpty());
+    ui->edtDesdobramento->setEnabled(dif > 0 && !Zero(dif) && ui->cbbTipo->currentText() == QLatin1String("Contas a receber"));
+    ui->edtCredito->setEnabled(!ui->ed8VF->text().isEmpty() && ui->cbbTipo->currentText() == QLatin1String("Contas a receber"));
+    ui->edtTroco->setText(saiu == ui->ed8VF ? Fmt(Le(ui->ed8VF)) : ui->edtTroco->text());
+    if (saiu && !saiuTroco) {
+        ui->edtCredito->setText(QStringLiteral("0,00"));
+        ui->edtDesdobramento->setText(QStringLiteral("0,00"));
+    }
+}
+
+void TfrmTerminalCaixa::btnCalcularJurosClick() {
+    Executa([&] {
+        const double juros = financeiro::CalculaJuros(m_vencimento.toString(kFormatoData), Le(ui->mseValor));
+        ui->mseAcrescimo->setText(Fmt(juros));
+        ui->mseAcrescimo->setEnabled(false);
+        ui->lblAcrescimo->setText(QStringLiteral("Juros"));
+        RecalculaRecebimento();
+    });
+}
+
+void TfrmTerminalCaixa::btnConfirmarClick() {
+    if (!m_tr || !ui->btnConfirmar->isEnabled()) return;
+    const QString tipo = ui->cbbTipo->currentText();
+    const auto tender = [&](int i) -> std::optional<TTender> {
+        const auto cod = Inteiro(Edit(QStringLiteral("ed%1CodFinal").arg(i))->text());
+        const QString v = Edit(QStringLiteral("ed%1VF").arg(i))->text().trimmed();
+        if (!cod || v.isEmpty()) return std::nullopt;
+        return TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
+    };
+    bool feito = false;
+    Executa([&] {
+        if (tipo == QLatin1String("Suprimento de caixa")) {
+            const auto t = tender(1);
+            if (!Inteiro(ui->ed1CodFinal->text())) {
+                MostraAviso(QStringLiteral("Finalizadora deve ser informada!"));
+                ui->ed1CodFinal->setFocus();
+                return;
+            }
+            if (!t) {
+                MostraAviso(QStringLiteral("Valor do suprimento deve ser informado!"));
+                ui->ed1VF->setFocus();
+                return;
+            }
+            LancaSuprimentoRecolhimento(m_tr->CodTR, QStringLiteral("S"), t->CodFinal, t->Valor, ui->memHistorico->toPlainText());
+            feito = true;
+            return;
+        }
+        if (tipo == QLatin1String("Recebimento avulso")) {
+            TAvulso a;
+            a.CodTR = m_tr->CodTR;
+            for (int i = 1; i <= 6; ++i)
+                if (const auto t = tender(i)) a.Tenders << *t;
+            if (const auto t = tender(8)) a.Troco = t;
+            a.Historico = ui->memHistorico->toPlainText();
+            a.CodContaUC = Inteiro(ui->edtCodUcCR->text());
+            a.CodContaPC = Inteiro(ui->edtCodContaCR->text());
+            LancaRecebimentoAvulso(a);
+            feito = true;
+            return;
+        }
+        if (tipo != QLatin1String("Contas a receber") && tipo != QLatin1String("Crédito de cliente"))
+            throw EOrvalis(QStringLiteral("Erro no tipo de recebimento!"));
+        TRecebimento r;
+        r.CodTR = m_tr->CodTR;
+        r.CreditoCliente = tipo == QLatin1String("Crédito de cliente");
+        r.CodCli = Inteiro(ui->mseCodCli->text()).value_or(0);
+        r.Documento = ui->dbleDocumento->text().trimmed();
+        r.NPrest = Inteiro(ui->dbleNPrest->text()).value_or(0);
+        r.Valor = Le(ui->mseValor);
+        r.Desconto = Le(ui->mseDesconto);
+        r.Acrescimo = Le(ui->mseAcrescimo);
+        for (int i = 1; i <= 6; ++i)
+            if (const auto t = tender(i)) r.Tenders << *t;
+        if (const auto t = tender(8); t && !Zero(t->Valor)) r.Troco = t;
+        r.Credito = Le(ui->edtCredito);
+        r.Desdobramento = Le(ui->edtDesdobramento);
+        r.Historico = ui->memHistorico->toPlainText();
+        r.CodContaUC = Inteiro(ui->edtCodUcCR->text());
+        r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
+        if (r.CreditoCliente) r.CodContaPC = -1;
+        if (const auto aviso = ValidaRecebimento(r)) {
+            MostraAviso(aviso->Mensagem);
+            if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
+            return;
+        }
+        // Every question before the write: the change in a form that is not cash, the split's date.
+        QString pergunta;
+        if (PerguntaTroco(r, pergunta) && !Confirma(pergunta)) {
+            ui->ed8CodFinal->clear();
+            ui->ed8DesFinal->clear();
+            ui->ed8VF->clear();
+            ui->ed8CodFinal->setEnabled(true);
+            ui->ed8CodFinal->setFocus();
+            return;
+        }
+        if (!Zero(r.Desdobramento)) {
+            const auto resp = TfrmDesdobramento::DesdobraParcela(this, QStringLiteral("CR"), ui->dbleNomeCli->text(), r.Documento,
+                                                                 ProximaPrestacao(QStringLiteral("CR"), r.CodCli, r.Documento), r.Desdobramento);
+            if (!resp) {
+                btnCancelarClick();
+                return;
+            }
+            r.VencimentoDesdobro = resp->Vencimento;
+            r.AcrescimoDesdobro = resp->Acrescimo;
+        }
+        ConfirmaRecebimento(r);
+        feito = true;
+    });
+    CarregaLancamentos();
+    if (feito) btnCancelarClick();
+}
+
+void TfrmTerminalCaixa::btnCancelarClick() {
+    for (int i = 1; i <= 6; ++i) Edit(QStringLiteral("ed%1VF").arg(i))->setToolTip(QString());
+    ui->lblAcrescimo->setText(QStringLiteral("Acréscimo"));
+    ui->cbbTipo->setCurrentIndex(0);
+    cbbTipoClick();
+    if (ui->mseCodCli->isVisible()) ui->mseCodCli->setFocus();
+}
+
+// ---- Payments page ------------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::cbbTipoPagChange() {
+    if (m_creditoOutro) ui->cbbTipoPag->setCurrentIndex(1);
+    const int k = ui->cbbTipoPag->currentIndex();
+    for (QLineEdit* e : ui->tbsPagamentos->findChildren<QLineEdit*>()) {
+        e->clear();
+        e->setEnabled(false);
+    }
+    ui->memHistoricoPag->clear();
+    for (const char* n : {"mseValorPag", "mseDescontoPag", "mseAcrescimoPag", "mseValorTotalPag", "mseDiferencaPag"})
+        Edit(n)->setText(QStringLiteral("0,00"));
+    for (QLineEdit* e : ui->grbFinalizadoras->findChildren<QLineEdit*>()) e->setEnabled(true);
+    ui->mseDiferencaPag->setEnabled(true);
+    ui->lblDiferencaPag->setText(QStringLiteral("Diferença"));
+    ui->lblFornecedor->setText(k == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
+    ui->mseCodFor->setVisible(k != 1);
+    ui->dbleNomeForn->setVisible(k != 1);
+    ui->mseCodCliPag->setVisible(k == 1);
+    ui->dbleNomeCliPag->setVisible(k == 1);
+    ui->dbleDocumentoPag->setVisible(k == 0 || k == 3);
+    ui->dbleDocCli->setVisible(k == 1);
+    ui->mseCodFor->setEnabled(k == 0);
+    ui->mseCodCliPag->setEnabled(k == 1);
+    ui->dbleDocumentoPag->setEnabled(k == 0 || k == 3);
+    ui->dbleDocCli->setEnabled(k == 1);
+    ui->mseValorPag->setEnabled(k >= 2);
+    ui->mseValorPag->setReadOnly(k < 2);
+    ui->edtCodUcCP->setEnabled(k != 2);
+    ui->edtCodContaCP->setEnabled(k == 0 || k == 3);
+    if (k == 1) {
+        ui->edtCodContaCP->setText(QStringLiteral("-2"));
+        ui->dbleContaCP->setText(QStringLiteral("CREDITO DE CLIENTES-SAIDA"));
+    }
+    if (k != 2) {
+        ui->edtCodUcCP->setText(QStringLiteral("0"));
+        ui->dbleUcCP->setText(QStringLiteral("CAIXA"));
+    }
+    if (k == 3) Executa([&] { ui->dbleDocumentoPag->setText(ProximoAvulso()); });
+    ui->btnConfirmarPag->setEnabled(k != 0);
+    ui->cbbTipoPag->setEnabled(!m_creditoOutro);
+    m_grupoPag = false;
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->mseCodCliPag, ui->mseCodFor, ui->dbleDocumentoPag, ui->memHistoricoPag})
+        if (w->isVisible() && w->isEnabled()) {
+            w->setFocus();
+            break;
+        }
+}
+
+void TfrmTerminalCaixa::FornecedorDigitado() {
+    const auto cod = Inteiro(ui->mseCodFor->text());
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select f.NomeFor, f.CodContaPadrao, p.DescConta From Fornecedores f "
+                                            "Left Join PlanoCtContas p On p.CodConta = f.CodContaPadrao Where f.CodFor = ?"),
+                             {cod.value_or(-1)});
+    if (!cod || !q.next()) {
+        MostraAviso(QStringLiteral("Fornecedor não encontrado!"));
+        return;
+    }
+    ui->dbleNomeForn->setText(q.value(0).toString().trimmed());
+    if (!q.value(1).isNull()) {
+        ui->edtCodContaCP->setText(q.value(1).toString());
+        ui->dbleContaCP->setText(q.value(2).toString().trimmed());
+    }
+    ui->mseCodFor->setEnabled(false);
+    ui->dbleDocumentoPag->setFocus();
+}
+
+void TfrmTerminalCaixa::DocumentoPagDigitado() {
+    if (ui->cbbTipoPag->currentIndex() != 0) {
+        focusNextChild();
+        return;
+    }
+    const auto cod = Inteiro(ui->mseCodFor->text());
+    const QString doc = ui->dbleDocumentoPag->text().trimmed();
+    if (!cod || doc.isEmpty()) {
+        MostraAviso(QStringLiteral("Informe o fornecedor!"));
+        return;
+    }
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select r.ValFat, r.CodConta, p.DescConta, r.Observacao From CtPagar r "
+                                            "Left Join PlanoCtContas p On p.CodConta = r.CodConta Where r.CodFor = ? And r.Documento = ? And Exists "
+                                            "(Select 1 From CtItPag i Where i.CodFor = r.CodFor And i.Documento = r.Documento And i.DataPagto Is Null "
+                                            "And (i.DocGrupo Is Null Or i.DocGrupo = '' Or i.DocGrupo = 'GRUPO'))"),
+                             {*cod, doc});
+    if (!q.next()) {
+        MostraAviso(QStringLiteral("Documento inexistente"));
+        return;
+    }
+    if (!q.value(1).isNull()) {
+        ui->edtCodContaCP->setText(q.value(1).toString());
+        ui->dbleContaCP->setText(q.value(2).toString().trimmed());
+    }
+    ui->memHistoricoPag->setPlainText(q.value(3).toString().trimmed());
+    ui->dbleDocumentoPag->setEnabled(false);
+    ui->dbleNPrestPag->setEnabled(true);
+    ui->dbleNPrestPag->setFocus();
+}
+
+void TfrmTerminalCaixa::PrestacaoPagDigitada() {
+    const auto cod = Inteiro(ui->mseCodFor->text());
+    const auto n = Inteiro(ui->dbleNPrestPag->text());
+    if (!cod || !n) return;
+    Executa([&] {
+        const auto p = LeParcelaPagar(*cod, ui->dbleDocumentoPag->text().trimmed(), *n);
+        if (!p || !p->DataPagto.isNull()) {
+            MostraAviso(QStringLiteral("Registro não encontrado!"));
+            return;
+        }
+        m_grupoPag = p->DocGrupo == financeiro::kDocGrupo;
+        ui->mseValorPag->setText(Fmt(p->ValPrest));
+        ui->mseDescontoPag->setText(Fmt(p->Desconto));
+        ui->mseAcrescimoPag->setText(Fmt(p->Acrescimo));
+        ui->mseCompetencia->setText(p->Competencia);
+        ui->memHistoricoPag->setPlainText(QStringLiteral("FORNECEDOR : %1 - DOC : %2 - %3").arg(ui->dbleNomeForn->text().left(12), p->Documento).arg(p->NPrest) +
+                                          ui->memHistoricoPag->toPlainText());
+        ui->mseDescontoPag->setEnabled(true);
+        ui->mseAcrescimoPag->setEnabled(true);
+        ui->btnConfirmarPag->setEnabled(true);
+        ui->dbleNPrestPag->setEnabled(false);
+        ui->cbbTipoPag->setEnabled(false);
+        RecalculaPagamento();
+        ui->mseDescontoPag->setFocus();
+    });
+}
+
+void TfrmTerminalCaixa::ClientePagDigitado() {
+    const auto cod = Inteiro(ui->mseCodCliPag->text());
+    const QVariant nome = cod ? ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {*cod}) : QVariant();
+    if (!nome.isValid()) {
+        MostraAviso(QStringLiteral("Cliente não encontrado!"));
+        return;
+    }
+    ui->dbleNomeCliPag->setText(nome.toString().trimmed());
+    ui->mseCodCliPag->setEnabled(false);
+    ui->dbleDocCli->setFocus();
+}
+
+void TfrmTerminalCaixa::DocCliDigitado() {
+    const auto cod = Inteiro(ui->mseCodCliPag->text());
+    if (!cod) {
+        MostraAviso(QStringLiteral("Informe o cliente!"));
+        ui->mseCodCliPag->setFocus();
+        return;
+    }
+    const QString doc = ui->dbleDocCli->text().trimmed();
+    const QVariant v = ValorSQL(QStringLiteral("Select r.ValFat From CtReceb r Join CtItRec i On i.CodCli = r.CodCli And i.Documento = r.Documento "
+                                               "Where r.CodCli = ? And r.Documento = ? And r.Documento Starting With 'CRED' And i.DataPagto Is Null"),
+                                {*cod, doc});
+    if (!v.isValid()) {
+        MostraAviso(QStringLiteral("Documento não encontrado!"));
+        return;
+    }
+    ui->dbleNPrestPag->setText(QStringLiteral("1"));
+    ui->mseValorPag->setText(Fmt(std::fabs(v.toDouble())));
+    ui->memHistoricoPag->setPlainText(HistoricoPagamentoCredito(doc, *cod, ui->dbleNomeCliPag->text()));
+    ui->dbleDocCli->setEnabled(false);
+    RecalculaPagamento();
+    ui->mseCF1->setFocus();
+}
+
+void TfrmTerminalCaixa::FinalizadoraPagDigitada(int linha) {
+    QLineEdit* cod = Edit(QStringLiteral("mseCF%1").arg(linha));
+    const auto n = Inteiro(cod->text());
+    const auto f = n ? LeFinalizadora(*n) : std::nullopt;
+    if (!f || (!f->Ativa && !f->Cartao)) {
+        MostraAviso(QStringLiteral("Finalizadora não encontrada!"));
+        return;
+    }
+    Edit(QStringLiteral("dbleCF%1").arg(linha))->setText(f->DesFinal);
+    QLineEdit* val = Edit(QStringLiteral("mseVFP%1").arg(linha));
+    if (val->text().trimmed().isEmpty() || (linha > 1 && ui->mseDiferencaPag->text() != QLatin1String("0,00")))
+        val->setText(ui->mseDiferencaPag->text());
+    val->setFocus();
+    val->selectAll();
+}
+
+void TfrmTerminalCaixa::RecalculaPagamento(QLineEdit* saiu) {
+    if (saiu && !saiu->text().trimmed().isEmpty()) FormataValorEdit(saiu);
+    const double total = Le(ui->mseValorPag) - Le(ui->mseDescontoPag) + Le(ui->mseAcrescimoPag);
+    ui->mseValorTotalPag->setText(Fmt(total));
+    double dif = total;
+    for (int i = 1; i <= 3; ++i) dif -= Le(Edit(QStringLiteral("mseVFP%1").arg(i)));
+    dif = Arredonda(dif, 2);
+    ui->lblDiferencaPag->setText(Zero(dif) ? QStringLiteral("Fechado") : dif > 0 ? QStringLiteral("Faltando") : QStringLiteral("Sobrando"));
+    ui->lblDiferencaPag->setStyleSheet(dif > 0 && !Zero(dif) ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
+    ui->mseDiferencaPag->setText(Fmt(std::fabs(dif)));
+    if (saiu && Zero(dif) && ui->btnConfirmarPag->isEnabled()) ui->btnConfirmarPag->setFocus();
+}
+
+void TfrmTerminalCaixa::btnConfirmarPagClick() {
+    if (!m_tr || !ui->btnConfirmarPag->isEnabled()) return;
+    const int k = ui->cbbTipoPag->currentIndex();
+    QVector<TTender> tenders;
+    for (int i = 1; i <= 3; ++i)
+        if (const auto c = Inteiro(Edit(QStringLiteral("mseCF%1").arg(i))->text()))
+            tenders << TTender{*c, Le(Edit(QStringLiteral("mseVFP%1").arg(i)))};
+    bool feito = false;
+    Executa([&] {
+        if (k == 1) {
+            TPagamentoCredito c;
+            c.CodTR = m_tr->CodTR;
+            c.CodCli = Inteiro(ui->mseCodCliPag->text()).value_or(0);
+            c.Documento = ui->dbleDocCli->text().trimmed();
+            c.Tenders = tenders;
+            c.Historico = ui->memHistoricoPag->toPlainText();
+            c.CodContaUC = Inteiro(ui->edtCodUcCP->text());
+            if (ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S") &&
+                !TemAcesso(kModuloCaixa, QStringLiteral("PE3")))
+                throw EOrvalis(QStringLiteral("Pagamento de crédito não autorizado!"));
+            PagaCreditoCliente(c);
+            feito = true;
+            return;
+        }
+        if (k == 2) {
+            if (tenders.isEmpty()) throw EOrvalis(QStringLiteral("Finalizadora deve ser informada!"));
+            LancaSuprimentoRecolhimento(m_tr->CodTR, QStringLiteral("H"), tenders.first().CodFinal, Le(ui->mseValorPag),
+                                        ui->memHistoricoPag->toPlainText());
+            feito = true;
+            return;
+        }
+        if (k == 3) {
+            TAvulso a;
+            a.CodTR = m_tr->CodTR;
+            a.Documento = ui->dbleDocumentoPag->text();
+            a.Valor = Le(ui->mseValorPag);
+            a.Tenders = tenders.mid(0, 1);
+            a.Historico = ui->memHistoricoPag->toPlainText();
+            a.CodContaUC = Inteiro(ui->edtCodUcCP->text());
+            a.CodContaPC = Inteiro(ui->edtCodContaCP->text());
+            LancaPagamentoAvulso(a);
+            feito = true;
+            return;
+        }
+        TPagamento p;
+        p.CodTR = m_tr->CodTR;
+        p.CodFor = Inteiro(ui->mseCodFor->text()).value_or(0);
+        p.Documento = ui->dbleDocumentoPag->text().trimmed();
+        p.NPrest = Inteiro(ui->dbleNPrestPag->text()).value_or(0);
+        p.Valor = Le(ui->mseValorPag);
+        p.Desconto = Le(ui->mseDescontoPag);
+        p.Acrescimo = Le(ui->mseAcrescimoPag);
+        p.Tenders = tenders;
+        p.Historico = ui->memHistoricoPag->toPlainText();
+        p.Competencia = ui->mseCompetencia->text();
+        p.CodContaUC = Inteiro(ui->edtCodUcCP->text());
+        p.CodContaPC = Inteiro(ui->edtCodContaCP->text());
+        const QString ja = PagamentoJaLancado(p.CodFor, p.Documento, p.NPrest);
+        if (!ja.isEmpty()) {
+            MostraAviso(ja);
+            return;
+        }
+        auto aviso = ValidaPagamento(p);
+        if (aviso && aviso->Mensagem.startsWith(QLatin1String("Valor pago a menor!"))) {
+            if (!Confirma(aviso->Mensagem)) return;
+            const auto resp = TfrmDesdobramento::DesdobraParcela(this, QStringLiteral("CP"), ui->dbleNomeForn->text(), p.Documento,
+                                                                 ProximaPrestacao(QStringLiteral("CP"), p.CodFor, p.Documento), p.Diferenca());
+            if (!resp) {
+                btnCancelarPagClick();
+                return;
+            }
+            p.VencimentoDesdobro = resp->Vencimento;
+            p.AcrescimoDesdobro = resp->Acrescimo;
+            aviso = ValidaPagamento(p);
+        }
+        if (aviso) {
+            MostraAviso(aviso->Mensagem);
+            if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
+            return;
+        }
+        ConfirmaPagamento(p);
+        feito = true;
+    });
+    CarregaLancamentos();
+    if (feito) btnCancelarPagClick();
+}
+
+void TfrmTerminalCaixa::btnCancelarPagClick() {
+    if (!m_creditoOutro) ui->cbbTipoPag->setCurrentIndex(0);
+    cbbTipoPagChange();
+}

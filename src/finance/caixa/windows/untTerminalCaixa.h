@@ -1,0 +1,91 @@
+#pragma once
+// The financial terminal: the cashier's window over one shift. Every write goes through the
+// processes of finance/caixa (TerminalFinanceiro.h, Recebimentos.h, Pagamentos.h): the window asks
+// its questions first, then calls one of them, then shows the shift again.
+#include "finance/caixa/Pagamentos.h"
+#include "finance/caixa/Recebimentos.h"
+#include "finance/caixa/TerminalFinanceiro.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TfrmTerminalCaixa;
+}
+class QLineEdit;
+
+class TfrmTerminalCaixa : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmTerminalCaixa(QWidget* parent = nullptr);
+    ~TfrmTerminalCaixa() override;
+
+    const std::optional<orv::caixa::TTerminal>& TerminalAtual() const { return m_tr; }
+    bool SomenteLeitura() const { return m_somenteLeitura; }
+
+    void btnIncluirClick();
+    void btnExcluirClick();
+    void btnPesquisarClick();
+    void btnLimparClick(bool pergunta = true);
+    void btnFecharTRClick();
+    void btnPagtoCreditoClick();
+    void SelecionaTerminal(int codTR);
+    void CarregaLancamentos();
+    void AjustaBotoesTerminal();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Receipts page.
+    void cbbTipoClick();
+    void ClienteDigitado();
+    void DocumentoDigitado();
+    void PrestacaoDigitada();
+    void FinalizadoraDigitada(int linha);
+    void ContaDigitada(QLineEdit* codigo, QLineEdit* nome, const QString& tipoGrupo);
+    void UnidadeDigitada(QLineEdit* codigo, QLineEdit* nome);
+    void RecalculaRecebimento(QLineEdit* saiu = nullptr);
+    void btnCalcularJurosClick();
+    void btnConfirmarClick();
+    void btnCancelarClick();
+    // Payments page.
+    void cbbTipoPagChange();
+    void FornecedorDigitado();
+    void DocumentoPagDigitado();
+    void PrestacaoPagDigitada();
+    void ClientePagDigitado();
+    void DocCliDigitado();
+    void FinalizadoraPagDigitada(int linha);
+    void RecalculaPagamento(QLineEdit* saiu = nullptr);
+    void btnConfirmarPagClick();
+    void btnCancelarPagClick();
+    // Entries page.
+    void MostraDetalhe();
+    void CarregaCheques();
+
+    void MostraPaginas();
+    void Executa(const std::function<void()>& f);
+    QLineEdit* Edit(const QString& nome) const;
+    bool Aberto() const;   // own open shift, not read-only
+
+    std::unique_ptr<Ui::TfrmTerminalCaixa> ui;
+    std::optional<orv::caixa::TTerminal> m_tr;
+    QVector<orv::caixa::TLinhaLancamento> m_lancamentos;
+    bool m_somenteLeitura = false;
+    bool m_creditoOutro = false;   // credit payout in another user's shift
+    bool m_pe[7] = {};             // extra rights PE1..PE6 of module 85
+    bool m_ok = true;              // the window may work (one credit form, accounts set)
+    bool m_grupo = false;          // the instalment on the receipts page belongs to a group document
+    QDate m_vencimento;            // due date of that instalment
+    double m_descontoMaximo = 0;
+    QString m_maquina;
+    bool m_grupoPag = false;
+};
+
+extern TfrmTerminalCaixa* frmTerminalCaixa;

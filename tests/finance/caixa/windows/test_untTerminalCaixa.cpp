@@ -1,0 +1,198 @@
+// The financial terminal as a cashier uses it: opened from the menu, a shift opened with F3, an
+// order's instalment received from the keyboard with the tender its payment split proposed, the
+// shift closed with F8, and a payable paid.
+#include "finance/caixa/windows/untDesdobramento.h"
+#include "finance/caixa/windows/untTerminalCaixa.h"
+#include "support/JanelaTeste.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class TerminalCaixaJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOAO DA SILVA')");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS SUL')");
+        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx) values (1, 'DINHEIRO', 'N', 'S')");
+        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx, FinalCred) values (5, 'CREDITO', 'N', 'S', 'S')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'D', 'DESPESAS')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (20, 'MERCADORIAS', 2)");
+        ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, CxUnicPorUsu = 'S', FecharCxDif = 'N'");
+        ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data) values (123, 1, Current_Date)");
+        ExecutaSQL("Insert into FormaPag (CodPed, CodFinal, Valor) values (123, 1, 1234.56)");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, '123', 1234.56)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, '123', 1, 1234.56)");
+        ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat, CodConta) values (5, 'NF9', 80, 20)");
+        ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
+        QDir().mkpath(QStringLiteral("/tmp/caixa"));
+    }
+    static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
+};
+
+}  // namespace
+
+TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Terminal financeiro");
+    auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
+    // The hints name the keys that work.
+    EXPECT_EQ(Controle<QWidget>(w, "btnPagtoCredito")->toolTip(), "F6 - Pagamento de crédito em caixa de outro usuário");
+    EXPECT_EQ(Controle<QWidget>(w, "btnImprimir")->toolTip(), "Imprimir");
+
+    // F3 opens a shift after its question.
+    dialogos.Respostas = {true};
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.contains("Deseja criar novo terminal financeiro?"));
+    const int tr = w->TerminalAtual()->CodTR;
+    EXPECT_TRUE(Controle<QLabel>(w, "pnlStatus")->text().startsWith(QString("Terminal nº %1 - ").arg(tr)));
+    EXPECT_TRUE(Controle<QLabel>(w, "pnlStatus")->text().endsWith(" - ANA - ABERTO"));
+    EXPECT_FALSE(ValorSQL("Select MaqAberto From TerRec Where CodTR = ?", {tr}).isNull());
+
+    // Receipts page: customer, document, instalment by keys; the order's split proposes the tender.
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsRecebimentos"; }));
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << NomeFoco().toStdString();
+    Digita("123");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest")) << NomeFoco().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "dbleNPrest")->text(), "1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "1234,56");
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1CodFinal")->text(), "1");
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1DesFinal")->text(), "DINHEIRO");
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
+    EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
+    w->grab().save("/tmp/caixa/terminal_recebimento.png");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = '123'").toDouble(), 1234.56);
+    EXPECT_EQ(ValorSQL("Select Count(*) From FormaPag Where CodPed = 123").toInt(), 0);
+
+    // Entries page shows it with money as money.
+    Tecla(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsLancamentos"; }));
+    auto* grade = Controle<QTableWidget>(w, "dbgLancamentos");
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(grade->item(0, 2)->text(), "JOAO DA SILVA");
+    EXPECT_EQ(grade->item(0, 5)->text(), "1234,56");
+    EXPECT_EQ(Controle<QTableWidget>(w, "stgFinalizadoras")->item(0, 1)->text(), "1234,56");
+    w->grab().save("/tmp/caixa/terminal_lancamentos.png");
+
+    // Payments page: a payable paid exactly in cash.
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsPagamentos"; }));
+    ASSERT_TRUE(EsperaFoco("mseCodFor")) << NomeFoco().toStdString();
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumentoPag"));
+    Digita("NF9");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrestPag"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDescontoPag")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    Controle<QWidget>(w, "mseCF1")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCF1"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseVFP1"));
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseVFP1")->text(), "80,00");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnConfirmarPag")) << NomeFoco().toStdString();
+    w->grab().save("/tmp/caixa/terminal_pagamento.png");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 2; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where Documento = 'NF9'").isNull());
+
+    // F8 closes the shift after its question and clears the window.
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return !w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains("Terminal fechado!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Fechado From TerRec Where CodTR = ?", {tr}).toString(), "S");
+    EXPECT_TRUE(ValorSQL("Select MaqAberto From TerRec Where CodTR = ?", {tr}).isNull());
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancUC Where CodTR = ?", {tr}).toInt(), 2);
+    EXPECT_TRUE(SemModal());
+    EXPECT_LE(w->frameGeometry().width(), 1366);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+}
+
+TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'D500', 100)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, 'D500', 1, 100)");
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("D500");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    QTest::mouseClick(Controle<QWidget>(w, "ed1CodFinal"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "100,00");
+    Digita("70");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Controle<QLabel>(w, "lblDiferenca")->text() == "Faltando"; }));
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseDiferenca")->text(), "30,00");
+    QTest::mouseClick(Controle<QWidget>(w, "edtDesdobramento"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtDesdobramento"));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("30");
+    // The split's due date is asked before anything is written.
+    roteiro.Quando<TfrmDesdobramento>(
+        [](TfrmDesdobramento* d) {
+            d->grab().save("/tmp/caixa/desdobramento.png");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtValorParcial")->text(), "30,00");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtPrestacao")->text(), "2");
+            EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
+            EXPECT_EQ(NomeFoco(), "edtVencimento");
+            Digita("10012027");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtVencimento")->text(), "10/01/2027");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "diálogo de desdobramento");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = 'D500' And NPrest = 1").toDouble(), 70);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where Documento = 'D500' And NPrest = 2").toDouble(), 30);
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'D500' And NPrest = 2").toDate(), QDate(2027, 1, 10));
+}
