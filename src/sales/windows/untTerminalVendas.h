@@ -4,7 +4,9 @@
 // orv::vendas::TTerminalVendas; this window shows it and turns keys into calls.
 #include "sales/TerminalVendas.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -41,6 +43,19 @@ public:
     // The terminal's handler of errors: a quote gone elsewhere closes the terminal.
     void TrataExcecao(const QString& mensagem);
 
+    // Extras: the customer card (F1), profitability (Ctrl+F1), the seller's statement (Ctrl+F2), the
+    // shopping list (Ctrl+F3), the referrer, and the related products of the current line.
+    void FichaCliente();
+    void Lucratividade();
+    void ExtratoVendas();
+    void ListaCompras();
+    void IndicacaoVenda();
+    void CarregaSugestoes();
+    // The FORMAPAG rows of the order being closed, asked before its transaction opens.
+    QVector<orv::vendas::TLinhaFormaPag> FormaPagamento();
+    // 10 seconds for an absent supervisor in the credit check: then Esc answers for him.
+    QTimer* tmrSair = nullptr;
+
     Ui::TfrmTerminalVendas* ui;
 
 protected:
@@ -58,6 +73,8 @@ private:
     bool VendedorEClienteInformados();
     bool AntesDeTeclaDeItens();
     bool EditaItem(orv::TProdutoPesquisa& linha, double quantidade);
+    void ConfiguraExtras();
+    QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
 
     std::unique_ptr<orv::vendas::TTerminalVendas> m_terminal;
     std::unique_ptr<orv::TTerminalPesquisa> m_pesquisa;
