@@ -269,6 +269,17 @@ TEST_F(ClientesDb, ExclusaoRecusadaComMovimentoELevaOsSatelites) {
         }
         EXPECT_TRUE(CodigoExiste(cod));
     }
+    // A delete that finds no movement at its check, while another workstation writes the first
+    // quote, order or receivable, is still refused: the database's keys decide.
+    for (int cod : {1, 2, 3}) {
+        try {
+            ExecutaSQL("Delete From Clientes Where CodCli = :c", {cod});
+            ADD_FAILURE() << "excluiu cliente com movimento " << cod;
+        } catch (const EBancoDados& e) {
+            EXPECT_TRUE(e.ChaveEstrangeira()) << cod;
+            EXPECT_EQ(MensagemFalhaGravacao(e, kMsgClienteMovimentado, QString()), kMsgClienteMovimentado);
+        }
+    }
     ExecutaSQL("Insert into FinalizadorasClientes (CodCli, CodFinal) values (4, 1)");
     ExecutaSQL("Insert into AltCredCliente (CodCli, LimCreditoAnterior, LimCreditoAtual) values (4, 0, 10)");
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca, CodCli) values (1, 'ABC1234', 1, 'X', 'PR', 4)");

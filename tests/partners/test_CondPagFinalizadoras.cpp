@@ -210,7 +210,8 @@ TEST_F(FinalizadorasDb, ExclusaoLevaAsCondicoesOuNadaSai) {
     GravaFinal('I', f);
     ASSERT_EQ(f.Codigo, "100");
     EXPECT_THROW(ExcluiFinal("99"), EOrvalis);
-    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodFinal) values (1, '7', 100)");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'BIA')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodFinal) values (2, '7', 100)");
     try {
         ExcluiFinal("100");
         FAIL();

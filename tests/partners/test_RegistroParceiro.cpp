@@ -67,8 +67,8 @@ TEST_F(RegistroParceiroDb, AlteracaoOuExclusaoDeRegistroSumido) {
 TEST_F(RegistroParceiroDb, ExclusaoDeRegistroEmUsoRecusadaPelaChaveEstrangeira) {
     GravaRegistro(DefLocaisPagamento(), 'I', "", "BANCO");
     GravaRegistro(DefAtividades(), 'I', "", "OFICINA");
-    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodLocalPag) values (1, '10', 1)");
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodAtivCli) values (1, 'ANA', 1)");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodLocalPag) values (1, '10', 1)");
     const struct {
         const TDefRegistro* d;
         const char* msg;

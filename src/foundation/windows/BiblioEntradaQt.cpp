@@ -105,7 +105,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
         if (ev->type() == QEvent::FocusOut)
             if (auto* e = qobject_cast<QLineEdit*>(o); e && !e->isReadOnly()) {
-                const QString novo = m_f(e->text());
+                // A masked edit's text() drops the unfilled positions ("5//"); what the user sees
+                // keeps every character in its place ("5_/__/____").
+                const QString novo = m_f(e->inputMask().isEmpty() ? e->text() : e->displayText());
                 if (novo != e->text()) e->setText(novo);
             }
         return false;
@@ -117,6 +119,9 @@ private:
 }  // namespace
 
 void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa) {
+    // Once per edit: a second completion would ask its questions twice.
+    if (Edit->property("orvCompletaAoSair").toBool()) return;
+    Edit->setProperty("orvCompletaAoSair", true);
     Edit->installEventFilter(new TCompletaAoSair(Edit, std::move(Completa)));
 }
 

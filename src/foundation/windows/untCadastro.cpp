@@ -5,6 +5,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Formatacao.h"
 #include "foundation/ListaSQL.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untCadastro.h"
@@ -30,6 +31,11 @@ const char* kCampo = "Campo";
 QString CampoDe(const QWidget* w) { return w->property(kCampo).toString(); }
 
 bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+bool MascaraData(const QLineEdit* e) {
+    const QString m = e->inputMask();
+    return m.startsWith(QLatin1String("99/99/9999")) || m.startsWith(QLatin1String("00/00/0000"));
+}
 
 }  // namespace
 
@@ -341,6 +347,11 @@ void TfrmCadastro::showEvent(QShowEvent* e) {
     if (!m_filtrosInstalados) {
         m_filtrosInstalados = true;
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+        // Dates complete when the field is left by any key or the mouse, not only by Enter: a
+        // masked edit left incomplete emits no editingFinished.
+        for (QLineEdit* e : ui->pnlCampos->findChildren<QLineEdit*>())
+            if (MascaraData(e) || (!CampoDe(e).isEmpty() && orv::TipoDataHora(cdsCadastro->TipoCampo(CampoDe(e)))))
+                orv::CompletaDataAoSair(e);
         // Lookup edits of the fields do not search while including.
         for (TDBZLookUpEdit* l : ui->pnlCampos->findChildren<TDBZLookUpEdit*>())
             if (!l->OnStart)
@@ -397,8 +408,9 @@ bool TfrmCadastro::eventFilter(QObject* o, QEvent* e) {
     if (qobject_cast<QAbstractItemView*>(o)) return QWidget::eventFilter(o, e);
     if (auto* edit = qobject_cast<QLineEdit*>(o); edit && !CampoDe(edit).isEmpty() &&
                                                   orv::TipoDataHora(cdsCadastro->TipoCampo(CampoDe(edit)))) {
-        // Date fields: Enter completes the typed date, Backspace on an empty field leaves it NULL.
-        if (Enter(k)) edit->setText(orv::CompletaData(edit->text()));
+        // Date fields complete on leaving (Enter moves on below); one bound after the window was
+        // shown completes here. Backspace on an empty field leaves it NULL.
+        if (Enter(k) && !edit->property("orvCompletaAoSair").toBool()) edit->setText(orv::CompletaData(edit->text()));
         if (k->key() == Qt::Key_Backspace && cdsCadastro->LinhaAtual() >= 0) cdsCadastro->DefineValor(CampoDe(edit), QVariant());
     }
     if (Enter(k) || k->key() == Qt::Key_Down) {

@@ -193,7 +193,17 @@ void TDBZLookUpEdit::DoLookUp(const QString& Texto) {
                               m_lookUpField,
                           QStringLiteral(" like :StrParam ")};
     if (!m_sortField.isEmpty()) linhas << QStringLiteral(" order by ") + m_sortField;
+    const QString condicaoPadrao = linhas.value(1), valorPadrao = valor;
     if (OnSendQuery) OnSendQuery(this, kDoLookUp, linhas, valor);
+    // A plain beginning is searched by the column's index ("starting with"); a bound LIKE never uses
+    // one. Only when the window kept the standard condition and pattern: its own SQL stays its own.
+    if (m_filterOption == foBeginWith && linhas.value(1) == condicaoPadrao && valor == valorPadrao) {
+        QVariantList v;
+        if (!orv::CondicaoComeco(QStringLiteral("x"), Texto, v).endsWith(QLatin1String("like ?"))) {
+            linhas[1] = QStringLiteral(" starting with :StrParam ");
+            valor = v.value(0).toString();
+        }
+    }
     try {
         Abre(linhas, valor, linhas.join(QLatin1Char('\n')).contains(QLatin1String(":StrParam")));
         m_found = m_query->rowCount() > 0;

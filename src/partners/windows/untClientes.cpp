@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -111,11 +112,6 @@ void TfrmClientes::ConfiguraBuscas() {
         }
         return f;
     };
-    bool temBairros = false;
-    try {
-        temBairros = ValorSQL(QStringLiteral("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'BAIRROS'")).isValid();
-    } catch (const EOrvalis&) {
-    }
     m_buscas = {
         {ui->edtDescCidade, ui->mseCodCidade, "Cidades", "CodCidade", "DescCidade", "Cadastro de Cidades", {}, ui->mseCepCli},
         {ui->edtDesAtivCli, ui->mseCodAtivCli, "AtivCli", "CodAtivCli", "DesAtivCli", "Atividades", {}, ui->mseCodVen},
@@ -130,10 +126,7 @@ void TfrmClientes::ConfiguraBuscas() {
         {ui->edtDesCondPagFat, ui->mseCodCondPagFat, "CondPag", "CodCondPag", "DesCondPag", "Condições de pagamento",
          [] { return QStringLiteral("Aplicacao In ('S', 'A')"); }, ui->memHistoricoCli},
     };
-    if (temBairros)
-        m_buscas.append({ui->edtDescBairroEnt, ui->mseCodBairroEnt, "Bairros", "CodBairro", "DescBairro", "Bairros", {}, nullptr});
-    else
-        ui->edtDescBairroEnt->setPlaceholderText(QStringLiteral("Cadastro de bairros ainda não disponível"));
+    m_buscas.append({ui->edtDescBairroEnt, ui->mseCodBairroEnt, "Bairros", "CodBairro", "DescBairro", "Bairros", {}, nullptr});
     for (const TBusca& b : m_buscas) {
         TDBZLookUpEdit* l = b.Nome;
         l->setTableName(QLatin1String(b.Tabela));
@@ -176,6 +169,37 @@ void TfrmClientes::ConfiguraBuscas() {
         // The data fields search in every mode, including a new customer.
         l->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
     }
+    // The delivery district is shown with its city and region; choosing one gives the delivery
+    // address its city.
+    TDBZLookUpEdit* bairro = ui->edtDescBairroEnt;
+    bairro->setLookUpWindowWidth(600);
+    bairro->setMessageNotFound(QStringLiteral("Região não encontrada!"));
+    bairro->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Cidade"), QStringLiteral("Região")});
+    bairro->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString& param) {
+        QVariantList valores;
+        const QString cond = metodo == QLatin1String("DoLookUp")
+                                 ? CondicaoComeco(QStringLiteral("b.DescBairro"), param.endsWith(QLatin1Char('%')) ? param.chopped(1) : param, valores)
+                                 : QStringLiteral("b.CodBairro = ?");
+        if (!valores.isEmpty()) param = valores.first().toString();
+        linhas = {QStringLiteral("Select b.CodBairro, b.DescBairro, c.DescCidade, r.DescRegiao"),
+                  QStringLiteral("From Bairros b Join Cidades c on c.CodCidade = b.CodCidade"),
+                  QStringLiteral("Join Regioes r on r.CodRegiao = b.CodRegiao"),
+                  QStringLiteral("Where ") + QString(cond).replace(QLatin1Char('?'), QStringLiteral(":StrParam")),
+                  QStringLiteral("Order by b.DescBairro")};
+    };
+    bairro->OnSelect = [this](TDBZLookUpEdit* l, const QString&, QString&, QString& cod) {
+        ui->mseCodBairroEnt->setText(cod);
+        if (QSqlQueryModel* q = l->Query())
+            for (int i = 0; i < q->rowCount(); ++i)
+                if (q->record(i).value(QStringLiteral("CODBAIRRO")).toString() == cod.trimmed()) {
+                    ui->edtEnt_CidadeCli->setText(q->record(i).value(QStringLiteral("DESCCIDADE")).toString());
+                    break;
+                }
+    };
+    bairro->OnNotFound = [bairro](TDBZLookUpEdit*) {
+        bairro->clear();
+        MostraInformacao(QStringLiteral("Região não encontrada!"));
+    };
     // The condition needs its payment form first.
     ui->edtDesCondPag->OnStart = [this](TDBZLookUpEdit*, const QString&, bool& executa) {
         executa = !ui->mseCodFinal->text().trimmed().isEmpty();

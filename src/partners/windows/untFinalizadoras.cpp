@@ -75,9 +75,10 @@ TfrmFinalizadoras::TfrmFinalizadoras(QWidget* parent) : TfrmCadastroParceiro(par
     cond->setEditName(QStringLiteral("mseCodCondPag"));
     cond->setLookUpWindowCaption(QStringLiteral("Condições de pagamento"));
     cond->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    // Active conditions only, after the line that holds the search's own condition.
     cond->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
         for (QString& l : linhas)
-            if (l.contains(QLatin1String("Where"), Qt::CaseInsensitive)) {
+            if (l.contains(QLatin1String(":StrParam"))) {
                 l += QStringLiteral(" and Inativa = 'N'");
                 break;
             }

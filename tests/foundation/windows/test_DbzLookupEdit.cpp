@@ -85,7 +85,10 @@ TEST_F(LookupEditDb, MontaOSelectDasPropriedades) {
     e.setSortField("USUARIO");
     EXPECT_EQ(e.ListFields(), QStringList({"USUARIO", "NOMEUSU"}));
     EXPECT_EQ(e.LookUpWindowCaption(), "NOMEUSU");
+    // A plain beginning goes to the index; the user's own "%" or "_" keep their LIKE meaning.
     e.DoLookUp("AN");
+    EXPECT_EQ(e.UltimoSQL(), "Select USUARIO, NOMEUSU from Usuarios where NOMEUSU\n starting with :StrParam \n order by USUARIO");
+    e.DoLookUp("A%N");
     EXPECT_EQ(e.UltimoSQL(), "Select USUARIO, NOMEUSU from Usuarios where NOMEUSU\n like :StrParam \n order by USUARIO");
     // a return or sort field missing from the list is added to the SELECT
     TDBZLookUpEdit f;

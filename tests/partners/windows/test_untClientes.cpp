@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace orv;
@@ -161,4 +162,72 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     EXPECT_TRUE(dialogos.Textos().contains("Finalizadora invalida!"));
     EXPECT_EQ(FinalizadorasDoCliente(7).size(), 2);
     EXPECT_EQ(FinalizadorasPermitidas(7).size(), 2);
+}
+
+// The delivery district is found by its name with its city and region and gives the delivery
+// address its city; a name that finds nothing says so. The birth date completes however the field
+// is left, Tab included.
+TEST_F(JanelaClientesDb, BairroDeEntregaEDataCompletadaAoSair) {
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'CAMPINAS', 'SP')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (11, 'VALINHOS', 'SP')");
+    ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 10)");
+    ExecutaSQL("Insert into Bairros (CodBairro, DescBairro, CodCidade, CodRegiao) values (1, 'CAMBUI', 10, 1)");
+    ExecutaSQL("Insert into Bairros (CodBairro, DescBairro, CodCidade, CodRegiao) values (2, 'CASTELO', 11, 1)");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("ana");
+
+    Preenche(j, "mseDataNasc", "5");
+    Tecla(Qt::Key_Tab);
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseDataNasc")->text(), QDate(hoje.year(), hoje.month(), 5).toString("dd/MM/yyyy"));
+
+    // The delivery page by its key letter; the district's name by a click, as a person does.
+    auto* bairro = Controle<QLineEdit>(j, "edtDescBairroEnt");
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bairro->isVisible(); }, 30000));
+    const auto digitaBairro = [&](const QString& texto) {
+        // The offscreen platform does not give the window back its activation when a list closes.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!j->isActiveWindow()) j->activateWindow();
+            return j->isActiveWindow();
+        }, 30000));
+        QTest::mouseClick(bairro, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bairro->hasFocus(); }, 30000));
+        bairro->selectAll();
+        Tecla(Qt::Key_Backspace);
+        Digita(texto);
+    };
+    digitaBairro("CAST");
+    Tecla(Qt::Key_Return);  // one match: taken at once
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodBairroEnt")->text(), "2");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtEnt_CidadeCli")->text(), "VALINHOS");
+
+    int linhas = 0;
+    QStringList titulos;
+    QTimer::singleShot(0, [&] {
+        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 30000);
+        auto* lista = QApplication::activeModalWidget()->findChild<QTableView*>();
+        if (lista) {
+            linhas = lista->model()->rowCount();
+            for (int c = 0; c < lista->model()->columnCount(); ++c) titulos << lista->model()->headerData(c, Qt::Horizontal).toString();
+            lista->setFocus();
+            lista->selectRow(0);
+            QTest::keyClick(lista, Qt::Key_Return);
+        } else {
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    digitaBairro("CA");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(titulos, QStringList({"Código", "Descrição", "Cidade", "Região"}));
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodBairroEnt")->text(), "1");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtEnt_CidadeCli")->text(), "CAMPINAS");
+
+    digitaBairro("ZONA");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Região não encontrada!");
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtDescBairroEnt")->text().isEmpty());
 }

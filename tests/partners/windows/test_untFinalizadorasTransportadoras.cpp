@@ -60,6 +60,21 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodFinal")->isEnabled());
     EXPECT_EQ(Controle<QTableWidget>(j, "stgCondicoes")->rowCount(), 2);
+    // The condition's name look-up offers active conditions only.
+    const struct {
+        QString digitado, codigo;
+    } buscas[] = {{"A V", "1"}, {"VEL", ""}};
+    for (const auto& b : buscas) {
+        Controle<QLineEdit>(j, "mseCodCondPag")->clear();
+        Controle<QLineEdit>(j, "dbleDesCondPag")->setFocus();
+        Controle<QLineEdit>(j, "dbleDesCondPag")->clear();
+        const auto antes = dialogos.Mensagens.size();
+        Digita(b.digitado);
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCondPag")->text(), b.codigo) << b.digitado.toStdString();
+        // Found or not, the search itself ran: no database error.
+        EXPECT_EQ(dialogos.Mensagens.size(), antes + (b.codigo.isEmpty() ? 1 : 0)) << dialogos.Textos().join("|").toStdString();
+    }
     Controle<QTableWidget>(j, "stgCondicoes")->setCurrentCell(0, 0);
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnExcluirCond"), Qt::LeftButton);
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
@@ -71,6 +86,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnLimpar")->isEnabled());
 
     // Exclusão of a form a receivable uses: refused, conditions kept.
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
     ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodFinal) values (1, '5', 1)");
     Tecla(Qt::Key_E, Qt::ControlModifier);
     Digita("1");

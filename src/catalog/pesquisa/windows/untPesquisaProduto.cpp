@@ -460,10 +460,12 @@ void TfrmPesquisaProduto::btnPesquisaProdutoClick(bool similaresNaoCadastrados) 
         m_produtos->Acrescenta(std::move(primeiras));
     }
     int linha = 0;
+    m_referenciaSemProduto.clear();
     if (!referenciaDigitada.trimmed().isEmpty()) {
         const int achada = m_produtos->Procura(referenciaDigitada);
         if (achada >= 0) linha = achada;
         else if (mais) m_referenciaPendente = referenciaDigitada;
+        if (achada < 0) m_referenciaSemProduto = referenciaDigitada;
     }
     m_ui->dbgProdutos->setCurrentIndex(m_produtos->index(linha, 0));
     MudouLinha();
@@ -764,7 +766,11 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
         if (ctrl) {
             if (!m_ui->mseCodigo->text().trimmed().isEmpty()) btnPesquisaProdutoClick(true);
         } else if (p && !m_ui->dbleCodProFabr->text().trimmed().isEmpty()) {
-            const QString ref = m_ui->dbleCodProFabr->text(), codigo = m_ui->mseCodigo->text();
+            // The field shows the current row's reference; when the list came from the similar
+            // codes of a reference no product carries, the similars are those of what was typed.
+            QString ref = m_ui->dbleCodProFabr->text();
+            if (!m_referenciaSemProduto.isEmpty() && ref == p->CodProFabr) ref = m_referenciaSemProduto;
+            const QString codigo = m_ui->mseCodigo->text();
             btnLimparClick();
             m_ui->dbleCodProFabr->setText(ref);
             m_ui->mseCodigo->setText(codigo);

@@ -126,6 +126,10 @@ private:
     std::unique_ptr<TPesquisaProduto> m_pesquisa;
     QTimer* m_passosLeitura = nullptr;
     QString m_referenciaPendente;   // the typed reference, until its row arrives or the user moves
+    // The reference the last search was made by when no product of the list carries it (the list
+    // came from its similar codes): the field shows the current row's reference instead, and F3
+    // searches the similars of what was typed.
+    QString m_referenciaSemProduto;
     bool m_rightPE1 = true, m_rightPE2 = true, m_rightPE3 = true, m_rightPE4 = true, m_rightPE5 = true,
          m_rightPE7 = true;
     bool m_segundoPreco = true;

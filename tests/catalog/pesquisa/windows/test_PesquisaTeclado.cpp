@@ -92,6 +92,65 @@ TEST_F(PesquisaTecladoDb, CodigoBarrasF12F3EReferenciaDeDoisFabricantes) {
     EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
 }
 
+// F3 lists the products that carry the typed reference as a similar code no product is registered
+// under, whether that reference was the search's or typed over a current product; choosing one of
+// them makes it the current product.
+TEST_F(PesquisaTecladoDb, F3ListaOsProdutosQueTemAReferenciaComoSimilar) {
+    int linhas = -1;
+    QStringList codigos;
+    const auto escolheSegundo = [&] {
+        linhas = -1;
+        codigos.clear();
+        roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            QAbstractItemModel* m = l->dbgrList()->model();
+            linhas = m->rowCount();
+            for (int r = 0; r < linhas; ++r) codigos << m->data(m->index(r, 6)).toString();
+            // The second row: the choice is not simply the first one.
+            Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+        }, "lista de similares");
+    };
+    roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
+        // An unregistered code that two products carry: the search lists both by their own
+        // references, and F3 lists them again through the code typed.
+        Tecla(Qt::Key_Backtab);
+        ASSERT_EQ(NomeFoco(), "dbleCodProFabr");
+        Digita("NAOCAD-1");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbgProdutos"));
+        EXPECT_EQ(p->cdsProdutos()->rowCount(), 2);
+        escolheSegundo();
+        Tecla(Qt::Key_F3);
+        EXPECT_TRUE(Espera([] { return Pesquisa() != nullptr; }));
+        EXPECT_EQ(linhas, 2);
+        EXPECT_EQ(codigos, QStringList({"1", "5"}));
+        EXPECT_EQ(CodigoAtual(), "5");
+        Tecla(Qt::Key_Escape);
+
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(CodigoAtual(), "1");
+        // The reference field, reached by the mouse as a person does, takes the unregistered code.
+        auto* ref = Controle<QLineEdit>(p, "dbleCodProFabr");
+        QTest::mouseClick(ref, Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco("dbleCodProFabr"));
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Digita("NAOCAD-1");
+        escolheSegundo();
+        Tecla(Qt::Key_F3);
+        EXPECT_TRUE(Espera([] { return Pesquisa() != nullptr; }));
+        EXPECT_EQ(linhas, 2);
+        EXPECT_EQ(codigos, QStringList({"1", "5"}));
+        EXPECT_EQ(CodigoAtual(), "5");
+        Tecla(Qt::Key_Escape);
+        Tecla(Qt::Key_Escape);
+    }, "pesquisa de produtos");
+    Tecla(Qt::Key_F12);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido() && Pesquisa() == nullptr; })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+}
+
 // The side dialogs from the keys of the search: the ones whose tables exist open and show their
 // figures; those whose tables other subsystems have not created yet say so and open nothing.
 TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
