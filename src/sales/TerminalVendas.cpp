@@ -335,6 +335,26 @@ bool TTerminalVendas::DefineIndicador(int codigo) {
     return true;
 }
 
+void TTerminalVendas::AplicaTipoEntrega(const std::function<std::optional<TBairroFrete>()>& escolheBairro) {
+    const double antes = Frete;
+    if (TipoEntrega != QLatin1String("E")) {
+        Frete = 0;
+    } else if (cdsConfig().Texto(QStringLiteral("HABILITAFRETE")) != QLatin1String("N")) {
+        const std::optional<double> frete = CodCli ? FreteEntregaCliente(CodCli, m_db) : std::nullopt;
+        if (frete) {
+            Frete = *frete;
+        } else if (const std::optional<TBairroFrete> b = escolheBairro ? escolheBairro() : std::nullopt) {
+            RegiaoEscolhida = b->Regiao;
+            Frete = b->Frete;
+        } else {
+            TipoEntrega = QStringLiteral("C");
+            Frete = 0;
+            CabecalhoAlterado = true;
+        }
+    }
+    if (Frete != antes) CabecalhoAlterado = true;
+}
+
 static const char* kColunasCabecalho =
     "CodVen, CodCli, CodCondPag, CodFinal, Desconto, ValFrete, ValDespAce, Obs, Indicador, TipoEntrega, Data, StatusOS";
 
@@ -960,6 +980,24 @@ QVector<TSugestaoVenda> SugestoesProduto(int codPro, QSqlDatabase db) {
         r << s;
     }
     return r;
+}
+
+QVector<TBairroFrete> BairrosFrete(QSqlDatabase db) {
+    QVector<TBairroFrete> r;
+    TLeituraSQL l(QStringLiteral("Select Distinct B.DescBairro, R.DescRegiao, R.VlrFrete, C.DescCidade From Regioes R "
+                                 "Left Join Bairros B On B.CodRegiao = R.CodRegiao "
+                                 "Left Join Cidades C On C.CodCidade = B.CodCidade Order By B.DescBairro"),
+                  QVariantList(), db);
+    while (l.Proxima()) r << TBairroFrete{l.Texto(0), l.Texto(1), l.Texto(3), l.Real(2)};
+    return r;
+}
+
+std::optional<double> FreteEntregaCliente(int codCli, QSqlDatabase db) {
+    TLeituraSQL l(QStringLiteral("Select R.VlrFrete From Clientes C Join Bairros B On B.CodBairro = C.CodBairroEnt "
+                                 "Join Regioes R On R.CodRegiao = B.CodRegiao Where C.CodCli = ?"),
+                  {codCli}, db);
+    if (!l.Proxima() || l.Nulo(0)) return std::nullopt;
+    return l.Real(0);
 }
 
 double LucroPercentual(double total, double custo) {

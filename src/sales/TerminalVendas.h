@@ -87,6 +87,8 @@ QString MensagemOrcamentoEmUso(const QString& terminal);
 inline const QString kMsgSomenteLeitura =
     QStringLiteral("Orçamento aberto somente para consulta! Nenhuma alteração será gravada.");
 
+struct TBairroFrete;
+
 class TTerminalVendas {
 public:
     explicit TTerminalVendas(const QString& terminal, QSqlDatabase db = zcnOrvalis());
@@ -149,6 +151,11 @@ public:
     // Payment form and condition for the customer: his own, else the open quote's, else the shop's.
     void SugereFormaPagamento(int codCli);
     int UltimoCliente = 0;          // the last customer accepted
+    // The delivery kind chosen: anything but "Entregar" has no freight; "Entregar" takes the freight
+    // of the customer's delivery district's region (unless the shop types freight, HABILITAFRETE 'N'),
+    // and without one asks `escolheBairro` for a district; none chosen turns it to "Cliente Retira".
+    void AplicaTipoEntrega(const std::function<std::optional<TBairroFrete>()>& escolheBairro);
+    QString RegiaoEscolhida;        // the region of the district last picked in the list
     // The line discounts' check of a new customer (the item rules install it); false refuses him.
     std::function<bool(int codCli)> AceitaDescontosCliente;
     void LimpaCabecalho();
@@ -239,6 +246,15 @@ QVector<TCondicaoLista> CondicoesDaFinalizadora(std::optional<int> codFinal, QSq
 void GravaFormaPagamento(int codPed, const QVector<TLinhaFormaPag>& linhas, QSqlDatabase db = zcnOrvalis());
 
 // ---- Terminal extras ------------------------------------------------------------------------------
+
+// A district of the delivery list with its region's freight.
+struct TBairroFrete {
+    QString Bairro, Regiao, Cidade;
+    double Frete = 0;
+};
+QVector<TBairroFrete> BairrosFrete(QSqlDatabase db = zcnOrvalis());
+// The freight of the region of the customer's delivery district; empty without a district.
+std::optional<double> FreteEntregaCliente(int codCli, QSqlDatabase db = zcnOrvalis());
 inline const QString kMsgClienteOutroVendedor = QStringLiteral("Cliente pertence a outro vendedor!");
 
 // Products related to a product line (PRODREL), in the order read.

@@ -472,3 +472,56 @@ TEST_F(TerminalVendasDb, SugestoesEListaDeCompras) {
     for (double q : {0.0, 0.5, -1.0, std::nan("")}) EXPECT_EQ(Recusa([&] { IncluiListaCompras(kProdA, q, "ANA"); }), "Informe a quantidade!") << q;
     EXPECT_EQ(ListaComprasHoje(kProdA), 2);
 }
+
+TEST_F(TerminalVendasDb, FreteDaEntregaPeloBairro) {
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'MARINGA', 'PR')");
+    ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 12.5)");
+    ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (2, 'ZONA SUL', 30)");
+    ExecutaSQL("Insert into Bairros (CodBairro, DescBairro, CodCidade, CodRegiao) values (1, 'ZONA 7', 1, 1)");
+    ExecutaSQL("Update Clientes Set CodBairroEnt = 1 Where CodCli = 10");
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(t.NovoOrcamento());
+    const std::optional<TBairroFrete> sul = TBairroFrete{"", "ZONA SUL", "", 30};
+    const struct {
+        const char* caso;
+        const char* habilitaFrete;
+        int cliente;
+        const char* entrega;
+        std::optional<TBairroFrete> escolhido;
+        double frete;
+        const char* entregaFinal;
+        bool perguntou;
+    } casos[] = {
+        {"bairro do cliente", "S", 10, "E", std::nullopt, 12.5, "E", false},
+        {"sem bairro: escolhido na lista", "S", 11, "E", sul, 30, "E", true},
+        {"sem bairro e nada escolhido", "S", 11, "E", std::nullopt, 0, "C", true},
+        {"cliente retira", "S", 10, "C", std::nullopt, 0, "C", false},
+        {"frete digitado pelo vendedor", "N", 11, "E", std::nullopt, 7, "E", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Config Set HabilitaFrete = ?", {QString(c.habilitaFrete)});
+        cdsConfig().Carrega();
+        ASSERT_TRUE(t.DefineCliente(c.cliente));
+        t.TipoEntrega = c.entrega;
+        t.Frete = 7;
+        bool perguntou = false;
+        t.AplicaTipoEntrega([&] {
+            perguntou = true;
+            return c.escolhido;
+        });
+        EXPECT_DOUBLE_EQ(t.Frete, c.frete);
+        EXPECT_EQ(t.TipoEntrega, c.entregaFinal);
+        EXPECT_EQ(perguntou, c.perguntou);
+    }
+    EXPECT_EQ(t.RegiaoEscolhida, "ZONA SUL");
+    // The list: every region, with its districts.
+    const QVector<TBairroFrete> l = BairrosFrete();
+    ASSERT_EQ(l.size(), 2);
+    QStringList regioes;
+    for (const auto& b : l) regioes << b.Regiao + "/" + b.Bairro;
+    regioes.sort();
+    EXPECT_EQ(regioes, QStringList({"CENTRO/ZONA 7", "ZONA SUL/"}));
+}

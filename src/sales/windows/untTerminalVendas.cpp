@@ -644,6 +644,15 @@ void TfrmTerminalVendas::ConfiguraExtras() {
         });
     });
 
+    connect(ui->cbbTipoEntrega, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_mostrando) AplicaEntrega();
+    });
+    // A new customer at an active terminal: his delivery freight.
+    connect(ui->mseCodCli, &QLineEdit::editingFinished, this, [this] {
+        if (m_mostrando || !isActiveWindow() || m_terminal->CodCli == 0 || m_terminal->CodCli == m_clienteEntrega) return;
+        AplicaEntrega();
+    });
+
     auto* s = ui->dbgSugestoes;
     s->setColumnCount(6);
     s->setHorizontalHeaderLabels({QStringLiteral("Cód.Fabricante"), QStringLiteral("Referência interna"), QStringLiteral("Fabricante"),
@@ -828,4 +837,47 @@ void TfrmTerminalVendas::CarregaSugestoes() {
 QVector<TLinhaFormaPag> TfrmTerminalVendas::FormaPagamento() {
     const TTerminalVendas& t = *m_terminal;
     return FormaPagamentoPedido(t.Config.FormaPagTV, t.CodFinal, t.NomeFinal, t.ValorLiquido(), this);
+}
+
+void TfrmTerminalVendas::AplicaEntrega() {
+    Executa([&] {
+        LeCabecalho();
+        m_clienteEntrega = m_terminal->CodCli;
+        m_terminal->AplicaTipoEntrega([this] { return EscolheBairro(); });
+        Mostra();
+    });
+}
+
+std::optional<TBairroFrete> TfrmTerminalVendas::EscolheBairro() {
+    const QVector<TBairroFrete> bairros = BairrosFrete();
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Selecione o bairro"), 300, 850, 2,
+                                                      {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+    auto* g = new QTableWidget(f->pnlDinamico);
+    g->setObjectName(QStringLiteral("dbgBairros"));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->setColumnCount(4);
+    g->setHorizontalHeaderLabels({QStringLiteral("Bairro"), QStringLiteral("Região"), QStringLiteral("Frete"), QStringLiteral("Cidade")});
+    const int larguras[] = {300, 220, 90, 200};
+    for (int i = 0; i < 4; ++i) g->setColumnWidth(i, larguras[i]);
+    g->setRowCount(int(bairros.size()));
+    for (int i = 0; i < bairros.size(); ++i) {
+        const QStringList v = {bairros[i].Bairro, bairros[i].Regiao, FormataFloat(QStringLiteral("#0.00"), bairros[i].Frete),
+                               bairros[i].Cidade};
+        for (int j = 0; j < 4; ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            if (j == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(i, j, item);
+        }
+    }
+    if (!bairros.isEmpty()) g->setCurrentCell(0, 0);
+    auto* lay = new QVBoxLayout(f->pnlDinamico);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->addWidget(g);
+    connect(g, &QTableWidget::cellDoubleClicked, f.get(), &QDialog::accept);
+    g->setFocus();
+    if (f->exec() != QDialog::Accepted || g->currentRow() < 0 || g->currentRow() >= bairros.size()) return std::nullopt;
+    return bairros[g->currentRow()];
 }

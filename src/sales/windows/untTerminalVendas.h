@@ -51,6 +51,9 @@ public:
     void ListaCompras();
     void IndicacaoVenda();
     void CarregaSugestoes();
+    // The delivery kind applied: freight by the customer's district or one picked in the list.
+    void AplicaEntrega();
+    std::optional<orv::vendas::TBairroFrete> EscolheBairro();
     // The FORMAPAG rows of the order being closed, asked before its transaction opens.
     QVector<orv::vendas::TLinhaFormaPag> FormaPagamento();
     // 10 seconds for an absent supervisor in the credit check: then Esc answers for him.
@@ -75,6 +78,7 @@ private:
     bool EditaItem(orv::TProdutoPesquisa& linha, double quantidade);
     void ConfiguraExtras();
     QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
+    int m_clienteEntrega = 0;       // the customer the delivery kind was last applied for
 
     std::unique_ptr<orv::vendas::TTerminalVendas> m_terminal;
     std::unique_ptr<orv::TTerminalPesquisa> m_pesquisa;
