@@ -103,7 +103,10 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusOut)
+        // Only when the user leaves the field: a dialog or another window taking the activation
+        // leaves it where it was, and a message shown now would stack on that dialog.
+        const auto razao = ev->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(ev)->reason() : Qt::OtherFocusReason;
+        if (ev->type() == QEvent::FocusOut && razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
             if (auto* e = qobject_cast<QLineEdit*>(o); e && !e->isReadOnly()) {
                 // A masked edit's text() drops the unfilled positions ("5//"); what the user sees
                 // keeps every character in its place ("5_/__/____").

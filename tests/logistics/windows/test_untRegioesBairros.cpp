@@ -153,4 +153,16 @@ TEST_F(JanelasRegioesDb, BairroPelasTeclasComCidadeERegiao) {
     Tecla(Qt::Key_Return);
     Tecla(Qt::Key_Space);
     EXPECT_EQ(orv::FreteDoBairro(1), 20.0);
+
+    // Pesquisa by the beginning of the name, over the district with its city and region.
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(NomeFoco(), "mseCodBairro");
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(NomeFoco(), "dbleDescBairro");
+    Digita("CAM");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return Controle<QLineEdit>(j, "mseCodBairro")->text() == "1"; }));
+    EXPECT_TRUE(Espera([&] { return Controle<QLineEdit>(j, "dbleDescRegiao")->text() == "NORTE"; }));
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescCidade")->text(), "CAMPINAS");
+    EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
 }

@@ -80,6 +80,7 @@ TEST_F(CadastroParceiroDb, AtividadesPeloMenuComOTeclado) {
 
 TEST_F(CadastroParceiroDb, LocalEmUsoNaoSaiENomeDescricaoBuscaOCodigo) {
     ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (3, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
     ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodLocalPag) values (1, '10', 3)");
     QWidget* j = AbrePeloMenu("mamLocalPag", "frmLocalPag");
     Tecla(Qt::Key_E, Qt::ControlModifier);
