@@ -456,7 +456,9 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
     // The hold: free, already ours, or the seller's own quote found again at another counter.
     bool nosso = false;
     if (!fechado) {
-        if (dono.isEmpty() || dono == Terminal || (doVendedor && codVen == Vendedor.Codigo)) {
+        // Already held here: nothing to write (every later write checks the hold again).
+        if (dono == Terminal) nosso = true;
+        else if (dono.isEmpty() || (doVendedor && codVen == Vendedor.Codigo)) {
             QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set TerminalOrc = ? Where CodOrc = ? And CodPed Is Null "
                                                     "And TerminalOrc Is Not Distinct From ?"),
                                      {Terminal, OrcamentoAtual, dono.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(dono)},

@@ -39,6 +39,8 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // Wrong passwords of an earlier test must not keep the supervisor's dialog shut.
+        orv::TTentativasSenha::Zera();
         PreparaLojaVendas();
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
