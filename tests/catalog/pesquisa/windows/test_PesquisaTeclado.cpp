@@ -209,21 +209,9 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
         auto* lista = p->findChild<QAbstractButton*>("btnListaCompras");
         ASSERT_TRUE(lista && lista->isEnabled());
         const auto antesLista = dialogos.Mensagens.size();
-        bool pediuQuantidade = false;
-        if (!semLista)
-            // The table exists: the quantity is asked; Esc gives up without adding anything.
-            roteiro.Quando([] { return QApplication::activeModalWidget() &&
-                                       QApplication::activeModalWidget()->findChild<QLineEdit*>("edtQtdLista"); },
-                           [&] {
-                               pediuQuantidade = true;
-                               Tecla(Qt::Key_Escape);
-                           }, "quantidade da lista de compras");
-        QTest::mouseClick(lista, Qt::LeftButton);
-        if (!semLista) {
-            EXPECT_TRUE(pediuQuantidade);
-            EXPECT_EQ(orv::ValorSQL("Select Count(*) From ListaCompras").toInt(), 0);
-        }
+        // With the table in place the button asks for a quantity: the sales terminal's tests drive that dialog.
         if (semLista) {
+            QTest::mouseClick(lista, Qt::LeftButton);
             ASSERT_EQ(dialogos.Mensagens.size(), antesLista + 1);
             EXPECT_EQ(dialogos.Mensagens.back().Texto, "A lista de compras ainda não está disponível nesta versão do sistema.");
         }
