@@ -134,7 +134,7 @@ bool CabeNoLimite(const TCreditoCliente& c, double valorLiquido) {
 }
 
 TResultadoCredito VerificaCredito(const TVendaCredito& venda, const TCreditoCliente& cliente, IDialogos& dialogos,
-                                  const TAutorizador& autoriza) {
+                                  const TAutorizador& autoriza, const TRelogioLiberacao& relogio) {
     TResultadoCredito r;
     if (venda.TravaVendaVista != QLatin1String("S") && venda.SomaDiasCondicao == 0) {
         r.Permite = true;
@@ -152,7 +152,16 @@ TResultadoCredito VerificaCredito(const TVendaCredito& venda, const TCreditoClie
     r.Permite = true;
     if (cliente.DiasBloqueio == -1 || !ClienteEmAtraso(cliente, venda.Hoje)) return r;
     r.Permite = false;
+    // The clock stops on every way out of the debts question.
+    struct TParaRelogio {
+        const TRelogioLiberacao& r;
+        ~TParaRelogio() {
+            if (r.Para) r.Para();
+        }
+    } para{relogio};
+    if (relogio.Inicia) relogio.Inicia();
     if (!dialogos.Pergunta(QStringLiteral("Cliente possui débitos! Solicitar liberação?"))) return r;
+    if (relogio.Inicia) relogio.Inicia();   // a fresh period for the supervisor
     const std::optional<QString> usuario = autoriza(kMotivoCredito, QStringLiteral("PE3"));
     if (!usuario) return r;
     r.NotaLiberacao = QStringLiteral("O CLIENTE ") + cliente.Nome + QStringLiteral(" POSSUÍA DÉBITOS.") +

@@ -112,10 +112,18 @@ struct TResultadoCredito {
     QString NotaLiberacao;  // the release note the closing writes to the audit trail; empty when none
 };
 
+// The time given to a supervisor for the debts release: started when the question comes up,
+// started afresh for the authorisation, stopped when the check ends. The terminal's clock answers
+// "Não" (or cancels the authorisation) when it runs out; tests pass a recording one.
+struct TRelogioLiberacao {
+    std::function<void()> Inicia;
+    std::function<void()> Para;
+};
+
 // The closing's credit check: the cash-sale shortcut, the limit and the overdue debts, each
 // with its question and supervisor release (right PE3 of module 1).
 TResultadoCredito VerificaCredito(const TVendaCredito& venda, const TCreditoCliente& cliente, IDialogos& dialogos,
-                                  const TAutorizador& autoriza);
+                                  const TAutorizador& autoriza, const TRelogioLiberacao& relogio = {});
 
 // ---- Payment condition preview --------------------------------------------------------------
 

@@ -200,43 +200,82 @@ bool TTerminalVendas::NovoOrcamento(std::optional<QChar> tipo) {
 }
 
 bool TTerminalVendas::DefineCliente(int codigo) {
-    TLeituraSQL l(QStringLiteral("Select NomeCli, Coalesce(Inativo, 'N'), CodVen, CodFinal, CodCondPag From Clientes "
-                                 "Where CodCli = ?"),
-                  {codigo}, m_db);
-    if (!l.Proxima()) {
-        MostraAviso(QStringLiteral("Cliente não cadastrado!"));
+    TLeituraSQL l(QStringLiteral("Select NomeCli, Coalesce(Inativo, 'N'), CodVen From Clientes Where CodCli = ?"), {codigo}, m_db);
+    const auto recusa = [this] {
         CodCli = 0;
         NomeCli.clear();
         ClienteBloqueadoMarca = false;
         return false;
+    };
+    if (!l.Proxima()) {
+        MostraAviso(QStringLiteral("Cliente não cadastrado!"));
+        return recusa();
     }
     if (l.Texto(1) == QLatin1String("S")) {
-        MostraAviso(QStringLiteral("Cliente inativo! Escolha outro cliente."));
+        MostraAviso(QStringLiteral("Cliente inativo!"));
+        return recusa();
+    }
+    const std::optional<int> vendedorCli = l.Nulo(2) ? std::nullopt : std::optional<int>(l.Inteiro(2));
+    const QString nome = l.Texto(0);
+    l.Fecha();
+    if (Config.FixaVendedor && vendedorCli && *vendedorCli != Vendedor.Codigo) {
+        recusa();
+        MostraErro(kMsgClienteOutroVendedor);
+        return false;
+    }
+    if (AceitaDescontosCliente && !AceitaDescontosCliente(codigo)) {
         CodCli = 0;
-        NomeCli.clear();
-        ClienteBloqueadoMarca = false;
         return false;
     }
     CodCli = codigo;
-    NomeCli = l.Texto(0);
-    ClienteComVendedor = !l.Nulo(2);
-    const std::optional<int> finalCli = l.Nulo(3) ? std::nullopt : std::optional<int>(l.Inteiro(3));
-    const std::optional<int> condCli = l.Nulo(4) ? std::nullopt : std::optional<int>(l.Inteiro(4));
-    l.Fecha();
-    // The customer's own payment form and condition, else the shop's defaults.
-    const std::optional<int> f = finalCli ? finalCli : Config.FinalPadrao;
-    const std::optional<int> c = condCli ? condCli : Config.CondPagPadrao;
-    if (f) DefineFinalizadora(*f);
-    if (c) DefineCondPag(*c);
+    NomeCli = nome;
+    ClienteComVendedor = vendedorCli.has_value();
+    if (codigo != UltimoCliente) {
+        UltimoCliente = codigo;
+        SugereFormaPagamento(codigo);
+    }
     ClienteBloqueadoMarca = ClienteBloqueado();
     CabecalhoAlterado = true;
     return true;
 }
 
+void TTerminalVendas::SugereFormaPagamento(int codCli) {
+    std::optional<int> f, c;
+    TLeituraSQL l(QStringLiteral("Select CodFinal, CodCondPag From Clientes Where CodCli = ?"), {codCli}, m_db);
+    if (l.Proxima() && !l.Nulo(0)) {
+        f = l.Inteiro(0);
+        if (!l.Nulo(1)) c = l.Inteiro(1);
+    } else if (OrcamentoAtual != 0) {
+        l.Fecha();
+        TLeituraSQL o(QStringLiteral("Select CodFinal, CodCondPag From Orcamentos Where CodOrc = ?"), {OrcamentoAtual}, m_db);
+        if (o.Proxima()) {
+            if (!o.Nulo(0)) f = o.Inteiro(0);
+            if (!o.Nulo(1)) c = o.Inteiro(1);
+        }
+    } else {
+        f = Config.FinalPadrao;
+        c = Config.CondPagPadrao;
+    }
+    l.Fecha();
+    CodFinal.reset();
+    NomeFinal.clear();
+    if (f) DefineFinalizadora(*f);
+    CodCondPag.reset();
+    NomeCondPag.clear();
+    TaxaAcre = TaxaDesc = 0;
+    if (c) DefineCondPag(*c);
+    CabecalhoAlterado = true;
+}
+
 bool TTerminalVendas::DefineFinalizadora(int codigo) {
-    const QVariant nome = ValorLeitura(QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = ?"), {codigo}, m_db);
+    // A customer with a list of payment forms buys with those only.
+    const QVariant nome = ValorLeitura(
+        QStringLiteral("Select F.DesFinal From Finalizadoras F Where F.CodFinal = ? And Coalesce(F.Inativa, 'N') = 'N' "
+                       "And (Not Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ?) "
+                       "Or Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ? And X.CodFinal = F.CodFinal))"),
+        {codigo, CodCli, CodCli}, m_db);
     if (!nome.isValid()) {
-        MostraAviso(QStringLiteral("Finalizadora inválida!"));
+        MostraErro(QStringLiteral("Finalizadora inválida!"));
         CodFinal.reset();
         NomeFinal.clear();
         return false;
@@ -248,11 +287,15 @@ bool TTerminalVendas::DefineFinalizadora(int codigo) {
 }
 
 bool TTerminalVendas::DefineCondPag(int codigo) {
-    TLeituraSQL l(QStringLiteral("Select DesCondPag, Coalesce(TaxaAcre, 0), Coalesce(TaxaDesc, 0), MostrarPreco, "
-                                 "Coalesce(Inativa, 'N') From CondPag Where CodCondPag = ?"),
-                  {codigo}, m_db);
-    if (!l.Proxima() || l.Texto(4) == QLatin1String("S")) {
-        MostraAviso(QStringLiteral("Condição de pagamento inválida!"));
+    const int finalizadora = CodFinal.value_or(-1);
+    TLeituraSQL l(QStringLiteral("Select C.DesCondPag, Coalesce(C.TaxaAcre, 0), Coalesce(C.TaxaDesc, 0), C.MostrarPreco "
+                                 "From CondPag C Where C.CodCondPag = ? And C.Aplicacao In ('S', 'A') "
+                                 "And Coalesce(C.Inativa, 'N') = 'N' "
+                                 "And (Not Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ?) "
+                                 "Or Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ? And X.CodCondPag = C.CodCondPag))"),
+                  {codigo, finalizadora, finalizadora}, m_db);
+    if (!l.Proxima()) {
+        MostraErro(QStringLiteral("Condição de pagamento inválida!"));
         CodCondPag.reset();
         NomeCondPag.clear();
         TaxaAcre = TaxaDesc = 0;
@@ -268,6 +311,46 @@ bool TTerminalVendas::DefineCondPag(int codigo) {
     if (!Linhas.isEmpty() || !Servicos.isEmpty()) AplicaTaxaCondPag();
     CabecalhoAlterado = true;
     return true;
+}
+
+bool TTerminalVendas::DefineIndicador(int codigo) {
+    if (codigo == 0) {
+        Indicador.reset();
+        NomeIndicador.clear();
+        CabecalhoAlterado = true;
+        return true;
+    }
+    const QVariant nome = ValorLeitura(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {codigo}, m_db);
+    if (!nome.isValid()) {
+        MostraAviso(QStringLiteral("Cliente não cadastrado!"));
+        Indicador.reset();
+        NomeIndicador.clear();
+        return false;
+    }
+    Indicador = codigo;
+    NomeIndicador = nome.toString();
+    CabecalhoAlterado = true;
+    return true;
+}
+
+void TTerminalVendas::AplicaTipoEntrega(const std::function<std::optional<TBairroFrete>()>& escolheBairro) {
+    const double antes = Frete;
+    if (TipoEntrega != QLatin1String("E")) {
+        Frete = 0;
+    } else if (cdsConfig().Texto(QStringLiteral("HABILITAFRETE")) != QLatin1String("N")) {
+        const std::optional<double> frete = CodCli ? FreteEntregaCliente(CodCli, m_db) : std::nullopt;
+        if (frete) {
+            Frete = *frete;
+        } else if (const std::optional<TBairroFrete> b = escolheBairro ? escolheBairro() : std::nullopt) {
+            RegiaoEscolhida = b->Regiao;
+            Frete = b->Frete;
+        } else {
+            TipoEntrega = QStringLiteral("C");
+            Frete = 0;
+            CabecalhoAlterado = true;
+        }
+    }
+    if (Frete != antes) CabecalhoAlterado = true;
 }
 
 static const char* kColunasCabecalho =
@@ -371,7 +454,9 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
     // The hold: free, already ours, or the seller's own quote found again at another counter.
     bool nosso = false;
     if (!fechado) {
-        if (dono.isEmpty() || dono == Terminal || (doVendedor && codVen == Vendedor.Codigo)) {
+        // Already held here: nothing to write (every later write checks the hold again).
+        if (dono == Terminal) nosso = true;
+        else if (dono.isEmpty() || (doVendedor && codVen == Vendedor.Codigo)) {
             QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set TerminalOrc = ? Where CodOrc = ? And CodPed Is Null "
                                                     "And TerminalOrc Is Not Distinct From ?"),
                                      {Terminal, OrcamentoAtual, dono.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(dono)},
@@ -708,7 +793,8 @@ bool TTerminalVendas::VerificaCredito() {
     v.Hoje = HojeServidor(m_db);
     const TAutorizador semSupervisor = [](const QString&, const QString&) { return std::optional<QString>(); };
     const TResultadoCredito r =
-        vendas::VerificaCredito(v, LeCreditoCliente(CodCli), Dialogos(), Autorizador ? Autorizador : semSupervisor);
+        vendas::VerificaCredito(v, LeCreditoCliente(CodCli), Dialogos(), Autorizador ? Autorizador : semSupervisor,
+                                RelogioLiberacao);
     if (!r.NotaLiberacao.isEmpty()) NotaLiberacao = r.NotaLiberacao;
     return r.Permite;
 }
@@ -881,6 +967,112 @@ void GravaFormaPagamento(int codPed, const QVector<TLinhaFormaPag>& linhas, QSql
     for (const TLinhaFormaPag& l : linhas)
         if (l.CodFinal)
             ExecutaSQL(QStringLiteral("Insert Into FormaPag (CodPed, CodFinal, Valor) Values (?, ?, ?)"), {codPed, *l.CodFinal, l.Valor}, db);
+}
+
+// ---- Terminal extras ------------------------------------------------------------------------------
+
+QVector<TSugestaoVenda> SugestoesProduto(int codPro, QSqlDatabase db) {
+    QVector<TSugestaoVenda> r;
+    TLeituraSQL l(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, "
+                                 "Coalesce(P.PreVenda, 0), Coalesce(P.Estoque, 0), P.PermiteDesc, P.TravaPreco, P.PermiteNeg "
+                                 "From ProdRel R Join Produtos P On P.CodPro = R.CodProRel "
+                                 "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
+                                 "Left Join Fabricantes F On F.CodFabr = P.CodFabr Where R.CodPro = ?"),
+                  {codPro}, db);
+    while (l.Proxima()) {
+        TSugestaoVenda s;
+        s.CodPro = l.Inteiro(0);
+        s.CodProFabr = l.Texto(1);
+        s.ReferenciaInterna = l.Texto(2);
+        s.DescDescPro = l.Texto(3);
+        s.DesFabr = l.Texto(4);
+        s.PreVenda = l.Real(5);
+        s.Estoque = l.Real(6);
+        s.PermiteDesc = l.Texto(7);
+        s.TravaPreco = l.Texto(8);
+        s.PermiteNeg = l.Texto(9);
+        r << s;
+    }
+    return r;
+}
+
+QVector<TBairroFrete> BairrosFrete(QSqlDatabase db) {
+    QVector<TBairroFrete> r;
+    TLeituraSQL l(QStringLiteral("Select Distinct B.DescBairro, R.DescRegiao, R.VlrFrete, C.DescCidade From Regioes R "
+                                 "Left Join Bairros B On B.CodRegiao = R.CodRegiao "
+                                 "Left Join Cidades C On C.CodCidade = B.CodCidade Order By B.DescBairro"),
+                  QVariantList(), db);
+    while (l.Proxima()) r << TBairroFrete{l.Texto(0), l.Texto(1), l.Texto(3), l.Real(2)};
+    return r;
+}
+
+std::optional<double> FreteEntregaCliente(int codCli, QSqlDatabase db) {
+    TLeituraSQL l(QStringLiteral("Select R.VlrFrete From Clientes C Join Bairros B On B.CodBairro = C.CodBairroEnt "
+                                 "Join Regioes R On R.CodRegiao = B.CodRegiao Where C.CodCli = ?"),
+                  {codCli}, db);
+    if (!l.Proxima() || l.Nulo(0)) return std::nullopt;
+    return l.Real(0);
+}
+
+double LucroPercentual(double total, double custo) {
+    if (custo != 0) return total * 100.0 / custo - 100.0;
+    return total != 0 ? (total - custo) * 100.0 / total : 0;
+}
+
+QVector<TLinhaLucratividade> Lucratividade(const QVector<TLinhaOrcamento>& linhas, const QVector<double>& custos,
+                                          double descontoGeral) {
+    QVector<TLinhaLucratividade> r;
+    double somaCusto = 0, somaTotal = 0;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const TLinhaOrcamento& l = linhas[i];
+        TLinhaLucratividade x;
+        x.CodPro = l.CodProFabr;
+        x.Descricao = l.Descricao;
+        x.Qtd = l.Qtd;
+        x.Custo = i < custos.size() ? custos[i] : 0;
+        x.DescItem = l.Qtd * l.PreVenda * l.Desconto / 100.0;
+        x.DescGeral = l.PreVenda * l.Qtd * descontoGeral / 100.0;
+        x.TotalItem = l.PreVenda * l.Qtd - x.DescItem - x.DescGeral;
+        const double custoLinha = x.Custo * l.Qtd;
+        x.Lucro = x.TotalItem - custoLinha;
+        x.LucroPerc = LucroPercentual(x.TotalItem, custoLinha);
+        somaCusto += custoLinha;
+        somaTotal += x.TotalItem;
+        r << x;
+    }
+    if (linhas.size() > 1) {
+        TLinhaLucratividade t;
+        t.CodPro = QStringLiteral("TOTAIS");
+        t.Custo = somaCusto;
+        t.TotalItem = somaTotal;
+        t.Lucro = somaTotal - somaCusto;
+        t.LucroPerc = LucroPercentual(somaTotal, somaCusto);
+        r << t;
+    }
+    return r;
+}
+
+QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas, QSqlDatabase db) {
+    QVector<double> r;
+    for (const TLinhaOrcamento& l : linhas)
+        r << ValorLeitura(QStringLiteral("Select Coalesce(PreCus, 0) From Produtos Where CodPro = ?"), {l.CodPro}, db).toDouble();
+    return r;
+}
+
+int ListaComprasHoje(int codPro, QSqlDatabase db) {
+    return ValorLeitura(QStringLiteral("Select Count(*) From ListaCompras Where CodPro = ? And DataAd = Current_Date"), {codPro}, db)
+        .toInt();
+}
+
+void IncluiListaCompras(int codPro, double qtd, const QString& usuario, QSqlDatabase db) {
+    if (!(qtd >= 1)) throw EOrvalis(QStringLiteral("Informe a quantidade!"));
+    try {
+        ExecutaSQL(QStringLiteral("Insert Into ListaCompras (CodLista, CodPro, Qtd, UsuarioAd, DataAd) "
+                                  "Values (Next Value For Gen_ListaCompras, ?, ?, ?, Current_Date)"),
+                   {codPro, qtd, usuario}, db);
+    } catch (const EBancoDados& e) {
+        Falha(e, QStringLiteral("incluir o produto na lista de compras"));
+    }
 }
 
 }  // namespace orv::vendas

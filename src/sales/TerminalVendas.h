@@ -102,6 +102,8 @@ QString MensagemOrcamentoEmUso(const QString& terminal);
 inline const QString kMsgSomenteLeitura =
     QStringLiteral("Orçamento aberto somente para consulta! Nenhuma alteração será gravada.");
 
+struct TBairroFrete;
+
 class TTerminalVendas {
 public:
     explicit TTerminalVendas(const QString& terminal, QSqlDatabase db = zcnOrvalis());
@@ -152,9 +154,26 @@ public:
     // False (with "Informe o vendedor!") without a seller.
     bool NovoOrcamento(std::optional<QChar> tipo = std::nullopt);
     // Header fields. False with a message when the code is not found (the field is then emptied).
+    // A customer is accepted unless inactive, bound to another seller while the shop fixes
+    // customers to sellers, or refused by the line discounts; a new customer brings his payment
+    // form and condition (SugereFormaPagamento).
     bool DefineCliente(int codigo);
+    // Only an active payment form, and one of the customer's own when he has a list of them.
     bool DefineFinalizadora(int codigo);
+    // Only an active sales condition, and one the payment form offers when it names any.
     bool DefineCondPag(int codigo);
+    // The referrer: any registered customer; 0 clears it.
+    bool DefineIndicador(int codigo);
+    // Payment form and condition for the customer: his own, else the open quote's, else the shop's.
+    void SugereFormaPagamento(int codCli);
+    int UltimoCliente = 0;          // the last customer accepted
+    // The delivery kind chosen: anything but "Entregar" has no freight; "Entregar" takes the freight
+    // of the customer's delivery district's region (unless the shop types freight, HABILITAFRETE 'N'),
+    // and without one asks `escolheBairro` for a district; none chosen turns it to "Cliente Retira".
+    void AplicaTipoEntrega(const std::function<std::optional<TBairroFrete>()>& escolheBairro);
+    QString RegiaoEscolhida;        // the region of the district last picked in the list
+    // The line discounts' check of a new customer (the item rules install it); false refuses him.
+    std::function<bool(int codCli)> AceitaDescontosCliente;
     void LimpaCabecalho();
 
     // Saves the header; nothing when the quote has no line, no valid customer, an unregistered form
@@ -193,12 +212,13 @@ public:
 
     // Asks a supervisor for a right of module 1 (the window installs the dialog); the authorising user.
     TAutorizador Autorizador;
+    // The supervisor's time in the credit check's debts question (the window's 10-second timer).
+    TRelogioLiberacao RelogioLiberacao;
 
     QSqlDatabase Banco() const { return m_db; }
 
 private:
     void AplicaSelecaoCliente();
-    void SugereFormaPagamento(int codCli);
     void LeLinhas();
     void Reprecifica();
     bool CondicaoDeLista(int codigo);
@@ -251,5 +271,45 @@ QVector<TCondicaoLista> CondicoesDaFinalizadora(std::optional<int> codFinal, QSq
 // The payment split of an order (CONFIG.FORMAPAGTV): writes the FORMAPAG rows inside the caller's
 // transaction.
 void GravaFormaPagamento(int codPed, const QVector<TLinhaFormaPag>& linhas, QSqlDatabase db = zcnOrvalis());
+
+// ---- Terminal extras ------------------------------------------------------------------------------
+
+// A district of the delivery list with its region's freight.
+struct TBairroFrete {
+    QString Bairro, Regiao, Cidade;
+    double Frete = 0;
+};
+QVector<TBairroFrete> BairrosFrete(QSqlDatabase db = zcnOrvalis());
+// The freight of the region of the customer's delivery district; empty without a district.
+std::optional<double> FreteEntregaCliente(int codCli, QSqlDatabase db = zcnOrvalis());
+inline const QString kMsgClienteOutroVendedor = QStringLiteral("Cliente pertence a outro vendedor!");
+
+// Products related to a product line (PRODREL), in the order read.
+struct TSugestaoVenda {
+    int CodPro = 0;
+    QString CodProFabr, ReferenciaInterna, DescDescPro, DesFabr;
+    double PreVenda = 0, Estoque = 0;
+    QString PermiteDesc, TravaPreco, PermiteNeg;
+};
+QVector<TSugestaoVenda> SugestoesProduto(int codPro, QSqlDatabase db = zcnOrvalis());
+
+// One row of "Lucratividade por produto"; the last row "TOTAIS" sums the lines (cost = quantity x
+// unit cost there).
+struct TLinhaLucratividade {
+    QString CodPro, Descricao;
+    double Qtd = 0, Custo = 0, DescItem = 0, DescGeral = 0, TotalItem = 0, Lucro = 0, LucroPerc = 0;
+};
+// Profit in percent of the cost; with no cost, in percent of the sale (0 when nothing was sold),
+// so that a line without a cost never divides by zero.
+double LucroPercentual(double total, double custo);
+// `custos`: the unit cost of each line's product, in the order of `linhas`.
+QVector<TLinhaLucratividade> Lucratividade(const QVector<TLinhaOrcamento>& linhas, const QVector<double>& custos,
+                                          double descontoGeral);
+QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas, QSqlDatabase db = zcnOrvalis());
+
+// Shopping list: rows of the product added today (the server's date), and a new row keyed by the
+// generator. A quantity below 1 is refused with "Informe a quantidade!".
+int ListaComprasHoje(int codPro, QSqlDatabase db = zcnOrvalis());
+void IncluiListaCompras(int codPro, double qtd, const QString& usuario, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv::vendas

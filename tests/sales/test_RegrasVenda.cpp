@@ -302,3 +302,41 @@ TEST(RegrasVenda, LinhasGravadasPorModo) {
     EXPECT_EQ(*l2[0].CodFinal, 3);
     EXPECT_EQ(*l2[1].CodFinal, 4);
 }
+
+// The supervisor's clock runs only around the debts question and its authorisation: started when
+// the question comes up, started afresh for the authorisation, and stopped on every way out.
+TEST(RegrasVenda, RelogioDoSupervisorNaLiberacaoDeDebitos) {
+    const struct {
+        const char* caso;
+        const char* credito;
+        int diasVencido;  // < 0: no open instalment
+        std::vector<bool> respostas;
+        std::optional<QString> supervisor;
+        bool permite;
+        QStringList eventos;  // I<n>: clock started after n questions; A<n>: authorisation; P: stopped
+    } casos[] = {
+        {"sem débitos", "S", -1, {}, std::nullopt, true, {}},
+        {"débitos, vendedor responde não", "S", 10, {false}, std::nullopt, false, {"I0", "P"}},
+        {"débitos, supervisor não autoriza", "S", 10, {true}, std::nullopt, false, {"I0", "I1", "A1", "P"}},
+        {"débitos, supervisor autoriza", "S", 10, {true}, QString("CHEFE"), true, {"I0", "I1", "A1", "P"}},
+        {"limite liberado, depois débitos", "N", 10, {true, true}, QString("CHEFE"), true, {"A1", "I1", "I2", "A2", "P"}},
+        {"limite negado: os débitos nem são perguntados", "N", 10, {false}, std::nullopt, false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TCreditoCliente cli{"ANA", 1000, c.credito, 0, std::nullopt, 0};
+        if (c.diasVencido >= 0) cli.VencimentoMaisAntigo = kHoje.addDays(-c.diasVencido);
+        orvteste::TDialogosRoteiro d;
+        d.Respostas = c.respostas;
+        QStringList eventos;
+        const auto n = [&] { return QString::number(d.Perguntas.size()); };
+        const TAutorizador autoriza = [&](const QString&, const QString&) {
+            eventos << "A" + n();
+            return c.supervisor;
+        };
+        const TRelogioLiberacao relogio{[&] { eventos << "I" + n(); }, [&] { eventos << "P"; }};
+        const TResultadoCredito r = VerificaCredito({"S", 30, 100, kHoje}, cli, d, autoriza, relogio);
+        EXPECT_EQ(r.Permite, c.permite);
+        EXPECT_EQ(eventos, c.eventos);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "foundation/Erros.h"
 
+#include <array>
 #include <cmath>
 
 using namespace orv;
@@ -97,7 +98,7 @@ TEST_F(TerminalVendasDb, EntradasInvalidasNaoGravamNada) {
         std::function<bool()> acao;
         QString mensagem;
     } casos[] = {
-        {[&] { return t.DefineCliente(12); }, "Cliente inativo! Escolha outro cliente."},
+        {[&] { return t.DefineCliente(12); }, "Cliente inativo!"},
         {[&] { return t.DefineCliente(99); }, "Cliente não cadastrado!"},
         {[&] { return t.DefineCondPag(3); }, "Condição de pagamento inválida!"},
         {[&] { return t.DefineFinalizadora(9); }, "Finalizadora inválida!"},
@@ -315,4 +316,212 @@ TEST_F(TerminalVendasDb, CondicoesDaFinalizadoraEClienteBloqueado) {
     ExecutaSQL("Update CtItRec Set DataPagto = Current_Date");
     ASSERT_TRUE(t.DefineCliente(10));
     EXPECT_FALSE(t.ClienteBloqueadoMarca);
+}
+
+// Who may buy at this counter, and the payment form and condition each customer starts with.
+TEST_F(TerminalVendasDb, AceitacaoDoClienteEFormaSugerida) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (13, 'SEM FORMA', 'N')");
+    ExecutaSQL("Update Config Set FixaVendedor = 'S', FinalPadrao = 2, CondPagPadrao = 2");
+    cdsConfig().Carrega();
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    clienteEscolhido.reset();
+    ASSERT_TRUE(t.NovoOrcamento());
+
+    // Another seller's customer is refused while the shop fixes customers to sellers; the form and
+    // condition stay as they were.
+    ASSERT_TRUE(t.DefineCliente(10));
+    EXPECT_EQ(t.CodFinal.value_or(0), 1);       // the customer's own
+    EXPECT_EQ(t.CodCondPag.value_or(0), 1);
+    EXPECT_FALSE(t.DefineCliente(11));
+    EXPECT_EQ(dialogos.Textos().last(), kMsgClienteOutroVendedor);
+    EXPECT_EQ(t.CodCli, 0);
+    EXPECT_EQ(t.CodFinal.value_or(0), 1);
+    // No form of his own and no quote yet: the shop's defaults.
+    ASSERT_TRUE(t.DefineCliente(13));
+    EXPECT_EQ(t.CodFinal.value_or(0), 2);
+    EXPECT_EQ(t.CodCondPag.value_or(0), 2);
+    EXPECT_EQ(t.NomeCondPag, "30/60/90");
+
+    // With an open quote, a customer without a form takes the quote's.
+    ASSERT_TRUE(t.DefineCliente(10));
+    ASSERT_TRUE(t.AdicionaProduto(kProdB, 1));
+    ASSERT_NE(t.OrcamentoAtual, 0);
+    ASSERT_TRUE(t.DefineCliente(13));
+    EXPECT_EQ(t.CodFinal.value_or(0), 1);
+    EXPECT_EQ(t.CodCondPag.value_or(0), 1);
+
+    // The seller's own customer is accepted, and one without a seller by any seller.
+    ExecutaSQL("Update Config Set FixaVendedor = 'N'");
+    cdsConfig().Carrega();
+    t.Config = TConfigTerminal::Le();
+    EXPECT_TRUE(t.DefineCliente(11));
+}
+
+TEST_F(TerminalVendasDb, FormasECondicoesPermitidas) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (3, 'CHEQUE', 'S')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (14, 'SO CARTAO', 'N')");
+    ExecutaSQL("Insert into FinalizadorasClientes (CodCli, CodFinal) values (14, 2)");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, Aplicacao, Inativa) values (4, 'SO COMPRAS', 'C', 'N')");
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    clienteEscolhido.reset();
+    ASSERT_TRUE(t.NovoOrcamento());
+    const struct {
+        int cliente;
+        int finalizadora;
+        bool aceitaFinal;
+        int condicao;
+        bool aceitaCond;
+    } casos[] = {
+        {10, 1, true, 1, true},    // a form without conditions of its own offers every sales condition
+        {10, 1, true, 2, true},
+        {10, 1, true, 4, false},   // a purchase-only condition is no sale's
+        {10, 3, false, 1, true},   // an inactive form
+        {10, 2, true, 1, false},   // the form names its conditions: 2 only (3 is inactive)
+        {10, 2, true, 2, true},
+        {14, 1, false, 1, true},   // the customer buys with his own forms only
+        {14, 2, true, 2, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("cliente %1 finalizadora %2 condição %3").arg(c.cliente).arg(c.finalizadora).arg(c.condicao).toStdString());
+        ASSERT_TRUE(t.DefineCliente(c.cliente));
+        EXPECT_EQ(t.DefineFinalizadora(c.finalizadora), c.aceitaFinal);
+        if (!c.aceitaFinal) {
+            EXPECT_EQ(dialogos.Textos().last(), "Finalizadora inválida!");
+            EXPECT_FALSE(t.CodFinal.has_value());
+            continue;
+        }
+        EXPECT_EQ(t.DefineCondPag(c.condicao), c.aceitaCond);
+        if (!c.aceitaCond) {
+            EXPECT_EQ(dialogos.Textos().last(), "Condição de pagamento inválida!");
+            EXPECT_FALSE(t.CodCondPag.has_value());
+        }
+    }
+    // The referrer is any customer; an unknown code clears it.
+    EXPECT_TRUE(t.DefineIndicador(12));
+    EXPECT_EQ(t.NomeIndicador, "CLIENTE ANTIGO");
+    EXPECT_FALSE(t.DefineIndicador(99));
+    EXPECT_FALSE(t.Indicador.has_value());
+}
+
+TEST(Lucratividade, LinhasETotais) {
+    TLinhaOrcamento a;
+    a.CodProFabr = "R-10";
+    a.Qtd = 2;
+    a.PreVenda = 100;
+    a.Desconto = 10;
+    TLinhaOrcamento b = a;
+    b.CodProFabr = "F-20";
+    b.Qtd = 1;
+    b.PreVenda = 50;
+    b.Desconto = 0;
+    const struct {
+        const char* caso;
+        QVector<TLinhaOrcamento> linhas;
+        QVector<double> custos;
+        double descGeral;
+        // per row: total, profit, profit %
+        QVector<std::array<double, 3>> esperado;
+    } casos[] = {
+        // 200 - 20 (line) - 10 (general 5 %) = 170 over a cost of 2 x 50
+        {"uma linha, sem TOTAIS", {a}, {50}, 5, {{170, 70, 70}}},
+        {"duas linhas e TOTAIS", {a, b}, {50, 25}, 0, {{180, 80, 80}, {50, 25, 100}, {230, 105, 230.0 * 100 / 125 - 100}}},
+        // no cost: profit in percent of the sale, never a division by zero
+        {"sem custo", {b}, {0}, 0, {{50, 50, 100}}},
+        {"sem custo e sem venda", {TLinhaOrcamento{}}, {0}, 0, {{0, 0, 0}}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QVector<TLinhaLucratividade> r = Lucratividade(c.linhas, c.custos, c.descGeral);
+        ASSERT_EQ(r.size(), c.esperado.size());
+        for (int i = 0; i < r.size(); ++i) {
+            EXPECT_NEAR(r[i].TotalItem, c.esperado[i][0], 1e-9) << i;
+            EXPECT_NEAR(r[i].Lucro, c.esperado[i][1], 1e-9) << i;
+            EXPECT_NEAR(r[i].LucroPerc, c.esperado[i][2], 1e-9) << i;
+            EXPECT_TRUE(std::isfinite(r[i].LucroPerc));
+        }
+        if (c.linhas.size() > 1) EXPECT_EQ(r.last().CodPro, "TOTAIS");
+    }
+}
+
+TEST_F(TerminalVendasDb, SugestoesEListaDeCompras) {
+    ExecutaSQL("Insert into ProdRel (CodPro, CodProRel) values (1, 2)");
+    const QVector<TSugestaoVenda> s = SugestoesProduto(kProdA);
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(s[0].CodPro, kProdB);
+    EXPECT_EQ(s[0].CodProFabr, "F-20");
+    EXPECT_DOUBLE_EQ(s[0].PreVenda, 20);
+    EXPECT_TRUE(SugestoesProduto(kProdB).isEmpty());
+
+    // Two counters adding to the list at once, each in its open transaction: the generator gives
+    // each its own key (a highest-plus-one read would give both the same and refuse one).
+    EXPECT_EQ(ListaComprasHoje(kProdA), 0);
+    QSqlDatabase outra = banco->AbreOutra(QStringLiteral("balcao2"));
+    {
+        TTransacao ta(zcnOrvalis());
+        TTransacao tb(outra);
+        IncluiListaCompras(kProdA, 2, "ANA");
+        IncluiListaCompras(kProdA, 3, "BIA", outra);
+        ta.Confirma();
+        tb.Confirma();
+    }
+    EXPECT_EQ(ListaComprasHoje(kProdA), 2);
+    EXPECT_EQ(Conta("Select Count(Distinct CodLista) From ListaCompras"), 2);
+    EXPECT_EQ(ValorSQL("Select UsuarioAd From ListaCompras Where Qtd = 3").toString(), "BIA");
+    for (double q : {0.0, 0.5, -1.0, std::nan("")}) EXPECT_EQ(Recusa([&] { IncluiListaCompras(kProdA, q, "ANA"); }), "Informe a quantidade!") << q;
+    EXPECT_EQ(ListaComprasHoje(kProdA), 2);
+}
+
+TEST_F(TerminalVendasDb, FreteDaEntregaPeloBairro) {
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'MARINGA', 'PR')");
+    ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 12.5)");
+    ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (2, 'ZONA SUL', 30)");
+    ExecutaSQL("Insert into Bairros (CodBairro, DescBairro, CodCidade, CodRegiao) values (1, 'ZONA 7', 1, 1)");
+    ExecutaSQL("Update Clientes Set CodBairroEnt = 1 Where CodCli = 10");
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(t.NovoOrcamento());
+    const std::optional<TBairroFrete> sul = TBairroFrete{"", "ZONA SUL", "", 30};
+    const struct {
+        const char* caso;
+        const char* habilitaFrete;
+        int cliente;
+        const char* entrega;
+        std::optional<TBairroFrete> escolhido;
+        double frete;
+        const char* entregaFinal;
+        bool perguntou;
+    } casos[] = {
+        {"bairro do cliente", "S", 10, "E", std::nullopt, 12.5, "E", false},
+        {"sem bairro: escolhido na lista", "S", 11, "E", sul, 30, "E", true},
+        {"sem bairro e nada escolhido", "S", 11, "E", std::nullopt, 0, "C", true},
+        {"cliente retira", "S", 10, "C", std::nullopt, 0, "C", false},
+        {"frete digitado pelo vendedor", "N", 11, "E", std::nullopt, 7, "E", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Config Set HabilitaFrete = ?", {QString(c.habilitaFrete)});
+        cdsConfig().Carrega();
+        ASSERT_TRUE(t.DefineCliente(c.cliente));
+        t.TipoEntrega = c.entrega;
+        t.Frete = 7;
+        bool perguntou = false;
+        t.AplicaTipoEntrega([&] {
+            perguntou = true;
+            return c.escolhido;
+        });
+        EXPECT_DOUBLE_EQ(t.Frete, c.frete);
+        EXPECT_EQ(t.TipoEntrega, c.entregaFinal);
+        EXPECT_EQ(perguntou, c.perguntou);
+    }
+    EXPECT_EQ(t.RegiaoEscolhida, "ZONA SUL");
+    // The list: every region, with its districts.
+    const QVector<TBairroFrete> l = BairrosFrete();
+    ASSERT_EQ(l.size(), 2);
+    QStringList regioes;
+    for (const auto& b : l) regioes << b.Regiao + "/" + b.Bairro;
+    regioes.sort();
+    EXPECT_EQ(regioes, QStringList({"CENTRO/ZONA 7", "ZONA SUL/"}));
 }

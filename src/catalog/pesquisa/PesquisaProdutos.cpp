@@ -257,10 +257,10 @@ std::vector<TAplicacaoPesquisa> AplicacoesProduto(int codPro, QSqlDatabase db) {
 
 void InsereListaCompras(int codPro, double qtd, const QString& usuario, QSqlDatabase db) {
     if (qtd < 1) throw EOrvalis(QStringLiteral("Informe a quantidade!"));
-    const int codLista = ProximoCodigo(QStringLiteral("ListaCompras"), QStringLiteral("CodLista"), QString(), db);
+    // The key from the generator: the search and every sales counter add rows at the same time.
     ExecutaSQL(QStringLiteral("Insert Into ListaCompras(CodLista, CodPro, Qtd, UsuarioAd, DataAd) "
-                              "Values (?, ?, ?, ?, Current_Date)"),
-               {codLista, codPro, qtd, usuario}, db);
+                              "Values (Next Value For Gen_ListaCompras, ?, ?, ?, Current_Date)"),
+               {codPro, qtd, usuario}, db);
 }
 
 }  // namespace orv

@@ -14,10 +14,12 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "partners/SelecaoCliente.h"
 #include "partners/windows/untAutorizaOperacao.h"
+#include "partners/windows/untFichaCliente.h"
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/FechamentoPedido.h"
 #include "sales/windows/untImprimePV.h"
+#include "sales/windows/untFormaPagto.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
@@ -26,12 +28,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace orv;
 using namespace orv::vendas;
@@ -162,6 +166,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     connect(ui->edtDescontoValor, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(false); });
     connect(ui->btnVendaTotal, &QPushButton::clicked, this, [this] { btnVendaTotalClick(); });
     ui->btnVendaTotal->setToolTip(QStringLiteral("Vender pelo total especificado"));
+    ConfiguraExtras();
 
     // The window sees every key first (F-keys and Esc wherever the focus is).
     InstalaNavegacao(this);
@@ -201,6 +206,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
 TfrmTerminalVendas::~TfrmTerminalVendas() {
     if (TerminalPesquisa() == m_pesquisa.get()) DefineTerminalPesquisa(nullptr);
     DefineVendedorTerminal(nullptr);
+    DefineDivisaoPagamento({});
     delete ui;
 }
 
@@ -581,6 +587,9 @@ bool TfrmTerminalVendas::EditaItem(TProdutoPesquisa& linha, double quantidade) {
 
 void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
     const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;
+    if (mod == Qt::ControlModifier && e->key() == Qt::Key_F1) return Lucratividade();
+    if (mod == Qt::ControlModifier && e->key() == Qt::Key_F2) return ExtratoVendas();
+    if (mod == Qt::ControlModifier && e->key() == Qt::Key_F3) return ListaCompras();
     if (mod != Qt::NoModifier) {
         QWidget::keyPressEvent(e);
         return;
@@ -592,9 +601,7 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
             close();
         }
         return;
-    case Qt::Key_F1:
-        // The customer card comes with the customer registry's card.
-        return;
+    case Qt::Key_F1: FichaCliente(); return;
     case Qt::Key_F2: btnNovoOrcClick(); return;
     case Qt::Key_F3: btnRestauraOrcClick(); return;
     case Qt::Key_F4: btnAlteraVendedorClick(); return;
@@ -611,8 +618,10 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
         AbreJanelaRegistrada(QStringLiteral("mamPedidos"));
         return;
     case Qt::Key_F6:
+        Executa([&] { if (AntesDeTeclaDeItens()) MostraInformacao(QStringLiteral("Venda de composições indisponível nesta versão.")); });
+        return;
     case Qt::Key_F10:
-        Executa([&] { AntesDeTeclaDeItens(); });
+        Executa([&] { if (AntesDeTeclaDeItens()) MostraInformacao(QStringLiteral("Produto dinâmico indisponível nesta versão.")); });
         return;
     case Qt::Key_F11: PesquisaCliente(); return;
     case Qt::Key_F12: PesquisaProduto(); return;
@@ -627,6 +636,20 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
         const int tecla = k->key();
         if ((tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) || tecla == Qt::Key_Escape) {
             keyPressEvent(k);
+            return true;
+        }
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->mseCodCli) {
+            emit ui->mseCodCli->editingFinished();
+            if (m_terminal->CodCli != 0) ui->edtObs->setFocus();
+            else focusNextChild();
+            return true;
+        }
+        // Enter on a suggestion quotes that product.
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->dbgSugestoes && ui->dbgSugestoes->currentItem()) {
+            const int codPro = ui->dbgSugestoes->currentItem()->data(Qt::UserRole).toInt();
+            Executa([&] {
+                if (AntesDeTeclaDeItens() && m_terminal->AdicionaProduto(codPro, 1)) Mostra();
+            });
             return true;
         }
         if (o == ui->dbgProdutos && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Delete)) {
@@ -724,4 +747,284 @@ void TfrmTerminalVendas::btnVendaTotalClick() {
         ui->edtDescontoValor->setFocus();
         AplicaDescontoGeral(VendaPeloTotal(m_desconto, RegrasDescontoGeral(), m_terminal->Autorizador));
     });
+}
+
+// ---- Extras ---------------------------------------------------------------------------------------
+
+void TfrmTerminalVendas::ConfiguraExtras() {
+    tmrSair = new QTimer(this);
+    tmrSair->setObjectName(QStringLiteral("tmrSair"));
+    tmrSair->setInterval(10000);
+    tmrSair->setSingleShot(true);
+    // The supervisor did not come: Esc to the dialog on screen answers "Não" or cancels the
+    // authorisation.
+    connect(tmrSair, &QTimer::timeout, this, [] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m) return;
+        QWidget* alvo = m->focusWidget() ? m->focusWidget() : m;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(alvo, &esc);
+    });
+    m_terminal->RelogioLiberacao = {[this] { tmrSair->start(); }, [this] { tmrSair->stop(); }};
+    // The closing asks for the payment split (CONFIG.FORMAPAGTV 2) before its transaction opens.
+    DefineDivisaoPagamento([this](int codFinal, double valorLiquido) -> std::optional<QVector<TLinhaFormaPag>> {
+        return FormaPagamentoPedido(2, codFinal, m_terminal->NomeFinal, valorLiquido, this);
+    });
+
+    connect(ui->btnFichaCliente, &QPushButton::clicked, this, [this] { FichaCliente(); });
+    auto* btnIndicador = new QPushButton(QStringLiteral("Indicação"), this);
+    btnIndicador->setObjectName(QStringLiteral("btnIndicador"));
+    btnIndicador->setToolTip(QStringLiteral("Indicação de venda"));
+    btnIndicador->setFocusPolicy(Qt::NoFocus);
+    btnIndicador->setAutoDefault(false);
+    ui->layBotoes->addWidget(btnIndicador);
+    connect(btnIndicador, &QPushButton::clicked, this, [this] { IndicacaoVenda(); });
+    ui->pnlIndicador->hide();
+    connect(ui->mseIndicador, &QLineEdit::editingFinished, this, [this] {
+        if (m_mostrando) return;
+        Executa([&] {
+            bool ok = false;
+            const int cod = ui->mseIndicador->text().trimmed().toInt(&ok);
+            if (!m_terminal->Indicador || cod != *m_terminal->Indicador) m_terminal->DefineIndicador(ok ? cod : 0);
+            ui->mseIndicador->setText(m_terminal->Indicador ? QString::number(*m_terminal->Indicador) : QString());
+            ui->edtNomeIndicador->setText(m_terminal->NomeIndicador);
+        });
+    });
+
+    connect(ui->cbbTipoEntrega, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_mostrando) AplicaEntrega();
+    });
+    // A new customer at an active terminal: his delivery freight.
+    connect(ui->mseCodCli, &QLineEdit::editingFinished, this, [this] {
+        if (m_mostrando || !isActiveWindow() || m_terminal->CodCli == 0 || m_terminal->CodCli == m_clienteEntrega) return;
+        AplicaEntrega();
+    });
+
+    auto* s = ui->dbgSugestoes;
+    s->setColumnCount(6);
+    s->setHorizontalHeaderLabels({QStringLiteral("Cód.Fabricante"), QStringLiteral("Referência interna"), QStringLiteral("Fabricante"),
+                                  QStringLiteral("Descrição"), QStringLiteral("Preço Venda"), QStringLiteral("Estoque")});
+    s->horizontalHeader()->show();
+    const int larguras[] = {120, 120, 120, 300, 90, 80};
+    for (int i = 0; i < 6; ++i) s->setColumnWidth(i, larguras[i]);
+    s->setToolTip(QStringLiteral("SUGESTÕES DE VENDA"));
+    connect(ui->dbgProdutos, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
+        if (linha != anterior) CarregaSugestoes();
+    });
+}
+
+void TfrmTerminalVendas::FichaCliente() {
+    if (!ui->btnFichaCliente->isEnabled()) return;
+    if (m_terminal->CodCli == 0) {
+        MostraAviso(QStringLiteral("Informe o cliente!"));
+        return;
+    }
+    Executa([&] { AbreFichaCliente(m_terminal->CodCli, this); });
+}
+
+void TfrmTerminalVendas::Lucratividade() {
+    if (!ui->lblLucratividade->isEnabled()) return;
+    Executa([&] {
+        ui->dbgProdutos->setFocus();
+        const TTerminalVendas& t = *m_terminal;
+        const QVector<TLinhaLucratividade> linhas = vendas::Lucratividade(t.Linhas, CustosLinhas(t.Linhas), t.DescontoGeral);
+        std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Lucratividade por produto"), 250, 720, 1,
+                                                          {QStringLiteral("&OK")}, {true}, this));
+        auto* g = new QTableWidget(f->pnlDinamico);
+        g->setObjectName(QStringLiteral("dbgLucratividade"));
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->verticalHeader()->hide();
+        const QStringList titulos = {QStringLiteral("Cód.Prod."), QStringLiteral("Descrição"), QStringLiteral("Qtde."),
+                                     QStringLiteral("Custo"),     QStringLiteral("Desc.Item"), QStringLiteral("Desc.Geral"),
+                                     QStringLiteral("Total Item"), QStringLiteral("Lucro $"),  QStringLiteral("Lucro %")};
+        g->setColumnCount(int(titulos.size()));
+        g->setHorizontalHeaderLabels(titulos);
+        const int larguras[] = {90, 170, 50, 70, 85, 90, 80, 70, 70};
+        for (int i = 0; i < titulos.size(); ++i) g->setColumnWidth(i, larguras[i] - larguras[i] / 8);
+        g->setRowCount(int(linhas.size()));
+        const QString m = QStringLiteral("#0.00");
+        for (int i = 0; i < linhas.size(); ++i) {
+            const TLinhaLucratividade& l = linhas[i];
+            const bool totais = l.CodPro == QLatin1String("TOTAIS") && i == linhas.size() - 1 && linhas.size() > 1;
+            const QStringList v = {l.CodPro,
+                                   l.Descricao,
+                                   totais ? QString() : FormataFloat(m, l.Qtd),
+                                   FormataFloat(m, l.Custo),
+                                   totais ? QString() : FormataFloat(m, l.DescItem),
+                                   totais ? QString() : FormataFloat(m, l.DescGeral),
+                                   FormataFloat(m, l.TotalItem),
+                                   FormataFloat(m, l.Lucro),
+                                   FormataFloat(m, l.LucroPerc)};
+            for (int j = 0; j < v.size(); ++j) {
+                auto* item = new QTableWidgetItem(v[j]);
+                if (j >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                g->setItem(i, j, item);
+            }
+        }
+        auto* lay = new QVBoxLayout(f->pnlDinamico);
+        lay->setContentsMargins(4, 4, 4, 4);
+        lay->addWidget(g);
+        g->setFocus();
+        f->exec();
+        if (ui->dbgProdutos->rowCount() > 0) ui->dbgProdutos->setCurrentCell(0, ui->dbgProdutos->currentColumn() < 0 ? 0 : ui->dbgProdutos->currentColumn());
+    });
+}
+
+void TfrmTerminalVendas::ExtratoVendas() {
+    if (!m_terminal->TemVendedor()) {
+        MostraAviso(kMsgInformeVendedor);
+        return;
+    }
+    if (!ui->lblAcessoExtrVendas->isEnabled()) return;
+    // The sales statement report comes with the sales reports.
+    MostraInformacao(QStringLiteral("Extrato de vendas indisponível nesta versão."));
+}
+
+void TfrmTerminalVendas::ListaCompras() {
+    const int linha = ui->dbgProdutos->currentRow();
+    if (m_terminal->Linhas.isEmpty()) return;
+    const TLinhaOrcamento produto = m_terminal->Linhas.value(linha < 0 ? 0 : linha);
+    Executa([&] {
+        double qtd = m_qtdLista.value(produto.CodPro, 0);
+        for (;;) {
+            std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Insere lista de compras"), 160, 280, 2,
+                                                              {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")},
+                                                              {true, true}, this));
+            AdicionaRotuloDinamico(f.get(), 30, QStringLiteral("Qtde."), 20);
+            auto* edt = new QLineEdit(f->pnlDinamico);
+            edt->setObjectName(QStringLiteral("edtQtdLista"));
+            edt->setGeometry(80, 26, 120, 22);
+            edt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edt->setText(FormataFloat(QStringLiteral("#0.00"), qtd));
+            edt->selectAll();
+            edt->setFocus();
+            if (f->exec() != QDialog::Accepted) return;
+            double v = 0;
+            qtd = TentaLerValor(edt->text().trimmed(), v) ? v : 0;
+            m_qtdLista[produto.CodPro] = qtd;
+            // "as a whole number": 0,5 is no quantity to buy
+            if (std::trunc(qtd) >= 1) break;
+            MostraAviso(QStringLiteral("Informe a quantidade!"));
+        }
+        const QString pergunta =
+            ListaComprasHoje(produto.CodPro) == 0
+                ? QStringLiteral("Deseja incluir lista de compra para o produto ") + produto.CodProFabr + QStringLiteral("?")
+                : QStringLiteral("Já foi incluída lista de compra para o produto no dia de hoje. Confirma inclusão?");
+        if (!Confirma(pergunta)) return;
+        IncluiListaCompras(produto.CodPro, qtd, UsuarioAtual);
+    });
+}
+
+void TfrmTerminalVendas::IndicacaoVenda() {
+    if (m_terminal->SomenteLeitura) return;
+    std::unique_ptr<TfrmDinamico> f(
+        CriaFormDinamico(QStringLiteral("Indicação de cliente"), 200, 600, 1, {QStringLiteral("&OK")}, {true}, this));
+    f->btnDinamicoConfirmar->setAutoDefault(true);   // Enter on "&OK" closes
+    QWidget* casa = ui->pnlIndicador->parentWidget();
+    QLayout* layCasa = casa ? casa->layout() : nullptr;
+    auto* lay = new QVBoxLayout(f->pnlDinamico);
+    lay->addWidget(ui->pnlIndicador);
+    lay->addStretch();
+    ui->pnlIndicador->show();
+    // Enter on a code that is found goes to "&OK"; the other keys move between the fields.
+    struct TFiltroIndicador : QObject {
+        TfrmTerminalVendas* t;
+        TfrmDinamico* f;
+        TFiltroIndicador(TfrmTerminalVendas* t, TfrmDinamico* f) : QObject(f), t(t), f(f) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::KeyPress) return false;
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
+            emit t->ui->mseIndicador->editingFinished();
+            if (t->Terminal().Indicador) f->btnDinamicoConfirmar->setFocus();
+            return true;
+        }
+    };
+    ui->mseIndicador->installEventFilter(new TFiltroIndicador(this, f.get()));
+    ui->mseIndicador->setFocus();
+    f->exec();
+    // The panel goes back to the header, hidden; the code is saved with the header.
+    ui->pnlIndicador->hide();
+    ui->pnlIndicador->setParent(casa);
+    if (auto* grade = qobject_cast<QGridLayout*>(layCasa)) grade->addWidget(ui->pnlIndicador, 6, 6, 1, 2);
+    else if (layCasa) layCasa->addWidget(ui->pnlIndicador);
+    ui->pnlIndicador->hide();
+    Executa([&] {
+        if (m_terminal->CabecalhoAlterado) m_terminal->GravaCabecalho();
+    });
+}
+
+void TfrmTerminalVendas::CarregaSugestoes() {
+    auto* s = ui->dbgSugestoes;
+    s->setRowCount(0);
+    const int linha = ui->dbgProdutos->currentRow();
+    if (linha < 0 || linha >= m_terminal->Linhas.size()) return;
+    const int codPro = m_terminal->Linhas[linha].CodPro;
+    if (codPro <= 0) return;
+    QVector<TSugestaoVenda> l;
+    try {
+        l = SugestoesProduto(codPro);
+    } catch (const EOrvalis&) {
+        return;   // suggestions are a help, never a stop
+    }
+    s->setRowCount(int(l.size()));
+    for (int i = 0; i < l.size(); ++i) {
+        const QStringList v = {l[i].CodProFabr, l[i].ReferenciaInterna, l[i].DesFabr, l[i].DescDescPro, Valor(l[i].PreVenda),
+                               FormataFloat(QStringLiteral("#0.00"), l[i].Estoque)};
+        for (int j = 0; j < v.size(); ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            item->setData(Qt::UserRole, l[i].CodPro);
+            if (j >= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            s->setItem(i, j, item);
+        }
+    }
+}
+
+QVector<TLinhaFormaPag> TfrmTerminalVendas::FormaPagamento() {
+    const TTerminalVendas& t = *m_terminal;
+    return FormaPagamentoPedido(t.Config.FormaPagTV, t.CodFinal, t.NomeFinal, t.ValorLiquido(), this);
+}
+
+void TfrmTerminalVendas::AplicaEntrega() {
+    Executa([&] {
+        LeCabecalho();
+        m_clienteEntrega = m_terminal->CodCli;
+        m_terminal->AplicaTipoEntrega([this] { return EscolheBairro(); });
+        Mostra();
+    });
+}
+
+std::optional<TBairroFrete> TfrmTerminalVendas::EscolheBairro() {
+    const QVector<TBairroFrete> bairros = BairrosFrete();
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Selecione o bairro"), 300, 850, 2,
+                                                      {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+    auto* g = new QTableWidget(f->pnlDinamico);
+    g->setObjectName(QStringLiteral("dbgBairros"));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->setColumnCount(4);
+    g->setHorizontalHeaderLabels({QStringLiteral("Bairro"), QStringLiteral("Região"), QStringLiteral("Frete"), QStringLiteral("Cidade")});
+    const int larguras[] = {300, 220, 90, 200};
+    for (int i = 0; i < 4; ++i) g->setColumnWidth(i, larguras[i]);
+    g->setRowCount(int(bairros.size()));
+    for (int i = 0; i < bairros.size(); ++i) {
+        const QStringList v = {bairros[i].Bairro, bairros[i].Regiao, FormataFloat(QStringLiteral("#0.00"), bairros[i].Frete),
+                               bairros[i].Cidade};
+        for (int j = 0; j < 4; ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            if (j == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(i, j, item);
+        }
+    }
+    if (!bairros.isEmpty()) g->setCurrentCell(0, 0);
+    auto* lay = new QVBoxLayout(f->pnlDinamico);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->addWidget(g);
+    connect(g, &QTableWidget::cellDoubleClicked, f.get(), &QDialog::accept);
+    g->setFocus();
+    if (f->exec() != QDialog::Accepted || g->currentRow() < 0 || g->currentRow() >= bairros.size()) return std::nullopt;
+    return bairros[g->currentRow()];
 }

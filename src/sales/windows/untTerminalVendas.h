@@ -5,7 +5,9 @@
 #include "sales/TerminalVendas.h"
 #include "sales/TotaisVenda.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -43,6 +45,22 @@ public:
     // The terminal's handler of errors: a quote gone elsewhere closes the terminal.
     void TrataExcecao(const QString& mensagem);
 
+    // Extras: the customer card (F1), profitability (Ctrl+F1), the seller's statement (Ctrl+F2), the
+    // shopping list (Ctrl+F3), the referrer, and the related products of the current line.
+    void FichaCliente();
+    void Lucratividade();
+    void ExtratoVendas();
+    void ListaCompras();
+    void IndicacaoVenda();
+    void CarregaSugestoes();
+    // The delivery kind applied: freight by the customer's district or one picked in the list.
+    void AplicaEntrega();
+    std::optional<orv::vendas::TBairroFrete> EscolheBairro();
+    // The FORMAPAG rows of the order being closed, asked before its transaction opens.
+    QVector<orv::vendas::TLinhaFormaPag> FormaPagamento();
+    // 10 seconds for an absent supervisor in the credit check: then Esc answers for him.
+    QTimer* tmrSair = nullptr;
+
     Ui::TfrmTerminalVendas* ui;
 
 protected:
@@ -68,6 +86,9 @@ private:
     orv::vendas::TRegrasDescontoGeral RegrasDescontoGeral() const;
     void AplicaDescontoGeral(const orv::vendas::TResultadoDescontoGeral& r);
     orv::vendas::TDescontoGeral m_desconto;
+    void ConfiguraExtras();
+    QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
+    int m_clienteEntrega = 0;       // the customer the delivery kind was last applied for
 
     std::unique_ptr<orv::vendas::TTerminalVendas> m_terminal;
     std::unique_ptr<orv::TTerminalPesquisa> m_pesquisa;
