@@ -13,6 +13,7 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untTerminalCaixa.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -78,6 +79,19 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarClick);
     connect(ui->btnConfirmarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnConfirmarPagClick);
     connect(ui->btnCancelarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarPagClick);
+    // Pages of the cashier that come later say so instead of doing nothing.
+    const std::pair<QAbstractButton*, const char*> indisponiveis[] = {
+        {ui->btnImprimir, "Relatório de caixa"},
+        {ui->btnExcluirLanc, "Exclusão de lançamento"},
+        {ui->btnRecibo, "Impressão de recibo"},
+        {ui->btnExportarECF, "Exportação do pedido"},
+        {ui->btnMultiContas, "Recebimento de várias contas"},
+        {ui->btnMultiPagto, "Pagamento de várias contas"},
+    };
+    for (const auto& [botao, nome] : indisponiveis)
+        connect(botao, &QAbstractButton::clicked, this, [nome] {
+            MostraInformacao(QString::fromUtf8(nome) + QStringLiteral(" indisponível nesta versão."));
+        });
     connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
