@@ -129,6 +129,9 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From CtItRec Where Documento = 'NF10' And NPrest = 1").toDouble(), 5);
     const int lanc = ValorSQL("Select CodLanc From CtItRec Where Documento = 'NF10' And NPrest = 1").toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).toDouble(), 145);
+    // the register is the active window again once the dialog is gone
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     EXPECT_EQ(j->edtVlrDesconto->text(), "5,00");
     EXPECT_FALSE(j->btnBaixar->isEnabled());
     ASSERT_TRUE(j->btnCancBaixa->isEnabled());
