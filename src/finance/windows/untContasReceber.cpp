@@ -1,0 +1,743 @@
+#include "finance/windows/untContasReceber.h"
+
+#include "finance/windows/untBaixaFinanceiro.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace orv;
+using namespace orv::financeiro;
+
+TfrmContasReceber* frmContasReceber = nullptr;
+
+namespace {
+
+[[maybe_unused]] const bool registrado =
+    RegistraJanela(QStringLiteral("mamCtReceb"), [] { AbreFormulario(frmContasReceber); });
+
+const QString kModulo = QStringLiteral("CONTAS A RECEBER");
+
+QLineEdit* Campo(const char* nome, const char* coluna, int tag, int largura = 0) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QLatin1String(nome));
+    if (coluna) e->setProperty("Campo", QLatin1String(coluna));
+    DefineTag(e, tag);
+    if (largura > 0) e->setMaximumWidth(largura);
+    return e;
+}
+
+TDBZLookUpEdit* CriaBusca(const char* nome, const char* tabela, const char* campo, const char* codigo, const char* titulo,
+                      QLineEdit* edtCodigo, int tag) {
+    auto* l = new TDBZLookUpEdit;
+    l->setObjectName(QLatin1String(nome));
+    l->setTableName(QLatin1String(tabela));
+    l->setLookUpField(QLatin1String(campo));
+    l->setListFields({QLatin1String(codigo), QLatin1String(campo)});
+    l->setReturnField(QLatin1String(codigo));
+    l->setEditName(edtCodigo->objectName());
+    l->setLookUpWindowCaption(QString::fromUtf8(titulo));
+    DefineTag(l, tag);
+    return l;
+}
+
+QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+}  // namespace
+
+TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent) {
+    setWindowTitle(QStringLiteral("Contas a receber"));
+    DefineTabela(QStringLiteral("CTRECEB"));
+    DefineTabelaItens(QStringLiteral("CTITREC"));
+    // The confirm hands the instalments to the document's own writer.
+    cdsDetalhe->setProperty("Tag", -1);
+
+    // Header
+    auto* g = new QGridLayout;
+    edtCodCli = Campo("edtCodCli", "CODCLI", 3, 80);
+    dbleNomeCli = new TDBZLookUpEdit;
+    dbleNomeCli->setObjectName(QStringLiteral("dbleNomeCli"));
+    DefineTag(dbleNomeCli, 3);
+    // Name searches: the typed text is bound, never pasted into the statement.
+    dbleNomeCli->setTableName(QStringLiteral("CLIENTES"));
+    dbleNomeCli->setLookUpField(QStringLiteral("NOMECLI"));
+    dbleNomeCli->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
+    dbleNomeCli->setReturnField(QStringLiteral("CODCLI"));
+    dbleNomeCli->setEditName(QStringLiteral("edtCodCli"));
+    dbleNomeCli->setLookUpWindowCaption(QStringLiteral("Cliente"));
+    dbleNomeCli->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
+    dbleNomeCli->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+        edtCodCli->setText(cod);
+        BuscaCliente();
+    };
+    dbleDocumento = Campo("dbleDocumento", "DOCUMENTO", 3, 180);
+    dbleDocumento->setMaxLength(20);
+    edtDataEmi = Campo("edtDataEmi", "DATAEMI", 1, 100);
+    edtDataEmi->setInputMask(QStringLiteral("99/99/9999"));
+    edtValorFat = Campo("edtValorFat", "VALFAT", 1, 120);
+    edtObservacao = Campo("edtObservacao", "OBSERVACAO", 1);
+    edtObservacao->setMaxLength(60);
+    connect(edtObservacao, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int c = edtObservacao->cursorPosition();
+            edtObservacao->setText(t.toUpper());
+            edtObservacao->setCursorPosition(c);
+        }
+    });
+    edtCodFinal = Campo("edtCodFinal", "CODFINAL", 1, 80);
+    dbleDesFinal = CriaBusca("dbleDesFinal", "FINALIZADORAS", "DESFINAL", "CODFINAL", "Finalizadoras", edtCodFinal, 1);
+    edtVlrDesconto = Campo("edtVlrDesconto", nullptr, 1, 120);
+    edtVlrDesconto->setReadOnly(true);
+    edtCodConta = Campo("edtCodConta", "CODCONTA", 3, 80);
+    dbleConta = CriaBusca("dbleConta", "PLANOCTCONTAS", "DESCCONTA", "CODCONTA", "Plano de contas - Contas", edtCodConta, 3);
+    dbleConta->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    for (TDBZLookUpEdit* l : {dbleDesFinal, dbleConta})
+        l->OnSelect = [l](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+            if (auto* e = l->window()->findChild<QLineEdit*>(l->EditName())) e->setText(cod);
+        };
+    for (QLineEdit* e : {edtCodCli, edtCodFinal, edtCodConta}) ConectaFiltroNumero(e, QStringLiteral("#0."), true);
+    ConectaFiltroNumero(edtValorFat, QStringLiteral("#0.00"), true);
+    auto rotulo = [](const QString& t) { return new QLabel(t); };
+    g->addWidget(rotulo(QStringLiteral("Cliente")), 0, 0);
+    g->addWidget(edtCodCli, 0, 1);
+    g->addWidget(dbleNomeCli, 0, 2, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Documento")), 1, 0);
+    g->addWidget(dbleDocumento, 1, 1, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Emissão")), 1, 3);
+    g->addWidget(edtDataEmi, 1, 4);
+    g->addWidget(rotulo(QStringLiteral("Valor faturado")), 2, 0);
+    g->addWidget(edtValorFat, 2, 1);
+    g->addWidget(rotulo(QStringLiteral("Desconto")), 2, 3);
+    g->addWidget(edtVlrDesconto, 2, 4);
+    g->addWidget(rotulo(QStringLiteral("Observação")), 3, 0);
+    g->addWidget(edtObservacao, 3, 1, 1, 4);
+    g->addWidget(rotulo(QStringLiteral("Finalizadora")), 4, 0);
+    g->addWidget(edtCodFinal, 4, 1);
+    g->addWidget(dbleDesFinal, 4, 2, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Conta")), 5, 0);
+    g->addWidget(edtCodConta, 5, 1);
+    g->addWidget(dbleConta, 5, 2, 1, 3);
+    g->setColumnStretch(2, 1);
+    static_cast<QVBoxLayout*>(pnlCampos()->layout())->addLayout(g);
+    // Rights holders of the extra rights that no control of their own shows.
+    lblIncluirCredito = new QLabel(pnlCampos());
+    lblIncluirCredito->setObjectName(QStringLiteral("lblIncluirCredito"));
+    lblIncluirCredito->hide();
+    lblAlterarValores = new QLabel(pnlCampos());
+    lblAlterarValores->setObjectName(QStringLiteral("lblAlterarValores"));
+    lblAlterarValores->hide();
+
+    // Instalment fields
+    auto* gi = new QGridLayout(pnlItens());
+    edtNPrest = Campo("edtNPrest", "NPREST", 0, 60);
+    edtDuplicata = Campo("edtDuplicata", "DUPLICATA", 10, 140);
+    edtDuplicata->setMaxLength(12);
+    edtValPrest = Campo("edtValPrest", "VALPREST", 10, 110);
+    edtDataVenc = Campo("edtDataVenc", "DATAVENC", 10, 100);
+    edtDataVenc->setInputMask(QStringLiteral("99/99/9999"));
+    CompletaDataAoSair(edtDataVenc);
+    edtAcrescimo = Campo("edtAcrescimo", "ACRESCIMO", 10, 110);
+    edtDesconto = Campo("edtDesconto", "DESCONTO", 10, 110);
+    for (QLineEdit* e : {edtValPrest, edtAcrescimo, edtDesconto}) ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
+    edtCodLocalPag = Campo("edtCodLocalPag", "CODLOCALPAG", 10, 60);
+    ConectaFiltroNumero(edtCodLocalPag, QStringLiteral("#0."), true);
+    dbleDesLocalPag = CriaBusca("dbleDesLocalPag", "LOCALPAG", "DESLOCALPAG", "CODLOCALPAG", "Local de Pagamento", edtCodLocalPag, 10);
+    dbleDesLocalPag->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { edtCodLocalPag->setText(cod); };
+    edtEspecie = Campo("edtEspecie", "ESPECIE", 10, 200);
+    edtEspecie->setMaxLength(25);
+    chbInativa = new QCheckBox(QStringLiteral("Ina&tiva"));
+    chbInativa->setObjectName(QStringLiteral("chbInativa"));
+    chbInativa->setProperty("Campo", QStringLiteral("INATIVA"));
+    DefineTag(chbInativa, 10);
+    chbBoletaChegou = new QCheckBox(QStringLiteral("&Boleto emitido"));
+    chbBoletaChegou->setObjectName(QStringLiteral("chbBoletaChegou"));
+    chbBoletaChegou->setProperty("Campo", QStringLiteral("BOLETACHEGOU"));
+    DefineTag(chbBoletaChegou, 10);
+    edtValPagto = Campo("edtValPagto", "VALPAGTO", 0, 110);
+    edtDataPagto = Campo("edtDataPagto", "DATAPAGTO", 0, 100);
+    edtNossoNumero = Campo("edtNossoNumero", "NOSSONUMERO", 0, 160);
+    btnNossoNumero = new QPushButton(QStringLiteral("X"));
+    btnNossoNumero->setObjectName(QStringLiteral("btnNossoNumero"));
+    btnNossoNumero->setAutoDefault(false);
+    btnNossoNumero->setMaximumWidth(28);
+    DefineTag(btnNossoNumero, 10);
+    connect(btnNossoNumero, &QPushButton::clicked, this, [this] { edtNossoNumero->clear(); });
+    gi->addWidget(new QLabel(QStringLiteral("Prestação")), 0, 0);
+    gi->addWidget(edtNPrest, 0, 1);
+    gi->addWidget(new QLabel(QStringLiteral("Duplicata")), 0, 2);
+    gi->addWidget(edtDuplicata, 0, 3);
+    gi->addWidget(new QLabel(QStringLiteral("Vencimento")), 0, 4);
+    gi->addWidget(edtDataVenc, 0, 5);
+    gi->addWidget(new QLabel(QStringLiteral("Valor")), 1, 0);
+    gi->addWidget(edtValPrest, 1, 1);
+    gi->addWidget(new QLabel(QStringLiteral("Acréscimo")), 1, 2);
+    gi->addWidget(edtAcrescimo, 1, 3);
+    gi->addWidget(new QLabel(QStringLiteral("Desconto")), 1, 4);
+    gi->addWidget(edtDesconto, 1, 5);
+    gi->addWidget(new QLabel(QStringLiteral("Local Pag.")), 2, 0);
+    gi->addWidget(edtCodLocalPag, 2, 1);
+    gi->addWidget(dbleDesLocalPag, 2, 2, 1, 2);
+    gi->addWidget(new QLabel(QStringLiteral("Especie")), 2, 4);
+    gi->addWidget(edtEspecie, 2, 5);
+    gi->addWidget(chbInativa, 3, 0, 1, 2);
+    gi->addWidget(chbBoletaChegou, 3, 2, 1, 2);
+    gi->addWidget(new QLabel(QStringLiteral("Vlr.Pagto.")), 4, 0);
+    gi->addWidget(edtValPagto, 4, 1);
+    gi->addWidget(new QLabel(QStringLiteral("Data Pagto.")), 4, 2);
+    gi->addWidget(edtDataPagto, 4, 3);
+    auto* cobranca = new QGroupBox(QStringLiteral("Dados cobrança"));
+    auto* gc = new QGridLayout(cobranca);
+    gc->addWidget(new QLabel(QStringLiteral("Nosso número")), 0, 0);
+    gc->addWidget(edtNossoNumero, 0, 1);
+    gc->addWidget(btnNossoNumero, 0, 2);
+    gi->addWidget(cobranca, 5, 0, 1, 6);
+    gi->setColumnStretch(6, 1);
+
+    // Item buttons after the base's
+    auto* botoes = static_cast<QVBoxLayout*>(findChild<QWidget*>(QStringLiteral("pnlBotoesItens"))->layout());
+    auto botao = [&](const char* nome, const QString& texto) {
+        auto* b = new QPushButton(texto);
+        b->setObjectName(QLatin1String(nome));
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+        botoes->insertWidget(botoes->count() - 1, b);
+        return b;
+    };
+    btnBaixar = botao("btnBaixar", QStringLiteral("&Baixar"));
+    btnCancBaixa = botao("btnCancBaixa", QStringLiteral("Ca&nc.Baixa"));
+    btnAlternar = botao("btnAlternar", QStringLiteral("Grade/Campos"));
+    btnAlternar->setToolTip(QStringLiteral("Alternar entre grade/campos"));
+    btnAlternar->setEnabled(true);
+    connect(btnBaixar, &QPushButton::clicked, this, [this] { btnBaixarClick(); });
+    connect(btnCancBaixa, &QPushButton::clicked, this, [this] { btnCancBaixaClick(); });
+    connect(btnAlternar, &QPushButton::clicked, this, [this] {
+        if (!cdsDetalhe->EmEdicao()) {
+            pgcItens()->setCurrentIndex(pgcItens()->currentIndex() == 0 ? 1 : 0);
+            MostraItem();
+        }
+    });
+
+    // Grid: the instalment's columns a person reads, in the register's order.
+    const QList<QPair<QString, QString>> colunas{
+        {"NPREST", "Parc."},         {"DUPLICATA", "Duplicata"},     {"VALPREST", "Vlr.Parcela"},
+        {"DATAVENC", "Vencimento"},  {"ACRESCIMO", "Acréscimo"},     {"DESCONTO", "Desconto"},
+        {"VALPAGTO", "Vlr.Pago"},    {"DATAPAGTO", "Data Pagto."},   {"DOCGRUPO", "Agrupamento"},
+        {"ESPECIE", "Especie"},      {"NOSSONUMERO", "Nosso número"}};
+    QTableView* grade = dbgDetalhe();
+    QHeaderView* h = grade->horizontalHeader();
+    QStringList visiveis;
+    for (const auto& c : colunas) {
+        cdsDetalhe->DefineRotulo(c.first, c.second);
+        visiveis << c.first;
+    }
+    for (int i = 0; i < cdsDetalhe->NumCampos(); ++i)
+        grade->setColumnHidden(i, !visiveis.contains(cdsDetalhe->NomeCampo(i), Qt::CaseInsensitive));
+    for (int i = 0; i < colunas.size(); ++i) {
+        const int idx = cdsDetalhe->IndiceCampo(colunas[i].first);
+        if (idx >= 0) h->moveSection(h->visualIndex(idx), i);
+    }
+    grade->verticalHeader()->hide();
+    connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AjustaBotoes(); });
+
+    AplicaPermissoes(43, this, {btnBaixar, nullptr, lblIncluirCredito, lblAlterarValores, nullptr});
+    // Cancelling a settlement takes the settling right.
+    if (Tag(btnBaixar) == kTagNegado) DefineTag(btnCancBaixa, kTagNegado);
+    resize(900, 620);
+}
+
+TfrmContasReceber::~TfrmContasReceber() {
+    if (frmContasReceber == this) frmContasReceber = nullptr;
+}
+
+bool TfrmContasReceber::Busca(QLineEdit* codigo, QLineEdit* nome, const QString& sql) {
+    bool ok = false;
+    const int c = codigo->text().trimmed().toInt(&ok);
+    const QVariant v = ok ? ValorSQL(sql, {c}) : QVariant();
+    nome->setText(v.toString());
+    return v.isValid();
+}
+
+bool TfrmContasReceber::BuscaCliente() {
+    return Busca(edtCodCli, dbleNomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = :pCod"));
+}
+
+bool TfrmContasReceber::Credito() const {
+    double v = 0;
+    TentaLerValor(edtValorFat->text(), v);
+    return v < 0;
+}
+
+bool TfrmContasReceber::DireitoPleno() const {
+    const QToolButton* alterar = Botao(QStringLiteral("btnAlterar"));
+    return (!alterar || Tag(alterar) != kTagNegado) && Tag(lblAlterarValores) != kTagNegado;
+}
+
+const TItemDocumento* TfrmContasReceber::ParcelaCarregada() const {
+    if (!m_carregado || cdsDetalhe->LinhaAtual() < 0) return nullptr;
+    const int n = cdsDetalhe->Valor(QStringLiteral("NPREST")).toInt();
+    for (const auto& p : m_carregado->Itens)
+        if (p.NPrest == n) return &p;
+    return nullptr;
+}
+
+TItemDocumento TfrmContasReceber::ParcelaDaLinha() const {
+    TItemDocumento p;
+    if (const TItemDocumento* c = ParcelaCarregada()) p = *c;   // what the register never writes
+    auto v = [this](const char* c) { return cdsDetalhe->Valor(QLatin1String(c)); };
+    p.NPrest = v("NPREST").toInt();
+    p.Duplicata = Texto(v("DUPLICATA"));
+    p.ValPrest = v("VALPREST").toDouble();
+    p.DataVenc = v("DATAVENC").toDate();
+    p.Acrescimo = v("ACRESCIMO").toDouble();
+    p.Desconto = v("DESCONTO").toDouble();
+    if (!ParcelaCarregada()) p.DocGrupo = Texto(v("DOCGRUPO"));
+    p.CodLocalPag = InteiroOpcional(v("CODLOCALPAG"));
+    p.Especie = Texto(v("ESPECIE"));
+    p.Inativa = Texto(v("INATIVA")).isEmpty() ? QStringLiteral("N") : Texto(v("INATIVA"));
+    p.BoletaChegou = Texto(v("BOLETACHEGOU")).isEmpty() ? QStringLiteral("N") : Texto(v("BOLETACHEGOU"));
+    if (!Texto(v("DESDOBR")).isEmpty()) p.Desdobr = Texto(v("DESDOBR"));
+    p.NossoNumero = Texto(v("NOSSONUMERO"));
+    return p;
+}
+
+TDocumento TfrmContasReceber::DocumentoDaTela() {
+    TDocumento d;
+    d.Lado = TLado::Receber;
+    auto v = [this](const char* c) { return cdsCadastro->Valor(QLatin1String(c)); };
+    d.Cab.CodParc = v("CODCLI").toInt();
+    d.Cab.Documento = Texto(v("DOCUMENTO"));
+    d.Cab.DataEmi = v("DATAEMI").toDate();
+    d.Cab.ValFat = v("VALFAT").toDouble();
+    d.Cab.Observacao = Texto(v("OBSERVACAO"));
+    d.Cab.CodFinal = InteiroOpcional(v("CODFINAL"));
+    d.Cab.CodConta = InteiroOpcional(v("CODCONTA"));
+    const int atual = cdsDetalhe->LinhaAtual();
+    for (int r = 0; r < cdsDetalhe->Linhas(); ++r) {
+        cdsDetalhe->VaiPara(r);
+        d.Itens << ParcelaDaLinha();
+    }
+    if (atual >= 0) cdsDetalhe->VaiPara(atual);
+    std::sort(d.Itens.begin(), d.Itens.end(), [](const auto& a, const auto& b) { return a.NPrest < b.NPrest; });
+    return d;
+}
+
+bool TfrmContasReceber::CarregaDocumentoTela() {
+    bool ok = false;
+    const int cod = edtCodCli->text().trimmed().toInt(&ok);
+    const QString doc = dbleDocumento->text().trimmed();
+    std::optional<TDocumento> d = ok && !doc.isEmpty() ? CarregaDocumento(TLado::Receber, cod, doc) : std::nullopt;
+    if (!d) {
+        MostraErro(QStringLiteral("Documento não encontrado!"));
+        dbleDocumento->setFocus();
+        return false;
+    }
+    m_carregado = d;
+    const QVariantMap chave{{QStringLiteral("pCod"), cod}, {QStringLiteral("pDoc"), doc}};
+    AbreCadastro(QStringLiteral("Select * From CtReceb Where CodCli = :pCod And Documento = :pDoc"), chave);
+    AbreItens(QStringLiteral("Select * From CtItRec Where CodCli = :pCod And Documento = :pDoc Order By NPrest"), chave);
+    BuscaCliente();
+    Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"));
+    Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
+    edtVlrDesconto->setText(FormataFloat(QStringLiteral("#0.00"), DescontoDocumento(d->Itens)));
+    // A credit is opened to change or delete it only with the credit right.
+    if (d->Credito() && Tag(lblIncluirCredito) == kTagNegado && (Modo == QLatin1String("A") || Modo == QLatin1String("E"))) {
+        MostraErro(QStringLiteral("Usuário sem permissão para alterar crédito!"));
+        TfrmCadastroItens::btnLimparClick();
+        m_carregado.reset();
+        return false;
+    }
+    if (cdsDetalhe->Linhas() > 0) dbgDetalhe()->selectRow(0);
+    AjustaBotoes();
+    return true;
+}
+
+void TfrmContasReceber::Recarrega() {
+    const int linha = cdsDetalhe->LinhaAtual();
+    if (CarregaDocumentoTela() && linha >= 0 && linha < cdsDetalhe->Linhas()) dbgDetalhe()->selectRow(linha);
+    AjustaBotoes();
+}
+
+void TfrmContasReceber::AjustaBotoes() {
+    AjustaControlesItens();
+    const bool editando = cdsDetalhe->EmEdicao();
+    const bool temCliente = !edtCodCli->text().trimmed().isEmpty();
+    if (Modo != QLatin1String("P") && !editando) {
+        const bool inclui = Modo != QLatin1String("E") && (DireitoPleno() || Modo == QLatin1String("I")) &&
+                            (Modo == QLatin1String("I") || (Modo == QLatin1String("A") && m_carregado));
+        for (const char* n : {"btnIncluirItem", "btnAlterarItem", "btnExcluirItem"}) {
+            QPushButton* b = BotaoItem(QLatin1String(n));
+            if (!inclui) b->setEnabled(false);
+        }
+    }
+    const TItemDocumento* p = ParcelaCarregada();
+    const bool modoBaixa = (Modo == QLatin1String("A") || Modo == QLatin1String("P")) && !editando;
+    btnCancBaixa->setEnabled(temCliente && modoBaixa && p && p->Paga() && Tag(btnCancBaixa) != kTagNegado);
+    btnBaixar->setEnabled(temCliente && modoBaixa && p && !p->Paga() && Tag(btnBaixar) != kTagNegado);
+    if (p) dbleDesLocalPag->setText(p->DesLocalPag);
+    btnNossoNumero->setEnabled(editando && !(p && p->Paga() && cdsDetalhe->Estado() == TEstadoDados::Edicao));
+}
+
+void TfrmContasReceber::btnIncluirClick() {
+    TfrmCadastroItens::btnIncluirClick();
+    m_carregado.reset();
+    ListaAuditoria.clear();
+    edtDataEmi->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    AjustaBotoes();
+}
+
+void TfrmContasReceber::btnAlterarClick() {
+    TfrmCadastroItens::btnAlterarClick();
+    m_carregado.reset();
+    ListaAuditoria.clear();
+    AjustaBotoes();
+}
+
+void TfrmContasReceber::btnExcluirClick() {
+    TfrmCadastroItens::btnExcluirClick();
+    m_carregado.reset();
+    ListaAuditoria.clear();
+    AjustaBotoes();
+}
+
+void TfrmContasReceber::btnPesquisarClick() {
+    TfrmCadastroItens::btnPesquisarClick();
+    m_carregado.reset();
+    ListaAuditoria.clear();
+    AjustaBotoes();
+}
+
+bool TfrmContasReceber::btnIncluirItemClick() {
+    if (!m_carregado && Modo != QLatin1String("I")) return false;
+    int ultimo = 0;
+    QString grupo;
+    for (int r = 0; r < cdsDetalhe->Linhas(); ++r) {
+        cdsDetalhe->VaiPara(r);
+        const int n = cdsDetalhe->Valor(QStringLiteral("NPREST")).toInt();
+        if (n >= ultimo) {
+            ultimo = n;
+            grupo = Texto(cdsDetalhe->Valor(QStringLiteral("DOCGRUPO")));
+        }
+    }
+    if (!TfrmCadastroItens::btnIncluirItemClick()) return false;
+    auto def = [this](const char* c, const QVariant& v) { cdsDetalhe->DefineValor(QLatin1String(c), v); };
+    if (!grupo.isEmpty()) def("DOCGRUPO", grupo);
+    def("CODCLI", cdsCadastro->Valor(QStringLiteral("CODCLI")));
+    def("DOCUMENTO", cdsCadastro->Valor(QStringLiteral("DOCUMENTO")));
+    def("NPREST", ultimo + 1);
+    def("DESCONTO", 0.0);
+    def("ACRESCIMO", 0.0);
+    def("VALPAGTO", 0.0);
+    def("INATIVA", QStringLiteral("N"));
+    def("BOLETACHEGOU", QStringLiteral("N"));
+    const bool credito = cdsCadastro->Valor(QStringLiteral("VALFAT")).toDouble() < 0;
+    if (credito) def("ESPECIE", QStringLiteral("CRÉDITO"));
+    MostraItem();
+    m_nossoNumeroLido.clear();
+    for (QWidget* w : {static_cast<QWidget*>(edtAcrescimo), static_cast<QWidget*>(edtDesconto), static_cast<QWidget*>(edtEspecie)})
+        if (credito) w->setEnabled(false);
+    btnBaixar->setEnabled(false);
+    edtDataVenc->setFocus();
+    return true;
+}
+
+void TfrmContasReceber::btnAlterarItemClick() {
+    if (cdsDetalhe->Linhas() > 0) {
+        const QString grupo = Texto(cdsDetalhe->Valor(QStringLiteral("DOCGRUPO")));
+        if (!grupo.isEmpty() && grupo != QLatin1String("GRUPO")) {
+            MostraErro(QStringLiteral("Não é possível alterar parcela pertencente a agrupamento!"));
+            return;
+        }
+    }
+    TfrmCadastroItens::btnAlterarItemClick();
+    if (!cdsDetalhe->EmEdicao()) return;
+    const TItemDocumento p = ParcelaDaLinha();
+    m_nossoNumeroLido = p.NossoNumero;
+    if (p.Paga()) {
+        for (QWidget* w : {static_cast<QWidget*>(edtValPrest), static_cast<QWidget*>(edtAcrescimo),
+                           static_cast<QWidget*>(edtDesconto), static_cast<QWidget*>(btnNossoNumero)})
+            w->setEnabled(false);
+    }
+    if (p.Especie == QLatin1String("CRÉDITO")) edtEspecie->setEnabled(false);
+    edtDuplicata->setFocus();
+    TextoAlteracaoParcela = orv::financeiro::TextoAlteracaoParcela(TLado::Receber, edtCodCli->text().toInt(),
+                                                                   dbleNomeCli->text(), dbleDocumento->text().trimmed(), p);
+}
+
+void TfrmContasReceber::btnExcluirItemClick() {
+    if (cdsDetalhe->Linhas() == 0) {
+        TfrmCadastroItens::btnExcluirItemClick();
+        return;
+    }
+    const TItemDocumento p = ParcelaDaLinha();
+    if (FormataFloat(QStringLiteral("#0.00"), p.ValPagto) != QLatin1String("0,00") || p.Paga()) {
+        MostraErro(QStringLiteral("Não é possível excluir duplicata baixada!"));
+        return;
+    }
+    if (!p.DocGrupo.isEmpty() && !p.Duplicata.endsWith(QLatin1Char('D'))) {
+        MostraErro(QStringLiteral("Não é possível excluir parcela de agrupamento!\r\nExclua e refaça o agrupamento"));
+        return;
+    }
+    const int antes = cdsDetalhe->Linhas();
+    TfrmCadastroItens::btnExcluirItemClick();
+    if (cdsDetalhe->Linhas() < antes)
+        ListaAuditoria << TextoExclusaoParcela(TLado::Receber, edtCodCli->text().toInt(), dbleNomeCli->text(),
+                                               dbleDocumento->text().trimmed(), p);
+    AjustaBotoes();
+}
+
+bool TfrmContasReceber::btnConfirmarItemClick() {
+    if (!cdsDetalhe->EmEdicao()) return true;
+    const bool alterando = cdsDetalhe->Estado() == TEstadoDados::Edicao;
+    if (!edtCodLocalPag->text().trimmed().isEmpty() &&
+        !Busca(edtCodLocalPag, dbleDesLocalPag, QStringLiteral("Select DesLocalPag From LocalPag Where CodLocalPag = :pCod"))) {
+        MostraErro(QStringLiteral("Local de pagamento inválido!"));
+        edtCodLocalPag->setFocus();
+        return false;
+    }
+    for (QLineEdit* e : {edtDesconto, edtAcrescimo})
+        if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0,00"));
+    double valor = 0;
+    TentaLerValor(edtValPrest->text(), valor);
+    const bool credito = cdsCadastro->Valor(QStringLiteral("VALFAT")).toDouble() < 0;
+    if (credito && valor > 0) {
+        valor = -valor;
+        edtValPrest->setText(FormataFloat(QStringLiteral("#0.00"), valor));
+    }
+    if (!credito && valor < 0) {
+        MostraErro(QStringLiteral("Valor inválido!"));
+        edtValPrest->setFocus();
+        return false;
+    }
+    const QString especie = edtEspecie->text().toUpper();
+    if (!credito && (especie.contains(QStringLiteral("CRÉDITO")) || especie.contains(QStringLiteral("CREDITO")))) edtEspecie->clear();
+    if (FormataFloat(QStringLiteral("#0.00"), valor) == QLatin1String("0,00") &&
+        !Confirma(QStringLiteral("Valor igual a 0. Deseja continuar?")))
+        return false;
+    const QDate venc = QDate::fromString(edtDataVenc->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate vencAntes = cdsDetalhe->Valor(QStringLiteral("DATAVENC")).toDate();
+    if (venc.isValid() && venc != vencAntes && venc < QDate::currentDate() &&
+        !Confirma(QStringLiteral("Vencimento menor que data atual! Confirma?"))) {
+        edtDataVenc->clear();
+        edtDataVenc->setFocus();
+        return false;
+    }
+    if (!m_nossoNumeroLido.isEmpty() && edtNossoNumero->text().trimmed().isEmpty()) {
+        if (!Confirma(QStringLiteral("Deseja excluir o Nosso Número?"))) return false;
+        ListaAuditoria << QStringLiteral("EXCLUSÃO DE NOSSO NÚMERO - ") + m_nossoNumeroLido + QStringLiteral("\r");
+    }
+    if (!TfrmCadastroItens::btnConfirmarItemClick()) return false;
+    btnConfirmar()->setEnabled(true);
+    if (alterando && cdsDetalhe->ChangeCount() > 0 && !TextoAlteracaoParcela.isEmpty()) {
+        ListaAuditoria << TextoAlteracaoParcela;
+        TextoAlteracaoParcela.clear();
+    }
+    AjustaBotoes();
+    return true;
+}
+
+void TfrmContasReceber::btnCancelarItemClick() {
+    TfrmCadastroItens::btnCancelarItemClick();
+    TextoAlteracaoParcela.clear();
+    AjustaBotoes();
+}
+
+bool TfrmContasReceber::btnConfirmarClick() {
+    const bool exclusao = Modo == QLatin1String("E");
+    if (!exclusao) {
+        if (!edtCodFinal->text().trimmed().isEmpty() &&
+            !Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"))) {
+            MostraErro(QStringLiteral("Finalizadora inválida!"));
+            edtCodFinal->setFocus();
+            return false;
+        }
+        if (BotaoItem(QStringLiteral("btnConfirmarItem"))->isEnabled() && !btnConfirmarItemClick()) return false;
+        if (!GravaControles()) return false;
+        if (cdsCadastro->EmEdicao()) cdsCadastro->Post();
+    }
+    if (Modo != QLatin1String("I") && !m_carregado) {
+        MostraErro(QStringLiteral("Documento não encontrado!"));
+        return false;
+    }
+    TDocumento novo = DocumentoDaTela();
+    if (novo.Cab.Documento.isEmpty()) novo.Cab.Documento = dbleDocumento->text().trimmed();
+    const QString nome = dbleNomeCli->text();
+    if (exclusao) {
+        const QString motivo = MotivoNaoExcluir(*m_carregado);
+        if (!motivo.isEmpty()) {
+            MostraErro(motivo);
+            return false;
+        }
+        if (!Confirma(QStringLiteral("Deseja realmente efetuar a exclusão?"))) return false;
+        QVector<TCreditoAberto> creditos;
+        try {
+            creditos = ExcluiDocumento(*m_carregado, nome);
+        } catch (const EBancoDados&) {
+            MostraErro(QStringLiteral("Ocorreu um erro ao tentar excluir o documento!"));
+            return false;
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+            return false;
+        }
+        // Shown after the commit: nothing waits for the user inside the transaction.
+        if (!creditos.isEmpty()) {
+            QStringList l{QStringLiteral("Verifique se algum crédito pertence a este agrupamento")};
+            for (const auto& c : creditos)
+                l << c.Documento + QStringLiteral(" - ") + c.Data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - ") +
+                         FormataFloat(QStringLiteral("###,###,##0.00"), c.Valor) + QStringLiteral(" - ") + c.Observacao;
+            MostraAviso(l.join(QStringLiteral("\r\n")));
+        }
+    } else {
+        if (novo.Itens.isEmpty()) {
+            MostraErro(QStringLiteral("Nenhuma parcela informada!"));
+            return false;
+        }
+        const QString total = FormataFloat(QStringLiteral("#0.00"), TotalParcelasDocumento(novo.Itens));
+        const QString fat = FormataFloat(QStringLiteral("#0.00"), novo.Cab.ValFat);
+        if (total != fat && !Confirma(QStringLiteral("Existe diferença no valor faturado!\rVlr.faturado: ") + fat +
+                                      QStringLiteral(" - Vlr.Parcelas: ") + total))
+            return false;
+        QStringList auditoria;
+        if (Modo == QLatin1String("I"))
+            auditoria << TextoInclusaoConta(TLado::Receber, novo.Credito(), novo.Cab.CodParc, nome, novo.Cab.Documento);
+        auditoria << ListaAuditoria;
+        try {
+            GravaDocumento(Modo == QLatin1String("I") ? nullptr : &*m_carregado, novo, auditoria);
+        } catch (const EBancoDados&) {
+            MostraErro(QStringLiteral("Ocorreu um erro ao salvar o documento!"));
+            return false;
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+            return false;
+        }
+    }
+    ListaAuditoria.clear();
+    m_carregado.reset();
+    TfrmCadastroItens::btnLimparClick();
+    if (Modo == QLatin1String("I")) {
+        btnConfirmar()->setEnabled(true);
+        edtDataEmi->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    edtVlrDesconto->clear();
+    edtCodCli->setFocus();
+    AjustaBotoes();
+    return true;
+}
+
+void TfrmContasReceber::btnLimparClick() {
+    if ((cdsCadastro->EmEdicao() && cdsCadastro->Modificado()) || cdsCadastro->ChangeCount() > 0 || cdsDetalhe->EmEdicao() ||
+        cdsDetalhe->ChangeCount() > 0)
+        if (!Confirma(QStringLiteral("Deseja cancelar alteração/inclusão?"))) return;
+    TfrmCadastroItens::btnLimparClick();
+    m_carregado.reset();
+    ListaAuditoria.clear();
+    edtVlrDesconto->clear();
+    if (Modo == QLatin1String("I")) edtDataEmi->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    AjustaBotoes();
+}
+
+void TfrmContasReceber::btnBaixarClick() {
+    const TItemDocumento* p = ParcelaCarregada();
+    if (!p || !m_carregado) return;
+    if (cdsDetalhe->EmEdicao() || cdsDetalhe->ChangeCount() > 0 || cdsCadastro->ChangeCount() > 0 ||
+        (cdsCadastro->EmEdicao() && cdsCadastro->Modificado())) {
+        MostraAviso(QStringLiteral("Existem alterações pendentes.\rUse LIMPAR para cancelar ou CONFIRMAR para salvar."));
+        return;
+    }
+    if (!p->DocGrupo.isEmpty() && p->DocGrupo != QLatin1String("GRUPO")) {
+        MostraErro(QStringLiteral("Não é possível baixar duplicata agrupada!"));
+        return;
+    }
+    if (p->Inativa == QLatin1String("S")) {
+        MostraErro(QStringLiteral("Não é possível baixar conta inativa!"));
+        return;
+    }
+    const TChaveParcela chave{TLado::Receber, m_carregado->Cab.CodParc, m_carregado->Cab.Documento, p->NPrest};
+    int codUC = 0, codLanc = 0;
+    double valor = p->ValPrest;
+    QDate data;
+    const QString conta = m_carregado->Cab.CodConta ? QString::number(*m_carregado->Cab.CodConta) : QString();
+    const bool ok = BaixaFinanceiro(QStringLiteral("CR"), QString(), codUC, conta, valor, data, codLanc, dbleNomeCli->text(),
+                                    m_carregado->Cab.Documento,
+                                    [chave](const TBaixa& b) { return BaixaParcela(chave, b); });
+    if (ok) Recarrega();
+}
+
+void TfrmContasReceber::btnCancBaixaClick() {
+    const TItemDocumento* p = ParcelaCarregada();
+    if (!p || !m_carregado) return;
+    if (cdsDetalhe->EmEdicao() || cdsDetalhe->ChangeCount() > 0) {
+        MostraAviso(QStringLiteral("Existem alterações pendentes.\rUse LIMPAR para cancelar ou CONFIRMAR para salvar."));
+        return;
+    }
+    if (!p->DocGrupo.isEmpty() && p->DocGrupo != QLatin1String("GRUPO")) {
+        MostraErro(QStringLiteral("Não é possível baixar documento agrupado!"));
+        return;
+    }
+    if (p->RecebidaNoCaixa()) {
+        MostraErro(QStringLiteral("Não é possível cancelar baixa de documento recebido pelo caixa!"));
+        return;
+    }
+    if (!Confirma(QStringLiteral("Deseja cancelar a baixa do documento?"))) return;
+    btnCancBaixa->setEnabled(false);
+    try {
+        CancelaBaixa({TLado::Receber, m_carregado->Cab.CodParc, m_carregado->Cab.Documento, p->NPrest}, dbleNomeCli->text());
+    } catch (const EBancoDados&) {
+        MostraErro(QStringLiteral("Ocorreu um erro ao cancelar a baixa!"));
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    Recarrega();
+}
+
+void TfrmContasReceber::closeEvent(QCloseEvent* e) {
+    if (TemAlteracoesPendentes() && (cdsCadastro->ChangeCount() > 0 || cdsDetalhe->ChangeCount() > 0 || cdsDetalhe->EmEdicao())) {
+        MostraAviso(QStringLiteral("Existem alterações pendentes.\rUse LIMPAR para cancelar ou CONFIRMAR para salvar."));
+        e->ignore();
+        return;
+    }
+    TfrmCadastroItens::closeEvent(e);
+}
+
+bool TfrmContasReceber::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && o == edtCodCli) {
+            BuscaCliente();
+            dbleDocumento->setFocus();
+            return true;
+        }
+        if (enter && o == dbleDocumento && Modo != QLatin1String("I") && !Modo.isEmpty()) {
+            if (CarregaDocumentoTela()) {
+                if (Modo == QLatin1String("A")) edtDataEmi->setFocus();
+                else dbgDetalhe()->setFocus();
+            }
+            return true;
+        }
+        if (enter && (o == edtCodFinal || o == edtCodConta || o == edtCodLocalPag)) {
+            if (o == edtCodFinal) Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"));
+            if (o == edtCodConta) Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
+            if (o == edtCodLocalPag)
+                Busca(edtCodLocalPag, dbleDesLocalPag, QStringLiteral("Select DesLocalPag From LocalPag Where CodLocalPag = :pCod"));
+        }
+    }
+    return TfrmCadastroItens::eventFilter(o, e);
+}

@@ -1,0 +1,185 @@
+// "Contas a receber" used from the keyboard through the main window: a document typed with its
+// instalments, reloaded, one instalment settled through the settlement dialog and the settlement
+// cancelled, and the refusals of a document whose instalments are gathered in a group.
+#include "finance/windows/untBaixaFinanceiro.h"
+#include "finance/windows/untContasReceber.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "support/JanelaTeste.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class ContasReceberJanelaDb : public JanelaPrincipalDb {
+protected:
+    static void Aperta(QWidget* j, const char* nome) {
+        auto* b = Controle<QPushButton>(j, nome);
+        ASSERT_TRUE(b->isEnabled()) << nome;
+        b->setFocus();
+        ASSERT_TRUE(EsperaFoco(nome));
+        Tecla(Qt::Key_Space);
+    }
+    static void Em(QWidget* j, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        e->selectAll();
+        Digita(texto);
+    }
+    // Customer and document typed in the search keys, the document read with Enter.
+    void Le(TfrmContasReceber* j, const QString& doc) {
+        Em(j, "edtCodCli", "1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(j->dbleNomeCli->text(), "JOSE DA SILVA");
+        Em(j, "dbleDocumento", doc);
+        Tecla(Qt::Key_Return);
+    }
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        QDir().mkpath("/tmp/registros");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', -1)");
+        // A sale billed by a group: its instalment belongs to AG1.
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'NF20', '2026-11-10', 80)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+                   "values (1, 'NF20', 1, 'NF20/A', 80, '2026-12-10', 'AG1')");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'AG1', '2026-11-20', 80)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+                   "values (1, 'AG1', 1, 'AG1/A', 80, '2027-01-20', 'GRUPO')");
+    }
+    TfrmContasReceber* Abre() {
+        AbreMenu("mamCtReceb");
+        return EsperaJanela<TfrmContasReceber>();
+    }
+};
+
+TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Contas a receber");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    Em(j, "edtCodCli", "1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(j->dbleNomeCli->text(), "JOSE DA SILVA");
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("NF10");
+    Em(j, "edtValorFat", "300");
+    Em(j, "edtCodConta", "10");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(j->dbleConta->text(), "VENDAS");
+    // two instalments of 150,00; the second typed while the first is confirmed
+    for (const char* venc : {"10012027", "10022027"}) {
+        Aperta(j, "btnIncluirItem");
+        ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+        EXPECT_EQ(j->pgcItens()->currentIndex(), 1);
+        Em(j, "edtDataVenc", venc);
+        Em(j, "edtValPrest", "150");
+        Em(j, "edtDuplicata", QString("NF10/%1").arg(j->cdsDetalhe->Valor("NPREST").toInt()));
+        j->grab().save("/tmp/registros/contas_receber_parcela.png");
+        Aperta(j, "btnConfirmarItem");
+        ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    }
+    EXPECT_EQ(j->cdsDetalhe->Linhas(), 2);
+    j->grab().save("/tmp/registros/contas_receber.png");
+    QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where CodCli = 1 And Documento = 'NF10'").toDouble(), 300);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where CodCli = 1 And Documento = 'NF10'").toInt(), 2);
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'NF10' And NPrest = 2").toDate(), QDate(2027, 2, 10));
+    EXPECT_EQ(ValorSQL("Select Duplicata From CtItRec Where Documento = 'NF10' And NPrest = 2").toString(), "NF10/2");
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'CONTAS A RECEBER' And Relato Like 'INCLUS%NF10%'").toInt(), 1);
+
+    // reloaded in change mode
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "NF10");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
+    EXPECT_EQ(j->edtValorFat->text(), "300,00");
+    EXPECT_EQ(j->dbleConta->text(), "VENDAS");
+    j->dbgDetalhe()->setFocus();
+    j->dbgDetalhe()->selectRow(0);
+    EXPECT_FALSE(j->btnCancBaixa->isEnabled());
+
+    // settled at 145,00: the 5,00 below the value is kept as the instalment's discount
+    TRoteiro r;
+    r.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtValor")->text(), "150,00");
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleConta")->text(), "VENDAS");
+        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
+        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtValPago")->text(), "145,00");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    Aperta(j, "btnBaixar");
+    EXPECT_TRUE(Espera([&] { return r.Concluido(); })) << r.Pendentes().toStdString();
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = 'NF10' And NPrest = 1").toDouble(), 145);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From CtItRec Where Documento = 'NF10' And NPrest = 1").toDouble(), 5);
+    const int lanc = ValorSQL("Select CodLanc From CtItRec Where Documento = 'NF10' And NPrest = 1").toInt();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).toDouble(), 145);
+    // the register is the active window again once the dialog is gone
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    EXPECT_EQ(j->edtVlrDesconto->text(), "5,00");
+    EXPECT_FALSE(j->btnBaixar->isEnabled());
+    ASSERT_TRUE(j->btnCancBaixa->isEnabled());
+
+    // a paid instalment cannot be deleted from the document
+    Aperta(j, "btnExcluirItem");
+    EXPECT_EQ(dialogos.Textos().value(0), "Não é possível excluir duplicata baixada!");
+    EXPECT_EQ(j->cdsDetalhe->Linhas(), 2);
+    dialogos.Mensagens.clear();
+
+    // cancelled: open again at its own value, the ledger entry gone
+    dialogos.Respostas = {true};
+    Aperta(j, "btnCancBaixa");
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja cancelar a baixa do documento?");
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = 'NF10' And NPrest = 1").isNull());
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From CtItRec Where Documento = 'NF10' And NPrest = 1").toDouble(), 0);
+    EXPECT_FALSE(ValorSQL("Select 1 From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).isValid());
+    EXPECT_TRUE(j->btnBaixar->isEnabled());
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'CONTAS A RECEBER' And Relato Like 'CANCELAMENTO DE BAIXA%'").toInt(), 1);
+}
+
+TEST_F(ContasReceberJanelaDb, DocumentoAgrupadoNaoSeAlteraNemSeExclui) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    // its instalment can be neither changed nor settled here
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "NF20");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    j->dbgDetalhe()->selectRow(0);
+    Aperta(j, "btnAlterarItem");
+    EXPECT_EQ(dialogos.Textos().value(0), "Não é possível alterar parcela pertencente a agrupamento!");
+    EXPECT_FALSE(j->cdsDetalhe->EmEdicao());
+    dialogos.Mensagens.clear();
+    Aperta(j, "btnBaixar");
+    EXPECT_EQ(dialogos.Textos().value(0), "Não é possível baixar duplicata agrupada!");
+    dialogos.Mensagens.clear();
+
+    // and the document cannot be deleted: refused before any question, nothing written
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Le(j, "NF20");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    dialogos.Respostas = {true};
+    QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().value(0), "Não é possível excluir documentos agrupados!\r\nPV pertencente ao agrupamento AG1!");
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty());
+    EXPECT_TRUE(ValorSQL("Select 1 From CtReceb Where CodCli = 1 And Documento = 'NF20'").isValid());
+    EXPECT_EQ(ValorSQL("Select DocGrupo From CtItRec Where Documento = 'NF20'").toString(), "AG1");
+}
+
+}  // namespace
