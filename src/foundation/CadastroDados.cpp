@@ -262,6 +262,12 @@ QVariant TCadastroDados::data(const QModelIndex& i, int role) const {
     return m_linhas[i.row()].Valores[i.column()];
 }
 
+QVariant TCadastroDados::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= NumCampos())
+        return QAbstractTableModel::headerData(section, o, role);
+    return m_rotulos[section];
+}
+
 bool TCadastroDados::setData(const QModelIndex& i, const QVariant& v, int role) {
     if (!i.isValid() || role != Qt::EditRole) return false;
     m_atual = i.row();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,6 +40,28 @@ bool Preenchido(const QString& t) {
     return false;
 }
 
+// The items grid shows values as the fields do: money with thousands and two decimals, dates as
+// day/month/year, numbers to the right.
+class TDelegadoItens : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& v, const QLocale& l) const override {
+        if (v.isNull()) return {};
+        switch (v.metaType().id()) {
+        case QMetaType::Double: return orv::FormataFloat(QStringLiteral("###,###,##0.00"), v.toDouble());
+        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+        default: return QStyledItemDelegate::displayText(v, l);
+        }
+    }
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const int tipo = i.data().metaType().id();
+        if (tipo == QMetaType::Double || tipo == QMetaType::Int || tipo == QMetaType::LongLong)
+            o->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
 }  // namespace
 
 TfrmCadastroItens::TfrmCadastroItens(QWidget* parent) : TfrmCadastro(parent), uiItens(new Ui::TfrmCadastroItens) {
@@ -49,6 +72,7 @@ TfrmCadastroItens::TfrmCadastroItens(QWidget* parent) : TfrmCadastro(parent), ui
     // The items sit below the header's fields, above the status line.
     if (auto* lay = qobject_cast<QVBoxLayout*>(layout())) lay->insertWidget(lay->indexOf(pnlCampos()) + 1, painel, 1);
     uiItens->dbgDetalhe->setModel(cdsDetalhe);
+    uiItens->dbgDetalhe->setItemDelegate(new TDelegadoItens(uiItens->dbgDetalhe));
     connect(uiItens->dbgDetalhe->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { cdsDetalhe->VaiPara(atual.row()); });
     connect(uiItens->btnIncluirItem, &QPushButton::clicked, this, [this] { btnIncluirItemClick(); });
