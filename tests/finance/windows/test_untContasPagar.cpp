@@ -1,0 +1,187 @@
+// The payables register used from the main window with the keyboard: a document typed with its
+// first instalment repeated monthly, loaded again, an instalment settled through the settlement
+// dialog and the settlement cancelled; what a grouped instalment refuses.
+#include "finance/windows/untBaixaFinanceiro.h"
+#include "finance/windows/untContasPagar.h"
+#include "foundation/CadastroDados.h"
+#include "support/JanelaTeste.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class ContasPagarJanelaDb : public JanelaPrincipalDb {
+protected:
+    void Aperta(QWidget* j, const char* nome) {
+        ASSERT_TRUE(Controle<QPushButton>(j, nome)->isEnabled()) << nome << " " << dialogos.Textos().join("|").toStdString();
+        // after a modal dialog the offscreen platform gives the window back no activation of its own
+        j->activateWindow();
+        ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+        Controle<QPushButton>(j, nome)->setFocus();
+        ASSERT_TRUE(EsperaFoco(nome)) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Space);
+    }
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        QDir().mkpath("/tmp/registros");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS BRASIL')");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (20, 'D', 'DESPESAS')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (30, 'ALUGUEL', 20)");
+    }
+    TfrmContasPagar* Abre() {
+        AbreMenu("mamCtPagar");
+        return EsperaJanela<TfrmContasPagar>();
+    }
+    // Alteração, then the document by supplier and number as the user types them.
+    void CarregaPeloTeclado(TfrmContasPagar* j, const char* documento) {
+        QTest::mouseClick(j->Botao("btnAlterar"), Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco("edtCodFor"));
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+        Digita(documento);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Espera([&] { return j->cdsDetalhe->Linhas() > 0; })) << dialogos.Textos().join("|").toStdString();
+    }
+    static QString Grade(TfrmContasPagar* j, int linha, int coluna) {
+        auto* m = Controle<QTableView>(j, "dbgDetalhe")->model();
+        return m->data(m->index(linha, coluna)).toString();
+    }
+};
+
+TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Contas a Pagar");
+    QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDataEmi")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeFor")->text(), "AUTOPECAS BRASIL");
+    Digita("NF100");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDataEmi"));
+    Controle<QLineEdit>(j, "edtCodConta")->setFocus();
+    Digita("30");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtValorFat"));
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleConta")->text(), "ALUGUEL");
+    Digita("300");
+
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnIncluirItem"));
+    ASSERT_TRUE(EsperaFoco("edtCompetencia"));
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtQtdParc")->isVisible());
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    const int ano = QDate::currentDate().year() + 1;
+    Digita(QString("31/01/%1").arg(ano));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDuplicata"));
+    Digita("NF100");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtValPrest"));
+    Digita("100");
+    Controle<QLineEdit>(j, "edtQtdParc")->setFocus();
+    Controle<QLineEdit>(j, "edtQtdParc")->selectAll();
+    Digita("3");
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmarItem"));
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 3) << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtQtdParc")->isVisible());
+    j->grab().save("/tmp/registros/contas_pagar.png");
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
+    ASSERT_EQ(ValorSQL("Select Count(*) From CtItPag Where CodFor = 5 And Documento = 'NF100'").toInt(), 3)
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'CONTAS A PAGAR' And Relato Like 'INCLUSAO DE CONTA%'").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select CodConta From CtPagar Where CodFor = 5 And Documento = 'NF100'").toInt(), 30);
+
+    // Loaded again: the months counted from the first due date, the day kept where the month has it.
+    CarregaPeloTeclado(j, "NF100");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 3);
+    const QStringList vencimentos{QString("31/01/%1").arg(ano),
+                                  QDate(ano, 2, 1).addDays(QDate(ano, 2, 1).daysInMonth() - 1).toString("dd/MM/yyyy"),
+                                  QString("31/03/%1").arg(ano)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Grade(j, i, 0).toInt(), i + 1);
+        EXPECT_EQ(Grade(j, i, 4), vencimentos[i]);
+        EXPECT_EQ(Grade(j, i, 3), "100,00");
+    }
+    j->grab().save("/tmp/registros/contas_pagar_carregado.png");
+
+    // The second instalment settled through the dialog, paid 95,00: 5,00 of discount.
+    Controle<QTableView>(j, "dbgDetalhe")->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbgDetalhe"));
+    Tecla(Qt::Key_Down);
+    ASSERT_EQ(j->cdsDetalhe->LinhaAtual(), 1);
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnBaixar")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnCancBaixa")->isEnabled());
+    roteiro.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtValor")->text(), "100,00");
+        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
+        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        d->grab().save("/tmp/registros/contas_pagar_baixa.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnBaixar"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(ValorSQL("Select DataPagto From CtItPag Where CodFor = 5 And Documento = 'NF100' And NPrest = 2").toDate().isValid())
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItPag Where CodFor = 5 And Documento = 'NF100' And NPrest = 2").toDouble(), 95);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From CtItPag Where CodFor = 5 And Documento = 'NF100' And NPrest = 2").toDouble(), 5);
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancUC").toInt(), 1);
+    EXPECT_EQ(Grade(j, 1, 8), "95,00");
+    EXPECT_EQ(j->cdsDetalhe->LinhaAtual(), 1);
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnBaixar")->isEnabled());
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnCancBaixa")->isEnabled());
+
+    // Cancelled: open again, its ledger entry gone, the line in the audit trail.
+    dialogos.Respostas = {true};
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnCancBaixa"));
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja cancelar a baixa do documento?");
+    EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where CodFor = 5 And Documento = 'NF100' And NPrest = 2").toDate().isValid());
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancUC").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Relato Like 'CANCELAMENTO DE BAIXA%'").toInt(), 1);
+    EXPECT_TRUE(Controle<QPushButton>(j, "btnBaixar")->isEnabled());
+}
+
+TEST_F(ContasPagarJanelaDb, ParcelaAgrupadaNaoSeAlteraNemSeExcluiNemSeBaixa) {
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'NF7', '2026-11-10', 100)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+               "values (5, 'NF7', 1, 'NF7/1', 100, '2030-12-10', 'AG3')");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    CarregaPeloTeclado(j, "NF7");
+    EXPECT_EQ(Grade(j, 0, 11), "AG3");
+    struct TCaso {
+        const char* botao;
+        const char* mensagem;
+    };
+    for (const TCaso& c : {TCaso{"btnAlterarItem", "Não é possível alterar parcela pertencente a agrupamento!"},
+                           TCaso{"btnExcluirItem", "Não é possível excluir parcela de agrupamento!\r\nExclua e refaça o agrupamento"},
+                           TCaso{"btnBaixar", "Não é possível baixar duplicata agrupada!"}}) {
+        SCOPED_TRACE(c.botao);
+        dialogos.Mensagens.clear();
+        QTest::mouseClick(Controle<QPushButton>(j, c.botao), Qt::LeftButton);
+        ASSERT_FALSE(dialogos.Textos().isEmpty());
+        EXPECT_EQ(dialogos.Textos().last(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(j->cdsDetalhe->Linhas(), 1);
+        EXPECT_FALSE(j->cdsDetalhe->EmEdicao());
+    }
+}
+
+}  // namespace
