@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
+#include "sales/FolhaSeparacao.h"
 #include "sales/ImpressaoPedido.h"
 #include "shell/ArquivosLocais.h"
 #include "ui_untImprimePV.h"
@@ -65,8 +66,7 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
             QPrintDialog d(&impressora, this);
             if (d.exec() == QDialog::Accepted) campo->setText(impressora.printerName().toUpper());
         });
-    connect(ui->btnSeparacao, &QPushButton::clicked, this,
-            [] { MostraAviso(QStringLiteral("Folha de separação indisponível nesta versão.")); });
+    connect(ui->btnSeparacao, &QPushButton::clicked, this, [this] { btnImpSeparacaoClick(); });
     try {
         CarregaPadroes(this);
     } catch (const EOrvalis& e) {
@@ -75,6 +75,22 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
 }
 
 TfrmImprimePV::~TfrmImprimePV() { delete ui; }
+
+void TfrmImprimePV::btnImpSeparacaoClick() {
+    if (!ui->btnSeparacao->isEnabled()) return;
+    // The separation printer by its name, else the current one; the setup lets the clerk confirm.
+    QPrinter impressora;
+    const QString nome = ImpressoraPorNome(ui->mseImpSep->text());
+    if (!nome.isEmpty()) impressora.setPrinterName(nome);
+    QPrintDialog d(&impressora, this);
+    d.setWindowTitle(QStringLiteral("Rdprint Setup"));
+    if (d.exec() != QDialog::Accepted) return;
+    try {
+        ImprimeSeparacao(CodPed, impressora.printerName());
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
 
 void TfrmImprimePV::AtualizaSeparacao() { ui->btnSeparacao->setEnabled(!ui->mseImpSep->text().trimmed().isEmpty()); }
 

@@ -24,6 +24,8 @@ public:
     void btnImprimirPVClick();
     void btnVisualizarPVClick();
     void btnPadraoClick();
+    // The picking sheet on the separation printer.
+    void btnImpSeparacaoClick();
 
     Ui::TfrmImprimePV* ui;
 

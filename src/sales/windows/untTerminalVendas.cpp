@@ -18,6 +18,7 @@
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/FechamentoPedido.h"
+#include "sales/ImpressaoOrcamento.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untFormaPagto.h"
 #include "sales/windows/untSelecionaCondPag.h"
@@ -474,8 +475,10 @@ void TfrmTerminalVendas::btnImprimeOrcamentoClick() {
         MostraAviso(QStringLiteral("Cliente deve ser informado!"));
         return;
     }
-    // The quote prints come with the print layouts.
-    MostraInformacao(QStringLiteral("Impressão de orçamento indisponível nesta versão."));
+    Executa([&] {
+        LeCabecalho();
+        ImprimeOrcamento(*m_terminal);
+    });
 }
 
 void TfrmTerminalVendas::btnFechaPedidoClick() {

@@ -108,3 +108,41 @@ TEST_F(ImprimePVJanelaDb, F8FechaOPedidoEAJanelaDeImpressaoMostraOPedido) {
     EXPECT_EQ(t->Terminal().CodCli, 10);
     EXPECT_TRUE(Controle<QPushButton>(t, "btnFechaPedido")->isEnabled());
 }
+
+// F5 at the terminal previews the quote on screen, in the layout the settings choose, with the
+// freight and note typed in the header fields even before they are saved.
+TEST_F(ImprimePVJanelaDb, F5NoTerminalMostraOOrcamentoNaVisualizacao) {
+    const struct {
+        const char* tipo;
+        const char* titulo;
+    } casos[] = {{"I", "ORÇAMENTO PARA - "}, {"O", "ORÇAMENTO N."}, {"2", "ORCAMENTO -"}};
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    Controle<QLineEdit>(t, "edtObs")->setText("TROCAR NA SEXTA");
+    const int orc = t->Terminal().OrcamentoAtual;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        ExecutaSQL("Update Config Set TipoPV = ?", {QString(c.tipo)});
+        orv::cdsConfig().Carrega();
+        visto.reset();
+        t->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs));
+        Tecla(Qt::Key_F5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visto != nullptr; }, kLimiteEsperaMs)) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(visto->Config.CaptionPreview, "Orçamento de Venda");
+        const QString pagina = visto->TextoPagina(0);
+        EXPECT_TRUE(pagina.contains(c.titulo)) << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains("CLIENTE: 10 - OFICINA DO ZE")) << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains("2,00")) << pagina.toStdString();
+        if (QString(c.tipo) != "2") EXPECT_TRUE(pagina.contains("TROCAR NA SEXTA")) << pagina.toStdString();
+        if (QString(c.tipo) == "I") EXPECT_TRUE(pagina.contains(QStringLiteral("*** ORÇAMENTO Nº %1").arg(orc))) << pagina.toStdString();
+    }
+    // Nothing of the quote changed by printing it.
+    EXPECT_EQ(t->Terminal().OrcamentoAtual, orc);
+    EXPECT_EQ(ValorSQL("Select Count(*) From OrcamentosItens Where CodOrc = ?", {orc}).toInt(), 1);
+}
+

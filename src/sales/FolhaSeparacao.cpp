@@ -1,0 +1,136 @@
+#include "sales/FolhaSeparacao.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/BiblioTexto.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
+
+#include <QVector>
+
+namespace orv::vendas {
+
+namespace {
+
+struct TItemSeparacao {
+    QString Local, CodPro, CodProFabr, Descricao, Fabricante;
+    double Qtd = 0;
+};
+
+// Bold at 10 characters per inch on a 20 cpi sheet: each character takes two columns.
+constexpr TEstilos kNegrito10 = Snegrito | Sexpandido;
+
+}  // namespace
+
+TConfigImpressao ConfigSeparacao() {
+    TConfigImpressao c;
+    // 55 columns would cut the last digit of each quantity and the heading's "Qtde", which end on
+    // column 56: the sheet is one column wider.
+    c.TamanhoQteColunas = 56;
+    c.TamanhoQteLinhas = 20;
+    c.FonteTamanhoPadrao = TFonteTamanho::S20cpp;
+    c.Preview = false;
+    c.TitulodoRelatorio = QStringLiteral("Separação");
+    c.CaptionSetup = QStringLiteral("Rdprint Setup");
+    return c;
+}
+
+void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
+    // The order's summary comes from the first line; an order without product lines still has one.
+    TLeituraSQL c(QStringLiteral("Select P.CodPed, P.Data, Coalesce(P.TotalPed, 0), C.NomeCli, F.CodFinal, F.DesFinal, "
+                                 "CP.CodCondPag, CP.DesCondPag, V.NomeVen From Pedidos P "
+                                 "Join Clientes C On C.CodCli = P.CodCli "
+                                 "Left Join Finalizadoras F On F.CodFinal = P.CodFinal "
+                                 "Left Join CondPag CP On CP.CodCondPag = P.CodCondPag "
+                                 "Left Join Vendedores V On V.CodVen = P.CodVen Where P.CodPed = ?"),
+                  {codPed}, db);
+    const bool temPedido = c.Proxima();
+    // The sheet reads its summary from the item rows: without product lines it has none to read.
+    const bool temItens = temPedido && ValorSQL(QStringLiteral("Select First 1 1 From PedidosItens Where CodPed = ? And CodPro > 0"),
+                                                {codPed}, db).isValid();
+    const auto campo = [&](int i) { return temItens ? c.Texto(i) : QString(); };
+    const QString numero = campo(0);
+    const QString data = temItens ? c.Data(1).toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const double total = temItens ? c.Real(2) : 0;
+    const QString nome = campo(3);
+    const QString finalizadora = temItens && !c.Nulo(4) ? campo(4) + QStringLiteral(" - ") + campo(5) : QString();
+    const QString condicao = temItens && !c.Nulo(6) ? campo(6) + QStringLiteral(" - ") + campo(7) : QString();
+    const QString vendedor = campo(8);
+    c.Fecha();
+
+    // Catalogue products only: services and free-form lines are not picked from the shelves.
+    QVector<TItemSeparacao> itens;
+    TLeituraSQL it(QStringLiteral("Select P.Local, P.CodPro, P.CodProFabr, D.DescDescPro, FB.DesFabr, Coalesce(I.Qtd, 0) "
+                                  "From PedidosItens I Join Produtos P On P.CodPro = I.CodPro "
+                                  "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
+                                  "Left Join Fabricantes FB On FB.CodFabr = P.CodFabr "
+                                  "Where I.CodPed = ? And I.CodPro > 0"),
+                   {codPed}, db);
+    while (it.Proxima())
+        itens.append({it.Texto(0), it.Texto(1), it.Texto(2), it.Texto(3), it.Texto(4), it.Real(5)});
+    it.Fecha();
+
+    const TConfigImpressao pedida = rdp.Config;
+    rdp.Config = ConfigSeparacao();
+    rdp.Config.Impressora = pedida.Impressora;
+    rdp.Config.Preview = pedida.Preview;
+    // The page ends five lines below the last item (line 20 when there are none).
+    const int ultima = 20 + int(itens.size());
+    rdp.Config.TamanhoQteLinhas = ultima;
+    rdp.Abre();
+    try {
+        const QString valor = QStringLiteral("Valor: ") + FormataFloat(QStringLiteral("#0.00"), total);
+        rdp.Imprime(1, 1, QStringLiteral("Pedido n."));
+        rdp.ImprimeEstilo(1, 14, numero, kNegrito10);
+        rdp.Imprime(1, 38, QStringLiteral("Data: ") + data);
+        rdp.Imprime(2, 1, QStringLiteral("Cliente: ") + nome.left(40));
+        rdp.Imprime(3, 1, QStringLiteral("Finalizadora: ") + finalizadora.left(40));
+        rdp.Imprime(4, 1, QStringLiteral("Condicao: ") + condicao.left(40));
+        rdp.Imprime(5, 1, QStringLiteral("Vendedor: ") + vendedor);
+        rdp.ImprimeEstilo(6, 1, valor, kNegrito10);
+        rdp.ImprimeEstilo(8, 1, QString(55, QLatin1Char('-')), Snegrito);
+        rdp.Imprime(10, 1, QStringLiteral("Pedido n."));
+        rdp.ImprimeEstilo(10, 14, numero, kNegrito10);
+        rdp.Imprime(10, 38, QStringLiteral("Data: ") + data);
+        rdp.Imprime(11, 1, QStringLiteral("Cliente: ") + nome.left(25));
+        rdp.Imprime(12, 1, QStringLiteral("Vendedor: ") + vendedor);
+        rdp.ImprimeEstilo(13, 1, valor, kNegrito10);
+        rdp.Imprime(15, 1, QStringLiteral("Local      Cod.Pro Referencia Descricao  Fabr       Qtde"));
+        int L = 16;
+        double soma = 0;
+        for (const TItemSeparacao& i : itens) {
+            rdp.Imprime(L, 1, i.Local.left(10));
+            rdp.Imprime(L, 12, i.CodPro);
+            rdp.Imprime(L, 20, i.CodProFabr.left(10));
+            rdp.Imprime(L, 31, i.Descricao.left(10));
+            rdp.Imprime(L, 42, i.Fabricante.left(10));
+            rdp.ImprimeValor(L, 53, QStringLiteral("##0."), i.Qtd);
+            // Kept to four decimals, so 1,5 and 2,25 add up to 3,75 and not to the 4 the lines show.
+            soma += Arredonda(i.Qtd, 4);
+            ++L;
+        }
+        rdp.ImprimeEstilo(14, 1, QStringLiteral("Qtd.itens: ") + FormataFloat(QStringLiteral("#0.00"), soma), kNegrito10);
+        rdp.Imprime(ultima, 1, QStringLiteral(" "));
+    } catch (...) {
+        rdp.Aborta();
+        throw;
+    }
+}
+
+std::shared_ptr<TDocumentoTexto> MontaSeparacao(int codPed, QSqlDatabase db) {
+    TImpressoraTexto rdp;
+    MontaSeparacao(rdp, codPed, db);
+    auto doc = rdp.Documento();
+    rdp.Aborta();
+    return doc;
+}
+
+void ImprimeSeparacao(int codPed, const QString& impressora, QSqlDatabase db) {
+    TImpressoraTexto rdp;
+    rdp.Config.Preview = false;
+    rdp.Config.Impressora = impressora;
+    MontaSeparacao(rdp, codPed, db);
+    rdp.Fecha();
+}
+
+}  // namespace orv::vendas
