@@ -104,8 +104,8 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
             rdp.Imprime(L, 20, i.CodProFabr.left(10));
             rdp.Imprime(L, 31, i.Descricao.left(10));
             rdp.Imprime(L, 42, i.Fabricante.left(10));
-            rdp.ImprimeValor(L, 53, QStringLiteral("##0."), i.Qtd);
-            // Kept to four decimals, so 1,5 and 2,25 add up to 3,75 and not to the 4 the lines show.
+            // A picker takes what the line says: a fractional quantity keeps its decimals, as the total does.
+            rdp.ImprimeValor(L, 52, QStringLiteral("#0.00"), i.Qtd);
             soma += Arredonda(i.Qtd, 4);
             ++L;
         }

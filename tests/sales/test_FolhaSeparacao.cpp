@@ -29,7 +29,7 @@ protected:
     }
 };
 
-// What a picker reads: whole quantities per line, the exact total, the page as long as the list.
+// What a picker reads: each line's quantity with its decimals, the exact total, the page as long as the list.
 TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 1, 1.5, 100)");
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 2, 2.25, 20)");
@@ -61,9 +61,9 @@ TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
     EXPECT_EQ(l.value(1), "Cliente: TRANSPORTADORA RODOVIARIA DO SUL LIMITAD");
     EXPECT_EQ(l.value(10), "Cliente: TRANSPORTADORA RODOVIARIA");
     for (int i = 15; i <= 17; ++i) EXPECT_TRUE(l.value(i).startsWith("A-01-") || l.value(i).startsWith("PRATELEIRA")) << i;
-    EXPECT_EQ(l.value(15).mid(52, 4), "   2");
-    EXPECT_EQ(l.value(16).mid(52, 4), "   2");
-    EXPECT_EQ(l.value(17).mid(52, 4), "   1");
+    EXPECT_EQ(l.value(15).mid(51, 5), " 1,50");
+    EXPECT_EQ(l.value(16).mid(51, 5), " 2,25");
+    EXPECT_EQ(l.value(17).mid(51, 5), " 1,00");
     EXPECT_TRUE(l.value(14).endsWith("Qtde"));
     EXPECT_EQ(l.value(18), "");
 }
