@@ -184,4 +184,28 @@ TEST_F(ContasPagarJanelaDb, ParcelaAgrupadaNaoSeAlteraNemSeExcluiNemSeBaixa) {
     }
 }
 
+// An instalment read from the database is changed and the document saved with the new value.
+TEST_F(ContasPagarJanelaDb, ParcelaCarregadaAlteraValorEGrava) {
+    const QDate venc = QDate::currentDate().addDays(40);
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (5, 'NF8', Current_Date, 100, 30)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, Competencia) "
+               "values (5, 'NF8', 1, 'NF8/1', 100, ?, ?)",
+               {venc, QDate::currentDate().toString("MM/yyyy")});
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    CarregaPeloTeclado(j, "NF8");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarItem"), Qt::LeftButton);
+    ASSERT_TRUE(j->cdsDetalhe->EmEdicao()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDataVenc")->text(), venc.toString("dd/MM/yyyy"));
+    auto* valor = Controle<QLineEdit>(j, "edtValPrest");
+    valor->setText("120,00");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarItem"), Qt::LeftButton);
+    ASSERT_FALSE(j->cdsDetalhe->EmEdicao()) << dialogos.Textos().join("|").toStdString();
+    // The instalments now differ from the amount billed: the user confirms the difference.
+    dialogos.Respostas = {true};
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
+    EXPECT_EQ(ValorSQL("Select ValPrest From CtItPag Where CodFor = 5 And Documento = 'NF8' And NPrest = 1").toDouble(), 120.0)
+        << dialogos.Textos().join("|").toStdString();
+}
+
 }  // namespace
