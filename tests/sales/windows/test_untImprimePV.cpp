@@ -1,7 +1,9 @@
 // Closing the quote with F8 at the terminal and the order's print window that follows, as the seller
 // uses them.
+#include "foundation/Formatacao.h"
 #include "platform/ImpressoraTexto.h"
 #include "sales/TerminalTeste.h"
+#include "sales/windows/untFormaPagto.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
@@ -107,6 +109,44 @@ TEST_F(ImprimePVJanelaDb, F8FechaOPedidoEAJanelaDeImpressaoMostraOPedido) {
     EXPECT_NE(t->Terminal().OrcamentoAtual, orc);
     EXPECT_EQ(t->Terminal().CodCli, 10);
     EXPECT_TRUE(Controle<QPushButton>(t, "btnFechaPedido")->isEnabled());
+}
+
+// With the split setting, F8 asks for the payment split before closing, and the order keeps it.
+TEST_F(ImprimePVJanelaDb, F8PedeADivisaoDoPagamentoAntesDeFechar) {
+    ExecutaSQL("Update Config Set FormaPagTV = 2");
+    orv::cdsConfig().Carrega();
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    Controle<QComboBox>(t, "cbbTipoEntrega")->setCurrentIndex(0);   // "Entregar"
+    const int orc = t->Terminal().OrcamentoAtual;
+    const QString liquido = orv::FormataFloat(QStringLiteral("#0.00"), t->Terminal().ValorLiquido());
+
+    bool dividiu = false;
+    roteiro.Quando<TfrmFormaPagto>(
+        [&](TfrmFormaPagto* d) {
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtValor1")->text(), liquido);
+            dividiu = true;
+            QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+        },
+        QStringLiteral("forma de pagamento"));
+    int codPed = 0;
+    roteiro.Quando<TfrmImprimePV>(
+        [&](TfrmImprimePV* d) {
+            codPed = d->CodPed;
+            Tecla(Qt::Key_Escape);
+        },
+        QStringLiteral("impressão do PV"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dividiu);
+    EXPECT_EQ(ValorSQL("Select CodPed From Orcamentos Where CodOrc = ?", {orc}).toInt(), codPed);
+    EXPECT_EQ(ValorSQL("Select Count(*) From FormaPag Where CodPed = ?", {codPed}).toInt(), 1);
 }
 
 // F5 at the terminal previews the quote on screen, in the layout the settings choose, with the
