@@ -1,5 +1,6 @@
 #include "ApoioParceiros.h"
 #include "partners/windows/untClientes.h"
+#include "partners/windows/untInativacaoClientes.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -39,6 +40,10 @@ TEST_F(PaginaInativacaoDb, FiltraMarcaEInativa) {
     ASSERT_EQ(abas->count(), 6);
     EXPECT_EQ(abas->tabText(5), QStringLiteral("Inativação de clientes"));
     abas->setCurrentIndex(5);
+    // The page is the inactivation frame (untInativacaoClientes.ui, TfraInativacaoClientes).
+    auto* pagina = j->findChild<TfraInativacaoClientes*>();
+    ASSERT_NE(pagina, nullptr);
+    EXPECT_TRUE(pagina->isVisible());
     EXPECT_EQ(NomeFoco(), "edtMeses");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtMeses")->text(), "12");
     auto* lista = Controle<QListWidget>(j, "lstFinalizadoras");

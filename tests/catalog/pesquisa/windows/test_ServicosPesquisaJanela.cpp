@@ -84,6 +84,10 @@ TEST_F(ServicosPesquisaJanelaDb, LinhaDeServicoCriaOOrcamentoEEntregaAoTerminal)
     roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
         Tecla(Qt::Key_F8);
         ASSERT_TRUE(EsperaFoco("mseCodServico")) << NomeFoco().toStdString();
+        // F8 shows the services page (untServicosPesquisa.ui) inside the search.
+        auto* pagina = p->findChild<QWidget*>("TfraServicos");
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_TRUE(pagina->isVisible());
         Digita("101");
         Tecla(Qt::Key_Return);
         auto* grade = p->findChild<QTableWidget*>("dbgServicos");
@@ -149,6 +153,10 @@ TEST_F(ServicosPesquisaJanelaDb, TerceirizadoEEdicaoDaLinha) {
     roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
         Tecla(Qt::Key_F9);
         ASSERT_TRUE(EsperaFoco("mseCodFor")) << NomeFoco().toStdString();
+        // F9 shows the outsourced services page (untServicosTerc.ui).
+        auto* pagina = p->findChild<QWidget*>("TfraServicosTerc");
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_TRUE(pagina->isVisible());
         Digita("3");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Campo("dbleNomeFor")->text(), "RETIFICA SUL");
