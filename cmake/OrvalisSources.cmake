@@ -59,9 +59,14 @@ target_precompile_headers(orvalis_logic PRIVATE
 add_library(orvalis_windows STATIC ${ORVALIS_WINDOW_SOURCES})
 target_link_libraries(orvalis_windows PUBLIC orvalis_logic Qt6::Widgets Qt6::PrintSupport
   Qt6::Charts Qt6::SerialPort)
+# The generated ui_*.h pull most of these into every window unit.
 target_precompile_headers(orvalis_windows PRIVATE
-  <QtWidgets/QWidget> <QtWidgets/QMainWindow> <QtWidgets/QDialog> <QtWidgets/QLineEdit>
-  <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtSql/QSqlQuery> <QtCore/QString>)
+  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QMainWindow> <QtWidgets/QDialog>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtWidgets/QComboBox>
+  <QtWidgets/QCheckBox> <QtWidgets/QTableWidget> <QtWidgets/QTableView> <QtWidgets/QHeaderView>
+  <QtWidgets/QTabWidget> <QtWidgets/QPlainTextEdit> <QtWidgets/QGroupBox> <QtWidgets/QBoxLayout>
+  <QtWidgets/QFormLayout> <QtWidgets/QGridLayout> <QtGui/QKeyEvent>
+  <QtSql/QSqlQuery> <QtSql/QSqlRecord> <QtCore/QString> <QtCore/QVariant> <QtCore/QDateTime>)
 
 # Programs
 # Version stamp shared by both programs: the launcher reads it from the file without running it.

@@ -55,7 +55,20 @@ function(orvalis_add_test_program name mainfile)
 endfunction()
 
 orvalis_add_test_program(orvalis_logic_tests ${CMAKE_SOURCE_DIR}/tests/support/mains/main_logica.cpp ${_logic_tests})
+# Every test file pulls gtest and Qt's core and SQL headers: parsed once per program instead of once
+# per file, which is most of a clean build's time.
+set(ORVALIS_TEST_PCH
+  <gtest/gtest.h> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime>
+  <QtCore/QDir> <QtCore/QFile> <QtCore/QTemporaryDir> <QtCore/qtestsupport_core.h>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlRecord> <QtSql/QSqlError>
+  <functional> <memory> <vector> <string>)
+target_precompile_headers(orvalis_logic_tests PRIVATE ${ORVALIS_TEST_PCH})
 if(_window_tests)
   orvalis_add_test_program(orvalis_window_tests ${CMAKE_SOURCE_DIR}/tests/support/mains/main_janelas.cpp ${_window_tests})
   target_link_libraries(orvalis_window_tests PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvalis_windows>" Qt6::Test)
+  target_precompile_headers(orvalis_window_tests PRIVATE ${ORVALIS_TEST_PCH}
+    <QtTest/QTest> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLineEdit>
+    <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QComboBox> <QtWidgets/QCheckBox>
+    <QtWidgets/QTableWidget> <QtWidgets/QTableView> <QtWidgets/QTabWidget> <QtWidgets/QPlainTextEdit>
+    <QtWidgets/QMainWindow> <QtWidgets/QMenuBar> <QtWidgets/QToolBar> <QtWidgets/QToolButton> <QtCore/QTimer>)
 endif()

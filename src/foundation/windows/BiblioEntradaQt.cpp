@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace orv {
 
@@ -149,6 +150,41 @@ void NormalControle(QWidget* Controle) {
     f.setBold(false);
     Controle->setFont(f);
 }
+
+namespace {
+class TDigitosAoSair : public QObject {
+public:
+    TDigitosAoSair(QLineEdit* e, TDigitosDoc tipo) : QObject(e), m_tipo(tipo) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() != QEvent::FocusOut) return false;
+        const auto razao = static_cast<QFocusEvent*>(ev)->reason();
+        // Another window or a pop-up taking the activation is not the user leaving the field.
+        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason) return false;
+        auto* e = qobject_cast<QLineEdit*>(o);
+        if (!e || !e->isEnabled() || e->isReadOnly()) return false;
+        QString d = e->text();
+        d.remove(QRegularExpression(QStringLiteral("\\D")));
+        if (d.isEmpty()) return false;
+        if (m_tipo == TDigitosDoc::CNPJ) {
+            VerificaCNPJ(d, true);
+        } else {
+            try {
+                orv::ValidaCPF(d);
+            } catch (const EOrvalis& erro) {
+                MostraErro(erro.Mensagem());
+            }
+        }
+        return false;
+    }
+
+private:
+    TDigitosDoc m_tipo;
+};
+}  // namespace
+
+void VerificaDigitosAoSair(QLineEdit* Edit, TDigitosDoc Tipo) { Edit->installEventFilter(new TDigitosAoSair(Edit, Tipo)); }
 
 bool ValidaCNPJ(QLineEdit* Edit, bool Avisa) {
     const TResultadoCNPJ r = VerificaCNPJ(Edit->text(), Avisa);

@@ -38,5 +38,10 @@ void NormalControle(QWidget* Controle);  // white background, regular font
 // Check digits on mask edits: the edit gets the focus (and a CNPJ with letters is cleared).
 bool ValidaCNPJ(QLineEdit* Edit, bool Avisa);
 bool ValidaCPF(QLineEdit* Edit);  // throws EOrvalis("CPF não confere!") after focusing the edit
+// Checks the digits when the user leaves the field, with the message ("Cnpj não confere!" /
+// "CPF não confere!"), without holding the focus: the save checks again. Works on a masked edit
+// left half typed, which emits no editingFinished.
+enum class TDigitosDoc { CNPJ, CPF };
+void VerificaDigitosAoSair(QLineEdit* Edit, TDigitosDoc Tipo);
 
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
@@ -257,6 +258,8 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     for (QLineEdit* e : {ui->mseCepCli, ui->mseEnt_CepCli, ui->mseCob_CepCli}) e->setInputMask(QStringLiteral("99999-999;_"));
     ui->mseCNPJCli->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
     ui->mseCPFCli->setInputMask(QStringLiteral("999999999-99;_"));
+    VerificaDigitosAoSair(ui->mseCNPJCli, TDigitosDoc::CNPJ);
+    VerificaDigitosAoSair(ui->mseCPFCli, TDigitosDoc::CPF);
     ui->mseDataNasc->setInputMask(QStringLiteral("99/99/9999;_"));
     for (const char* n : kValores) {
         auto* e = findChild<QLineEdit*>(QLatin1String(n));

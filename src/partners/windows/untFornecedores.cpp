@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/Dialogos.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -95,6 +96,7 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
         });
     ui->mseCepFor->setInputMask(QStringLiteral("99999-999;_"));
     ui->mseCNPJFor->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    VerificaDigitosAoSair(ui->mseCNPJFor, TDigitosDoc::CNPJ);
     ui->edtSenha->setEchoMode(QLineEdit::Password);
     ui->edtConfirmaSenha->setEchoMode(QLineEdit::Password);
     ui->cbbTipoFor->addItems({"PRODUTOS", "USO E CONSUMO", "TRANSPORTADORA", "TELECOMUNICACOES", "ENERGIA ELETRICA", "AGUA", "OUTROS"});

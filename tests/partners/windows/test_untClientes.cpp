@@ -231,3 +231,35 @@ TEST_F(JanelaClientesDb, BairroDeEntregaEDataCompletadaAoSair) {
     EXPECT_EQ(dialogos.Textos().last(), "Região não encontrada!");
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtDescBairroEnt")->text().isEmpty());
 }
+
+// Leaving CPF or CNPJ by Tab checks the digits with the message, also half typed (a masked edit
+// left incomplete emits no editingFinished), and lets the user go on.
+TEST_F(JanelaClientesDb, CPFECNPJConferidosAoSair) {
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("maria");
+    const struct {
+        const char* campo;
+        QString texto, msg;
+    } casos[] = {
+        {"mseCPFCli", "123", "CPF não confere!"},
+        {"mseCPFCli", "52998224726", "CPF não confere!"},
+        {"mseCPFCli", "52998224725", ""},
+        {"mseCNPJCli", "1122", "Cnpj não confere!"},
+        {"mseCNPJCli", "11222333000182", "Cnpj não confere!"},
+        {"mseCNPJCli", "11222333000181", ""},
+        {"mseCNPJCli", "", ""},
+    };
+    for (const auto& c : casos) {
+        Preenche(j, c.campo, c.texto);
+        const qsizetype antes = dialogos.Textos().size();
+        Tecla(Qt::Key_Tab);
+        EXPECT_NE(NomeFoco(), c.campo) << c.campo << " " << c.texto.toStdString();
+        if (c.msg.isEmpty()) {
+            EXPECT_EQ(dialogos.Textos().size(), antes) << c.texto.toStdString();
+        } else {
+            ASSERT_EQ(dialogos.Textos().size(), antes + 1) << c.texto.toStdString();
+            EXPECT_EQ(dialogos.Textos().last(), c.msg);
+        }
+    }
+}

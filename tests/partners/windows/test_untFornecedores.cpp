@@ -71,3 +71,18 @@ TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
     EXPECT_EQ(dialogos.Textos().last(), kMsgFornecedorComFabricantes);
     EXPECT_TRUE(CarregaFornecedor("1").has_value());
 }
+
+// A supplier's CNPJ with wrong digits warns when left, half typed too; the focus goes on.
+TEST_F(JanelaFornecedoresDb, CNPJConferidoAoSair) {
+    QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("pecas sul");
+    for (const QString& cnpj : {QStringLiteral("1122"), QStringLiteral("11222333000182")}) {
+        Preenche(j, "mseCNPJFor", cnpj);
+        const qsizetype antes = dialogos.Textos().size();
+        Tecla(Qt::Key_Tab);
+        EXPECT_NE(NomeFoco(), "mseCNPJFor");
+        ASSERT_EQ(dialogos.Textos().size(), antes + 1) << cnpj.toStdString();
+        EXPECT_EQ(dialogos.Textos().last(), "Cnpj não confere!");
+    }
+}
