@@ -315,6 +315,13 @@ TEST_F(ComissaoIndicacaoDb, ListaVendasECancelamentosDoPeriodo) {
     EXPECT_EQ(l[2].CodPed, 102);             // cancelled 03/12
     EXPECT_DOUBLE_EQ(l[2].Total(), 100);
     EXPECT_TRUE(PesquisaComissao(1, ini, fim).isEmpty());
+    // the synthetic report: one line for the indicator with every row's total
+    TImpressoraTexto rdp;
+    MontaRelatorioIndicadores(rdp, l, false);
+    const QStringList p = rdp.Documento()->LinhasPagina(0);
+    rdp.Aborta();
+    EXPECT_EQ(p.value(4), QString("9         OFICINA INDICADORA                         225,00"));
+    EXPECT_EQ(p.value(6).trimmed(), "225,00");
     EXPECT_DOUBLE_EQ(PercentagemDoValor(0, 10), 0);
     EXPECT_DOUBLE_EQ(ValorDaPercentagem(225, 10), 22.5);
 }
