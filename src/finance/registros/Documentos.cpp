@@ -314,7 +314,7 @@ double DescontoDocumento(const QVector<TItemDocumento>& itens) {
     return s;
 }
 
-void GravaDocumento(const TDocumento* carregado, const TDocumento& novo, const QStringList& auditoria, QSqlDatabase db) {
+QString GravaDocumento(const TDocumento* carregado, const TDocumento& novo, const QStringList& auditoria, QSqlDatabase db) {
     const TLado lado = novo.Lado;
     const int cod = novo.Cab.CodParc;
     const QString doc = novo.Cab.Documento.trimmed();
@@ -350,18 +350,27 @@ void GravaDocumento(const TDocumento* carregado, const TDocumento& novo, const Q
 
     TDocumento gravado = novo;
     gravado.Cab.Documento = doc;
+    // A new customer credit takes its number under the customer's lock when it is written: the
+    // number suggested on screen may have been given to another workstation's credit meanwhile.
+    const bool novoCredito = !carregado && lado == TLado::Receber && novo.Credito() && doc.startsWith(QLatin1String("CRED"));
     RepeteEmConflito(db, [&] {
+        const QString numero = novoCredito ? ProximoDocCredito(cod, db) : doc;
+        gravado.Cab.Documento = numero;
         GravaCabecalho(carregado, gravado, db);
         for (const auto& p : antes)
-            if (!depois.contains(p.NPrest)) ExcluiItem(lado, cod, doc, p, db);
+            if (!depois.contains(p.NPrest)) ExcluiItem(lado, cod, numero, p, db);
         for (const auto& p : gravado.Itens) {
             auto it = antes.constFind(p.NPrest);
-            if (it == antes.cend()) InsereItem(lado, cod, doc, p, db);
-            else if (Alterada(lado, *it, p)) AtualizaItem(lado, cod, doc, *it, p, db);
+            if (it == antes.cend()) InsereItem(lado, cod, numero, p, db);
+            else if (Alterada(lado, *it, p)) AtualizaItem(lado, cod, numero, *it, p, db);
         }
         if (lado == TLado::Receber && carregado) DescontoNosPedidos(gravado, db);
-        for (const QString& a : auditoria) GravaAuditoria(UsuarioAtual, Tabelas(lado).Modulo, a, db);
+        for (QString a : auditoria) {
+            if (numero != doc) a.replace(doc, numero);
+            GravaAuditoria(UsuarioAtual, Tabelas(lado).Modulo, a, db);
+        }
     });
+    return gravado.Cab.Documento;
 }
 
 QString MotivoNaoExcluir(const TDocumento& d, QSqlDatabase db) {

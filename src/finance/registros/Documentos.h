@@ -76,8 +76,9 @@ double DescontoDocumento(const QVector<TItemDocumento>& itens);
 // left it; `auditoria` the texts queued during the operation, written with the register's module.
 // Receivables: a changed discount is written back to the sales order (or, for a group, to the
 // grouped orders). One transaction, committed here; throws EOrvalis with the message and writes
-// nothing when a rule or another workstation stands in the way.
-void GravaDocumento(const TDocumento* carregado, const TDocumento& novo, const QStringList& auditoria,
+// nothing when a rule or another workstation stands in the way. Returns the document number
+// written: a new customer credit ("CRED" numbers) takes the customer's next one at the write.
+QString GravaDocumento(const TDocumento* carregado, const TDocumento& novo, const QStringList& auditoria,
                     QSqlDatabase db = zcnOrvalis());
 
 // The refusal of deleting the document, read from the database over all its instalments; empty

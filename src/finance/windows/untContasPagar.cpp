@@ -1,6 +1,11 @@
 #include "finance/windows/untContasPagar.h"
 
 #include "finance/registros/Baixa.h"
+#include "finance/registros/ImpressosRegistros.h"
+#include "finance/registros/Listagens.h"
+#include "finance/windows/untFiltroCtPagar.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/windows/untDbzList.h"
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
@@ -209,6 +214,21 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
     memObservacao->setMaximumHeight(44);
     DefineTag(memObservacao, 3);
     g->addWidget(memObservacao, 5, 1, 1, 4);
+    spbOrigem = new QPushButton(QStringLiteral("F1 - Origem"), tbsDocumento);
+    spbOrigem->setObjectName(QStringLiteral("spbOrigem"));
+    DefineTag(spbOrigem, 1);
+    spbLocalizarFatura = new QPushButton(QStringLiteral("F2 - Localizar como Duplicata"), tbsDocumento);
+    spbLocalizarFatura->setObjectName(QStringLiteral("spbLocalizarFatura"));
+    DefineTag(spbLocalizarFatura, 2);
+    for (QPushButton* b : {spbOrigem, spbLocalizarFatura}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+    connect(spbOrigem, &QPushButton::clicked, this, [this] { spbOrigemClick(); });
+    connect(spbLocalizarFatura, &QPushButton::clicked, this, [this] { spbLocalizarFaturaClick(); });
+    g->addWidget(spbOrigem, 0, 5);
+    g->addWidget(spbLocalizarFatura, 1, 5);
     g->setColumnStretch(4, 1);
 
     auto* tbsGNRE = new QWidget;
@@ -219,6 +239,8 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
     edtBancoGNRE = edit(tbsGNRE, "edtBancoGNRE", "BANCOGNRE", 1, 60);
     edtBancoGNRE->setMaxLength(3);
     gg->addWidget(edtBancoGNRE, 0, 1);
+    dbleDesBCO = busca(tbsGNRE, "dbleDesBCO", 1);
+    gg->addWidget(dbleDesBCO, 0, 2, 1, 3);
     gg->addWidget(rotulo(tbsGNRE, QStringLiteral("Agencia")), 1, 0);
     edtAgencia = edit(tbsGNRE, "edtAgencia", "AGENCIAGNRE", 1, 100);
     gg->addWidget(edtAgencia, 1, 1);
@@ -371,6 +393,18 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
         edtCodConta->setText(cod);
         edtValorFat->setFocus();
     };
+    dbleDesBCO->setTableName(QStringLiteral("BANCOS"));
+    dbleDesBCO->setLookUpField(QStringLiteral("DESBCO"));
+    dbleDesBCO->setListFields({"CODBCO", "DESBCO"});
+    dbleDesBCO->setReturnField(QStringLiteral("CODBCO"));
+    dbleDesBCO->setEditName(QStringLiteral("edtBancoGNRE"));
+    dbleDesBCO->setLookUpWindowCaption(QStringLiteral("Bancos"));
+    dbleDesBCO->setColTitles({QStringLiteral("Código"), QStringLiteral("Banco")});
+    dbleDesBCO->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
+    dbleDesBCO->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+        edtBancoGNRE->setText(cod);
+        edtAutenticacao->setFocus();
+    };
     dbleDesFinal->setTableName(QStringLiteral("FINALIZADORAS"));
     dbleDesFinal->setLookUpField(QStringLiteral("DESFINAL"));
     dbleDesFinal->setListFields({"CODFINAL", "DESFINAL"});
@@ -511,6 +545,7 @@ void TfrmContasPagar::ReiniciaTela() {
     dbleConta->clear();
     dbleDesFinal->clear();
     dbleDesLocalPag->clear();
+    dbleDesBCO->clear();
     if (Modo == QLatin1String("I")) {
         cdsCadastro->DefineValor(QStringLiteral("DATAEMI"), QDate::currentDate());
         cdsCadastro->MarcaInicio();
@@ -574,6 +609,10 @@ bool TfrmContasPagar::CarregaDocumentoTela(int codFor, const QString& documento)
     BuscaFornecedor();
     dbleConta->setText(d->Cab.DescConta);
     dbleDesFinal->setText(d->Cab.DesFinal);
+    dbleDesBCO->setText(d->Cab.BancoGNRE ? NomeCodigo(QStringLiteral("Select DesBco From Bancos Where CodBco = :pCod"),
+                                                      QString::number(*d->Cab.BancoGNRE))
+                                         : QString());
+    spbOrigem->setEnabled(true);
     if (!cdsDetalhe->EmEdicao() && cdsDetalhe->Linhas() > 0) {
         cdsDetalhe->VaiPara(0);
         dbgDetalhe()->setCurrentIndex(dbgDetalhe()->model()->index(0, 0));
@@ -874,7 +913,21 @@ bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
             edtCompetencia->clear();
             return true;
         }
+        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
+            spbOrigemClick();
+            return true;
+        }
+        if (k->key() == Qt::Key_F2 && !k->isAutoRepeat()) {
+            spbLocalizarFaturaClick();
+            return true;
+        }
         if (Enter(k)) {
+            if (o == edtBancoGNRE) {
+                const QString nome = NomeCodigo(QStringLiteral("Select DesBco From Bancos Where CodBco = :pCod"), edtBancoGNRE->text());
+                dbleDesBCO->setText(nome);
+                if (!nome.isEmpty() || edtBancoGNRE->text().trimmed().isEmpty()) edtAutenticacao->setFocus();
+                return true;
+            }
             if (o == edtCodFor) {
                 if (!edtCodFor->text().trimmed().isEmpty() && BuscaFornecedor()) dbleDocumento->setFocus();
                 return true;
@@ -894,8 +947,7 @@ bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
                     edtDataEmi->setFocus();
                     return true;
                 }
-                if (!Modo.isEmpty() && !dbleDocumento->text().trimmed().isEmpty())
-                    CarregaDocumentoTela(edtCodFor->text().trimmed().toInt(), dbleDocumento->text());
+                if (!Modo.isEmpty() && !dbleDocumento->text().trimmed().isEmpty()) LocalizaDocumento();
                 return true;
             }
             if (o == edtDataEmi) {
@@ -949,4 +1001,131 @@ bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return TfrmCadastroItens::eventFilter(o, e);
+}
+
+bool TfrmContasPagar::LocalizaDocumento() {
+    const QString texto = dbleDocumento->text().trimmed();
+    if (texto.isEmpty()) return false;
+    bool ok = false;
+    const int cod = edtCodFor->text().trimmed().toInt(&ok);
+    const TConsultaListagem c = ConsultaDocumentos(TLado::Pagar, ok ? std::optional<int>(cod) : std::nullopt, texto, false);
+    QVector<QPair<int, QString>> achados;
+    try {
+        TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
+        while (l.Proxima()) {
+            const QPair<int, QString> d{l.Inteiro(7), l.Texto(0).trimmed()};
+            if (!achados.contains(d)) achados << d;
+        }
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+    if (achados.isEmpty()) {
+        MostraAviso(QStringLiteral("Documento não encontrado!"));
+        dbleDocumento->setFocus();
+        return false;
+    }
+    QPair<int, QString> escolhido = achados.first();
+    if (achados.size() > 1) {
+        TDBZList lista(this);
+        lista.SQL = c.SQL;
+        lista.Params = c.Parametros;
+        lista.setCaption(QStringLiteral("Documento"));
+        lista.WindowMaximized = false;
+        lista.ShowToolBar = false;
+        lista.setWindowWidth(800);
+        lista.setWindowHeight(360);
+        lista.DisplayLabels = {QStringLiteral("Documento"), QStringLiteral("Data de Emissão"), QStringLiteral("Data Vencimento"),
+                               QStringLiteral("Valor Fat."), QStringLiteral("Fornecedor"),    QStringLiteral("Agrupamento"),
+                               QStringLiteral("Observação"), QStringLiteral("Cód.")};
+        lista.DisplayFormats = {QString(), QString(), QString(), QStringLiteral("#0.00"), QString(), QString(), QString(), QString()};
+        bool escolheu = false;
+        lista.OnSelect = [&](TDBZList* l) {
+            escolhido = {l->Valor(QStringLiteral("CODFOR")).toInt(), l->Valor(QStringLiteral("DOCUMENTO")).toString().trimmed()};
+            escolheu = true;
+        };
+        lista.ExecutaLista();
+        if (!escolheu) return false;
+    }
+    edtCodFor->setText(QString::number(escolhido.first));
+    dbleDocumento->setText(escolhido.second);
+    return CarregaDocumentoTela(escolhido.first, escolhido.second);
+}
+
+void TfrmContasPagar::spbLocalizarFaturaClick() {
+    const QString texto = dbleDocumento->text().trimmed();
+    if (texto.isEmpty() || Modo.isEmpty() || Modo == QLatin1String("I") || m_carregado) return;
+    bool ok = false;
+    const int cod = edtCodFor->text().trimmed().toInt(&ok);
+    const TConsultaListagem c = ConsultaDuplicatasPagar(ok ? std::optional<int>(cod) : std::nullopt, texto);
+    QVector<QPair<int, QString>> achados;
+    try {
+        TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
+        while (l.Proxima()) achados << QPair<int, QString>{l.Inteiro(0), l.Texto(2).trimmed()};
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (achados.isEmpty()) {
+        MostraAviso(QStringLiteral("Duplicata não encontrada!"));
+        return;
+    }
+    if (achados.size() > 1) {
+        // Several documents carry the label: they are listed for the user to pick by hand.
+        const TConsultaListagem todas = ConsultaDuplicatasPagar(std::nullopt, texto);
+        TDBZList lista(this);
+        lista.SQL = todas.SQL;
+        lista.Params = todas.Parametros;
+        lista.setCaption(QStringLiteral("Duplicatas"));
+        lista.DisplayLabels = {QStringLiteral("Cod.Fornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("Documento"),
+                               QStringLiteral("Duplicata"),      QStringLiteral("Valor Prest."), QStringLiteral("Data Venc."),
+                               QStringLiteral("Valor Pagto"),    QStringLiteral("Observação")};
+        lista.DisplayFormats = {QString(), QString(), QString(), QString(), QStringLiteral("#####0.00"), QString(),
+                                QStringLiteral("#####0.00"), QString()};
+        lista.ExecutaLista();
+        return;
+    }
+    edtCodFor->setText(QString::number(achados.first().first));
+    dbleDocumento->setText(achados.first().second);
+    if (!CarregaDocumentoTela(achados.first().first, achados.first().second)) return;
+    // The cursor stops on the instalment of the label typed, or on the last one.
+    int linha = cdsDetalhe->Linhas() - 1;
+    for (int i = 0; i < cdsDetalhe->Linhas(); ++i) {
+        cdsDetalhe->VaiPara(i);
+        if (cdsDetalhe->Valor(QStringLiteral("DUPLICATA")).toString().trimmed() == texto) {
+            linha = i;
+            break;
+        }
+    }
+    if (linha >= 0) {
+        cdsDetalhe->VaiPara(linha);
+        dbgDetalhe()->setCurrentIndex(dbgDetalhe()->model()->index(linha, 0));
+    }
+    dbgDetalhe()->setFocus();
+    AtualizaBotoes();
+}
+
+void TfrmContasPagar::spbOrigemClick() {
+    if (!m_carregado) return;
+    TImpressoraTexto rdp;
+    try {
+        MontaOrigemPagar(rdp, m_carregado->Cab.CodParc, NomeFornecedor(), m_carregado->Cab.Documento);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmContasPagar::btnListarClick() {
+    TfrmFiltroCtPagar filtro(this);
+    // A row chosen while no document is loaded is put in the search keys, ready for Enter.
+    filtro.dblLista->OnSelect = [this](TDBZList* l) {
+        if (!dbleDocumento->isEnabled()) return;
+        edtCodFor->setText(l->Valor(QStringLiteral("CODFOR")).toString());
+        BuscaFornecedor();
+        dbleDocumento->setText(l->Valor(QStringLiteral("DOCUMENTO")).toString().trimmed());
+        dbleDocumento->setFocus();
+    };
+    filtro.exec();
 }

@@ -37,6 +37,14 @@ public:
     void btnBaixarClick();
     void btnCancBaixaClick();
     void cdsCadastroAfterOpen() override;
+    void btnListarClick() override;
+    // "F1 - Origem": the instalments the loaded group document replaced, on the text printer.
+    void spbOrigemClick();
+    // "F2 - Localizar como Duplicata": the document of the instalment label typed in the document
+    // field (several: listed, nothing loaded).
+    void spbLocalizarFaturaClick();
+    // The document look-up over the typed document and supplier; true when a document was loaded.
+    bool LocalizaDocumento();
 
     // Loads the document of the supplier on screen; false (with a message) when there is none.
     bool CarregaDocumentoTela(int codFor, const QString& documento);
@@ -76,7 +84,8 @@ private:
         *edtValPagto, *edtDataPagto, *edtCodLocalPag, *edtEspecie, *edtQtdParc;
     QLabel *lblQtdParc, *lblAlterarValores;
     QCheckBox* chbBoletaChegou;
-    QPushButton *btnBaixar, *btnCancBaixa;
+    QPushButton *btnBaixar, *btnCancBaixa, *spbOrigem, *spbLocalizarFatura;
+    TDBZLookUpEdit* dbleDesBCO;
 };
 
 extern TfrmContasPagar* frmContasPagar;

@@ -1,7 +1,16 @@
 #include "finance/windows/untContasReceber.h"
 
+#include "finance/Financeiro.h"
+#include "finance/registros/ImpressosRegistros.h"
+#include "finance/registros/Listagens.h"
+#include "finance/registros/RelatorioAgrupamento.h"
 #include "finance/windows/untBaixaFinanceiro.h"
+#include "finance/windows/untFiltroCtReceb.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/Instalacao.h"
+#include "foundation/windows/untDbzList.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -10,6 +19,8 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 
+#include <QApplication>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -60,6 +71,14 @@ TDBZLookUpEdit* CriaBusca(const char* nome, const char* tabela, const char* camp
 }
 
 QString Texto(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+// The customer's next credit number as the screen suggests it; the write takes it again under the
+// customer's lock.
+QString SugereDocCredito(int codCli) {
+    const QVariant maior = ValorSQL(QStringLiteral("Select Max(Documento) From CtItRec Where CodCli = :pCod And Especie = :pEspecie"),
+                                    {codCli, kEspecieCredito});
+    return ProximoDocCreditoApos(maior.isNull() ? std::nullopt : std::optional<QString>(maior.toString()));
+}
 
 }  // namespace
 
@@ -135,8 +154,44 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     g->addWidget(rotulo(QStringLiteral("Conta")), 5, 0);
     g->addWidget(edtCodConta, 5, 1);
     g->addWidget(dbleConta, 5, 2, 1, 3);
+    spbOrigem = new QPushButton(QStringLiteral("F1 - Origem"));
+    spbOrigem->setObjectName(QStringLiteral("spbOrigem"));
+    spbOrigem->setToolTip(QStringLiteral("Origem da conta"));
+    spbLocalizarFatura = new QPushButton(QStringLiteral("F2 - Localizar como Duplicata"));
+    spbLocalizarFatura->setObjectName(QStringLiteral("spbLocalizarFatura"));
+    spbLocalizarFatura->setToolTip(QStringLiteral("Listar"));
+    DefineTag(spbLocalizarFatura, 2);
+    for (QPushButton* b : {spbOrigem, spbLocalizarFatura}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setEnabled(false);
+    }
+    connect(spbOrigem, &QPushButton::clicked, this, [this] { spbOrigemClick(); });
+    connect(spbLocalizarFatura, &QPushButton::clicked, this, [this] { spbLocalizarFaturaClick(); });
+    g->addWidget(spbOrigem, 0, 5);
+    g->addWidget(spbLocalizarFatura, 1, 5);
     g->setColumnStretch(2, 1);
     static_cast<QVBoxLayout*>(pnlCampos()->layout())->addLayout(g);
+    // Tool bar: the credit inclusion (shown with its right) and the e-mail of a group's report.
+    auto* icones = static_cast<QHBoxLayout*>(findChild<QWidget*>(QStringLiteral("pnlIcones"))->layout());
+    const int depoisPesquisar = icones->indexOf(Botao(QStringLiteral("btnPesquisar"))) + 1;
+    btnIncluirCredito = new QToolButton;
+    btnIncluirCredito->setObjectName(QStringLiteral("btnIncluirCredito"));
+    btnIncluirCredito->setText(QStringLiteral("Incluir Crédito"));
+    btnIncluirCredito->setToolTip(QStringLiteral("Incluir Crédito"));
+    btnEnviarEmail = new QToolButton;
+    btnEnviarEmail->setObjectName(QStringLiteral("btnEnviarEmail"));
+    btnEnviarEmail->setText(QStringLiteral("Email"));
+    btnEnviarEmail->setToolTip(QStringLiteral("Enviar email"));
+    btnEnviarEmail->setVisible(false);
+    for (QToolButton* b : {btnIncluirCredito, btnEnviarEmail}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    icones->insertWidget(depoisPesquisar, btnEnviarEmail);
+    icones->insertWidget(depoisPesquisar, btnIncluirCredito);
+    connect(btnIncluirCredito, &QToolButton::clicked, this, [this] { btnIncluirCreditoClick(); });
+    connect(btnEnviarEmail, &QToolButton::clicked, this, [this] { btnEnviarEmailClick(); });
     // Rights holders of the extra rights that no control of their own shows.
     lblIncluirCredito = new QLabel(pnlCampos());
     lblIncluirCredito->setObjectName(QStringLiteral("lblIncluirCredito"));
@@ -223,6 +278,8 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     };
     btnBaixar = botao("btnBaixar", QStringLiteral("&Baixar"));
     btnCancBaixa = botao("btnCancBaixa", QStringLiteral("Ca&nc.Baixa"));
+    btnRecibo = botao("btnRecibo", QStringLiteral("&Recibo"));
+    connect(btnRecibo, &QPushButton::clicked, this, [this] { btnReciboClick(); });
     btnAlternar = botao("btnAlternar", QStringLiteral("Grade/Campos"));
     btnAlternar->setToolTip(QStringLiteral("Alternar entre grade/campos"));
     btnAlternar->setEnabled(true);
@@ -260,6 +317,7 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     AplicaPermissoes(43, this, {btnBaixar, nullptr, lblIncluirCredito, lblAlterarValores, nullptr});
     // Cancelling a settlement takes the settling right.
     if (Tag(btnBaixar) == kTagNegado) DefineTag(btnCancBaixa, kTagNegado);
+    btnIncluirCredito->setVisible(Tag(lblIncluirCredito) != kTagNegado);
     resize(900, 620);
 }
 
@@ -358,8 +416,12 @@ bool TfrmContasReceber::CarregaDocumentoTela() {
     Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
     edtVlrDesconto->setText(FormataFloat(QStringLiteral("#0.00"), DescontoDocumento(d->Itens)));
     // A credit is opened to change or delete it only with the credit right.
-    if (d->Credito() && Tag(lblIncluirCredito) == kTagNegado && (Modo == QLatin1String("A") || Modo == QLatin1String("E"))) {
-        MostraErro(QStringLiteral("Usuário sem permissão para alterar crédito!"));
+    IncluindoCredito = (Modo == QLatin1String("A") || Modo == QLatin1String("E")) && !d->Itens.isEmpty() &&
+                       d->Itens.first().Especie == kEspecieCredito;
+    if ((IncluindoCredito || d->Credito()) && Tag(lblIncluirCredito) == kTagNegado &&
+        (Modo == QLatin1String("A") || Modo == QLatin1String("E"))) {
+        IncluindoCredito = false;
+        MostraAviso(QStringLiteral("Usuário sem permissão de edição de créditos!"));
         TfrmCadastroItens::btnLimparClick();
         m_carregado.reset();
         return false;
@@ -392,10 +454,18 @@ void TfrmContasReceber::AjustaBotoes() {
     btnCancBaixa->setEnabled(temCliente && modoBaixa && p && p->Paga() && Tag(btnCancBaixa) != kTagNegado);
     btnBaixar->setEnabled(temCliente && modoBaixa && p && !p->Paga() && Tag(btnBaixar) != kTagNegado);
     if (p) dbleDesLocalPag->setText(p->DesLocalPag);
+    spbOrigem->setEnabled(m_carregado.has_value());
+    // A receipt for what the cashier received, or a voucher for a credit still open.
+    const bool recebidaNoCaixa = p && p->RecebidaNoCaixa() && p->ValPrest > 0;
+    const bool creditoAberto = p && !p->Paga() && p->ValPrest < 0;
+    btnRecibo->setEnabled(temCliente && !editando && (recebidaNoCaixa || creditoAberto));
+    btnEnviarEmail->setVisible(p && p->DocGrupo == QLatin1String("GRUPO"));
     btnNossoNumero->setEnabled(editando && !(p && p->Paga() && cdsDetalhe->Estado() == TEstadoDados::Edicao));
 }
 
 void TfrmContasReceber::btnIncluirClick() {
+    IncluindoCredito = false;
+    BuscaPorDuplicata = false;
     TfrmCadastroItens::btnIncluirClick();
     m_carregado.reset();
     ListaAuditoria.clear();
@@ -426,6 +496,7 @@ void TfrmContasReceber::btnPesquisarClick() {
 
 bool TfrmContasReceber::btnIncluirItemClick() {
     if (!m_carregado && Modo != QLatin1String("I")) return false;
+    AjustaValorCredito();
     int ultimo = 0;
     QString grupo;
     for (int r = 0; r < cdsDetalhe->Linhas(); ++r) {
@@ -519,6 +590,7 @@ bool TfrmContasReceber::btnConfirmarItemClick() {
     const bool credito = cdsCadastro->Valor(QStringLiteral("VALFAT")).toDouble() < 0;
     if (credito && valor > 0) {
         valor = -valor;
+        const QSignalBlocker semFiltro(edtValPrest);   // the typing filter keeps no sign
         edtValPrest->setText(FormataFloat(QStringLiteral("#0.00"), valor));
     }
     if (!credito && valor < 0) {
@@ -562,6 +634,7 @@ void TfrmContasReceber::btnCancelarItemClick() {
 bool TfrmContasReceber::btnConfirmarClick() {
     const bool exclusao = Modo == QLatin1String("E");
     if (!exclusao) {
+        AjustaValorCredito();
         if (!edtCodFinal->text().trimmed().isEmpty() &&
             !Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"))) {
             MostraErro(QStringLiteral("Finalizadora inválida!"));
@@ -619,7 +692,9 @@ bool TfrmContasReceber::btnConfirmarClick() {
             auditoria << TextoInclusaoConta(TLado::Receber, novo.Credito(), novo.Cab.CodParc, nome, novo.Cab.Documento);
         auditoria << ListaAuditoria;
         try {
-            GravaDocumento(Modo == QLatin1String("I") ? nullptr : &*m_carregado, novo, auditoria);
+            const QString gravado = GravaDocumento(Modo == QLatin1String("I") ? nullptr : &*m_carregado, novo, auditoria);
+            if (gravado != novo.Cab.Documento)
+                MostraAviso(QStringLiteral("O crédito foi gravado com o número ") + gravado + QStringLiteral("!"));
         } catch (const EBancoDados&) {
             MostraErro(QStringLiteral("Ocorreu um erro ao salvar o documento!"));
             return false;
@@ -630,6 +705,7 @@ bool TfrmContasReceber::btnConfirmarClick() {
     }
     ListaAuditoria.clear();
     m_carregado.reset();
+    IncluindoCredito = false;
     TfrmCadastroItens::btnLimparClick();
     if (Modo == QLatin1String("I")) {
         btnConfirmar()->setEnabled(true);
@@ -648,6 +724,7 @@ void TfrmContasReceber::btnLimparClick() {
     TfrmCadastroItens::btnLimparClick();
     m_carregado.reset();
     ListaAuditoria.clear();
+    IncluindoCredito = false;
     edtVlrDesconto->clear();
     if (Modo == QLatin1String("I")) edtDataEmi->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     AjustaBotoes();
@@ -717,19 +794,40 @@ void TfrmContasReceber::closeEvent(QCloseEvent* e) {
 }
 
 bool TfrmContasReceber::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusOut && o == edtValorFat) AjustaValorCredito();
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (k->key() == Qt::Key_F1 && !k->isAutoRepeat()) {
+            spbOrigemClick();
+            return true;
+        }
+        if (k->key() == Qt::Key_F2 && !k->isAutoRepeat()) {
+            spbLocalizarFaturaClick();
+            return true;
+        }
         if (enter && o == edtCodCli) {
-            BuscaCliente();
+            const bool achou = BuscaCliente();
+            if (achou && IncluindoCredito && Modo == QLatin1String("I")) {
+                dbleDocumento->setText(SugereDocCredito(edtCodCli->text().trimmed().toInt()));
+                edtDataEmi->setFocus();
+                return true;
+            }
             dbleDocumento->setFocus();
             return true;
         }
+        if (enter && o == dbleDocumento && Modo == QLatin1String("I") && !IncluindoCredito &&
+            dbleDocumento->text().trimmed().toUpper().startsWith(QLatin1String("CRED"))) {
+            // Credit numbers are given by the credit inclusion only.
+            dbleDocumento->clear();
+            return true;
+        }
         if (enter && o == dbleDocumento && Modo != QLatin1String("I") && !Modo.isEmpty()) {
-            if (CarregaDocumentoTela()) {
-                if (Modo == QLatin1String("A")) edtDataEmi->setFocus();
+            if (LocalizaDocumento()) {
+                if (Modo == QLatin1String("A")) edtCodConta->setFocus();
                 else dbgDetalhe()->setFocus();
             }
+            BuscaPorDuplicata = false;
             return true;
         }
         if (enter && (o == edtCodFinal || o == edtCodConta || o == edtCodLocalPag)) {
@@ -740,4 +838,147 @@ bool TfrmContasReceber::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return TfrmCadastroItens::eventFilter(o, e);
+}
+
+void TfrmContasReceber::AjustaValorCredito() {
+    if (!IncluindoCredito) return;
+    double v = 0;
+    // The typing filter keeps no sign: the negative value is put past it.
+    const QSignalBlocker semFiltro(edtValorFat);
+    if (TentaLerValor(edtValorFat->text(), v) && v > 0) edtValorFat->setText(FormataFloat(QStringLiteral("#0.00"), -v));
+}
+
+void TfrmContasReceber::btnIncluirCreditoClick() {
+    btnIncluirClick();
+    IncluindoCredito = true;
+    // The number comes with the customer: the customer's next credit document.
+    dbleDocumento->setEnabled(false);
+    edtCodCli->setFocus();
+}
+
+bool TfrmContasReceber::LocalizaDocumento() {
+    const QString texto = dbleDocumento->text().trimmed();
+    if (texto.isEmpty()) return false;
+    bool ok = false;
+    const int cod = edtCodCli->text().trimmed().toInt(&ok);
+    const TConsultaListagem c = ConsultaDocumentos(TLado::Receber, ok ? std::optional<int>(cod) : std::nullopt, texto, BuscaPorDuplicata);
+    QVector<QPair<int, QString>> achados;
+    try {
+        TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
+        while (l.Proxima()) {
+            const QPair<int, QString> d{l.Inteiro(6), l.Texto(0).trimmed()};
+            if (!achados.contains(d)) achados << d;
+        }
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return false;
+    }
+    if (achados.isEmpty()) {
+        // A number may be a cancelled sales order, whose receivable is gone with it.
+        if (ValidaNumero(texto) &&
+            ValorSQL(QStringLiteral("Select CodPed From Pedidos Where CodPed = :pPed And Cancelado = 'S'"), {texto.toLongLong()}).isValid())
+            MostraAviso(QStringLiteral("O financeiro corresponde a um pedido de venda cancelado!"));
+        else
+            MostraAviso(QStringLiteral("Documento não encontrado!"));
+        dbleDocumento->setFocus();
+        return false;
+    }
+    QPair<int, QString> escolhido = achados.first();
+    if (achados.size() > 1) {
+        TDBZList lista(this);
+        lista.SQL = c.SQL;
+        lista.Params = c.Parametros;
+        lista.setCaption(QStringLiteral("Documento"));
+        lista.WindowMaximized = false;
+        lista.ShowToolBar = false;
+        lista.setWindowWidth(760);
+        lista.setWindowHeight(360);
+        lista.DisplayLabels = {QStringLiteral("Documento"), QStringLiteral("Data de Emissão"), QStringLiteral("Valor Fat."),
+                               QStringLiteral("Cliente"),   QStringLiteral("Agrupamento"),     QStringLiteral("Observação"),
+                               QStringLiteral("Cód.")};
+        lista.DisplayFormats = {QString(), QString(), QStringLiteral("########0.00"), QString(), QString(), QString(), QString()};
+        bool escolheu = false;
+        lista.OnSelect = [&](TDBZList* l) {
+            escolhido = {l->Valor(QStringLiteral("CODCLI")).toInt(), l->Valor(QStringLiteral("DOCUMENTO")).toString().trimmed()};
+            escolheu = true;
+        };
+        if (lista.ExecutaLista() != QDialog::Accepted && !escolheu) return false;
+        if (!escolheu) return false;
+    }
+    edtCodCli->setText(QString::number(escolhido.first));
+    dbleDocumento->setText(escolhido.second);
+    if (!CarregaDocumentoTela()) return false;
+    if (BuscaPorDuplicata && cdsDetalhe->Linhas() > 0) {
+        // The grid stops on the instalment of the label typed, or on the last one.
+        int linha = cdsDetalhe->Linhas() - 1;
+        for (int r = 0; r < cdsDetalhe->Linhas(); ++r) {
+            cdsDetalhe->VaiPara(r);
+            if (Texto(cdsDetalhe->Valor(QStringLiteral("DUPLICATA"))) == texto) {
+                linha = r;
+                break;
+            }
+        }
+        dbgDetalhe()->selectRow(linha);
+        dbgDetalhe()->setFocus();
+        AjustaBotoes();
+    }
+    return true;
+}
+
+void TfrmContasReceber::spbLocalizarFaturaClick() {
+    if (Modo.isEmpty() || Modo == QLatin1String("I") || m_carregado || dbleDocumento->text().trimmed().isEmpty()) return;
+    BuscaPorDuplicata = true;
+    LocalizaDocumento();
+    BuscaPorDuplicata = false;
+}
+
+void TfrmContasReceber::ImprimeTexto(const std::function<void(TImpressoraTexto&)>& monta) {
+    TImpressoraTexto rdp;
+    try {
+        monta(rdp);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmContasReceber::spbOrigemClick() {
+    if (!m_carregado) return;
+    const TItemDocumento* p = ParcelaCarregada();
+    const bool grupo = p ? p->DocGrupo == QLatin1String("GRUPO") : m_carregado->Grupo();
+    const int cod = m_carregado->Cab.CodParc;
+    const QString nome = dbleNomeCli->text(), doc = m_carregado->Cab.Documento;
+    ImprimeTexto([&](TImpressoraTexto& rdp) { MontaOrigemReceber(rdp, cod, nome, doc, grupo); });
+}
+
+void TfrmContasReceber::btnReciboClick() {
+    const TItemDocumento* p = ParcelaCarregada();
+    if (!p || !m_carregado) return;
+    TDadosRecibo d;
+    d.NomeCli = dbleNomeCli->text();
+    d.Documento = m_carregado->Cab.Documento;
+    d.Observacao = m_carregado->Cab.Observacao;
+    d.DataEmi = m_carregado->Cab.DataEmi;
+    d.DataVenc = p->DataVenc;
+    d.ValPrest = p->ValPrest;
+    d.Desconto = p->Desconto;
+    d.Acrescimo = p->Acrescimo;
+    d.ValPagto = p->ValPagto;
+    ImprimeTexto([&](TImpressoraTexto& rdp) { MontaRecibo(rdp, d, LeDadosEmpresa(), QDate::currentDate()); });
+}
+
+void TfrmContasReceber::btnEnviarEmailClick() {
+    if (!m_carregado) return;
+    if (!Confirma(QStringLiteral("Deseja enviar relatorio do agrupamento para o email do cliente?"))) return;
+    MostraAguarde(this, QStringLiteral("Enviando email! Aguarde..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    EnviaRelatorioAgrupamento(m_carregado->Cab.CodParc, dbleNomeCli->text(), m_carregado->Cab.Documento, PastaPrograma(), false);
+    EscondeAguarde();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmContasReceber::btnListarClick() {
+    TfrmFiltroCtReceb filtro(this);
+    filtro.exec();
 }

@@ -7,11 +7,16 @@
 #include "finance/registros/Documentos.h"
 #include "foundation/windows/untCadastroItens.h"
 
+#include <functional>
 #include <optional>
 
+namespace orv {
+class TImpressoraTexto;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class TDBZLookUpEdit;
 
 class TfrmContasReceber : public TfrmCadastroItens {
@@ -22,6 +27,8 @@ public:
 
     QStringList ListaAuditoria;
     QString TextoAlteracaoParcela;
+    bool IncluindoCredito = false;   // a customer credit is being entered or is open
+    bool BuscaPorDuplicata = false;  // the next document search matches instalment labels
 
     void btnIncluirClick() override;
     void btnAlterarClick() override;
@@ -36,6 +43,15 @@ public:
     void btnCancelarItemClick() override;
     void btnBaixarClick();
     void btnCancBaixaClick();
+    void btnIncluirCreditoClick();
+    void btnListarClick() override;
+    void spbOrigemClick();
+    void spbLocalizarFaturaClick();
+    void btnReciboClick();
+    void btnEnviarEmailClick();
+    // The document look-up over the typed document (or label) and customer: one document found is
+    // loaded, several are listed to choose from. True when a document was loaded.
+    bool LocalizaDocumento();
     // Reads the document the customer and document fields name; false (with a message) when absent.
     bool CarregaDocumentoTela();
     void AjustaBotoes();
@@ -46,7 +62,8 @@ public:
     QLineEdit *edtNPrest, *edtDuplicata, *edtValPrest, *edtDataVenc, *edtAcrescimo, *edtDesconto, *edtCodLocalPag,
         *edtEspecie, *edtValPagto, *edtDataPagto, *edtNossoNumero;
     QCheckBox *chbInativa, *chbBoletaChegou;
-    QPushButton *btnBaixar, *btnCancBaixa, *btnNossoNumero, *btnAlternar;
+    QPushButton *btnBaixar, *btnCancBaixa, *btnNossoNumero, *btnAlternar, *btnRecibo, *spbOrigem, *spbLocalizarFatura;
+    QToolButton *btnIncluirCredito, *btnEnviarEmail;
     QLabel *lblIncluirCredito, *lblAlterarValores;
 
 protected:
@@ -63,6 +80,9 @@ private:
     orv::financeiro::TItemDocumento ParcelaDaLinha() const;
     orv::financeiro::TDocumento DocumentoDaTela();
     void Recarrega();
+    // A credit's value is stored negative, whatever sign was typed.
+    void AjustaValorCredito();
+    void ImprimeTexto(const std::function<void(orv::TImpressoraTexto&)>& monta);
     std::optional<orv::financeiro::TDocumento> m_carregado;
     QString m_nossoNumeroLido;
 };

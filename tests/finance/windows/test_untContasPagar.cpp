@@ -3,10 +3,15 @@
 // dialog and the settlement cancelled; what a grouped instalment refuses.
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untContasPagar.h"
+#include "finance/windows/untFiltroCtPagar.h"
+#include "foundation/windows/untLista.h"
+#include "platform/ImpressoraTexto.h"
 #include "foundation/CadastroDados.h"
 #include "support/JanelaTeste.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -206,6 +211,115 @@ TEST_F(ContasPagarJanelaDb, ParcelaCarregadaAlteraValorEGrava) {
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
     EXPECT_EQ(ValorSQL("Select ValPrest From CtItPag Where CodFor = 5 And Documento = 'NF8' And NPrest = 1").toDouble(), 120.0)
         << dialogos.Textos().join("|").toStdString();
+}
+
+// F2 by bill number (one document loaded, several only listed), F1 the grouped instalments, and the
+// tax guide's bank looked up by its code.
+TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (6, 'DISTRIBUIDORA OESTE')");
+    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (41, 'BANRISUL')");
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'NF7', '2026-11-10', 50)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+               "values (5, 'NF7', 1, 'D-77', 50, '2026-12-10', 'AG2')");
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'AG2', '2026-11-20', 50)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+               "values (5, 'AG2', 1, 'AG2/A', 25, '2026-12-20', 'GRUPO')");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, DocGrupo) "
+               "values (5, 'AG2', 2, 'AG2/B', 25, '2027-01-20', 'GRUPO')");
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (6, 'NF8', '2026-11-10', 30)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+               "values (6, 'NF8', 1, 'AG2/B', 30, '2026-12-10')");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+
+    // the label is on two suppliers' documents: listed, nothing loaded
+    QTest::mouseClick(j->Botao("btnAlterar"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Controle<QLineEdit>(j, "dbleDocumento")->setFocus();
+    Digita("AG2/B");
+    int linhas = 0;
+    roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
+                   [&] {
+                       linhas = TRoteiro::Modal<TfrmLista>()->Dados()->rowCount();
+                       TRoteiro::Modal<TfrmLista>()->close();
+                   },
+                   "duplicatas");
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(j->cdsDetalhe->Linhas(), 0);
+
+    // with the supplier typed it is one: the document is loaded on that instalment
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Controle<QLineEdit>(j, "edtCodFor")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Digita("5");
+    Controle<QLineEdit>(j, "dbleDocumento")->setFocus();
+    Tecla(Qt::Key_F2);
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
+    EXPECT_EQ(j->cdsDetalhe->Valor("NPREST").toInt(), 2);
+    EXPECT_TRUE(Controle<QPushButton>(j, "spbOrigem")->isEnabled());
+
+    // F1: what the group replaced, and the group's own due dates
+    Tecla(Qt::Key_F1);
+    ASSERT_TRUE(visto);
+    const QString t = visto->TextoSimples();
+    EXPECT_TRUE(t.contains("RELACAO DE CONTAS A PAGAR AGRUPADAS - DOC. AG2"));
+    EXPECT_TRUE(t.contains("D-77"));
+    EXPECT_TRUE(t.contains("20/01/2027  25,00"));
+
+    // the guide's bank by its code
+    Controle<QTabWidget>(j, "pgcCadastro")->setCurrentIndex(1);
+    Controle<QLineEdit>(j, "edtBancoGNRE")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtBancoGNRE"));
+    Digita("41");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesBCO")->text(), "BANRISUL");
+    EXPECT_EQ(NomeFoco(), "edtAutenticacao");
+    j->grab().save("/tmp/registros/contas_pagar_gnre.png");
+    DefineVisualizador(nullptr);
+}
+
+// The listing filter: the status chosen selects, and a row chosen fills the search keys.
+TEST_F(ContasPagarJanelaDb, ListagemPeloFiltroPreencheADuplicataEscolhida) {
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'NF7', '2026-11-10', 80)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+               "values (5, 'NF7', 1, 'NF7/A', 40, '2026-12-10')");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, DataPagto, ValPagto) "
+               "values (5, 'NF7', 2, 'NF7/B', 40, '2027-01-10', '2026-12-01', 40)");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QTest::mouseClick(j->Botao("btnAlterar"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    QStringList dups;
+    roteiro.Quando<TfrmFiltroCtPagar>([&](TfrmFiltroCtPagar* f) {
+        EXPECT_EQ(f->windowTitle(), "Filtro listagem contas a pagar");
+        EXPECT_EQ(Controle<QComboBox>(f, "cbbStatus")->currentText(), "NÃO PAGOS");
+        f->grab().save("/tmp/registros/filtro_contas_pagar.png");
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("mseDataIni"));
+        Digita("01122026");
+        Controle<QLineEdit>(f, "edtValorIni")->setFocus();
+        Digita("10,5");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
+                   [&] {
+                       TfrmLista* l = TRoteiro::Modal<TfrmLista>();
+                       for (int r = 0; r < l->Dados()->rowCount(); ++r) dups << l->Dados()->data(l->Dados()->index(r, 3)).toString();
+                       Tecla(Qt::Key_Return);
+                   },
+                   "listagem");
+    QTest::mouseClick(j->Botao("btnListar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dups, QStringList{"NF7/A"});
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtCodFor")->text(), "5");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDocumento")->text(), "NF7");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
 }
 
 }  // namespace

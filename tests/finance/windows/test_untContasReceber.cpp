@@ -3,13 +3,18 @@
 // cancelled, and the refusals of a document whose instalments are gathered in a group.
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untContasReceber.h"
+#include "finance/windows/untFiltroCtReceb.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/untLista.h"
+#include "platform/ImpressoraTexto.h"
 #include "support/JanelaTeste.h"
 
 #include <QDir>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QComboBox>
 #include <QTableView>
+#include <QToolButton>
 
 using namespace orv;
 using namespace orvteste;
@@ -180,6 +185,150 @@ TEST_F(ContasReceberJanelaDb, DocumentoAgrupadoNaoSeAlteraNemSeExclui) {
     EXPECT_TRUE(dialogos.Perguntas.isEmpty());
     EXPECT_TRUE(ValorSQL("Select 1 From CtReceb Where CodCli = 1 And Documento = 'NF20'").isValid());
     EXPECT_EQ(ValorSQL("Select DocGrupo From CtItRec Where Documento = 'NF20'").toString(), "AG1");
+}
+
+// A credit typed by hand: the customer's next credit number, stored negative, and its voucher.
+TEST_F(ContasReceberJanelaDb, IncluiCreditoEImprimeComprovante) {
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'CRED00000004', '2026-11-10', -10)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Especie, DataPagto, ValPagto) "
+               "values (1, 'CRED00000004', 1, -10, '2026-11-10', 'CRÉDITO', '2026-11-12', -10)");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(j->btnIncluirCredito->isVisible());
+    QTest::mouseClick(j->btnIncluirCredito, Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    EXPECT_FALSE(j->dbleDocumento->isEnabled());
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(j->dbleDocumento->text(), "CRED00000005");
+    Em(j, "edtValorFat", "50");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(j->edtValorFat->text(), "-50,00");
+    Aperta(j, "btnIncluirItem");
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    EXPECT_EQ(j->edtEspecie->text(), "CRÉDITO");
+    EXPECT_FALSE(j->edtEspecie->isEnabled());
+    Em(j, "edtDataVenc", QDate::currentDate().addMonths(3).toString("ddMMyyyy"));
+    Em(j, "edtValPrest", "50");
+    Aperta(j, "btnConfirmarItem");
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where CodCli = 1 And Documento = 'CRED00000005'").toDouble(), -50);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where CodCli = 1 And Documento = 'CRED00000005'").toDouble(), -50);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Relato Like 'INCLUSÃO DE CRÉDITO%CRED00000005'").toInt(), 1);
+
+    // loaded again, the open credit prints its voucher
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "CRED00000005");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    EXPECT_TRUE(j->IncluindoCredito);
+    j->dbgDetalhe()->selectRow(0);
+    Aperta(j, "btnRecibo");
+    ASSERT_TRUE(visto);
+    const QString t = visto->TextoSimples();
+    EXPECT_TRUE(t.contains("COMPROVANTE DE DIREITO A CREDITO"));
+    EXPECT_TRUE(t.contains("Valor : R$ 50,00"));
+    DefineVisualizador(nullptr);
+}
+
+// Documents found by number over every customer, by instalment label (F2) and their origin (F1).
+TEST_F(ContasReceberJanelaDb, ListaDeDocumentosLocalizaPorDuplicataEOrigem) {
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'MARIA SOUZA')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (2, 'NF20', '2026-11-15', 40)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+               "values (2, 'NF20', 1, 'NF20/A', 20, '2026-12-10')");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+               "values (2, 'NF20', 2, 'NF20/B', 20, '2027-01-10')");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Em(j, "dbleDocumento", "NF20");
+    int linhas = 0;
+    roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
+                   [&] {
+                       TfrmLista* l = TRoteiro::Modal<TfrmLista>();
+                       linhas = l->Dados()->rowCount();
+                       l->grab().save("/tmp/registros/contas_receber_documentos.png");
+                       // the newest first: MARIA's
+                       Tecla(Qt::Key_Return);
+                   },
+                   "lista de documentos");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 2);
+    EXPECT_EQ(j->edtCodCli->text(), "2");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
+    EXPECT_TRUE(j->spbOrigem->isEnabled());
+
+    // F1 prints the document's own instalments
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    j->dbgDetalhe()->setFocus();
+    Tecla(Qt::Key_F1);
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(visto->TextoSimples().contains("RELACAO DE CONTAS A RECEBER AGRUPADAS - DOC. NF20"));
+    EXPECT_TRUE(visto->TextoSimples().contains("NF20/B"));
+
+    // F2: the label typed finds the document and the grid stops on that instalment
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Em(j, "edtCodCli", "2");
+    Em(j, "dbleDocumento", "NF20/B");
+    EXPECT_TRUE(j->spbLocalizarFatura->isEnabled());
+    Tecla(Qt::Key_F2);
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
+    EXPECT_EQ(j->cdsDetalhe->Valor("DUPLICATA").toString(), "NF20/B");
+    EXPECT_FALSE(j->BuscaPorDuplicata);
+
+    // a number of a cancelled order says so
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data, Cancelado) values (777, 1, '2026-11-01', 'S')");
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Em(j, "dbleDocumento", "777");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().value(0), "O financeiro corresponde a um pedido de venda cancelado!");
+    DefineVisualizador(nullptr);
+}
+
+TEST_F(ContasReceberJanelaDb, ListagemPeloFiltro) {
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-01', ValPagto = 80 Where Documento = 'AG1'");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    int linhas = -1;
+    QStringList docs, rotulos;
+    QString titulo;
+    roteiro.Quando<TfrmFiltroCtReceb>([&](TfrmFiltroCtReceb* f) {
+        EXPECT_EQ(f->windowTitle(), "Filtro listagem contas a receber");
+        EXPECT_EQ(NomeFoco(), "mseCodCli");
+        EXPECT_EQ(Controle<QComboBox>(f, "cbbStatus")->currentText(), "NÃO PAGOS");
+        EXPECT_EQ(Controle<QComboBox>(f, "cbbImprimePV")->currentText(), "Ambos");
+        f->grab().save("/tmp/registros/filtro_contas_receber.png");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "JOSE DA SILVA");
+        Controle<QComboBox>(f, "cbbStatus")->setCurrentIndex(1);   // PAGOS
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
+                   [&] {
+                       TfrmLista* l = TRoteiro::Modal<TfrmLista>();
+                       titulo = l->windowTitle();
+                       rotulos = l->RotulosCampos;
+                       linhas = l->Dados()->rowCount();
+                       for (int r = 0; r < linhas; ++r) docs << l->Dados()->data(l->Dados()->index(r, 2)).toString();
+                       l->close();
+                   },
+                   "listagem");
+    QTest::mouseClick(j->Botao("btnListar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(titulo, "Listagem de contas a receber");
+    EXPECT_EQ(rotulos.value(1), "Nome cliente");
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(docs, QStringList{"AG1"});
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
 }
 
 }  // namespace
