@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/Dialogos.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -68,7 +69,7 @@ TfrmTransportadoras::TfrmTransportadoras(QWidget* parent) : TfrmCadastroParceiro
     ui->cbbUF->setCurrentIndex(-1);
     connect(ui->btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
     // Leaving the CNPJ tests its check digits; the warning does not block Confirmar.
-    ui->mseCNPJTrans->installEventFilter(this);
+    VerificaDigitosAoSair(ui->mseCNPJTrans, TDigitosDoc::CNPJ);
     auto* cidade = ui->dbleDescCidade;
     cidade->setTableName(QStringLiteral("Cidades"));
     cidade->setLookUpField(QStringLiteral("DescCidade"));
@@ -211,10 +212,6 @@ void TfrmTransportadoras::btnConsultaCNPJClick() {
 }
 
 bool TfrmTransportadoras::eventFilter(QObject* o, QEvent* e) {
-    if (o == ui->mseCNPJTrans && e->type() == QEvent::FocusOut && ui->mseCNPJTrans->isEnabled()) {
-        const QString d = DigitosOuNulo(ui->mseCNPJTrans->text()).toString();
-        if (!d.isEmpty()) ValidaCNPJ(d, true);
-    }
     if (Enter(e) && o == ui->mseCodCidade && !ui->mseCodCidade->text().trimmed().isEmpty()) {
         MostraCidade();
         if (!ui->dbleDescCidade->text().isEmpty()) ui->mseCepTrans->setFocus();

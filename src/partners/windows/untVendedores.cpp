@@ -4,6 +4,7 @@
 #include "foundation/BiblioDigitos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -78,8 +79,9 @@ TfrmVendedores::TfrmVendedores(QWidget* parent) : TfrmCadastroParceiro(parent), 
             if (!c->text().trimmed().isEmpty() && TentaLerValor(c->text().trimmed(), v)) c->setText(FormataFloat(QStringLiteral("#0.00"), v));
         });
     }
-    ui->mseCNPJVen->installEventFilter(this);
-    ui->mseCPFVen->installEventFilter(this);
+    // The check digits warn when the field is left; they do not block Confirmar.
+    VerificaDigitosAoSair(ui->mseCNPJVen, TDigitosDoc::CNPJ);
+    VerificaDigitosAoSair(ui->mseCPFVen, TDigitosDoc::CPF);
     auto* uf = ui->dbleDesUF;
     uf->setTableName(QStringLiteral("UF"));
     uf->setLookUpField(QStringLiteral("DesUF"));
@@ -294,19 +296,6 @@ void TfrmVendedores::CarregaDesempenhoVendedor() {
 }
 
 bool TfrmVendedores::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && (o == ui->mseCNPJVen || o == ui->mseCPFVen) && static_cast<QWidget*>(o)->isEnabled()) {
-        // The check digits warn when the field is left; they do not block Confirmar.
-        const QString d = DigitosOuNulo(static_cast<QLineEdit*>(o)->text()).toString();
-        if (!d.isEmpty()) {
-            if (o == ui->mseCNPJVen) ValidaCNPJ(d, true);
-            else
-                try {
-                    ValidaCPF(d);
-                } catch (const EOrvalis& erro) {
-                    MostraErro(erro.Mensagem());
-                }
-        }
-    }
     if (Enter(e) && o == ui->mseCodUF && !ui->mseCodUF->text().trimmed().isEmpty()) {
         const QVariant d = ValorSQL(QStringLiteral("Select DesUF From UF Where CodUF = :p"), {ui->mseCodUF->text().trimmed().toUpper()});
         if (d.isValid()) {
