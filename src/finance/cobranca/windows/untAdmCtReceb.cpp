@@ -21,12 +21,14 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -166,8 +168,23 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
         g->verticalHeader()->setDefaultSectionSize(20);
         g->verticalHeader()->hide();
     }
-    const int larguras[] = {17, 91, 32, 110, 65, 70, 58, 56, 58, 66, 334, 51, 80, 60};
+    const int larguras[] = {20, 91, 40, 100, 78, 80, 72, 72, 80, 78, 280, 51, 90, 60};
     for (int i = 0; i < 14; ++i) ui->dbgCtReceb->setColumnWidth(i, larguras[i]);
+    const int largReg[] = {100, 100, 91, 40, 100, 78, 80, 72, 72, 280, 51, 90, 60};
+    for (int i = 0; i < 13; ++i) ui->dbgReg->setColumnWidth(i, largReg[i]);
+    // The legend goes on a line of its own, above the buttons: the bottom row then fits 1366 pixels.
+    auto* legenda = new QHBoxLayout;
+    for (QLabel* l : {ui->shpJaBaixado, ui->lblJaBaixado, ui->shpNaoLocalizado, ui->lblNaoLocalizado, ui->shpDiferenca, ui->lblDiferenca}) {
+        ui->layRodape->removeWidget(l);
+        legenda->addWidget(l);
+    }
+    legenda->addStretch();
+    ui->layPrincipal->insertLayout(ui->layPrincipal->indexOf(ui->pgcTitulos) + 1, legenda);
+    for (QLineEdit* e : {ui->mseDataVencIni, ui->mseDataVencFin, ui->mseDataEmiIni, ui->mseDataEmiFin, ui->mseDataRemessaIni,
+                         ui->mseDataRemessaFin, ui->mseVlrFatIni, ui->mseVlrFatFin, ui->mseInadiplenciaIni, ui->mseInadiplenciaFin})
+        e->setMinimumWidth(90);
+    ui->mseCodCli->setMinimumWidth(55);
+    ui->dbleNomeCli->setMinimumWidth(220);
     ui->pgcTitulos->setTabVisible(1, false);
     ui->pgcTitulos->setCurrentIndex(0);
     ui->chbSemFinalizadora->setVisible(false);
@@ -515,7 +532,8 @@ bool TfrmAdmCtReceb::DialogoBaixa(int& codUC, int& codConta) {
                                       "Where G.Tipo = 'C' And C.CodConta > 0 And C.CodConta = ?")))
                 MostraAviso(QStringLiteral("Conta não encontrada!"));
         });
-        edtCodUC->setFocus();
+        // The dialog focuses its first button when shown: the cost unit takes it right after.
+        QTimer::singleShot(0, edtCodUC, [edtCodUC] { edtCodUC->setFocus(); });
         if (d->exec() != QDialog::Accepted) return false;
         if (edtCodUC->text().trimmed().isEmpty() || edtCodConta->text().trimmed().isEmpty() || dbleConta->text().isEmpty()) {
             MostraErro(QStringLiteral("Unidade de custo e conta devem ser informados!"));

@@ -30,6 +30,12 @@ protected:
         ASSERT_TRUE(EsperaFoco(nome));
         Tecla(Qt::Key_Space);
     }
+    // "&Confirmar" reached from the keyboard (Alt+C opens the main window's menu first).
+    static void Confirma(TfrmDinamico* d) {
+        d->btnDinamicoConfirmar->setFocus();
+        EXPECT_TRUE(EsperaFoco("btnConfirmar"));
+        Tecla(Qt::Key_Space);
+    }
     static QString Celula(QTableView* g, int l, int c) { return g->model()->index(l, c).data().toString(); }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
@@ -76,21 +82,29 @@ TEST_F(AdmCtRecebJanelaDb, FiltraMarcaEBaixaPeloTeclado) {
     j->grab().save("/tmp/admctreceb_titulos.png");
 
     // The cost unit and the account asked in the dialog; the first OK without an account is refused.
-    roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) {
-        ASSERT_TRUE(EsperaFoco("edtCodUC"));
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        if (!EsperaFoco("edtCodUC")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
         Digita("1");
         Tecla(Qt::Key_Return);
-        Tecla(Qt::Key_C, Qt::AltModifier);
+        Confirma(d);
     });
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
-        ASSERT_TRUE(EsperaFoco("edtCodUC"));
+        if (!EsperaFoco("edtCodUC")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
         Digita("1");
         Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("edtCodConta"));
+        EXPECT_TRUE(EsperaFoco("edtCodConta"));
         Digita("10");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(d->findChild<QLineEdit*>("dbleConta")->text(), "VENDAS");
-        Tecla(Qt::Key_C, Qt::AltModifier);
+        Confirma(d);
     });
     Aperta(j, "btnBaixar");
     EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
@@ -118,7 +132,11 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     ASSERT_NE(j, nullptr);
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         d->findChild<QPushButton*>("btnArquivo")->setFocus();
-        ASSERT_TRUE(EsperaFoco("btnArquivo"));
+        if (!EsperaFoco("btnArquivo")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
         Tecla(Qt::Key_Space);
     }, "conta e arquivo");
     roteiro.Quando<QFileDialog>([arq](QFileDialog* d) {
@@ -142,8 +160,9 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     EXPECT_FALSE(Controle<QPushButton>(j, "btnBoletos")->isEnabled());
     EXPECT_EQ(Celula(g, 1, 6), "10,00");   // paid 10,00 above the value
     EXPECT_EQ(Celula(g, 2, 14), "Não localizado");
+    j->activateWindow();
     g->setFocus();
-    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
     Controle<QCheckBox>(j, "chbTodos")->click();   // marks every row that can be settled
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
     g->selectRow(2);
@@ -151,13 +170,17 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
     j->grab().save("/tmp/admctreceb_retorno.png");
 
-    roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) {
-        ASSERT_TRUE(EsperaFoco("edtCodUC"));
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        if (!EsperaFoco("edtCodUC")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
         Digita("1");
         Tecla(Qt::Key_Return);
         Digita("10");
         Tecla(Qt::Key_Return);
-        Tecla(Qt::Key_C, Qt::AltModifier);
+        Confirma(d);
     });
     Aperta(j, "btnBaixar");
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
