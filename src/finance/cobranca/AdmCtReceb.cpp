@@ -10,6 +10,8 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 
+#include <algorithm>
+
 namespace orv::cobranca {
 
 namespace {
@@ -27,6 +29,9 @@ QString RelatoAuditoria(const QString& inicio, const TLinhaAdm& l) {
 
 }  // namespace
 
+// The documents come in (issue date, document, customer) order straight from their index, so the
+// first rows arrive without sorting the whole selection; the left joins keep CTRECEB the driving
+// stream. Each document's instalments are put in number order here (OrdenaParcelas).
 TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     TConsultaAdm r;
     QStringList w;
@@ -74,10 +79,10 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
                 "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
                 "  c.NossoNumero\n"
                 "From CtReceb a\n"
-                "Inner Join Clientes b On b.CodCli = a.CodCli\n"
-                "Inner Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
-                "Where %1\n"
-                "order by a.DataEmi, a.Documento, c.NPrest")
+                "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
+                "Left Join Clientes b On b.CodCli = a.CodCli\n"
+                "Where c.NPrest is not null and %1\n"
+                "order by a.DataEmi, a.Documento, a.CodCli")
                 .arg(w.join(QStringLiteral("\n")));
     return r;
 }
@@ -105,12 +110,21 @@ QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int lim
         l.Inativa = q.Texto(12);
         l.Inadimplencia = q.Inteiro(13);
         l.NossoNumero = q.Texto(14).trimmed();
-        r << l;
-        if (limite > 0 && r.size() >= limite) {
+        // A screenful ends with its last document whole.
+        if (limite > 0 && r.size() >= limite &&
+            (l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
             q.Fecha();
             break;
         }
+        r << l;
     }
+    // Instalments in number order within their document; documents keep the order they came in.
+    std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
+        if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
+        if (a.Documento != b.Documento) return a.Documento < b.Documento;
+        if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
+        return a.NPrest < b.NPrest;
+    });
     return r;
 }
 

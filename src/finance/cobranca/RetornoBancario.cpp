@@ -120,12 +120,15 @@ QHash<QString, QVector<TCandidata>> Candidatas(const QStringList& chaves, bool p
             marcas << QStringLiteral("?");
             valores << k;
         }
-        TLeituraSQL q(QStringLiteral("Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc,\n"
+        TLeituraSQL q(QStringLiteral("Select c.CodCli, b.NomeCli, c.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc,\n"
                                      "  a.DataEmi, c.Acrescimo, c.Desconto, c.ValPagto, c.DataPagto, c.Inativa,\n"
                                      "  Current_Date - c.DataVenc, c.DocGrupo, c.NossoNumero\n"
+                                     // Left joins keep the instalments' index on the identifier as the
+                                     // driving stream: with inner joins a shop of few customers made
+                                     // the optimizer start from CLIENTES and read every instalment.
                                      "From CtItRec c\n"
-                                     "Inner Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
-                                     "Inner Join Clientes b On b.CodCli = c.CodCli\n"
+                                     "Left Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
+                                     "Left Join Clientes b On b.CodCli = c.CodCli\n"
                                      "Where %1 in (%2)")
                           .arg(coluna, marcas.join(QStringLiteral(", "))),
                       valores, db);

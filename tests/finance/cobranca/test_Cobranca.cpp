@@ -44,7 +44,7 @@ TEST(FiltroAdm, CondicoesEValoresLigados) {
         QVariantList valores;
     };
     const TCaso casos[] = {
-        {"sem filtro", [](TFiltroAdm&) {}, {base + "and c.Inativa <> 'S'\nand c.ValPrest > 0", "order by a.DataEmi, a.Documento, c.NPrest"},
+        {"sem filtro", [](TFiltroAdm&) {}, {base + "and c.Inativa <> 'S'\nand c.ValPrest > 0", "order by a.DataEmi, a.Documento, a.CodCli"},
          {"Carta", "BoletaChegou", "CodFinal", "?"}, {}},
         {"inativas e créditos", [](TFiltroAdm& f) { f.MostrarInativas = f.SomenteCreditos = true; },
          {"and c.Inativa = 'S'\nand a.Documento like 'CRED%' and c.ValPrest < 0"}, {"c.ValPrest > 0"}, {}},
