@@ -1,0 +1,223 @@
+#include "finance/cobranca/AdmCtReceb.h"
+
+#include "finance/LancamentosUC.h"
+#include "finance/registros/Registros.h"
+#include "foundation/Auditoria.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "foundation/BiblioTexto.h"
+#include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+
+#include <algorithm>
+
+namespace orv::cobranca {
+
+namespace {
+
+void CondSimNao(QStringList& w, TSimNao v, const QString& coluna, const QString& sim, const QString& nao) {
+    if (v == TSimNao::Sim) w << QStringLiteral("and (c.%1 = %2)").arg(coluna, sim);
+    if (v == TSimNao::Nao) w << QStringLiteral("and (c.%1 = %2 or c.%1 is null)").arg(coluna, nao);
+}
+
+QString Chave(const TLinhaAdm& l) { return financeiro::NomeParcela(l.Duplicata, l.Documento, l.NPrest); }
+
+QString RelatoAuditoria(const QString& inicio, const TLinhaAdm& l) {
+    return QStringLiteral("%1Cliente %2\rDocumento: %3\rParcela: %4").arg(inicio).arg(l.CodCli).arg(l.Documento).arg(l.NPrest);
+}
+
+}  // namespace
+
+// The documents come in (issue date, document, customer) order straight from their index, so the
+// first rows arrive without sorting the whole selection; the left joins keep CTRECEB the driving
+// stream. Each document's instalments are put in number order here (OrdenaParcelas).
+TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
+    TConsultaAdm r;
+    QStringList w;
+    w << QStringLiteral("(c.DocGrupo is Null or c.DocGrupo = '' or c.DocGrupo = 'GRUPO')")
+      << QStringLiteral("and c.Datapagto is Null");
+    w << (f.MostrarInativas ? QStringLiteral("and c.Inativa = 'S'") : QStringLiteral("and c.Inativa <> 'S'"));
+    w << (f.SomenteCreditos ? QStringLiteral("and a.Documento like 'CRED%' and c.ValPrest < 0")
+                            : QStringLiteral("and c.ValPrest > 0"));
+    CondSimNao(w, f.Carta1, QStringLiteral("Carta1"), QStringLiteral("'S'"), QStringLiteral("'N'"));
+    CondSimNao(w, f.Carta2, QStringLiteral("Carta2"), QStringLiteral("'S'"), QStringLiteral("'N'"));
+    CondSimNao(w, f.Carta3, QStringLiteral("Carta3"), QStringLiteral("'S'"), QStringLiteral("'N'"));
+    CondSimNao(w, f.BoletoEmitido, QStringLiteral("BoletaChegou"), QStringLiteral("'S'"), QStringLiteral("'N'"));
+    CondSimNao(w, f.FezRemessa, QStringLiteral("FezRemessa"), QStringLiteral("1"), QStringLiteral("0"));
+    auto cond = [&](const QString& texto, const QVariant& v) {
+        w << texto;
+        r.Valores << v;
+    };
+    if (f.BcoRemessa) cond(QStringLiteral("and c.BcoRemessa = ?"), *f.BcoRemessa);
+    if (f.CodCli) cond(QStringLiteral("and a.CodCli = ?"), *f.CodCli);
+    if (!f.Finalizadoras.isEmpty()) {
+        QStringList marcas;
+        for (int cod : f.Finalizadoras) {
+            marcas << QStringLiteral("?");
+            r.Valores << cod;
+        }
+        const QString em = QStringLiteral("a.CodFinal in (%1)").arg(marcas.join(QStringLiteral(", ")));
+        w << (f.SemFinalizadora ? QStringLiteral("and (%1 or a.CodFinal is Null)").arg(em) : QStringLiteral("and ") + em);
+    }
+    if (f.DataEmiIni.isValid()) cond(QStringLiteral("and a.DataEmi >= ?"), f.DataEmiIni);
+    if (f.DataEmiFin.isValid()) cond(QStringLiteral("and a.DataEmi <= ?"), f.DataEmiFin);
+    // The remittance date is a timestamp: the end day counts whole.
+    if (f.DataRemessaIni.isValid()) cond(QStringLiteral("and c.DataRemessa >= ?"), QDateTime(f.DataRemessaIni, QTime(0, 0)));
+    if (f.DataRemessaFin.isValid())
+        cond(QStringLiteral("and c.DataRemessa < ?"), QDateTime(f.DataRemessaFin.addDays(1), QTime(0, 0)));
+    if (f.DataVencIni.isValid()) cond(QStringLiteral("and c.DataVenc >= ?"), f.DataVencIni);
+    if (f.DataVencFin.isValid()) cond(QStringLiteral("and c.DataVenc <= ?"), f.DataVencFin);
+    if (f.ValPrestIni) cond(QStringLiteral("and c.ValPrest >= ?"), *f.ValPrestIni);
+    if (f.ValPrestFin) cond(QStringLiteral("and c.ValPrest <= ?"), *f.ValPrestFin);
+    // n days overdue or more: due on hoje − n or before.
+    if (f.InadimplenciaIni) cond(QStringLiteral("and c.DataVenc <= ?"), hoje.addDays(-*f.InadimplenciaIni));
+    if (f.InadimplenciaFin) cond(QStringLiteral("and c.DataVenc >= ?"), hoje.addDays(-*f.InadimplenciaFin));
+
+    r.Sql = QStringLiteral(
+                "Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
+                "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
+                "  c.NossoNumero\n"
+                "From CtReceb a\n"
+                "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
+                "Left Join Clientes b On b.CodCli = a.CodCli\n"
+                "Where c.NPrest is not null and %1\n"
+                "order by a.DataEmi, a.Documento, a.CodCli")
+                .arg(w.join(QStringLiteral("\n")));
+    return r;
+}
+
+double ValorLiquido(const TLinhaAdm& l) { return Arredonda(l.ValPrest - l.Desconto + l.Acrescimo, 4); }
+
+QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite, QSqlDatabase db) {
+    const TConsultaAdm c = MontaFiltroAdm(f, hoje);
+    TLeituraSQL q(c.Sql, c.Valores, db);
+    QVector<TLinhaAdm> r;
+    while (q.Proxima()) {
+        TLinhaAdm l;
+        l.CodCli = q.Inteiro(0);
+        l.NomeCli = q.Texto(1);
+        l.Documento = q.Texto(2);
+        l.NPrest = q.Inteiro(3);
+        l.Duplicata = q.Texto(4);
+        l.ValPrest = q.Real(5);
+        l.DataVenc = q.Data(6);
+        l.DataEmi = q.Data(7);
+        l.Acrescimo = q.Real(8);
+        l.Desconto = q.Real(9);
+        l.ValPagto = q.Real(10);
+        l.DataPagto = q.Data(11);
+        l.Inativa = q.Texto(12);
+        l.Inadimplencia = q.Inteiro(13);
+        l.NossoNumero = q.Texto(14).trimmed();
+        // A screenful ends with its last document whole.
+        if (limite > 0 && r.size() >= limite &&
+            (l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
+            q.Fecha();
+            break;
+        }
+        r << l;
+    }
+    // Instalments in number order within their document; documents keep the order they came in.
+    std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
+        if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
+        if (a.Documento != b.Documento) return a.Documento < b.Documento;
+        if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
+        return a.NPrest < b.NPrest;
+    });
+    return r;
+}
+
+QString HistoricoBaixaAdm(const TLinhaAdm& l) {
+    return QStringLiteral("BAIXA ADM.CT.RECEB.-CLI: %1 - DOC: %2").arg(l.NomeCli.left(10), l.Documento);
+}
+
+void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, const QDate& data, QSqlDatabase db) {
+    if (marcadas.isEmpty()) throw EOrvalis(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
+    if (codUC < 0 || codConta == 0) throw EOrvalis(QStringLiteral("Unidade de custo e conta devem ser informados!"));
+    RepeteEmConflito(db, [&] {
+        financeiro::TLancadorUC lancador(db);
+        lancador.Reserva({codUC});
+        for (const TLinhaAdm& l : marcadas) {
+            const double v = ValorLiquido(l);
+            const int codLanc = lancador.Lanca({codUC, data, codConta, HistoricoBaixaAdm(l), v});
+            // Still open, in no group and of the value, discount and surcharge the list showed:
+            // another workstation's settlement of the same row leaves nothing to update here.
+            QSqlQuery u = ExecutaSQL(
+                QStringLiteral("Update CtItRec set ValPagto = ?, DataPagto = ?, CodUC = ?, CodLanc = ?\n"
+                               "Where CodCli = ? And Documento = ? And NPrest = ? And ValPrest = ?\n"
+                               "And Coalesce(Desconto, 0) = ? And Coalesce(Acrescimo, 0) = ? And ") +
+                    kCondAberta,
+                {v, data, codUC, codLanc, l.CodCli, l.Documento, l.NPrest, l.ValPrest, l.Desconto, l.Acrescimo}, db);
+            if (u.numRowsAffected() != 1) throw EOrvalis(financeiro::MsgParcelaAlterada(Chave(l)));
+            GravaAuditoria(UsuarioAtual, kModuloAdm, RelatoAuditoria(QStringLiteral("Baixa : "), l), db);
+        }
+        lancador.Conclui();
+    });
+}
+
+void InativaMarcadas(const QVector<TLinhaAdm>& marcadas, QSqlDatabase db) {
+    if (marcadas.isEmpty()) throw EOrvalis(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
+    RepeteEmConflito(db, [&] {
+        for (const TLinhaAdm& l : marcadas) {
+            QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec set Inativa = 'S'\n"
+                                                    "Where CodCli = ? And Documento = ? And NPrest = ? And Inativa <> 'S' And ") +
+                                         kCondAberta,
+                                     {l.CodCli, l.Documento, l.NPrest}, db);
+            if (u.numRowsAffected() != 1) throw EOrvalis(financeiro::MsgParcelaAlterada(Chave(l)));
+            GravaAuditoria(UsuarioAtual, kModuloAdm, RelatoAuditoria(QStringLiteral("Inativacao : "), l), db);
+        }
+    });
+}
+
+void ImprimeRelacaoTitulos(TImpressoraTexto& rdp, const QVector<TLinhaRelacao>& linhas, bool ocorrencia,
+                           const QDateTime& agora) {
+    const QString titulo = QStringLiteral("Relação de Títulos");
+    rdp.Config.TamanhoQteColunas = 96;
+    rdp.Config.TamanhoQteLinhas = 66;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
+    rdp.Config.Acentuacao = TAcentuacao::SemAcento;
+    rdp.Config.TitulodoRelatorio = titulo;
+    rdp.Config.Preview = true;
+    rdp.Abre();
+    int linha = 1, pagina = 1;
+    auto cabecalho = [&] {
+        linha = 1;
+        const QString data = agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        rdp.Imprime(linha, 1, QStringLiteral("ORVALIS VERSAO 6"));
+        rdp.Imprime(linha++, 96 - data.size(), data);
+        const QString pag = QStringLiteral("pagina : %1").arg(pagina);
+        rdp.Imprime(linha, (96 - titulo.size()) / 2, RemoveAcentos(titulo));
+        rdp.Imprime(linha++, 96 - pag.size(), pag);
+        rdp.Imprime(linha++, 1, QString(96, QLatin1Char('-')));
+        rdp.Imprime(linha, 1, QStringLiteral("Documento"));
+        rdp.Imprime(linha, 15, QStringLiteral("Duplicata"));
+        rdp.Imprime(linha, 30, QStringLiteral("Cliente"));
+        rdp.Imprime(linha, 57, QStringLiteral("Vencimento"));
+        rdp.Imprime(linha, 70, QStringLiteral("      Valor"));
+        if (ocorrencia) rdp.Imprime(linha, 84, QStringLiteral("OCORRENCIA"));
+        ++linha;
+    };
+    cabecalho();
+    double total = 0;
+    for (const TLinhaRelacao& l : linhas) {
+        if (linha > 61) {
+            rdp.NovaPagina();
+            ++pagina;
+            cabecalho();
+        }
+        rdp.Imprime(linha, 1, RemoveAcentos(l.Documento));
+        rdp.Imprime(linha, 15, RemoveAcentos(l.Duplicata));
+        rdp.Imprime(linha, 30, RemoveAcentos(l.NomeCli.left(25)));
+        rdp.Imprime(linha, 57, l.DataVenc.toString(QStringLiteral("dd/MM/yyyy")));
+        rdp.ImprimeValor(linha, 70, QStringLiteral("######0.00"), l.Valor);
+        if (ocorrencia) rdp.Imprime(linha, 84, l.Ocorrencia);
+        total = Arredonda(total + l.Valor, 4);
+        ++linha;
+    }
+    ++linha;
+    rdp.Imprime(linha++, 1, QStringLiteral("Qtd Titulos : %1").arg(linhas.size()));
+    rdp.Imprime(linha, 1, QStringLiteral("Total.......: ") + FormataFloat(QStringLiteral("######0.00"), total));
+}
+
+}  // namespace orv::cobranca

@@ -1,0 +1,740 @@
+#include "finance/cobranca/AdmCtReceb.h"
+#include "finance/cobranca/EmissaoBoletos.h"
+#include "finance/cobranca/RetornoBancario.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "foundation/Sessao.h"
+#include "support/BancoTeste.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QThread>
+#include <QtCore/qtestsupport_core.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace orv;
+using namespace orv::cobranca;
+
+namespace {
+
+QString Erro(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EOrvalis& e) {
+        return e.Mensagem();
+    }
+    return {};
+}
+
+const QDate kHoje(2026, 12, 17);
+
+// ---- The filter, pure -----------------------------------------------------------------------------
+
+TEST(FiltroAdm, CondicoesEValoresLigados) {
+    const QString base = "(c.DocGrupo is Null or c.DocGrupo = '' or c.DocGrupo = 'GRUPO')\nand c.Datapagto is Null\n";
+    struct TCaso {
+        const char* nome;
+        std::function<void(TFiltroAdm&)> prepara;
+        QStringList contem, naoContem;
+        QVariantList valores;
+    };
+    const TCaso casos[] = {
+        {"sem filtro", [](TFiltroAdm&) {}, {base + "and c.Inativa <> 'S'\nand c.ValPrest > 0", "order by a.DataEmi, a.Documento, a.CodCli"},
+         {"Carta", "BoletaChegou", "CodFinal", "?"}, {}},
+        {"inativas e créditos", [](TFiltroAdm& f) { f.MostrarInativas = f.SomenteCreditos = true; },
+         {"and c.Inativa = 'S'\nand a.Documento like 'CRED%' and c.ValPrest < 0"}, {"c.ValPrest > 0"}, {}},
+        {"cartas, boleto e remessa",
+         [](TFiltroAdm& f) {
+             f.Carta1 = TSimNao::Sim;
+             f.Carta2 = TSimNao::Nao;
+             f.BoletoEmitido = TSimNao::Nao;
+             f.FezRemessa = TSimNao::Sim;
+         },
+         {"and (c.Carta1 = 'S')", "and (c.Carta2 = 'N' or c.Carta2 is null)", "and (c.BoletaChegou = 'N' or c.BoletaChegou is null)",
+          "and (c.FezRemessa = 1)"},
+         {"Carta3"}, {}},
+        {"remessa não feita", [](TFiltroAdm& f) { f.FezRemessa = TSimNao::Nao; }, {"and (c.FezRemessa = 0 or c.FezRemessa is null)"}, {}, {}},
+        {"cliente e banco ligados, nunca colados",
+         [](TFiltroAdm& f) {
+             f.BcoRemessa = 3;
+             f.CodCli = 77;
+         },
+         {"and c.BcoRemessa = ?\nand a.CodCli = ?"}, {"77"}, {3, 77}},
+        {"finalizadoras", [](TFiltroAdm& f) { f.Finalizadoras = {1, 5}; }, {"and a.CodFinal in (?, ?)"}, {"is Null)"}, {1, 5}},
+        {"finalizadoras e sem finalizadora",
+         [](TFiltroAdm& f) {
+             f.Finalizadoras = {2};
+             f.SemFinalizadora = true;
+         },
+         {"and (a.CodFinal in (?) or a.CodFinal is Null)"}, {}, {2}},
+        {"sem finalizadora sozinho não filtra", [](TFiltroAdm& f) { f.SemFinalizadora = true; }, {}, {"CodFinal"}, {}},
+        {"datas e valores",
+         [](TFiltroAdm& f) {
+             f.DataEmiIni = QDate(2026, 1, 1);
+             f.DataVencFin = QDate(2026, 12, 31);
+             f.ValPrestIni = 10.5;
+             f.DataRemessaFin = QDate(2026, 12, 1);
+         },
+         {"and a.DataEmi >= ?", "and c.DataRemessa < ?", "and c.DataVenc <= ?", "and c.ValPrest >= ?"}, {"a.DataEmi <="},
+         {QDate(2026, 1, 1), QDateTime(QDate(2026, 12, 2), QTime(0, 0)), QDate(2026, 12, 31), 10.5}},
+        {"dias de atraso viram datas de vencimento",
+         [](TFiltroAdm& f) {
+             f.InadimplenciaIni = 30;
+             f.InadimplenciaFin = 60;
+         },
+         {"and c.DataVenc <= ?\nand c.DataVenc >= ?"}, {"Current_Timestamp - DataVenc  >="}, {kHoje.addDays(-30), kHoje.addDays(-60)}},
+    };
+    for (const TCaso& c : casos) {
+        TFiltroAdm f;
+        c.prepara(f);
+        const TConsultaAdm r = MontaFiltroAdm(f, kHoje);
+        for (const QString& s : c.contem) EXPECT_TRUE(r.Sql.contains(s)) << c.nome << ": falta " << s.toStdString() << "\n" << r.Sql.toStdString();
+        for (const QString& s : c.naoContem) EXPECT_FALSE(r.Sql.contains(s)) << c.nome << ": sobra " << s.toStdString();
+        EXPECT_EQ(r.Valores, c.valores) << c.nome;
+        EXPECT_EQ(r.Sql.count('?'), r.Valores.size()) << c.nome;
+    }
+}
+
+TEST(RelacaoTitulos, CinquentaESeteLinhasPorPagina) {
+    QVector<TLinhaRelacao> linhas;
+    for (int i = 1; i <= 58; ++i) linhas.append({QString::number(i), "D/" + QString::number(i), "JOSÉ DA SILVA COM NOME COMPRIDO", "", kHoje, 1234.5});
+    TImpressoraTexto rdp;
+    ImprimeRelacaoTitulos(rdp, linhas, false, QDateTime(kHoje, QTime(9, 30)));
+    rdp.Fecha();
+    const auto doc = rdp.Documento();
+    ASSERT_EQ(doc->QuantidadePaginas(), 2);
+    const QStringList p1 = doc->LinhasPagina(0), p2 = doc->LinhasPagina(1);
+    EXPECT_TRUE(p1[0].startsWith("ORVALIS VERSAO 6"));
+    EXPECT_EQ(p1[0].trimmed().right(19), "17/12/2026 09:30:00");
+    EXPECT_TRUE(p1[1].contains("Relacao de Titulos"));
+    EXPECT_TRUE(p1[1].trimmed().endsWith("pagina : 1"));
+    EXPECT_EQ(p1[3].left(20), "Documento     Duplic");
+    EXPECT_EQ(p1[60].left(70).trimmed(), "57            D/57           JOSE DA SILVA COM NOME CO  17/12/2026");
+    EXPECT_EQ(p1[60].mid(69, 10), "   1234,50");
+    EXPECT_TRUE(p2[1].trimmed().endsWith("pagina : 2"));
+    EXPECT_TRUE(p2[4].startsWith("58 "));
+    EXPECT_TRUE(p2[6].startsWith("Qtd Titulos : 58"));
+    EXPECT_TRUE(p2[7].startsWith("Total.......: 71601,00"));
+}
+
+// ---- Return file reading, pure ------------------------------------------------------------------
+
+// A small positional layout: "1" at 1, own number 2-11, occurrence 12-13, date 14-19, title value
+// 20-32, paid value 33-45.
+TLayoutRetorno Layout() {
+    TLayoutRetorno l;
+    l.CodConta = 3;
+    l.Banco = 237;
+    l.IdTipo = 1;
+    l.IdPos = 1;
+    l.IdTam = 1;
+    l.IdConteudo = "1";
+    l.DocPos = 2;
+    l.DocTam = 10;
+    l.OcPos = 12;
+    l.OcTam = 2;
+    l.DtPos = 14;
+    l.DtTam = 6;
+    l.VlrPos = 20;
+    l.VlrTam = 13;
+    l.PgtPos = 33;
+    l.PgtTam = 13;
+    l.CodBaixa = "06;17";
+    l.CodRegistro = "02";
+    l.CodRejeicao = "03";
+    return l;
+}
+
+QByteArray Detalhe(const QString& nosso, const QString& oc, const QString& data, qint64 valor, qint64 pago) {
+    return ("1" + nosso.rightJustified(10, '0') + oc + data + QString::number(valor).rightJustified(13, '0') +
+            QString::number(pago).rightJustified(13, '0') + "  ")
+        .toLatin1();
+}
+
+TLeituraRetorno Le(const QByteArray& bytes, const TLayoutRetorno& l = Layout()) {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return LeLinhasRetorno(b, l, kHoje);
+}
+
+TEST(RetornoLeitura, LayoutRecusadoNomeiaOAjuste) {
+    struct TCaso {
+        std::function<void(TLayoutRetorno&)> muda;
+        QString ajuste;
+    };
+    const TCaso casos[] = {
+        {[](TLayoutRetorno& l) { l.IdPos = 0; }, "RETIDPOS/RETIDTAM"},
+        {[](TLayoutRetorno& l) { l.DocTam = 0; }, "RETDOCPOS/RETDOCTAM"},
+        {[](TLayoutRetorno& l) { l.PgtPos = 0; }, "RETPGTPOS/RETPGTTAM"},
+        {[](TLayoutRetorno& l) { l.DtTam = 0; }, "RETDTPOS/RETDTTAM"},
+        {[](TLayoutRetorno& l) { l.DtInc = -1; }, "RETDTINC não pode ser negativo"},
+        {[](TLayoutRetorno& l) { l.IdConteudo = "12"; }, "RETIDCONTEUDO é maior que RETIDTAM"},
+        {[](TLayoutRetorno& l) { l.OcTam = 0; }, "RETOCPOS/RETOCTAM"},
+    };
+    for (const TCaso& c : casos) {
+        TLayoutRetorno l = Layout();
+        c.muda(l);
+        const QString e = Erro([&] { ValidaLayoutRetorno(l); });
+        EXPECT_TRUE(e.startsWith("Layout de retorno da conta 3 inválido: ")) << e.toStdString();
+        EXPECT_TRUE(e.contains(c.ajuste)) << e.toStdString();
+        EXPECT_EQ(Erro([&] { Le(Detalhe("1", "06", "171226", 100, 100), l); }), e);
+    }
+    // What works today keeps working: no occurrence with no settlement codes, no title value.
+    TLayoutRetorno l = Layout();
+    l.OcPos = l.OcTam = 0;
+    l.CodBaixa.clear();
+    l.VlrPos = l.VlrTam = 0;
+    const TLeituraRetorno r = Le(Detalhe("5", "  ", "171226", 9999, 1000), l);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    ASSERT_EQ(r.Linhas.size(), 1);
+    EXPECT_EQ(r.Linhas[0].Tipo, TTipoRetorno::Baixa);
+    EXPECT_EQ(r.Linhas[0].ValorCentavos, 0);
+}
+
+TEST(RetornoLeitura, FimDeLinhaBomDatasEOcorrencias) {
+    const QByteArray a = Detalhe("11", "06", "171226", 10000, 10000);
+    const QByteArray b = Detalhe("12", "17", "171226", 5000, 5100);
+    const QByteArray reg = Detalhe("13", "02", "161226", 700, 0);
+    const QByteArray ignorada = Detalhe("14", "09", "161226", 700, 0);
+    // CR alone, LF alone and CR LF each end one line; the BOM goes; the last line needs no end.
+    const QByteArray arquivo = "\xEF\xBB\xBF" "0HEADER\r" + a + "\n" + b + "\r\n" + reg + "\r" + ignorada + "\r\n9TRAILER";
+    const TLeituraRetorno r = Le(arquivo);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    ASSERT_EQ(r.Linhas.size(), 3);
+    EXPECT_EQ(r.Linhas[0].Linha, 2);
+    EXPECT_EQ(r.Linhas[0].Ident, "0000000011");
+    EXPECT_EQ(r.Linhas[0].Data, QDate(2026, 12, 17));
+    EXPECT_EQ(r.Linhas[1].PagoCentavos, 5100);
+    EXPECT_EQ(r.Linhas[2].Tipo, TTipoRetorno::Registro);
+    EXPECT_EQ(r.Linhas[2].Linha, 4);
+    // A two-digit year stays within the hundred years that begin 50 years back.
+    // The date field as wide as the layout says: six digits, eight digits, anything else no date.
+    const struct {
+        QString campo;
+        QDate data;
+    } datas[] = {{"171226", QDate(2026, 12, 17)}, {"17122026", QDate(2026, 12, 17)}, {"010180", QDate(1980, 1, 1)},
+                 {"010176", QDate(1976, 1, 1)}, {"311275", QDate(2075, 12, 31)}, {"17122", QDate()}, {"311126", QDate()}, {"17-12-26", QDate()}};
+    for (const auto& d : datas) {
+        TLayoutRetorno l = Layout();
+        l.DtPos = 52;
+        l.DtTam = d.campo.size();
+        const TLeituraRetorno lida = Le(Detalhe("11", "06", "000000", 1, 1) + "    " + d.campo.toLatin1(), l);
+        ASSERT_EQ(lida.Linhas.size(), 1) << lida.Erro.toStdString();
+        EXPECT_EQ(lida.Linhas[0].Data, d.data) << d.campo.toStdString();
+    }
+}
+
+// The malformed corpus: each file stops the reading with a message naming its fault, keeps the
+// rows read before it.
+TEST(RetornoLeitura, ArquivosMalFormados) {
+    const QByteArray bom = Detalhe("11", "06", "171226", 10000, 10000);
+    TLayoutRetorno comIncremento = Layout();
+    comIncremento.PgtInc = 1;
+    TLayoutRetorno largo = Layout();
+    largo.PgtTam = 18;
+    struct TCaso {
+        const char* nome;
+        QByteArray arquivo;
+        TLayoutRetorno layout;
+        QString erro;
+        int lidas;
+    };
+    const TCaso casos[] = {
+        {"vazio", "", Layout(), "Arquivo de retorno vazio!", 0},
+        {"só quebras", "\r\n\r\n\n", Layout(), "Arquivo de retorno vazio!", 0},
+        {"outro banco", "02RETORNO01COBRANCA       00000000000000000000BANCO DO BRASIL\r\n7000001\r\n9\r\n", Layout(),
+         "Nenhuma linha do arquivo corresponde ao layout de retorno da conta 3", 0},
+        {"linha curta", bom + "\r\n" + bom.left(30) + "\r\n", Layout(), "Linha 2: linha curta para o campo valor pago (posição 33, tamanho 13).", 1},
+        {"valor pago com letras", bom + "\r\n" + Detalhe("12", "06", "171226", 100, 0).replace(40, 3, "1O0") + "\r\n", Layout(),
+         "Linha 2: valor pago inválido (\"000000001O000\").", 1},
+        {"valor do título com letras", Detalhe("12", "17", "171226", 0, 100).replace(22, 2, "AB"), Layout(),
+         "Linha 1: valor do título inválido", 0},
+        {"número além de 15 dígitos", QByteArray(Detalhe("12", "06", "171226", 100, 0).left(32) + "123456789012345678" + "\r\n"),
+         largo, "Linha 1: valor pago inválido (\"123456789012345678\").", 0},
+        {"incremento além do fim", bom + "\r\n" + bom, comIncremento, "Linha 2: o campo valor pago está além do fim do arquivo (linha 3).", 1},
+        {"nosso número com letras", bom + "\r\n" + Detalhe("12", "06", "171226", 1, 1).replace(3, 3, "X-Y"), Layout(),
+         "Linha 2: nosso número inválido", 1},
+        {"linha de registro curta", Detalhe("12", "02", "171226", 1, 1).left(14), Layout(), "Linha 1: linha curta para o campo data de pagamento", 0},
+    };
+    for (const TCaso& c : casos) {
+        const TLeituraRetorno r = Le(c.arquivo, c.layout);
+        EXPECT_TRUE(r.Erro.startsWith(c.erro)) << c.nome << ": " << r.Erro.toStdString();
+        EXPECT_EQ(r.Linhas.size(), c.lidas) << c.nome;
+    }
+}
+
+TEST(RetornoLeitura, NossoNumeroComOPreenchimentoDaEmissao) {
+    const struct {
+        int banco;
+        QString lido, procurado;
+    } casos[] = {{756, "000000000123", "0000123"}, {1, "123", "0000123"}, {341, "00000123", "00000123"},
+                 {237, "123", "0000000123"}, {104, "0", "0000000000"}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(PreencheNossoNumero(c.banco, c.lido), c.procurado) << c.banco;
+        EXPECT_EQ(NossoNumeroEmissao(c.banco, {}, c.lido.toLongLong()), c.procurado) << c.banco;
+    }
+    // An instalment that has an own number keeps it, without its leading zeros.
+    EXPECT_EQ(NossoNumeroEmissao(756, "0000045", 999), "0000045");
+    EXPECT_EQ(NossoNumeroEmissao(341, "45", 999), "00000045");
+}
+
+// ---- Boletos, pure --------------------------------------------------------------------------------
+
+TLinhaAdm Linha(int cli, const QString& doc, int n, const QString& dup, double valor, const QDate& venc) {
+    TLinhaAdm l;
+    l.CodCli = cli;
+    l.Documento = doc;
+    l.NPrest = n;
+    l.Duplicata = dup;
+    l.ValPrest = valor;
+    l.DataVenc = venc;
+    l.DataEmi = QDate(2026, 12, 1);
+    return l;
+}
+
+TEST(BoletosEmissao, VerificacoesAntesDeEmitir) {
+    EXPECT_EQ(VerificaEmissao({}, kHoje), "Marque as contas para emissão!");
+    EXPECT_EQ(VerificaEmissao({Linha(1, "10", 1, "10/A", 5, kHoje)}, kHoje), "");   // due today: not overdue
+    EXPECT_EQ(VerificaEmissao({Linha(1, "10", 1, "10/A", 5, kHoje), Linha(1, "11", 1, " ", 5, kHoje)}, kHoje),
+              "Documento nº 11 está sem número de duplicata!");
+    QVector<TLinhaAdm> dez;
+    for (int i = 0; i < 10; ++i) dez << Linha(1, QString::number(20 + i), 1, "X", 5, i == 3 || i == 7 ? kHoje.addDays(-1) : kHoje);
+    EXPECT_EQ(VerificaEmissao(dez, kHoje), "Os documentos abaixo já estão vencidos!\r\r23\r27\r");
+}
+
+TEST(BoletosArquivo, RegistrosDe500ComOValorDoBoleto) {
+    TContaCobranca c;
+    c.CNPJEmp = "12345678000195";
+    c.Empresa = "AUTO PECAS ORVALIS LTDA E OUTROS NOMES LONGOS";
+    c.Conta.Carteira = "00109";
+    c.Conta.CodigoCedente = "4455";
+    c.Instrucao = "NAO RECEBER APOS 30 DIAS";
+    c.JurosMensal = 3;
+    TLinhaAdm l = Linha(1, "1234", 1, "1234A", 100, QDate(2027, 1, 10));
+    l.Desconto = 10;
+    TSacadoArquivo s;
+    s.NomeCli = "JOSÉ DA SILVA";
+    s.CPFCli = "12345678909";
+    s.EndCli = "RUA A";
+    s.NumEndCli = "10";
+    s.BairroCli = "CENTRO";
+    s.CepCli = "1310100";
+    s.Cidade = "SÃO PAULO";
+    s.CodUF = "SP";
+    s.TxBoleto = 2.5;
+    TLinhaAdm cred = Linha(2, "CRED00000001", 1, "", 50, QDate(2027, 1, 10));
+    const QList<QByteArray> r = ArquivoBoletos(c, {{l, s}, {cred, s}}).split('\n');
+    ASSERT_EQ(r.size(), 5);   // header, two details, trailer, and the empty rest after the last CR LF
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r[i].size(), 501) << i;   // 500 and the CR
+        EXPECT_TRUE(r[i].endsWith('\r')) << i;
+    }
+    EXPECT_EQ(r[0].left(48), "000212345678000195AUTO PECAS ORVALIS LTDA E OUTR");
+    const QByteArray d = r[1];
+    EXPECT_EQ(d.mid(8, 5), "00109");
+    EXPECT_EQ(d.mid(13, 10), "PV1234A   ");
+    EXPECT_EQ(d.mid(43, 25).trimmed(), "PV1234A");
+    EXPECT_EQ(d.mid(73, 16), "0112202610012027");
+    EXPECT_EQ(d.mid(89, 13), "0000000009250");   // 100 − 10 + 2,50: the boleto's own value
+    EXPECT_EQ(d.mid(121, 13), "0000000000010");  // 100 × 3 % / 30 a day
+    EXPECT_EQ(d.mid(304, 16), "0112345678909   ");
+    EXPECT_EQ(d.mid(320, 37).trimmed(), "JOSE DA SILVA");
+    EXPECT_EQ(d.mid(357, 37).trimmed(), "RUA A 10 CENTRO");
+    EXPECT_EQ(d.mid(394, 8), "01310100");
+    EXPECT_EQ(d.mid(480, 4), "0109");
+    EXPECT_EQ(r[2].mid(13, 10), "CRED000000");   // a credit keeps its document
+    EXPECT_EQ(r[3].left(8), "99000003");
+}
+
+// ---- With a database ----------------------------------------------------------------------------
+
+class CobrancaDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        UsuarioAtual = QStringLiteral("ANA");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli, EndCli, NumEndCli, BairroCli, CepCli, CPFCli, TxBoleto) "
+                   "values (1, 'JOSE DA SILVA', 'RUA A', '10', 'CENTRO', '13100000', '12345678909', 2.5)");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'SEM ENDERECO')");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'CAIXA BANCO')");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, DigConta, Carteira, CodigoTrans, LayoutCnab, "
+                   "RetIdTipo, RetIdPos, RetIdTam, RetIdConteudo, RetDocPos, RetDocTam, RetOcPos, RetOcTam, RetDtPos, RetDtTam, "
+                   "RetVlrPos, RetVlrTam, RetPgtPos, RetPgtTam, CodBaixa, CodRegistro, CodRejeicao) "
+                   "values (3, 'BRADESCO', 237, '1234', '0012345', '6', '09', '00000000000004455', 1, "
+                   "1, 1, 1, '1', 2, 10, 12, 2, 14, 6, 20, 13, 33, 13, '06;17', '02', '03')");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco) values (4, 'BANCO ESTRANHO', 999)");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', -1)");
+        ExecutaSQL("Update Config set JurosMensal = 3, Empresa = 'AUTO PECAS ORVALIS', CNPJEmp = '12345678000195'");
+    }
+
+    // A document of one customer with instalments of the given values, due from 2027-01-10 on.
+    static void Documento(int cli, const QString& doc, const QVector<double>& valores, QSqlDatabase db = zcnOrvalis()) {
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (?, ?, '2026-12-01', 0)", {cli, doc}, db);
+        for (int i = 0; i < valores.size(); ++i)
+            ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (?, ?, ?, ?, ?, ?)",
+                       {cli, doc, i + 1, doc.right(8) + "/" + QChar('A' + i), valores[i], QDate(2027, 1, 10).addMonths(i)}, db);
+    }
+    static QVariant Col(const QString& doc, int n, const QString& col) {
+        return ValorSQL(QString("Select %1 From CtItRec Where Documento = ? And NPrest = ?").arg(col), {doc, n});
+    }
+    static int Conta(const QString& sql, const QVariantList& v = {}) { return ValorSQL(sql, v).toInt(); }
+    static QVector<TLinhaAdm> Lista(const TFiltroAdm& f = {}) { return FiltraTitulos(f, kHoje); }
+};
+
+TEST_F(CobrancaDb, FiltroListaSoAbertasAtivasDeValorPositivoForaDeGrupo) {
+    Documento(1, "D1", {100, 200, 300});
+    Documento(1, "D2", {50});
+    Documento(1, "CRED00000001", {-20});
+    Documento(1, "AG1", {400});
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-10', ValPagto = 200 Where Documento = 'D1' And NPrest = 2");
+    ExecutaSQL("Update CtItRec set Inativa = 'S' Where Documento = 'D1' And NPrest = 3");
+    ExecutaSQL("Update CtItRec set DocGrupo = 'AG1' Where Documento = 'D2'");
+    ExecutaSQL("Update CtItRec set DocGrupo = 'GRUPO' Where Documento = 'AG1'");
+    auto chaves = [](const QVector<TLinhaAdm>& v) {
+        QStringList r;
+        for (const auto& l : v) r << l.Documento + "/" + QString::number(l.NPrest);
+        return r;
+    };
+    EXPECT_EQ(chaves(Lista()), QStringList({"AG1/1", "D1/1"}));
+    TFiltroAdm f;
+    f.MostrarInativas = true;
+    EXPECT_EQ(chaves(Lista(f)), QStringList({"D1/3"}));
+    f = {};
+    f.SomenteCreditos = true;
+    EXPECT_EQ(chaves(Lista(f)), QStringList({"CRED00000001/1"}));
+    f = {};
+    f.DataVencIni = QDate(2027, 1, 10);
+    f.DataVencFin = QDate(2027, 1, 10);
+    f.CodCli = 1;
+    EXPECT_EQ(chaves(Lista(f)), QStringList({"AG1/1", "D1/1"}));
+    f.ValPrestFin = 150;
+    EXPECT_EQ(chaves(Lista(f)), QStringList({"D1/1"}));
+    f = {};
+    f.InadimplenciaIni = 0;   // overdue today or earlier: none is due yet
+    EXPECT_TRUE(Lista(f).isEmpty());
+}
+
+TEST_F(CobrancaDb, BaixaMarcadasLancaEmOrdemEMarcaPagas) {
+    Documento(1, "D1", {100, 100, 100});
+    ExecutaSQL("Update CtItRec set Desconto = 10 Where NPrest = 2");
+    ExecutaSQL("Update CtItRec set Acrescimo = 5 Where NPrest = 3");
+    const QVector<TLinhaAdm> l = Lista();
+    ASSERT_EQ(l.size(), 3);
+    BaixaMarcadas(l, 1, 10, kHoje);
+    QSqlQuery q = ExecutaSQL("Select Valor, Historico, Data, CodConta From LancUC Where CodUC = 1 Order by CodLanc");
+    QVector<double> valores;
+    while (q.next()) {
+        valores << q.value(0).toDouble();
+        EXPECT_EQ(q.value(1).toString(), "BAIXA ADM.CT.RECEB.-CLI: JOSE DA SI - DOC: D1");
+        EXPECT_EQ(q.value(2).toDate(), kHoje);
+        EXPECT_EQ(q.value(3).toInt(), 10);
+    }
+    EXPECT_EQ(valores, QVector<double>({100, 90, 105}));
+    EXPECT_DOUBLE_EQ(Col("D1", 2, "ValPagto").toDouble(), 90);
+    EXPECT_EQ(Col("D1", 3, "DataPagto").toDate(), kHoje);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Saldo From LancUC Where CodUC = 1 Order by CodLanc Desc Rows 1").toDouble(), 295);
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Modulo = 'ADM CONTAS RECEBER' And Relato starting with 'Baixa : Cliente 1'"), 3);
+    EXPECT_TRUE(Lista().isEmpty());
+    EXPECT_EQ(Erro([&] { BaixaMarcadas({}, 1, 10, kHoje); }), "Não foi selecionado nenhum documento para baixa!");
+    EXPECT_EQ(Erro([&] { BaixaMarcadas(l, 1, 0, kHoje); }), "Unidade de custo e conta devem ser informados!");
+}
+
+TEST_F(CobrancaDb, BaixaEInativacaoSoDoQueAindaEstaAberto) {
+    Documento(1, "D1", {100, 100});
+    const QVector<TLinhaAdm> l = Lista();
+    // Meanwhile the second instalment was received at another desk: nothing of the set is settled.
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-16', ValPagto = 100 Where NPrest = 2");
+    EXPECT_EQ(Erro([&] { BaixaMarcadas(l, 1, 10, kHoje); }), "A parcela D1/B foi alterada por outro usuário.");
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 0);
+    EXPECT_TRUE(Col("D1", 1, "DataPagto").isNull());
+    EXPECT_EQ(Erro([&] { InativaMarcadas(l); }), "A parcela D1/B foi alterada por outro usuário.");
+    EXPECT_EQ(Col("D1", 1, "Inativa").toString(), "N");
+    // Grouped since the list was read: neither settled nor inactivated.
+    ExecutaSQL("Update CtItRec set DocGrupo = 'AG9' Where NPrest = 1");
+    EXPECT_FALSE(Erro([&] { BaixaMarcadas({l[0]}, 1, 10, kHoje); }).isEmpty());
+    EXPECT_FALSE(Erro([&] { InativaMarcadas({l[0]}); }).isEmpty());
+    ExecutaSQL("Update CtItRec set DocGrupo = null Where NPrest = 1");
+    InativaMarcadas({l[0]});
+    EXPECT_EQ(Col("D1", 1, "Inativa").toString(), "S");
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Relato starting with 'Inativacao : Cliente 1'"), 1);
+    // Twice: the second finds it inactive already.
+    EXPECT_FALSE(Erro([&] { InativaMarcadas({l[0]}); }).isEmpty());
+}
+
+TEST_F(CobrancaDb, DuasBaixasDoMesmoConjuntoAoMesmoTempoBaixamUmaVez) {
+    Documento(1, "D1", {100, 200, 300});
+    const QVector<TLinhaAdm> l = Lista();
+    const auto p = banco->Parametros();
+    std::atomic<int> prontos{0};
+    QString erros[2];
+    std::unique_ptr<QThread> t[2];
+    for (int i = 0; i < 2; ++i) {
+        t[i].reset(QThread::create([&, i] {
+            const QString nome = QString("estacao%1").arg(i);
+            {
+                QSqlDatabase db = AbreConexao(p, nome);
+                ++prontos;
+                while (prontos.load() < 2) QThread::yieldCurrentThread();
+                erros[i] = Erro([&] { BaixaMarcadas(l, 1, 10, kHoje, db); });
+            }
+            FechaConexao(nome);
+            QSqlDatabase::removeDatabase(nome);
+        }));
+        t[i]->start();
+    }
+    for (auto& x : t) ASSERT_TRUE(QTest::qWaitFor([&] { return x->isFinished(); }, 120000));
+    // One settled everything; the other found the rows changed and wrote nothing.
+    EXPECT_TRUE(erros[0].isEmpty() != erros[1].isEmpty()) << erros[0].toStdString() << " | " << erros[1].toStdString();
+    EXPECT_TRUE((erros[0] + erros[1]).contains("foi alterada por outro usuário")) << (erros[0] + erros[1]).toStdString();
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 3);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(Valor) From LancUC").toDouble(), 600);
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Relato starting with 'Baixa : '"), 3);
+}
+
+// ---- Boletos and remittance ----------------------------------------------------------------------
+
+TEST_F(CobrancaDb, EmiteBoletoSoParaParcelaAindaAberta) {
+    Documento(1, "D1", {100, 80});
+    ExecutaSQL("Update CtItRec set Desconto = 10 Where NPrest = 1");
+    const TContaCobranca c = LeContaCobranca(3);
+    QVector<TLinhaAdm> l = Lista();
+    ASSERT_EQ(l.size(), 2);
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-16', ValPagto = 80 Where NPrest = 2");
+    const TResultadoEmissao r = EmiteBoletos(c, l, kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 1);
+    EXPECT_EQ(r.Alteradas, QStringList({"D1/B"}));
+    const TBoletoEmitido& b = r.Emitidos[0];
+    EXPECT_DOUBLE_EQ(b.Titulo.Valor, 92.5);   // 100 − 10 + the customer's fee
+    EXPECT_EQ(b.Titulo.Mensagens.value(0), "TAXA DE BOLETO: R$ 2,50");
+    EXPECT_EQ(b.NossoNumero.size(), 10);
+    EXPECT_EQ(Col("D1", 1, "NossoNumero").toString(), b.NossoNumero);
+    EXPECT_EQ(Col("D1", 1, "BoletaChegou").toString(), "S");
+    EXPECT_EQ(CodigoBarrasDaLinha(Col("D1", 1, "LinhaDigitavel").toString()), b.CodigoBarras);
+    EXPECT_EQ(b.CodigoBarras.mid(9, 10), "0000009250");
+    EXPECT_TRUE(Col("D1", 2, "NossoNumero").isNull());
+    // Issued again, the instalment keeps its own number and the generator stays.
+    const qint64 gen = ValorSQL("Select Gen_ID(Gen_NossoNumero, 0) From RDB$DATABASE").toLongLong();
+    const TResultadoEmissao r2 = EmiteBoletos(c, {l[0]}, kHoje);
+    EXPECT_EQ(r2.Emitidos[0].NossoNumero, b.NossoNumero);
+    EXPECT_EQ(ValorSQL("Select Gen_ID(Gen_NossoNumero, 0) From RDB$DATABASE").toLongLong(), gen);
+}
+
+TEST_F(CobrancaDb, EmissaoRecusadaNadaGrava) {
+    Documento(1, "D1", {100});
+    Documento(2, "D2", {100});
+    const QVector<TLinhaAdm> l = Lista();
+    EXPECT_EQ(Erro([&] { LeContaCobranca(4); }), "Banco 999 não disponível para emissão de boletos!");
+    EXPECT_EQ(Erro([&] { LeContaCobranca(1); }), "Conta sem banco!");
+    EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }),
+              "Cliente 2 - SEM ENDERECO sem endereço de cobrança! Nenhum boleto foi emitido.");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
+    // A billing street alone is enough: the billing address is used whole.
+    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS' Where CodCli = 2");
+    const TResultadoEmissao r = EmiteBoletos(LeContaCobranca(3), l, kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 2);
+    EXPECT_EQ(r.Emitidos[1].Titulo.Logradouro, "AV COBRANCA");
+    EXPECT_EQ(r.Emitidos[1].Titulo.Cidade, "CAMPINAS");
+}
+
+TEST_F(CobrancaDb, RemessaComContadorPorContaTemporarioEMarcasJuntos) {
+    Documento(1, "D1", {100, 200});
+    const TContaCobranca c = LeContaCobranca(3);
+    const TResultadoEmissao r = EmiteBoletos(c, Lista(), kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 2);
+    const QString pasta = banco->Pasta();
+    const QDateTime agora(kHoje, QTime(10, 0));
+    EXPECT_EQ(ProximoNumeroRemessa(3), 1);
+    GravaRemessa(c, r.Emitidos, 1, pasta + "/REM1.TXT", agora);
+    QFile f(pasta + "/REM1.TXT");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.left(1), "0");
+    EXPECT_EQ(bytes.count("\r\n"), 4);   // header, two titles, trailer
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where FezRemessa = 1 And BcoRemessa = 3"), 2);
+    EXPECT_EQ(ProximoNumeroRemessa(3), 2);
+    EXPECT_EQ(ProximoNumeroRemessa(4), 1);   // each cost unit its own sequence
+
+    // A number already used: refused, no file, nothing changed.
+    ExecutaSQL("Update CtItRec set FezRemessa = 0");
+    EXPECT_EQ(Erro([&] { GravaRemessa(c, r.Emitidos, 1, pasta + "/REM1B.TXT", agora); }),
+              "A remessa nº 1 já foi gerada para esta conta! Informe outro número.");
+    EXPECT_FALSE(QFile::exists(pasta + "/REM1B.TXT"));
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where FezRemessa = 1"), 0);
+    // An instalment settled meanwhile: the commit fails, no sendable file, the counter stays.
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-16', ValPagto = 200 Where NPrest = 2");
+    EXPECT_EQ(Erro([&] { GravaRemessa(c, r.Emitidos, 2, pasta + "/REM2.TXT", agora); }),
+              "A parcela D1/B foi alterada por outro usuário.");
+    EXPECT_EQ(QDir(pasta).entryList({"REM2*"}, QDir::Files), QStringList());
+    EXPECT_EQ(ProximoNumeroRemessa(3), 2);
+    // The write fails (no such folder): no marks.
+    EXPECT_FALSE(Erro([&] { GravaRemessa(c, {r.Emitidos[0]}, 2, pasta + "/nao/existe/REM2.TXT", agora); }).isEmpty());
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where FezRemessa = 1"), 0);
+    EXPECT_EQ(ProximoNumeroRemessa(3), 2);
+    EXPECT_EQ(Erro([&] { GravaRemessa(c, {}, 2, pasta + "/REM2.TXT", agora); }), "Não há boletos para o arquivo de remessa!");
+}
+
+TEST_F(CobrancaDb, ArquivoDeBoletosSoDoQueAindaEstaAberto) {
+    Documento(1, "77", {100, 60});
+    const TContaCobranca c = LeContaCobranca(3);
+    const QString arq = banco->Pasta() + "/BOLETOS.TXT";
+    EXPECT_EQ(Erro([&] { GravaArquivoBoletos(c, {}, arq); }), "Não foi selecionado nenhum documento!");
+    EXPECT_FALSE(QFile::exists(arq));
+    const QVector<TLinhaAdm> l = Lista();
+    ExecutaSQL("Update CtItRec set Inativa = 'S' Where NPrest = 2");
+    EXPECT_EQ(GravaArquivoBoletos(c, l, arq), QStringList({"77/B"}));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> r = f.readAll().split('\n');
+    ASSERT_EQ(r.size(), 4);
+    // A two-character wallet: the fields after it move three places to the left.
+    EXPECT_EQ(r[1].mid(8, 2), "09");
+    EXPECT_EQ(r[1].mid(10, 10), "PV77/A    ");
+    EXPECT_EQ(r[1].mid(86, 13), "0000000010250");
+    EXPECT_EQ(Col("77", 1, "BoletaChegou").toString(), "S");
+    EXPECT_EQ(Col("77", 2, "BoletaChegou").toString(), "N");
+    // Everything changed meanwhile: no file at all.
+    QFile::remove(arq);
+    ExecutaSQL("Update CtItRec set Inativa = 'S'");
+    EXPECT_EQ(GravaArquivoBoletos(c, l, arq).size(), 2);
+    EXPECT_FALSE(QFile::exists(arq));
+}
+
+// ---- Return file with the database ----------------------------------------------------------------
+
+class RetornoDb : public CobrancaDb {
+protected:
+    void SetUp() override {
+        CobrancaDb::SetUp();
+        Documento(1, "D1", {100, 200, 300});
+        ExecutaSQL("Update CtItRec set NossoNumero = '000000001' || NPrest Where Documento = 'D1'");
+    }
+    TResultadoRetorno Processa(const QByteArray& bytes, const TLayoutRetorno& l = LeLayoutRetorno(3)) {
+        const QString arq = banco->Pasta() + "/RET.TXT";
+        QFile f(arq);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        return ProcessaRetorno(arq, l, kHoje);
+    }
+    static QString Status(const TResultadoRetorno& r) {
+        QString s;
+        for (const auto& t : r.Titulos) s += t.Status;
+        return s;
+    }
+};
+
+TEST_F(RetornoDb, RetornoBomBaixaSoOsLocalizadosComLancamentos) {
+    const QByteArray arquivo = "0CABECALHO\r\n" + Detalhe("11", "06", "151226", 10000, 10500) + "\r\n" +
+                               Detalhe("12", "17", "161226", 20000, 19000) + "\r\n" + Detalhe("99", "06", "151226", 100, 100) +
+                               "\r\n" + Detalhe("13", "02", "101226", 30000, 0) + "\r\n" + Detalhe("11", "06", "151226", 10000, 10500) +
+                               "\r\n9\r\n";
+    TResultadoRetorno r = Processa(arquivo);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    EXPECT_EQ(Status(r), "LLNB");   // the repeated payment is listed as settled
+    EXPECT_DOUBLE_EQ(r.Titulos[0].Acrescimo, 5);
+    EXPECT_DOUBLE_EQ(r.Titulos[1].Desconto, 10);
+    EXPECT_EQ(r.Titulos[1].DataPagto, QDate(2026, 12, 16));
+    EXPECT_EQ(r.Titulos[2].Documento, "0000000099");
+    ASSERT_EQ(r.Registros.size(), 1);
+    EXPECT_EQ(r.Registros[0].Ocorrencia, "REGISTRADO");
+    EXPECT_EQ(r.Registros[0].NPrest, 3);
+
+    BaixaRetorno({r.Titulos[0], r.Titulos[1]}, 1, 10);
+    QSqlQuery q = ExecutaSQL("Select CodLanc, Data, Valor, Historico From LancUC Where CodUC = 1 Order by CodLanc");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toDate(), QDate(2026, 12, 15));
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 105);
+    EXPECT_EQ(q.value(3).toString(), "BAIXA RETORNO BANCARIO.-CLI: JOSE DA SI - DOC: D1");
+    const int primeiro = q.value(0).toInt();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), primeiro + 1);
+    EXPECT_EQ(q.value(1).toDate(), QDate(2026, 12, 16));
+    EXPECT_FALSE(q.next());
+    EXPECT_DOUBLE_EQ(Col("D1", 1, "Acrescimo").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(Col("D1", 2, "ValPagto").toDouble(), 190);
+    EXPECT_EQ(Col("D1", 2, "CodUC").toInt(), 1);
+
+    // The same list settled again, and the same file read again: nothing twice.
+    EXPECT_EQ(Erro([&] { BaixaRetorno({r.Titulos[0]}, 1, 10); }), "A parcela D1/A foi alterada por outro usuário.");
+    EXPECT_EQ(Erro([&] { BaixaRetorno({r.Titulos[2]}, 1, 10); }), "A linha 4 do retorno não pode ser baixada.");
+    EXPECT_EQ(Status(Processa(arquivo)), "BBNB");
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 2);
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Relato starting with 'Baixa Ret Banco: Cliente 1'"), 2);
+}
+
+TEST_F(RetornoDb, LinhasRecusadasNaoBaixam) {
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-12-01', ValPagto = 0 Where NPrest = 3");   // paid, whatever the value
+    const TResultadoRetorno r = Processa(Detalhe("11", "06", "321226", 10000, 10000) + "\n" + Detalhe("12", "06", "161226", 20000, 0) +
+                                         "\n" + Detalhe("13", "06", "161226", 30000, 30000) + "\n" +
+                                         QByteArray(Detalhe("", "06", "161226", 1, 1)).replace(1, 10, "          ") + "\n");
+    EXPECT_EQ(Status(r), "RRBN");
+    EXPECT_EQ(r.Titulos[0].Motivo, "Data de pagamento inválida na linha 1");
+    EXPECT_EQ(r.Titulos[1].Motivo, "Valor pago inválido na linha 2");
+    for (const auto& t : r.Titulos) EXPECT_FALSE(Erro([&] { BaixaRetorno({t}, 1, 10); }).isEmpty());
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 0);
+}
+
+TEST_F(RetornoDb, ErroNoMeioGuardaOQueFoiLidoENadaBaixa) {
+    const TResultadoRetorno r = Processa(Detalhe("11", "06", "151226", 10000, 10000) + "\r\n" +
+                                         Detalhe("12", "06", "151226", 20000, 0).replace(40, 2, "??") + "\r\n" +
+                                         Detalhe("13", "06", "151226", 30000, 30000) + "\r\n");
+    EXPECT_EQ(r.Erro, "Linha 2: valor pago inválido (\"00000000??000\").");
+    EXPECT_EQ(Status(r), "L");
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 0);
+    EXPECT_EQ(Processa("").Erro, "Arquivo de retorno vazio!");
+    TLayoutRetorno l = LeLayoutRetorno(3);
+    EXPECT_EQ(ProcessaRetorno(banco->Pasta() + "/nao-existe.txt", l, kHoje).Erro,
+              "Não foi possível abrir o arquivo " + banco->Pasta() + "/nao-existe.txt");
+    ExecutaSQL("Update Contas set RetDtPos = 0 Where CodConta = 3");
+    EXPECT_TRUE(Erro([&] { LeLayoutRetorno(3); }).contains("RETDTPOS/RETDTTAM"));
+}
+
+TEST_F(RetornoDb, PorDuplicataSoUmaParcelaNaJanelaDeValor) {
+    ExecutaSQL("Update Contas set RetIdTipo = 0 Where CodConta = 3");
+    ExecutaSQL("Update CtItRec set Acrescimo = 3 Where NPrest = 1");
+    Documento(1, "X1", {50, 50});
+    ExecutaSQL("Update CtItRec set Duplicata = 'X1' Where Documento = 'X1'");   // two instalments, one label
+    auto linha = [](const QString& dup, qint64 valor) {
+        return QByteArray("1" + dup.leftJustified(10).toLatin1() + "06" + "151226" + QByteArray::number(valor).rightJustified(13, '0') +
+                          QByteArray::number(valor).rightJustified(13, '0') + "\r\n");
+    };
+    const struct {
+        QString dup;
+        qint64 valor;
+        QChar status;
+    } casos[] = {{"D1/A", 10298, 'L'}, {"D1/A", 10301, 'L'}, {"D1/A", 9998, 'L'}, {"D1/A", 10001, 'L'}, {"D1/A", 10297, 'N'},
+                 {"D1/A", 10302, 'N'}, {"D1/A", 10150, 'N'}, {"X1", 5000, 'N'}, {"", 5000, 'N'}};
+    for (const auto& c : casos) {
+        const TResultadoRetorno r = Processa(linha(c.dup, c.valor));
+        ASSERT_EQ(r.Titulos.size(), 1) << c.dup.toStdString();
+        EXPECT_EQ(r.Titulos[0].Status, c.status) << c.dup.toStdString() << " " << c.valor;
+    }
+    EXPECT_EQ(Processa(linha("X1", 5000)).Titulos[0].Motivo, "Mais de uma parcela corresponde (ambíguo)");
+}
+
+TEST_F(RetornoDb, ArquivoDe50MBLidoEmFluxo) {
+    const QString arq = banco->Pasta() + "/GRANDE.TXT";
+    {
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray bloco = QByteArray(398, '7') + "\r\n";
+        QByteArray mega;
+        for (int i = 0; i < 2600; ++i) mega += bloco;
+        for (int i = 0; i < 50; ++i) f.write(mega);
+        f.write(Detalhe("12", "06", "151226", 20000, 20000) + "\r\n");
+    }
+    ASSERT_GT(QFileInfo(arq).size(), 50 * 1000 * 1000);
+    const TResultadoRetorno r = ProcessaRetorno(arq, LeLayoutRetorno(3), kHoje);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    ASSERT_EQ(r.Titulos.size(), 1);
+    EXPECT_EQ(r.Titulos[0].Linha, 130001);
+    EXPECT_EQ(r.Titulos[0].Status, 'L');
+}
+
+}  // namespace
