@@ -213,9 +213,7 @@ void RestauraOrcamentoDaLista(benchmark::State& st) {
             // A quote across the whole list, of any seller, restored for seller 2 as the
             // selection's restore does, then loaded.
             const int orc = int((n * 7919) % kOrcamentos) + 1;
-            RestauraOrcamento(orc, t.Vendedor.Codigo);
-            t.LiberaOrcamento();
-            t.OrcamentoAtual = orc;
+            t.RestauraOrcamento(orc, true);
             t.CarregaOrcamento(true);
             Exige(t.Linhas.size() == 3, "orçamento restaurado");
         });

@@ -54,6 +54,7 @@ struct TItemEditado {
     bool QtdAlterada = true;        // "O": the quantity differs from the one the editor opened with
     QString Supervisor;             // who released a discount above the limit; empty: none
     QString TextoDesconto;          // the percent as the field shows it, for the audit
+    std::optional<int> CodAplic;    // the installer chosen in the editor
 };
 inline const QString kMsgItemCotado = QStringLiteral("Item já cotado! Deseja Sobrepor?");
 inline const QString kMsgItemExcluidoOutroTerminal = QStringLiteral("Item excluído por outro terminal");

@@ -288,6 +288,11 @@ TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
     const TConfigFechamento cfg = TConfigFechamento::Le();
     t.NotaLiberacao.clear();
 
+    // A general discount the lines do not allow is dropped before anything is asked.
+    if (!t.ValidaDescontoGeral()) {
+        r.Foco = QStringLiteral("edtDescontoPerc");
+        return r;
+    }
     if (!Confirma(kMsgDesejaFechar)) return r;
 
     // The service-order page's fields are kept in the quote row.

@@ -52,6 +52,19 @@ TConfigImpressao ConfigPedido();
 // The pages of the order in the layout of CONFIG.TIPOPV, without preview or printer.
 std::shared_ptr<TDocumentoTexto> MontaPedido(int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
 
+// "Folha inteira Modelo 2", "Meia folha sem fabricante" and "Oficina" (132 columns at 17 per inch).
+void MontaFolhaInteira2(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+void MontaMeiaFolhaSemFabr(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+void MontaOficina(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+
+// The order at the prices typed before the payment condition's rate, always as a preview; only
+// for a condition with a discount rate (otherwise the warning below and nothing else).
+inline const QString kMsgSemDifCondPag = QStringLiteral("Opção válida apenas para condição de pagto com desconto!");
+bool CondicaoComDesconto(int codPed, QSqlDatabase db = zcnOrvalis());
+void MontaSemDifCondPag(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+void VisualizaSemDifCondPag(int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+std::shared_ptr<TDocumentoTexto> MontaPedidoSemDifCondPag(int codPed, const TOpcoesPedido& o, QSqlDatabase db = zcnOrvalis());
+
 // After the closing: the message when the order was saved but could not be printed.
 QString MensagemFalhaImpressao(int codPed, const QString& motivo);
 

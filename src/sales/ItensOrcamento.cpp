@@ -145,14 +145,15 @@ bool TTerminalVendas::GravaItem(const TItemEditado& item) {
             ConfirmaPosse();
         }
         const QString n = QString::number(OrcamentoAtual);
+        const QVariant aplicador = item.CodAplic ? QVariant(*item.CodAplic) : QVariant(QMetaType(QMetaType::Int));
         const TLinhaGravada antes = LeLinhaGravada(OrcamentoAtual, item.CodPro, m_db);
         if (!antes.Existe && (item.Origem == QLatin1String("O") || naLista)) throw EOrvalis(kMsgItemExcluidoOutroTerminal);
         if (!antes.Existe) {
             // Parts quoted from the search leave stock at once; suggestions take none.
             const double toma = ocupaEstoque && item.Origem == QLatin1String("P") ? item.Qtd : 0;
-            ExecutaSQL(QStringLiteral("Insert Into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf, QtdEstoque) "
-                                      "Values (?, ?, ?, ?, ?, ?, ?)"),
-                       {OrcamentoAtual, item.CodPro, item.Qtd, item.PreVenda, item.Desconto, item.PrecoInf, toma}, m_db);
+            ExecutaSQL(QStringLiteral("Insert Into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf, QtdEstoque, "
+                                      "CodAplic) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {OrcamentoAtual, item.CodPro, item.Qtd, item.PreVenda, item.Desconto, item.PrecoInf, toma, aplicador}, m_db);
             if (toma > 0) AlteraEstoque(item.CodPro, QStringLiteral("Prod OS ") + n, -toma, m_db, Terminal);
         } else {
             const double tomado = EstoqueTomado(os, item.CodPro, antes.QtdEstoque);
@@ -161,8 +162,9 @@ bool TTerminalVendas::GravaItem(const TItemEditado& item) {
             const bool refaz = ocupaEstoque && (item.Origem == QLatin1String("P") || (tomado > 0 && item.QtdAlterada));
             const double toma = refaz ? item.Qtd : tomado;
             QSqlQuery q = ExecutaSQL(QStringLiteral("Update OrcamentosItens Set Qtd = ?, PreVenda = ?, Desconto = ?, PrecoInf = ?, "
-                                                    "QtdEstoque = ? Where CodOrc = ? And CodPro = ?"),
-                                     {item.Qtd, item.PreVenda, item.Desconto, item.PrecoInf, toma, OrcamentoAtual, item.CodPro}, m_db);
+                                                    "QtdEstoque = ?, CodAplic = ? Where CodOrc = ? And CodPro = ?"),
+                                     {item.Qtd, item.PreVenda, item.Desconto, item.PrecoInf, toma, aplicador, OrcamentoAtual, item.CodPro},
+                                     m_db);
             if (q.numRowsAffected() != 1) throw EOrvalis(kMsgItemExcluidoOutroTerminal);
             if (refaz) {
                 if (tomado > 0) AlteraEstoque(item.CodPro, QStringLiteral("Alt. Prod OS ") + n, tomado, m_db, Terminal);

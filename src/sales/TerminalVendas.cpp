@@ -139,6 +139,25 @@ double TTerminalVendas::ValorDesconto() const { return Totais().ValorDesconto; }
 
 double TTerminalVendas::ValorLiquido() const { return Totais().ValorLiquido; }
 
+double TTerminalVendas::ValorParcelas() const {
+    double bruto = 0;
+    for (const TLinhaOrcamento& l : Linhas) bruto += l.PrecoInf * l.Qtd;
+    for (const TServicoTotal& s : Servicos) bruto += s.PrecoInf * s.Qtd;
+    return bruto * (1 - DescontoGeral / 100);
+}
+
+bool TTerminalVendas::ValidaDescontoGeral() {
+    if (DescontoGeral == 0) return true;
+    for (const TLinhaOrcamento& l : Linhas)
+        if (l.PermiteDesconto == QLatin1String("N")) {
+            MostraAviso(kMsgItensSemDesconto);
+            DescontoGeral = 0;
+            CabecalhoAlterado = true;
+            return false;
+        }
+    return true;
+}
+
 void TTerminalVendas::LimpaCabecalho() {
     CodCli = 0;
     NomeCli.clear();
@@ -152,6 +171,7 @@ void TTerminalVendas::LimpaCabecalho() {
     NomeIndicador.clear();
     TaxaAcre = TaxaDesc = 0;
     MostrarPreco = 0;
+    PermiteDescGeral = true;
     Frete = DespAcessoria = DescontoGeral = 0;
     Obs.clear();
     Linhas.clear();
@@ -288,8 +308,8 @@ bool TTerminalVendas::DefineFinalizadora(int codigo) {
 
 bool TTerminalVendas::DefineCondPag(int codigo) {
     const int finalizadora = CodFinal.value_or(-1);
-    TLeituraSQL l(QStringLiteral("Select C.DesCondPag, Coalesce(C.TaxaAcre, 0), Coalesce(C.TaxaDesc, 0), C.MostrarPreco "
-                                 "From CondPag C Where C.CodCondPag = ? And C.Aplicacao In ('S', 'A') "
+    TLeituraSQL l(QStringLiteral("Select C.DesCondPag, Coalesce(C.TaxaAcre, 0), Coalesce(C.TaxaDesc, 0), C.MostrarPreco, "
+                                 "C.PermDescGeral From CondPag C Where C.CodCondPag = ? And C.Aplicacao In ('S', 'A') "
                                  "And Coalesce(C.Inativa, 'N') = 'N' "
                                  "And (Not Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ?) "
                                  "Or Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ? And X.CodCondPag = C.CodCondPag))"),
@@ -307,6 +327,11 @@ bool TTerminalVendas::DefineCondPag(int codigo) {
     TaxaAcre = l.Real(1);
     TaxaDesc = l.Real(2);
     MostrarPreco = l.Inteiro(3);
+    // A condition that allows no general discount takes away the one a permitting condition let
+    // the seller give.
+    const bool permite = l.Texto(4) != QLatin1String("N");
+    if (PermiteDescGeral && !permite) DescontoGeral = 0;
+    PermiteDescGeral = permite;
     l.Fecha();
     if (!Linhas.isEmpty() || !Servicos.isEmpty()) AplicaTaxaCondPag();
     CabecalhoAlterado = true;
@@ -504,8 +529,8 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
             }
         }
         if (codCond) {
-            TLeituraSQL c(QStringLiteral("Select DesCondPag, Coalesce(TaxaAcre, 0), Coalesce(TaxaDesc, 0), MostrarPreco "
-                                         "From CondPag Where CodCondPag = ?"),
+            TLeituraSQL c(QStringLiteral("Select DesCondPag, Coalesce(TaxaAcre, 0), Coalesce(TaxaDesc, 0), MostrarPreco, "
+                                         "PermDescGeral From CondPag Where CodCondPag = ?"),
                           {*codCond}, m_db);
             if (c.Proxima()) {
                 CodCondPag = codCond;
@@ -513,6 +538,7 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
                 TaxaAcre = c.Real(1);
                 TaxaDesc = c.Real(2);
                 MostrarPreco = c.Inteiro(3);
+                PermiteDescGeral = c.Texto(4) != QLatin1String("N");
             }
         }
     }
@@ -560,8 +586,9 @@ void TTerminalVendas::LeLinhas() {
                                  "Case When I.CodPro <= 0 Then PD.Descricao Else D.DescDescPro End, "
                                  "Case When I.CodPro <= 0 Then PD.Fabricante Else F.DesFabr End, "
                                  "P.PermiteDesc, P.TravaPreco, Coalesce(P.DescontoMaximo, 0), Coalesce(P.PreVenda2, 0), "
-                                 "Coalesce(P.Precus, 0), Coalesce(P.QtdMult, 0) "
+                                 "Coalesce(P.Precus, 0), Coalesce(P.QtdMult, 0), I.CodAplic, A.NomeAplic "
                                  "From OrcamentosItens I Join Produtos P On P.CodPro = I.CodPro "
+                                 "Left Join Aplicadores A On A.CodAplic = I.CodAplic "
                                  "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
                                  "Left Join Fabricantes F On F.CodFabr = P.CodFabr "
                                  "Left Join OrcamentosPD PD On PD.CodOrc = I.CodOrc And PD.CodPro = I.CodPro "
@@ -583,6 +610,8 @@ void TTerminalVendas::LeLinhas() {
         x.PreVenda2 = l.Real(11);
         x.Precus = l.Real(12);
         x.QtdMult = l.Inteiro(13);
+        if (!l.Nulo(14)) x.CodAplic = l.Inteiro(14);
+        x.NomeAplic = l.Texto(15);
         Linhas << x;
     }
     l.Fecha();
@@ -723,6 +752,22 @@ void TTerminalVendas::LiberaOrcamento() {
     if (OrcamentoAtual == 0 || SomenteLeitura) return;
     ExecutaSQL(QStringLiteral("Update Orcamentos Set TerminalOrc = Null Where CodOrc = ? And TerminalOrc = ?"),
                {OrcamentoAtual, Terminal}, m_db);
+}
+
+void TTerminalVendas::RestauraOrcamento(int codOrc, bool doVendedor) {
+    try {
+        TTransacao t(m_db);
+        LiberaOrcamento();
+        vendas::RestauraOrcamento(codOrc, Vendedor.Codigo, m_db);
+        ExecutaSQL(QStringLiteral("Update Orcamentos Set TerminalOrc = ? Where CodOrc = ? And CodPed Is Null "
+                                  "And (TerminalOrc Is Null Or TerminalOrc = ? Or (? = 1 And CodVen = ?))"),
+                   {Terminal, codOrc, Terminal, doVendedor ? 1 : 0, Vendedor.Codigo}, m_db);
+        t.Confirma();
+    } catch (const EBancoDados& e) {
+        Falha(e, QStringLiteral("restaurar o orçamento"));
+    }
+    Vendedor.OrcamentoCorrente = codOrc;
+    OrcamentoAtual = codOrc;
 }
 
 // ---- Checks ---------------------------------------------------------------------------------------

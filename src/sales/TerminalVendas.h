@@ -79,6 +79,8 @@ struct TLinhaOrcamento {
     double DescontoMaximo = 0, PreVenda2 = 0, Precus = 0;
     int QtdMult = 0;
     double DescontoGeral = 0;      // the line's share of the general discount value (shown only)
+    std::optional<int> CodAplic;   // the line's installer (service orders)
+    QString NomeAplic;
 };
 
 // A service line as the totals see it: base price, quantity and discount percent.
@@ -128,6 +130,7 @@ public:
     QString NomeFinal, NomeCondPag, NomeIndicador;
     double TaxaAcre = 0, TaxaDesc = 0;
     int MostrarPreco = 0;
+    bool PermiteDescGeral = true;  // the chosen condition's PERMDESCGERAL
     double Frete = 0, DespAcessoria = 0, DescontoGeral = 0;
     QString Obs;
     QString TipoEntrega;           // "E", "C" or empty (unchosen)
@@ -144,6 +147,12 @@ public:
     double ValorDesconto() const;
     double ValorLiquido() const;   // products and services less the general discount, plus freight and expenses
     double TaxaCondPag() const { return TaxaCondicao(TaxaAcre, TaxaDesc); }
+    // The amount the instalment choice (F7) divides: the lines at their base prices, products and
+    // services, less the general discount percentage.
+    double ValorParcelas() const;
+    // Before closing: a general discount on a quote holding an item that allows none is dropped,
+    // with the warning; false then.
+    bool ValidaDescontoGeral();
 
     // The seller confirmed in the seller selection: the seller's current quote is loaded, or a new
     // quote starts. A customer bound to his own seller leaves the terminal.
@@ -203,6 +212,10 @@ public:
     int ExcluiOrcamentosVendedor(const QString& usuario);
     // Leaves the quote: the hold of this terminal is cleared (window closing).
     void LiberaOrcamento();
+    // The restore of a chosen quote: the quote held now is released, the chosen one becomes the
+    // seller's current quote and this terminal takes its hold (when free, or the seller's own
+    // found again: `doVendedor`), all in one transaction; the caller then loads it.
+    void RestauraOrcamento(int codOrc, bool doVendedor);
 
     // The three checks of a sale.
     bool VerificaEstoque(int codPro, const QString& origem, double qtd);

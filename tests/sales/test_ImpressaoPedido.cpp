@@ -69,7 +69,21 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         // The lines at net prices add up to 222,30 while the items total less the order's 10 %
         // comes to 222,31: the last line takes the missing cent.
         {"sem desconto", "S", "Update Pedidos Set TotalItens = 247.0112 Where CodPed = 1234", "sales/pedido_sem_desconto.txt", false},
+        // Products only, the payment form alone above a title of its own, a bold customer line.
+        {"folha inteira modelo 2", "2", "Update Pedidos Set TotalItens = 247 Where CodPed = 1234", "sales/pedido_folha_inteira2.txt",
+         true},
+        // The terminal's own view of the sale: no maker, the installers beside the services.
+        {"meia folha sem fabricante", "3", "Update PedidosServicos Set CodAplic = 7, CodAplic2 = 8 Where CodPed = 1234",
+         "sales/pedido_meia_folha_sem_fabr.txt", false},
+        // 132 columns: the complementary information, the products' total less the discount and the
+        // quote's own note above the print window's.
+        {"oficina", "O", "Update Pedidos Set Observacao = 'CLIENTE AGUARDA', TotalServicos = 45 Where CodPed = 1234",
+         "sales/pedido_oficina.txt", false},
     };
+    ExecutaSQL("Insert into Aplicadores (CodAplic, NomeAplic) values (7, 'CARLOS')");
+    ExecutaSQL("Insert into Aplicadores (CodAplic, NomeAplic) values (8, 'BETO')");
+    ExecutaSQL("Update Produtos Set InfCompl = 'NGK LASER IRIDIUM' Where CodPro = 1");
+    ExecutaSQL("Update Clientes Set FaxCli = '5133335555' Where CodCli = 10");
     ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (1, 'GOL 1.0')");
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, AnoFabr, AnoModelo, CidPlaca, CodUFPlaca, CodCli) "
                "values (1, 'ABC1D23', 1, 2015, 2016, 'PORTO ALEGRE', 'RS', 10)");
@@ -93,6 +107,31 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
     }
+}
+
+// F8 of the print window: the order at the prices typed before the condition's rate, with every
+// discount subtracted; only for a condition that gives a discount.
+TEST_F(ImpressaoPedidoDb, PedidoSemDiferencaDaCondicao) {
+    ExecutaSQL("Update PedidosItens Set PrecoInf = 100 Where CodPed = 1234 And CodPro = 1");
+    ExecutaSQL("Update PedidosItens Set PrecoInf = 18.18 Where CodPed = 1234 And CodPro = 2");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
+               "values (1234, 1, 'ALINHAMENTO', 1, 44, 40, 0, 'N')");
+    ASSERT_TRUE(CondicaoComDesconto(1234));
+    const auto doc = MontaPedidoSemDifCondPag(1234, Opcoes());
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->QuantidadePaginas(), 1);
+    const QByteArray texto = doc->TextoSimples().toUtf8();
+    EXPECT_EQ(texto, orvteste::Golden("sales/pedido_sem_dif_condpag.txt", texto));
+
+    // A condition without a discount rate: the warning and no preview.
+    ExecutaSQL("Update Pedidos Set CodCondPag = 1 Where CodPed = 1234");
+    EXPECT_FALSE(CondicaoComDesconto(1234));
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    VisualizaSemDifCondPag(1234, Opcoes());
+    DefineVisualizador(nullptr);
+    EXPECT_FALSE(visto);
+    EXPECT_EQ(dialogos.Textos().last(), kMsgSemDifCondPag);
 }
 
 TEST_F(ImpressaoPedidoDb, EntregaEObservacaoGravadasAntesDaImpressao) {

@@ -172,6 +172,37 @@ TEST_F(TerminalVendasDb, DoisTerminaisNoMesmoOrcamento) {
     EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {orc}).isNull());
 }
 
+// Restoring a quote moves three marks (the previous quote's hold, the seller's current quote, the
+// chosen quote's hold) together: a failure on the last one leaves the first two as they were.
+TEST_F(TerminalVendasDb, RestaurarOrcamentoEhTudoOuNada) {
+    TTerminalVendas a(QStringLiteral("BALCAO-1"));
+    a.DefineVendedor(Vendedor(1), false);
+    ASSERT_TRUE(a.NovoOrcamento());
+    ASSERT_TRUE(a.AdicionaProduto(kProdA, 1));
+    const int primeiro = a.OrcamentoAtual;
+    ASSERT_TRUE(a.NovoOrcamento());
+    ASSERT_TRUE(a.AdicionaProduto(kProdB, 1));
+    const int segundo = a.OrcamentoAtual;
+    a.RestauraOrcamento(primeiro, true);
+    a.CarregaOrcamento(true);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), primeiro);
+    EXPECT_EQ(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {primeiro}).toString(), "BALCAO-1");
+    EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {segundo}).isNull());
+    EXPECT_FALSE(a.SomenteLeitura);
+    ASSERT_EQ(a.Linhas.size(), 1);
+
+    // The engine refuses taking the second quote's hold.
+    ExecutaSQL("Create Exception E_TESTE_POSSE 'posse recusada'");
+    ExecutaSQL("Create Trigger TESTE_POSSE For Orcamentos Before Update As Begin "
+               "If (New.CodOrc = " + QString::number(segundo) + " And New.TerminalOrc Is Not Null) Then Exception E_TESTE_POSSE; End");
+    EXPECT_THROW(a.RestauraOrcamento(segundo, true), EOrvalis);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), primeiro);
+    EXPECT_EQ(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {primeiro}).toString(), "BALCAO-1");
+    EXPECT_EQ(a.OrcamentoAtual, primeiro);
+    ExecutaSQL("Drop Trigger TESTE_POSSE");
+    ExecutaSQL("Drop Exception E_TESTE_POSSE");
+}
+
 TEST_F(TerminalVendasDb, OrcamentoVencidoReprecificadoSoNoTerminalQueOTem) {
     ExecutaSQL("Update Config Set DiasValOrc = 10");
     cdsConfig().Carrega();

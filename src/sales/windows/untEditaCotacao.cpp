@@ -4,12 +4,14 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "ui_untEditaCotacao.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 
 using namespace orv;
@@ -30,6 +32,18 @@ TfrmEditaCotacao::TfrmEditaCotacao(TTerminalVendas& terminal, QWidget* parent)
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnDesconto, &QPushButton::clicked, this, [this] { btnDescontoClick(); });
+    // The installer: a code, or the beginning of a name looked up in the installers' registry.
+    ui->edtCodAplic->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui->edtCodAplic));
+    TDBZLookUpEdit* aplic = ui->dbleAplicador;
+    aplic->setTableName(QStringLiteral("APLICADORES"));
+    aplic->setLookUpField(QStringLiteral("NOMEAPLIC"));
+    aplic->setListFields({QStringLiteral("CODAPLIC"), QStringLiteral("NOMEAPLIC")});
+    aplic->setReturnField(QStringLiteral("CODAPLIC"));
+    aplic->setSortField(QStringLiteral("NOMEAPLIC"));
+    aplic->setEditName(QStringLiteral("edtCodAplic"));
+    aplic->setLookUpWindowCaption(QStringLiteral("Cadastro de aplicadores"));
+    aplic->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome")});
+    aplic->setMessageNotFound(QStringLiteral("Aplicador não encontrado!"));
     InstalaNavegacao(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
@@ -123,6 +137,28 @@ bool TfrmEditaCotacao::eventFilter(QObject* o, QEvent* e) {
             AlternaPreco();
             return true;
         }
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (enter && o == ui->edtCodAplic) {
+            if (ui->edtCodAplic->text().trimmed().isEmpty()) {
+                ui->dbleAplicador->clear();
+                ui->btnConfirmar->setFocus();
+            } else if (ui->dbleAplicador->SearchByReturnField()) {
+                ui->btnConfirmar->setFocus();
+            } else {
+                ui->edtCodAplic->selectAll();
+            }
+            return true;
+        }
+        // Enter on "Confirmar" (where the installer's code leads) confirms.
+        if (enter && o == ui->btnConfirmar) {
+            btnConfirmarClick();
+            return true;
+        }
+        if (enter && o == ui->dbleAplicador) {
+            ui->dbleAplicador->ExecuteLookUp();
+            if (!ui->dbleAplicador->Aborted() && ui->dbleAplicador->Found()) ui->btnConfirmar->setFocus();
+            return true;
+        }
     }
     const TCampoItem c = Campo(o);
     if (c != TCampoItem::Nenhum && Modelo && !m_emRegra) {
@@ -190,6 +226,9 @@ void TfrmEditaCotacao::btnConfirmarClick() {
         item.Desconto = m.Percentual();
         item.PrecoInf = m.PrecoInf();
         item.QtdAlterada = m.Quantidade != m.QtdInicial;
+        bool temAplic = false;
+        const int aplic = ui->edtCodAplic->text().trimmed().toInt(&temAplic);
+        if (temAplic && !ui->dbleAplicador->text().trimmed().isEmpty()) item.CodAplic = aplic;
         if (m.DescontoLiberado) {
             item.Supervisor = m.Supervisor;
             item.TextoDesconto = m.PercDesconto;
@@ -217,10 +256,17 @@ bool TfrmEditaCotacao::EditaItem(const QString& Origem) {
     for (QWidget* w : {static_cast<QWidget*>(ui->msePercDesconto), static_cast<QWidget*>(ui->mseVlrDesconto),
                        static_cast<QWidget*>(ui->mseVlrLiq), static_cast<QWidget*>(ui->lblVlrLiq), static_cast<QWidget*>(ui->lblDesconto)})
         w->setEnabled(Produto.PermiteDesconto);
-    // The installers' registry is not part of this build: the installer stays empty.
+    // Installers work on service orders: only a shop that keeps them chooses one.
+    const bool temOS = cdsConfig().Texto(QStringLiteral("TEMOS")) == QLatin1String("S");
     for (QWidget* w : {static_cast<QWidget*>(ui->lblAplicador), static_cast<QWidget*>(ui->edtCodAplic),
                        static_cast<QWidget*>(ui->dbleAplicador)})
-        w->setEnabled(false);
+        w->setEnabled(temOS);
+    if (Origem == QLatin1String("O"))
+        for (const TLinhaOrcamento& l : m_terminal.Linhas)
+            if (l.CodPro == Produto.CodPro && l.CodAplic) {
+                ui->edtCodAplic->setText(QString::number(*l.CodAplic));
+                ui->dbleAplicador->setText(l.NomeAplic);
+            }
     Mostra();
     m_emRegra = false;
     ui->mseQuantidade->setFocus();

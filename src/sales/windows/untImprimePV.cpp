@@ -32,6 +32,8 @@ QString ImpressoraPorNome(const QString& texto) {
 
 }  // namespace
 
+static TOpcoesPedido Opcoes(const Ui::TfrmImprimePV* ui);
+
 TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmImprimePV) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmImprimePV"));
@@ -103,6 +105,8 @@ void TfrmImprimePV::showEvent(QShowEvent* e) {
     TConfig& c = cdsConfig();
     if (!c.Carregado()) c.Carrega();
     NumVias = qMax(1, c.Inteiro(QStringLiteral("NVIASPV"), NumVias));
+    m_tipoPV = c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper();
+    m_semDifCondPag = c.Texto(QStringLiteral("IMPPVSEMDIFCP")) == QLatin1String("S");
     ui->lblNumPedido->setText(QStringLiteral("NÚMERO DO PEDIDO : P") + QString::number(CodPed));
     ui->btnImprimirPV->setFocus();
 }
@@ -123,6 +127,16 @@ bool TfrmImprimePV::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmImprimePV::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F8 && e->modifiers() == Qt::NoModifier) {
+        if (m_tipoPV != QLatin1String("2") && m_semDifCondPag) {
+            try {
+                VisualizaSemDifCondPag(CodPed, Opcoes(ui));
+            } catch (const EOrvalis& erro) {
+                MostraErro(erro.Mensagem());
+            }
+        }
+        return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
             b->click();

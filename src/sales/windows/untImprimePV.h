@@ -36,6 +36,8 @@ protected:
 
 private:
     void AtualizaSeparacao();
+    QString m_tipoPV;              // CONFIG.TIPOPV as the window was shown
+    bool m_semDifCondPag = false;  // CONFIG.IMPPVSEMDIFCP 'S': F8 shows the order at the typed prices
 };
 
 // After a closing: the print window for the new order, with the terminal's delivery kind ("E",

@@ -163,17 +163,13 @@ void TfrmSelecionaOrcamento::btnConfirmarClick() {
                 comSenha = s->ComSenha;
             }
             if (t.CabecalhoAlterado) t.GravaCabecalho();
-            t.LiberaOrcamento();
             t.Vendedor = *dono;
             t.VendedorComSenha = comSenha;
         } else {
             if (t.CabecalhoAlterado) t.GravaCabecalho();
-            t.LiberaOrcamento();
         }
-        RestauraOrcamento(orc.CodOrc, orc.CodVen);
-        t.Vendedor.OrcamentoCorrente = orc.CodOrc;
+        t.RestauraOrcamento(orc.CodOrc, orc.CodVen == vendedorAntes);
         t.Vendedor.AcessoExtrato = orc.AcessoExtrato;
-        t.OrcamentoAtual = orc.CodOrc;
         // The seller's own quote is taken back from another counter; anyone else's is only shown.
         m_terminal->CarregaOrcamento(orc.CodVen == vendedorAntes);
     } catch (const EOrvalis& e) {

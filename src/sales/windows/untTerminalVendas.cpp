@@ -12,6 +12,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "partners/SelecaoCliente.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untFichaCliente.h"
@@ -73,6 +74,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmTerminalVendas"));
     setWindowFlag(Qt::Window);
+    ConfiguraBuscasNome();
     for (QWidget* w : {ui->lblDireitoPE1, ui->lblDireitoPE3, ui->lblSegundoPreco, ui->lblDireitoPE8, ui->lblDireitoPE9,
                        ui->lblDireitoPE10})
         w->hide();
@@ -353,7 +355,7 @@ void TfrmTerminalVendas::MostraLinhas() {
         const TLinhaOrcamento& l = t.Linhas[i];
         const QStringList v = {l.CodProFabr, QString(), l.DesFabr, l.Descricao, Valor(l.PreVenda),
                                FormataFloat(kMascaraPerc, l.Desconto), Valor(l.PrecoLiquido()), FormataFloat(QStringLiteral("#0.00"), l.Qtd),
-                               Valor(totaisItens[i]), Valor(partes[i]), QString(), QString(), QString(), QString()};
+                               Valor(totaisItens[i]), Valor(partes[i]), QString(), QString(), QString(), l.NomeAplic};
         for (int j = 0; j < 14; ++j) {
             auto* item = new QTableWidgetItem(v[j]);
             if (j >= 4 && j <= 9) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -504,6 +506,7 @@ void TfrmTerminalVendas::btnFechaPedidoClick() {
             m_terminal->NovoOrcamento();
             m_terminal->Config.ClientePadrao = padrao;
         } else {
+            Mostra();
             if (!r.Foco.isEmpty()) {
                 ui->pgcTerminal->setCurrentIndex(r.PaginaServicos ? 1 : 0);
                 if (auto* w = findChild<QWidget*>(r.Foco)) w->setFocus();
@@ -519,9 +522,16 @@ void TfrmTerminalVendas::btnFechaPedidoClick() {
 void TfrmTerminalVendas::btnSelecionaCondPagClick() {
     Executa([&] {
         if (!AntesDeTeclaDeItens()) return;
+        if (ui->mseCodFinal->text().trimmed().isEmpty() || !m_terminal->CodFinal) {
+            const bool vazio = ui->mseCodFinal->text().trimmed().isEmpty();
+            vazio ? MostraAviso(kMsgFinalizadoraObrigatoria) : MostraErro(kMsgFinalizadoraInvalida);
+            ui->mseCodFinal->setFocus();
+            ui->mseCodFinal->selectAll();
+            return;
+        }
         QString resultado;
         SelecionaCondPag(ui->edtData->text(), m_terminal->CodCondPag ? *m_terminal->CodCondPag : -1, m_terminal->CodFinal, resultado,
-                         m_terminal->ValorLiquido(), this);
+                         m_terminal->ValorParcelas(), this);
         bool ok = false;
         const int cod = resultado.toInt(&ok);
         if (ok && (!m_terminal->CodCondPag || cod != *m_terminal->CodCondPag) && !m_terminal->SomenteLeitura)
@@ -647,11 +657,20 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
             else focusNextChild();
             return true;
         }
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) &&
+            (o == ui->dbleNomeCli || o == ui->edtNomeFinal || o == ui->edtNomeCondPag || o == ui->edtNomeIndicador)) {
+            BuscaNome(static_cast<QLineEdit*>(o));
+            return true;
+        }
         // Enter on a suggestion quotes that product.
         if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->dbgSugestoes && ui->dbgSugestoes->currentItem()) {
             const int codPro = ui->dbgSugestoes->currentItem()->data(Qt::UserRole).toInt();
             Executa([&] {
-                if (AntesDeTeclaDeItens() && m_terminal->AdicionaProduto(codPro, 1)) Mostra();
+                if (!AntesDeTeclaDeItens() || m_terminal->VerificaOrcamentoFechado()) return;
+                const TProdutoItem produto = LeProdutoItem(codPro);
+                AbreEditaCotacao(*m_terminal, QStringLiteral("S"), produto, 0, 1, produto.PreVenda, 0,
+                                 m_pesquisa->SegundoPrecoPermitido(), this);
+                Mostra();
             });
             return true;
         }
@@ -1030,4 +1049,120 @@ std::optional<TBairroFrete> TfrmTerminalVendas::EscolheBairro() {
     g->setFocus();
     if (f->exec() != QDialog::Accepted || g->currentRow() < 0 || g->currentRow() >= bairros.size()) return std::nullopt;
     return bairros[g->currentRow()];
+}
+
+// ---- Name look-ups of the header -----------------------------------------------------------------
+
+void TfrmTerminalVendas::ConfiguraBuscasNome() {
+    struct TBuscaNome {
+        QLineEdit*& campo;
+        QLineEdit* edtCodigo;
+        const char *tabela, *codigo, *nome, *titulo;
+        QStringList colunas, titulos;
+    };
+    const TBuscaNome buscas[] = {
+        {ui->dbleNomeCli, ui->mseCodCli, "CLIENTES", "CODCLI", "NOMECLI", "Cadastro de Clientes",
+         {"CODCLI", "NOMECLI", "NOMEFANTCLI", "CODVEN"}, {"Código", "Nome", "Nome de fantasia", "Cód.Vendedor"}},
+        {ui->edtNomeFinal, ui->mseCodFinal, "FINALIZADORAS", "CODFINAL", "DESFINAL", "Finalizadoras", {"CODFINAL", "DESFINAL"}, {"Código", "Descrição"}},
+        {ui->edtNomeCondPag, ui->mseCodCondPag, "CONDPAG", "CODCONDPAG", "DESCONDPAG", "Condição de pagamento", {"CODCONDPAG", "DESCONDPAG"},
+         {"Código", "Descrição"}},
+        {ui->edtNomeIndicador, ui->mseIndicador, "CLIENTES", "CODCLI", "NOMECLI", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"},
+         {"Código", "Nome", "Nome de fantasia"}},
+    };
+    for (const TBuscaNome& b : buscas) {
+        QLineEdit* antigo = b.campo;
+        auto* l = new TDBZLookUpEdit(antigo->parentWidget());
+        l->setObjectName(antigo->objectName());
+        l->setTableName(QLatin1String(b.tabela));
+        l->setLookUpField(QLatin1String(b.nome));
+        l->setReturnField(QLatin1String(b.codigo));
+        l->setListFields(b.colunas);
+        l->setSortField(QLatin1String(b.nome));
+        l->setLookUpWindowCaption(QString::fromUtf8(b.titulo));
+        l->setColTitles(b.titulos);
+        l->setLookUpWindowWidth(600);
+        l->setLookUpWindowHeight(300);
+        antigo->parentWidget()->layout()->replaceWidget(antigo, l);
+        delete antigo;
+        b.campo = l;
+        // The name right after its code: a code not found moves on to the name.
+        QWidget::setTabOrder(b.edtCodigo, l);
+    }
+    // Typed text is bound, never spliced; the codes in the conditions are the terminal's own numbers.
+    auto* cli = static_cast<TDBZLookUpEdit*>(ui->dbleNomeCli);
+    cli->setFilterOption(TDBZLookUpEdit::foBetween);
+    cli->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli, CodVen, Inativo From Clientes"),
+                  QStringLiteral("Where NomeCli like :StrParam or NomeFantCli like :StrParam Order by NomeCli")};
+    };
+    static_cast<TDBZLookUpEdit*>(ui->edtNomeIndicador)->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas,
+                                                                         QString&) {
+        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes"),
+                  QStringLiteral("Where NomeCli like :StrParam or NomeFantCli like :StrParam Order by NomeCli")};
+    };
+    static_cast<TDBZLookUpEdit*>(ui->edtNomeFinal)->OnSendQuery = [this](TDBZLookUpEdit*, const QString&, QStringList& linhas,
+                                                                       QString&) {
+        const QString cli = QString::number(m_terminal->CodCli);
+        linhas = {QStringLiteral("Select F.CodFinal, F.DesFinal From Finalizadoras F Where F.DesFinal like :StrParam "
+                                 "And Coalesce(F.Inativa, 'N') = 'N' And (Not Exists (Select 1 From FinalizadorasClientes X "
+                                 "Where X.CodCli = ") + cli + QStringLiteral(") Or Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ") +
+                      cli + QStringLiteral(" And X.CodFinal = F.CodFinal)) Order by F.DesFinal")};
+    };
+    static_cast<TDBZLookUpEdit*>(ui->edtNomeCondPag)->OnSendQuery = [this](TDBZLookUpEdit*, const QString&, QStringList& linhas,
+                                                                         QString&) {
+        const QString f = QString::number(m_terminal->CodFinal.value_or(-1));
+        linhas = {QStringLiteral("Select C.CodCondPag, C.DesCondPag, C.MostrarPreco, C.PermDescGeral From CondPag C "
+                                 "Where C.DesCondPag like :StrParam And C.Aplicacao In ('S', 'A') And Coalesce(C.Inativa, 'N') = 'N' "
+                                 "And (Not Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ") + f +
+                      QStringLiteral(") Or Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ") + f +
+                      QStringLiteral(" And X.CodCondPag = C.CodCondPag)) Order by C.DesCondPag")};
+    };
+}
+
+void TfrmTerminalVendas::BuscaNome(QLineEdit* nome) {
+    if (m_terminal->SomenteLeitura) return;
+    auto* l = static_cast<TDBZLookUpEdit*>(nome);
+    QLineEdit* codigo = nome == ui->dbleNomeCli      ? ui->mseCodCli
+                        : nome == ui->edtNomeFinal   ? ui->mseCodFinal
+                        : nome == ui->edtNomeCondPag ? ui->mseCodCondPag
+                                                     : ui->mseIndicador;
+    if (nome == ui->edtNomeFinal && m_terminal->CodCli == 0) {
+        MostraAviso(QStringLiteral("Informe o cliente!"));
+        ui->mseCodCli->setFocus();
+        return;
+    }
+    if (nome == ui->edtNomeCondPag && !m_terminal->CodFinal) {
+        codigo->clear();
+        emit codigo->editingFinished();
+        return;
+    }
+    std::optional<QString> escolhido;
+    bool naoAchou = false;
+    l->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { escolhido = cod.trimmed(); };
+    l->OnNotFound = [&](TDBZLookUpEdit*) { naoAchou = true; };
+    l->ExecuteLookUp();
+    l->OnSelect = nullptr;
+    l->OnNotFound = nullptr;
+    if (naoAchou) {
+        MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        // The payment form and condition empty their code when the name matches nothing.
+        if (nome == ui->edtNomeFinal || nome == ui->edtNomeCondPag) {
+            codigo->clear();
+            emit codigo->editingFinished();
+        } else {
+            Mostra();
+        }
+        nome->setFocus();
+        return;
+    }
+    if (!escolhido) {
+        Mostra();
+        return;
+    }
+    // The chosen row goes through the code's own acceptance, as if its code had been typed.
+    codigo->setText(*escolhido);
+    emit codigo->editingFinished();
+    if (nome == ui->dbleNomeCli && m_terminal->CodCli != 0) ui->edtObs->setFocus();
+    else if (nome == ui->edtNomeFinal && m_terminal->CodFinal) ui->mseCodCondPag->setFocus();
+    else if (nome == ui->edtNomeCondPag && m_terminal->CodCondPag) focusNextChild();
 }

@@ -6,6 +6,7 @@
 #include "sales/TotaisVenda.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -87,6 +88,9 @@ private:
     void AplicaDescontoGeral(const orv::vendas::TResultadoDescontoGeral& r);
     orv::vendas::TDescontoGeral m_desconto;
     void ConfiguraExtras();
+    // The header's name fields search by the text typed; Enter chooses as the code would.
+    void ConfiguraBuscasNome();
+    void BuscaNome(QLineEdit* nome);
     QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
     int m_clienteEntrega = 0;       // the customer the delivery kind was last applied for
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -186,3 +187,52 @@ TEST_F(ImprimePVJanelaDb, F5NoTerminalMostraOOrcamentoNaVisualizacao) {
     EXPECT_EQ(ValorSQL("Select Count(*) From OrcamentosItens Where CodOrc = ?", {orc}).toInt(), 1);
 }
 
+
+// The print window from the keyboard: F8 shows the order at the prices typed before the condition's
+// discount; a separation printer saved with "&Padrão" enables "&Separação".
+TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
+    ExecutaSQL("Update Config Set TipoPV = 'I', ImpPVSemDifCP = 'S'");
+    orv::cdsConfig().Carrega();
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(t->Terminal().DefineCondPag(2));   // 10 % surcharge, 5 % discount: the surcharge applies
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    Controle<QComboBox>(t, "cbbTipoEntrega")->setCurrentIndex(1);
+
+    QString previa;
+    bool separacaoAntes = true, separacaoDepois = false;
+    roteiro.Quando<TfrmImprimePV>(
+        [&](TfrmImprimePV* d) {
+            // F8: the typed price 100,00, not the 110,00 the condition made of it.
+            Tecla(Qt::Key_F8);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return visto != nullptr; }, kLimiteEsperaMs)) << dialogos.Textos().join("|").toStdString();
+            if (visto) previa = visto->TextoPagina(0);
+            EXPECT_TRUE(d->isVisible());
+
+            // No separation printer yet: "&Separação" is off; a name saved with "&Padrão" turns it on.
+            separacaoAntes = Controle<QPushButton>(d, "btnSeparacao")->isEnabled();
+            Controle<QLineEdit>(d, "mseImpSep")->setFocus();
+            Controle<QLineEdit>(d, "mseImpSep")->clear();
+            Digita("balcao");
+            EXPECT_EQ(Controle<QLineEdit>(d, "mseImpSep")->text(), "BALCAO");
+            Tecla(Qt::Key_P, Qt::AltModifier);
+            separacaoDepois = QTest::qWaitFor([&] { return Controle<QPushButton>(d, "btnSeparacao")->isEnabled(); }, kLimiteEsperaMs);
+            d->grab().save(QStringLiteral("/tmp/fechamento/imprimepv-teclas.png"));
+            d->reject();
+        },
+        QStringLiteral("impressão do PV"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+
+    EXPECT_TRUE(previa.contains("UND")) << previa.toStdString();
+    EXPECT_TRUE(previa.contains("100,00")) << previa.toStdString();
+    EXPECT_FALSE(previa.contains("110,00")) << previa.toStdString();
+    EXPECT_FALSE(separacaoAntes);
+    EXPECT_TRUE(separacaoDepois);
+    EXPECT_TRUE(dialogos.Textos().contains("Valores padrões salvos com sucesso!")) << dialogos.Textos().join("|").toStdString();
+}
