@@ -229,11 +229,16 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "100,00");
     // The cards are asked after every other question, one dialog per card until they cover the amount.
     const auto cartao = [&](const QString& parcelas, const QString& valor, const QString& oferecido) {
-        roteiro.Quando<TfrmDinamico>(
-            [=](TfrmDinamico* d) {
+        // Each round is a new dialog: the step waits for the one that offers the rest.
+        const auto dialogo = [=] {
+            auto* d = TRoteiro::Modal<TfrmDinamico>();
+            return d && d->findChild<QLineEdit*>("edtVlrAReceber") && d->findChild<QLineEdit*>("edtVlrAReceber")->text() == oferecido ? d
+                                                                                                                                   : nullptr;
+        };
+        roteiro.Quando([=] { return dialogo() != nullptr; }, [=] {
+                auto* d = dialogo();
                 EXPECT_EQ(d->windowTitle(), "Recebimento em cartão");
                 EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
-                EXPECT_EQ(d->findChild<QLineEdit*>("edtVlrAReceber")->text(), oferecido);
                 EXPECT_EQ(d->findChild<QLineEdit*>("edtTotal")->text(), "100,00");
                 EXPECT_EQ(d->findChild<QLineEdit*>("dbleClienteCartao")->text(), "JOAO DA SILVA");
                 ASSERT_TRUE(Espera([] { return NomeFoco() == "mseCodBan"; })) << NomeFoco().toStdString();
@@ -266,6 +271,8 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValorOriginal) From LancamentosCartao Where IdCxa = ?", {tr}).toDouble(), 100);
 
     // The registered cards match the card tender: F8 closes the shift with FECHARCXDIF 'N'.
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
     dialogos.Respostas = {true};
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(Espera([&] { return !w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
