@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSqlQuery>
+#include <algorithm>
 
 using namespace orv;
 using namespace orv::cartoes;
@@ -30,8 +31,10 @@ const bool registrado = RegistraJanela(QStringLiteral("mamLancCartao"), [] { Abr
 QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 QDate Data(const QLineEdit* e) { return QDate::fromString(e->text(), kFormatoData); }
 bool DataVazia(const QLineEdit* e) {
-    const QString t = e->text();
-    return t.trimmed().isEmpty() || t == QLatin1String("  /  /    ") || t == QLatin1String("__/__/____") || t == QLatin1String("//");
+    // A masked date edit left empty gives its separators (and blanks) only.
+    for (const QChar c : e->text())
+        if (c.isDigit()) return false;
+    return true;
 }
 double Valor(const QLineEdit* e) {
     double v = 0;
@@ -324,8 +327,7 @@ void TfrmLancCartao::btnCompensarClick() {
     delete d;
     if (!ok) return;
     QDate dataBaixa;
-    const bool vazia = texto.trimmed().isEmpty() || texto == QLatin1String("  /  /    ") || texto == QLatin1String("__/__/____") ||
-                       texto == QLatin1String("//");
+    const bool vazia = std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
     if (!vazia) {
         dataBaixa = QDate::fromString(texto, kFormatoData);
         if (!dataBaixa.isValid()) return MostraAviso(QStringLiteral("Data inválida"));

@@ -50,13 +50,14 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
 
     // Nothing to filter by: the message, nothing read.
     ASSERT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
-    Tecla(Qt::Key_F, Qt::AltModifier);
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
     EXPECT_TRUE(dialogos.Textos().contains("Nenhum filtro informado!")) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(grade->rowCount(), 0);
 
     QTest::mouseClick(Controle<QWidget>(w, "edtDataIni"), Qt::LeftButton);
+    Tecla(Qt::Key_Home);
     Digita("01012026");
-    Tecla(Qt::Key_F, Qt::AltModifier);
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return grade->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(grade->item(0, 1)->text(), "1001");
     EXPECT_EQ(grade->item(0, 8)->text(), "49,00");
@@ -96,12 +97,13 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
     ASSERT_TRUE(Espera([&] { return grade->rowCount() == 4; }));
 
     // Only open rows, the shift's instalment marked and compensated on its due date.
-    QTest::mouseClick(Controle<QWidget>(w, "cbbStatus"), Qt::LeftButton);
-    Tecla(Qt::Key_Escape);
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
     Controle<QComboBox>(w, "cbbStatus")->setFocus();
+    ASSERT_TRUE(EsperaFoco("cbbStatus")) << NomeFoco().toStdString();
     Digita("A");
     ASSERT_EQ(Controle<QComboBox>(w, "cbbStatus")->currentText(), "Aberto");
-    Tecla(Qt::Key_F, Qt::AltModifier);
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return grade->rowCount() == 4 && NomeFoco() == "dbgLancamentos"; })) << NomeFoco().toStdString();
     int linha = -1;
     for (int r = 0; r < grade->rowCount(); ++r)
