@@ -326,15 +326,24 @@ QVector<TLinhaCartao> ListaCartoes(const TFiltroCartoes& f, QSqlDatabase db, int
     if (f.Vazio()) throw EOrvalis(QStringLiteral("Nenhum filtro informado!"));
     QVariantList v;
     const QString where = Condicoes(f, v);
+    // The filter and the order run on the card rows and their brand only; customers' names and
+    // the cashier entries' documents are joined to the rows kept (the first screen's only), so a
+    // month of cards is not joined row by row before it is sorted.
     const QString primeiros = limite > 0 ? QStringLiteral("First %1 ").arg(limite) : QString();
-    QSqlQuery q = ExecutaSQL(
+    const QString interna =
         QStringLiteral("Select ") + primeiros +
-            QStringLiteral("l.IdLan, l.CodCli, c.NomeCli, l.NumParcela, l.Parcelas, l.ValorParc, l.Total, l.Data, l.Vencimento, l.CodBan, "
-                           "b.DesBan, l.IdCxa, l.LinhaCxa, Coalesce(l.Compensado, 0), l.TaxaOperadora, l.ValorOriginal, b.CodUC, "
-                           "(Select First 1 i.Documento From TerRecItens i Where i.CodTR = l.IdCxa And i.CodLanc = l.LinhaCxa), l.NumComprov "
-                           "From LancamentosCartao l Left Join Clientes c On c.CodCli = l.CodCli Left Join Bandeiras b On b.CodBan = l.CodBan") +
-            where + QStringLiteral(" Order by b.DesBan, l.IdLan"),
-        v, db);
+        QStringLiteral("l.IdLan, l.CodCli, l.NumParcela, l.Parcelas, l.ValorParc, l.Total, l.Data, l.Vencimento, l.CodBan, b.DesBan, "
+                       "l.IdCxa, l.LinhaCxa, Coalesce(l.Compensado, 0) As Comp, l.TaxaOperadora, l.ValorOriginal, b.CodUC, l.NumComprov "
+                       "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan") +
+        where + (limite > 0 ? QStringLiteral(" Order by b.DesBan, l.IdLan") : QString());
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select x.IdLan, x.CodCli, c.NomeCli, x.NumParcela, x.Parcelas, x.ValorParc, x.Total, x.Data, "
+                                            "x.Vencimento, x.CodBan, x.DesBan, x.IdCxa, x.LinhaCxa, x.Comp, x.TaxaOperadora, x.ValorOriginal, "
+                                            "x.CodUC, i.Documento, x.NumComprov From (") +
+                                 interna +
+                                 QStringLiteral(") x Left Join Clientes c On c.CodCli = x.CodCli "
+                                                "Left Join TerRecItens i On i.CodTR = x.IdCxa And i.CodLanc = x.LinhaCxa "
+                                                "Order by x.DesBan, x.IdLan"),
+                             v, db);
     QVector<TLinhaCartao> r;
     while (q.next()) {
         TLinhaCartao l;
