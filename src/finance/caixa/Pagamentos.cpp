@@ -302,6 +302,7 @@ int LancaRecebimentoAvulso(const TAvulso& a, QSqlDatabase db) {
         for (const auto& t : a.Tenders)
             if (!Zero(t.Valor)) e.InsereFinal(n, {t.CodFinal, QStringLiteral("A"), t.Valor});
         if (a.Troco && !Zero(a.Troco->Valor)) e.InsereFinal(n, {a.Troco->CodFinal, QStringLiteral("T"), -a.Troco->Valor});
+        cartoes::GravaCartoesTerminal(e, n, n, n, TotalCartao(a.Tenders, db), a.CodContaUC, a.Cartoes);
     });
     return n;
 }

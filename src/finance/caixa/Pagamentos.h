@@ -83,6 +83,7 @@ struct TAvulso {
     double Valor = 0;                  // the page's value
     QVector<TTender> Tenders;          // loose receipt: rows 1 to 6; loose payment: row 1 only
     std::optional<TTender> Troco;      // loose receipt only
+    QVector<cartoes::TCartaoTerminal> Cartoes;   // loose receipt: the cards of its card tenders
     QString Historico;
     std::optional<int> CodContaUC, CodContaPC;
 };

@@ -138,6 +138,13 @@ std::optional<TAviso> ValidaRecebimento(const TRecebimento& r, QSqlDatabase db) 
     return std::nullopt;
 }
 
+double TotalCartao(const QVector<TTender>& tenders, QSqlDatabase db) {
+    double total = 0;
+    for (const auto& t : tenders)
+        if (const auto f = LeFinalizadora(t.CodFinal, db); f && f->Cartao) total += t.Valor;
+    return Arredonda(total, 2);
+}
+
 bool PerguntaTroco(const TRecebimento& r, QString& pergunta, QSqlDatabase db) {
     if (!r.Troco || Zero(r.Troco->Valor) || !Zero(r.Credito)) return false;
     const auto f = LeFinalizadora(r.Troco->CodFinal, db);
@@ -269,6 +276,7 @@ TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db
         for (const auto& t : r.Tenders)
             if (!Zero(t.Valor)) e.InsereFinal(n, {t.CodFinal, QStringLiteral("R"), t.Valor});
         if (r.Troco && !Zero(r.Troco->Valor)) e.InsereFinal(n, {r.Troco->CodFinal, QStringLiteral("T"), -r.Troco->Valor});
+        cartoes::GravaCartoesTerminal(e, n, n, n, TotalCartao(r.Tenders, db), r.CodContaUC, r.Cartoes);
 
         if (r.CreditoCliente) {
             res.DocCredito = documento;

@@ -5,6 +5,7 @@
 // payable). The window asks everything first (the split's due date, the credit's history, the
 // change in a form that is not cash) and then calls one function that writes in one transaction.
 #include "finance/caixa/TerminalFinanceiro.h"
+#include "finance/cartoes/Cartoes.h"
 
 #include <QDate>
 #include <QString>
@@ -61,6 +62,7 @@ struct TRecebimento {
     double AcrescimoDesdobro = 0;
     QString Historico;
     std::optional<int> CodContaUC, CodContaPC;
+    QVector<cartoes::TCartaoTerminal> Cartoes;   // the cards that paid the card tenders (asked before)
 
     double Total() const { return Valor - Desconto + Acrescimo; }
     // Total less the tenders plus the change: above 0 missing, below 0 surplus.
@@ -74,6 +76,9 @@ struct TAviso {
 };
 // The checks of the confirm, in the page's order. Empty when everything agrees.
 std::optional<TAviso> ValidaRecebimento(const TRecebimento& r, QSqlDatabase db = zcnOrvalis());
+
+// The part of the tenders paid by card payment forms (LANCACARTAO 'S').
+double TotalCartao(const QVector<TTender>& tenders, QSqlDatabase db = zcnOrvalis());
 
 // Whether the change needs the question "Troco deve ser feito em dinheiro!\rConfirma troco em X?".
 bool PerguntaTroco(const TRecebimento& r, QString& pergunta, QSqlDatabase db = zcnOrvalis());

@@ -1,5 +1,7 @@
 #include "finance/caixa/TerminalFinanceiro.h"
 
+#include "finance/cartoes/Cartoes.h"
+
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
@@ -492,26 +494,8 @@ void FechaTerminal(int codTR, bool aceitaDiferencas, QSqlDatabase db) {
             razao.Lanca(lanc);
         }
 
-        if (Config("CompensaCartao", db) == QLatin1String("S")) {
-            const QVariant contaVendas = ValorSQL(QStringLiteral("Select CodContaVendas From Config"), {}, db);
-            QSqlQuery k = ExecutaSQL(QStringLiteral("Select l.IdLan, b.CodUC, b.DesBan, l.Vencimento, l.ValorOriginal, l.ValorParc "
-                                                    "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan "
-                                                    "Where l.IdCxa = ? Order by b.CodUC, l.Vencimento, l.IdLan"),
-                                     {codTR}, db);
-            while (k.next()) {
-                if (k.value(1).isNull())
-                    throw EOrvalis(QStringLiteral("A bandeira %1 não tem unidade de custo!\rO terminal não foi fechado.")
-                                       .arg(k.value(2).toString().trimmed()));
-                if (contaVendas.isNull()) throw EOrvalis(QStringLiteral("Conta padrão para vendas/entradas não configuradas!"));
-                financeiro::TLancamentoUC lanc(k.value(1).toInt(), k.value(3).toDate(), contaVendas.toInt(),
-                                               QStringLiteral("LANC.CARTAO - TR %1 - %2 - VLR.ORIGINAL: %3")
-                                                   .arg(codTR)
-                                                   .arg(k.value(2).toString().trimmed(), Fmt(k.value(4).toDouble())),
-                                               k.value(5).toDouble());
-                lanc.CodTR = codTR;
-                razao.Lanca(lanc);
-            }
-        }
+        // Card rows already posted (by hand, or by a closing run before) are not posted again.
+        if (Config("CompensaCartao", db) == QLatin1String("S")) cartoes::LancaCartoesFechamento(codTR, razao, db);
 
         const QString auditoria = c.Auditoria();
         if (!auditoria.isEmpty()) GravaAuditoria(usuario, QStringLiteral("CAIXA"), auditoria, db);

@@ -639,10 +639,9 @@ TEST_F(CaixaDb, FechamentoLancaNoRazaoEVinculaAParcelaBaixada) {
     auto r = Recebimento(tr, "300", 1, 100);
     // Cash, a form with NULL flags, and a card line that the cashier does not post.
     r.Tenders = {{1, 50}, {7, 30}, {2, 20}};
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, CodUC, TaxaOperadora, DiasCredito) values (1, 'VISA', 1, 5, 30)");
+    r.Cartoes = {{1, 1, 1, 20, "A1"}};
     ConfirmaRecebimento(r);
-    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, CodUC) values (1, 'VISA', 1)");
-    ExecutaSQL("Insert into LancamentosCartao (IdLan, CodBan, IdCxa, ValorOriginal, ValorParc, Vencimento) values (1, 1, ?, 20, 19, ?)",
-               {tr, QDateTime(QDate(2027, 1, 9), QTime(0, 0))});
     Pagar("NF1", 1, 40);
     ConfirmaPagamento(Pagamento(tr, "NF1", 1, 40));
     LancaSuprimentoRecolhimento(tr, "S", 1, 15, "");
@@ -697,9 +696,11 @@ TEST_F(CaixaDb, FechamentoConfereCartoesECheques) {
         Receber(d, 1, 50);
         auto r = Recebimento(tr, d, 1, 50);
         r.Tenders = {{1, 10}, {2, 30}, {3, 10}};
+        r.Cartoes = {{1, 1, 1, 30, ""}};
         ConfirmaRecebimento(r);
-        ExecutaSQL("Insert into LancamentosCartao (IdLan, CodBan, IdCxa, ValorOriginal, ValorParc) values (?, 1, ?, ?, ?)",
-                   {doc, tr, c.cartaoCadastrado, c.cartaoCadastrado});
+        // The registered card amount made to differ from the tender, as a card row changed by hand would.
+        ExecutaSQL("Update LancamentosCartao Set ValorOriginal = ?, ValorParc = ? Where IdCxa = ?",
+                   {c.cartaoCadastrado, c.cartaoCadastrado, tr});
         ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (?, 1, ?, ?)", {doc, c.chequeCadastrado, tr});
         const int auditAntes = Conta("Select Count(*) From Auditoria");
         const QString erro = Falha([&] { FechaTerminal(tr, c.aceita); });

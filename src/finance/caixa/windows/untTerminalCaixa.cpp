@@ -2,6 +2,7 @@
 
 #include "finance/Financeiro.h"
 #include "finance/caixa/windows/untDesdobramento.h"
+#include "finance/cartoes/windows/RecebimentoCartao.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -456,6 +457,7 @@ void TfrmTerminalCaixa::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F5: btnPesquisarClick(); return;
     case Qt::Key_F6: btnPagtoCreditoClick(); return;
     case Qt::Key_F8: btnFecharTRClick(); return;
+    case Qt::Key_F9: if (m_tr && ui->lblDetalheCartao->isVisible() && ui->dbgLancamentos->currentRow() >= 0) cartoes::MostraDetalheCartao(this, m_tr->CodTR, m_lancamentos.value(ui->dbgLancamentos->currentRow()).CodLanc); return;
     default: break;
     }
     QWidget::keyPressEvent(e);
@@ -767,6 +769,20 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         if (!cod || v.isEmpty()) return std::nullopt;
         return TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
     };
+    // The cards of the card tenders, asked last and written with the entry; false: nothing to write.
+    const auto pedeCartoes = [this](const QVector<TTender>& tenders, std::optional<int> uc, int codCli,
+                                    QVector<cartoes::TCartaoTerminal>& destino) {
+        const double cartao = TotalCartao(tenders);
+        if (!(cartao > 0)) return true;
+        if (uc.value_or(-1) != 0) {
+            MostraAviso(QStringLiteral("Finalizadora de cartão deve ser lançado na Unidade de custo Caixa!"));
+            if (ui->edtCodUcCR->isEnabled()) ui->edtCodUcCR->setFocus();
+            return false;
+        }
+        const auto dados = cartoes::PedeCartoesTerminal(this, cartao, codCli, ui->dbleNomeCli->text());
+        if (dados) destino = *dados;
+        return dados.has_value();
+    };
     bool feito = false;
     Executa([&] {
         if (tipo == QLatin1String("Suprimento de caixa")) {
@@ -794,6 +810,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             a.Historico = ui->memHistorico->toPlainText();
             a.CodContaUC = Inteiro(ui->edtCodUcCR->text());
             a.CodContaPC = Inteiro(ui->edtCodContaCR->text());
+            if (!pedeCartoes(a.Tenders, a.CodContaUC, 0, a.Cartoes)) return;
             LancaRecebimentoAvulso(a);
             feito = true;
             return;
@@ -843,6 +860,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             r.VencimentoDesdobro = resp->Vencimento;
             r.AcrescimoDesdobro = resp->Acrescimo;
         }
+        if (!pedeCartoes(r.Tenders, r.CodContaUC, r.CodCli, r.Cartoes)) return;
         ConfirmaRecebimento(r);
         feito = true;
     });

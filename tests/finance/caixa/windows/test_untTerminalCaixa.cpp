@@ -3,6 +3,7 @@
 // shift closed with F8, and a payable paid.
 #include "finance/caixa/windows/untDesdobramento.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
+#include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
 #include <QDir>
@@ -195,4 +196,85 @@ TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = 'D500' And NPrest = 1").toDouble(), 70);
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where Documento = 'D500' And NPrest = 2").toDouble(), 30);
     EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'D500' And NPrest = 2").toDate(), QDate(2027, 1, 10));
+}
+
+TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx, LancaCartao) values (2, 'CARTAO', 'N', 'S', 'S')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'C100', 100)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, 'C100', 1, 100)");
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("C100");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    QTest::mouseClick(Controle<QWidget>(w, "ed1CodFinal"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "100,00");
+    // The cards are asked after every other question, one dialog per card until they cover the amount.
+    const auto cartao = [&](const QString& parcelas, const QString& valor, const QString& oferecido) {
+        // Each round is a new dialog: the step waits for the one that offers the rest.
+        const auto dialogo = [=] {
+            auto* d = TRoteiro::Modal<TfrmDinamico>();
+            return d && d->findChild<QLineEdit*>("edtVlrAReceber") && d->findChild<QLineEdit*>("edtVlrAReceber")->text() == oferecido ? d
+                                                                                                                                   : nullptr;
+        };
+        roteiro.Quando([=] { return dialogo() != nullptr; }, [=] {
+                auto* d = dialogo();
+                EXPECT_EQ(d->windowTitle(), "Recebimento em cartão");
+                EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
+                EXPECT_EQ(d->findChild<QLineEdit*>("edtTotal")->text(), "100,00");
+                EXPECT_EQ(d->findChild<QLineEdit*>("dbleClienteCartao")->text(), "JOAO DA SILVA");
+                ASSERT_TRUE(Espera([] { return NomeFoco() == "mseCodBan"; })) << NomeFoco().toStdString();
+                Digita("1");
+                Tecla(Qt::Key_Return);
+                ASSERT_TRUE(Espera([] { return NomeFoco() == "edtParcelas"; })) << NomeFoco().toStdString();
+                EXPECT_EQ(d->findChild<QLineEdit*>("dbleDesBan")->text(), "VISA");
+                Digita(parcelas);
+                Tecla(Qt::Key_Return);
+                ASSERT_TRUE(Espera([] { return NomeFoco() == "edtVlrAReceber"; })) << NomeFoco().toStdString();
+                Tecla(Qt::Key_A, Qt::ControlModifier);
+                Digita(valor);
+                Tecla(Qt::Key_Return);
+                ASSERT_TRUE(Espera([] { return NomeFoco() == "edtNumComprov"; })) << NomeFoco().toStdString();
+                Digita("nsu1");
+                d->grab().save("/tmp/caixa/recebimento_cartao.png");
+                Tecla(Qt::Key_C, Qt::AltModifier);
+            },
+            "cartão de " + valor);
+    };
+    cartao("2", "60", "100,00");
+    cartao("1", "40", "40,00");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains("Total em cartão ainda não foi informado! Informe cartão restante!"));
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancamentosCartao Where IdCxa = ? And Total = 100 And NumComprov = 'NSU1'", {tr}).toInt(), 3);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValorOriginal) From LancamentosCartao Where IdCxa = ?", {tr}).toDouble(), 100);
+
+    // The registered cards match the card tender: F8 closes the shift with FECHARCXDIF 'N'.
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return !w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Fechado From TerRec Where CodTR = ?", {tr}).toString(), "S");
 }

@@ -1,0 +1,142 @@
+// The card receipts window as the back office uses it: opened from its menu entry, filtered,
+// a card typed in by hand through "&Incluir", an instalment of a closed shift marked and compensated.
+#include "finance/cartoes/windows/untLancCartao.h"
+#include "finance/cartoes/windows/untSelecionaCondPagTRCartao.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class LancCartaoJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOAO DA SILVA')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+        ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (4, 'VISA', 1, 2, 30, 1)");
+        ExecutaSQL("Update Config Set CodContaVendas = 10, CompensaCartao = 'N'");
+        ExecutaSQL("Update or Insert into Acesso (Usuario, CodModulo, PE1, PE2, PE3, PE4, PE5) values ('ANA', 158, 'S', 'S', 'S', 'S', 'S') "
+                   "Matching (Usuario, CodModulo)");
+        // A closed shift's card of 50,00, not posted yet.
+        ExecutaSQL("Insert into TerRec (CodTR, Data, Usuario, Fechado) values (50, '2026-11-02', 'ANA', 'S')");
+        ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, ValorParc, Total, Data, Vencimento, CodBan, IdCxa, "
+                   "LinhaCxa, Compensado, TaxaOperadora, ValorOriginal) values (1001, 1, 1, 1, 49, 50, '2026-11-02', '2026-12-02', 4, 50, 1, 0, 2, 50)");
+        QDir().mkpath(QStringLiteral("/tmp/cartoes"));
+    }
+};
+
+}  // namespace
+
+TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
+    AbreMenu("mamLancCartao");
+    auto* w = EsperaJanela<TfrmLancCartao>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Lançamentos de Cartão");
+    auto* grade = Controle<QTableWidget>(w, "dbgLancamentos");
+    auto* total = Controle<QLabel>(w, "lblTotalSelecionado");
+
+    // Nothing to filter by: the message, nothing read.
+    ASSERT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    EXPECT_TRUE(dialogos.Textos().contains("Nenhum filtro informado!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(grade->rowCount(), 0);
+
+    QTest::mouseClick(Controle<QWidget>(w, "edtDataIni"), Qt::LeftButton);
+    Tecla(Qt::Key_Home);
+    Digita("01012026");
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(grade->item(0, 1)->text(), "1001");
+    EXPECT_EQ(grade->item(0, 8)->text(), "49,00");
+    EXPECT_EQ(grade->item(0, 12)->text(), "Aberto");
+    EXPECT_EQ(Controle<QTableWidget>(w, "dbgTotais")->item(0, 1)->text(), "49,00");
+
+    // A card typed in by hand: 100,00 in three instalments.
+    roteiro.Quando<TfrmSelecionaCondPagTRCartao>(
+        [&](TfrmSelecionaCondPagTRCartao* d) {
+            EXPECT_EQ(d->windowTitle(), "Lançamento de cartão");
+            EXPECT_TRUE(d->findChild<QLineEdit*>("edtValor")->isVisible());
+            ASSERT_TRUE(Espera([] { return NomeFoco() == "cbbBandeira"; })) << NomeFoco().toStdString();
+            Digita("V");
+            ASSERT_TRUE(Espera([] { return NomeFoco() == "edtNumComprov"; })) << NomeFoco().toStdString();
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtParcelas")->text(), "1");
+            Digita("ab12");
+            QTest::mouseClick(d->findChild<QWidget*>("edtParcelas"), Qt::LeftButton);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita("3");
+            QTest::mouseClick(d->findChild<QWidget*>("edtCodCli"), Qt::LeftButton);
+            Digita("1");
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(Espera([] { return NomeFoco() == "btnConfirmar"; })) << NomeFoco().toStdString();
+            EXPECT_EQ(d->findChild<QLineEdit*>("dbleCliente")->text(), "JOAO DA SILVA");
+            QTest::mouseClick(d->findChild<QWidget*>("edtValor"), Qt::LeftButton);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita("100");
+            d->grab().save("/tmp/cartoes/lancamento_cartao.png");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "diálogo de lançamento de cartão");
+    QTest::mouseClick(Controle<QWidget>(w, "btnIncluir"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancamentosCartao Where IdCxa = 0 And NumComprov = 'AB12'").toInt(), 3);
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancUC Where CodUC = 1").toInt(), 3);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 4; }));
+
+    // Only open rows, the shift's instalment marked and compensated on its due date.
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    Controle<QComboBox>(w, "cbbStatus")->setFocus();
+    ASSERT_TRUE(EsperaFoco("cbbStatus")) << NomeFoco().toStdString();
+    Digita("A");
+    ASSERT_EQ(Controle<QComboBox>(w, "cbbStatus")->currentText(), "Aberto");
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 4 && NomeFoco() == "dbgLancamentos"; })) << NomeFoco().toStdString();
+    int linha = -1;
+    for (int r = 0; r < grade->rowCount(); ++r)
+        if (grade->item(r, 1)->text() == "1001") linha = r;
+    ASSERT_GE(linha, 0);
+    grade->setCurrentCell(linha, 1);
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(total->text(), "Total selecionado: 49,00");
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(total->text(), "Total selecionado: 0,00");
+    Tecla(Qt::Key_Space);
+    w->grab().save("/tmp/cartoes/lancamentos_cartao.png");
+    roteiro.Quando<TfrmDinamico>(
+        [](TfrmDinamico* d) {
+            EXPECT_EQ(d->windowTitle(), "Baixa de cartões");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtDataBaixa")->text(), "02/12/2026");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "baixa de cartões");
+    dialogos.Respostas = {true, true};
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Compensado From LancamentosCartao Where IdLan = 1001").toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select u.Valor From LancamentosCartao l Join LancUC u On u.CodUC = l.CodUCLanc And u.CodLanc = l.CodLancUC "
+                              "Where l.IdLan = 1001").toDouble(),
+                     49);
+    EXPECT_EQ(ValorSQL("Select u.Data From LancamentosCartao l Join LancUC u On u.CodUC = l.CodUCLanc And u.CodLanc = l.CodLancUC "
+                       "Where l.IdLan = 1001").toDate(),
+              QDate(2026, 12, 2));
+    // The filter ran again: the compensated row left the open list.
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 3; }));
+    EXPECT_LE(w->frameGeometry().width(), 1366);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+}
