@@ -101,7 +101,7 @@ TfrmPV::TfrmPV(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmPV) {
             {QStringLiteral("Ref.Interna"), QStringLiteral("Cod.Fabr."), QStringLiteral("Descrição Produto"), QStringLiteral("Fabricante"),
              QStringLiteral("Pre Bruto"), QStringLiteral("Desc"), QStringLiteral("Preço Liq."), QStringLiteral("Qtde."),
              QStringLiteral("Total"), QStringLiteral("Desc.Geral"), QStringLiteral("Local")},
-            {80, 100, 260, 110, 80, 60, 80, 60, 80, 80, 70});
+            {70, 90, 200, 90, 70, 50, 70, 50, 75, 70, 55});
     Titulos(ui->grdAplicacoes,
             {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Ano Inicial"), QStringLiteral("Ano Final"),
              QStringLiteral("Complemento")},
