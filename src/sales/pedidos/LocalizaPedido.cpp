@@ -85,4 +85,26 @@ double TotalLocalizado(const TFiltroLocalizaPV& f, QSqlDatabase db) {
     return l.Proxima() ? l.Real(0) : 0;
 }
 
+QStringList SQLListagemPedidos(bool porVendedor, QSqlDatabase db) {
+    // The point-of-sale pre-sales table comes with the export: without it there is no coupon.
+    const bool pdv = ValorLeitura(QStringLiteral("Select 1 From Rdb$Relations Where Rdb$Relation_Name = 'PDVPEDVENDA'"), {}, db).isValid();
+    // The referrer is joined on the left under its own name, and so are the payment form, the
+    // condition and the seller, which a registry may have lost since.
+    QStringList l = {QStringLiteral("Select P.CodPed, P.Data, P.Hora, C.NomeCli, F.DesFinal, CP.DesCondPag, V.NomeVen, P.TotalItens, "
+                                    "P.TotalServicos, P.Desconto, P.ValFrete, P.ValDespAce, P.TotalPed, P.Observacao, P.Cancelado, "
+                                    "P.DataCanc, P.MotivoCanc, I.NomeCli As Indicador, ") +
+                         (pdv ? QStringLiteral("PD.Coo") : QStringLiteral("Cast(Null As Varchar(20)) As Coo")) +
+                         QStringLiteral(", P.CodNF, P.CodOrc, P.Observacao As Observacao2, P.ObsImpressao"),
+                     QStringLiteral("From Pedidos P Inner Join Clientes C On C.CodCli = P.CodCli"),
+                     QStringLiteral("Left Join Clientes I On I.CodCli = P.Indicador"),
+                     QStringLiteral("Left Join Finalizadoras F On F.CodFinal = P.CodFinal"),
+                     QStringLiteral("Left Join CondPag CP On CP.CodCondPag = P.CodCondPag"),
+                     QStringLiteral("Left Join Vendedores V On V.CodVen = P.CodVen")};
+    if (pdv) l << QStringLiteral("Left Join PdvPedVenda PD On PD.CodPed = P.CodPedEcf");
+    l << QStringLiteral("Where P.Data Between :pDataIni And :pDataFin");
+    if (porVendedor) l << QStringLiteral("And P.CodVen = :pCodVen");
+    l << QStringLiteral("Order by P.CodPed Desc");
+    return l;
+}
+
 }  // namespace orv::vendas

@@ -39,4 +39,9 @@ QVector<TPedidoLocalizado> LocalizaPedidos(const TFiltroLocalizaPV& f, int prime
 // Sum of the totals of every order the search finds (the label shown for a seller).
 double TotalLocalizado(const TFiltroLocalizaPV& f, QSqlDatabase db = zcnOrvalis());
 
+// The order window's listing of a period: its SELECT, with the named parameters :pDataIni and
+// :pDataFin (and :pCodVen when only one seller's orders are listed), newest number first. Every
+// order of the period is listed, with or without a referrer, whose name is the "Indicador" column.
+QStringList SQLListagemPedidos(bool porVendedor, QSqlDatabase db = zcnOrvalis());
+
 }  // namespace orv::vendas

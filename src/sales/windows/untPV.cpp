@@ -13,6 +13,7 @@
 #include "foundation/windows/untDbzList.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/pedidos/GarantiaPV.h"
+#include "sales/pedidos/LocalizaPedido.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untTerminalVendas.h"
@@ -713,30 +714,11 @@ void TfrmPV::btnListagemClick() {
         return;
     }
     TDBZList lista(this);
-    // Every order of the period is listed: the referrer is joined on the left under its own name,
-    // and so are the payment form, condition and seller, which a registry may have lost since.
-    lista.SQL = {QStringLiteral("Select P.CodPed, P.Data, P.Hora, C.NomeCli, F.DesFinal, CP.DesCondPag, V.NomeVen, P.TotalItens, "
-                                "P.TotalServicos, P.Desconto, P.ValFrete, P.ValDespAce, P.TotalPed, P.Observacao, P.Cancelado, "
-                                "P.DataCanc, P.MotivoCanc, I.NomeCli As Indicador, PD.Coo, P.CodNF, P.CodOrc, P.Observacao As Observacao2, "
-                                "P.ObsImpressao"),
-                 QStringLiteral("From Pedidos P Inner Join Clientes C On C.CodCli = P.CodCli"),
-                 QStringLiteral("Left Join Clientes I On I.CodCli = P.Indicador"),
-                 QStringLiteral("Left Join Finalizadoras F On F.CodFinal = P.CodFinal"),
-                 QStringLiteral("Left Join CondPag CP On CP.CodCondPag = P.CodCondPag"),
-                 QStringLiteral("Left Join Vendedores V On V.CodVen = P.CodVen"),
-                 QStringLiteral("Left Join PdvPedVenda PD On PD.CodPed = P.CodPedEcf"),
-                 QStringLiteral("Where P.Data Between :pDataIni And :pDataFin")};
-    if (ValorLeitura(QStringLiteral("Select 1 From Rdb$Relations Where Rdb$Relation_Name = 'PDVPEDVENDA'")).isValid() == false) {
-        lista.SQL[0].replace(QStringLiteral("PD.Coo"), QStringLiteral("Cast(Null As Varchar(20)) As Coo"));
-        lista.SQL.removeAt(6);
-    }
+    const bool porVendedor = frmTerminalVendas && frmTerminalVendas->Terminal().VendedorComSenha;
+    lista.SQL = SQLListagemPedidos(porVendedor);
     lista.Params[QStringLiteral("pDataIni")] = di;
     lista.Params[QStringLiteral("pDataFin")] = df;
-    if (frmTerminalVendas && frmTerminalVendas->Terminal().VendedorComSenha) {
-        lista.SQL << QStringLiteral("And P.CodVen = :pCodVen");
-        lista.Params[QStringLiteral("pCodVen")] = frmTerminalVendas->Terminal().Vendedor.Codigo;
-    }
-    lista.SQL << QStringLiteral("Order by P.CodPed Desc");
+    if (porVendedor) lista.Params[QStringLiteral("pCodVen")] = frmTerminalVendas->Terminal().Vendedor.Codigo;
     lista.setCaption(QStringLiteral("Pedidos de Venda"));
     lista.DisplayLabels = {QStringLiteral("Nº PV"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Nome cliente"),
                            QStringLiteral("Finalizadora"), QStringLiteral("Cond.pagamento"), QStringLiteral("Vendedor"),

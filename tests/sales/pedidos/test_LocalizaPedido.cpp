@@ -1,5 +1,6 @@
 #include "../TerminalTeste.h"
 
+#include "foundation/LeituraSQL.h"
 #include "sales/pedidos/LocalizaPedido.h"
 
 using namespace orv;
@@ -89,6 +90,22 @@ TEST_F(LocalizaPedidoDb, FiltrosOrdemETelas) {
     f = TFiltroLocalizaPV();
     f.CodVen = 1;
     EXPECT_NEAR(TotalLocalizado(f), 108, 1e-9);
+}
+
+// The listing of a period names the referrer as "Indicador" and lists orders without one.
+TEST_F(LocalizaPedidoDb, ListagemDoPeriodo) {
+    ExecutaSQL("Update Pedidos Set Indicador = 11 Where CodPed = 21");
+    const auto lista = [](bool porVendedor, const QVariantMap& p) {
+        QStringList r;
+        TLeituraSQL l(SQLListagemPedidos(porVendedor).join('\n'), p);
+        const int ind = l.Campos().indexOf("INDICADOR");
+        while (l.Proxima()) r << QString::number(l.Inteiro(0)) + ":" + l.Texto(ind);
+        return r;
+    };
+    QVariantMap p = {{"pDataIni", QDate(2026, 6, 1)}, {"pDataFin", QDate(2026, 6, 30)}};
+    EXPECT_EQ(lista(false, p), (QStringList{"22:", "21:AUTO PECAS BOA", "20:"}));
+    p["pCodVen"] = 1;
+    EXPECT_EQ(lista(true, p), (QStringList{"21:AUTO PECAS BOA", "20:"}));
 }
 
 }  // namespace

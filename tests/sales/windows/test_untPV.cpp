@@ -6,6 +6,7 @@
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untPV.h"
+#include "foundation/windows/untLista.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
@@ -201,6 +202,48 @@ TEST_F(PVJanelaDb, CaixaCarregaEscondido) {
     f->btnLimparClick();
     EXPECT_FALSE(f->Carregado);
     delete f;
+}
+
+TEST_F(PVJanelaDb, CanceladoMotivoEListagem) {
+    ExecutaSQL("Update Pedidos Set Cancelado = 'S', MotivoCanc = 'CLIENTE DESISTIU', Indicador = 11 Where CodPed = 4");
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 4);
+    EXPECT_TRUE(Controle<QLabel>(f, "lblCancelado")->isVisible());
+    EXPECT_TRUE(Controle<QLabel>(f, "lblF10")->isVisible());
+    EXPECT_FALSE(Controle<QWidget>(f, "btnCancelar")->isEnabled());
+    EXPECT_FALSE(Controle<QWidget>(f, "btnGarantia")->isEnabled());
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeIndicador")->text(), "AUTO PECAS BOA");
+    // F10 shows the motive as it was loaded.
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Motivo para cancelamento do PV");
+        EXPECT_EQ(d->findChild<QPlainTextEdit*>("memMotivo")->toPlainText(), "CLIENTE DESISTIU");
+        QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+    });
+    Tecla(Qt::Key_F10);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+
+    // "Listagem" of June: every order, the cancelled one with its referrer under "Indicador".
+    Tecla(Qt::Key_Escape);
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Informe o período");
+        d->findChild<QLineEdit*>("mseDataIni")->setText("01/06/2026");
+        d->findChild<QLineEdit*>("mseDataFin")->setText("30/06/2026");
+        QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+    });
+    int linhas = -1;
+    QString indicador;
+    roteiro.Quando<TfrmLista>([&](TfrmLista* l) {
+        QAbstractItemModel* m = l->DBGrid1()->model();
+        linhas = m->rowCount();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == "Indicador") indicador = m->index(0, c).data().toString();
+        l->reject();
+    });
+    QTest::mouseClick(Controle<QPushButton>(f, "btnListagem"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(indicador, "AUTO PECAS BOA");
 }
 
 }  // namespace
