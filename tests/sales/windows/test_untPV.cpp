@@ -1,0 +1,206 @@
+// The sales-order window as the counter uses it: opened from the menu, orders loaded by number,
+// stepped through with PgDown/PgUp/End, searched with F2, reprinted with F3, claimed under warranty.
+#include "foundation/Formatacao.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "sales/TerminalTeste.h"
+#include "sales/windows/untImprimePV.h"
+#include "sales/windows/untLocalizaPV.h"
+#include "sales/windows/untPV.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class PVJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaLojaVendas();
+        ExecutaSQL("Update Config Set ReimpressaoPV = 'S', NViasPV = 2, TipoPV = 'I'");
+        orv::cdsConfig().Carrega();
+        for (int n = 2; n <= 4; ++n) {
+            ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, ValFrete, "
+                       "ValDespAce, TotalPed, TotalItens, TotalServicos) values (?, 1, 10, 1, 1, '2026-06-20', '10:00:00', 'N', 0, 0, 0, 0, 0, 0)",
+                       {n});
+            ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, ?, 617.28, 0, 617.28)",
+                       {n, n});
+        }
+        QDir().mkpath(QStringLiteral("/tmp/pedidos"));
+    }
+    TfrmPV* AbrePV() {
+        AbreMenu(QStringLiteral("mamPedidos"));
+        TfrmPV* f = EsperaJanela<TfrmPV>();
+        if (f) {
+            EXPECT_TRUE(EsperaFoco(QStringLiteral("mseCodCli"))) << NomeFoco().toStdString();
+        }
+        return f;
+    }
+    // Types the number into the order field and presses Enter, as the user does.
+    void CarregaPeloCampo(TfrmPV* f, int n) {
+        Controle<QWidget>(f, "dbleCodPed")->setFocus();
+        ASSERT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
+        Digita(QString::number(n));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == n; })) << dialogos.Textos().join("|").toStdString();
+    }
+    static QString Texto(TfrmPV* f, const char* nome) { return Controle<QLabel>(f, nome)->text(); }
+    bool Livre(QWidget* f) const { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr && f->isActiveWindow(); }
+};
+
+TEST_F(PVJanelaDb, CarregaNavegaELimpa) {
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->MaiorPV, 4);
+    CarregaPeloCampo(f, 3);
+    EXPECT_EQ(Texto(f, "lblTotValorLiquido"), "1.851,84");
+    EXPECT_EQ(Texto(f, "lblTotalProdutos"), "Total de produtos : 1.851,84");
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdProdutos")->rowCount(), 1);
+    EXPECT_FALSE(Controle<QWidget>(f, "dbleCodPed")->isEnabled());
+    f->grab().save(QStringLiteral("/tmp/pedidos/pv.png"));
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+
+    Tecla(Qt::Key_PageDown);
+    EXPECT_EQ(f->Pedido.CodPed, 2);
+    Tecla(Qt::Key_PageUp);
+    EXPECT_EQ(f->Pedido.CodPed, 3);
+    // Another workstation closes order 5 meanwhile: PgUp from 4 reaches it.
+    Tecla(Qt::Key_End);
+    EXPECT_EQ(f->Pedido.CodPed, 4);
+    Tecla(Qt::Key_PageUp);
+    EXPECT_EQ(f->Pedido.CodPed, 4);
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado) values (5, 1, 11, 1, 1, '2026-06-21', 'N')");
+    Tecla(Qt::Key_PageUp);
+    EXPECT_EQ(f->Pedido.CodPed, 5);
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "AUTO PECAS BOA");
+
+    // A number that is missing: the message says why and order 5 stays on screen.
+    Tecla(Qt::Key_PageDown);
+    Tecla(Qt::Key_PageDown);
+    EXPECT_EQ(f->Pedido.CodPed, 3);
+    ExecutaSQL("Delete From PedidosItens Where CodPed = 2");
+    ExecutaSQL("Delete From Pedidos Where CodPed = 2");
+    Tecla(Qt::Key_PageDown);
+    EXPECT_EQ(f->Pedido.CodPed, 3);
+    EXPECT_TRUE(f->Carregado);
+    EXPECT_EQ(dialogos.Textos().last(), "Erro ao carregar pedido!\r\nPedido 2 não encontrado!");
+    EXPECT_EQ(Texto(f, "lblTotValorLiquido"), "1.851,84");
+
+    // Esc on a loaded order empties it; on an empty window it asks before closing.
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(f->Carregado);
+    EXPECT_EQ(Texto(f, "lblTotValorLiquido"), "0,00");
+    EXPECT_TRUE(Controle<QWidget>(f, "dbleCodPed")->isEnabled());
+    QPointer<TfrmPV> janela(f);
+    dialogos.Respostas = {false};
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja fechar a tela de PV?");
+    ASSERT_TRUE(janela);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([&] { return janela.isNull(); }));
+}
+
+TEST_F(PVJanelaDb, LocalizaEReimprime) {
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    // F2: filter the customer's orders (no dates: confirmed), pick the second row.
+    roteiro.Quando<TfrmLocalizaPV>([&](TfrmLocalizaPV* d) {
+        d->grab().save(QStringLiteral("/tmp/pedidos/localizapv.png"));
+        EXPECT_EQ(NomeFoco(), "mseCodCli");
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        dialogos.Respostas = {true};
+        QTest::mouseClick(d->findChild<QPushButton*>("btnFiltrar"), Qt::LeftButton);
+        auto* g = d->findChild<QTableView*>("dbgPedidos");
+        EXPECT_EQ(g->model()->rowCount(), 3);
+        EXPECT_EQ(g->model()->index(0, 0).data().toString(), "4");
+        EXPECT_EQ(g->model()->index(0, 4).data().toString(), "2469,12");
+        g->setFocus();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Nenhum data informada! Confirma?");
+    EXPECT_EQ(f->Pedido.CodPed, 3);
+    EXPECT_FALSE(Controle<QWidget>(f, "btnLocalizar")->isEnabled());
+
+    // F3: the print window for this order; the order is loaded again once it closes.
+    ExecutaSQL("Update PedidosItens Set Qtd = 1 Where CodPed = 3");
+    roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
+        EXPECT_EQ(d->CodPed, 3);
+        EXPECT_TRUE(d->ChamadoPeloPV);
+        EXPECT_EQ(d->NumVias, 2);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(Texto(f, "lblTotValorLiquido"), "617,28");
+}
+
+TEST_F(PVJanelaDb, GarantiaMarcaALinha) {
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 3);
+    EXPECT_TRUE(Controle<QWidget>(f, "btnGarantia")->isEnabled());
+    // First an empty quantity, then 2 with the defect.
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        d->grab().save(QStringLiteral("/tmp/pedidos/garantia.png"));
+        EXPECT_EQ(d->windowTitle(), "Garantia de produtos");
+        EXPECT_EQ(NomeFoco(), "edtGarQtde");
+        Tecla(Qt::Key_Backspace);
+        QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+        EXPECT_EQ(dialogos.Textos().last(), "Quantidade deve ser informada!");
+        auto* q = d->findChild<QLineEdit*>("edtGarQtde");
+        EXPECT_EQ(q->text(), "1");
+        q->selectAll();
+        Digita("2");
+        d->findChild<QPlainTextEdit*>("memGarDefeito")->setFocus();
+        Digita("nao liga");
+        QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+    });
+    QTest::mouseClick(Controle<QPushButton>(f, "btnGarantia"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    const int cod = ValorSQL("Select CodGarantia From Garantias Where CodPed = 3").toInt();
+    ASSERT_GT(cod, 0);
+    EXPECT_EQ(ValorSQL("Select Defeito From Garantias Where CodPed = 3").toString(), "NAO LIGA");
+    EXPECT_TRUE(Controle<QLabel>(f, "pnlGarantia")->isVisible());
+    EXPECT_EQ(Texto(f, "pnlGarantia"), QStringLiteral("Produto em garantia - Nº %1").arg(cod));
+    // The panel is back in the window, hidden.
+    EXPECT_FALSE(Controle<QWidget>(f, "pnlGarantiaDlg")->isVisible());
+    EXPECT_EQ(Controle<QWidget>(f, "pnlGarantiaDlg")->window(), f);
+}
+
+TEST_F(PVJanelaDb, CaixaCarregaEscondido) {
+    // The cashier drives a window that is not shown: the load works and takes no focus.
+    auto* f = new TfrmPV();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->ChamadoPeloCaixa = true;
+    f->btnLimparClick();
+    auto* ped = Controle<TDBZLookUpEdit>(f, "dbleCodPed");
+    ped->setText("4");
+    EXPECT_TRUE(ped->SearchByReturnField());
+    EXPECT_TRUE(f->Carregado);
+    EXPECT_EQ(f->Pedido.CodPed, 4);
+    EXPECT_EQ(ped->text(), "4");
+    EXPECT_NEAR(f->ValorBruto, 2469.12, 1e-9);
+    f->btnLimparClick();
+    EXPECT_FALSE(f->Carregado);
+    delete f;
+}
+
+}  // namespace
