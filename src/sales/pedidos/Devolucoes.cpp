@@ -97,11 +97,6 @@ TRecusaDevolucao ValidaDevolucao(const TEntradaDevolucao& e) {
     return {};
 }
 
-double QtdItemPedido(int codPed, int codPro, QSqlDatabase db) {
-    return ValorLeitura(QStringLiteral("Select Qtd From PedidosItens Where CodPed = ? And CodPro = ?"), {codPed, codPro}, db)
-        .toDouble();
-}
-
 double QtdGarantiaItem(int codPed, int codPro, QSqlDatabase db) {
     return ValorLeitura(QStringLiteral("Select Coalesce(Sum(Qtd), 0) From Garantias Where CodPed = ? And CodPro = ?"),
                         {codPed, codPro}, db)

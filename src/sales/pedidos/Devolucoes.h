@@ -9,6 +9,7 @@
 //   auto d = dialog(...);                       // TfrmDevolveItem: quantity and reason
 //   DevolveProduto(p, *d, credito);              // the transaction
 #include "sales/pedidos/CancelamentoPedido.h"
+#include "sales/pedidos/CarregaPedido.h"   // QtdItemPedido
 #include "sales/pedidos/FinanceiroPedido.h"
 
 #include <QString>
@@ -64,8 +65,6 @@ struct TRecusaDevolucao {
 };
 TRecusaDevolucao ValidaDevolucao(const TEntradaDevolucao& e);
 
-// PEDIDOSITENS.QTD of a line; 0 when there is none.
-double QtdItemPedido(int codPed, int codPro, QSqlDatabase db = zcnOrvalis());
 // Sum of the line's warranty claims.
 double QtdGarantiaItem(int codPed, int codPro, QSqlDatabase db = zcnOrvalis());
 
