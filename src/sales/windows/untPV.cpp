@@ -14,12 +14,20 @@
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/pedidos/GarantiaPV.h"
 #include "sales/pedidos/LocalizaPedido.h"
+#include "sales/pedidos/AlteracaoPedido.h"
+#include "sales/pedidos/Devolucoes.h"
+#include "sales/pedidos/ExportacaoPDV.h"
+#include "sales/pedidos/RelatorioDevolucoes.h"
+#include "sales/windows/DialogosPedido.h"
+#include "sales/windows/untDevolveItem.h"
+#include "shell/ExportaCadastros.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untPV.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QHeaderView>
@@ -984,9 +992,227 @@ void TfrmPV::btnPedidoIncorretoClick() {
 
 // ---- Operations of other processes ------------------------------------------------------------------
 
-void TfrmPV::btnAlterarClick() { MostraInformacao(QStringLiteral("Alteração de pedido indisponível nesta versão.")); }
-void TfrmPV::btnCancelarClick() { MostraInformacao(QStringLiteral("Cancelamento de pedido indisponível nesta versão.")); }
-void TfrmPV::btnDevolverClick() { MostraInformacao(QStringLiteral("Devolução de itens indisponível nesta versão.")); }
-void TfrmPV::btnDevolucoesClick() { MostraInformacao(QStringLiteral("Relatório de devoluções indisponível nesta versão.")); }
-void TfrmPV::btnExportarECFClick() { MostraInformacao(QStringLiteral("Exportação para ECF indisponível nesta versão.")); }
+// ---- Change, cancellation, returns, returns report, export to the point of sale --------------------
+
+namespace {
+// A supervisor's release of a right of module 42: his user, or nothing.
+std::optional<QString> Supervisor(const QString& titulo, const QString& direito) {
+    if (!AutorizaOperacao(titulo, direito, 42)) return std::nullopt;
+    return TfrmAutorizaOperacao::UsuarioAutorizador;
+}
+}  // namespace
+
+TDadosAuditoriaPV TfrmPV::DadosAuditoria() const {
+    return {ui->mseCodCli->text(), ui->dbleNomeCli->text(), ui->edtPercDesconto->text(), ui->mseCodFinal->text(),
+            ui->dbleDesFinal->text(), ui->mseCodCondPag->text(), ui->dbleDesCondPag->text(), ui->mseData->text(),
+            ui->mseCodVen->text(), ui->dbleNomeVen->text(), ui->lblTotValorFrete->text(), ui->lblTotDespAce->text()};
+}
+
+void TfrmPV::btnAlterarClick() {
+    if (ui->btnAlterar->text() != kF6Fechar) {
+        FlagGarantia = false;
+        if (!VerificaCaixaAberto()) return;
+        VerificaRecebimento();
+        TStatusRecebimento status{Pedido.Recebimento.Marca, Pedido.Recebimento.DocGrupo};
+        if (!PodeAlterarPedido(Pedido.Cancelado, status, Supervisor)) return;
+        CodCondPagVigente = ui->mseCodCondPag->text().trimmed().toInt();
+        ui->btnAlterar->setText(kF6Fechar);
+        m_dadosAntigos = DadosAuditoria();
+        AjustaBotoes(true);
+        ui->dbleCodPed->setEnabled(false);
+        return;
+    }
+    if (!VerificaCaixaAberto()) return;
+    const auto existe = [](const char* sql, const QString& codigo) {
+        return !codigo.trimmed().isEmpty() && ValorLeitura(QString::fromLatin1(sql), {codigo.trimmed().toInt()}).isValid();
+    };
+    const struct {
+        const char* sql;
+        QLineEdit* campo;
+        const char* mensagem;
+    } validacoes[] = {
+        {"Select 1 From Clientes Where CodCli = ?", ui->mseCodCli, "Cliente inválido!"},
+        {"Select 1 From Finalizadoras Where CodFinal = ?", ui->mseCodFinal, "Finalizadora inválida!"},
+        {"Select 1 From CondPag Where CodCondPag = ?", ui->mseCodCondPag, "Condição de pagamento inválida!"},
+        {"Select 1 From Vendedores Where CodVen = ?", ui->mseCodVen, "Vendedor inválido!"},
+    };
+    for (const auto& v : validacoes)
+        if (!existe(v.sql, v.campo->text())) {
+            MostraErro(QString::fromUtf8(v.mensagem));
+            v.campo->setFocus();
+            return;
+        }
+    // The lines re-priced for the condition shown, and the totals from them.
+    TAlteracaoPedido a;
+    a.CodPed = Pedido.CodPed;
+    a.CodCliCarregado = CodCliCarregado;
+    a.CodFinalCarregado = Pedido.CodFinal;
+    a.CodCondPagCarregada = Pedido.CodCondPag;
+    a.CodVenCarregado = Pedido.CodVen;
+    a.CodCli = ui->mseCodCli->text().trimmed().toInt();
+    a.CodFinal = ui->mseCodFinal->text().trimmed().toInt();
+    a.CodCondPag = ui->mseCodCondPag->text().trimmed().toInt();
+    a.CodVen = ui->mseCodVen->text().trimmed().toInt();
+    if (!ui->mseIndicador->text().trimmed().isEmpty()) a.Indicador = ui->mseIndicador->text().trimmed().toInt();
+    double v = 0;
+    a.DescontoPerc = TentaLerValor(ui->edtPercDesconto->text(), v) ? v : 0;
+    a.Frete = TentaLerValor(ui->edtFrete->text(), v) ? v : 0;
+    a.Despesas = TentaLerValor(ui->edtDespAce->text(), v) ? v : 0;
+    a.Observacao = ui->edtObservacao->text();
+    a.Data = QDateTime(QDate::fromString(ui->mseData->text(), kFormatoData), QTime(0, 0));
+    if (!a.Data.isValid()) a.Data = QDateTime(Pedido.Data, QTime(0, 0));
+    QVector<TLinhaProdutoPV> produtos = Pedido.Produtos;
+    QVector<TLinhaServicoPV> servicos = Pedido.Servicos;
+    TLeituraSQL c(QStringLiteral("Select Coalesce(TaxaAcre, 0), Coalesce(TaxaDesc, 0) From CondPag Where CodCondPag = ?"), {a.CodCondPag});
+    const double taxa = c.Proxima() ? vendas::TaxaCondicao(c.Real(0), c.Real(1)) : 0;
+    c.Fecha();
+    a.ValorBruto = ArredondaMascara(RecalculaLinhas(produtos, servicos, a.CodCondPag == CodCondPagVigente ? TaxaCondicao : taxa), kMascaraCampo);
+    a.ValorDesconto = ValorDescontoGeral(a.ValorBruto, TotalServicos, a.DescontoPerc);
+    a.ValorLiquido = Arredonda(a.ValorBruto - a.ValorDesconto + a.Frete + a.Despesas, 2);
+    for (const TLinhaProdutoPV& l : produtos) a.Linhas.append({l.CodPro, l.Qtd, l.PrecoInf, l.PreVenda, l.Desconto, l.TotalItem, 0});
+    if ((a.CodCondPag != CodCondPagVigente || a.CodCli != CodCliCarregado) &&
+        !VerificaCreditoPV(a.CodCli, a.CodCondPag, a.CodPed, a.ValorLiquido, Supervisor)) {
+        btnLimparClick();
+        return;
+    }
+    bool comGarantia = false;
+    for (const TLinhaProdutoPV& l : produtos) comGarantia = comGarantia || l.QtdGarantia > 0;
+    if (comGarantia && ValorLeitura(QStringLiteral("Select First 1 1 From Garantias Where CodPed = ? And FinancExc = 'S'"), {a.CodPed}).isValid()) {
+        FlagGarantia = true;
+        MostraAviso(QStringLiteral("Financeiro do PV foi alterado pela garantia!\rSe necessário o mesmo deverá ser alterado manualmente!"));
+    }
+    VerificaRecebimento();
+    a.Status = TStatusRecebimento{Pedido.Recebimento.Marca, Pedido.Recebimento.DocGrupo};
+    a.GarantiaFinanceiro = FlagGarantia;
+    TDadosAuditoriaPV novos = DadosAuditoria();
+    novos.Frete = FormataFloat(kMascaraValor, a.Frete);
+    novos.Despesas = FormataFloat(kMascaraValor, a.Despesas);
+    a.TextoAuditoria = TextoAuditoriaAlteracao(a.CodPed, m_dadosAntigos, novos);
+    const int codPed = a.CodPed;
+    try {
+        GravaAlteracao(a);
+    } catch (const EBancoDados& e) {
+        MostraAviso(TextoErroPedido(e));
+        ui->btnAlterar->setText(kF6Alterar);
+        btnLimparClick();
+        return;
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+        ui->btnAlterar->setText(kF6Alterar);
+        btnLimparClick();
+        return;
+    }
+    ui->btnAlterar->setText(kF6Alterar);
+    btnLimparClick();
+    ui->dbleCodPed->setText(QString::number(codPed));
+    CarregaPedido(codPed);
+}
+
+void TfrmPV::btnCancelarClick() {
+    TPedidoCancelamento p;
+    p.CodPed = Pedido.CodPed;
+    p.CodCli = CodCliCarregado;
+    double liquido = 0;
+    p.ValorLiquido = TentaLerValor(ui->lblTotValorLiquido->text(), liquido) ? liquido : Pedido.ValorLiquido;
+    for (const TLinhaProdutoPV& l : Pedido.Produtos) p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd});
+    TInteracaoCancelamento i;
+    i.Autoriza = [] { return Supervisor(QStringLiteral("Cancelar PV"), QStringLiteral("PE4")); };
+    i.PedeMotivo = [this] { return PedeMotivoCancelamento(this); };
+    i.InformaObsCredito = [this](const QString& doc) { return InformaObsCredito(this, doc, Pedido.CodPed); };
+    switch (CancelaPedido(p, i)) {
+    case TResultadoCancelamento::Cancelado:
+        Pedido.Cancelado = true;
+        ui->lblCancelado->show();
+        ui->btnCancelar->setEnabled(false);
+        ui->btnDevolver->setEnabled(false);
+        ui->btnGarantia->setEnabled(false);
+        break;
+    case TResultadoCancelamento::Limpar: btnLimparClick(); break;
+    case TResultadoCancelamento::Recusado: break;
+    }
+}
+
+void TfrmPV::btnDevolverClick() {
+    const int codPed = Pedido.CodPed;
+    TPedidoDevolucao p;
+    p.CodPed = codPed;
+    p.CodCli = CodCliCarregado;
+    for (const TLinhaProdutoPV& l : Pedido.Produtos) p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd, l.PreVenda, l.Desconto, l.Inativo});
+    for (const TLinhaServicoPV& s : Pedido.Servicos) p.Servicos.append({s.Item, s.Qtd, s.Valor});
+    p.LinhaAtual = qMax(0, ui->grdProdutos->currentRow());
+    p.ServicoAtual = qMax(0, ui->grdServicos->currentRow());
+    p.AbaProdutos = ui->pgcPV->currentIndex() == 0;
+    bool limpar = false;
+    if (!PodeDevolver(p, [] { return Supervisor(QStringLiteral("Alteração de pedido recebido/agrupado"), QStringLiteral("PE10")).has_value(); },
+                      limpar)) {
+        if (limpar) btnLimparClick();
+        return;
+    }
+    if (p.AbaProdutos) {
+        TContextoDevolucao c;
+        c.CodPed = codPed;
+        c.CodPro = p.Produtos.value(p.LinhaAtual).CodPro;
+        c.Agrupado = Pedido.Recebimento.Agrupado();
+        c.NumProdutos = int(p.Produtos.size());
+        c.NumServicos = int(p.Servicos.size());
+        c.AbaProdutos = true;
+        DevolveProduto(
+            p,
+            [this, c](double maxima) mutable {
+                c.QtdMaxima = maxima;
+                return DevolveItem(this, c);
+            },
+            [this, codPed](const QString& doc) { return std::optional<TDadosCredito>(InformaObsCredito(this, doc, codPed)); });
+    } else {
+        CancelaServico(p);
+    }
+    // The order as it now stands, or as it was after an error.
+    CarregaPedido(codPed);
+}
+
+void TfrmPV::btnDevolucoesClick() {
+    double descontoCaixa = 0;
+    TentaLerValor(ui->lblTotDescCaixa->text(), descontoCaixa);
+    ImprimeRelatorioDevolucoes(Pedido.CodPed, ValorBruto, descontoCaixa);
+}
+
+void TfrmPV::btnExportarECFClick() {
+    TPedidoExportacao p;
+    p.CodPed = Pedido.CodPed;
+    p.CodCli = ui->mseCodCli->text().trimmed().toInt();
+    p.CodCondPag = ui->mseCodCondPag->text().trimmed().toInt();
+    p.Observacao = ui->edtObservacao->text();
+    p.ValorBruto = Pedido.ValorBruto;
+    p.ValorDesconto = Pedido.ValorDesconto;
+    p.DespAcessoria = Pedido.ValDespAce;
+    p.Frete = Pedido.ValFrete;
+    p.ValorLiquido = Pedido.ValorLiquido;
+    p.Orcamento = ui->edtOrcamento->text();
+    if (!ui->edtCodPedEcf->text().trimmed().isEmpty()) p.CodPedEcf = ui->edtCodPedEcf->text().trimmed().toInt();
+    if (!ui->edtNumeroNota->text().trimmed().isEmpty()) p.NotaFiscal = ui->edtNumeroNota->text().trimmed().toInt();
+    p.Agrupado = ui->lblF11->isVisible();
+    for (const TLinhaProdutoPV& l : Pedido.Produtos)
+        p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd, l.PrecoInf, l.PreVenda, l.Desconto, l.DescontoGeral, l.TotalItem, l.Precus});
+    for (const TLinhaServicoPV& s : Pedido.Servicos) p.Servicos.append({s.CodServico, s.Qtd, s.Valor, s.Desconto});
+    int n = 0;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestaura {
+            ~TRestaura() { QApplication::restoreOverrideCursor(); }
+        } restaura;
+        if (ChamadoPeloCaixa) lower();
+        n = ExportaPedidoECF(p, ChamadoPeloCaixa, [] {
+            QSqlDatabase pdv = QSqlDatabase::database(kConexaoPDV, false);
+            return pdv.isValid() && pdv.isOpen() ? pdv : AbreConexaoPDV();
+        });
+    } catch (const EOrvalis& e) {
+        if (ChamadoPeloCaixa) throw;
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (n <= 0) return;
+    ui->edtExportado->setText(QStringLiteral("EXPORTADO ECF-N° ") + QString::number(n));
+    ui->edtExportado->show();
+    ui->btnExportarECF->setEnabled(false);
+}
 void TfrmPV::btnExportarNFeClick() { MostraInformacao(QStringLiteral("Exportação para NFe indisponível nesta versão.")); }

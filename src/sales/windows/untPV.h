@@ -4,6 +4,7 @@
 // marks, and the cost rewrites. The cashier drives it hidden to export an order.
 #include "sales/pedidos/BotoesPV.h"
 #include "sales/pedidos/CarregaPedido.h"
+#include "sales/pedidos/AlteracaoPedido.h"
 
 #include <QWidget>
 
@@ -94,6 +95,9 @@ private:
     bool m_mostrado = false;
     bool m_devolucoes = false;  // the load found no lines: F4 and "Garantia" stay off
     bool m_direitoGarantia = false;
+    // The change's audit block as the order stood when F6 began it.
+    orv::vendas::TDadosAuditoriaPV DadosAuditoria() const;
+    orv::vendas::TDadosAuditoriaPV m_dadosAntigos;
 };
 
 extern TfrmPV* frmPV;

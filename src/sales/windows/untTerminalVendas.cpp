@@ -21,6 +21,7 @@
 #include "sales/FechamentoPedido.h"
 #include "sales/ImpressaoOrcamento.h"
 #include "sales/windows/untImprimePV.h"
+#include "sales/windows/untRelExtratoVendas.h"
 #include "sales/windows/untFormaPagto.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
@@ -899,8 +900,7 @@ void TfrmTerminalVendas::ExtratoVendas() {
         return;
     }
     if (!ui->lblAcessoExtrVendas->isEnabled()) return;
-    // The sales statement report comes with the sales reports.
-    MostraInformacao(QStringLiteral("Extrato de vendas indisponível nesta versão."));
+    AbreExtratoVendasVendedor(m_terminal->Vendedor.Codigo);
 }
 
 void TfrmTerminalVendas::ListaCompras() {

@@ -7,6 +7,7 @@
 #include "partners/windows/untFichaCliente.h"
 #include "sales/TerminalTeste.h"
 #include "sales/windows/untFormaPagto.h"
+#include "sales/windows/untRelExtratoVendas.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -120,9 +122,22 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     EXPECT_EQ(ultima, QStringList({"TOTAIS", "", "", "80,00", "", "", "220,00", "140,00", "175,00"}));
     EXPECT_EQ(semCusto.value(8), "100,00");
 
-    // Ctrl+F2: the seller may see his statement, which is not in this version yet.
+    // Ctrl+F2: the seller's own statement, the seller lists locked with only his entry marked.
     Tecla(Qt::Key_F2, Qt::ControlModifier);
-    EXPECT_EQ(dialogos.Textos().last(), "Extrato de vendas indisponível nesta versão.");
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmRelExtratoVendas && frmRelExtratoVendas->isVisible(); }, kLimiteEsperaMs));
+    {
+        auto* vendedores = Controle<QListWidget>(frmRelExtratoVendas, "clbVendedores");
+        QStringList marcados;
+        for (int i = 0; i < vendedores->count(); ++i)
+            if (vendedores->item(i)->checkState() == Qt::Checked) marcados << vendedores->item(i)->text();
+        EXPECT_EQ(marcados, QStringList{"    1 - JOAO DA SILVA SAURO"});
+        EXPECT_FALSE(vendedores->isEnabled());
+        EXPECT_FALSE(Controle(frmRelExtratoVendas, "ckbVendTodos")->isEnabled());
+        EXPECT_FALSE(Controle(frmRelExtratoVendas, "clbVendExternos")->isEnabled());
+        frmRelExtratoVendas->close();
+        t->activateWindow();
+        ASSERT_TRUE(Espera(t));
+    }
 
     // Ctrl+F3: a quantity of 0 is asked again; then the question, and the row is on the list.
     grade->setFocus();

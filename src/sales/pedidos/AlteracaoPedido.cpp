@@ -1,0 +1,186 @@
+#include "sales/pedidos/AlteracaoPedido.h"
+
+#include "foundation/Auditoria.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+
+namespace orv::vendas {
+
+namespace {
+QVariant Nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+const QString kTituloCredito = QStringLiteral("Autoriza liberação de crédito");
+}  // namespace
+
+double RecalculaTotaisPV(QVector<TLinhaValorPV>& linhas, QVector<TServicoValorPV>& servicos, double taxa) {
+    double s = 0;
+    for (TLinhaValorPV& l : linhas) {
+        l.PreVenda = l.PrecoInf * (1 - taxa / 100.0);
+        l.TotalItem = l.PreVenda * l.Qtd * (1 - l.Desconto / 100.0);
+        s += l.TotalItem;
+    }
+    for (TServicoValorPV& v : servicos) {
+        v.Valor = v.PrecoInf * (1 - taxa / 100.0);
+        s += v.Valor * v.Qtd * (1 - v.Desconto / 100.0);
+    }
+    return s;
+}
+
+double ValorDescontoGeral(double bruto, double totalServicos, double percentual) {
+    const double b = bruto - totalServicos;
+    if (b <= 0) return 0;
+    return ArredondaMascara(b * percentual / 100.0, QStringLiteral("#0.00"));
+}
+
+void RateiaDescontoGeral(QVector<TLinhaValorPV>& linhas, double valorDesconto, double baseB) {
+    if (linhas.isEmpty()) return;
+    // Nothing to share over: a gross of services only would otherwise divide by zero.
+    const double q = baseB > 0 ? valorDesconto / baseB : 0;
+    double soma = 0;
+    for (TLinhaValorPV& l : linhas) {
+        l.DescontoGeral = l.TotalItem * q;
+        soma += l.DescontoGeral;
+    }
+    if (q != 0 && FormataFloat(QStringLiteral("#0.00"), soma) != FormataFloat(QStringLiteral("#0.00"), valorDesconto))
+        linhas.last().DescontoGeral += valorDesconto - soma;
+}
+
+bool PodeAlterarPedido(bool cancelado, const TStatusRecebimento& status, const TAutorizaPV& autoriza) {
+    if (cancelado) {
+        MostraAviso(QStringLiteral("Não é permitido alterar PV cancelado!"));
+        return false;
+    }
+    if (status.Agrupado()) {
+        MostraAviso(QStringLiteral("Não é permitido alterar PV agrupado!"));
+        return false;
+    }
+    if (!Confirma(QStringLiteral("Confirma alteração do PV?"))) return false;
+    if (status.Recebido() && !(autoriza && autoriza(QStringLiteral("Altera PV Recebido"), QStringLiteral("PE10"))))
+        return false;
+    return true;
+}
+
+bool VerificaCreditoPV(int codCli, int codCondPag, int codPed, double valorLiquido, const TAutorizaPV& autoriza,
+                       QSqlDatabase db) {
+    if (ValorLeitura(QStringLiteral("Select Coalesce(Sum(NumDias), 0) From ParCondPag Where CodCondPag = ?"), {codCondPag}, db)
+            .toInt() == 0)
+        return true;
+    TCreditoCliente c;
+    std::optional<int> diasCliente;
+    {
+        TLeituraSQL l(QStringLiteral("Select NomeCli, Coalesce(LimiteCredito, 0), Credito, DiasBloqCred From Clientes "
+                                     "Where CodCli = ?"),
+                      {codCli}, db);
+        if (l.Proxima()) {
+            c.Nome = l.Texto(0);
+            c.LimiteCredito = l.Real(1);
+            c.Credito = l.Texto(2);
+            if (!l.Nulo(3)) diasCliente = l.Inteiro(3);
+        }
+    }
+    // The order's own receivable is what is being changed: it does not use the customer's credit.
+    QVector<TParcelaReceber> parcelas;
+    TLeituraSQL l(QStringLiteral("Select ValPrest, Desconto, Acrescimo, DataVenc, DataPagto, DocGrupo From CtItRec "
+                                 "Where CodCli = ? And DataPagto Is Null And ValPrest > 0 And Documento <> ? "
+                                 "And Especie Is Distinct From 'GARANTIA'"),
+                  {codCli, QString::number(codPed)}, db);
+    while (l.Proxima()) {
+        TParcelaReceber p;
+        p.ValPrest = l.Real(0);
+        p.Desconto = l.Real(1);
+        p.Acrescimo = l.Real(2);
+        p.DataVenc = l.Data(3);
+        p.DataPagto = l.Data(4);
+        p.DocGrupo = l.Texto(5);
+        parcelas << p;
+    }
+    SomaParcelasAbertas(parcelas, c);
+    TConfig& cfg = cdsConfig();
+    if (!cfg.Carregado()) cfg.Carrega(db);
+    const std::optional<int> diasConfig = cfg.Nulo(QStringLiteral("DIASBLOQCRED"))
+                                              ? std::nullopt
+                                              : std::optional<int>(cfg.Inteiro(QStringLiteral("DIASBLOQCRED")));
+    c.DiasBloqueio = DiasBloqueio(diasCliente, diasConfig);
+
+    if (!(c.Credito == QLatin1String("S") && CabeNoLimite(c, valorLiquido))) {
+        if (!Confirma(QStringLiteral("Cliente não possui crédito disponível. Solicitar liberação?"))) return false;
+        if (!(autoriza && autoriza(kTituloCredito, QStringLiteral("PE6")))) return false;
+    }
+    const QDate hoje = ValorLeitura(QStringLiteral("Select Current_Date From RDB$Database"), {}, db).toDate();
+    if (c.DiasBloqueio != -1 && ClienteEmAtraso(c, hoje)) {
+        if (!Confirma(QStringLiteral("Cliente possui débitos! Solicitar liberação?"))) return false;
+        return autoriza && autoriza(kTituloCredito, QStringLiteral("PE6"));
+    }
+    return true;
+}
+
+QString BlocoAuditoriaPV(const TDadosAuditoriaPV& d) {
+    const QString r = QStringLiteral("\r");
+    return QStringLiteral("CLIENTE: ") + d.Cliente + QStringLiteral(" - ") + d.NomeCliente + r +
+           QStringLiteral("DESCONTO: ") + d.Desconto + r + QStringLiteral("FINALIZADORA: ") + d.Finalizadora +
+           QStringLiteral(" - ") + d.DesFinalizadora + r + QStringLiteral("COND. PAGAMENTO: ") + d.CondPag +
+           QStringLiteral(" - ") + d.DesCondPag + r + QStringLiteral("DATA: ") + d.Data + r +
+           QStringLiteral("VENDEDOR: ") + d.Vendedor + QStringLiteral(" - ") + d.NomeVendedor + r +
+           QStringLiteral("FRETE: ") + d.Frete + r + QStringLiteral("DESP. ACE.: ") + d.Despesas;
+}
+
+QString TextoAuditoriaAlteracao(int codPed, const TDadosAuditoriaPV& antigos, const TDadosAuditoriaPV& novos) {
+    return QStringLiteral("ALTERACAO DO PEDIDO ") + QString::number(codPed) + QStringLiteral("\r\rDADOS ANTIGOS\r") +
+           BlocoAuditoriaPV(antigos) + QStringLiteral("\r\rDADOS NOVO\r") + BlocoAuditoriaPV(novos);
+}
+
+void GravaAlteracao(const TAlteracaoPedido& a, QSqlDatabase db, const TFalhaEtapa& falha) {
+    const QString doc = QString::number(a.CodPed);
+    const bool recebido = a.Status.Recebido(), agrupado = a.Status.Agrupado();
+    RepeteEmConflito(db, [&] {
+        const double totalPed = Arredonda(a.ValorBruto - a.ValorDesconto, 2);
+        // The header as the user loaded it, not cancelled meanwhile: otherwise nothing is written.
+        QSqlQuery u = ExecutaSQL(
+            QStringLiteral("Update Pedidos Set CodFinal = ?, Desconto = ?, CodCondPag = ?, ValFrete = ?, ValDespAce = ?, "
+                           "Observacao = ?, CodCli = ?, CodVen = ?, Data = ?, Indicador = ?, TotalPed = ? "
+                           "Where CodPed = ? And Cancelado Is Distinct From 'S' And CodCli Is Not Distinct From ? "
+                           "And CodFinal Is Not Distinct From ? And CodCondPag Is Not Distinct From ? "
+                           "And CodVen Is Not Distinct From ?"),
+            {a.CodFinal, a.DescontoPerc, a.CodCondPag, a.Frete, a.Despesas,
+             a.Observacao.trimmed().isEmpty() ? Nulo(QMetaType::QString) : QVariant(a.Observacao.left(100)), a.CodCli,
+             a.CodVen, a.Data, a.Indicador ? QVariant(*a.Indicador) : Nulo(QMetaType::Int), totalPed, a.CodPed,
+             a.CodCliCarregado, a.CodFinalCarregado, a.CodCondPagCarregada, a.CodVenCarregado},
+            db);
+        if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPedidoAlteradoOutro);
+        EtapaPedido(falha, QStringLiteral("PEDIDOS"));
+
+        for (const TLinhaValorPV& l : a.Linhas)
+            ExecutaSQL(QStringLiteral("Update PedidosItens Set PreVenda = ? Where CodPed = ? And CodPro = ?"),
+                       {l.PreVenda, a.CodPed, l.CodPro}, db);
+        ExecutaSQL(QStringLiteral("Update Pedidos Set TotalItens = (Select Coalesce(Sum(PreVenda * Qtd * (1 - Coalesce(Desconto, 0) "
+                                  "/ 100)), 0) From PedidosItens I Where I.CodPed = ?), TotalPed = ? Where CodPed = ?"),
+                   {a.CodPed, totalPed, a.CodPed}, db);
+        EtapaPedido(falha, QStringLiteral("PEDIDOSITENS"));
+
+        if (!recebido && !agrupado && !a.GarantiaFinanceiro) {
+            TFinanceiroPedido f;
+            f.CodPed = a.CodPed;
+            f.CodCliCarregado = a.CodCliCarregado;
+            f.CodCli = a.CodCli;
+            f.CodFinal = a.CodFinal;
+            f.CodCondPag = a.CodCondPag;
+            f.Data = a.Data.date();
+            f.ValorLiquido = Arredonda(a.ValorLiquido, 2);
+            GeraFinanceiro(f, true, db);
+            EtapaPedido(falha, QStringLiteral("CTRECEB"));
+        }
+        if (a.CodCli != a.CodCliCarregado) {
+            ExecutaSQL(QStringLiteral("Update TerRecItens Set CodCli = ? Where CodCli = ? And Documento = ?"),
+                       {a.CodCli, a.CodCliCarregado, doc}, db);
+            if (recebido && !a.GarantiaFinanceiro) TransfereFinanceiro(a.CodPed, a.CodCliCarregado, a.CodCli, db);
+            EtapaPedido(falha, QStringLiteral("TERRECITENS"));
+        }
+        GravaAuditoria(UsuarioAtual, QStringLiteral("PEDIDOS"), a.TextoAuditoria, db);
+        EtapaPedido(falha, QStringLiteral("AUDITORIA"));
+    });
+}
+
+}  // namespace orv::vendas

@@ -1,0 +1,175 @@
+#include "sales/pedidos/CancelamentoPedido.h"
+
+#include "catalog/Estoque.h"
+#include "finance/Financeiro.h"
+#include "foundation/Auditoria.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+
+#include <QTime>
+
+namespace orv::vendas {
+
+namespace {
+
+// Stock given back, atomically, by the locked row's own figure; a product gone fails everything.
+void DevolveEstoque(int codPro, const QString& historico, double qtd, QSqlDatabase db) {
+    try {
+        AlteraEstoque(codPro, historico, qtd, db);
+    } catch (const EBancoDados&) {
+        throw;
+    } catch (const EOrvalis&) {
+        throw EOrvalis(QStringLiteral("%1 não encontrado no cadastro de produtos!").arg(codPro));
+    }
+}
+
+QString TemEntrSep() {
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega();
+    return c.Texto(QStringLiteral("TEMENTRSEP")).trimmed().toUpper();
+}
+
+}  // namespace
+
+QString DocCreditoPrevisto(int codCli, QSqlDatabase db) {
+    const QVariant maior = ValorLeitura(QStringLiteral("Select Max(Documento) From CtItRec Where CodCli = ? And Especie = ? "
+                                                       "And Documento Starting With 'CRED'"),
+                                        {codCli, financeiro::kEspecieCredito}, db);
+    return financeiro::ProximoDocCreditoApos(maior.isNull() || !maior.isValid() ? std::optional<QString>()
+                                                                                 : std::optional<QString>(maior.toString()));
+}
+
+bool ConfirmaCaixaAberto(int codCli, int codPed, QSqlDatabase db) {
+    if (!RecebidoEmCaixaAberto(codCli, codPed, db)) return true;
+    return Confirma(QStringLiteral("Documento recebido em caixa não fechado! Confirma?"));
+}
+
+QString GravaCancelamento(const TCancelamento& c, QSqlDatabase db, const TFalhaEtapa& falha) {
+    const TPedidoCancelamento& p = c.Pedido;
+    const QString numero = QString::number(p.CodPed);
+    const bool fases = TemEntrSep() != QLatin1String("N");
+    QString documento;
+    RepeteEmConflito(db, [&] {
+        documento.clear();
+        const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, db).toDate();
+        // The finishing phase's number first: a cancelled order takes no further update, so the
+        // one update below sets the phase too.
+        const int codFluxo =
+            fases ? ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db) : 0;
+        // The order row first: a second cancellation, here or at another workstation, stops at
+        // this conditional update before any stock moves.
+        QVariantList valores{hoje, c.Motivo.left(200)};
+        if (fases) valores << codFluxo;
+        valores << p.CodPed;
+        QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set Cancelado = 'S', DataCanc = ?, MotivoCanc = ?") +
+                                     (fases ? QStringLiteral(", Fase = 'FN', CodFluxo = ?") : QString()) +
+                                     QStringLiteral(" Where CodPed = ? And Cancelado Is Distinct From 'S'"),
+                                 valores, db);
+        if (u.numRowsAffected() != 1) throw EOrvalis(kMsgJaCancelado);
+        EtapaPedido(falha, QStringLiteral("PEDIDOS"));
+
+        for (const TLinhaCancelamento& l : p.Produtos) {
+            DevolveEstoque(l.CodPro, QStringLiteral("CANCELAMENTO PV ") + numero, l.Qtd, db);
+            EtapaPedido(falha, QStringLiteral("ESTOQUE"));
+        }
+
+        QString texto = QStringLiteral("CANCELAMENTO DO PEDIDO ") + numero;
+        if (!c.Recebido) {
+            TFinanceiroPedido f;
+            f.CodPed = p.CodPed;
+            f.CodCliCarregado = f.CodCli = p.CodCli;
+            GeraFinanceiro(f, false, db);
+            EtapaPedido(falha, QStringLiteral("CTRECEB"));
+        } else {
+            texto += QStringLiteral("\rPV RECEBIDO  ");
+            if (c.GeraCredito) {
+                TLancamentoCredito cr;
+                cr.CodCli = p.CodCli;
+                cr.CodPed = p.CodPed;
+                cr.Valor = p.ValorLiquido;
+                cr.Observacao = c.Credito.Observacao;
+                cr.Vencimento = c.Credito.Vencimento;
+                documento = LancaCredito(cr, db);
+                texto += QStringLiteral("\rCRÉDITO GERADO: ") + documento;
+                EtapaPedido(falha, QStringLiteral("CREDITO"));
+            } else {
+                texto += QStringLiteral("\rCRÉDITO NÃO GERADO");
+            }
+        }
+
+        // The finishing phase goes into the history as every other phase does.
+        if (fases) {
+            ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
+                                      "Values (?, ?, ?, ?, ?, 'FN')"),
+                       {codFluxo, p.CodPed, UsuarioAtual.left(10), hoje, QTime::currentTime()}, db);
+            EtapaPedido(falha, QStringLiteral("PEDIDOSFLUXO"));
+        }
+
+        GravaAuditoria(c.Supervisor, QStringLiteral("PEDIDOS"), texto, db);
+        EtapaPedido(falha, QStringLiteral("AUDITORIA"));
+    });
+    return documento;
+}
+
+TResultadoCancelamento CancelaPedido(const TPedidoCancelamento& p, const TInteracaoCancelamento& ui, QSqlDatabase db,
+                                     const TFalhaEtapa& falha) {
+    using R = TResultadoCancelamento;
+    if (!Confirma(QStringLiteral("Confirma cancelamento do pedido?"))) return R::Recusado;
+    const TStatusRecebimento status = LeRecebimento(p.CodCli, p.CodPed, db);
+    if (status.Recebido() && !Confirma(QStringLiteral("PV já recebido! Deseja continuar?"))) return R::Recusado;
+    if (status.Agrupado()) {
+        MostraAviso(QStringLiteral("PV pertence a um agrupamento e não pode ser cancelado!\rFaça a devolução dos ítens!"));
+        return R::Recusado;
+    }
+    if (ValorLeitura(QStringLiteral("Select Count(CodPedTroca) From Garantias Where CodPed = ?"), {p.CodPed}, db).toInt() > 0) {
+        MostraAviso(QStringLiteral("PV possui itens em garantia e não pode ser cancelado!\r"
+                                   "Faça a devolução dos ítens que não estão em garantia!"));
+        return R::Recusado;
+    }
+    if (!ConfirmaCaixaAberto(p.CodCli, p.CodPed, db)) return R::Limpar;
+    QString travados;
+    for (const TLinhaCancelamento& l : p.Produtos) {
+        const QString usuario = UsuarioTravaProduto(l.CodPro, db);
+        if (!usuario.isEmpty()) travados += usuario + QStringLiteral(" - ") + l.CodProFabr + QStringLiteral("\r");
+    }
+    if (!travados.isEmpty()) {
+        MostraAviso(QStringLiteral("Não foi possível cancelar a nota!\rOs produtos abaixo estão sendo alterados\r"
+                                   "por outros usuários:") +
+                    travados);
+        return R::Recusado;
+    }
+    const std::optional<QString> supervisor = ui.Autoriza ? ui.Autoriza() : std::nullopt;
+    if (!supervisor) return R::Recusado;
+    const std::optional<QString> motivo = ui.PedeMotivo ? ui.PedeMotivo() : std::nullopt;
+    if (!motivo) return R::Recusado;
+    if (motivo->trimmed().isEmpty()) {
+        MostraErro(kMsgMotivoCancelamento);
+        return R::Recusado;
+    }
+
+    TCancelamento c;
+    c.Pedido = p;
+    c.Motivo = *motivo;
+    c.Supervisor = *supervisor;
+    c.Recebido = status.Recebido();
+    // The credit's question and dialog come before the transaction, so no row waits for a person.
+    if (c.Recebido && Confirma(QStringLiteral("Deseja incluir crédito para o cliente?"))) {
+        c.GeraCredito = true;
+        if (ui.InformaObsCredito) c.Credito = ui.InformaObsCredito(DocCreditoPrevisto(p.CodCli, db));
+    }
+    try {
+        GravaCancelamento(c, db, falha);
+    } catch (const EBancoDados& e) {
+        MostraErro(kMsgErroCancelamento + TextoErroPedido(e));
+        return R::Recusado;
+    } catch (const EOrvalis& e) {
+        MostraErro(kMsgErroCancelamento + e.Mensagem());
+        return R::Recusado;
+    }
+    return R::Cancelado;
+}
+
+}  // namespace orv::vendas

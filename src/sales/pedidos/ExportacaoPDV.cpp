@@ -1,0 +1,248 @@
+#include "sales/pedidos/ExportacaoPDV.h"
+
+#include "catalog/pesquisa/EstoqueFiscal.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+
+#include <QTime>
+
+namespace orv::vendas {
+
+namespace {
+
+const QString kMsgDinamico = QStringLiteral("Não é possível exportar PV com produto dinâmico!");
+
+TConfig& Config(QSqlDatabase db) {
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega(db);
+    return c;
+}
+
+QString MsgSucesso(int n) { return QStringLiteral("PV exportado com sucesso!\rNúmero orçamento gerado: ") + QString::number(n); }
+
+void GravaPreVenda(QSqlDatabase alvo, const QString& cab, const QString& itens, int n, int codCliente, const TPedidoExportacao& p,
+                   double valItens, double totalPed, const QVector<TItemPreVenda>& linhas, bool ordemNegativa) {
+    const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, alvo).toDate();
+    ExecutaSQL(QStringLiteral("Insert Into ") + cab +
+                   QStringLiteral(" (CodPed, CodCliente, CodUsuario, Data, CodCondPag, Hora, ValItens, Desconto, Frete, "
+                                  "Acrescimo, TotalPed, Observacao, Status, CodPVRet) "
+                                  "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?)"),
+               {n, codCliente, CodUsuarioAtual, hoje, p.CodCondPag, QTime::currentTime(), valItens, p.ValorDesconto, p.Frete,
+                p.DespAcessoria, totalPed, p.Observacao.left(100), p.CodPed},
+               alvo);
+    int item = 0;
+    for (const TItemPreVenda& i : linhas) {
+        ++item;
+        ExecutaSQL(QStringLiteral("Insert Into ") + itens +
+                       QStringLiteral(" (CodPed, Item, CodPro, Ordem, Qtd, PrecoInf, PreVenda, Desconto, TotalItem, PreCus, "
+                                      "Cancelado, TotParcRedZ) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
+                   {n, item, i.CodPro, ordemNegativa ? -item : item, i.Qtd, i.PrecoInf, i.PreVenda, i.Desconto, i.TotalItem,
+                    i.Precus, i.TotParcRedZ},
+                   alvo);
+    }
+}
+
+QString SitTribut(int codPro, QSqlDatabase db) {
+    const QString s = ValorLeitura(QStringLiteral("Select SitTribut From Produtos Where CodPro = ?"), {codPro}, db).toString().trimmed();
+    return s.isEmpty() ? QStringLiteral("FF") : s;
+}
+
+// The order row, held until the order is marked: a second workstation exporting the same order
+// waits here and then finds it exported.
+void TravaPedidoNaoExportado(int codPed, QSqlDatabase db) {
+    QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = CodPedEcf Where CodPed = ? And CodPedEcf Is Null"),
+                             {codPed}, db);
+    if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPVJaExportado);
+}
+
+}  // namespace
+
+TItemPreVenda ItemProduto(const TLinhaExportacao& l, const QString& sitTribut) {
+    TItemPreVenda i;
+    i.CodPro = l.CodPro;
+    i.Qtd = l.Qtd;
+    i.PrecoInf = l.PrecoInf;
+    i.PreVenda = Arredonda(l.PreVenda, 2);
+    const double d = Arredonda(l.Desconto * l.Qtd * l.PreVenda / 100.0, 2) + Arredonda(l.DescontoGeral, 2);
+    i.Desconto = d > 0 ? d : 0;
+    i.TotalItem = Arredonda(l.Qtd * i.PreVenda - i.Desconto, 2);
+    i.Precus = l.Precus;
+    i.TotParcRedZ = sitTribut.isEmpty() ? QStringLiteral("FF") : sitTribut;
+    return i;
+}
+
+TItemPreVenda ItemServico(const TServicoExportacao& s) {
+    TItemPreVenda i;
+    i.CodPro = s.CodServico;
+    i.Qtd = s.Qtd;
+    i.PrecoInf = s.Valor;
+    i.PreVenda = Arredonda(s.Valor - s.Valor * s.Desconto / 100.0, 2);
+    i.TotalItem = Arredonda(s.Qtd * i.PreVenda, 2);
+    i.TotParcRedZ = QStringLiteral("03,00");
+    return i;
+}
+
+int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase db, const TFalhaEtapa& falha) {
+    for (const TLinhaExportacao& l : p.Produtos)
+        if (l.CodPro < 1) throw EOrvalis(kMsgDinamico);
+    int n = 0;
+    try {
+        int codCliente = 0;
+        if (ValorLeitura(QStringLiteral("Select ConsumidorFinal From Clientes Where CodCli = ?"), {p.CodCli}, db).toString() !=
+            QLatin1String("S"))
+            codCliente = ValorLeitura(QStringLiteral("Select CodPE From Pessoas Where CodPeRet = ?"), {p.CodCli}, pdv).toInt();
+        QVector<TItemPreVenda> itens;
+        for (const TLinhaExportacao& l : p.Produtos) itens << ItemProduto(l, SitTribut(l.CodPro, db));
+        for (const TServicoExportacao& s : p.Servicos) itens << ItemServico(s);
+
+        TTransacao principal(db);
+        TravaPedidoNaoExportado(p.CodPed, db);
+        {
+            TTransacao t(pdv);
+            // A pre-sale already written for this order by an attempt whose marking failed.
+            const QVariant existente =
+                ValorSQL(QStringLiteral("Select First 1 CodPed From PedVenda Where CodPVRet = ?"), {p.CodPed}, pdv);
+            if (existente.isValid() && !existente.isNull()) {
+                n = existente.toInt();
+            } else {
+                n = ValorSQL(QStringLiteral("Select Gen_Id(Gen_PedVenda, 1) From RDB$Database"), {}, pdv).toInt();
+                GravaPreVenda(pdv, QStringLiteral("PedVenda"), QStringLiteral("PedVendaItens"), n, codCliente, p, p.ValorBruto,
+                              p.ValorLiquido, itens, true);
+            }
+            t.Confirma();
+        }
+        EtapaPedido(falha, QStringLiteral("PDV"));
+        ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = ? Where CodPed = ?"), {n, p.CodPed}, db);
+        principal.Confirma();
+    } catch (const EBancoDados& e) {
+        if (e.ChaveEstrangeira())
+            MostraErro(QStringLiteral("Não foi possível migrar PV!\rVerifique se o cliente, cond.pagto. e os produtos já estão "
+                                      "migrados! \r"));
+        else
+            MostraErro(TextoErroPedido(e));
+        return 0;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return 0;
+    }
+    MostraInformacao(MsgSucesso(n));
+    return n;
+}
+
+int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEtapa& falha) {
+    TConfig& cfg = Config(db);
+    const bool exportaServicos = cfg.Texto(QStringLiteral("EXPORTASERVPDV")) == QLatin1String("S");
+    QString semEstoque;
+    double foraDoPDV = 0;
+    QVector<bool> fica(p.Produtos.size(), true);
+    for (int i = 0; i < p.Produtos.size(); ++i) {
+        const TLinhaExportacao& l = p.Produtos[i];
+        if (l.CodPro < 1) throw EOrvalis(kMsgDinamico);
+        if (Arredonda(SaldoEstoqueFiscal(l.CodPro, db), 4) < Arredonda(l.Qtd, 4)) {
+            fica[i] = false;
+            semEstoque += l.CodProFabr + QStringLiteral("\r");
+            foraDoPDV += l.TotalItem;
+        }
+    }
+    if (!semEstoque.isEmpty()) {
+        if (p.Produtos.size() == 1) {
+            MostraAviso(QStringLiteral("O produto não possui estoque!"));
+            return 0;
+        }
+        if (!Confirma(QStringLiteral("Os produtos abaixo não possuem estoque e não serão migrados!Confirma exportação?\r") + semEstoque))
+            return 0;
+    }
+    QStringList semClasse;
+    {
+        TLeituraSQL l(QStringLiteral("Select P.CodPro From Produtos P Inner Join PedidosItens PI On P.CodPro = PI.CodPro "
+                                     "Where P.CodFiscal Is Null And PI.CodPed = ?"),
+                      {p.CodPed}, db);
+        while (l.Proxima()) semClasse << l.Texto(0);
+    }
+    if (!semClasse.isEmpty()) {
+        MostraErro(QStringLiteral("Os produtos abaixo não possuem classificação fiscal!\r") + semClasse.join(QStringLiteral(" - ")));
+        return 0;
+    }
+    if (p.Produtos.isEmpty() && !exportaServicos) {
+        MostraErro(QStringLiteral("Não é possível migrar pedido sem produtos!"));
+        return 0;
+    }
+    int codCliente = 0;
+    {
+        TLeituraSQL c(QStringLiteral("Select ConsumidorFinal, CpfCli, CnpjCli From Clientes Where CodCli = ?"), {p.CodCli}, db);
+        if (c.Proxima() && c.Texto(0) != QLatin1String("S")) {
+            codCliente = p.CodCli;
+            if (c.Nulo(1) && c.Nulo(2)) {
+                MostraErro(QStringLiteral("Cliente sem CPF/CNPJ deve ser marcado como consumidor final!"));
+                return 0;
+            }
+        }
+    }
+    QVector<TItemPreVenda> itens;
+    for (int i = 0; i < p.Produtos.size(); ++i)
+        if (fica[i]) itens << ItemProduto(p.Produtos[i], SitTribut(p.Produtos[i].CodPro, db));
+    for (const TServicoExportacao& s : p.Servicos) {
+        if (s.CodServico == -1 || !exportaServicos) {
+            // Taken off as the gross holds it: the line's units less its own discount.
+            foraDoPDV += s.Valor * s.Qtd * (1 - s.Desconto / 100.0);
+            continue;
+        }
+        itens << ItemServico(s);
+    }
+    const double valItens = Arredonda(p.ValorBruto - foraDoPDV, 2);
+    const double totalPed = Arredonda(valItens - p.ValorDesconto + p.DespAcessoria + p.Frete, 2);
+    int n = 0;
+    try {
+        RepeteEmConflito(db, [&] {
+            TravaPedidoNaoExportado(p.CodPed, db);
+            n = ValorSQL(QStringLiteral("Select Gen_ID(GEN_PDVPEDVENDA, 1) + 1 From RDB$Database"), {}, db).toInt();
+            GravaPreVenda(db, QStringLiteral("PDVPedVenda"), QStringLiteral("PDVPedVendaItens"), n, codCliente, p, valItens,
+                          totalPed, itens, false);
+            EtapaPedido(falha, QStringLiteral("PDV"));
+            ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = ? Where CodPed = ?"), {n, p.CodPed}, db);
+        });
+    } catch (const EBancoDados& e) {
+        MostraErro(TextoErroPedido(e));
+        return 0;
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return 0;
+    }
+    MostraInformacao(MsgSucesso(n));
+    return n;
+}
+
+int ExportaPedidoECF(const TPedidoExportacao& p, bool chamadoPeloCaixa, const std::function<QSqlDatabase()>& pdv, QSqlDatabase db,
+                     const TFalhaEtapa& falha) {
+    if (p.CodPedEcf) throw EOrvalis(kMsgPVJaExportado);
+    if (p.NotaFiscal) throw EOrvalis(QStringLiteral("PV com nota fiscal já emitida!"));
+    if (p.Orcamento.trimmed() == QLatin1String("O")) throw EOrvalis(QStringLiteral("Não é possivel exportar PV sem orçamento!"));
+    if (!chamadoPeloCaixa) {
+        if (!Confirma(QStringLiteral("Deseja exportar pedido para ECF?"))) return 0;
+        if (p.Agrupado && !Confirma(QStringLiteral("PV pertence a um agrupamento! Não será mais possível exportar o agrupamento! "
+                                                   "\rDeseja continuar?")))
+            return 0;
+    }
+    const QString tipo = Config(db).Texto(QStringLiteral("TIPOPDV")).trimmed().toUpper();
+    if (tipo == QLatin1String("S")) return ExportaPedidoPDV(p, db, falha);
+    if (tipo != QLatin1String("U")) return 0;
+    for (const TLinhaExportacao& l : p.Produtos)
+        if (l.CodPro < 1) throw EOrvalis(kMsgDinamico);
+    QSqlDatabase alvo;
+    try {
+        alvo = pdv ? pdv() : QSqlDatabase();
+    } catch (const EOrvalis&) {
+        alvo = QSqlDatabase();
+    }
+    if (!alvo.isValid() || !alvo.isOpen()) {
+        MostraErro(QStringLiteral("Não foi possível conectar ao banco de dados do PDV!\rNada foi exportado."));
+        return 0;
+    }
+    return ExportaPedidoKELD(p, alvo, db, falha);
+}
+
+}  // namespace orv::vendas

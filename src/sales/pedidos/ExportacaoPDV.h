@@ -1,0 +1,69 @@
+#pragma once
+// Handing a closed sales order to the point of sale as a pre-sale: into the separate point-of-sale
+// database (CONFIG.TIPOPDV 'U') or into the point-of-sale tables of this database ('S').
+// PEDIDOS.CODPEDECF keeps the pre-sale's number so that the order is never handed over twice.
+//
+// Two databases cannot commit as one. The order row is held while the point-of-sale side is
+// written and committed; only then is the order marked. A failure between the two leaves a
+// pre-sale and an unmarked order; the next attempt finds that pre-sale by the order's number
+// (CODPVRET) and only marks the order: it is never written twice.
+#include "foundation/Conexao.h"
+#include "sales/pedidos/FinanceiroPedido.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace orv::vendas {
+
+struct TLinhaExportacao {
+    int CodPro = 0;
+    QString CodProFabr;
+    double Qtd = 0, PrecoInf = 0, PreVenda = 0;
+    double Desconto = 0;        // percent
+    double DescontoGeral = 0;   // the line's share of the general discount
+    double TotalItem = 0, Precus = 0;
+};
+
+struct TServicoExportacao {
+    int CodServico = 0;         // -1: an outsourced service
+    double Qtd = 1, Valor = 0, Desconto = 0;
+};
+
+// The order as the window shows it.
+struct TPedidoExportacao {
+    int CodPed = 0, CodCli = 0, CodCondPag = 0;
+    QString Observacao;
+    double ValorBruto = 0, ValorDesconto = 0, DespAcessoria = 0, Frete = 0, ValorLiquido = 0;
+    QString Orcamento;                      // the quote field: "O", "O123", "OS45"
+    std::optional<int> CodPedEcf, NotaFiscal;   // as loaded
+    bool Agrupado = false;                  // the grouping hint is shown
+    QVector<TLinhaExportacao> Produtos;
+    QVector<TServicoExportacao> Servicos;
+};
+
+// The pre-sale's item columns of one product or service line.
+struct TItemPreVenda {
+    int CodPro = 0;
+    double Qtd = 0, PrecoInf = 0, PreVenda = 0, Desconto = 0, TotalItem = 0, Precus = 0;
+    QString TotParcRedZ;
+};
+TItemPreVenda ItemProduto(const TLinhaExportacao& l, const QString& sitTribut);
+TItemPreVenda ItemServico(const TServicoExportacao& s);
+
+inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!");
+
+// The whole export with its guards, questions and messages. The guards throw EOrvalis to the
+// caller (the cashier shows them); refusals and failures inside are shown here. `pdv` opens the
+// point-of-sale database for the 'U' target. `falha` is for tests ("PDV" is called once the
+// point-of-sale side is committed, before the order is marked).
+int ExportaPedidoECF(const TPedidoExportacao& p, bool chamadoPeloCaixa, const std::function<QSqlDatabase()>& pdv,
+                     QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
+
+// The two targets alone. Both return the number; refusals show their message and return 0.
+int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase db = zcnOrvalis(),
+                      const TFalhaEtapa& falha = {});
+int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
+
+}  // namespace orv::vendas

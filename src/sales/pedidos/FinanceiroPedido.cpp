@@ -1,0 +1,180 @@
+#include "sales/pedidos/FinanceiroPedido.h"
+
+#include "finance/Financeiro.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/ValoresPadrao.h"
+
+namespace orv::vendas {
+
+namespace {
+
+QVariant Nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
+
+TConfig& Config() {
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega();
+    return c;
+}
+
+QVariant ContaVendas() {
+    const int conta = Config().Inteiro(QStringLiteral("CODCONTAVENDAS"), 0);
+    return conta > 0 ? QVariant(conta) : Nulo(QMetaType::Int);
+}
+
+}  // namespace
+
+TStatusRecebimento LeRecebimento(int codCli, int codPed, QSqlDatabase db) {
+    TStatusRecebimento s;
+    const QString doc = QString::number(codPed);
+    {
+        TLeituraSQL l(QStringLiteral("Select First 1 TI.CodTR From CtItRec CI Left Join TerRecItens TI "
+                                     "On TI.CodCli = CI.CodCli And TI.Documento = CI.Documento "
+                                     "Where CI.CodCli = ? And CI.Documento = ? And CI.DataPagto Is Not Null "
+                                     "And Coalesce(CI.DocGrupo, '') = ''"),
+                      {codCli, doc}, db);
+        if (l.Proxima()) {
+            s.Marca = l.Nulo(0) ? QStringLiteral("RECEBIDO - MANUAL") : QStringLiteral("RECEBIDO - TR ") + l.Texto(0);
+            return s;
+        }
+    }
+    {
+        TLeituraSQL l(QStringLiteral("Select DocGrupo From CtItRec Where CodCli = ? And Documento = ? Order By NPrest"),
+                      {codCli, doc}, db);
+        while (l.Proxima())
+            if (!l.Texto(0).trimmed().isEmpty()) {
+                s.Marca = QStringLiteral("AGRUPAMENTO");
+                s.DocGrupo = l.Texto(0).trimmed();
+            }
+    }
+    if (!s.Agrupado()) return s;
+    TLeituraSQL l(QStringLiteral("Select First 1 TI.CodTR From CtItRec CI Join TerRecItens TI "
+                                 "On TI.CodCli = CI.CodCli And TI.Documento = CI.Documento "
+                                 "Where CI.CodCli = ? And CI.Documento = ? And CI.DataPagto Is Not Null"),
+                  {codCli, s.DocGrupo}, db);
+    if (l.Proxima())
+        s.Marca = l.Nulo(0) ? QStringLiteral("AGRUPAMENTO(RECEBIDO MANUAL)")
+                            : QStringLiteral("AGRUPAMENTO(RECEBIDO TR ") + l.Texto(0) + QLatin1Char(')');
+    return s;
+}
+
+bool RecebidoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db) {
+    return ValorLeitura(QStringLiteral("Select First 1 1 From TerRecItens TI Join TerRec T On T.CodTR = TI.CodTR "
+                                       "Where TI.Documento = ? And TI.CodCli = ? And T.Fechado = 'N'"),
+                        {QString::number(codPed), codCli}, db)
+        .isValid();
+}
+
+void GeraFinanceiro(const TFinanceiroPedido& f, bool Regerar, QSqlDatabase db) {
+    const QString doc = QString::number(f.CodPed);
+    // What is about to be deleted must still be the open receivable the user saw: a receipt, a
+    // grouping, a remittance or a credit-bureau report made meanwhile is never thrown away here.
+    {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select "
+                                                "Sum(Case When DataPagto Is Not Null Or Coalesce(DocGrupo, '') <> '' Then 1 Else 0 End), "
+                                                "Sum(Case When Coalesce(FezRemessa, 0) <> 0 Then 1 Else 0 End), "
+                                                "Sum(Case When Coalesce(StatusSerasa, 0) <> 0 Then 1 Else 0 End) "
+                                                "From CtItRec Where CodCli = ? And Documento = ?"),
+                                 {f.CodCliCarregado, doc}, db);
+        if (q.next()) {
+            if (q.value(0).toInt() > 0)
+                throw EOrvalis(QStringLiteral("O pedido %1 foi recebido ou agrupado em outro terminal!\r"
+                                              "Carregue o pedido novamente.")
+                                   .arg(f.CodPed));
+            if (q.value(1).toInt() > 0)
+                throw EOrvalis(QStringLiteral("Parcela do pedido %1 já foi enviada ao banco em remessa!\r"
+                                              "Retire-a da remessa no contas a receber antes de alterar o financeiro do pedido.")
+                                   .arg(f.CodPed));
+            if (q.value(2).toInt() > 0)
+                throw EOrvalis(QStringLiteral("Parcela do pedido %1 já foi informada ao Serasa!\r"
+                                              "Retire a informação no contas a receber antes de alterar o financeiro do pedido.")
+                                   .arg(f.CodPed));
+        }
+    }
+    const bool existia =
+        Regerar && ExecutaSQL(QStringLiteral("Select 1 From CtReceb Where CodCli = ? And Documento = ?"),
+                              {f.CodCliCarregado, doc}, db)
+                       .next();
+    ExecutaSQL(QStringLiteral("Delete From CtItRec Where CodCli = ? And Documento = ?"), {f.CodCliCarregado, doc}, db);
+    ExecutaSQL(QStringLiteral("Delete From CtReceb Where CodCli = ? And Documento = ?"), {f.CodCliCarregado, doc}, db);
+    if (!Regerar || !existia) return;
+
+    QVector<int> dias;
+    QString formaCalc;
+    {
+        QSqlQuery c = ExecutaSQL(QStringLiteral("Select C.FormaCalc, P.NumDias From CondPag C Join ParCondPag P "
+                                                "On P.CodCondPag = C.CodCondPag Where C.CodCondPag = ? Order By P.NumPar"),
+                                 {f.CodCondPag}, db);
+        while (c.next()) {
+            formaCalc = c.value(0).toString().trimmed();
+            dias << c.value(1).toInt();
+        }
+    }
+    const QVector<financeiro::TParcelaGerada> parcelas = financeiro::GeraParcelas(
+        doc, f.ValorLiquido, f.Data, formaCalc.isEmpty() ? QLatin1Char('N') : formaCalc.at(0), dias);
+    if (parcelas.isEmpty()) return;
+    ExecutaSQL(QStringLiteral("Insert Into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed, CodConta) "
+                              "Values (?, ?, ?, ?, ?, ?, ?)"),
+               {f.CodCli, doc, f.Data, f.ValorLiquido, f.CodFinal, f.CodPed, ContaVendas()}, db);
+    const bool baixaVista = Config().Texto(QStringLiteral("BAIXACRVISTA")) == QLatin1String("S");
+    for (const financeiro::TParcelaGerada& x : parcelas) {
+        const bool paga = x.Dias == 0 && baixaVista;
+        ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, "
+                                  "Acrescimo, Desconto, DataPagto, ValPagto, Inativa) "
+                                  "Values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'N')"),
+                   {f.CodCli, doc, x.NPrest, x.Duplicata, x.ValPrest, x.DataVenc,
+                    paga ? QVariant(f.Data) : Nulo(QMetaType::QDate), paga ? x.ValPrest : 0.0},
+                   db);
+    }
+}
+
+void TransfereFinanceiro(int codPed, int codCliAntigo, int codCliNovo, QSqlDatabase db) {
+    // The document's key carries its instalments along (ON UPDATE CASCADE), every column unchanged.
+    try {
+        ExecutaSQL(QStringLiteral("Update CtReceb Set CodCli = ?, CodPed = ?, CodConta = ? Where CodCli = ? And Documento = ?"),
+                   {codCliNovo, codPed, ContaVendas(), codCliAntigo, QString::number(codPed)}, db);
+    } catch (const EBancoDados& e) {
+        if (e.ChaveEstrangeira())
+            throw EOrvalis(QStringLiteral("Parcelas do pedido %1 estão ligadas a cheques do cliente!\r"
+                                          "Desfaça a ligação no contas a receber antes de trocar o cliente.")
+                               .arg(codPed));
+        if (e.ChaveDuplicada())
+            throw EOrvalis(QStringLiteral("O novo cliente já possui um documento %1 no contas a receber!").arg(codPed));
+        throw;
+    }
+}
+
+QString LancaCredito(const TLancamentoCredito& c, QSqlDatabase db) {
+    const QString doc = c.Documento.isEmpty() ? financeiro::ProximoDocCredito(c.CodCli, db) : c.Documento;
+    const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, db).toDate();
+    const double v = -qAbs(c.Valor);
+    ExecutaSQL(QStringLiteral("Insert Into CtReceb (CodCli, Documento, DataEmi, ValFat, Observacao, CodPed, CodConta) "
+                              "Values (?, ?, ?, ?, ?, ?, ?)"),
+               {c.CodCli, doc, hoje, v, c.Observacao.left(60), c.CodPed, ContaVendas()}, db);
+    ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Acrescimo, Desconto, "
+                              "ValPagto, Inativa, Especie, PedOrigem, DocGrupoPvOrigem) "
+                              "Values (?, ?, 1, ?, ?, 0, 0, 0, 'N', ?, ?, ?)"),
+               {c.CodCli, doc, v, c.Vencimento.isValid() ? c.Vencimento : hoje, financeiro::kEspecieCredito, c.CodPed,
+                c.DocGrupoOrigem.isEmpty() ? Nulo(QMetaType::QString) : QVariant(c.DocGrupoOrigem)},
+               db);
+    return doc;
+}
+
+QString TextoErroPedido(const EBancoDados& e) {
+    if (e.ExcecaoBanco()) return e.Mensagem();
+    if (ConflitoConcorrencia(e)) return kMsgConflito;
+    return QStringLiteral("O banco de dados recusou a gravação. Nada foi alterado.");
+}
+
+int DiasVencimentoCredito(QSqlDatabase db) {
+    for (const TValorPadrao& v : LeValoresPadrao(QStringLiteral("frmPV"), db))
+        if (v.Campo.compare(QLatin1String("edtValCred"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int n = v.Valor.trimmed().toInt(&ok);
+            return ok ? n : 0;
+        }
+    return 0;
+}
+
+}  // namespace orv::vendas

@@ -1,0 +1,173 @@
+// The order window's after-sale keys as the counter uses them: F5 cancels with the supervisor and
+// the motive, F4 returns part of a line through "Devolução" and F7 previews the returns, F6 changes
+// the seller and saves, Alt+E hands the order to the point of sale.
+#include "foundation/PaginaRD.h"
+#include "partners/Autorizacao.h"
+#include "partners/windows/untAutorizaOperacao.h"
+#include "sales/TerminalTeste.h"
+#include "sales/windows/untDevolveItem.h"
+#include "sales/windows/untPV.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class PVPosVendaJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        orv::TTentativasSenha::Zera();
+        PreparaLojaVendas();
+        ExecutaSQL("Update Config Set TemEntrSep = 'S', TipoPDV = 'S', HabEstoqueF = 'N', ExportaServPDV = 'S'");
+        orv::cdsConfig().Carrega();
+        ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha) values ('SUPER', 'SUPERVISOR', ?)", {orv::HashSenha("ABC")});
+        ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE4, PE10) values ('SUPER', 42, 'S', 'S')");
+        ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal) values (1, '85111000')");
+        ExecutaSQL("Update Produtos Set CodFiscal = '85111000' Where CodPro In (1, 2)");
+        ExecutaSQL("Update Clientes Set CpfCli = '12345678909' Where CodCli = 10");
+        ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc) values (900, 1, 10, 'O')");
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, ValFrete, "
+                   "ValDespAce, TotalPed, TotalItens, TotalServicos, CodOrc) "
+                   "values (500, 1, 10, 1, 2, '2026-06-20', '10:00:00', 'N', 0, 0, 0, 320, 320, 0, 900)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (500, 1, 3, 100, 100, 0)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (500, 2, 1, 20, 20, 0)");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed) values (10, '500', '2026-06-20', 320, 1, 500)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (10, '500', 1, 320, '2026-07-20')");
+        orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+        QDir().mkpath(QStringLiteral("/tmp/pedidos2"));
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        orv::TTentativasSenha::Zera();
+        JanelaPrincipalDb::TearDown();
+    }
+    TfrmPV* AbreECarrega() {
+        AbreMenu(QStringLiteral("mamPedidos"));
+        TfrmPV* f = EsperaJanela<TfrmPV>();
+        if (!f) return nullptr;
+        EXPECT_TRUE(EsperaFoco(QStringLiteral("mseCodCli")));
+        Controle<QWidget>(f, "dbleCodPed")->setFocus();
+        EXPECT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
+        Digita("500");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == 500; })) << dialogos.Textos().join("|").toStdString();
+        return f;
+    }
+    void Supervisor() {
+        roteiro.Quando<TfrmAutorizaOperacao>(
+            [](TfrmAutorizaOperacao*) {
+                Digita("SUPER");
+                Tecla(Qt::Key_Return);
+                Digita("ABC");
+                Tecla(Qt::Key_Return);
+            },
+            QStringLiteral("supervisor"));
+    }
+    // The dialogs are done; the window is made active again for the next keys (the offscreen
+    // platform does not give it back by itself).
+    bool Livre(QWidget* f) const {
+        if (!roteiro.Concluido() || QApplication::activeModalWidget() != nullptr) return false;
+        if (!f->isActiveWindow()) f->activateWindow();
+        return f->isActiveWindow();
+    }
+    static double Estoque(int codPro) { return ValorSQL("Select Estoque From Produtos Where CodPro = ?", {codPro}).toDouble(); }
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+};
+
+TEST_F(PVPosVendaJanelaDb, F5CancelaComSupervisorEMotivo) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Supervisor();
+    roteiro.Quando<TfrmDinamico>(
+        [](TfrmDinamico* d) {
+            EXPECT_EQ(d->windowTitle(), "Informe o motivo para cancelamento do PV");
+            Digita("DESISTIU");
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+        },
+        QStringLiteral("motivo"));
+    ASSERT_TRUE(Controle<QWidget>(f, "btnCancelar")->isEnabled());
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QLabel>(f, "lblCancelado")->isVisible(); }))
+        << "[" << roteiro.Pendentes().toStdString() << "][" << dialogos.Textos().join("|").toStdString() << "]"
+        << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_FALSE(Controle<QWidget>(f, "btnCancelar")->isEnabled());
+    EXPECT_FALSE(Controle<QWidget>(f, "btnDevolver")->isEnabled());
+    EXPECT_EQ(ValorSQL("Select Cancelado || Fase || MotivoCanc From Pedidos Where CodPed = 500").toString(), "SFNDESISTIU");
+    EXPECT_DOUBLE_EQ(Estoque(1), 8);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Usuario From Auditoria").toString(), "SUPER");
+}
+
+TEST_F(PVPosVendaJanelaDb, F4DevolveParteDaLinhaEF7MostraADevolucao) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    roteiro.Quando<TfrmDevolveItem>(
+        [](TfrmDevolveItem* d) {
+            d->grab().save(QStringLiteral("/tmp/pedidos2/devolucao.png"));
+            EXPECT_EQ(NomeFoco(), "mseDevolver");
+            d->findChild<QLineEdit*>("mseDevolver")->selectAll();
+            Digita("1");
+            Tecla(Qt::Key_Return);
+            Digita("defeito");
+            QTest::mouseClick(d->findChild<QPushButton*>("bitConfirmar"), Qt::LeftButton);
+        },
+        QStringLiteral("devolução"));
+    ASSERT_TRUE(Controle<QWidget>(f, "btnDevolver")->isEnabled());
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && f->Carregado && f->Pedido.Produtos.value(0).Qtd == 2; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Qtd || MotivoDev From Devolucoes").toString().right(7), "DEFEITO");
+    EXPECT_DOUBLE_EQ(Estoque(1), 6);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotValorLiquido")->text(), "220,00");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where Documento = '500'").toDouble(), 220.0);
+    Tecla(Qt::Key_F7);
+    ASSERT_TRUE(Espera([&] { return visto != nullptr; }));
+    EXPECT_TRUE(visto->TextoPagina(0).contains("RELAÇÃO DE DEVOLUÇÕES DO PV"));
+    EXPECT_TRUE(visto->TextoPagina(0).contains("Motivo dev: DEFEITO"));
+}
+
+TEST_F(PVPosVendaJanelaDb, F6TrocaOVendedorEGrava) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+        << dialogos.Textos().join("|").toStdString();
+    auto* vendedor = Controle<QLineEdit>(f, "mseCodVen");
+    ASSERT_TRUE(vendedor->isEnabled());
+    vendedor->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodVen"));
+    vendedor->selectAll();
+    Digita("2");
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && f->Carregado && f->Pedido.CodVen == 2; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QPushButton>(f, "btnAlterar")->text(), "F6 - Alterar      ");
+    EXPECT_TRUE(ValorSQL("Select Relato From Auditoria").toString().contains("DADOS NOVO\rCLIENTE: 10"));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValPrest) From CtItRec Where Documento = '500'").toDouble(), 320.0);
+}
+
+TEST_F(PVPosVendaJanelaDb, AltEExportaParaOPDV) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !Controle<QWidget>(f, "btnExportarECF")->isEnabled(); })) << dialogos.Textos().join("|").toStdString();
+    const int n = ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").toInt();
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(Controle<QLineEdit>(f, "edtExportado")->text(), "EXPORTADO ECF-N° " + QString::number(n));
+    EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVendaItens Where CodPed = ?", {n}).toInt(), 2);
+}
+
+}  // namespace
