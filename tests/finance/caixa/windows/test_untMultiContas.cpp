@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
+#include <QAbstractButton>
 
 using namespace orvteste;
 using orv::ExecutaSQL;
@@ -73,11 +73,12 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     bool viu = false;
     roteiro.Quando<TfrmMultiContas>([&](TfrmMultiContas* d) {
         EXPECT_EQ(d->windowTitle(), "Recebimento de múltiplas contas");
-        // Nothing to filter by.
-        Tecla(Qt::Key_F, Qt::AltModifier);
-        EXPECT_TRUE(dialogos.Textos().contains("Informe pelo menos um parâmetro!"));
         Controle<QWidget>(d, "edtCodCli")->setFocus();
         EXPECT_TRUE(EsperaFoco("edtCodCli"));
+        // Nothing to filter by.
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Informe pelo menos um parâmetro!"); }))
+            << dialogos.Textos().join("|").toStdString();
         Digita("1");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeCli")->text(), "JOAO DA SILVA");
@@ -95,9 +96,10 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
         viu = true;
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    QTest::mouseClick(Controle<QToolButton>(w, "btnMultiContas"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnMultiContas"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); })) << roteiro.Pendentes().toStdString();
     ASSERT_TRUE(viu);
+    w->activateWindow();
     EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "1434,56");
     ASSERT_TRUE(EsperaFoco("edtCodUcCR")) << NomeFoco().toStdString();
 
@@ -151,9 +153,11 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
         d->grab().save("/tmp/caixa/multipagto.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    QTest::mouseClick(Controle<QToolButton>(w, "btnMultiPagto"), Qt::LeftButton);
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnMultiPagto"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(w, "mseValorPag")->text(), "150,00");
+    w->activateWindow();
+    ASSERT_TRUE(EsperaFoco("edtCodUcCP")) << NomeFoco().toStdString();
     Controle<QLineEdit>(w, "edtCodContaCP")->setText("20");
     Controle<QWidget>(w, "mseCF1")->setFocus();
     ASSERT_TRUE(EsperaFoco("mseCF1"));
