@@ -2,6 +2,8 @@
 
 #include "finance/Financeiro.h"
 #include "finance/caixa/ExclusaoLancamento.h"
+#include "finance/caixa/Cheques.h"
+#include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "finance/caixa/windows/untDesdobramento.h"
@@ -18,6 +20,9 @@
 #include "finance/caixa/ExclusaoLancamento.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -25,6 +30,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace orv;
 using namespace orv::caixa;
@@ -97,6 +103,16 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     connect(ui->btnExcluirLanc, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExcluirLancClick);
     connect(ui->btnMultiContas, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiContasClick);
     connect(ui->btnMultiPagto, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiPagtoClick);
+    // The cheques page's buttons, under its list.
+    ui->dbgCheques->setGeometry(4, 4, 758, 410);
+    for (const auto& [nome, texto, x, acao] : {std::tuple{"btnIncluirCheque", "&Incluir", 4, &TfrmTerminalCaixa::btnIncluirChequeClick},
+                                               {"btnAlterarCheque", "&Alterar", 110, &TfrmTerminalCaixa::btnAlterarChequeClick},
+                                               {"btnExcluirCheque", "&Excluir", 216, &TfrmTerminalCaixa::btnExcluirChequeClick}}) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), ui->tbsCheques);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setGeometry(x, 420, 100, 28);
+        connect(b, &QPushButton::clicked, this, acao);
+    }
     ui->btnMultiContas->setVisible(true);
     ui->btnMultiPagto->setVisible(true);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
@@ -146,6 +162,40 @@ void TfrmTerminalCaixa::btnExcluirLancClick() {
     const bool cheques = orv::caixa::ChequesDoLancamento(m_tr->CodTR, codLanc) == 0 || Confirma(QStringLiteral("Deseja excluir os cheques relacionados?"));
     Executa([&] { orv::caixa::ExcluiLancamento(m_tr->CodTR, codLanc, cheques); });
     CarregaLancamentos();
+}
+
+// ---- Cheques page --------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::btnIncluirChequeClick() {
+    if (!Aberto()) return;
+    TCheque c;
+    c.CodTR = m_tr->CodTR;
+    c.DataVenc = c.DataEntr = QDate::currentDate();
+    if (TfrmChequeCaixa::Edita(this, c)) CarregaCheques();
+}
+
+namespace {
+int ItemChequeAtual(const QTableWidget* g) {
+    const int r = g->currentRow();
+    return r >= 0 && g->item(r, 0) ? g->item(r, 0)->text().toInt() : 0;
+}
+}  // namespace
+
+void TfrmTerminalCaixa::btnAlterarChequeClick() {
+    if (!Aberto()) return;
+    Executa([&] {
+        const auto c = LeCheque(ItemChequeAtual(ui->dbgCheques));
+        if (!c) return;
+        TCheque e = *c;
+        if (TfrmChequeCaixa::Edita(this, e)) CarregaCheques();
+    });
+}
+
+void TfrmTerminalCaixa::btnExcluirChequeClick() {
+    const int item = ItemChequeAtual(ui->dbgCheques);
+    if (!Aberto() || item == 0 || !Confirma(QStringLiteral("Confirma exclusão do cheque selecionado?"))) return;
+    Executa([&] { ExcluiCheque(item); });
+    CarregaCheques();
 }
 
 // ---- Several instalments at once -----------------------------------------------------------------

@@ -34,6 +34,9 @@ public:
     void btnPagtoCreditoClick();
     void btnExcluirLancClick();
     void btnMultiContasClick();
+    void btnIncluirChequeClick();
+    void btnAlterarChequeClick();
+    void btnExcluirChequeClick();
     void btnMultiPagtoClick();
     void SelecionaTerminal(int codTR);
     void CarregaLancamentos();

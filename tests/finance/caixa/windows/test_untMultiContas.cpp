@@ -2,11 +2,13 @@
 // chosen in their selection window and received with one tender, an entry deleted from the list
 // with the Del key; several payables chosen and paid.
 #include "finance/caixa/windows/untMultiContas.h"
+#include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "support/JanelaTeste.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -174,4 +176,50 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 2; }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From CtItPag Where DataPagto Is Not Null").toInt(), 2);
+}
+
+// The cheques page: a cheque of a third party included by hand through its dialog, then deleted
+// after the question.
+TEST_F(MultiContasJanelaDb, ChequeIncluidoEExcluidoNaPagina) {
+    auto* w = AbreTerminalNovo();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
+    Tecla(Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsCheques"; }));
+    const auto campo = [](QWidget* d, const char* nome, const QString& texto) {
+        auto* e = Controle<QLineEdit>(d, nome);
+        e->setFocus();
+        EXPECT_TRUE(EsperaFoco(nome));
+        e->selectAll();
+        Digita(texto);
+    };
+    roteiro.Quando<TfrmChequeCaixa>([&](TfrmChequeCaixa* d) {
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtEmitente")->text(), "O PROPRIO");
+        EXPECT_EQ(Controle<QComboBox>(d, "cbbStatus")->currentText(), "Em carteira");
+        campo(d, "edtCodCliCh", "1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeCliCh")->text(), "JOAO DA SILVA");
+        campo(d, "edtNumBco", "237");
+        campo(d, "edtNumAgencia", "1234");
+        campo(d, "edtContaCorrente", "998877");
+        campo(d, "edtNumCheque", "000123");
+        campo(d, "edtValorCh", "150");
+        campo(d, "edtEmitente", "JOSE");
+        campo(d, "edtCPFEmi", "52998224725");
+        d->grab().save("/tmp/caixa/cheque_caixa.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); })) << roteiro.Pendentes().toStdString();
+    auto* lista = Controle<QTableWidget>(w, "dbgCheques");
+    ASSERT_TRUE(Espera([&] { return lista->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CpfEmi || '|' || Status From Cheques").toString(), "52998224725|C");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From Cheques").toDouble(), 150);
+    w->grab().save("/tmp/caixa/terminal_cheques.png");
+    lista->setCurrentCell(0, 0);
+    dialogos.Respostas = {true};
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnExcluirCheque"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return lista->rowCount() == 0; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.contains("Confirma exclusão do cheque selecionado?"));
+    EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 0);
 }
