@@ -2,6 +2,7 @@
 // settlement, the order's payment split and cashier discount, one transaction), and closing a
 // shift of 500 entries (card and cheque checks, 500 ledger postings with their instalment links,
 // re-chain, one transaction). Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "finance/caixa/Multiplos.h"
 #include "finance/caixa/Recebimentos.h"
 #include "finance/caixa/TerminalFinanceiro.h"
 #include "foundation/BiblioBanco.h"
@@ -12,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -108,8 +112,65 @@ void FechaTerminalBench(benchmark::State& state) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+// One receipt of 200 instalments of one customer (orders of 2 instalments each), spread over two
+// tenders, with a discount shared out: 200 entries, their tender lines and settlements.
+void RecebimentoMultiploBench(benchmark::State& state) {
+    const bool servidor = state.range(0) != 0;
+    if (SemServidor(state, servidor)) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(servidor), nome);
+        ExecutaSQL(QStringLiteral("Update Config Set CxUnicPorUsu = 'N'"), {}, db);
+        const int tr = AbreTerminal(QStringLiteral("BENCH"), QDate::currentDate(), db);
+        std::vector<double> ms;
+        for (auto _ : state) {
+            state.PauseTiming();
+            TRecebimentoMultiplo r;
+            r.CodTR = tr;
+            r.CodContaUC = 0;
+            r.CodContaPC = 10;
+            r.Hoje = QDate::currentDate();
+            {
+                TTransacao t(db);
+                for (int i = 0; i < 100; ++i) {
+                    const QString doc = QString::number(g_proximoDoc++);
+                    ExecutaSQL(QStringLiteral("Insert into CtReceb (CodCli, Documento, ValFat) values (1, ?, 100)"), {doc}, db);
+                    for (int n = 1; n <= 2; ++n) {
+                        ExecutaSQL(QStringLiteral("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, ?, ?, 50, Current_Date)"),
+                                   {doc, n}, db);
+                        TContaMultipla c;
+                        c.Codigo = 1;
+                        c.Documento = doc;
+                        c.NPrest = n;
+                        c.ValPrest = 50;
+                        c.VlrOrdem = 50;
+                        c.Historico = QStringLiteral("BENCH");
+                        r.Contas << c;
+                    }
+                }
+                t.Confirma();
+            }
+            r.Desconto = 10;
+            r.Tenders = {{1, 5000}, {1, 4990}};
+            state.ResumeTiming();
+            QElapsedTimer relogio;
+            relogio.start();
+            ConfirmaRecebimentoMultiplo(r, db);
+            ms.push_back(relogio.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        if (!ms.empty()) {
+            state.counters["p50_ms"] = ms[ms.size() / 2];
+            state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+        }
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
 }  // namespace
 
+BENCHMARK(RecebimentoMultiploBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ConfirmaRecebimentoBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FechaTerminalBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,6 +1,7 @@
 #include "finance/caixa/Recebimentos.h"
 
 #include "finance/Financeiro.h"
+#include "finance/caixa/Cheques.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -291,6 +292,8 @@ TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db
 
         const bool grupo = BaixaContaReceber(e, r, r.Total() - (Zero(dif) ? 0 : dif), n);
         GravaDescAcrescPedido(e, r, grupo);
+        if (!r.Cheques.isEmpty())
+            res.ItensCheque = GravaChequesRecebimento(r.Cheques, r.CodTR, n, {{r.CodCli, documento, r.NPrest}}, db);
 
         if (!Zero(r.Desdobramento)) {
             TDesdobro d;

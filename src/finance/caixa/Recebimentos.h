@@ -4,6 +4,7 @@
 // into a new instalment; a customer credit taken in; the split of an instalment (receivable or
 // payable). The window asks everything first (the split's due date, the credit's history, the
 // change in a form that is not cash) and then calls one function that writes in one transaction.
+#include "finance/caixa/Cheque.h"
 #include "finance/caixa/TerminalFinanceiro.h"
 #include "finance/cartoes/Cartoes.h"
 
@@ -63,6 +64,8 @@ struct TRecebimento {
     QString Historico;
     std::optional<int> CodContaUC, CodContaPC;
     QVector<cartoes::TCartaoTerminal> Cartoes;   // the cards that paid the card tenders (asked before)
+    // Cheques registered during this receipt: written with it and linked to the instalment.
+    QVector<TCheque> Cheques;
 
     double Total() const { return Valor - Desconto + Acrescimo; }
     // Total less the tenders plus the change: above 0 missing, below 0 surplus.
@@ -88,6 +91,7 @@ QString HistoricoCreditoTroco(const QString& documento, int codTR, double credit
 
 struct TResultadoRecebimento {
     int CodLanc = 0;
+    QVector<int> ItensCheque;   // the cheques registered with it
     int CodLancCredito = 0;   // the credit entry, when the change became credit
     QString DocCredito;       // "CRED" and 8 digits
     int NPrestDesdobro = 0;   // the instalment made of the missing amount

@@ -1,6 +1,11 @@
 #include "finance/caixa/windows/untTerminalCaixa.h"
 
 #include "finance/Financeiro.h"
+#include "finance/caixa/ExclusaoLancamento.h"
+#include "finance/caixa/Cheques.h"
+#include "finance/caixa/windows/untChequeCaixa.h"
+#include "finance/caixa/windows/untMultiPagto.h"
+#include "partners/windows/untAutorizaOperacao.h"
 #include "finance/caixa/windows/untDesdobramento.h"
 #include "finance/cartoes/windows/RecebimentoCartao.h"
 #include "foundation/BiblioBanco.h"
@@ -13,8 +18,12 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untTerminalCaixa.h"
+#include "finance/caixa/ExclusaoLancamento.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -22,6 +31,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace orv;
 using namespace orv::caixa;
@@ -83,17 +93,29 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     // Pages of the cashier that come later say so instead of doing nothing.
     const std::pair<QAbstractButton*, const char*> indisponiveis[] = {
         {ui->btnImprimir, "Relatório de caixa"},
-        {ui->btnExcluirLanc, "Exclusão de lançamento"},
         {ui->btnRecibo, "Impressão de recibo"},
         {ui->btnExportarECF, "Exportação do pedido"},
-        {ui->btnMultiContas, "Recebimento de várias contas"},
-        {ui->btnMultiPagto, "Pagamento de várias contas"},
     };
     for (const auto& [botao, nome] : indisponiveis)
         connect(botao, &QAbstractButton::clicked, this, [nome] {
             MostraInformacao(QString::fromUtf8(nome) + QStringLiteral(" indisponível nesta versão."));
         });
     connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
+    connect(ui->btnExcluirLanc, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExcluirLancClick);
+    connect(ui->btnMultiContas, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiContasClick);
+    connect(ui->btnMultiPagto, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiPagtoClick);
+    // The cheques page's buttons, under its list.
+    ui->dbgCheques->setGeometry(4, 4, 758, 410);
+    for (const auto& [nome, texto, x, acao] : {std::tuple{"btnIncluirCheque", "&Incluir", 4, &TfrmTerminalCaixa::btnIncluirChequeClick},
+                                               {"btnAlterarCheque", "&Alterar", 110, &TfrmTerminalCaixa::btnAlterarChequeClick},
+                                               {"btnExcluirCheque", "&Excluir", 216, &TfrmTerminalCaixa::btnExcluirChequeClick}}) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), ui->tbsCheques);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setGeometry(x, 420, 100, 28);
+        connect(b, &QPushButton::clicked, this, acao);
+    }
+    ui->btnMultiContas->setVisible(true);
+    ui->btnMultiPagto->setVisible(true);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     ui->pgcCaixa->setCurrentIndex(0);
@@ -131,6 +153,159 @@ TfrmTerminalCaixa::~TfrmTerminalCaixa() {
 QLineEdit* TfrmTerminalCaixa::Edit(const QString& nome) const { return findChild<QLineEdit*>(nome); }
 
 bool TfrmTerminalCaixa::Aberto() const { return m_tr && !m_tr->Fechado && !m_somenteLeitura && m_tr->Usuario == UsuarioAtual; }
+
+// Deletes the selected entry and what it wrote (and the entry a credit links to it), asking first.
+void TfrmTerminalCaixa::btnExcluirLancClick() {
+    const int linha = ui->dbgLancamentos->currentRow();
+    if (!ui->btnExcluirLanc->isEnabled() || linha < 0 || linha >= m_lancamentos.size()) return;
+    if (!Confirma(QStringLiteral("Deseja excluir o lançamento e todos os seus vinculos?"))) return;
+    const int codLanc = m_lancamentos[linha].CodLanc;
+    const bool cheques = orv::caixa::ChequesDoLancamento(m_tr->CodTR, codLanc) == 0 || Confirma(QStringLiteral("Deseja excluir os cheques relacionados?"));
+    Executa([&] { orv::caixa::ExcluiLancamento(m_tr->CodTR, codLanc, cheques); });
+    CarregaLancamentos();
+}
+
+// ---- Cheques page --------------------------------------------------------------------------------
+
+void TfrmTerminalCaixa::btnIncluirChequeClick() {
+    if (!Aberto()) return;
+    TCheque c;
+    c.CodTR = m_tr->CodTR;
+    c.DataVenc = c.DataEntr = QDate::currentDate();
+    if (TfrmChequeCaixa::Edita(this, c)) CarregaCheques();
+}
+
+namespace {
+int ItemChequeAtual(const QTableWidget* g) {
+    const int r = g->currentRow();
+    return r >= 0 && g->item(r, 0) ? g->item(r, 0)->text().toInt() : 0;
+}
+}  // namespace
+
+void TfrmTerminalCaixa::btnAlterarChequeClick() {
+    if (!Aberto()) return;
+    Executa([&] {
+        const auto c = LeCheque(ItemChequeAtual(ui->dbgCheques));
+        if (!c) return;
+        TCheque e = *c;
+        if (TfrmChequeCaixa::Edita(this, e)) CarregaCheques();
+    });
+}
+
+void TfrmTerminalCaixa::btnExcluirChequeClick() {
+    const int item = ItemChequeAtual(ui->dbgCheques);
+    if (!Aberto() || item == 0 || !Confirma(QStringLiteral("Confirma exclusão do cheque selecionado?"))) return;
+    Executa([&] { ExcluiCheque(item); });
+    CarregaCheques();
+}
+
+// ---- Several instalments at once -----------------------------------------------------------------
+
+void TfrmTerminalCaixa::btnMultiContasClick() {
+    if (!Aberto()) return;
+    if (!frmMultiContas) frmMultiContas = new TfrmMultiContas(this);
+    frmMultiContas->DefinePessoa(ui->mseCodCli->text(), ui->dbleNomeCli->text());
+    if (frmMultiContas->exec() != QDialog::Accepted || !frmMultiContas->Entrega()) return;
+    m_multiRec = *frmMultiContas->Entrega();
+    ui->cbbTipo->setCurrentIndex(ui->cbbTipo->findText(QStringLiteral("Contas a receber")));
+    ui->mseValor->setText(Fmt(m_multiRec->Total));
+    ui->mseDesconto->setText(QStringLiteral("0,00"));
+    ui->mseAcrescimo->setText(QStringLiteral("0,00"));
+    ui->memHistorico->clear();
+    for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>())
+        if (Tag(w) >= 1 && Tag(w) <= 4) w->setEnabled(Tag(w) == 3 || Tag(w) == 4);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->edtCodUcCR, ui->dbleDescUcCR, ui->edtCodContaCR, ui->dbleContaCR}) w->setEnabled(true);
+    ui->mseValor->setEnabled(false);
+    ui->cbbTipo->setEnabled(false);
+    ui->btnConfirmar->setEnabled(true);
+    ui->edtCodUcCR->setText(QStringLiteral("0"));
+    ui->dbleDescUcCR->setText(QStringLiteral("CAIXA"));
+    ui->edtCodContaCR->setText(ValorSQL(QStringLiteral("Select CodContaVendas From Config")).toString());
+    ContaDigitada(ui->edtCodContaCR, ui->dbleContaCR, QStringLiteral("C"));
+    RecalculaRecebimento();
+    ui->edtDesdobramento->setText(Fmt(m_multiRec->SomaDesdobramentos));
+    ui->edtCodUcCR->setFocus();
+}
+
+bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
+    TRecebimentoMultiplo r;
+    r.CodTR = m_tr->CodTR;
+    r.Contas = m_multiRec->Contas;
+    for (int i = 1; i <= 6; ++i) {
+        const auto cod = Inteiro(Edit(QStringLiteral("ed%1CodFinal").arg(i))->text());
+        if (cod && !Edit(QStringLiteral("ed%1VF").arg(i))->text().trimmed().isEmpty()) r.Tenders << TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
+    }
+    if (const auto cod = Inteiro(ui->ed8CodFinal->text()); cod && !Zero(Le(ui->ed8VF))) r.Troco = TTender{*cod, Le(ui->ed8VF)};
+    r.Desconto = Le(ui->mseDesconto);
+    r.Acrescimo = Le(ui->mseAcrescimo);
+    r.Credito = Le(ui->edtCredito);
+    r.Desdobramento = Le(ui->edtDesdobramento);
+    r.CodContaUC = Inteiro(ui->edtCodUcCR->text());
+    r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
+    r.Hoje = QDate::currentDate();
+    if (const auto aviso = ValidaRecebimentoMultiplo(r)) {
+        MostraAviso(aviso->Mensagem);
+        if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
+        return false;
+    }
+    // Every question before the write: the supervisor for a credit used, the split's due date.
+    if (m_multiRec->UsaCredito && ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S") &&
+        !AutorizaOperacao(QStringLiteral("Pagamento de crédito"), QStringLiteral("PE3"), kModuloCaixa))
+        return false;
+    if (!Zero(r.Desdobramento)) {
+        const auto& u = r.Contas.last();
+        const auto resp = TfrmDesdobramento::DesdobraParcela(this, QStringLiteral("CR"), u.Nome, u.Documento,
+                                                             ProximaPrestacao(QStringLiteral("CR"), u.Codigo, u.Documento), r.Desdobramento);
+        if (!resp) return false;
+        r.VencimentoDesdobro = resp->Vencimento;
+        r.AcrescimoDesdobro = resp->Acrescimo;
+    }
+    ConfirmaRecebimentoMultiplo(r);
+    return true;
+}
+
+void TfrmTerminalCaixa::btnMultiPagtoClick() {
+    if (!Aberto()) return;
+    if (!frmMultiPagto) frmMultiPagto = new TfrmMultiPagto(this);
+    frmMultiPagto->DefinePessoa(ui->mseCodFor->text(), ui->dbleNomeForn->text());
+    if (frmMultiPagto->exec() != QDialog::Accepted || !frmMultiPagto->Entrega()) return;
+    m_multiPag = *frmMultiPagto->Entrega();
+    ui->mseValorPag->setText(Fmt(m_multiPag->Total));
+    ui->mseDescontoPag->setText(QStringLiteral("0,00"));
+    ui->mseAcrescimoPag->setText(QStringLiteral("0,00"));
+    for (QWidget* w : ui->tbsPagamentos->findChildren<QWidget*>()) w->setEnabled(false);
+    for (QWidget* w : ui->grbFinalizadoras->findChildren<QWidget*>()) w->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->grbFinalizadoras, ui->edtCodUcCP, ui->dbleUcCP, ui->edtCodContaCP, ui->dbleContaCP,
+                                                      ui->btnConfirmarPag, ui->btnCancelarPag})
+        w->setEnabled(true);
+    ui->mseDiferencaPag->setEnabled(true);
+    RecalculaPagamento();
+    ui->edtCodUcCP->setFocus();
+}
+
+void TfrmTerminalCaixa::ConfirmaPagamentoMultiploPagina() {
+    TPagamentoMultiplo p;
+    p.CodTR = m_tr->CodTR;
+    p.Contas = m_multiPag->Contas;
+    for (int i = 1; i <= 3; ++i) {
+        const auto cod = Inteiro(Edit(QStringLiteral("mseCF%1").arg(i))->text());
+        if (cod) p.Tenders << TTender{*cod, Le(Edit(QStringLiteral("mseVFP%1").arg(i)))};
+    }
+    p.CodContaUC = Inteiro(ui->edtCodUcCP->text());
+    p.CodContaPC = Inteiro(ui->edtCodContaCP->text());
+    if (const auto aviso = ValidaPagamentoMultiplo(p)) {
+        MostraAviso(aviso->Mensagem);
+        if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
+        return;
+    }
+    bool feito = false;
+    Executa([&] {
+        ConfirmaPagamentoMultiplo(p);
+        feito = true;
+    });
+    CarregaLancamentos();
+    if (feito) btnCancelarPagClick();
+}
 
 void TfrmTerminalCaixa::Executa(const std::function<void()>& f) {
     try {
@@ -469,6 +644,10 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
         const int tecla = k->key();
         if ((tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) || tecla == Qt::Key_Escape) {
             keyPressEvent(k);
+            return true;
+        }
+        if (tecla == Qt::Key_Delete && o == ui->dbgLancamentos) {
+            btnExcluirLancClick();
             return true;
         }
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -815,6 +994,10 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             feito = true;
             return;
         }
+        if (m_multiRec) {
+            feito = ConfirmaRecebimentoMultiploPagina();
+            return;
+        }
         if (tipo != QLatin1String("Contas a receber") && tipo != QLatin1String("Crédito de cliente"))
             throw EOrvalis(QStringLiteral("Erro no tipo de recebimento!"));
         TRecebimento r;
@@ -869,6 +1052,9 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 }
 
 void TfrmTerminalCaixa::btnCancelarClick() {
+    m_multiRec.reset();
+    delete frmMultiContas;
+    frmMultiContas = nullptr;
     for (int i = 1; i <= 6; ++i) Edit(QStringLiteral("ed%1VF").arg(i))->setToolTip(QString());
     ui->lblAcrescimo->setText(QStringLiteral("Acréscimo"));
     ui->cbbTipo->setCurrentIndex(0);
@@ -1065,6 +1251,10 @@ void TfrmTerminalCaixa::RecalculaPagamento(QLineEdit* saiu) {
 }
 
 void TfrmTerminalCaixa::btnConfirmarPagClick() {
+    if (m_multiPag) {
+        ConfirmaPagamentoMultiploPagina();
+        return;
+    }
     if (!m_tr || !ui->btnConfirmarPag->isEnabled()) return;
     const int k = ui->cbbTipoPag->currentIndex();
     QVector<TTender> tenders;
@@ -1152,6 +1342,9 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
 }
 
 void TfrmTerminalCaixa::btnCancelarPagClick() {
+    m_multiPag.reset();
+    delete frmMultiPagto;
+    frmMultiPagto = nullptr;
     if (!m_creditoOutro) ui->cbbTipoPag->setCurrentIndex(0);
     cbbTipoPagChange();
 }

@@ -2,6 +2,7 @@
 // The financial terminal: the cashier's window over one shift. Every write goes through the
 // processes of finance/caixa (TerminalFinanceiro.h, Recebimentos.h, Pagamentos.h): the window asks
 // its questions first, then calls one of them, then shows the shift again.
+#include "finance/caixa/Multiplos.h"
 #include "finance/caixa/Pagamentos.h"
 #include "finance/caixa/Recebimentos.h"
 #include "finance/caixa/TerminalFinanceiro.h"
@@ -31,6 +32,12 @@ public:
     void btnLimparClick(bool pergunta = true);
     void btnFecharTRClick();
     void btnPagtoCreditoClick();
+    void btnExcluirLancClick();
+    void btnMultiContasClick();
+    void btnIncluirChequeClick();
+    void btnAlterarChequeClick();
+    void btnExcluirChequeClick();
+    void btnMultiPagtoClick();
     void SelecionaTerminal(int codTR);
     void CarregaLancamentos();
     void AjustaBotoesTerminal();
@@ -65,6 +72,8 @@ private:
     void RecalculaPagamento(QLineEdit* saiu = nullptr);
     void btnConfirmarPagClick();
     void btnCancelarPagClick();
+    bool ConfirmaRecebimentoMultiploPagina();
+    void ConfirmaPagamentoMultiploPagina();
     // Entries page.
     void MostraDetalhe();
     void CarregaCheques();
@@ -86,6 +95,7 @@ private:
     double m_descontoMaximo = 0;
     QString m_maquina;
     bool m_grupoPag = false;
+    std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
 };
 
 extern TfrmTerminalCaixa* frmTerminalCaixa;

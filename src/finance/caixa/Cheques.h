@@ -1,0 +1,84 @@
+#pragma once
+// Cheques at the financial terminal: the shift's cheques included, altered and deleted by hand,
+// cheques registered during a receipt (written in the receipt's own transaction with their links to
+// the instalments paid), and the two entries that act on a stored cheque: its redemption by the
+// customer and its discount.
+#include "finance/caixa/Cheque.h"
+#include "finance/caixa/Recebimentos.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace orv::caixa {
+
+// The status letters in the order of the status combo, with the combo's names.
+struct TStatusCheque {
+    QString Letra, NomeCombo, NomeLista;
+};
+const QVector<TStatusCheque>& StatusCheques();
+
+// The first check of the page that fails: "O campo X deve ser informado!", "Informe o CPF ou
+// CNPJ!", "CPF não confere!", "Cnpj não confere!", "Valor inválido!".
+std::optional<TAviso> ValidaCheque(const TCheque& c, QSqlDatabase db = zcnOrvalis());
+
+// The shift's cheques with the customer, bank and supplier names.
+QVector<TCheque> ChequesTerminal(int codTR, QSqlDatabase db = zcnOrvalis());
+std::optional<TCheque> LeCheque(int item, QSqlDatabase db = zcnOrvalis());
+// Whether the customer has a returned cheque ("Cliente possui cheque devolvido!").
+bool ClienteTemChequeDevolvido(int codCli, QSqlDatabase db = zcnOrvalis());
+// "N dias restantes para o vencimento." (0 when past).
+QString DiasRestantes(const QDate& vencimento, const QDate& hoje);
+
+// Stores a new cheque of the page (checked first) and returns its item.
+int IncluiCheque(const TCheque& c, QSqlDatabase db = zcnOrvalis());
+// Writes the page's changes of a stored cheque. The status stays as stored. A cheque that paid a
+// cashier entry keeps its value: "Cheque vinculado a lançamento do caixa; exclua o lançamento."
+void AlteraCheque(const TCheque& c, QSqlDatabase db = zcnOrvalis());
+// Deletes a cheque typed in by hand. One that paid a cashier entry is refused with the same
+// message: its entry's deletion removes it.
+void ExcluiCheque(int item, QSqlDatabase db = zcnOrvalis());
+
+// Writes the cheques of a receipt in the caller's transaction: each takes its item, the shift and
+// entry, and one link per instalment paid. Returns the items.
+struct TVinculoCheque {
+    int CodCli = 0;
+    QString Documento;
+    int NPrest = 0;
+};
+QVector<int> GravaChequesRecebimento(const QVector<TCheque>& cheques, int codTR, int codLanc, const QVector<TVinculoCheque>& vinculos,
+                                     QSqlDatabase db);
+
+// ---- Redemption and discount ---------------------------------------------------------------------
+
+// The letter a redemption (resgate) or discount moves a cheque to from `atual`; empty when the
+// cheque cannot take that move (a redemption needs 'C' or 'V', a discount 'C').
+QString StatusAposBaixa(bool resgate, const QString& atual);
+// The letter deleting that entry gives back ('G' -> 'C', 'L' -> 'V', 'D' -> 'C'); empty otherwise.
+QString StatusDesfeito(const QString& atual);
+
+// The customer's cheques a redemption ('C' or 'V') or a discount ('C') may choose. None:
+// "Nenhum cheque em carteira ou devolvido para esse cliente!".
+QVector<TCheque> ChequesParaBaixa(int codCli, bool resgate, QSqlDatabase db = zcnOrvalis());
+// "RESGATE CHEQUE - ITEM: 7 - CHEQUE Nº 123 - BANCO: X - AGÊNCIA: 1 - C/C: 2"
+QString HistoricoBaixaCheque(bool resgate, const TCheque& c);
+
+struct TBaixaCheque {
+    int CodTR = 0;
+    int Item = 0;
+    QString StatusVisto;   // the status when the cheque was chosen
+    QVector<TTender> Tenders;
+    std::optional<TTender> Troco;   // redemption only
+    QString Historico;
+    std::optional<int> CodContaUC, CodContaPC;
+};
+// Kind 5: the entry with its tenders and change, the cheque 'C' -> 'G' or 'V' -> 'L', DATABAIXA and
+// its observation. The tenders less the change must equal the cheque's value ("Valor pago difere
+// do valor do cheque!"); the status move is conditional on the status seen, so two cashiers never
+// redeem one cheque twice ("Cheque já baixado por outro usuário!").
+int LancaResgateCheque(const TBaixaCheque& b, QSqlDatabase db = zcnOrvalis());
+// Kind 6: row 1 only, 'C' -> 'D'.
+int LancaChequeDescontado(const TBaixaCheque& b, QSqlDatabase db = zcnOrvalis());
+
+}  // namespace orv::caixa

@@ -1,0 +1,161 @@
+#include "finance/caixa/windows/untChequeCaixa.h"
+
+#include "finance/caixa/Cheques.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "ui_untChequeCaixa.h"
+
+#include <QKeyEvent>
+
+using namespace orv;
+using namespace orv::caixa;
+
+namespace {
+QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
+QString Digitos(const QString& s) {
+    QString r;
+    for (const QChar c : s)
+        if (c.isDigit()) r += c;
+    return r;
+}
+}  // namespace
+
+TfrmChequeCaixa::TfrmChequeCaixa(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmChequeCaixa>()) {
+    ui->setupUi(this);
+    for (const auto& s : StatusCheques()) ui->cbbStatus->addItem(s.NomeCombo, s.Letra);
+    CompletaDataAoSair(ui->edtDataVenc);
+    CompletaDataAoSair(ui->edtDataEntr);
+    ConectaFiltroNumero(ui->edtCodCliCh, QStringLiteral("#0"), true);
+    ConectaFiltroNumero(ui->edtCodForCh, QStringLiteral("#0"), true);
+    ConectaFiltroNumero(ui->edtValorCh, QStringLiteral("#0.00"), true);
+    InstalaNavegacao(this);
+    ui->edtCodCliCh->installEventFilter(this);
+    ui->edtCodForCh->installEventFilter(this);
+    connect(ui->edtValorCh, &QLineEdit::editingFinished, this, [this] { FormataValorEdit(ui->edtValorCh); });
+    connect(ui->edtDataVenc, &QLineEdit::editingFinished, this, [this] {
+        ui->lblDiasRestantes->setText(
+            DiasRestantes(QDate::fromString(ui->edtDataVenc->text(), QStringLiteral("dd/MM/yyyy")), QDate::currentDate()));
+    });
+    connect(ui->btnConfirmarCheque, &QPushButton::clicked, this, &TfrmChequeCaixa::Confirma);
+    connect(ui->btnCancelarCheque, &QPushButton::clicked, this, &QDialog::reject);
+    ui->btnConfirmarCheque->setAutoDefault(false);
+    ui->btnCancelarCheque->setAutoDefault(false);
+}
+
+TfrmChequeCaixa::~TfrmChequeCaixa() = default;
+
+bool TfrmChequeCaixa::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == ui->edtCodCliCh) {
+                ClienteDigitado();
+                return true;
+            }
+            if (o == ui->edtCodForCh) {
+                FornecedorDigitado();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmChequeCaixa::ClienteDigitado() {
+    bool ok = false;
+    const int cod = ui->edtCodCliCh->text().toInt(&ok);
+    const QVariant nome = ok ? ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {cod}) : QVariant();
+    ui->dbleNomeCliCh->setText(nome.toString().trimmed());
+    ui->lblChequeDevolvido->setText(nome.isValid() && ClienteTemChequeDevolvido(cod) ? QStringLiteral("Cliente possui cheque devolvido!") : QString());
+    if (nome.isValid()) ui->edtNumBco->setFocus();
+}
+
+void TfrmChequeCaixa::FornecedorDigitado() {
+    bool ok = false;
+    const int cod = ui->edtCodForCh->text().toInt(&ok);
+    ui->dbleNomeForCh->setText(ok ? ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {cod}).toString().trimmed() : QString());
+}
+
+void TfrmChequeCaixa::Mostra() {
+    const auto& c = m_cheque;
+    ui->edtItem->setText(c.Item ? QString::number(c.Item) : QString());
+    ui->edtCodTR->setText(QString::number(c.CodTR));
+    ui->cbbStatus->setCurrentIndex(ui->cbbStatus->findData(c.Status));
+    ui->edtCodCliCh->setText(c.CodCli ? QString::number(c.CodCli) : QString());
+    ui->dbleNomeCliCh->setText(c.NomeCli);
+    ui->edtNumBco->setText(c.NumBco);
+    ui->edtNumAgencia->setText(c.NumAgencia);
+    ui->edtContaCorrente->setText(c.ContaCorrente);
+    ui->edtNumCheque->setText(c.NumCheque);
+    ui->edtEspecie->setText(c.Especie);
+    ui->edtNumAut->setText(c.NumAut);
+    ui->edtDataVenc->setText(c.DataVenc.toString(QStringLiteral("dd/MM/yyyy")));
+    ui->edtDataEntr->setText(c.DataEntr.toString(QStringLiteral("dd/MM/yyyy")));
+    ui->edtValorCh->setText(Fmt(c.Valor));
+    ui->edtEmitente->setText(c.Emitente);
+    ui->edtCPFEmi->setText(c.CPFEmi);
+    ui->edtCNPJEmi->setText(c.CNPJEmi);
+    ui->edtEndEmi->setText(c.EndEmi);
+    ui->edtTelEmi->setText(c.TelEmi);
+    ui->edtCelEmi->setText(c.CelEmi);
+    ui->edtCodForCh->setText(c.CodFor ? QString::number(*c.CodFor) : QString());
+    ui->dbleNomeForCh->setText(c.NomeFor);
+    ui->edtObs->setText(c.Obs);
+}
+
+void TfrmChequeCaixa::Le() {
+    auto& c = m_cheque;
+    c.CodCli = ui->edtCodCliCh->text().toInt();
+    c.NumBco = ui->edtNumBco->text().trimmed();
+    c.NumAgencia = ui->edtNumAgencia->text().trimmed();
+    c.ContaCorrente = ui->edtContaCorrente->text().trimmed();
+    c.NumCheque = ui->edtNumCheque->text().trimmed();
+    c.Especie = ui->edtEspecie->text().trimmed();
+    c.NumAut = ui->edtNumAut->text().trimmed();
+    c.DataVenc = QDate::fromString(ui->edtDataVenc->text(), QStringLiteral("dd/MM/yyyy"));
+    c.DataEntr = QDate::fromString(ui->edtDataEntr->text(), QStringLiteral("dd/MM/yyyy"));
+    double v = 0;
+    c.Valor = TentaLerValor(ui->edtValorCh->text(), v) ? v : 0;
+    c.Emitente = ui->edtEmitente->text().trimmed();
+    c.CPFEmi = Digitos(ui->edtCPFEmi->text());
+    c.CNPJEmi = Digitos(ui->edtCNPJEmi->text());
+    c.EndEmi = ui->edtEndEmi->text().trimmed();
+    c.TelEmi = ui->edtTelEmi->text().trimmed();
+    c.CelEmi = ui->edtCelEmi->text().trimmed();
+    bool ok = false;
+    const int f = ui->edtCodForCh->text().toInt(&ok);
+    c.CodFor = ok ? std::optional<int>(f) : std::nullopt;
+    c.Obs = ui->edtObs->text();
+}
+
+void TfrmChequeCaixa::Confirma() {
+    Le();
+    if (const auto aviso = ValidaCheque(m_cheque)) {
+        MostraAviso(aviso->Mensagem);
+        if (QWidget* w = findChild<QWidget*>(aviso->Campo)) w->setFocus();
+        return;
+    }
+    try {
+        if (m_cheque.Item == 0)
+            m_cheque.Item = IncluiCheque(m_cheque);
+        else
+            AlteraCheque(m_cheque);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    accept();
+}
+
+bool TfrmChequeCaixa::Edita(QWidget* pai, TCheque& cheque) {
+    TfrmChequeCaixa d(pai);
+    d.m_cheque = cheque;
+    d.Mostra();
+    d.ui->edtCodCliCh->setFocus();
+    if (d.exec() != QDialog::Accepted) return false;
+    cheque = d.m_cheque;
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A cheque of the shift included or altered by hand from the terminal's cheques page. The dialog
+// checks the fields and writes the cheque itself (straight to the database, as the page does);
+// its status is shown and never changed here.
+#include "finance/caixa/Cheque.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfrmChequeCaixa;
+}
+
+class TfrmChequeCaixa : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmChequeCaixa(QWidget* parent = nullptr);
+    ~TfrmChequeCaixa() override;
+
+    // Shows the cheque (a new one when Item is 0); true once it was written.
+    static bool Edita(QWidget* pai, orv::caixa::TCheque& cheque);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void Mostra();
+    void Le();
+    void Confirma();
+    void ClienteDigitado();
+    void FornecedorDigitado();
+    std::unique_ptr<Ui::TfrmChequeCaixa> ui;
+    orv::caixa::TCheque m_cheque;
+};
