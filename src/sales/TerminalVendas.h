@@ -13,6 +13,7 @@
 //   t.AdicionaProduto(57, 1, 10.0);                  // creates the quote row with its first line
 #include "foundation/Conexao.h"
 #include "foundation/Dialogos.h"
+#include "sales/OrdemServico.h"
 #include "sales/RegrasVenda.h"
 
 #include <QDate>
@@ -138,6 +139,7 @@ public:
     bool SomenteLeitura = false;
     QString TerminalDono;          // the other terminal holding the quote shown read-only
     QString NotaLiberacao;
+    TDadosOS OS;                   // a service order's vehicle, reception data, service lines and history
 
     bool TemVendedor() const { return Vendedor.Codigo != 0; }
     double TotalProdutos() const;
@@ -203,6 +205,8 @@ public:
     int ExcluiOrcamentosVendedor(const QString& usuario);
     // Leaves the quote: the hold of this terminal is cleared (window closing).
     void LiberaOrcamento();
+    // Reads the quote's product and service lines again (after a service line was written elsewhere).
+    void RecarregaLinhas() { LeLinhas(); }
 
     // The three checks of a sale.
     bool VerificaEstoque(int codPro, const QString& origem, double qtd);
