@@ -153,10 +153,9 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     EXPECT_EQ(ValorSQL("Select Count(*) From ListaCompras").toInt(), 1);
 
     // F6 and F10 open their dialogs; Esc leaves each without a change.
-    for (const auto& [tecla, titulo] : {std::pair{int(Qt::Key_F6), "Venda de composição"}, std::pair{int(Qt::Key_F10), "Venda de produto dinâmico"}}) {
-        const QString esperado = QString::fromUtf8(titulo);
-        roteiro.Quando([esperado] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->windowTitle() == esperado; },
-                       [] { Tecla(Qt::Key_Escape); }, esperado);
+    for (const auto& [tecla, campo] : {std::pair{int(Qt::Key_F6), "edtDesComposicao"}, std::pair{int(Qt::Key_F10), "edtRefFabricante"}}) {
+        const char* nome = campo;
+        roteiro.Quando([nome] { return ModalCom(nome); }, [] { Tecla(Qt::Key_Escape); }, QString::fromLatin1(nome));
         Tecla(tecla);
         EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
         EXPECT_EQ(grade->rowCount(), 2);
