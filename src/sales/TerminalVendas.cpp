@@ -179,6 +179,7 @@ void TTerminalVendas::LimpaCabecalho() {
     NotaLiberacao.clear();
     SomenteLeitura = false;
     TerminalDono.clear();
+    OS = TDadosOS{};
 }
 
 bool TTerminalVendas::DefineVendedor(const TVendedorTerminal& v, bool comSenha) {
@@ -379,10 +380,11 @@ void TTerminalVendas::AplicaTipoEntrega(const std::function<std::optional<TBairr
 }
 
 static const char* kColunasCabecalho =
-    "CodVen, CodCli, CodCondPag, CodFinal, Desconto, ValFrete, ValDespAce, Obs, Indicador, TipoEntrega, Data, StatusOS";
+    "CodVen, CodCli, CodCondPag, CodFinal, Desconto, ValFrete, ValDespAce, Obs, Indicador, TipoEntrega, Data, StatusOS, "
+    "CodVeiculo, Km, Prisma, NivelComb, HoraEntrada, DataSaida, HoraSaida, ObsOS, DefeitoVeic";
 
 static QVariantList ValoresCabecalho(const TTerminalVendas& t) {
-    return {t.Vendedor.Codigo,
+    return QVariantList{t.Vendedor.Codigo,
             t.CodCli,
             Nulavel(t.CodCondPag),
             Nulavel(t.CodFinal),
@@ -393,7 +395,7 @@ static QVariantList ValoresCabecalho(const TTerminalVendas& t) {
             Nulavel(t.Indicador),
             t.TipoEntrega.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.TipoEntrega.left(1)),
             QDateTime(t.Data, QTime(0, 0)),
-            -1};
+            StatusGravado(t)} + ValoresOS(t);
 }
 
 bool TTerminalVendas::GravaCabecalho() {
@@ -412,7 +414,9 @@ bool TTerminalVendas::GravaCabecalho() {
             v << OrcamentoAtual << Terminal;
             QSqlQuery q = ExecutaSQL(
                 QStringLiteral("Update Orcamentos Set CodVen = ?, CodCli = ?, CodCondPag = ?, CodFinal = ?, Desconto = ?, "
-                               "ValFrete = ?, ValDespAce = ?, Obs = ?, Indicador = ?, TipoEntrega = ?, Data = ?, StatusOS = ? "
+                               "ValFrete = ?, ValDespAce = ?, Obs = ?, Indicador = ?, TipoEntrega = ?, Data = ?, StatusOS = ?, "
+                               "CodVeiculo = ?, Km = ?, Prisma = ?, NivelComb = ?, HoraEntrada = ?, DataSaida = ?, HoraSaida = ?, "
+                               "ObsOS = ?, DefeitoVeic = ? "
                                "Where CodOrc = ? And CodPed Is Null And TerminalOrc = ?"),
                 v, m_db);
             if (LinhasAfetadas(q) != 1) {
@@ -428,7 +432,7 @@ bool TTerminalVendas::GravaCabecalho() {
             QVariantList v = ValoresCabecalho(*this);
             v << QString(TipoOrcamento) << Terminal;
             QSqlQuery q = ExecutaSQL(QStringLiteral("Insert Into Orcamentos (") + QLatin1String(kColunasCabecalho) +
-                                         QStringLiteral(", TipoOrc, TerminalOrc) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                                         QStringLiteral(", TipoOrc, TerminalOrc) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                                         "Returning CodOrc"),
                                      v, m_db);
             q.next();
@@ -551,6 +555,7 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
         }
     }
     if (CodCli != 0) ClienteBloqueadoMarca = ClienteBloqueado();
+    LeDadosOS(*this);
     LeLinhas();
     CabecalhoAlterado = false;
 }
@@ -621,6 +626,7 @@ void TTerminalVendas::LeLinhas() {
                   {OrcamentoAtual}, m_db);
     while (s.Proxima()) Servicos << TServicoTotal{s.Real(0), s.Real(1), s.Real(2), s.Real(3)};
     NumServicos = Servicos.size();
+    OS.Servicos = LeServicosOrcamento(OrcamentoAtual, m_db);
 }
 
 bool TTerminalVendas::VerificaOrcamentoFechado() {

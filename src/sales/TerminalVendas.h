@@ -13,6 +13,7 @@
 //   t.AdicionaProduto(57, 1, 10.0);                  // creates the quote row with its first line
 #include "foundation/Conexao.h"
 #include "foundation/Dialogos.h"
+#include "sales/OrdemServico.h"
 #include "sales/RegrasVenda.h"
 
 #include <QDate>
@@ -141,6 +142,7 @@ public:
     bool SomenteLeitura = false;
     QString TerminalDono;          // the other terminal holding the quote shown read-only
     QString NotaLiberacao;
+    TDadosOS OS;                   // a service order's vehicle, reception data, service lines and history
 
     bool TemVendedor() const { return Vendedor.Codigo != 0; }
     double TotalProdutos() const;
@@ -216,6 +218,8 @@ public:
     // seller's current quote and this terminal takes its hold (when free, or the seller's own
     // found again: `doVendedor`), all in one transaction; the caller then loads it.
     void RestauraOrcamento(int codOrc, bool doVendedor);
+    // Reads the quote's product and service lines again (after a service line was written elsewhere).
+    void RecarregaLinhas() { LeLinhas(); }
 
     // The three checks of a sale.
     bool VerificaEstoque(int codPro, const QString& origem, double qtd);

@@ -174,7 +174,8 @@ TGravacaoServico GravaLinhaServico(const TCabecalhoServico& cab, const TLinhaSer
                                                 "Values (?, ?, ?, ?, ?, ?, ?) Returning CodOrc"),
                                  {cab.CodVen, Opcional(cab.CodCondPag), QDateTime(QDate::currentDate(), QTime(0, 0)), cab.CodCli,
                                   Opcional(cab.CodFinal), cab.TipoOrc.isEmpty() ? QStringLiteral("O") : cab.TipoOrc.left(1),
-                                  TextoOpcional(cab.Terminal)},
+                                  // The hold is compared as the terminal names itself: no case change.
+                                  cab.Terminal.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cab.Terminal)},
                                  db);
         q.next();
         g.CodOrc = q.value(0).toInt();

@@ -2,6 +2,7 @@
 
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/Auditoria.h"
+#include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
@@ -26,6 +27,9 @@
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaOrcamento.h"
 #include "sales/windows/untSelecionaVendedor.h"
+#include "sales/ProdutoDinamico.h"
+#include "sales/windows/untVendeComposicao.h"
+#include "sales/windows/untVendeProdutoDinamico.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untTerminalVendas.h"
 
@@ -35,6 +39,9 @@
 #include <QHeaderView>
 #include <QRegularExpressionValidator>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTextCursor>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -193,6 +200,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
                                       : QString();
     };
     m_pesquisa->EditaItem = [this](TProdutoPesquisa& linha, double qtd) { return EditaItem(linha, qtd); };
+    ConfiguraOS();
     DefineTerminalPesquisa(m_pesquisa.get());
 
     m_terminal->Autorizador = [](const QString& motivo, const QString& direito) -> std::optional<QString> {
@@ -272,7 +280,10 @@ void TfrmTerminalVendas::closeEvent(QCloseEvent* e) {
     m_fechando = true;
     try {
         LeCabecalho();
+        bool recepcao = false;
+        if (QWidget* f = QApplication::focusWidget(); f && ui->tabServicos->isAncestorOf(f)) LeRecepcao(f, recepcao);
         if (m_terminal->CabecalhoAlterado) m_terminal->GravaCabecalho();
+        if (m_terminal->OS.DadosVeiculoAlterados) GravaDadosVeiculo(*m_terminal);
     } catch (const EOrvalis& erro) {
         MostraErro(erro.Mensagem());
     }
@@ -334,6 +345,7 @@ void TfrmTerminalVendas::Mostra() {
     m_desconto.Percentual = m_desconto.EntradaPercentual = ui->edtDescontoPerc->text();
     m_desconto.Valor = m_desconto.EntradaValor = ui->edtDescontoValor->text();
     MostraLinhas();
+    MostraOS();
     const bool leitura = t.SomenteLeitura;
     for (QWidget* w : {static_cast<QWidget*>(ui->mseCodCli), static_cast<QWidget*>(ui->mseCodFinal),
                        static_cast<QWidget*>(ui->mseCodCondPag), static_cast<QWidget*>(ui->edtObs),
@@ -631,12 +643,8 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
         }
         AbreJanelaRegistrada(QStringLiteral("mamPedidos"));
         return;
-    case Qt::Key_F6:
-        Executa([&] { if (AntesDeTeclaDeItens()) MostraInformacao(QStringLiteral("Venda de composições indisponível nesta versão.")); });
-        return;
-    case Qt::Key_F10:
-        Executa([&] { if (AntesDeTeclaDeItens()) MostraInformacao(QStringLiteral("Produto dinâmico indisponível nesta versão.")); });
-        return;
+    case Qt::Key_F6: VendeComposicao(); return;
+    case Qt::Key_F10: VendeProdutoDinamico(); return;
     case Qt::Key_F11: PesquisaCliente(); return;
     case Qt::Key_F12: PesquisaProduto(); return;
     default: break;
@@ -645,6 +653,7 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
+    if (FiltroOS(o, e)) return true;
     if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int tecla = k->key();
@@ -1165,4 +1174,410 @@ void TfrmTerminalVendas::BuscaNome(QLineEdit* nome) {
     if (nome == ui->dbleNomeCli && m_terminal->CodCli != 0) ui->edtObs->setFocus();
     else if (nome == ui->edtNomeFinal && m_terminal->CodFinal) ui->mseCodCondPag->setFocus();
     else if (nome == ui->edtNomeCondPag && m_terminal->CodCondPag) focusNextChild();
+}
+
+// ---- Service orders, free-form lines and compositions -----------------------------------------------
+
+namespace {
+QString TextoOpc(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
+std::optional<int> InteiroOpc(const QString& s) {
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+// A masked time or date with nothing typed reads as its separators only.
+QString SemMascaraVazia(const QString& s) {
+    QString t = s;
+    t.remove(QLatin1Char(':')).remove(QLatin1Char('/'));
+    return t.trimmed().isEmpty() ? QString() : s.trimmed();
+}
+}  // namespace
+
+void TfrmTerminalVendas::ConfiguraOS() {
+    auto* g = ui->dbgServicos;
+    const int larguras[] = {40, 200, 300, 60, 90, 80, 90, 80};
+    for (int i = 0; i < 8; ++i) g->setColumnWidth(i, larguras[i]);
+    g->setSortingEnabled(false);
+    connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [g](int c) { g->sortItems(c); });
+    auto* h = ui->dbgHistorico;
+    h->setColumnCount(7);
+    h->setHorizontalHeaderLabels({QString(), QStringLiteral("Data"), QStringLiteral("Serviço"), QStringLiteral("Nº PV"),
+                                  QStringLiteral("Nº OS"), QStringLiteral("Venc.Km"), QStringLiteral("Data Venc.")});
+    h->verticalHeader()->hide();
+    const int largHist[] = {24, 90, 300, 80, 80, 80, 90};
+    for (int i = 0; i < 7; ++i) h->setColumnWidth(i, largHist[i]);
+    ui->cbbStatusOS->addItems(StatusOS());
+    ui->cbbStatusOS->setCurrentIndex(-1);
+    ui->trkNivelComb->setValue(4);
+    for (QLineEdit* e : {ui->edtPlaca, ui->edtRenavam, ui->edtChassi})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!m_mostrando) SaiVeiculo(e);
+        });
+    for (QLineEdit* e : {ui->edtPrisma, ui->edtKm, ui->edtObsOS})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!m_mostrando) SaiRecepcao(e);
+        });
+    connect(ui->cbbStatusOS, &QComboBox::activated, this, [this](int i) { MudaStatusOS(i); });
+    connect(ui->memDefeito, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_mostrando) return;
+        // Typed in capitals, at most 300 characters.
+        const QString t = ui->memDefeito->toPlainText();
+        const QString u = t.toUpper().left(kTamanhoDefeito);
+        if (u != t) {
+            const QSignalBlocker b(ui->memDefeito);
+            const int pos = std::min(int(ui->memDefeito->textCursor().position()), int(u.size()));
+            ui->memDefeito->setPlainText(u);
+            QTextCursor c = ui->memDefeito->textCursor();
+            c.setPosition(pos);
+            ui->memDefeito->setTextCursor(c);
+        }
+    });
+    connect(ui->btnVeiculos, &QPushButton::clicked, this, [] { AbreJanelaRegistrada(QStringLiteral("mamVeiculos")); });
+    for (QWidget* w : {static_cast<QWidget*>(ui->mseHoraEntrada), static_cast<QWidget*>(ui->mseDataSaida),
+                       static_cast<QWidget*>(ui->mseHoraSaida), static_cast<QWidget*>(ui->trkNivelComb),
+                       static_cast<QWidget*>(ui->memDefeito), static_cast<QWidget*>(ui->cbbStatusOS)})
+        w->installEventFilter(this);
+
+    m_pesquisa->CabecalhoServico = [this] {
+        TCabecalhoServico c;
+        c.CodVen = m_terminal->Vendedor.Codigo;
+        c.CodCli = m_terminal->CodCli;
+        c.CodFinal = m_terminal->CodFinal;
+        c.CodCondPag = m_terminal->CodCondPag;
+        c.TipoOrc = QString(m_terminal->TipoOrcamento);
+        c.Terminal = m_terminal->Terminal;
+        return c;
+    };
+    m_pesquisa->KmVeiculo = [this] { return ui->edtKm->text(); };
+    m_pesquisa->DefineKmVeiculo = [this](const QString& km) {
+        ui->edtKm->setText(km);
+        m_terminal->OS.Km = InteiroOpc(km);
+    };
+    m_pesquisa->ServicoGravado = [this](const TGravacaoServico& g) { ServicoGravado(g); };
+}
+
+void TfrmTerminalVendas::MostraOS() {
+    const TTerminalVendas& t = *m_terminal;
+    const TDadosOS& o = t.OS;
+    auto* g = ui->dbgServicos;
+    const int atual = g->currentRow();
+    g->setRowCount(int(o.Servicos.size()));
+    for (int i = 0; i < o.Servicos.size(); ++i) {
+        const TServicoGrade& s = o.Servicos[i];
+        const QStringList v = {QString::number(s.Item), s.Aplicadores, s.DesServico, FormataFloat(QStringLiteral("#0.00"), s.Qtd),
+                               Valor(s.Valor), FormataFloat(kMascaraPerc, s.Desconto), s.VencData.toString(kFormatoData),
+                               TextoOpc(s.VencKm)};
+        for (int j = 0; j < v.size(); ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            item->setData(Qt::UserRole, s.Item);
+            if (j >= 3 && j <= 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(i, j, item);
+        }
+    }
+    if (g->rowCount() > 0) g->setCurrentCell(std::clamp(atual, 0, g->rowCount() - 1), 0);
+    ui->edtPlaca->setText(o.Placa);
+    ui->edtRenavam->setText(o.Renavam);
+    ui->edtChassi->setText(o.Chassi);
+    ui->edtModelo->setText(o.Modelo);
+    ui->edtMotor->setText(o.Motor);
+    ui->edtAnoFabr->setText(TextoOpc(o.AnoFabr));
+    ui->edtAnoModelo->setText(TextoOpc(o.AnoModelo));
+    ui->edtPrisma->setText(TextoOpc(o.Prisma));
+    ui->mseHoraEntrada->setText(o.HoraEntrada);
+    ui->edtKm->setText(TextoOpc(o.Km));
+    ui->mseDataSaida->setText(o.DataSaida.isValid() ? o.DataSaida.toString(kFormatoData) : QString());
+    ui->mseHoraSaida->setText(o.HoraSaida);
+    ui->edtObsOS->setText(o.ObsOS);
+    ui->trkNivelComb->setValue(o.NivelComb);
+    ui->cbbStatusOS->setCurrentIndex(o.CodVeiculo ? o.StatusOS : -1);
+    ui->cbbStatusOS->setEnabled(o.CodVeiculo.has_value() && !t.SomenteLeitura);
+    if (ui->memDefeito->toPlainText() != o.Defeito) ui->memDefeito->setPlainText(o.Defeito);
+    const bool os = t.TipoOrcamento == QLatin1Char('S') && !t.SomenteLeitura;
+    for (QWidget* w : {static_cast<QWidget*>(ui->tabDadosVeiculo), static_cast<QWidget*>(ui->tabDefeito)}) w->setEnabled(os);
+    auto* h = ui->dbgHistorico;
+    h->setRowCount(int(o.Historico.size()));
+    for (int i = 0; i < o.Historico.size(); ++i) {
+        const THistoricoVeiculo& x = o.Historico[i];
+        const QStringList v = {x.Vence ? QStringLiteral("✔") : QString(), x.DataPedido.toString(kFormatoData), x.Servico,
+                               QString::number(x.CodPed), QString::number(x.CodOrc), TextoOpc(x.VencKm),
+                               x.VencData.isValid() ? x.VencData.toString(kFormatoData) : QString()};
+        for (int j = 0; j < v.size(); ++j) {
+            auto* item = new QTableWidgetItem(v[j]);
+            if (j == 0) {
+                // The due mark: a red bold check, centred.
+                item->setTextAlignment(Qt::AlignCenter);
+                item->setForeground(Qt::red);
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+                item->setData(Qt::UserRole, x.Vence ? QStringLiteral("a") : QString());
+            }
+            h->setItem(i, j, item);
+        }
+    }
+}
+
+bool TfrmTerminalVendas::FiltroOS(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) {
+        if (o == ui->cbbStatusOS) m_statusAnterior = ui->cbbStatusOS->currentIndex();
+        if (auto* w = qobject_cast<QWidget*>(o); w && ui->tabServicos->isAncestorOf(w) && w != ui->dbgServicos && w != ui->dbgHistorico)
+            RealcaControle(w);
+        return false;
+    }
+    if (e->type() == QEvent::FocusOut) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !ui->tabServicos->isAncestorOf(w) || w == ui->dbgServicos || w == ui->dbgHistorico) return false;
+        NormalControle(w);
+        if (m_mostrando || m_fechando) return false;
+        if (o == ui->memDefeito) SaiDefeito();
+        // Masked fields are left also while incomplete, when Qt says nothing of it.
+        else if (o == ui->mseHoraEntrada || o == ui->mseHoraSaida || o == ui->mseDataSaida || o == ui->trkNivelComb)
+            SaiRecepcao(w);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    const int tecla = static_cast<QKeyEvent*>(e)->key();
+    if (o == ui->trkNivelComb && (tecla == Qt::Key_Up || tecla == Qt::Key_Down)) {
+        // The arrows move between the fields; the level stays where it was.
+        (tecla == Qt::Key_Up ? static_cast<QWidget*>(ui->edtObsOS) : ui->edtKm)->setFocus();
+        return true;
+    }
+    if (o == ui->dbgServicos && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Delete)) {
+        tecla == Qt::Key_Delete ? ExcluiServicoAtual() : EditaServicoAtual();
+        return true;
+    }
+    return false;
+}
+
+void TfrmTerminalVendas::EditaServicoAtual() {
+    auto* g = ui->dbgServicos;
+    if (g->currentRow() < 0 || !g->item(g->currentRow(), 0)) return;
+    const int item = g->item(g->currentRow(), 0)->data(Qt::UserRole).toInt();
+    Executa([&] {
+        if (m_terminal->VerificaOrcamentoFechado()) return;
+        int codServico = 0;
+        for (const TServicoGrade& s : m_terminal->OS.Servicos)
+            if (s.Item == item) codServico = s.CodServico;
+        DefineTerminalPesquisa(m_pesquisa.get());
+        if (codServico <= 0) EditaServicoTerceirizado(m_terminal->OrcamentoAtual, item);
+        else EditaServicoOrcamento(m_terminal->OrcamentoAtual, item, QStringLiteral("A"));
+        m_terminal->RecarregaLinhas();
+        Mostra();
+        for (int i = 0; i < g->rowCount(); ++i)
+            if (g->item(i, 0) && g->item(i, 0)->data(Qt::UserRole).toInt() == item) g->setCurrentCell(i, 0);
+        g->setFocus();
+    });
+}
+
+void TfrmTerminalVendas::ExcluiServicoAtual() {
+    auto* g = ui->dbgServicos;
+    const int r = g->currentRow();
+    if (r < 0 || !g->item(r, 0)) return;
+    const int item = g->item(r, 0)->data(Qt::UserRole).toInt();
+    if (!Confirma(QStringLiteral("Deseja excluir o item?"))) return;
+    Executa([&] {
+        ExcluiServicoOrcamento(*m_terminal, item);
+        Mostra();
+        if (g->rowCount() > 0) g->setCurrentCell(std::min(r, g->rowCount() - 1), 0);
+        g->setFocus();
+    });
+}
+
+void TfrmTerminalVendas::GravaCabecalhoOS() {
+    // A failed save is said at once: the reception data must not be lost silently.
+    Executa([&] {
+        m_terminal->CabecalhoAlterado = true;
+        if (m_terminal->OrcamentoAtual != 0 && m_terminal->VerificaOrcamentoFechado()) return;
+        m_terminal->GravaCabecalho();
+    });
+}
+
+void TfrmTerminalVendas::SaiVeiculo(QLineEdit* campo) {
+    TTerminalVendas& t = *m_terminal;
+    if (t.SomenteLeitura || t.TipoOrcamento != QLatin1Char('S')) return;
+    const QString texto = campo->text().trimmed().toUpper();
+    const QString atual = campo == ui->edtPlaca ? t.OS.Placa : campo == ui->edtRenavam ? t.OS.Renavam : t.OS.Chassi;
+    if (texto == atual) return;
+    if (texto.isEmpty()) {
+        if (campo != ui->edtPlaca) {
+            campo->setText(atual);
+            return;
+        }
+        LimpaVeiculo(t);
+        GravaCabecalhoOS();
+        Mostra();
+        return;
+    }
+    Executa([&] {
+        const TCampoVeiculo c = campo == ui->edtPlaca     ? TCampoVeiculo::Placa
+                                : campo == ui->edtRenavam ? TCampoVeiculo::Renavam
+                                                          : TCampoVeiculo::Chassi;
+        const QVector<TVeiculoOS> achados = PesquisaVeiculos(c, texto);
+        std::optional<TVeiculoOS> escolhido;
+        if (achados.size() == 1) {
+            escolhido = achados.first();
+        } else if (achados.size() > 1) {
+            std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Veículos"), 300, 760, 2,
+                                                              {QStringLiteral("&OK"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+            auto* lista = new QTableWidget(f->pnlDinamico);
+            lista->setObjectName(QStringLiteral("dbgVeiculos"));
+            lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+            lista->verticalHeader()->hide();
+            lista->setColumnCount(8);
+            lista->setHorizontalHeaderLabels({QStringLiteral("Placa"), QStringLiteral("Renavam"), QStringLiteral("Chassi"),
+                                              QStringLiteral("Motor"), QStringLiteral("Modelo"), QStringLiteral("Ano fabr."),
+                                              QStringLiteral("Ano modelo"), QStringLiteral("Código")});
+            lista->setRowCount(int(achados.size()));
+            for (int i = 0; i < achados.size(); ++i) {
+                const TVeiculoOS& v = achados[i];
+                const QStringList cel = {v.Placa, v.Renavam, v.Chassi, v.Motor, v.Modelo, TextoOpc(v.AnoFabr), TextoOpc(v.AnoModelo),
+                                         QString::number(v.CodVeiculo)};
+                for (int j = 0; j < cel.size(); ++j) lista->setItem(i, j, new QTableWidgetItem(cel[j]));
+            }
+            lista->setCurrentCell(0, 0);
+            auto* lay = new QVBoxLayout(f->pnlDinamico);
+            lay->setContentsMargins(4, 4, 4, 4);
+            lay->addWidget(lista);
+            connect(lista, &QTableWidget::cellDoubleClicked, f.get(), &QDialog::accept);
+            lista->setFocus();
+            if (f->exec() == QDialog::Accepted && lista->currentRow() >= 0) escolhido = achados[lista->currentRow()];
+        } else {
+            MostraAviso(QStringLiteral("Veículo não encontrado!"));
+        }
+        if (!escolhido) {
+            campo->setText(atual);
+            return;
+        }
+        AplicaVeiculo(t, *escolhido, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        Mostra();
+        GravaCabecalhoOS();
+        Mostra();
+    });
+}
+
+bool TfrmTerminalVendas::SaiRecepcao(QWidget* campo) {
+    if (m_mostrando || m_fechando) return false;
+    bool mudou = false;
+    if (!LeRecepcao(campo, mudou)) return false;
+    if (mudou) GravaCabecalhoOS();
+    return true;
+}
+
+bool TfrmTerminalVendas::LeRecepcao(QWidget* campo, bool& mudou) {
+    TTerminalVendas& t = *m_terminal;
+    mudou = false;
+    if (t.SomenteLeitura || t.TipoOrcamento != QLatin1Char('S')) return false;
+    if (campo == ui->mseDataSaida && !SemMascaraVazia(ui->mseDataSaida->text()).isEmpty())
+        ui->mseDataSaida->setText(CompletaData(ui->mseDataSaida->text()));
+    const QString entrada = SemMascaraVazia(ui->mseHoraEntrada->text()), saida = SemMascaraVazia(ui->mseHoraSaida->text());
+    const QString data = SemMascaraVazia(ui->mseDataSaida->text());
+    if (const auto falha = ValidaRecepcao(ui->edtKm->text(), ui->edtPrisma->text(), ui->trkNivelComb->value(),
+                                          ui->memDefeito->toPlainText(), entrada, saida, data)) {
+        MostraAviso(falha->Mensagem);
+        QWidget* volta = falha->Campo == QLatin1String("Km")         ? static_cast<QWidget*>(ui->edtKm)
+                         : falha->Campo == QLatin1String("Prisma")   ? ui->edtPrisma
+                         : falha->Campo == QLatin1String("Entrada")  ? ui->mseHoraEntrada
+                         : falha->Campo == QLatin1String("Saida")    ? ui->mseHoraSaida
+                         : falha->Campo == QLatin1String("DataSaida") ? ui->mseDataSaida
+                                                                      : campo;
+        volta->setFocus();
+        return false;
+    }
+    TDadosOS& o = t.OS;
+    const std::optional<int> km = InteiroOpc(ui->edtKm->text());
+    const bool kmMudou = km != o.Km;
+    const QDate dataSaida = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+    mudou = kmMudou || InteiroOpc(ui->edtPrisma->text()) != o.Prisma || entrada != o.HoraEntrada ||
+                       saida != o.HoraSaida || dataSaida != o.DataSaida || ui->edtObsOS->text() != o.ObsOS ||
+                       ui->trkNivelComb->value() != o.NivelComb;
+    o.Km = km;
+    o.Prisma = InteiroOpc(ui->edtPrisma->text());
+    o.HoraEntrada = entrada;
+    o.HoraSaida = saida;
+    o.DataSaida = dataSaida;
+    o.ObsOS = ui->edtObsOS->text();
+    o.NivelComb = ui->trkNivelComb->value();
+    if (kmMudou) {
+        RemarcaHistorico(o.Historico, o.Km, QDate::currentDate());
+        m_mostrando = true;
+        MostraOS();
+        m_mostrando = false;
+    }
+    if (mudou) {
+        o.DadosVeiculoAlterados = true;
+        t.CabecalhoAlterado = true;
+    }
+    return true;
+}
+
+void TfrmTerminalVendas::SaiDefeito() {
+    TTerminalVendas& t = *m_terminal;
+    if (t.SomenteLeitura || t.TipoOrcamento != QLatin1Char('S')) return;
+    const QString texto = ui->memDefeito->toPlainText();
+    if (texto == t.OS.Defeito) return;
+    if (texto.size() > kTamanhoDefeito) {
+        MostraAviso(QStringLiteral("Defeito relatado deve ter no máximo 300 caracteres!"));
+        return;
+    }
+    t.OS.Defeito = texto;
+    GravaCabecalhoOS();
+}
+
+void TfrmTerminalVendas::MudaStatusOS(int indice) {
+    TTerminalVendas& t = *m_terminal;
+    if (m_mostrando || indice == m_statusAnterior) return;
+    if (!Confirma(QStringLiteral("Deseja mudar o status da OS?"))) {
+        const QSignalBlocker b(ui->cbbStatusOS);
+        ui->cbbStatusOS->setCurrentIndex(m_statusAnterior);
+        return;
+    }
+    t.OS.StatusOS = indice;
+    m_statusAnterior = indice;
+    GravaCabecalhoOS();
+}
+
+void TfrmTerminalVendas::ServicoGravado(const TGravacaoServico& g) {
+    Executa([&] {
+        TTerminalVendas& t = *m_terminal;
+        const bool criado = t.OrcamentoAtual == 0 && g.OrcamentoCriado;
+        if (t.OrcamentoAtual == 0) t.OrcamentoAtual = g.CodOrc;
+        t.RecarregaLinhas();
+        // The quote the line created carries the header typed so far (vehicle and reception data).
+        if (criado || t.CabecalhoAlterado) {
+            t.CabecalhoAlterado = true;
+            t.GravaCabecalho();
+        }
+        Mostra();
+    });
+}
+
+void TfrmTerminalVendas::VendeProdutoDinamico() {
+    Executa([&] {
+        if (!AntesDeTeclaDeItens() || m_terminal->VerificaOrcamentoFechado()) return;
+        if (m_terminal->SomenteLeitura) {
+            MostraAviso(kMsgSomenteLeitura);
+            return;
+        }
+        if (!ui->lblProdDinamico->isEnabled() || !PodeIncluirProdutoDinamico(m_terminal->OrcamentoAtual)) {
+            MostraAviso(kMsgLimiteDinamicos);
+            return;
+        }
+        ::VendeProdutoDinamico(*m_terminal, this);
+        ui->pgcTerminal->setCurrentIndex(0);
+        Mostra();
+    });
+}
+
+void TfrmTerminalVendas::VendeComposicao() {
+    Executa([&] {
+        if (!AntesDeTeclaDeItens() || m_terminal->VerificaOrcamentoFechado()) return;
+        if (m_terminal->SomenteLeitura) {
+            MostraAviso(kMsgSomenteLeitura);
+            return;
+        }
+        ::VendeComposicao(*m_terminal, this);
+        ui->pgcTerminal->setCurrentIndex(0);
+        Mostra();
+    });
 }

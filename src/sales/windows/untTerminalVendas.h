@@ -15,9 +15,11 @@
 namespace Ui {
 class TfrmTerminalVendas;
 }
+class QLineEdit;
 namespace orv {
 struct TTerminalPesquisa;
 struct TProdutoPesquisa;
+struct TGravacaoServico;
 }  // namespace orv
 
 class TfrmTerminalVendas : public QWidget {
@@ -91,6 +93,23 @@ private:
     // The header's name fields search by the text typed; Enter chooses as the code would.
     void ConfiguraBuscasNome();
     void BuscaNome(QLineEdit* nome);
+    // Service orders (the "&Serviços" tab: service lines, vehicle and reception data, defect,
+    // history), free-form lines (F10) and compositions (F6).
+    void ConfiguraOS();
+    void MostraOS();
+    bool FiltroOS(QObject* o, QEvent* e);
+    void EditaServicoAtual();
+    void ExcluiServicoAtual();
+    void SaiVeiculo(QLineEdit* campo);
+    bool SaiRecepcao(QWidget* campo);
+    bool LeRecepcao(QWidget* campo, bool& mudou);   // the reception fields into the terminal; false when refused
+    void SaiDefeito();
+    void MudaStatusOS(int indice);
+    void GravaCabecalhoOS();
+    void ServicoGravado(const orv::TGravacaoServico& g);
+    void VendeProdutoDinamico();
+    void VendeComposicao();
+    int m_statusAnterior = -1;
     QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
     int m_clienteEntrega = 0;       // the customer the delivery kind was last applied for
 

@@ -167,11 +167,14 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     EXPECT_EQ(dialogos.Perguntas.last(), "Já foi incluída lista de compra para o produto no dia de hoje. Confirma inclusão?");
     EXPECT_EQ(ValorSQL("Select Count(*) From ListaCompras").toInt(), 1);
 
-    // F6 and F10 belong to later work and say so.
-    Tecla(Qt::Key_F6);
-    EXPECT_EQ(dialogos.Textos().last(), "Venda de composições indisponível nesta versão.");
-    Tecla(Qt::Key_F10);
-    EXPECT_EQ(dialogos.Textos().last(), "Produto dinâmico indisponível nesta versão.");
+    // F6 and F10 open their dialogs; Esc leaves each without a change.
+    for (const auto& [tecla, campo] : {std::pair{int(Qt::Key_F6), "edtDesComposicao"}, std::pair{int(Qt::Key_F10), "edtRefFabricante"}}) {
+        const char* nome = campo;
+        roteiro.Quando([nome] { return ModalCom(nome); }, [] { Tecla(Qt::Key_Escape); }, QString::fromLatin1(nome));
+        Tecla(tecla);
+        EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
+        EXPECT_EQ(grade->rowCount(), 2);
+    }
 
     // The referrer: the button's dialog, a code and Enter to "&OK", saved with the header.
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
