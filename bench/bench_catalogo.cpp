@@ -3,7 +3,7 @@
 //
 //   bench_catalogo
 //
-// The catalogue is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-catalogo.fdb
+// The catalogue is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-catalogo-<schema version>.fdb
 // (ORVALIS_BENCH_CATALOGO_BD to change) and reused by later runs; delete the file to generate it
 // again. Each product has its inclusion movement, five applications over 2,000 models, and every
 // tenth product two similars. Measured, for products picked across the whole table:
@@ -14,6 +14,7 @@
 //   - SalvaProdutoComEstoque: the save of a stock changed by hand (movement logged against the stock
 //     read inside the transaction).
 // Target: each under 50 ms.
+#include "shell/AtualizaBanco.h"
 #include "catalog/Cadastros.h"
 #include "catalog/Estoque.h"
 #include "catalog/Produtos.h"
@@ -188,7 +189,7 @@ BENCHMARK(SalvaProdutoComEstoque)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CATALOGO_BD", QStringLiteral("/tmp/orvalis-bench-catalogo.fdb"));
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CATALOGO_BD", QStringLiteral("/tmp/orvalis-bench-catalogo-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
     } catch (const std::exception& e) {

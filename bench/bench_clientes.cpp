@@ -3,7 +3,7 @@
 //
 //   bench_clientes
 //
-// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-clientes.fdb
+// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-clientes-<schema version>.fdb
 // (ORVALIS_BENCH_CLIENTES_BD to change) and reused by later runs; delete the file to generate it
 // again. Every customer has a CPF, every fourth a CNPJ, two vehicles each; 200,000 orders are
 // spread over the customers, and 50 customers carry five years of history (600 orders with three
@@ -22,6 +22,7 @@
 //   - AbreFicha: the card's header and summary (CarregaFicha); FichaCompleta adds the performance,
 //     the receivables page and every purchase.
 // Targets: code, document and plate under 5 ms, a name prefix under 30 ms, the card under 300 ms.
+#include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
 #include "foundation/Conexao.h"
@@ -293,7 +294,7 @@ CASO(FichaCompleta, 100);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CLIENTES_BD", QStringLiteral("/tmp/orvalis-bench-clientes.fdb"));
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CLIENTES_BD", QStringLiteral("/tmp/orvalis-bench-clientes-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {

@@ -4,7 +4,7 @@
 //
 //   bench_pedidos
 //
-// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-pedidos.fdb
+// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-pedidos-<schema version>.fdb
 // (ORVALIS_BENCH_PEDIDOS_BD to change) and reused by later runs; delete the file to generate it
 // again. 20,000 customers, five sellers, 1,000,000 orders over five years (about 550 a day), each
 // with one product line and every tenth with a service; order 1,000,001 has 50 product lines.
@@ -14,6 +14,7 @@
 //   - PorNumero: the order field's look-up by number; PorCliente: the search's first screen (200
 //     rows) of a customer's orders; PorPeriodo: the first screen of one month; Todos: the first
 //     screen with no filter. Target: first screen < 200 ms at p95.
+#include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
 #include "foundation/Conexao.h"
@@ -238,7 +239,7 @@ BENCHMARK(Todos)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(40)->Unit(benc
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PEDIDOS_BD", QStringLiteral("/tmp/orvalis-bench-pedidos.fdb"));
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PEDIDOS_BD", QStringLiteral("/tmp/orvalis-bench-pedidos-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {

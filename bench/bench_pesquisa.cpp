@@ -8,7 +8,7 @@
 // (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
 // of 250,000 rows, progress on stderr; forced writes off and a large page cache while the file is
 // new), then the word index of the complementary information is rebuilt in bulk, into
-// /tmp/orvalis-bench-pesquisa.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs; delete the file to generate it again. A generation that stopped
+// /tmp/orvalis-bench-pesquisa-<schema version>.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs; delete the file to generate it again. A generation that stopped
 // while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
 // generates. Each search is measured three ways: through the search routine (similar, description
 // and word codes, the statements, the rows read into result rows), the same statements bare in
@@ -27,6 +27,7 @@
 // the rest about 1,800 applications each (about 300 products for one year).
 //
 // Figures: see the README's benchmark section.
+#include "shell/AtualizaBanco.h"
 #include "catalog/pesquisa/PesquisaProdutos.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
@@ -637,7 +638,7 @@ void GaranteProdutosJanela() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa.fdb"));
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
         if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;

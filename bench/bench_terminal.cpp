@@ -3,7 +3,7 @@
 //
 //   bench_terminal
 //
-// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-terminal.fdb
+// The database is generated inside Firebird (EXECUTE BLOCK loops) into /tmp/orvalis-bench-terminal-<schema version>.fdb
 // (ORVALIS_BENCH_TERMINAL_BD to change) and reused by later runs; delete the file to generate it
 // again: 20,000 products, 2,000 customers, 20 sellers, 10,000 open quotes of three lines each and
 // one quote of 100 lines, the current quote of seller 1.
@@ -16,6 +16,7 @@
 //     (what "F3-Buscar" does once a quote is chosen);
 //   - ListaOrcamentos: the quote selection's list of one seller's open quotes (500 rows).
 // Targets: the 100-line quote under 100 ms, the restore under 50 ms (p95).
+#include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Configuracao.h"
@@ -239,7 +240,7 @@ CASO(ListaOrcamentos, 50);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_TERMINAL_BD", QStringLiteral("/tmp/orvalis-bench-terminal.fdb"));
+    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_TERMINAL_BD", QStringLiteral("/tmp/orvalis-bench-terminal-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {
