@@ -3,6 +3,8 @@
 #include "finance/Financeiro.h"
 #include "finance/caixa/ExclusaoLancamento.h"
 #include "finance/caixa/Cheques.h"
+#include "finance/caixa/RelatoriosCaixa.h"
+#include "platform/ImpressoraTexto.h"
 #include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "partners/windows/untAutorizaOperacao.h"
@@ -92,7 +94,6 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     connect(ui->btnCancelarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarPagClick);
     // Pages of the cashier that come later say so instead of doing nothing.
     const std::pair<QAbstractButton*, const char*> indisponiveis[] = {
-        {ui->btnImprimir, "Relatório de caixa"},
         {ui->btnRecibo, "Impressão de recibo"},
         {ui->btnExportarECF, "Exportação do pedido"},
     };
@@ -102,6 +103,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         });
     connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
     connect(ui->btnExcluirLanc, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExcluirLancClick);
+    connect(ui->btnImprimir, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnImprimirClick);
     connect(ui->btnMultiContas, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiContasClick);
     connect(ui->btnMultiPagto, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiPagtoClick);
     // The cheques page's buttons, under its list.
@@ -163,6 +165,17 @@ void TfrmTerminalCaixa::btnExcluirLancClick() {
     const bool cheques = orv::caixa::ChequesDoLancamento(m_tr->CodTR, codLanc) == 0 || Confirma(QStringLiteral("Deseja excluir os cheques relacionados?"));
     Executa([&] { orv::caixa::ExcluiLancamento(m_tr->CodTR, codLanc, cheques); });
     CarregaLancamentos();
+}
+
+void TfrmTerminalCaixa::btnImprimirClick() {
+    if (!m_tr || m_somenteLeitura) return;
+    // The summary part of the report follows the same right as the "Resumo" page.
+    const bool comResumo = TemAcesso(kModuloCaixa, QStringLiteral("PE5"));
+    Executa([&] {
+        TImpressoraTexto rdp;
+        orv::caixa::MontaRelatorioCaixa(rdp, m_tr->CodTR, comResumo, QDateTime::currentDateTime());
+        rdp.Fecha();
+    });
 }
 
 // ---- Cheques page --------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ public:
     void btnPesquisarClick();
     void btnLimparClick(bool pergunta = true);
     void btnFecharTRClick();
+    void btnImprimirClick();
     void btnPagtoCreditoClick();
     void btnExcluirLancClick();
     void btnMultiContasClick();

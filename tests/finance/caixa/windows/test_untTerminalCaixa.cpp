@@ -3,9 +3,11 @@
 // shift closed with F8, and a payable paid.
 #include "finance/caixa/windows/untDesdobramento.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
+#include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QTabWidget>
@@ -127,6 +129,16 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 2; }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where Documento = 'NF9'").isNull());
+
+    // "Imprimir": the cash report of the shift in the preview, both entries with their people.
+    std::shared_ptr<orv::TDocumentoTexto> relatorio;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { relatorio = d; });
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnImprimir"), Qt::LeftButton);
+    const bool impresso = Espera([&] { return relatorio != nullptr; });
+    orv::DefineVisualizador(nullptr);
+    ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(relatorio->TextoPagina(0).contains("JOAO DA SILVA"));
+    EXPECT_TRUE(relatorio->TextoPagina(0).contains("AUTOPECAS SUL"));
 
     // F8 closes the shift after its question and clears the window.
     dialogos.Respostas = {true};
