@@ -1,5 +1,6 @@
 #include "finance/registros/Listagens.h"
 
+#include "foundation/LeituraSQL.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 
@@ -95,6 +96,18 @@ TConsultaListagem ConsultaDuplicatasPagar(std::optional<int> codFor, const QStri
     c.Parametros.insert(QStringLiteral("pDuplicata"), duplicata.trimmed());
     if (codFor) c.Parametros.insert(QStringLiteral("pCodFor"), *codFor);
     return c;
+}
+
+QVector<QPair<int, QString>> DocumentosEncontrados(const TConsultaListagem& c, TLado lado) {
+    // The partner's code is the last column of either side's layout.
+    const int colunaParceiro = lado == TLado::Receber ? 6 : 7;
+    QVector<QPair<int, QString>> achados;
+    TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
+    while (l.Proxima()) {
+        const QPair<int, QString> d{l.Inteiro(colunaParceiro), l.Texto(0).trimmed()};
+        if (!achados.contains(d)) achados << d;
+    }
+    return achados;
 }
 
 }  // namespace orv::financeiro

@@ -10,8 +10,10 @@
 //   dblLista->Params = c.Parametros;
 #include "finance/registros/Registros.h"
 
+#include <QPair>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 #include <optional>
 
 namespace orv::financeiro {
@@ -46,6 +48,8 @@ std::optional<double> LimiteValorListagem(const QString& texto);
 // NOMECLI, DOCGRUPO, OBSERVACAO, CODCLI; payables DOCUMENTO, DATAEMI, DATAVENC, VALFAT, NOMEFOR,
 // DOCGRUPO, OBSERVACAO, CODFOR.
 TConsultaListagem ConsultaDocumentos(TLado lado, std::optional<int> codParc, const QString& texto, bool porDuplicata);
+// That look-up's answer read into its distinct (customer or supplier, document) pairs, in its order.
+QVector<QPair<int, QString>> DocumentosEncontrados(const TConsultaListagem& c, TLado lado);
 
 // Payable instalments whose label is the typed text: CODFOR, NOMEFOR, DOCUMENTO, DUPLICATA,
 // VALPREST, DATAVENC, VALPAGTO, OBSERVACAO, ordered by supplier name.

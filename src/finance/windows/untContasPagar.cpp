@@ -1011,11 +1011,7 @@ bool TfrmContasPagar::LocalizaDocumento() {
     const TConsultaListagem c = ConsultaDocumentos(TLado::Pagar, ok ? std::optional<int>(cod) : std::nullopt, texto, false);
     QVector<QPair<int, QString>> achados;
     try {
-        TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
-        while (l.Proxima()) {
-            const QPair<int, QString> d{l.Inteiro(7), l.Texto(0).trimmed()};
-            if (!achados.contains(d)) achados << d;
-        }
+        achados = DocumentosEncontrados(c, TLado::Pagar);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return false;

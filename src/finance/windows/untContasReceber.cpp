@@ -864,11 +864,7 @@ bool TfrmContasReceber::LocalizaDocumento() {
     const TConsultaListagem c = ConsultaDocumentos(TLado::Receber, ok ? std::optional<int>(cod) : std::nullopt, texto, BuscaPorDuplicata);
     QVector<QPair<int, QString>> achados;
     try {
-        TLeituraSQL l(c.SQL.join(QLatin1Char('\n')), c.Parametros);
-        while (l.Proxima()) {
-            const QPair<int, QString> d{l.Inteiro(6), l.Texto(0).trimmed()};
-            if (!achados.contains(d)) achados << d;
-        }
+        achados = DocumentosEncontrados(c, TLado::Receber);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return false;
