@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "sales/TotaisVenda.h"
 
 namespace orv::vendas {
 
@@ -35,17 +36,60 @@ double ValorDescontoGeral(double bruto, double totalServicos, double percentual)
     return ArredondaMascara(b * percentual / 100.0, QStringLiteral("#0.00"));
 }
 
-void RateiaDescontoGeral(QVector<TLinhaValorPV>& linhas, double valorDesconto, double baseB) {
-    if (linhas.isEmpty()) return;
-    // Nothing to share over: a gross of services only would otherwise divide by zero.
-    const double q = baseB > 0 ? valorDesconto / baseB : 0;
-    double soma = 0;
-    for (TLinhaValorPV& l : linhas) {
-        l.DescontoGeral = l.TotalItem * q;
-        soma += l.DescontoGeral;
+TSaidaDescontoPV SaiDescontoGeralPV(TCamposDescontoPV& c, bool doPercentual, const TRegrasDescontoPV& r,
+                                    const TAutorizaPV& autoriza) {
+    const QString kV = QStringLiteral("#0.00"), kP = QStringLiteral("#0.0000");
+    TSaidaDescontoPV s;
+    const auto le = [](const QString& t, double& v) {
+        v = 0;
+        return t.trimmed().isEmpty() || TentaLerValor(t, v);
+    };
+    const auto zera = [&] {
+        c.Percentual = FormataFloat(kP, 0);
+        c.Valor = FormataFloat(kV, 0);
+    };
+    double perc = 0, valor = 0, lembrado = 0;
+    if (!le(c.Percentual, perc) || !le(c.Valor, valor)) {
+        MostraErro(QStringLiteral("Valor inválido!"));
+        zera();
+        s.Recalcula = true;
+        return s;
     }
-    if (q != 0 && FormataFloat(QStringLiteral("#0.00"), soma) != FormataFloat(QStringLiteral("#0.00"), valorDesconto))
-        linhas.last().DescontoGeral += valorDesconto - soma;
+    c.Percentual = FormataFloat(kP, perc);
+    c.Valor = FormataFloat(kV, valor);
+    if (ArredondaMascara(r.Bruto, kV) == 0) return s;
+    le(c.Lembrado, lembrado);
+    if (FormataFloat(kP, doPercentual ? perc : valor) == FormataFloat(kP, lembrado)) return s;
+    if (perc == 0 && valor == 0) return s;
+
+    const double b = r.Bruto - r.TotalServicos;
+    if (doPercentual) valor = ArredondaMascara(b * perc / 100.0, kV);
+    else perc = b > 0 ? ArredondaMascara(valor * 100.0 / b, kP) : 0;
+    c.Percentual = FormataFloat(kP, perc);
+    c.Valor = FormataFloat(kV, valor);
+    s.Recalcula = true;
+    // Services only, or a discount that takes everything: nothing to discount from.
+    if (b <= 0 || valor >= ArredondaMascara(b, kV)) {
+        MostraInformacao(kMsgDescontoMaiorItens);
+        zera();
+        return s;
+    }
+    if (r.Carregando) return s;
+    const double maximo = Arredonda(r.DescontoGeralMax, 4);
+    const bool campoZerado = (doPercentual ? perc : valor) == 0;
+    if ((campoZerado || !r.SenhaDescontoGeral) && perc <= maximo) return s;
+    if (perc > maximo) {
+        if (autoriza && autoriza(QStringLiteral("Autoriza desconto acima do máximo"), QStringLiteral("PE3"))) return s;
+        c.Percentual = FormataFloat(kP, maximo);
+        c.Valor = FormataFloat(kV, b * maximo / 100.0);
+        c.Lembrado = QStringLiteral("0");
+        s.FocoPercentual = true;
+        return s;
+    }
+    if (autoriza && autoriza(QStringLiteral("Autoriza desconto geral"), QStringLiteral("PE7"))) return s;
+    zera();
+    c.Lembrado = QStringLiteral("0");
+    return s;
 }
 
 bool PodeAlterarPedido(bool cancelado, const TStatusRecebimento& status, const TAutorizaPV& autoriza) {

@@ -10,6 +10,7 @@
 //   GravaAlteracao(a);   // one transaction; EOrvalis with nothing written on any failure
 #include "sales/RegrasVenda.h"
 #include "sales/TerminalVendas.h"   // TaxaCondicao: the condition's rate, as the terminal prices
+#include "sales/pedidos/CarregaPedido.h"
 #include "sales/pedidos/FinanceiroPedido.h"
 
 #include <QDateTime>
@@ -46,15 +47,40 @@ double RecalculaTotaisPV(QVector<TLinhaValorPV>& linhas, QVector<TServicoValorPV
 // "#0.00". B of 0 gives 0.
 double ValorDescontoGeral(double bruto, double totalServicos, double percentual);
 
-// Spreads the general discount amount over the product lines in proportion to their totals; the
-// last line takes what the rounding to cents leaves over. B is the gross less the services; a B of
-// 0 shares nothing.
-void RateiaDescontoGeral(QVector<TLinhaValorPV>& linhas, double valorDesconto, double baseB);
+// RateiaDescontoGeral (CarregaPedido.h) spreads the general discount over these lines too.
 
 // ---- Beginning a change and checking the credit ---------------------------------------------------
 
 // Who releases what: the supervisor's user for a title and a right of module 42, or nothing.
 using TAutorizaPV = std::function<std::optional<QString>(const QString& titulo, const QString& direito)>;
+
+// ---- The general discount fields while an order is being changed ----------------------------------
+
+struct TCamposDescontoPV {
+    QString Percentual;   // "Desconto %"
+    QString Valor;        // its amount "$"
+    QString Lembrado;     // the left field's text when it was entered ("0" after a refusal)
+};
+
+struct TRegrasDescontoPV {
+    double Bruto = 0;                  // "Valor Bruto"
+    double TotalServicos = 0;          // the discount applies to the products only
+    bool SenhaDescontoGeral = false;   // CONFIG.SENHADESCONTOGERAL = 'S'
+    double DescontoGeralMax = 0;       // CONFIG.DESCONTOGERALMAX
+    bool Carregando = false;           // an order being loaded asks no supervisor
+};
+
+struct TSaidaDescontoPV {
+    bool Recalcula = false;        // the fields changed: totals and the lines' shares follow them
+    bool FocoPercentual = false;   // a refused discount above the maximum: back to the percentage
+};
+
+// Leaving "Desconto %" (doPercentual) or its amount: formats both, makes the other follow, refuses a
+// discount not below the products, and asks a supervisor of module 42 for "Autoriza desconto
+// acima do máximo" (PE3) or, when every general discount needs one, "Autoriza desconto geral"
+// (PE7). A refusal above the maximum leaves the maximum; the other refusal leaves no discount.
+TSaidaDescontoPV SaiDescontoGeralPV(TCamposDescontoPV& c, bool doPercentual, const TRegrasDescontoPV& r,
+                                    const TAutorizaPV& autoriza);
 
 // The checks before a change begins (cancelled, grouped, the question, a received order's release).
 // True when the change may begin.

@@ -118,7 +118,7 @@ TResultadoCancelamento CancelaPedido(const TPedidoCancelamento& p, const TIntera
                                      const TFalhaEtapa& falha) {
     using R = TResultadoCancelamento;
     if (!Confirma(QStringLiteral("Confirma cancelamento do pedido?"))) return R::Recusado;
-    const TStatusRecebimento status = LeRecebimento(p.CodCli, p.CodPed, db);
+    const TStatusRecebimento status = VerificaRecebimento(p.CodCli, p.CodPed, db);
     if (status.Recebido() && !Confirma(QStringLiteral("PV já recebido! Deseja continuar?"))) return R::Recusado;
     if (status.Agrupado()) {
         MostraAviso(QStringLiteral("PV pertence a um agrupamento e não pode ser cancelado!\rFaça a devolução dos ítens!"));

@@ -21,8 +21,6 @@ bool ExisteTabela(const QString& nome, QSqlDatabase db) {
     return ValorLeitura(QStringLiteral("Select 1 From Rdb$Relations Where Rdb$Relation_Name = ?"), {nome}, db).isValid();
 }
 
-QString Documento(int codPed) { return QString::number(codPed); }
-
 QString NomePorCodigo(const QString& sql, int codigo, QSqlDatabase db) {
     if (codigo == 0) return QString();
     const QVariant v = ValorLeitura(sql, {codigo}, db);
@@ -59,57 +57,6 @@ double RecalculaLinhas(QVector<TLinhaProdutoPV>& produtos, QVector<TLinhaServico
         s += v.PrecoInf * fator * v.Qtd * (1.0 - v.Desconto / 100.0);
     }
     return s;
-}
-
-void RateiaDescontoGeral(QVector<TLinhaProdutoPV>& produtos, double valorDesconto, double baseProdutos) {
-    if (produtos.isEmpty()) return;
-    // No products' value to spread over: nothing is given to any line rather than a division by 0.
-    const double q = baseProdutos != 0 ? valorDesconto / baseProdutos : 0;
-    double soma = 0;
-    for (TLinhaProdutoPV& l : produtos) {
-        l.DescontoGeral = l.TotalItem * q;
-        soma += l.DescontoGeral;
-    }
-    if (q != 0 && FormataFloat(QStringLiteral("#0.00"), soma) != FormataFloat(QStringLiteral("#0.00"), valorDesconto))
-        produtos.last().DescontoGeral += valorDesconto - soma;
-}
-
-TRecebimentoPV VerificaRecebimento(int codCli, int codPed, QSqlDatabase db) {
-    TRecebimentoPV r;
-    const QString doc = Documento(codPed);
-    {
-        TLeituraSQL l(QStringLiteral("Select First 1 TI.CodTR From CtItRec CI "
-                                     "Left Join TerRecItens TI On TI.CodCli = CI.CodCli And TI.Documento = CI.Documento "
-                                     "Where CI.CodCli = ? And CI.Documento = ? And CI.DataPagto Is Not Null "
-                                     "And (CI.DocGrupo Is Null Or CI.DocGrupo = '')"),
-                      {codCli, doc}, db);
-        if (l.Proxima()) {
-            r.Marca = l.Nulo(0) ? QStringLiteral("RECEBIDO - MANUAL") : QStringLiteral("RECEBIDO - TR ") + QString::number(l.Inteiro(0));
-            return r;
-        }
-    }
-    {
-        TLeituraSQL l(QStringLiteral("Select DocGrupo From CtItRec Where CodCli = ? And Documento = ? Order by NPrest"),
-                      {codCli, doc}, db);
-        while (l.Proxima()) {
-            const QString g = l.Texto(0).trimmed();
-            if (g.isEmpty()) continue;
-            r.Marca = QStringLiteral("AGRUPAMENTO");
-            r.DocGrupo = g;
-        }
-    }
-    if (r.Marca == QLatin1String("AGRUPAMENTO")) {
-        TLeituraSQL l(QStringLiteral("Select First 1 TI.CodTR From CtItRec C "
-                                     "Inner Join TerRecItens TI On TI.CodCli = C.CodCli And TI.Documento = C.Documento "
-                                     "Where C.CodCli = ? And C.Documento = ? And C.DataPagto Is Not Null"),
-                      {codCli, r.DocGrupo}, db);
-        if (l.Proxima()) {
-            r.Marca = l.Nulo(0) ? QStringLiteral("AGRUPAMENTO(RECEBIDO MANUAL)")
-                                : QStringLiteral("AGRUPAMENTO(RECEBIDO TR ") + QString::number(l.Inteiro(0)) + QLatin1Char(')');
-            r.TamanhoFonte = 12;
-        }
-    }
-    return r;
 }
 
 TPedidoCarregado CarregaPedido(int codPed, QSqlDatabase db) {
@@ -377,13 +324,6 @@ double QtdItemPedido(int codPed, int codPro, QSqlDatabase db) {
 int MaiorPV(QSqlDatabase db) {
     const QVariant v = ValorLeitura(QStringLiteral("Select First 1 CodPed From Pedidos Order by CodPed Desc"), {}, db);
     return v.isValid() ? v.toInt() : 0;
-}
-
-bool DocumentoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db) {
-    return ValorLeitura(QStringLiteral("Select First 1 1 From TerRecItens TI Inner Join TerRec T On T.CodTR = TI.CodTR "
-                                       "Where TI.Documento = ? And TI.CodCli = ? And T.Fechado = 'N'"),
-                        {Documento(codPed), codCli}, db)
-        .isValid();
 }
 
 double AtualizaCustoItem(int codPed, int codPro, QSqlDatabase db) {

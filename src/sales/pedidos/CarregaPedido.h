@@ -6,6 +6,8 @@
 //   TPedidoCarregado p = CarregaPedido(1234);   // throws EOrvalis with the reason
 //   mostra(p.Produtos, p.ValorLiquido, p.Recebimento.Marca ...);
 #include "foundation/Conexao.h"
+#include "foundation/Formatacao.h"
+#include "sales/pedidos/FinanceiroPedido.h"
 
 #include <QDate>
 #include <QString>
@@ -52,15 +54,8 @@ struct TVeiculoPV {
     QDate DataEntrada, DataSaida;
 };
 
-// The "RECEBIDO" mark: empty and hidden when the order counts neither as received nor grouped.
-struct TRecebimentoPV {
-    QString Marca;
-    int TamanhoFonte = 16;
-    QString DocGrupo;
-    bool Visivel() const { return !Marca.isEmpty(); }
-    bool Recebido() const { return Marca.contains(QLatin1String("RECEBIDO")); }
-    bool Agrupado() const { return Marca.contains(QLatin1String("AGRUPAMENTO")); }
-};
+// The "RECEBIDO" mark as the window shows it.
+using TRecebimentoPV = TStatusRecebimento;
 
 struct TPedidoCarregado {
     int CodPed = 0, CodCli = 0, CodFinal = 0, CodCondPag = 0, CodVen = 0, Indicador = 0, CodVeiculo = 0;
@@ -95,10 +90,6 @@ struct TPedidoCarregado {
 // encontrado!"); an order whose payment condition was deleted still loads, without its description.
 TPedidoCarregado CarregaPedido(int codPed, QSqlDatabase db = zcnOrvalis());
 
-// Whether the order's document of the customer was received (in a cashier opening or outside one)
-// or grouped, and the group document.
-TRecebimentoPV VerificaRecebimento(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
-
 // The payment condition's rate as the stored lines show it: from the first product line whose
 // informed price is not 0 (services when there are no product lines), 0 when there is none, so a
 // free line never divides by zero.
@@ -108,9 +99,22 @@ double TaxaDasLinhas(const QVector<TLinhaProdutoPV>& produtos, const QVector<TLi
 // returns the unrounded gross value of products and services.
 double RecalculaLinhas(QVector<TLinhaProdutoPV>& produtos, QVector<TLinhaServicoPV>& servicos, double taxa);
 
-// Spreads the general discount amount over the product lines in proportion to their totals; the
-// last line takes what rounding leaves over. baseProdutos: the gross value of the products.
-void RateiaDescontoGeral(QVector<TLinhaProdutoPV>& produtos, double valorDesconto, double baseProdutos);
+// Spreads the general discount amount over the product lines (anything with TotalItem and
+// DescontoGeral) in proportion to their totals; the last line takes what the rounding to cents
+// leaves over. base: the gross value of the products; none (0 or less) shares nothing rather than
+// dividing by it.
+template <class TLinha>
+void RateiaDescontoGeral(QVector<TLinha>& linhas, double valorDesconto, double base) {
+    if (linhas.isEmpty()) return;
+    const double q = base > 0 ? valorDesconto / base : 0;
+    double soma = 0;
+    for (TLinha& l : linhas) {
+        l.DescontoGeral = l.TotalItem * q;
+        soma += l.DescontoGeral;
+    }
+    if (q != 0 && FormataFloat(QStringLiteral("#0.00"), soma) != FormataFloat(QStringLiteral("#0.00"), valorDesconto))
+        linhas.last().DescontoGeral += valorDesconto - soma;
+}
 
 // The line's total as stored: quantity x price less the line's discount, rounded to two decimals.
 double TotalLinhaPV(double qtd, double preVenda, double desconto);
@@ -120,9 +124,6 @@ double QtdItemPedido(int codPed, int codPro, QSqlDatabase db = zcnOrvalis());
 
 // The highest order number, 0 when no order was closed yet.
 int MaiorPV(QSqlDatabase db = zcnOrvalis());
-
-// True when the order's document of that customer was received in a cashier opening still open.
-bool DocumentoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
 
 // The cost rewrites of F8 and F9, each one conditional update in a transaction of its own. F8 takes
 // the product's current cost and returns it; both throw EOrvalis when the order line is gone.

@@ -231,7 +231,7 @@ bool DevolveProduto(const TPedidoDevolucao& p, const std::function<std::optional
     const TLinhaDevolucao l = p.Produtos.at(qBound(0, p.LinhaAtual, int(p.Produtos.size()) - 1));
     TGravacaoDevolucao g;
     g.Pedido = p;
-    g.Status = LeRecebimento(p.CodCli, p.CodPed, db);
+    g.Status = VerificaRecebimento(p.CodCli, p.CodPed, db);
     g.Usuario = UsuarioAtual;
     const std::optional<TDevolucaoItem> item = dialogo ? dialogo(Arredonda(l.Qtd, 4)) : std::nullopt;
     if (!item) return false;
@@ -270,7 +270,7 @@ bool CancelaServico(const TPedidoDevolucao& p, QSqlDatabase db, const TFalhaEtap
     }
     if (!Confirma(QStringLiteral("Confirma o cancelamento desse serviço?"))) return false;
     const TServicoDevolucao s = p.Servicos.at(qBound(0, p.ServicoAtual, int(p.Servicos.size()) - 1));
-    const TStatusRecebimento status = LeRecebimento(p.CodCli, p.CodPed, db);
+    const TStatusRecebimento status = VerificaRecebimento(p.CodCli, p.CodPed, db);
     const QString numero = QString::number(p.CodPed);
     try {
         RepeteEmConflito(db, [&] {

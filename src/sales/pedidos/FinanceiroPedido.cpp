@@ -25,7 +25,7 @@ QVariant ContaVendas() {
 
 }  // namespace
 
-TStatusRecebimento LeRecebimento(int codCli, int codPed, QSqlDatabase db) {
+TStatusRecebimento VerificaRecebimento(int codCli, int codPed, QSqlDatabase db) {
     TStatusRecebimento s;
     const QString doc = QString::number(codPed);
     {
@@ -53,9 +53,11 @@ TStatusRecebimento LeRecebimento(int codCli, int codPed, QSqlDatabase db) {
                                  "On TI.CodCli = CI.CodCli And TI.Documento = CI.Documento "
                                  "Where CI.CodCli = ? And CI.Documento = ? And CI.DataPagto Is Not Null"),
                   {codCli, s.DocGrupo}, db);
-    if (l.Proxima())
+    if (l.Proxima()) {
         s.Marca = l.Nulo(0) ? QStringLiteral("AGRUPAMENTO(RECEBIDO MANUAL)")
                             : QStringLiteral("AGRUPAMENTO(RECEBIDO TR ") + l.Texto(0) + QLatin1Char(')');
+        s.TamanhoFonte = 12;
+    }
     return s;
 }
 

@@ -3,7 +3,7 @@
 // returns: whether it was received or grouped, its receivable rebuilt or moved to another
 // customer, and customer credits. Every writer runs inside the caller's transaction.
 //
-//   TStatusRecebimento s = LeRecebimento(codCli, codPed);        // before asking anything
+//   TStatusRecebimento s = VerificaRecebimento(codCli, codPed);  // before asking anything
 //   ... questions, dialogs ...
 //   RepeteEmConflito(db, [&] { GeraFinanceiro(f, true, db); });  // the receivable rebuilt
 #include "foundation/Conexao.h"
@@ -17,13 +17,19 @@ namespace orv::vendas {
 
 // The order's receivable status mark: "RECEBIDO - MANUAL", "RECEBIDO - TR 12", "AGRUPAMENTO",
 // "AGRUPAMENTO(RECEBIDO TR 12)", "AGRUPAMENTO(RECEBIDO MANUAL)" or empty.
+// Empty and hidden when the order counts neither as received nor grouped.
 struct TStatusRecebimento {
     QString Marca;
     QString DocGrupo;   // the group document of a grouped order
+    int TamanhoFonte = 16;   // a received group's mark is longer: it is shown smaller
+    bool Visivel() const { return !Marca.isEmpty(); }
     bool Recebido() const { return Marca.contains(QLatin1String("RECEBIDO")); }
     bool Agrupado() const { return Marca.contains(QLatin1String("AGRUPAMENTO")); }
 };
-TStatusRecebimento LeRecebimento(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
+// Whether the order's document of the customer was received (in a cashier opening or outside one)
+// or grouped, and the group document. The window's mark, the change, the cancellation and the
+// returns all read it here.
+TStatusRecebimento VerificaRecebimento(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
 
 // True when the order's document of the customer was received in a cashier opening still open.
 bool RecebidoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());

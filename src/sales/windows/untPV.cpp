@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QColor>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -154,6 +155,11 @@ TfrmPV::TfrmPV(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmPV) {
     connect(ui->btnPedidoIncorreto, &QPushButton::clicked, this, [this] { btnPedidoIncorretoClick(); });
     connect(ui->grdProdutos, &QTableWidget::currentCellChanged, this, [this] { MudouLinhaProduto(); });
     connect(ui->pgcPV, &QTabWidget::currentChanged, this, [this] { AtualizaDicaF9(); });
+    connect(ui->mseCodCondPag, &QLineEdit::editingFinished, this, [this] { SaiCondicao(); });
+    connect(ui->edtPercDesconto, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(true); });
+    connect(ui->edtVlrDesconto, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(false); });
+    connect(ui->edtFrete, &QLineEdit::editingFinished, this, [this] { SaiValorTotal(ui->edtFrete, ui->lblTotValorFrete); });
+    connect(ui->edtDespAce, &QLineEdit::editingFinished, this, [this] { SaiValorTotal(ui->edtDespAce, ui->lblTotDespAce); });
     LimpaTela();
 }
 
@@ -184,6 +190,16 @@ void TfrmPV::ConfiguraLookups() {
     ConfiguraLookup(ui->dbleDesCondPag, QStringLiteral("CONDPAG"), QStringLiteral("DESCONDPAG"), QStringLiteral("CODCONDPAG"),
                     QStringLiteral("mseCodCondPag"), QStringLiteral("Condição de pagamento"),
                     {QStringLiteral("CODCONDPAG"), QStringLiteral("DESCONDPAG")}, {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    // A condition chosen from the list becomes the one in force, and the lines take its rate.
+    ui->dbleDesCondPag->OnSelect = [this](TDBZLookUpEdit*, const QString& metodo, QString&, QString& codigo) {
+        if (metodo != QLatin1String("DoLookUp") || !Alterando() || codigo.trimmed().toInt() == CodCondPagVigente) return;
+        CodCondPagVigente = codigo.trimmed().toInt();
+        ui->mseCodCondPag->setText(codigo.trimmed());
+        AplicaTaxaCondicao(true);
+        m_taxaVigente = TaxaCondicao;
+        CalculaTotaisPV();
+        RateiaDescontoGeral();
+    };
     ConfiguraLookup(ui->dbleNomeVen, QStringLiteral("VENDEDORES"), QStringLiteral("NOMEVEN"), QStringLiteral("CODVEN"),
                     QStringLiteral("mseCodVen"), QStringLiteral("Vendedores"), {QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN")},
                     {QStringLiteral("Código"), QStringLiteral("Vendedor")});
@@ -262,6 +278,8 @@ void TfrmPV::showEvent(QShowEvent* e) {
         ReimpressaoLiberada = c.Texto(QStringLiteral("REIMPRESSAOPV")) == QLatin1String("S");
         TipoPV = c.Texto(QStringLiteral("TIPOPV"));
         NumViasPV = std::max(1, c.Inteiro(QStringLiteral("NVIASPV"), 1));
+        m_senhaDescontoGeral = c.Texto(QStringLiteral("SENHADESCONTOGERAL")) == QLatin1String("S");
+        if (!TentaLerValor(c.Texto(QStringLiteral("DESCONTOGERALMAX")), m_descontoGeralMax)) m_descontoGeralMax = 0;
         AjustaBotoes(false);
         MaiorPV = vendas::MaiorPV();
         if (MaiorPV == 0) MostraErro(QStringLiteral("Ainda não foi fechado nenhum pedido!"));
@@ -538,7 +556,7 @@ void TfrmPV::VerificaRecebimento() {
 
 bool TfrmPV::VerificaCaixaAberto() {
     try {
-        if (!DocumentoEmCaixaAberto(ui->mseCodCli->text().trimmed().toInt(), NumeroMostrado())) return true;
+        if (!RecebidoEmCaixaAberto(ui->mseCodCli->text().trimmed().toInt(), NumeroMostrado())) return true;
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return false;
@@ -619,6 +637,11 @@ void TfrmPV::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmPV::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (o == ui->edtPercDesconto || o == ui->edtVlrDesconto)) {
+        // Back from a dialog is not entering the field again.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) m_entradaDesconto = static_cast<QLineEdit*>(o)->text();
+    }
     if (e->type() != QEvent::KeyPress || o == this) return QWidget::eventFilter(o, e);
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !isAncestorOf(w)) return QWidget::eventFilter(o, e);
@@ -1013,15 +1036,16 @@ void TfrmPV::btnAlterarClick() {
         FlagGarantia = false;
         if (!VerificaCaixaAberto()) return;
         VerificaRecebimento();
-        TStatusRecebimento status{Pedido.Recebimento.Marca, Pedido.Recebimento.DocGrupo};
-        if (!PodeAlterarPedido(Pedido.Cancelado, status, Supervisor)) return;
+        if (!PodeAlterarPedido(Pedido.Cancelado, Pedido.Recebimento, Supervisor)) return;
         CodCondPagVigente = ui->mseCodCondPag->text().trimmed().toInt();
+        m_taxaVigente = TaxaCondicao;
         ui->btnAlterar->setText(kF6Fechar);
         m_dadosAntigos = DadosAuditoria();
         AjustaBotoes(true);
         ui->dbleCodPed->setEnabled(false);
         return;
     }
+    SaiCampoFocado();
     if (!VerificaCaixaAberto()) return;
     const auto existe = [](const char* sql, const QString& codigo) {
         return !codigo.trimmed().isEmpty() && ValorLeitura(QString::fromLatin1(sql), {codigo.trimmed().toInt()}).isValid();
@@ -1070,7 +1094,8 @@ void TfrmPV::btnAlterarClick() {
     a.ValorDesconto = ValorDescontoGeral(a.ValorBruto, TotalServicos, a.DescontoPerc);
     a.ValorLiquido = Arredonda(a.ValorBruto - a.ValorDesconto + a.Frete + a.Despesas, 2);
     for (const TLinhaProdutoPV& l : produtos) a.Linhas.append({l.CodPro, l.Qtd, l.PrecoInf, l.PreVenda, l.Desconto, l.TotalItem, 0});
-    if ((a.CodCondPag != CodCondPagVigente || a.CodCli != CodCliCarregado) &&
+    // Against the condition loaded: one chosen from the list is in force but was never checked.
+    if ((a.CodCondPag != Pedido.CodCondPag || a.CodCli != CodCliCarregado) &&
         !VerificaCreditoPV(a.CodCli, a.CodCondPag, a.CodPed, a.ValorLiquido, Supervisor)) {
         btnLimparClick();
         return;
@@ -1082,7 +1107,7 @@ void TfrmPV::btnAlterarClick() {
         MostraAviso(QStringLiteral("Financeiro do PV foi alterado pela garantia!\rSe necessário o mesmo deverá ser alterado manualmente!"));
     }
     VerificaRecebimento();
-    a.Status = TStatusRecebimento{Pedido.Recebimento.Marca, Pedido.Recebimento.DocGrupo};
+    a.Status = Pedido.Recebimento;
     a.GarantiaFinanceiro = FlagGarantia;
     TDadosAuditoriaPV novos = DadosAuditoria();
     novos.Frete = FormataFloat(kMascaraValor, a.Frete);
@@ -1106,6 +1131,127 @@ void TfrmPV::btnAlterarClick() {
     btnLimparClick();
     ui->dbleCodPed->setText(QString::number(codPed));
     CarregaPedido(codPed);
+}
+
+// ---- Leaving the fields of a change ----------------------------------------------------------------
+
+bool TfrmPV::Alterando() const { return Carregado && ui->btnAlterar->text() == kF6Fechar; }
+
+namespace {
+double ValorDe(const QString& texto) {
+    double v = 0;
+    return TentaLerValor(texto, v) ? v : 0;
+}
+}  // namespace
+
+void TfrmPV::AplicaTaxaCondicao(bool NovaCondicao) {
+    TaxaCondicao = 0;
+    if (Pedido.Produtos.isEmpty() && Pedido.Servicos.isEmpty()) return;
+    if (NovaCondicao) {
+        const QString codigo = ui->mseCodCondPag->text().trimmed();
+        if (codigo.isEmpty()) return;
+        try {
+            TLeituraSQL c(QStringLiteral("Select Coalesce(TaxaAcre, 0), Coalesce(TaxaDesc, 0) From CondPag Where CodCondPag = ?"),
+                          {codigo.toInt()});
+            if (c.Proxima()) TaxaCondicao = vendas::TaxaCondicao(c.Real(0), c.Real(1));
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+            return;
+        }
+    } else {
+        TaxaCondicao = TaxaDasLinhas(Pedido.Produtos, Pedido.Servicos);
+    }
+    RecalculaTotaisPV();
+}
+
+void TfrmPV::RecalculaTotaisPV() {
+    const int linha = ui->grdProdutos->currentRow(), servico = ui->grdServicos->currentRow();
+    const double s = RecalculaLinhas(Pedido.Produtos, Pedido.Servicos, TaxaCondicao);
+    for (TLinhaProdutoPV& l : Pedido.Produtos) l.PreLiq = l.Qtd != 0 ? l.TotalItem / l.Qtd : 0;
+    ValorBruto = s;
+    // The discount of the products only, as every other total of the order takes it.
+    const double desconto = ValorDescontoGeral(s, TotalServicos, ValorDe(ui->edtPercDesconto->text()));
+    ui->lblTotValorBruto->setText(Valor(s));
+    ui->edtVlrDesconto->setText(FormataFloat(kMascaraCampo, desconto));
+    ui->lblTotValorDesconto->setText(Valor(desconto));
+    ui->lblTotValorLiquido->setText(
+        Valor(s - desconto + ValorDe(ui->lblTotValorFrete->text()) + ValorDe(ui->lblTotDespAce->text())));
+    MostraProdutos();
+    MostraServicos();
+    if (linha >= 0 && linha < ui->grdProdutos->rowCount()) ui->grdProdutos->setCurrentCell(linha, 0);
+    if (servico >= 0 && servico < ui->grdServicos->rowCount()) ui->grdServicos->setCurrentCell(servico, 0);
+}
+
+void TfrmPV::CalculaTotaisPV() {
+    double bruto = 0;
+    if (!TentaLerValor(ui->lblTotValorBruto->text(), bruto)) return;
+    const double desconto = ValorDescontoGeral(bruto, TotalServicos, ValorDe(ui->edtPercDesconto->text()));
+    ui->lblTotValorDesconto->setText(Valor(desconto));
+    ui->lblTotValorLiquido->setText(
+        Valor(bruto - desconto + ValorDe(ui->lblTotValorFrete->text()) + ValorDe(ui->lblTotDespAce->text())));
+}
+
+void TfrmPV::RateiaDescontoGeral() {
+    const int linha = ui->grdProdutos->currentRow();
+    vendas::RateiaDescontoGeral(Pedido.Produtos, ValorDe(ui->edtVlrDesconto->text()),
+                                ValorDe(ui->lblTotValorBruto->text()) - TotalServicos);
+    MostraProdutos();
+    if (linha >= 0 && linha < ui->grdProdutos->rowCount()) ui->grdProdutos->setCurrentCell(linha, 0);
+}
+
+void TfrmPV::SaiCondicao() {
+    if (!Alterando() || m_saindo) return;
+    if (ui->mseCodCondPag->text().trimmed().toInt() != CodCondPagVigente) {
+        AplicaTaxaCondicao(true);
+    } else if (TaxaCondicao != m_taxaVigente) {
+        // Back to the condition in force after trying another: its own rate again.
+        TaxaCondicao = m_taxaVigente;
+        RecalculaTotaisPV();
+    } else {
+        return;
+    }
+    CalculaTotaisPV();
+    RateiaDescontoGeral();
+}
+
+void TfrmPV::SaiDescontoGeral(bool doPercentual) {
+    if (!Alterando() || m_saindo) return;
+    m_saindo = true;
+    TCamposDescontoPV c{ui->edtPercDesconto->text(), ui->edtVlrDesconto->text(), m_entradaDesconto};
+    TRegrasDescontoPV r;
+    r.Bruto = ValorDe(ui->lblTotValorBruto->text());
+    r.TotalServicos = TotalServicos;
+    r.SenhaDescontoGeral = m_senhaDescontoGeral;
+    r.DescontoGeralMax = m_descontoGeralMax;
+    r.Carregando = Carregando;
+    const TSaidaDescontoPV saida = SaiDescontoGeralPV(c, doPercentual, r, Supervisor);
+    m_saindo = false;
+    ui->edtPercDesconto->setText(c.Percentual);
+    ui->edtVlrDesconto->setText(c.Valor);
+    m_entradaDesconto = c.Lembrado;
+    Carregando = false;
+    if (!saida.Recalcula) return;
+    if (c.Lembrado != QLatin1String("0")) m_entradaDesconto = doPercentual ? c.Percentual : c.Valor;
+    CalculaTotaisPV();
+    RateiaDescontoGeral();
+    activateWindow();
+    (saida.FocoPercentual ? static_cast<QWidget*>(ui->edtPercDesconto) : ui->mseCodFinal)->setFocus();
+}
+
+void TfrmPV::SaiValorTotal(QLineEdit* campo, QLabel* total) {
+    if (!Alterando() || m_saindo) return;
+    FormataValorEdit(campo);
+    total->setText(Valor(ValorDe(campo->text())));
+    CalculaTotaisPV();
+}
+
+// F6 pressed inside a field saves what the field shows, as if it had been left first.
+void TfrmPV::SaiCampoFocado() {
+    QWidget* f = QApplication::focusWidget();
+    if (f == ui->mseCodCondPag) SaiCondicao();
+    else if (f == ui->edtPercDesconto || f == ui->edtVlrDesconto) SaiDescontoGeral(f == ui->edtPercDesconto);
+    else if (f == ui->edtFrete) SaiValorTotal(ui->edtFrete, ui->lblTotValorFrete);
+    else if (f == ui->edtDespAce) SaiValorTotal(ui->edtDespAce, ui->lblTotDespAce);
 }
 
 void TfrmPV::btnCancelarClick() {
@@ -1195,6 +1341,7 @@ void TfrmPV::btnExportarECFClick() {
         p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd, l.PrecoInf, l.PreVenda, l.Desconto, l.DescontoGeral, l.TotalItem, l.Precus});
     for (const TLinhaServicoPV& s : Pedido.Servicos) p.Servicos.append({s.CodServico, s.Qtd, s.Valor, s.Desconto});
     int n = 0;
+    NumeroExportadoECF = 0;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct TRestaura {
@@ -1211,6 +1358,7 @@ void TfrmPV::btnExportarECFClick() {
         return;
     }
     if (n <= 0) return;
+    NumeroExportadoECF = n;
     ui->edtExportado->setText(QStringLiteral("EXPORTADO ECF-N° ") + QString::number(n));
     ui->edtExportado->show();
     ui->btnExportarECF->setEnabled(false);

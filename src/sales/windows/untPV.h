@@ -8,6 +8,9 @@
 
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+
 namespace Ui {
 class TfrmPV;
 }
@@ -73,6 +76,14 @@ public:
     void AtualizaCustoServico();
     void MostraMotivo();
     void MostraAgrupamento();
+    // While an order is changed: the rate of the condition shown re-prices the lines; the totals
+    // and the lines' shares of the general discount follow the fields.
+    void AplicaTaxaCondicao(bool NovaCondicao);
+    void RecalculaTotaisPV();
+    void CalculaTotaisPV();
+    void RateiaDescontoGeral();
+    // Set by a successful point-of-sale export: the pre-sale's number (0 otherwise).
+    int NumeroExportadoECF = 0;
 
     Ui::TfrmPV* ui;
 
@@ -98,6 +109,17 @@ private:
     // The change's audit block as the order stood when F6 began it.
     orv::vendas::TDadosAuditoriaPV DadosAuditoria() const;
     orv::vendas::TDadosAuditoriaPV m_dadosAntigos;
+    // Leaving the fields of a change.
+    bool Alterando() const;
+    void SaiCondicao();
+    void SaiDescontoGeral(bool doPercentual);
+    void SaiValorTotal(QLineEdit* campo, QLabel* total);
+    void SaiCampoFocado();
+    double m_taxaVigente = 0;          // the rate of CodCondPagVigente
+    QString m_entradaDesconto;         // the discount field's text when it was entered
+    bool m_saindo = false;             // a supervisor's dialog is open over a field being left
+    bool m_senhaDescontoGeral = false;
+    double m_descontoGeralMax = 0;
 };
 
 extern TfrmPV* frmPV;

@@ -38,6 +38,54 @@ TEST(AlteracaoPedido, DescontoGeralSobreProdutosERateioFechaNoCentavo) {
     for (const auto& x : l) EXPECT_EQ(x.DescontoGeral, 0.0);
 }
 
+TEST(AlteracaoPedido, SaidaDoDescontoGeralPedeSupervisorConformeOsLimites) {
+    // Gross 150,00 of which 50,00 are services: the discount is taken from 100,00.
+    const struct {
+        const char* caso;
+        const char *perc, *valor, *lembrado;
+        bool doPercentual, senha, carregando, libera;
+        double maximo;
+        const char *percFinal, *valorFinal, *pedido, *mensagem;
+        bool recalcula;
+    } casos[] = {
+        {"livre dentro do maximo", "4", "0,00", "0,0000", true, false, false, false, 5, "4,0000", "4,00", "", "", true},
+        {"todo desconto com supervisor, recusado", "4", "0,00", "0,0000", true, true, false, false, 5, "0,0000", "0,00",
+         "Autoriza desconto geral/PE7", "", true},
+        {"acima do maximo recusado fica o maximo", "8", "0,00", "0,0000", true, false, false, false, 5, "5,0000", "5,00",
+         "Autoriza desconto acima do máximo/PE3", "", true},
+        {"acima do maximo liberado", "8", "0,00", "0,0000", true, true, false, true, 5, "8,0000", "8,00",
+         "Autoriza desconto acima do máximo/PE3", "", true},
+        {"pelo valor", "0,0000", "10", "0,00", false, false, false, false, 20, "10,0000", "10,00", "", "", true},
+        {"o total dos itens", "0,0000", "100", "0,00", false, false, false, false, 200, "0,0000", "0,00", "",
+         "Desconto total deve ser menor que o total dos itens!", true},
+        {"carregando nao pergunta", "8", "0,00", "0,0000", true, true, true, false, 5, "8,0000", "8,00", "", "", true},
+        {"sem mudanca", "4,0000", "4,00", "4", true, true, false, false, 0, "4,0000", "4,00", "", "", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        orvteste::TDialogosRoteiro dialogos;
+        DefineDialogos(&dialogos);
+        QString pedido;
+        TCamposDescontoPV campos{c.perc, c.valor, c.lembrado};
+        TRegrasDescontoPV r;
+        r.Bruto = 150;
+        r.TotalServicos = 50;
+        r.SenhaDescontoGeral = c.senha;
+        r.DescontoGeralMax = c.maximo;
+        r.Carregando = c.carregando;
+        const TSaidaDescontoPV s = SaiDescontoGeralPV(campos, c.doPercentual, r, [&](const QString& t, const QString& d) {
+            pedido = t + "/" + d;
+            return c.libera ? std::optional<QString>("CHEFE") : std::nullopt;
+        });
+        DefineDialogos(nullptr);
+        EXPECT_EQ(campos.Percentual, c.percFinal);
+        EXPECT_EQ(campos.Valor, c.valorFinal);
+        EXPECT_EQ(pedido, c.pedido);
+        EXPECT_EQ(dialogos.Textos().join("|"), c.mensagem);
+        EXPECT_EQ(s.Recalcula, c.recalcula);
+    }
+}
+
 TEST(AlteracaoPedido, TextoDeAuditoriaComDadosAntigosENovos) {
     TDadosAuditoriaPV a{"10", "OFICINA", "0,0000", "1", "DINHEIRO", "2", "30/60/90", "20/06/2026", "1", "JOAO", "0,00", "0,00"};
     TDadosAuditoriaPV n = a;
@@ -118,7 +166,7 @@ TEST_F(AlteracaoPedidoDb, PedidoRecebidoMudaDeClienteComFinanceiroECaixa) {
     const QString antes = Parcelas(10);
     TAlteracaoPedido a = Alteracao(320);
     a.CodCli = 11;
-    a.Status = LeRecebimento(10, kPed);
+    a.Status = VerificaRecebimento(10, kPed);
     ASSERT_EQ(a.Status.Marca, "RECEBIDO - TR 12");
     GravaAlteracao(a);
     EXPECT_EQ(Parcelas(11), antes);

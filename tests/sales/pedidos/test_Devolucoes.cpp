@@ -3,6 +3,8 @@
 #include "foundation/Erros.h"
 #include "sales/pedidos/CancelamentoPedido.h"
 #include "sales/pedidos/Devolucoes.h"
+#include "sales/pedidos/RelatorioDevolucoes.h"
+#include "foundation/PaginaRD.h"
 
 using namespace orv;
 using namespace orv::vendas;
@@ -194,6 +196,22 @@ TEST_F(DevolucoesDb, DevolucaoDepoisCancelamento) {
     EXPECT_DOUBLE_EQ(Estoque(1), 8);
     EXPECT_DOUBLE_EQ(Estoque(2), 1);
     EXPECT_EQ(Conta("Select Count(*) From CtItRec"), 0);
+}
+
+TEST_F(DevolucoesDb, LinhaLivreDevolvidaPorInteiroGuardaSeuTexto) {
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr) values (-1, '0')");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (500, -1, 2, 15, 15, 0)");
+    ExecutaSQL("Insert into PedidosPD (CodPed, CodPro, Descricao, Fabricante, CodProFabr) values (500, -1, 'TAMPA ESPECIAL', 'GENERICO', 'TP-1')");
+    TPedidoDevolucao p = Pedido(2);
+    p.Produtos.append({-1, "TP-1", 2, 15, 0, "N"});
+    ASSERT_TRUE(DevolveProduto(p, Dialogo(2), {})) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Conta("Select Count(*) From PedidosItens Where CodPed = 500 And CodPro = -1"), 0);
+    // The line left the order; what was typed for it stays, and the returns report names it.
+    EXPECT_EQ(ValorSQL("Select Descricao || '|' || Fabricante || '|' || CodProFabr From PedidosPD Where CodPed = 500").toString(),
+              "TAMPA ESPECIAL|GENERICO|TP-1");
+    const auto doc = MontaRelatorioDevolucoes(500, 320, 0);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->TextoPagina(0).contains("TP-1       GENERICO    TAMPA ESPECIA")) << doc->TextoPagina(0).toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "PedidoTeste.h"
+#include "BancoPDVTeste.h"
 
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
@@ -33,34 +34,13 @@ TEST(ExportacaoPDV, ColunasDosItens) {
     EXPECT_EQ(s.TotParcRedZ, "03,00");
 }
 
-// The point-of-sale program's tables as far as the export writes them, in a second database.
-const char* const kTabelasKELD[] = {
-    "CREATE TABLE PESSOAS (CODPE INTEGER NOT NULL, CODPERET INTEGER, NOMEPE VARCHAR(50), CONSTRAINT PK_PESSOAS PRIMARY KEY (CODPE))",
-    "CREATE TABLE PEDVENDA (CODPED INTEGER NOT NULL, CODCLIENTE INTEGER, CODUSUARIO INTEGER, DATA DATE, HORA TIME, "
-    "CODCONDPAG INTEGER, VALITENS DOUBLE PRECISION, DESCONTO DOUBLE PRECISION, FRETE DOUBLE PRECISION, ACRESCIMO DOUBLE PRECISION, "
-    "TOTALPED DOUBLE PRECISION, OBSERVACAO VARCHAR(100), STATUS VARCHAR(1), CODPVRET INTEGER, "
-    "CONSTRAINT PK_PEDVENDA PRIMARY KEY (CODPED))",
-    "CREATE TABLE PEDVENDAITENS (CODPED INTEGER NOT NULL, ITEM INTEGER NOT NULL, CODPRO INTEGER, ORDEM INTEGER, QTD DOUBLE PRECISION, "
-    "PRECOINF DOUBLE PRECISION, PREVENDA DOUBLE PRECISION, DESCONTO DOUBLE PRECISION, TOTALITEM DOUBLE PRECISION, "
-    "PRECUS DOUBLE PRECISION, CANCELADO VARCHAR(1), TOTPARCREDZ VARCHAR(5), CONSTRAINT PK_PEDVENDAITENS PRIMARY KEY (CODPED, ITEM), "
-    "CONSTRAINT FK_PEDVENDAITENS_PEDVENDA FOREIGN KEY (CODPED) REFERENCES PEDVENDA (CODPED))",
-    "CREATE GENERATOR GEN_PEDVENDA",
-};
-
 class ExportacaoPDVDb : public orvteste::PedidoPVDb {
 protected:
     QSqlDatabase pdv;
     void SetUp() override {
         PedidoPVDb::SetUp();
         if (IsSkipped()) return;
-        TParametrosConexao p = banco->Parametros();
-        p.PathBD = QDir(banco->Pasta()).filePath("keld.fdb");
-        p.UsuarioBD = "SYSDBA";
-        p.SenhaBD = Instalacao::SenhaAdministrador1();
-        CriaBancoDados(p);
-        pdv = AbreConexao(p, "ConexaoKELDTeste");
-        for (const char* sql : kTabelasKELD) ExecutaSQL(QString::fromLatin1(sql), {}, pdv);
-        ExecutaSQL("Insert into Pessoas (CodPE, CodPeRet, NomePE) values (77, 10, 'OFICINA DO ZE')", {}, pdv);
+        pdv = orvteste::CriaBancoKELD(*banco, "ConexaoKELDTeste");
         ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F1', 'SUBSTITUICAO')");
         ExecutaSQL("Insert into ClassFiscal (CodClass, ClassFiscal) values (1, '85111000')");
         ExecutaSQL("Update Produtos Set CodFiscal = '85111000', SitTribut = 'F1' Where CodPro In (1, 2)");

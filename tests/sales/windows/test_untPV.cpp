@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QInputDialog>
+#include <QTabBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -244,6 +246,97 @@ TEST_F(PVJanelaDb, CanceladoMotivoEListagem) {
     ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(linhas, 3);
     EXPECT_EQ(indicador, "AUTO PECAS BOA");
+}
+
+TEST_F(PVJanelaDb, F11MostraOAgrupamentoEAsDevolucoes) {
+    // Order 3's instalment went into a group document that is still open; one unit was returned.
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (10, '3', 1851.84)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DocGrupo) values (10, '3', 1, 1851.84, 'GRUPO7')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (10, 'GRUPO7', 2469.12)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (10, 'GRUPO7', 1, 2469.12)");
+    ExecutaSQL("Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, DataDev) values (3, 1, 1, 1, 617.28, '2026-06-25')");
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 3);
+    ASSERT_TRUE(Controle<QLabel>(f, "lblRecebido")->isVisible());
+    EXPECT_EQ(Texto(f, "lblRecebido"), "AGRUPAMENTO");
+    EXPECT_TRUE(Controle<QLabel>(f, "lblF11")->isVisible());
+    QStringList agrupamento, devolucoes;
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        d->grab().save(QStringLiteral("/tmp/pedidos/agrupamento.png"));
+        EXPECT_EQ(d->windowTitle(), "Informação do agrupamento");
+        for (const char* nome : {"grdAgrupamento", "grdDevolucoesInfo"}) {
+            auto* g = d->findChild<QTableWidget*>(nome);
+            EXPECT_TRUE(g && g->isVisible()) << nome;
+            if (!g) continue;
+            QStringList& destino = QByteArray(nome) == "grdAgrupamento" ? agrupamento : devolucoes;
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int c = 0; c < g->columnCount(); ++c) destino << g->item(r, c)->text();
+        }
+        EXPECT_TRUE(d->findChild<QLabel*>("lblInfoDevolucoes")->isVisible());
+        QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+    });
+    Tecla(Qt::Key_F11);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(agrupamento, QStringList({"1", "GRUPO7", "2469,12"}));
+    EXPECT_EQ(devolucoes, QStringList({"3", "25/06/2026", "617,28"}));
+    // The panel is back in the window, hidden; the order is still shown.
+    EXPECT_EQ(Controle<QWidget>(f, "pnlAgrupamento")->window(), f);
+    EXPECT_FALSE(Controle<QWidget>(f, "pnlAgrupamento")->isVisible());
+    EXPECT_EQ(f->Pedido.CodPed, 3);
+
+    // Without the mark F11 does nothing.
+    Tecla(Qt::Key_Escape);
+    CarregaPeloCampo(f, 2);
+    EXPECT_FALSE(Controle<QLabel>(f, "lblRecebido")->isVisible());
+    Tecla(Qt::Key_F11);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(PVJanelaDb, F9AlteraOCustoDoServicoPelaCaixaDeEntrada) {
+    ExecutaSQL("Update Pedidos Set CodVeiculo = 1, TotalServicos = 80 Where CodPed = 4");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado, Precus) "
+               "values (4, 1, 'ALINHAMENTO', 1, 80, 80, 0, 'N', 12.5)");
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 4);
+    // The hint and the key belong to the services tab.
+    EXPECT_FALSE(Controle<QLabel>(f, "lblF9")->isVisible());
+    Tecla(Qt::Key_F9);
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty());
+    auto* abas = Controle<QTabWidget>(f, "pgcPV");
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return Controle<QLabel>(f, "lblF9")->isVisible(); }));
+    f->grab().save(QStringLiteral("/tmp/pedidos/pv_servicos.png"));
+
+    // A value that is not a number changes nothing; a number with a comma is written.
+    const struct {
+        const char* digitado;
+        double custo;
+        const char* mensagem;
+    } casos[] = {{"doze", 12.5, "Valor inválido!"}, {"15,75", 15.75, nullptr}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        dialogos.Respostas = {true};
+        const int mensagens = int(dialogos.Textos().size());
+        QString sugerido;
+        roteiro.Quando<QInputDialog>([&](QInputDialog* d) {
+            d->grab().save(QStringLiteral("/tmp/pedidos/custo_servico.png"));
+            EXPECT_EQ(d->windowTitle(), "Informe preço de custo");
+            sugerido = d->textValue();
+            auto* e = d->findChild<QLineEdit*>();
+            e->selectAll();
+            Digita(QString::fromUtf8(c.digitado));
+            Tecla(Qt::Key_Return);
+        });
+        Tecla(Qt::Key_F9);
+        ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+        EXPECT_EQ(dialogos.Perguntas.last(), "Deseja alterar o preço de custo do serviço selecionado?");
+        EXPECT_EQ(sugerido, "12,50");
+        EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidosServicos Where CodPed = 4 And Item = 1").toDouble(), c.custo);
+        if (c.mensagem) EXPECT_EQ(dialogos.Textos().last(), c.mensagem);
+        else EXPECT_EQ(int(dialogos.Textos().size()), mensagens);
+    }
 }
 
 }  // namespace

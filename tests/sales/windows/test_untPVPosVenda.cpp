@@ -1,6 +1,7 @@
 // The order window's after-sale keys as the counter uses them: F5 cancels with the supervisor and
 // the motive, F4 returns part of a line through "Devolução" and F7 previews the returns, F6 changes
 // the seller and saves, Alt+E hands the order to the point of sale.
+#include "foundation/Formatacao.h"
 #include "foundation/PaginaRD.h"
 #include "partners/Autorizacao.h"
 #include "partners/windows/untAutorizaOperacao.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 using namespace orvteste;
 using orv::ExecutaSQL;
@@ -81,7 +83,13 @@ protected:
         return f->isActiveWindow();
     }
     static double Estoque(int codPro) { return ValorSQL("Select Estoque From Produtos Where CodPro = ?", {codPro}).toDouble(); }
+    static double ValorDesconto(TfrmPV* f) {
+        double v = -1;
+        orv::TentaLerValor(Controle<QLineEdit>(f, "edtPercDesconto")->text(), v);
+        return v;
+    }
     std::shared_ptr<orv::TDocumentoTexto> visto;
+    QStringList titulos;   // of the supervisor's dialogs, in order
 };
 
 TEST_F(PVPosVendaJanelaDb, F5CancelaComSupervisorEMotivo) {
@@ -168,6 +176,81 @@ TEST_F(PVPosVendaJanelaDb, AltEExportaParaOPDV) {
     ASSERT_GT(n, 0);
     EXPECT_EQ(Controle<QLineEdit>(f, "edtExportado")->text(), "EXPORTADO ECF-N° " + QString::number(n));
     EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVendaItens Where CodPed = ?", {n}).toInt(), 2);
+}
+
+TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODescontoGeral) {
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) values (4, 'A VISTA 3%', 0, 3, 'S', 'N')");
+    ExecutaSQL("Update Config Set SenhaDescontoGeral = 'S', DescontoGeralMax = 5");
+    orv::cdsConfig().Carrega();
+    // The supervisor may release a general discount, not one above the maximum.
+    ExecutaSQL("Update Acesso Set PE7 = 'S' Where Usuario = 'SUPER' And CodModulo = 42");
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+        << dialogos.Textos().join("|").toStdString();
+    auto* grade = Controle<QTableWidget>(f, "grdProdutos");
+
+    // Leaving the condition with 3 % off re-prices the lines and the totals at once.
+    auto* condicao = Controle<QLineEdit>(f, "mseCodCondPag");
+    condicao->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
+    condicao->selectAll();
+    Digita("4");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Controle<QLabel>(f, "lblTotValorBruto")->text() == "310,40"; }))
+        << Controle<QLabel>(f, "lblTotValorBruto")->text().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(grade->item(0, 4)->text(), "97,00");
+    EXPECT_EQ(grade->item(1, 8)->text(), "19,40");
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotValorLiquido")->text(), "310,40");
+
+    // 10 % is above the maximum of 5 %: the supervisor is asked, refuses, and the maximum stays.
+    const auto desconto = [&](const char* perc, bool libera) {
+        roteiro.Quando<TfrmAutorizaOperacao>(
+            [libera, this](TfrmAutorizaOperacao* d) {
+                titulos << d->windowTitle();
+                if (!libera) {
+                    Tecla(Qt::Key_Escape);
+                    return;
+                }
+                Digita("SUPER");
+                Tecla(Qt::Key_Return);
+                Digita("ABC");
+                Tecla(Qt::Key_Return);
+            },
+            QStringLiteral("supervisor"));
+        auto* campo = Controle<QLineEdit>(f, "edtPercDesconto");
+        campo->setFocus();
+        ASSERT_TRUE(EsperaFoco("edtPercDesconto"));
+        campo->selectAll();
+        Digita(perc);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    };
+    desconto("10", false);
+    EXPECT_EQ(titulos.value(0), "Autoriza desconto acima do máximo");
+    EXPECT_EQ(ValorDesconto(f), 5.0);
+    EXPECT_EQ(Controle<QLineEdit>(f, "edtVlrDesconto")->text(), "15,52");
+    EXPECT_EQ(NomeFoco(), "edtPercDesconto");
+    // 2 % is within it, but every general discount needs a supervisor here: released.
+    desconto("2", true);
+    EXPECT_EQ(titulos.value(1), "Autoriza desconto geral");
+    EXPECT_EQ(ValorDesconto(f), 2.0);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotValorDesconto")->text(), "6,21");
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotValorLiquido")->text(), "304,19");
+    EXPECT_EQ(grade->item(0, 9)->text(), "5,82");   // 291,00 of 310,40 takes its share
+
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && f->Carregado && f->Pedido.CodCondPag == 4; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Cast(Desconto As Numeric(9,4)) || '|' || Cast(TotalPed As Numeric(15,2)) From Pedidos Where CodPed = 500")
+                  .toString(),
+              "2.0000|304.19");
+    EXPECT_EQ(ValorSQL("Select List(Cast(PreVenda As Numeric(15,2)), ' ') From (Select PreVenda From PedidosItens Where CodPed = 500 "
+                       "Order By CodPro)")
+                  .toString(),
+              "97.00 19.40");
 }
 
 }  // namespace

@@ -20,9 +20,13 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untTerminalCaixa.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "sales/windows/untPV.h"
 #include "finance/caixa/ExclusaoLancamento.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -95,7 +99,6 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     // Pages of the cashier that come later say so instead of doing nothing.
     const std::pair<QAbstractButton*, const char*> indisponiveis[] = {
         {ui->btnRecibo, "Impressão de recibo"},
-        {ui->btnExportarECF, "Exportação do pedido"},
     };
     for (const auto& [botao, nome] : indisponiveis)
         connect(botao, &QAbstractButton::clicked, this, [nome] {
@@ -103,6 +106,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         });
     connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
     connect(ui->btnExcluirLanc, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExcluirLancClick);
+    connect(ui->btnExportarECF, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExportarECFClick);
     connect(ui->btnImprimir, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnImprimirClick);
     connect(ui->btnMultiContas, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiContasClick);
     connect(ui->btnMultiPagto, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiPagtoClick);
@@ -165,6 +169,62 @@ void TfrmTerminalCaixa::btnExcluirLancClick() {
     const bool cheques = orv::caixa::ChequesDoLancamento(m_tr->CodTR, codLanc) == 0 || Confirma(QStringLiteral("Deseja excluir os cheques relacionados?"));
     Executa([&] { orv::caixa::ExcluiLancamento(m_tr->CodTR, codLanc, cheques); });
     CarregaLancamentos();
+}
+
+// Hands the order received by the selected entry to the point of sale through the sales-order
+// window, driven hidden; the entry shows the pre-sale's number at once.
+void TfrmTerminalCaixa::btnExportarECFClick() {
+    const int linha = ui->dbgLancamentos->currentRow();
+    if (!ui->btnExportarECF->isEnabled() || linha < 0 || linha >= m_lancamentos.size()) return;
+    if (!Confirma(QStringLiteral("Deseja exportar pedido para ECF?"))) return;
+    const int codLanc = m_lancamentos[linha].CodLanc;
+    const QString documento = m_lancamentos[linha].Documento;
+    if (!frmPV) {
+        QAction* entrada = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = w->findChild<QAction*>(QStringLiteral("mamPedidos"))) entrada = a;
+        if (entrada && entrada->isEnabled()) {
+            entrada->trigger();
+        } else {
+            // A user who may not open the window still exports through it, with none of its buttons.
+            frmPV = new TfrmPV();
+            frmPV->setAttribute(Qt::WA_DeleteOnClose);
+            for (const char* nome : {"layFerramentas", "layRodape"})
+                if (auto* l = frmPV->findChild<QLayout*>(QLatin1String(nome)))
+                    for (int i = 0; i < l->count(); ++i)
+                        if (QWidget* w = l->itemAt(i)->widget()) w->setEnabled(false);
+        }
+    }
+    TfrmPV* pv = frmPV;
+    if (!pv) return;
+    int numero = 0;
+    Executa([&] {
+        struct TFim {
+            TfrmPV* pv;
+            ~TFim() {
+                pv->btnLimparClick();
+                pv->ChamadoPeloCaixa = false;
+            }
+        } fim{pv};
+        pv->ChamadoPeloCaixa = true;
+        pv->hide();
+        pv->btnLimparClick();
+        auto* pedido = pv->findChild<TDBZLookUpEdit*>(QStringLiteral("dbleCodPed"));
+        if (!pedido) return;
+        pedido->setText(documento);
+        if (!pedido->SearchByReturnField() || !pv->Carregado) return;
+        pv->btnExportarECFClick();
+        numero = pv->NumeroExportadoECF;
+    });
+    raise();
+    activateWindow();
+    if (numero <= 0) return;
+    for (int i = 0; i < m_lancamentos.size(); ++i)
+        if (m_lancamentos[i].CodLanc == codLanc) {
+            m_lancamentos[i].CodPedEcf = QString::number(numero);
+            if (QTableWidgetItem* it = ui->dbgLancamentos->item(i, 7)) it->setText(m_lancamentos[i].CodPedEcf);
+        }
+    MostraDetalhe();
 }
 
 void TfrmTerminalCaixa::btnImprimirClick() {

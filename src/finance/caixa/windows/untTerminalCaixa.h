@@ -39,6 +39,7 @@ public:
     void btnAlterarChequeClick();
     void btnExcluirChequeClick();
     void btnMultiPagtoClick();
+    void btnExportarECFClick();
     void SelecionaTerminal(int codTR);
     void CarregaLancamentos();
     void AjustaBotoesTerminal();
