@@ -348,11 +348,22 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'NF30', '2026-11-10', 60)");
     ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, ValPagto, DataPagto) "
                "values (1, 'NF30', 1, 'NF30', 60, '2026-12-10', 60, '2026-12-10')");
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'QUALQUER BANCO')");
+    ExecutaSQL("Update CtItRec set CodLocalPag = 1 Where Documento = 'AG1'");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')");
+    ExecutaSQL("Update CtReceb set CodFinal = 1 Where Documento = 'AG1'");
     auto* j = Abre();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "AG1");
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    // a due date changed and not yet saved: saved first when the user agrees, then printed
+    j->dbgDetalhe()->selectRow(0);
+    Aperta(j, "btnAlterarItem");
+    Em(j, "edtDataVenc", "25012027");
+    Aperta(j, "btnConfirmarItem");
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    dialogos.Respostas = {true};
     j->dbgDetalhe()->setFocus();
     ASSERT_TRUE(j->btnImprimeFatura->isEnabled());
     j->grab().save("/tmp/registros/contas_receber_fatura.png");
@@ -370,7 +381,8 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
         Tecla(Qt::Key_Up);
         EXPECT_EQ(d->PosicaoEscolhida(), 0);
         EXPECT_FALSE(Controle<QLineEdit>(d, "edtInstrucao4")->isVisible());
-        Tecla(Qt::Key_I, Qt::AltModifier);
+        Tecla(Qt::Key_I, Qt::AltModifier);   // a shortcut clicks the button a moment later
+        EXPECT_TRUE(Espera([&] { return visto != nullptr; }));
         duplicata = visto ? visto->TextoSimples() : QString();
         visto.reset();
         Tecla(Qt::Key_Down);
@@ -383,8 +395,13 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
         Tecla(Qt::Key_Escape);
     });
     Tecla(Qt::Key_F, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Perguntas.join("|").toStdString() << "/"
+        << dialogos.Textos().join("|").toStdString() << "/" << NomeFoco().toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja salvar as alterações pendentes?"});
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'AG1'").toDate(), QDate(2027, 1, 25));
     EXPECT_TRUE(duplicata.contains("DUPLICATA  : AG1/A")) << duplicata.toStdString();
+    EXPECT_TRUE(duplicata.contains("VENCIMENTO : 25/01/2027")) << duplicata.toStdString();
     EXPECT_TRUE(duplicata.contains("Relativo aos PVs : NF20\n")) << duplicata.toStdString();
     EXPECT_TRUE(duplicata.contains("VALOR POR EXTENSO : OITENTA REAIS"));
     EXPECT_TRUE(boleto.contains("APOS VENCIMENTO PAGAR SOMENTE NO BANCO DO BRASIL")) << boleto.toStdString();
@@ -399,6 +416,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     j->dbgDetalhe()->setFocus();
     roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura*) {
         Tecla(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
         Tecla(Qt::Key_Escape);
     });
     Tecla(Qt::Key_F, Qt::AltModifier);
@@ -414,6 +432,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     Le(j, "NF30");
     j->dbgDetalhe()->setFocus();
     Tecla(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível emitir duplicata baixada!"});
     EXPECT_EQ(frmSelecionaRelFatura, nullptr);
 
@@ -424,7 +443,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     j->dbgDetalhe()->setFocus();
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(visto);
-    EXPECT_TRUE(visto->TextoSimples().contains("PARCELA   : AG1/A   VENCIMENTO: 20/01/2027   VALOR: 80,00"))
+    EXPECT_TRUE(visto->TextoSimples().contains("PARCELA   : AG1/A   VENCIMENTO: 25/01/2027   VALOR: 80,00"))
         << visto->TextoSimples().toStdString();
     DefineVisualizador(nullptr);
 }
