@@ -9,6 +9,7 @@
 #include "foundation/PaginaRD.h"
 
 #include <cmath>
+#include <optional>
 
 namespace orv::financeiro {
 
@@ -338,6 +339,131 @@ std::shared_ptr<TDocumentoTexto> MontaOrigemPagar(int codFor, const QString& nom
                                                   QSqlDatabase db) {
     TImpressoraTexto rdp;
     MontaOrigemPagar(rdp, codFor, nomeFor, documento, db);
+    return Documento(rdp);
+}
+
+}  // namespace orv::financeiro
+
+namespace orv::financeiro {
+
+int TipoOrigem(QSqlDatabase db) {
+    TLeituraSQL c(QStringLiteral("Select First 1 TpOrigem From Config"), QVariantList{}, db);
+    return c.Proxima() ? c.Inteiro(0) : 0;
+}
+
+bool MontaOrigemParcelas(TImpressoraTexto& rdp, int codCli, const QString& nomeCli, const QString& documento, QSqlDatabase db) {
+    struct TParcela {
+        QString Duplicata, DocGrupo;
+        QDate DataVenc;
+        double ValPrest = 0, ValFat = 0, Acrescimo = 0;
+        QString End, NumEnd, Bairro, Cep, UF;
+        std::optional<int> CodCidade;
+    };
+    QVector<TParcela> parcelas;
+    {
+        TLeituraSQL q(QStringLiteral("Select c.Duplicata, c.DataVenc, c.ValPrest, c.DocGrupo, a.ValFat, c.Acrescimo, "
+                                     "b.EndCli, b.NumEndCli, b.BairroCli, b.CepCli, b.CodUF, b.CodCidade "
+                                     "From CtReceb a Inner Join Clientes b On b.CodCli = a.CodCli "
+                                     "Inner Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento "
+                                     "Where a.CodCli = :pCodCli And a.Documento = :pDoc Order by c.DataVenc, c.NPrest"),
+                      QVariantList{codCli, documento}, db);
+        while (q.Proxima()) {
+            TParcela p;
+            p.Duplicata = q.Texto(0).trimmed();
+            p.DataVenc = q.Data(1);
+            p.ValPrest = q.Real(2);
+            p.DocGrupo = q.Texto(3).trimmed();
+            p.ValFat = q.Real(4);
+            p.Acrescimo = q.Real(5);
+            p.End = q.Texto(6).trimmed();
+            p.NumEnd = q.Texto(7).trimmed();
+            p.Bairro = q.Texto(8).trimmed();
+            p.Cep = q.Texto(9).trimmed();
+            p.UF = q.Texto(10).trimmed();
+            if (!q.Nulo(11)) p.CodCidade = q.Inteiro(11);
+            parcelas << p;
+        }
+    }
+    if (parcelas.isEmpty()) return false;
+
+    const TDadosEmpresa e = LeDadosEmpresa(db);
+    const QString titulo = QStringLiteral("RELACAO DE CONTAS A RECEBER AGRUPADAS - DOC. ") + documento;
+    const double acrescimos = ValorSQL(QStringLiteral("Select Sum(Acrescimo) From CtItRec Where CodCli = :pCodCli And Documento = :pDoc"),
+                                       {codCli, documento}, db)
+                                  .toDouble();
+    rdp.Config = ConfigOrigem();
+    rdp.Abre();
+    int linha = 1, pagina = 1;
+    bool primeira = true;
+    for (const TParcela& p : parcelas) {
+        const QString cidade =
+            p.CodCidade ? ValorSQL(QStringLiteral("Select DescCidade From Cidades Where CodCidade = :pCodCidade"), {*p.CodCidade}, db)
+                              .toString()
+                              .trimmed()
+                        : QString();
+        auto cabecalho = [&] {
+            CabecalhoRD(rdp, titulo, linha, pagina);
+            ImprimeLinhaRD(rdp, linha, 1, 1, CentralizaTexto(e.NomeFantasia, 100));
+            ImprimeLinhaRD(rdp, linha, 1, 1, QStringLiteral("CLIENTE : %1 - %2").arg(codCli).arg(nomeCli.trimmed()));
+            ImprimeLinhaRD(rdp, linha, 1, 1, QStringLiteral("ENDERECO : ") + p.End + QStringLiteral(" - ") + p.NumEnd);
+            ImprimeLinhaRD(rdp, linha, 1, 1, QStringLiteral("BAIRRO : ") + p.Bairro + QStringLiteral("   CEP: ") + p.Cep);
+            ImprimeLinhaRD(rdp, linha, 1, 1, QStringLiteral("CIDADE : ") + cidade + QStringLiteral("   ESTADO: ") + p.UF);
+            ++linha;
+            ImprimeLinhaRD(rdp, linha, 1, 1,
+                           QStringLiteral("DOCUMENTO : ") + documento + QStringLiteral("   VALOR: ") +
+                               FormataFloat(QStringLiteral("####0.00"), p.ValFat + acrescimos));
+            ImprimeLinhaRD(rdp, linha, 1, 1,
+                           QStringLiteral("PARCELA   : ") + p.Duplicata + QStringLiteral("   VENCIMENTO: ") + Data(p.DataVenc) +
+                               QStringLiteral("   VALOR: ") + FormataFloat(QStringLiteral("####0.00"), p.ValPrest + p.Acrescimo));
+            ++linha;
+            const int colunas[] = {1, 15, 27, 37, 55, 69, 81, 91};
+            const QString titulos[] = {QStringLiteral("Documento"), QStringLiteral("Emissão"), QStringLiteral("   Valor"),
+                                       QStringLiteral("Doc. Fiscal")};
+            for (int i = 0; i < 8; ++i) rdp.Imprime(linha, colunas[i], titulos[i % 4]);
+        };
+        if (!primeira) {
+            rdp.NovaPagina();
+            ++pagina;
+            linha = 1;
+        }
+        primeira = false;
+        cabecalho();
+        const bool grupo = p.DocGrupo == QLatin1String("GRUPO");
+        TLeituraSQL q(QStringLiteral("Select c.Documento, c.Duplicata, a.DataEmi, c.ValPrest "
+                                     "From CtReceb a Inner Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento "
+                                     "Where a.CodCli = :pCodCli And ") +
+                          (grupo ? QStringLiteral("(c.DocGrupo = :pDoc Or c.DocGrupoPvOrigem = :pDoc2) ")
+                                 : QStringLiteral("a.Documento = :pDoc ")) +
+                          QStringLiteral("Order by a.DataEmi, c.Documento, c.NPrest"),
+                      grupo ? QVariantList{codCli, documento, documento} : QVariantList{codCli, documento}, db);
+        int n = 0;
+        while (q.Proxima()) {
+            const bool segunda = n++ % 2 == 1;
+            if (!segunda) {
+                if (linha > kUltimaLinhaOrigem) {
+                    rdp.NovaPagina();
+                    ++pagina;
+                    linha = 1;
+                    cabecalho();
+                }
+                ++linha;
+            }
+            const int col = segunda ? 55 : 1;
+            const QString doc = q.Texto(0).trimmed();
+            const QString dup = q.Texto(1).trimmed();
+            rdp.Imprime(linha, col, dup.isEmpty() ? doc : dup);
+            rdp.Imprime(linha, col + 14, Data(q.Data(2)));
+            rdp.Imprime(linha, col + 26, FormataAlinhado(QStringLiteral("####0.00"), std::abs(q.Real(3))));
+            if (ValidaNumero(doc)) rdp.Imprime(linha, col + 36, DocumentoFiscalPedido(codCli, doc.toLongLong(), db));
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<TDocumentoTexto> MontaOrigemParcelas(int codCli, const QString& nomeCli, const QString& documento,
+                                                     QSqlDatabase db) {
+    TImpressoraTexto rdp;
+    if (!MontaOrigemParcelas(rdp, codCli, nomeCli, documento, db)) return nullptr;
     return Documento(rdp);
 }
 

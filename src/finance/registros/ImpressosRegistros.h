@@ -47,6 +47,18 @@ void MontaOrigemReceber(TImpressoraTexto& rdp, int codCli, const QString& nomeCl
 std::shared_ptr<TDocumentoTexto> MontaOrigemReceber(int codCli, const QString& nomeCli, const QString& documento,
                                                     bool grupo, QSqlDatabase db = zcnOrvalis());
 
+// The origin print the shop chose (CONFIG.TPORIGEM): 0 the grouping above, anything else one page
+// per instalment.
+int TipoOrigem(QSqlDatabase db = zcnOrvalis());
+// One page per instalment of the document, by due date: the customer's address, the document's and
+// the instalment's values, and the rows gathered into it (a group instalment) or the document's own,
+// two per line with their fiscal documents. False, with nothing laid and the job not open, when the
+// document has no instalments.
+bool MontaOrigemParcelas(TImpressoraTexto& rdp, int codCli, const QString& nomeCli, const QString& documento,
+                         QSqlDatabase db = zcnOrvalis());
+std::shared_ptr<TDocumentoTexto> MontaOrigemParcelas(int codCli, const QString& nomeCli, const QString& documento,
+                                                     QSqlDatabase db = zcnOrvalis());
+
 // Payables: the instalments the group document replaced, their total and the group's due dates.
 void MontaOrigemPagar(TImpressoraTexto& rdp, int codFor, const QString& nomeFor, const QString& documento,
                       QSqlDatabase db = zcnOrvalis());

@@ -6,6 +6,7 @@
 #include "finance/registros/RelatorioAgrupamento.h"
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untFiltroCtReceb.h"
+#include "finance/windows/untSelecionaRelFatura.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Instalacao.h"
 #include "foundation/windows/untDbzList.h"
@@ -277,6 +278,8 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
         return b;
     };
     btnBaixar = botao("btnBaixar", QStringLiteral("&Baixar"));
+    btnImprimeFatura = botao("btnImprimeFatura", QStringLiteral("&Fatura"));
+    connect(btnImprimeFatura, &QPushButton::clicked, this, [this] { btnImprimeFaturaClick(); });
     btnCancBaixa = botao("btnCancBaixa", QStringLiteral("Ca&nc.Baixa"));
     btnRecibo = botao("btnRecibo", QStringLiteral("&Recibo"));
     connect(btnRecibo, &QPushButton::clicked, this, [this] { btnReciboClick(); });
@@ -314,7 +317,7 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     grade->verticalHeader()->hide();
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AjustaBotoes(); });
 
-    AplicaPermissoes(43, this, {btnBaixar, nullptr, lblIncluirCredito, lblAlterarValores, nullptr});
+    AplicaPermissoes(43, this, {btnBaixar, btnImprimeFatura, lblIncluirCredito, lblAlterarValores, nullptr});
     // Cancelling a settlement takes the settling right.
     if (Tag(btnBaixar) == kTagNegado) DefineTag(btnCancBaixa, kTagNegado);
     btnIncluirCredito->setVisible(Tag(lblIncluirCredito) != kTagNegado);
@@ -453,6 +456,8 @@ void TfrmContasReceber::AjustaBotoes() {
     const bool modoBaixa = (Modo == QLatin1String("A") || Modo == QLatin1String("P")) && !editando;
     btnCancBaixa->setEnabled(temCliente && modoBaixa && p && p->Paga() && Tag(btnCancBaixa) != kTagNegado);
     btnBaixar->setEnabled(temCliente && modoBaixa && p && !p->Paga() && Tag(btnBaixar) != kTagNegado);
+    btnImprimeFatura->setEnabled(temCliente && !Modo.isEmpty() && Modo != QLatin1String("E") && !editando &&
+                                 Tag(btnImprimeFatura) != kTagNegado);
     if (p) dbleDesLocalPag->setText(p->DesLocalPag);
     spbOrigem->setEnabled(m_carregado.has_value());
     // A receipt for what the cashier received, or a voucher for a credit still open.
@@ -932,7 +937,8 @@ void TfrmContasReceber::ImprimeTexto(const std::function<void(TImpressoraTexto&)
     TImpressoraTexto rdp;
     try {
         monta(rdp);
-        rdp.Fecha();
+        // A print with nothing to show never opened its job.
+        if (rdp.Aberto()) rdp.Fecha();
     } catch (const EOrvalis& e) {
         rdp.Aborta();
         MostraErro(e.Mensagem());
@@ -945,7 +951,15 @@ void TfrmContasReceber::spbOrigemClick() {
     const bool grupo = p ? p->DocGrupo == QLatin1String("GRUPO") : m_carregado->Grupo();
     const int cod = m_carregado->Cab.CodParc;
     const QString nome = dbleNomeCli->text(), doc = m_carregado->Cab.Documento;
-    ImprimeTexto([&](TImpressoraTexto& rdp) { MontaOrigemReceber(rdp, cod, nome, doc, grupo); });
+    int tipo = 0;
+    try {
+        tipo = TipoOrigem();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (tipo != 0) ImprimeTexto([&](TImpressoraTexto& rdp) { MontaOrigemParcelas(rdp, cod, nome, doc); });
+    else ImprimeTexto([&](TImpressoraTexto& rdp) { MontaOrigemReceber(rdp, cod, nome, doc, grupo); });
 }
 
 void TfrmContasReceber::btnReciboClick() {
@@ -977,4 +991,49 @@ void TfrmContasReceber::btnEnviarEmailClick() {
 void TfrmContasReceber::btnListarClick() {
     TfrmFiltroCtReceb filtro(this);
     filtro.exec();
+}
+
+void TfrmContasReceber::btnImprimeFaturaClick() {
+    if (!btnImprimeFatura->isEnabled()) return;
+    if (cdsDetalhe->Linhas() > 0 && ParcelaDaLinha().Paga()) {
+        MostraAviso(QStringLiteral("Não é possível emitir duplicata baixada!"));
+        return;
+    }
+    const int nprest = cdsDetalhe->Linhas() > 0 ? cdsDetalhe->Valor(QStringLiteral("NPREST")).toInt() : 0;
+    if (TemAlteracoesPendentes() && (cdsCadastro->ChangeCount() > 0 || cdsDetalhe->ChangeCount() > 0 ||
+                                     (cdsCadastro->EmEdicao() && cdsCadastro->Modificado()))) {
+        if (!Confirma(QStringLiteral("Deseja salvar as alterações pendentes?"))) return;
+        // Saving empties the window: the document is read back and the grid returns to the instalment.
+        const QString cod = edtCodCli->text().trimmed(), doc = dbleDocumento->text().trimmed();
+        if (!btnConfirmarClick()) return;
+        edtCodCli->setText(cod);
+        dbleDocumento->setText(doc);
+        if (!CarregaDocumentoTela()) return;
+        for (int r = 0; r < cdsDetalhe->Linhas(); ++r) {
+            cdsDetalhe->VaiPara(r);
+            if (cdsDetalhe->Valor(QStringLiteral("NPREST")).toInt() == nprest) {
+                dbgDetalhe()->selectRow(r);
+                break;
+            }
+        }
+        AjustaBotoes();
+    }
+    TEstadoRegistroFatura estado;
+    estado.CodCli = edtCodCli->text().trimmed().toInt();
+    estado.NomeCli = dbleNomeCli->text();
+    estado.Documento = m_carregado ? m_carregado->Cab.Documento : dbleDocumento->text().trimmed();
+    estado.TemParcelas = cdsDetalhe->Linhas() > 0;
+    if (estado.TemParcelas) {
+        const TItemDocumento p = ParcelaDaLinha();
+        estado.Parcela.Documento = estado.Documento;
+        estado.Parcela.DocGrupo = p.DocGrupo;
+        estado.Parcela.NPrest = p.NPrest;
+        estado.Parcela.DataVenc = p.DataVenc;
+        estado.Parcela.ValPrest = p.ValPrest;
+        estado.Parcela.Desconto = p.Desconto;
+        estado.Parcela.Acrescimo = p.Acrescimo;
+    }
+    TfrmSelecionaRelFatura dialogo(estado, this);
+    dialogo.exec();
+    dbgDetalhe()->setFocus();
 }

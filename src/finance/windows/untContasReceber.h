@@ -49,6 +49,7 @@ public:
     void spbLocalizarFaturaClick();
     void btnReciboClick();
     void btnEnviarEmailClick();
+    void btnImprimeFaturaClick();
     // The document look-up over the typed document (or label) and customer: one document found is
     // loaded, several are listed to choose from. True when a document was loaded.
     bool LocalizaDocumento();
@@ -63,6 +64,7 @@ public:
         *edtEspecie, *edtValPagto, *edtDataPagto, *edtNossoNumero;
     QCheckBox *chbInativa, *chbBoletaChegou;
     QPushButton *btnBaixar, *btnCancBaixa, *btnNossoNumero, *btnAlternar, *btnRecibo, *spbOrigem, *spbLocalizarFatura;
+    QPushButton* btnImprimeFatura;
     QToolButton *btnIncluirCredito, *btnEnviarEmail;
     QLabel *lblIncluirCredito, *lblAlterarValores;
 

@@ -4,6 +4,7 @@
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untContasReceber.h"
 #include "finance/windows/untFiltroCtReceb.h"
+#include "finance/windows/untSelecionaRelFatura.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/untLista.h"
 #include "platform/ImpressoraTexto.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPrintDialog>
 #include <QTableView>
 #include <QToolButton>
 
@@ -329,6 +332,120 @@ TEST_F(ContasReceberJanelaDb, ListagemPeloFiltro) {
     EXPECT_EQ(linhas, 1);
     EXPECT_EQ(docs, QStringList{"AG1"});
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+}
+
+// "&Fatura" on the keyboard: the form list opens on the default bank, the duplicata prints at once,
+// a boleto only after the printer setup; an instalment of a group and a paid one are refused; and
+// F1 prints one origin page per instalment when the shop chose it.
+TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    const char* modelos[] = {"DUPLICATA", "BANCO DO BRASIL", "BRADESCO", "ITAU", "SANTANDER", "CAIXA", "SICREDI",
+                             "TITULO EXECUTIVO", "PROMISSORIA"};
+    for (int i = 0; i < 9; ++i) ExecutaSQL("Insert into BancosBoletos (Codigo, Banco) values (?, ?)", {i + 1, modelos[i]});
+    ExecutaSQL("Update Config set BcoPadraoBol = 'BANCO DO BRASIL', InstrucaoBoleta = 'NAO RECEBER APOS 30 DIAS', "
+               "Mostra_Instr_Bol2 = 'S', Instr_Bol4 = 'PROTESTAR APOS 5 DIAS', JurosMensal = 3");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'NF30', '2026-11-10', 60)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, ValPagto, DataPagto) "
+               "values (1, 'NF30', 1, 'NF30', 60, '2026-12-10', 60, '2026-12-10')");
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'QUALQUER BANCO')");
+    ExecutaSQL("Update CtItRec set CodLocalPag = 1 Where Documento = 'AG1'");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')");
+    ExecutaSQL("Update CtReceb set CodFinal = 1 Where Documento = 'AG1'");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "AG1");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    // a due date changed and not yet saved: saved first when the user agrees, then printed
+    j->dbgDetalhe()->selectRow(0);
+    Aperta(j, "btnAlterarItem");
+    Em(j, "edtDataVenc", "25012027");
+    Aperta(j, "btnConfirmarItem");
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    dialogos.Respostas = {true};
+    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(j->btnImprimeFatura->isEnabled());
+    j->grab().save("/tmp/registros/contas_receber_fatura.png");
+
+    QString duplicata, boleto;
+    roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura* d) {
+        EXPECT_EQ(d->windowTitle(), "Seleciona Banco para Fatura");
+        auto* lista = Controle<QListWidget>(d, "lbxModelo");
+        EXPECT_EQ(lista->count(), 9);
+        EXPECT_EQ(d->PosicaoEscolhida(), 1);
+        EXPECT_EQ(NomeFoco(), "lbxModelo");
+        EXPECT_TRUE(Controle<QLineEdit>(d, "edtInstrucao4")->isVisible());
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtInstrucao2")->text(), "APOS VENCIMENTO PAGAR SOMENTE <NOME DO BANCO>");
+        d->grab().save("/tmp/registros/seleciona_rel_fatura.png");
+        Tecla(Qt::Key_Up);
+        EXPECT_EQ(d->PosicaoEscolhida(), 0);
+        EXPECT_FALSE(Controle<QLineEdit>(d, "edtInstrucao4")->isVisible());
+        Tecla(Qt::Key_I, Qt::AltModifier);   // a shortcut clicks the button a moment later
+        EXPECT_TRUE(Espera([&] { return visto != nullptr; }));
+        duplicata = visto ? visto->TextoSimples() : QString();
+        visto.reset();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_I, Qt::AltModifier);   // waits in the printer setup below
+    });
+    roteiro.Quando<QPrintDialog>([](QPrintDialog* p) { p->done(QDialog::Accepted); }, "configuração da impressora");
+    roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura*) {
+        boleto = visto ? visto->TextoSimples() : QString();
+        visto.reset();
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Perguntas.join("|").toStdString() << "/"
+        << dialogos.Textos().join("|").toStdString() << "/" << NomeFoco().toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja salvar as alterações pendentes?"});
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'AG1'").toDate(), QDate(2027, 1, 25));
+    EXPECT_TRUE(duplicata.contains("DUPLICATA  : AG1/A")) << duplicata.toStdString();
+    EXPECT_TRUE(duplicata.contains("VENCIMENTO : 25/01/2027")) << duplicata.toStdString();
+    EXPECT_TRUE(duplicata.contains("Relativo aos PVs : NF20\n")) << duplicata.toStdString();
+    EXPECT_TRUE(duplicata.contains("VALOR POR EXTENSO : OITENTA REAIS"));
+    EXPECT_TRUE(boleto.contains("APOS VENCIMENTO PAGAR SOMENTE NO BANCO DO BRASIL")) << boleto.toStdString();
+    EXPECT_TRUE(boleto.contains("PROTESTAR APOS 5 DIAS"));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+
+    // an instalment gathered into AG1 is billed through the group
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "NF20");
+    j->dbgDetalhe()->setFocus();
+    roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura*) {
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível emitir duplicata agrupada!"});
+    EXPECT_FALSE(visto);
+    dialogos.Mensagens.clear();
+
+    // a paid instalment is refused before the dialog
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "NF30");
+    j->dbgDetalhe()->setFocus();
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível emitir duplicata baixada!"});
+    EXPECT_EQ(frmSelecionaRelFatura, nullptr);
+
+    // F1 with the per-instalment origin chosen in the settings
+    ExecutaSQL("Update Config set TpOrigem = 1");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "AG1");
+    j->dbgDetalhe()->setFocus();
+    Tecla(Qt::Key_F1);
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(visto->TextoSimples().contains("PARCELA   : AG1/A   VENCIMENTO: 25/01/2027   VALOR: 80,00"))
+        << visto->TextoSimples().toStdString();
+    DefineVisualizador(nullptr);
 }
 
 }  // namespace
