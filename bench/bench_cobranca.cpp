@@ -99,6 +99,36 @@ void Retorno10000(benchmark::State& state) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+// The window's way: the first screen (one step of kPrimeiroPasso lines), then the whole file in
+// steps of kPassoRetorno, the time of each measured from the start.
+void RetornoEmPassos10000(benchmark::State& state) {
+    if (!Conecta(state)) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
+        const TLayoutRetorno l = LeLayoutRetorno(3, db);
+        std::vector<double> primeira, total;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            TResultadoRetorno r;
+            TRetornoEmPassos passos(g_retorno, l, kHoje, db);
+            bool mais = passos.Passo(kPrimeiroPasso, r);
+            primeira.push_back(t.nsecsElapsed() / 1e6);
+            if (r.Titulos.size() != kPrimeiroPasso) state.SkipWithError("primeira tela incompleta");
+            while (mais) mais = passos.Passo(kPassoRetorno, r);
+            total.push_back(t.nsecsElapsed() / 1e6);
+            if (r.Titulos.size() != 10000 || !r.Erro.isEmpty()) state.SkipWithError("retorno incompleto");
+        }
+        Percentis(state, primeira);
+        state.counters["primeira_p50_ms"] = state.counters["p50_ms"];
+        state.counters["primeira_p95_ms"] = state.counters["p95_ms"];
+        Percentis(state, total);
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
 void Filtro1M(benchmark::State& state) {
     if (!Conecta(state)) return;
     const QString nome = QStringLiteral("bench");
@@ -121,6 +151,7 @@ void Filtro1M(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Retorno10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RetornoEmPassos10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Filtro1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <deque>
+#include <limits>
 
 namespace orv::cobranca {
 
@@ -234,43 +235,100 @@ TLayoutRetorno LeLayoutRetorno(int codConta, QSqlDatabase db) {
     return l;
 }
 
-TLeituraRetorno LeLinhasRetorno(QIODevice& arquivo, const TLayoutRetorno& l, const QDate& hoje) {
-    ValidaLayoutRetorno(l);
-    TLeituraRetorno r;
-    QStringList codigos;
-    for (const QString& c : l.CodBaixa.split(QLatin1Char(';'))) codigos << c.trimmed();
+namespace {
 
-    TLeitorLinhas leitor(arquivo);
-    std::deque<QByteArray> janela;   // lines from `base` on, as many as the increments need
-    int base = 1;
-    bool fim = false;
-    bool primeira = true;
-    auto le = [&]() {
+// The reading of one file, resumable: each call takes up to a number of detail lines and keeps the
+// lines that later increments may still need.
+class TLeituraEmCurso {
+public:
+    TLeituraEmCurso(QIODevice& arquivo, const TLayoutRetorno& l, const QDate& hoje) : m_l(l), m_hoje(hoje), m_leitor(arquivo) {
+        ValidaLayoutRetorno(l);
+        for (const QString& c : l.CodBaixa.split(QLatin1Char(';'))) m_codigos << c.trimmed();
+    }
+    bool Concluida() const { return m_concluida; }
+
+    // Appends up to `maximo` detail lines to `saida`; at the end of the file (or at a line it
+    // cannot read) sets `erro` as the whole reading would and becomes Concluida.
+    void Le(int maximo, QVector<TLinhaRetorno>& saida, QString& erro) {
+        if (m_concluida) return;
+        int lidas = 0;
+        try {
+            for (;; ++m_i) {
+                if (lidas >= maximo) return;
+                while (m_i - m_base >= static_cast<int>(m_janela.size()))
+                    if (!LeUma()) break;
+                if (m_i - m_base >= static_cast<int>(m_janela.size())) break;
+                // Drop what no increment can reach any more.
+                while (m_base < m_i) {
+                    m_janela.pop_front();
+                    ++m_base;
+                }
+                const QByteArray& linha = m_janela.front();
+                if (!linha.trimmed().isEmpty()) m_algumaLinha = true;
+                if (Campo(linha, m_l.IdPos, m_l.IdTam) != m_l.IdConteudo || linha.size() < m_l.IdPos - 1 + m_l.IdTam) continue;
+                m_algumDetalhe = true;
+                const int i = m_i;
+                const QString oc = CampoRel(i, m_l.OcInc, m_l.OcPos, m_l.OcTam, QStringLiteral("ocorrência")).trimmed();
+                TLinhaRetorno d;
+                d.Linha = i;
+                d.Ocorrencia = oc;
+                if (m_codigos.contains(oc)) d.Tipo = TTipoRetorno::Baixa;
+                else if (!m_l.CodRegistro.isEmpty() && oc == m_l.CodRegistro) d.Tipo = TTipoRetorno::Registro;
+                else if (!m_l.CodRejeicao.isEmpty() && oc == m_l.CodRejeicao) d.Tipo = TTipoRetorno::Rejeicao;
+                else continue;
+                d.Ident = CampoRel(i, 0, m_l.DocPos, m_l.DocTam, QStringLiteral("identificação do título")).trimmed();
+                // Registrations and rejections carry no payment: their paid field is not read.
+                if (d.Tipo == TTipoRetorno::Baixa)
+                    d.PagoCentavos = Centavos(CampoRel(i, m_l.PgtInc, m_l.PgtPos, m_l.PgtTam, QStringLiteral("valor pago")),
+                                              i + m_l.PgtInc, QStringLiteral("valor pago"));
+                d.Data = DataRetorno(CampoRel(i, m_l.DtInc, m_l.DtPos, m_l.DtTam, QStringLiteral("data de pagamento")), m_hoje);
+                d.ValorCentavos = Centavos(CampoRel(i, m_l.VlrInc, m_l.VlrPos, m_l.VlrTam, QStringLiteral("valor do título")),
+                                           i + m_l.VlrInc, QStringLiteral("valor do título"));
+                if (m_l.IdTipo == 1 && !d.Ident.isEmpty()) {
+                    for (QChar c : d.Ident)
+                        if (!c.isDigit() || c.unicode() > 127 || d.Ident.size() > 18)
+                            throw EPara{QStringLiteral("Linha %1: nosso número inválido (\"%2\").").arg(i).arg(d.Ident)};
+                }
+                saida << d;
+                ++lidas;
+            }
+        } catch (const EPara& e) {
+            erro = e.Mensagem;
+            m_concluida = true;
+            return;
+        }
+        m_concluida = true;
+        if (!m_algumaLinha) erro = QStringLiteral("Arquivo de retorno vazio!");
+        else if (!m_algumDetalhe)
+            erro = QStringLiteral("Nenhuma linha do arquivo corresponde ao layout de retorno da conta %1. "
+                                  "Verifique o arquivo e o banco escolhido.")
+                       .arg(m_l.CodConta);
+    }
+
+private:
+    bool LeUma() {
         QByteArray b;
-        if (fim || !leitor.Proxima(b)) {
-            fim = true;
+        if (m_fim || !m_leitor.Proxima(b)) {
+            m_fim = true;
             return false;
         }
-        if (primeira) {
-            primeira = false;
+        if (m_primeira) {
+            m_primeira = false;
             if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
         }
-        janela.push_back(std::move(b));
+        m_janela.push_back(std::move(b));
         return true;
-    };
-    auto linhaRel = [&](int i, int inc, const QString& nome) -> const QByteArray& {
+    }
+    const QByteArray& LinhaRel(int i, int inc, const QString& nome) {
         const int alvo = i + inc;
-        while (alvo - base >= static_cast<int>(janela.size()))
-            if (!le())
-                throw EPara{QStringLiteral("Linha %1: o campo %2 está além do fim do arquivo (linha %3).")
-                                .arg(i)
-                                .arg(nome)
-                                .arg(alvo)};
-        return janela[alvo - base];
-    };
-    auto campo = [&](int i, int inc, int pos, int tam, const QString& nome) -> QString {
+        while (alvo - m_base >= static_cast<int>(m_janela.size()))
+            if (!LeUma())
+                throw EPara{QStringLiteral("Linha %1: o campo %2 está além do fim do arquivo (linha %3).").arg(i).arg(nome).arg(alvo)};
+        return m_janela[alvo - m_base];
+    }
+    QString CampoRel(int i, int inc, int pos, int tam, const QString& nome) {
         if (pos <= 0 || tam <= 0) return {};
-        const QByteArray& b = linhaRel(i, inc, nome);
+        const QByteArray& b = LinhaRel(i, inc, nome);
         if (b.size() < pos - 1 + tam)
             throw EPara{QStringLiteral("Linha %1: linha curta para o campo %2 (posição %3, tamanho %4).")
                             .arg(i + inc)
@@ -278,56 +336,25 @@ TLeituraRetorno LeLinhasRetorno(QIODevice& arquivo, const TLayoutRetorno& l, con
                             .arg(pos)
                             .arg(tam)};
         return Campo(b, pos, tam);
-    };
-
-    bool algumaLinha = false;
-    bool algumDetalhe = false;
-    try {
-        for (int i = 1;; ++i) {
-            while (i - base >= static_cast<int>(janela.size()))
-                if (!le()) break;
-            if (i - base >= static_cast<int>(janela.size())) break;
-            // Drop what no increment can reach any more.
-            while (base < i) {
-                janela.pop_front();
-                ++base;
-            }
-            const QByteArray& linha = janela.front();
-            if (!linha.trimmed().isEmpty()) algumaLinha = true;
-            if (Campo(linha, l.IdPos, l.IdTam) != l.IdConteudo || linha.size() < l.IdPos - 1 + l.IdTam) continue;
-            algumDetalhe = true;
-            const QString oc = campo(i, l.OcInc, l.OcPos, l.OcTam, QStringLiteral("ocorrência")).trimmed();
-            TLinhaRetorno d;
-            d.Linha = i;
-            d.Ocorrencia = oc;
-            if (codigos.contains(oc)) d.Tipo = TTipoRetorno::Baixa;
-            else if (!l.CodRegistro.isEmpty() && oc == l.CodRegistro) d.Tipo = TTipoRetorno::Registro;
-            else if (!l.CodRejeicao.isEmpty() && oc == l.CodRejeicao) d.Tipo = TTipoRetorno::Rejeicao;
-            else continue;
-            d.Ident = campo(i, 0, l.DocPos, l.DocTam, QStringLiteral("identificação do título")).trimmed();
-            // Registrations and rejections carry no payment: their paid field is not read.
-            if (d.Tipo == TTipoRetorno::Baixa)
-                d.PagoCentavos = Centavos(campo(i, l.PgtInc, l.PgtPos, l.PgtTam, QStringLiteral("valor pago")), i + l.PgtInc,
-                                          QStringLiteral("valor pago"));
-            d.Data = DataRetorno(campo(i, l.DtInc, l.DtPos, l.DtTam, QStringLiteral("data de pagamento")), hoje);
-            d.ValorCentavos = Centavos(campo(i, l.VlrInc, l.VlrPos, l.VlrTam, QStringLiteral("valor do título")),
-                                       i + l.VlrInc, QStringLiteral("valor do título"));
-            if (l.IdTipo == 1 && !d.Ident.isEmpty()) {
-                for (QChar c : d.Ident)
-                    if (!c.isDigit() || c.unicode() > 127 || d.Ident.size() > 18)
-                        throw EPara{QStringLiteral("Linha %1: nosso número inválido (\"%2\").").arg(i).arg(d.Ident)};
-            }
-            r.Linhas << d;
-        }
-    } catch (const EPara& e) {
-        r.Erro = e.Mensagem;
-        return r;
     }
-    if (!algumaLinha) r.Erro = QStringLiteral("Arquivo de retorno vazio!");
-    else if (!algumDetalhe)
-        r.Erro = QStringLiteral("Nenhuma linha do arquivo corresponde ao layout de retorno da conta %1. "
-                                "Verifique o arquivo e o banco escolhido.")
-                     .arg(l.CodConta);
+
+    const TLayoutRetorno m_l;
+    const QDate m_hoje;
+    QStringList m_codigos;
+    TLeitorLinhas m_leitor;
+    std::deque<QByteArray> m_janela;   // lines from m_base on, as many as the increments need
+    int m_base = 1;
+    int m_i = 1;                       // the next line to look at
+    bool m_fim = false, m_primeira = true, m_concluida = false;
+    bool m_algumaLinha = false, m_algumDetalhe = false;
+};
+
+}  // namespace
+
+TLeituraRetorno LeLinhasRetorno(QIODevice& arquivo, const TLayoutRetorno& l, const QDate& hoje) {
+    TLeituraEmCurso leitura(arquivo, l, hoje);
+    TLeituraRetorno r;
+    leitura.Le(std::numeric_limits<int>::max(), r.Linhas, r.Erro);
     return r;
 }
 
@@ -338,16 +365,23 @@ QString PreencheNossoNumero(int banco, const QString& numero) {
     return t.rightJustified(largura, QLatin1Char('0'));
 }
 
-TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRetorno& l, const QDate& hoje,
-                                  QSqlDatabase db) {
-    (void)hoje;
-    TResultadoRetorno r;
-    r.Erro = lidas.Erro;
+namespace {
+
+// Matches lines to instalments; kept across the steps of one file, so that a title paid twice in
+// it is settled once wherever its lines fall.
+struct TLocalizador {
+    const TLayoutRetorno& l;
+    QSqlDatabase db;
+    QSet<QString> pagasNoArquivo;
+    void Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoRetorno& r);
+};
+
+void TLocalizador::Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoRetorno& r) {
     const bool porNosso = l.IdTipo == 1;
     QStringList chaves;
     QSet<QString> vistas;
     QVector<QString> chaveDaLinha;
-    for (const TLinhaRetorno& d : lidas.Linhas) {
+    for (const TLinhaRetorno& d : linhas) {
         const QString k = d.Ident.isEmpty() ? QString() : porNosso ? PreencheNossoNumero(l.Banco, d.Ident) : d.Ident;
         chaveDaLinha << k;
         if (!k.isEmpty() && !vistas.contains(k)) {
@@ -356,10 +390,9 @@ TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRet
         }
     }
     const QHash<QString, QVector<TCandidata>> cand = Candidatas(chaves, porNosso, db);
-    QSet<QString> pagasNoArquivo;
 
-    for (int i = 0; i < lidas.Linhas.size(); ++i) {
-        const TLinhaRetorno& d = lidas.Linhas[i];
+    for (int i = 0; i < linhas.size(); ++i) {
+        const TLinhaRetorno& d = linhas[i];
         TTituloRetornoAdm t;
         t.Linha = d.Linha;
         t.Documento = chaveDaLinha[i].isEmpty() ? d.Ident : chaveDaLinha[i];
@@ -442,17 +475,60 @@ TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRet
         }
         r.Titulos << t;
     }
+}
+
+}  // namespace
+
+TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRetorno& l, const QDate&, QSqlDatabase db) {
+    TResultadoRetorno r;
+    r.Erro = lidas.Erro;
+    TLocalizador loc{l, db, {}};
+    loc.Localiza(lidas.Linhas, r);
     return r;
 }
 
-TResultadoRetorno ProcessaRetorno(const QString& caminho, const TLayoutRetorno& l, const QDate& hoje, QSqlDatabase db) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TResultadoRetorno r;
-        r.Erro = QStringLiteral("Não foi possível abrir o arquivo %1").arg(caminho);
-        return r;
+struct TRetornoEmPassos::TDados {
+    TDados(const QString& caminho, const TLayoutRetorno& layout, const QDate& hoje, QSqlDatabase db)
+        : l(layout), arquivo(caminho), loc{l, db, {}} {
+        if (!arquivo.open(QIODevice::ReadOnly)) {
+            erroAbertura = QStringLiteral("Não foi possível abrir o arquivo %1").arg(caminho);
+            return;
+        }
+        leitura = std::make_unique<TLeituraEmCurso>(arquivo, l, hoje);
     }
-    return LocalizaRetorno(LeLinhasRetorno(f, l, hoje), l, hoje, db);
+    const TLayoutRetorno l;
+    QFile arquivo;
+    TLocalizador loc;
+    QString erroAbertura;
+    std::unique_ptr<TLeituraEmCurso> leitura;
+};
+
+TRetornoEmPassos::TRetornoEmPassos(const QString& caminho, const TLayoutRetorno& l, const QDate& hoje, QSqlDatabase db)
+    : d(std::make_unique<TDados>(caminho, l, hoje, db)) {}
+
+TRetornoEmPassos::~TRetornoEmPassos() = default;
+
+bool TRetornoEmPassos::Concluido() const { return !d->leitura || d->leitura->Concluida(); }
+
+bool TRetornoEmPassos::Passo(int linhas, TResultadoRetorno& r) {
+    if (!d->leitura) {
+        if (!d->erroAbertura.isEmpty()) r.Erro = d->erroAbertura;
+        d->erroAbertura.clear();
+        return false;
+    }
+    if (d->leitura->Concluida()) return false;
+    QVector<TLinhaRetorno> lidas;
+    d->leitura->Le(qMax(1, linhas), lidas, r.Erro);
+    d->loc.Localiza(lidas, r);
+    return !d->leitura->Concluida();
+}
+
+TResultadoRetorno ProcessaRetorno(const QString& caminho, const TLayoutRetorno& l, const QDate& hoje, QSqlDatabase db) {
+    TResultadoRetorno r;
+    TRetornoEmPassos passos(caminho, l, hoje, db);
+    while (passos.Passo(std::numeric_limits<int>::max(), r)) {
+    }
+    return r;
 }
 
 QString HistoricoBaixaRetorno(const TTituloRetornoAdm& t) {

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace orv::cobranca {
 
@@ -98,6 +99,26 @@ TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRet
 // Reads the file and matches it. A file that cannot be opened, or an empty one, gives only Erro.
 TResultadoRetorno ProcessaRetorno(const QString& caminho, const TLayoutRetorno& l, const QDate& hoje,
                                   QSqlDatabase db = zcnOrvalis());
+
+// Reads a file and matches it a step at a time, so that a window shows the first rows at once and
+// takes the rest on later turns of its event loop; the rows and their order are those of
+// ProcessaRetorno. The file stays open between the steps.
+// Steps of the administration window: its first screen, then the rest a part at a time.
+inline constexpr int kPrimeiroPasso = 100;
+inline constexpr int kPassoRetorno = 2000;
+class TRetornoEmPassos {
+public:
+    TRetornoEmPassos(const QString& caminho, const TLayoutRetorno& l, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
+    ~TRetornoEmPassos();
+    // Reads up to `linhas` more detail lines, matches them and appends their rows to both lists of
+    // `r`. False once the file is done; r.Erro then says why the reading stopped early, if it did.
+    bool Passo(int linhas, TResultadoRetorno& r);
+    bool Concluido() const;
+
+private:
+    struct TDados;
+    std::unique_ptr<TDados> d;
+};
 
 // The own number as the boletos were issued: 7 digits for banks 756 and 1, 8 for 341, 10 for the others.
 QString PreencheNossoNumero(int banco, const QString& numero);

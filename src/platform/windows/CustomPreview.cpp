@@ -46,7 +46,8 @@ void EnviaRelatorio(const TRelatorioGrafico& rel, const TEscolhaSaida& e) {
     p.end();
 }
 
-bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& gera, QWidget* parent) {
+bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& gera, QWidget* parent, bool* enviado) {
+    if (enviado) *enviado = false;
     TEscolhaSaida escolha;
     escolha.Destino = opcoes.DestinoPadrao;
     escolha.Copias = opcoes.Copias;
@@ -81,6 +82,7 @@ bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& g
     if (escolha.Destino == TDestino::Video) {
         if (status) status->hide();
         TCustomPreviewForm preview(rel, opcoes, parent);
+        if (enviado) preview.AoImprimir = [enviado](const TEscolhaSaida&) { *enviado = true; };
         preview.setWindowState(Qt::WindowMaximized);
         preview.exec();
         return true;
@@ -91,6 +93,7 @@ bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& g
         MostraErro(x.Mensagem());
         return false;
     }
+    if (enviado) *enviado = true;
     if (status && opcoes.EsperaFim) {
         status->Terminou();
         status->Espera();

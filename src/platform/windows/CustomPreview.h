@@ -19,8 +19,10 @@ using TProgresso = std::function<bool(int pagina)>;
 using TGeradorRelatorio = std::function<void(TRelatorioGrafico& rel, const TProgresso& progresso)>;
 
 // Runs the report. False when the user cancelled the output window or the status window; an error
-// of the output is shown and also gives false.
-bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& gera, QWidget* parent = nullptr);
+// of the output is shown and also gives false. `enviado`, when given, tells whether the pages reached
+// a printer or a file (at once or from the preview): a preview only looked at sends nothing.
+bool ExecutaRelatorio(const TOpcoesRelatorio& opcoes, const TGeradorRelatorio& gera, QWidget* parent = nullptr,
+                      bool* enviado = nullptr);
 
 // Sends built pages to the chosen printer or file (the preview's print and save use it too).
 // Throws EOrvalis when the printer or the file refuses.

@@ -737,4 +737,49 @@ TEST_F(RetornoDb, ArquivoDe50MBLidoEmFluxo) {
     EXPECT_EQ(r.Titulos[0].Status, 'L');
 }
 
+
+// The window reads a return file in steps: the same rows in the same order as one whole reading,
+// a title paid twice still settled once when its lines fall in different steps, and a line that
+// cannot be read stops the reading with the rows before it kept.
+TEST_F(RetornoDb, LeituraEmPassosIgualAInteira) {
+    QByteArray arquivo = "0CABECALHO\r\n";
+    for (int i = 0; i < 30; ++i) {
+        const char* nossos[] = {"11", "12", "99", "13"};
+        const char* ocs[] = {"06", "17", "06", "02"};
+        arquivo += Detalhe(nossos[i % 4], ocs[i % 4], "151226", 10000 * (i % 4 + 1), 10000 * (i % 4 + 1)) + "\r\n";
+    }
+    const QString arq = banco->Pasta() + "/PASSOS.TXT";
+    auto chaves = [](const QVector<TTituloRetornoAdm>& l) {
+        QStringList r;
+        for (const auto& t : l) r << QStringLiteral("%1:%2:%3:%4").arg(t.Linha).arg(t.Status).arg(t.Documento).arg(t.ValPagto);
+        return r;
+    };
+    for (const QByteArray& fim : {QByteArray("9\r\n"), QByteArray("1000000001106151226ABC\r\n")}) {
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(arquivo + fim);
+        f.close();
+        const TResultadoRetorno inteira = ProcessaRetorno(arq, LeLayoutRetorno(3), kHoje);
+        TResultadoRetorno passos;
+        TRetornoEmPassos leitura(arq, LeLayoutRetorno(3), kHoje);
+        int n = 0;
+        while (leitura.Passo(4, passos)) {
+            ++n;
+            ASSERT_LE(int(passos.Titulos.size() + passos.Registros.size()), n * 4);
+        }
+        EXPECT_TRUE(leitura.Concluido());
+        EXPECT_GE(n, 7);
+        EXPECT_EQ(chaves(passos.Titulos), chaves(inteira.Titulos));
+        EXPECT_EQ(chaves(passos.Registros), chaves(inteira.Registros));
+        EXPECT_EQ(passos.Erro, inteira.Erro);
+        EXPECT_EQ(inteira.Titulos.size(), 23);
+        EXPECT_EQ(inteira.Registros.size(), 7);
+        EXPECT_EQ(passos.Titulos[3].Status, 'B');   // 11 again, read in the second step
+    }
+    EXPECT_TRUE(ProcessaRetorno(arq, LeLayoutRetorno(3), kHoje).Erro.startsWith("Linha 32:"));
+    TResultadoRetorno r;
+    EXPECT_FALSE(TRetornoEmPassos(banco->Pasta() + "/nao-existe.txt", LeLayoutRetorno(3), kHoje).Passo(10, r));
+    EXPECT_TRUE(r.Erro.startsWith("Não foi possível abrir o arquivo"));
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "finance/cobranca/windows/untAdmCtReceb.h"
 
+#include "catalog/etiquetas/windows/untImprimeEtiquetas.h"
+#include "finance/cobranca/CartasCobranca.h"
 #include "finance/cobranca/EmissaoBoletos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
@@ -10,6 +12,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "platform/windows/CustomPreview.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untAdmCtReceb.h"
 
@@ -18,6 +21,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -63,6 +67,12 @@ public:
         endResetModel();
     }
     void Linha(int r) { emit dataChanged(index(r, 0), index(r, columnCount() - 1)); }
+    // Rows read in a later step of the return file, appended to the list this model shows.
+    void Acrescenta(QVector<TTituloRetornoAdm>& lista, const QVector<TTituloRetornoAdm>& novas) {
+        beginInsertRows({}, int(lista.size()), int(lista.size() + novas.size() - 1));
+        lista += novas;
+        endInsertRows();
+    }
     int rowCount(const QModelIndex& p = {}) const override {
         if (p.isValid()) return 0;
         switch (m_tipo) {
@@ -215,8 +225,12 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->btnBoletos, &QPushButton::clicked, this, [this] { btnBoletosClick(); });
     connect(ui->btnArqBoletos, &QPushButton::clicked, this, [this] { btnArqBoletosClick(); });
     connect(ui->btnRelSelec, &QPushButton::clicked, this, [this] { btnRelSelecClick(); });
-    connect(ui->btnCCobranca, &QPushButton::clicked, this,
-            [] { MostraAviso(QStringLiteral("Cartas de cobrança indisponível nesta versão.")); });
+    connect(ui->btnCCobranca, &QPushButton::clicked, this, [this] { btnCCobrancaClick(); });
+    try {
+        for (const TCartaCobranca& c : ListaCartas()) TiposCarta << QStringLiteral("%1 %2").arg(c.CodCarta).arg(c.DescCarta);
+    } catch (const EOrvalis&) {
+        // Without the letters the window still works; the letter choice is just empty.
+    }
     connect(ui->chbTodos, &QCheckBox::clicked, this, [this] { chbTodosClick(); });
     connect(ui->chbFinalizadoras, &QCheckBox::toggled, this, [this] {
         ui->chbSemFinalizadora->setVisible(false);
@@ -399,6 +413,9 @@ void TfrmAdmCtReceb::bitLimparClick() {
     for (QComboBox* c : {ui->cmbPrimeiraCarta, ui->cmbSegundaCarta, ui->cmbTerceiraCarta, ui->cbbBoletoEmitido, ui->cbbFezRemessa})
         c->setCurrentIndex(0);
     Titulos.clear();
+    m_retorno.reset();
+    CarregandoRetorno = false;
+    ui->chbTodos->setEnabled(true);
     Retorno = {};
     ui->dbgCtReceb->setModel(m_modeloTitulos);
     Modelo(m_modeloTitulos)->Recarrega();
@@ -546,6 +563,7 @@ bool TfrmAdmCtReceb::DialogoBaixa(int& codUC, int& codConta) {
 }
 
 void TfrmAdmCtReceb::btnBaixarClick() {
+    if (ModoRetorno && CarregandoRetorno) return;
     if (ModoRetorno) {
         QVector<TTituloRetornoAdm> marcadas;
         for (const auto& t : Retorno.Titulos)
@@ -739,22 +757,58 @@ void TfrmAdmCtReceb::btnRetBancarioClick() {
     ui->pgcTitulos->setTabVisible(1, true);
     ui->lblNumDocumentos->setText(QStringLiteral("0"));
     ui->lblValorTotal->setText(QStringLiteral("0,00"));
+    // A second file read without "Limpar" adds to the registration list.
     const QVector<TTituloRetornoAdm> registrosAntes = Retorno.Registros;
+    Retorno = {};
+    Retorno.Registros = registrosAntes;
+    m_retorno.reset();
     try {
-        Retorno = ProcessaRetorno(arq->text(), layout, QDate::currentDate());
+        m_retorno = std::make_shared<TRetornoEmPassos>(arq->text(), layout, QDate::currentDate());
     } catch (const EOrvalis& e) {
-        Retorno = {};
         Retorno.Erro = e.Mensagem();
     }
-    // A second file read without "Limpar" adds to the registration list.
-    Retorno.Registros = registrosAntes + Retorno.Registros;
     ui->dbgCtReceb->setModel(m_modeloRetorno);
     Modelo(m_modeloRetorno)->Recarrega();
     Modelo(m_modeloReg)->Recarrega();
     ui->dbgCtReceb->setColumnWidth(14, 260);
-    if (!Retorno.Erro.isEmpty()) MostraErro(Retorno.Erro);
     ui->dbgCtReceb->setFocus();
+    ContinuaRetorno(kPrimeiroPasso);
     if (!Retorno.Titulos.isEmpty()) ui->dbgCtReceb->selectRow(0);
+}
+
+void TfrmAdmCtReceb::ContinuaRetorno(int linhas) {
+    // The first screen at once, the rest on later turns of the event loop; settling and marking all
+    // wait for the whole file, so that they never act on part of it.
+    const std::shared_ptr<TRetornoEmPassos> passos = m_retorno;
+    bool mais = false;
+    if (passos) {
+        TResultadoRetorno parte;
+        try {
+            mais = passos->Passo(linhas, parte);
+        } catch (const EOrvalis& e) {
+            parte.Erro = e.Mensagem();
+        }
+        auto acrescenta = [](QAbstractTableModel* m, QVector<TTituloRetornoAdm>& lista, const QVector<TTituloRetornoAdm>& novas) {
+            if (novas.isEmpty()) return;
+            Modelo(m)->Acrescenta(lista, novas);
+        };
+        acrescenta(m_modeloRetorno, Retorno.Titulos, parte.Titulos);
+        acrescenta(m_modeloReg, Retorno.Registros, parte.Registros);
+        if (!parte.Erro.isEmpty()) Retorno.Erro = parte.Erro;
+    }
+    CarregandoRetorno = mais;
+    ui->chbTodos->setEnabled(!mais);
+    if (mais) {
+        ui->btnBaixar->setEnabled(false);
+        QTimer::singleShot(0, this, [this, fraco = std::weak_ptr<TRetornoEmPassos>(passos)] {
+            if (!fraco.expired() && fraco.lock() == m_retorno) ContinuaRetorno(kPassoRetorno);
+        });
+        return;
+    }
+    m_retorno.reset();
+    if (ModoRetorno) HabilitaFiltros(false);
+    if (ui->pgcTitulos->currentIndex() == 1) TotalizaRegistros();
+    if (!Retorno.Erro.isEmpty()) MostraErro(Retorno.Erro);
 }
 
 void TfrmAdmCtReceb::btnRelSelecClick() {
@@ -823,4 +877,86 @@ bool TfrmAdmCtReceb::eventFilter(QObject* o, QEvent* e) {
             return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TfrmAdmCtReceb::btnCCobrancaClick() {
+    std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(QStringLiteral("Seleção de carta de cobrança"), 150, 410, 1, {QStringLiteral("&OK")},
+                                                     {true}, this));
+    auto* g = new QGridLayout(d->pnlDinamico);
+    auto* cbbTipoCarta = new QComboBox(d->pnlDinamico);
+    cbbTipoCarta->setObjectName(QStringLiteral("cbbTipoCarta"));
+    cbbTipoCarta->addItems(TiposCarta);
+    // Only customer label models: the labels are printed for the letters' customers.
+    auto* dbleDescEtiqueta = new QComboBox(d->pnlDinamico);
+    dbleDescEtiqueta->setObjectName(QStringLiteral("dbleDescEtiqueta"));
+    dbleDescEtiqueta->addItem(QString(), 0);
+    TLeituraSQL q(QStringLiteral("Select CodEtiqueta, DescEtiqueta From ModeloEtiquetas Where Upper(Tabela) = 'CLIENTES' Order by DescEtiqueta"));
+    while (q.Proxima()) dbleDescEtiqueta->addItem(q.Texto(1), q.Inteiro(0));
+    q.Fecha();
+    g->addWidget(new QLabel(QStringLiteral("Tipo da Carta :"), d->pnlDinamico), 0, 0);
+    g->addWidget(cbbTipoCarta, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Tipo de Etiqueta:"), d->pnlDinamico), 1, 0);
+    g->addWidget(dbleDescEtiqueta, 1, 1);
+    // The dialog focuses its first button when shown: the letter type takes it right after.
+    QTimer::singleShot(0, cbbTipoCarta, [cbbTipoCarta] { cbbTipoCarta->setFocus(); });
+    if (d->exec() != QDialog::Accepted) return;
+    const int codEtiqueta = dbleDescEtiqueta->currentData().toInt();
+    const int codCarta = CodigoDaEntrada(cbbTipoCarta->currentText());
+    if (!Confirma(QStringLiteral("Confirma emissão das cartas de cobrança?"))) return;
+    const std::optional<TCartaCobranca> carta = codCarta > 0 ? CarregaCarta(codCarta) : std::nullopt;
+    if (!carta) {
+        MostraAviso(QStringLiteral("Escolha o tipo da carta!"));
+        return;
+    }
+    const QVector<TCartaCliente> cartas = AgrupaCartas(Marcadas());
+    if (cartas.isEmpty()) {
+        MostraAviso(QStringLiteral("Não foi selecionado nenhum documento!"));
+        return;
+    }
+    std::shared_ptr<TDocumentoTexto> doc;
+    {
+        TImpressoraTexto rdp;
+        try {
+            ImprimeCartasCobranca(rdp, *carta, cartas, CidadeEmpresa(), QDate::currentDate());
+            doc = rdp.Documento();
+            rdp.Aborta();
+        } catch (const EOrvalis& e) {
+            rdp.Aborta();
+            MostraErro(QStringLiteral("Ocorreu um erro ao gerar o relatório!\r\n") + e.Mensagem());
+            return;
+        }
+    }
+    // The instalments are recorded only once the letters reached a printer or a file.
+    TOpcoesRelatorio op;
+    op.TituloPreview = QStringLiteral("Carta de cobrança");
+    bool enviado = false;
+    ExecutaRelatorio(op, [&](TRelatorioGrafico& rel, const TProgresso&) { rel = FolhasDoDocumento(*doc); }, this, &enviado);
+    if (enviado) {
+        try {
+            const QStringList alteradas = RegistraCartasEnviadas(carta->Nivel, cartas);
+            if (!alteradas.isEmpty())
+                MostraAviso(QStringLiteral("As parcelas abaixo foram alteradas por outro usuário e não tiveram a carta registrada:\r") +
+                            alteradas.join(QLatin1Char('\r')));
+        } catch (const EOrvalis& e) {
+            MostraErro(QStringLiteral("Erro ao atualizar as contas!\r\n") + e.Mensagem());
+        }
+    }
+    if (codEtiqueta > 0 && Confirma(QStringLiteral("Deseja emitir etiquetas para as cartas de cobrança?"))) {
+        auto* j = new TfrmImprimeEtiquetas(nullptr);
+        j->setAttribute(Qt::WA_DeleteOnClose);
+        j->setWindowModality(Qt::ApplicationModal);
+        j->OcultaFiltros();
+        if (!j->dbleDescEtiquetaSelect(codEtiqueta)) {
+            delete j;
+            return;
+        }
+        j->CarregaRegistros(ClientesCartas(cartas));
+        CabeNaTela(j);
+        QEventLoop laco;
+        connect(j, &QObject::destroyed, &laco, &QEventLoop::quit);
+        j->show();
+        j->raise();
+        j->activateWindow();
+        laco.exec();
+    }
 }

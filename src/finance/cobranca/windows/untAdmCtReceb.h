@@ -6,6 +6,7 @@
 #include "finance/cobranca/RetornoBancario.h"
 
 #include <QWidget>
+#include <memory>
 
 namespace Ui {
 class TfrmAdmCtReceb;
@@ -37,6 +38,10 @@ public:
     void btnArqBoletosClick();
     void btnRetBancarioClick();
     void btnRelSelecClick();
+    void btnCCobrancaClick();
+    QStringList TiposCarta;   // the letter-type choice: code, a blank and the description
+    bool CarregandoRetorno = false;   // the return file is still being read in steps
+    void ContinuaRetorno(int linhas);
     void CarregaFinalizadoras();
     Ui::TfrmAdmCtReceb* ui;
 
@@ -57,6 +62,7 @@ private:
     QAbstractTableModel* m_modeloRetorno = nullptr;
     QAbstractTableModel* m_modeloReg = nullptr;
     bool m_permissoes = false;
+    std::shared_ptr<orv::cobranca::TRetornoEmPassos> m_retorno;
 };
 
 extern TfrmAdmCtReceb* frmAdmCtReceb;
