@@ -82,6 +82,7 @@ bool ComandoInvalido(const ISC_STATUS* st) { return st[1] == isc_bad_stmt_handle
 // of the same text at once each have their own.
 struct TPreparado {
     QByteArray Texto;
+    size_t Chave = 0;                                 // qHash of Texto: the search's texts share long beginnings
     isc_stmt_handle Comando = 0;
     std::vector<char> BufSaida, BufEntrada, Linha;   // described and laid out once
     std::vector<short> Nulos;
@@ -102,14 +103,14 @@ void Descarta(isc_stmt_handle comando) {
     isc_dsql_free_statement(st, &comando, DSQL_drop);
 }
 
-bool TomaPreparado(isc_db_handle anexo, const QByteArray& texto, TPreparado& p) {
+bool TomaPreparado(isc_db_handle anexo, const QByteArray& texto, size_t chave, TPreparado& p) {
     TPreparados& t = Preparados();
     QMutexLocker trava(&t.Trava);
     auto it = t.PorAnexo.find(anexo);
     if (it == t.PorAnexo.end()) return false;
     std::vector<TPreparado>& v = it.value();
     for (size_t i = v.size(); i-- > 0;)
-        if (v[i].Texto == texto) {
+        if (v[i].Chave == chave && v[i].Texto == texto) {
             p = std::move(v[i]);
             v.erase(v.begin() + std::ptrdiff_t(i));
             return true;
@@ -276,6 +277,7 @@ struct TLeituraSQL::TDados {
             if (!Falhou(st)) {
                 TPreparado p;
                 p.Texto = Texto;
+                p.Chave = qHash(Texto);
                 p.Comando = Comando;
                 p.BufSaida = std::move(BufSaida);
                 p.BufEntrada = std::move(BufEntrada);
@@ -349,7 +351,7 @@ struct TLeituraSQL::TDados {
         if (Reaproveita) {
             Texto = texto;
             TPreparado p;
-            if (TomaPreparado(Anexo, texto, p)) {
+            if (TomaPreparado(Anexo, texto, qHash(texto), p)) {
                 Comando = p.Comando;
                 BufSaida = std::move(p.BufSaida);
                 BufEntrada = std::move(p.BufEntrada);
