@@ -6,14 +6,15 @@
 //
 // The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
 // (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
-// of 250,000 rows, progress on stderr; forced writes off and a large page cache while the file is
-// new), then the word index of the complementary information is rebuilt in bulk, into
+// of 250,000 rows, the chunks spread over four attachments in as many threads (ORVALIS_BENCH_CONEXOES
+// to change), progress on stderr; forced writes off and a large page cache while the file is
+// new), then the word index of the complementary information is rebuilt in bulk the same way, into
 // /tmp/orvalis-bench-pesquisa-<schema version>.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs; delete the file to generate it again. A generation that stopped
 // while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
 // generates. Each search is measured three ways: through the search routine (similar, description
 // and word codes, the statements, the rows read into result rows), the same statements bare in
 // fbclient in the program's kind of transaction (one read-only read-committed transaction kept for
-// the attachment: the floor), and, for a few, the old statement with its chain of LEFT JOINs written
+// the attachment, each statement prepared once and kept, as the program keeps them: the floor), and, for a few, the old statement with its chain of LEFT JOINs written
 // as quoted literals. Counters: p50/p95 in milliseconds and rows returned. Sobrecarga runs ours and
 // the floor in turns in one benchmark, so that the ratio compares the same moments of a shared
 // machine. Janela40000 measures the
@@ -49,6 +50,7 @@
 #include "ConexaoFbclient.h"
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <ibase.h>
 #include <stdexcept>
 #include <string>
@@ -71,21 +73,26 @@ TParametrosConexao Parametros(bool servidor) {
 }
 
 // ---- generation ---------------------------------------------------------------------------------
+QString TextoBloco(const QString& corpo) {
+    return QStringLiteral("EXECUTE BLOCK AS\nDECLARE I BIGINT;\nDECLARE H BIGINT;\nBEGIN\n") + corpo + QStringLiteral("\nEND");
+}
+
 void Bloco(QSqlDatabase db, const QString& corpo) {
     // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for
     // placeholders.
     TTransacao t(db);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I BIGINT;\nDECLARE H BIGINT;\nBEGIN\n") + corpo +
-                QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
+    if (!q.exec(TextoBloco(corpo))) throw ErroBanco(q.lastError());
     t.Confirma();
 }
 
+// Attachments loading at once: the engine in this process runs each on a core of its own.
+int ConexoesCarga() { return std::max(1, qEnvironmentVariableIntValue("ORVALIS_BENCH_CONEXOES") ?: 4); }
+
 void IndicePalavras(QSqlDatabase db, const QElapsedTimer& tempo) {
-    ReconstroiIndicePalavras(db, [&](const QString& t) {
-        std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000);
-    });
+    ReconstroiIndicePalavras(
+        db, [&](const QString& t) { std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000); },
+        ConexoesCarga());
     for (const char* i : {"PK_INFCOMPLPALAVRAS", "PK_INFCOMPLSUFIXOS"})
         ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)), {}, db);
 }
@@ -136,9 +143,9 @@ void GeraCatalogo() {
                             [](const QString& t) { std::fprintf(stderr, "  %s\n", qPrintable(t)); });
         carga.DesativaGatilhos({QStringLiteral("PRODUTOS_INFCOMPL")});
         const int lote = 250000;
+        std::vector<TLoteSQL> lotes;
         for (int inicio = 1; inicio <= 1000000; inicio += lote)
-            carga.Lote(QStringLiteral("produtos até %1").arg(inicio + lote - 1), [&] {
-                Bloco(db, QStringLiteral(
+            lotes.push_back({QStringLiteral("produtos até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
                               "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, INFCOMPL, "
                               "CODUN, CODBARRAS, INATIVO, ESTOQUE, PRECUS, PREVENDA, PREVENDA2, QTDMULT, PERMITEDESC, "
@@ -150,11 +157,12 @@ void GeraCatalogo() {
                               "'A' || MOD(:I, 100), 'A');\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote));
-            });
+                              .arg(inicio + lote))});
+        // Applications and similar codes point at products: they go in once every product is in.
+        carga.LotesEmParalelo(ConexoesCarga(), lotes);
+        lotes.clear();
         for (int inicio = 1; inicio <= 5000000; inicio += lote)
-            carga.Lote(QStringLiteral("aplicações até %1").arg(inicio + lote - 1), [&] {
-                Bloco(db, QStringLiteral(
+            lotes.push_back({QStringLiteral("aplicações até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
                               "H = MOD(:I * 48271, 2147483647);\n"
                               "INSERT INTO APLICACOES (CODAPLIC, CODPRO, CODMOD, ANOINI, ANOFIN) VALUES (:I, "
@@ -162,19 +170,17 @@ void GeraCatalogo() {
                               "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote));
-            });
+                              .arg(inicio + lote))});
         for (int inicio = 1; inicio <= 1000000; inicio += lote)
-            carga.Lote(QStringLiteral("similares até %1").arg(inicio + lote - 1), [&] {
-                Bloco(db, QStringLiteral(
+            lotes.push_back({QStringLiteral("similares até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
                               "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, 1000000) + 1, "
                               "IIF(MOD(:I, 10) = 0, ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || "
                               "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote));
-            });
+                              .arg(inicio + lote))});
+        carga.LotesEmParalelo(ConexoesCarga(), lotes);
         carga.Conclui();
     }
     IndicePalavras(db, tempo);
@@ -192,9 +198,19 @@ void GeraCatalogo() {
 // ---- the floor: fbclient's own API, fetching every column of every row ----------------------------
 struct Fb : TConexaoFb {
     // The program's kind of read: one read-only read-committed transaction kept for the
-    // attachment's life, started once.
+    // attachment's life, started once; each statement prepared once and kept, as the program
+    // keeps the search's statements.
     isc_tr_handle tr = 0;
+    struct TPreparado {
+        isc_stmt_handle stmt = 0;
+        std::vector<char> bufSaida, bufEntrada;
+        std::vector<std::vector<char>> colunas;
+        std::vector<short> nulosSaida;
+    };
+    std::map<QString, TPreparado> preparados;
     void Termina() {
+        for (auto& [texto, p] : preparados) isc_dsql_free_statement(st, &p.stmt, DSQL_drop);
+        preparados.clear();
         if (tr) isc_commit_transaction(st, &tr);
         tr = 0;
         Desconecta();
@@ -203,23 +219,36 @@ struct Fb : TConexaoFb {
         static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
         if (!tr) isc_start_transaction(st, &tr, 1, &db, short(sizeof tpb), tpb);
         Verifica("start");
-        isc_stmt_handle stmt = 0;
-        isc_dsql_allocate_statement(st, &db, &stmt);
-        Verifica("allocate");
-        std::vector<char> bufSaida(XSQLDA_LENGTH(40));
-        auto* saida = reinterpret_cast<XSQLDA*>(bufSaida.data());
-        saida->version = SQLDA_VERSION1;
-        saida->sqln = 40;
-        const QByteArray sql = c.Texto.toUtf8();
-        isc_dsql_prepare(st, &tr, &stmt, 0, sql.constData(), SQL_DIALECT_V6, saida);
-        Verifica("prepare");
+        auto [it, novo] = preparados.try_emplace(c.Texto);
+        TPreparado& p = it->second;
         const int nEnt = std::max<int>(1, int(c.Valores.size()));
-        std::vector<char> bufEntrada(XSQLDA_LENGTH(nEnt));
-        auto* entrada = reinterpret_cast<XSQLDA*>(bufEntrada.data());
-        entrada->version = SQLDA_VERSION1;
-        entrada->sqln = short(nEnt);
-        isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, entrada);
-        Verifica("describe_bind");
+        if (novo) {
+            isc_dsql_allocate_statement(st, &db, &p.stmt);
+            Verifica("allocate");
+            p.bufSaida.assign(XSQLDA_LENGTH(40), 0);
+            auto* saida = reinterpret_cast<XSQLDA*>(p.bufSaida.data());
+            saida->version = SQLDA_VERSION1;
+            saida->sqln = 40;
+            const QByteArray sql = c.Texto.toUtf8();
+            isc_dsql_prepare(st, &tr, &p.stmt, 0, sql.constData(), SQL_DIALECT_V6, saida);
+            Verifica("prepare");
+            p.bufEntrada.assign(XSQLDA_LENGTH(nEnt), 0);
+            auto* entrada = reinterpret_cast<XSQLDA*>(p.bufEntrada.data());
+            entrada->version = SQLDA_VERSION1;
+            entrada->sqln = short(nEnt);
+            isc_dsql_describe_bind(st, &p.stmt, SQL_DIALECT_V6, entrada);
+            Verifica("describe_bind");
+            p.colunas.resize(size_t(saida->sqld));
+            p.nulosSaida.resize(size_t(saida->sqld));
+            for (int i = 0; i < saida->sqld; ++i) {
+                XSQLVAR& v = saida->sqlvar[i];
+                p.colunas[size_t(i)].resize(size_t(v.sqllen) + 2);
+                v.sqldata = p.colunas[size_t(i)].data();
+                v.sqlind = &p.nulosSaida[size_t(i)];
+            }
+        }
+        auto* saida = reinterpret_cast<XSQLDA*>(p.bufSaida.data());
+        auto* entrada = reinterpret_cast<XSQLDA*>(p.bufEntrada.data());
         std::vector<std::string> dados(size_t(entrada->sqld));
         std::vector<int> inteiros(size_t(entrada->sqld));
         std::vector<short> nulos(size_t(entrada->sqld), 0);
@@ -245,19 +274,11 @@ struct Fb : TConexaoFb {
                 v.sqldata = d.data();
             }
         }
-        std::vector<std::vector<char>> colunas(size_t(saida->sqld));
-        std::vector<short> nulosSaida(size_t(saida->sqld));
-        for (int i = 0; i < saida->sqld; ++i) {
-            XSQLVAR& v = saida->sqlvar[i];
-            colunas[size_t(i)].resize(size_t(v.sqllen) + 2);
-            v.sqldata = colunas[size_t(i)].data();
-            v.sqlind = &nulosSaida[size_t(i)];
-        }
-        isc_dsql_execute(st, &tr, &stmt, SQL_DIALECT_V6, entrada->sqld ? entrada : nullptr);
+        isc_dsql_execute(st, &tr, &p.stmt, SQL_DIALECT_V6, entrada->sqld ? entrada : nullptr);
         Verifica("execute");
         size_t linhas = 0;
-        while (isc_dsql_fetch(st, &stmt, SQL_DIALECT_V6, saida) == 0) ++linhas;
-        isc_dsql_free_statement(st, &stmt, DSQL_drop);
+        while (isc_dsql_fetch(st, &p.stmt, SQL_DIALECT_V6, saida) == 0) ++linhas;
+        isc_dsql_free_statement(st, &p.stmt, DSQL_close);
         return linhas;
     }
 };

@@ -14,9 +14,27 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <vector>
 
 namespace orv {
+
+// One chunk of a load that runs in parallel: a statement (with values bound in order; without
+// values it runs as it stands, so an EXECUTE BLOCK keeps its ":I"), its own transaction.
+struct TLoteSQL {
+    QString Descricao;
+    QString Sql;
+    QVariantList Valores = {};
+};
+
+// Runs the chunks on `conexoes` attachments of their own (copies of db's parameters), each in a
+// thread, a chunk at a time in a transaction of its own, so that a load uses several cores of the
+// engine. Chunks must not depend on each other's order. `progresso` gets each chunk's description
+// as it ends (from the worker threads, one at a time). The first failure stops the chunks not yet
+// started and is thrown (EBancoDados) once every thread has stopped.
+void ExecutaEmParalelo(QSqlDatabase db, int conexoes, const std::vector<TLoteSQL>& lotes,
+                       const std::function<void(const QString&)>& progresso = {});
 
 class TCargaEmMassa {
 public:
@@ -30,6 +48,8 @@ public:
     void DesativaGatilhos(const QStringList& gatilhos);
     // Runs one chunk of writes in a transaction of its own; reports `descricao` when done.
     void Lote(const QString& descricao, const std::function<void()>& escreve);
+    // Chunks run on several attachments at once (ExecutaEmParalelo), each reported when done.
+    void LotesEmParalelo(int conexoes, const std::vector<TLoteSQL>& lotes);
     // Rebuilds the indexes, recomputes the statistics of every index of the tables, and turns the
     // triggers back on. Throws EBancoDados.
     void Conclui();

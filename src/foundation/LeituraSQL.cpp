@@ -74,6 +74,65 @@ bool HandleInvalido(const ISC_STATUS* st) {
     return st[1] == isc_bad_trans_handle || st[1] == isc_bad_db_handle || st[1] == isc_req_sync;
 }
 
+bool ComandoInvalido(const ISC_STATUS* st) { return st[1] == isc_bad_stmt_handle || HandleInvalido(st); }
+
+// Statements kept prepared for the attachment's life by the reads that ask for it (a search run
+// again and again with other values): the engine then skips parsing and optimising them and, on
+// a server, the prepare's round trip. A statement is taken out while a read uses it, so two reads
+// of the same text at once each have their own.
+struct TPreparado {
+    QByteArray Texto;
+    size_t Chave = 0;                                 // qHash of Texto: the search's texts share long beginnings
+    isc_stmt_handle Comando = 0;
+    std::vector<char> BufSaida, BufEntrada, Linha;   // described and laid out once
+    std::vector<short> Nulos;
+};
+struct TPreparados {
+    QMutex Trava;
+    QHash<isc_db_handle, std::vector<TPreparado>> PorAnexo;   // idle ones, the latest used last
+};
+TPreparados& Preparados() {
+    static TPreparados p;
+    return p;
+}
+constexpr size_t kMaxPreparados = 48;
+
+void Descarta(isc_stmt_handle comando) {
+    if (!comando) return;
+    ISC_STATUS_ARRAY st{};
+    isc_dsql_free_statement(st, &comando, DSQL_drop);
+}
+
+bool TomaPreparado(isc_db_handle anexo, const QByteArray& texto, size_t chave, TPreparado& p) {
+    TPreparados& t = Preparados();
+    QMutexLocker trava(&t.Trava);
+    auto it = t.PorAnexo.find(anexo);
+    if (it == t.PorAnexo.end()) return false;
+    std::vector<TPreparado>& v = it.value();
+    for (size_t i = v.size(); i-- > 0;)
+        if (v[i].Chave == chave && v[i].Texto == texto) {
+            p = std::move(v[i]);
+            v.erase(v.begin() + std::ptrdiff_t(i));
+            return true;
+        }
+    return false;
+}
+
+void DevolvePreparado(isc_db_handle anexo, TPreparado&& p) {
+    isc_stmt_handle sobra = 0;
+    {
+        TPreparados& t = Preparados();
+        QMutexLocker trava(&t.Trava);
+        std::vector<TPreparado>& v = t.PorAnexo[anexo];
+        v.push_back(std::move(p));
+        if (v.size() > kMaxPreparados) {
+            sobra = v.front().Comando;
+            v.erase(v.begin());
+        }
+    }
+    Descarta(sobra);
+}
+
 QDate DataFb(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + 2400001); }
 QTime HoraFb(ISC_TIME t) { return QTime(0, 0).addMSecs(int(t / 10)); }
 
@@ -179,6 +238,8 @@ struct TLeituraSQL::TDados {
     std::vector<short> Nulos;
     std::vector<std::vector<char>> Entradas;
     std::vector<short> NulosEntrada;
+    bool Reaproveita = false;         // the statement goes back to the attachment's prepared ones
+    QByteArray Texto;
     XSQLDA* Saida() { return reinterpret_cast<XSQLDA*>(BufSaida.data()); }
     const XSQLDA* Saida() const { return reinterpret_cast<const XSQLDA*>(BufSaida.data()); }
     XSQLDA* Entrada() { return reinterpret_cast<XSQLDA*>(BufEntrada.data()); }
@@ -209,6 +270,23 @@ struct TLeituraSQL::TDados {
 
     ~TDados() { Libera(); }
     void Libera() {
+        if (Comando && Reaproveita) {
+            // Only the cursor closes (sent with the next request on a server); the statement stays.
+            ISC_STATUS_ARRAY st{};
+            isc_dsql_free_statement(st, &Comando, DSQL_close);
+            if (!Falhou(st)) {
+                TPreparado p;
+                p.Texto = Texto;
+                p.Chave = qHash(Texto);
+                p.Comando = Comando;
+                p.BufSaida = std::move(BufSaida);
+                p.BufEntrada = std::move(BufEntrada);
+                p.Linha = std::move(Linha);
+                p.Nulos = std::move(Nulos);
+                Comando = 0;
+                DevolvePreparado(Anexo, std::move(p));
+            }
+        }
         if (Comando) {
             ISC_STATUS_ARRAY st{};
             isc_dsql_free_statement(st, &Comando, DSQL_drop);
@@ -216,6 +294,22 @@ struct TLeituraSQL::TDados {
         }
         Driver.reset();
         Aberta = false;
+    }
+
+    void Inicia(const QString& sql, const QVariantList& valores, QSqlDatabase db, bool reaproveita) {
+        // A closed connection is reopened, as for any statement.
+        if (!db.isOpen() && db.isValid() && !db.databaseName().isEmpty()) db.open();
+        if (!db.isOpen())
+            throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
+        bool simples = true;
+        for (const QVariant& v : valores) simples = simples && ValorSimples(v);
+        Anexo = AnexoDriver(db);
+        if (TransacaoAberta(db) || !Anexo || !simples) {
+            AbreDriver(sql, valores, db);
+            return;
+        }
+        Reaproveita = reaproveita;
+        Abre(sql.contains(QLatin1Char(':')) ? ParametrosPosicionais(sql, nullptr) : sql, valores);
     }
 
     void AbreDriver(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
@@ -254,6 +348,24 @@ struct TLeituraSQL::TDados {
         ISC_STATUS_ARRAY st{};
         const QByteArray texto = sql.toUtf8();
         Transacao = TransacaoLeitura(Anexo);
+        if (Reaproveita) {
+            Texto = texto;
+            TPreparado p;
+            if (TomaPreparado(Anexo, texto, qHash(texto), p)) {
+                Comando = p.Comando;
+                BufSaida = std::move(p.BufSaida);
+                BufEntrada = std::move(p.BufEntrada);
+                Linha = std::move(p.Linha);
+                Nulos = std::move(p.Nulos);
+                TemCampos = false;
+                if (Executa(valores, st, true)) return;
+                // The statement or the transaction went with an attachment closed behind our back.
+                Descarta(Comando);
+                Comando = 0;
+                EsqueceTransacao(Anexo, Transacao);
+                Transacao = TransacaoLeitura(Anexo);
+            }
+        }
         if (!Prepara(texto, st)) {
             EsqueceTransacao(Anexo, Transacao);
             Transacao = TransacaoLeitura(Anexo);
@@ -291,6 +403,12 @@ struct TLeituraSQL::TDados {
         Entrada()->sqln = short(std::max<int>(1, int(valores.size())));
         isc_dsql_describe_bind(st, &Comando, SQL_DIALECT_V6, Entrada());
         if (Falhou(st)) throw ErroFb(st);
+        Executa(valores, st, false);
+    }
+
+    // Binds the values and opens the cursor. False, for a statement kept prepared, when its handle
+    // or the transaction's is not valid any more; other failures throw.
+    bool Executa(const QVariantList& valores, ISC_STATUS* st, bool preparado) {
         const int parametros = Entrada()->sqld;
         if (parametros != valores.size())
             throw EBancoDados(QStringLiteral("Erro ao executar comando no banco de dados!\r\n"
@@ -300,8 +418,12 @@ struct TLeituraSQL::TDados {
         NulosEntrada.assign(size_t(parametros), 0);
         for (int i = 0; i < parametros; ++i) Liga(Entrada()->sqlvar[i], valores.at(i), size_t(i));
         isc_dsql_execute(st, &Transacao, &Comando, SQL_DIALECT_V6, parametros ? Entrada() : nullptr);
-        if (Falhou(st)) throw ErroFb(st, QStringLiteral("Erro ao executar comando no banco de dados!"));
+        if (Falhou(st)) {
+            if (preparado && ComandoInvalido(st)) return false;
+            throw ErroFb(st, QStringLiteral("Erro ao executar comando no banco de dados!"));
+        }
         Aberta = true;
+        return true;
     }
 
     void Liga(XSQLVAR& v, const QVariant& valor, size_t i) {
@@ -421,24 +543,12 @@ TLeituraSQL::TLeituraSQL() : d(std::make_unique<TDados>()) {}
 
 TLeituraSQL::TLeituraSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db)
     : d(std::make_unique<TDados>()) {
-    // A closed connection is reopened, as for any statement.
-    if (!db.isOpen() && db.isValid() && !db.databaseName().isEmpty()) db.open();
-    if (!db.isOpen())
-        throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
-    bool simples = true;
-    for (const QVariant& v : valores) simples = simples && ValorSimples(v);
-    d->Anexo = AnexoDriver(db);
-    if (TransacaoAberta(db) || !d->Anexo || !simples) {
-        d->AbreDriver(sql, valores, db);
-        return;
-    }
-    if (!sql.contains(QLatin1Char(':'))) {
-        d->Abre(sql, valores);
-        return;
-    }
-    QStringList nomes;
-    const QString posicional = ParametrosPosicionais(sql, &nomes);
-    d->Abre(posicional, valores);
+    d->Inicia(sql, valores, db, false);
+}
+
+TLeituraSQL::TLeituraSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db, TPreparo)
+    : d(std::make_unique<TDados>()) {
+    d->Inicia(sql, valores, db, true);
 }
 
 namespace {
@@ -520,6 +630,26 @@ QString TLeituraSQL::Texto(int c) const {
         return Valor(c).toString();
     default:
         return Valor(c).toString();
+    }
+}
+
+bool TLeituraSQL::BytesTexto(int c, const char** dados, qsizetype* tamanho) const {
+    if (d->Driver || Nulo(c)) return false;
+    const XSQLVAR& v = d->Var(c);
+    switch (v.sqltype & ~1) {
+    case SQL_VARYING: {
+        short n;
+        std::memcpy(&n, v.sqldata, 2);
+        *dados = v.sqldata + 2;
+        *tamanho = n;
+        return true;
+    }
+    case SQL_TEXT:
+        *dados = v.sqldata;
+        *tamanho = v.sqllen;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -660,7 +790,23 @@ QVariant ValorLeitura(const QString& sql, const QVariantList& valores, QSqlDatab
     return l.Proxima() ? l.Valor(0) : QVariant();
 }
 
+void LiberaComandosLeitura(QSqlDatabase db) {
+    const isc_db_handle anexo = AnexoDriver(db);
+    if (!anexo) return;
+    std::vector<TPreparado> idos;
+    {
+        TPreparados& t = Preparados();
+        QMutexLocker trava(&t.Trava);
+        auto it = t.PorAnexo.find(anexo);
+        if (it == t.PorAnexo.end()) return;
+        idos = std::move(it.value());
+        t.PorAnexo.erase(it);
+    }
+    for (const TPreparado& p : idos) Descarta(p.Comando);
+}
+
 void EncerraLeituras(QSqlDatabase db) {
+    LiberaComandosLeitura(db);
     const isc_db_handle anexo = AnexoDriver(db);
     if (!anexo) return;
     TTransacoesLeitura& t = Transacoes();

@@ -32,6 +32,12 @@ public:
     // Prepares and opens the statement with its values bound in order ("?" or named parameters in
     // order of appearance). Throws EBancoDados with the server's text.
     TLeituraSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
+    // For a statement run again and again with other values (the product search): kept prepared
+    // for the attachment's life, up to a few dozen per attachment, instead of prepared each time.
+    // The attachment then holds its tables in use: a structure change on the same attachment
+    // calls LiberaComandosLeitura first.
+    enum TPreparo { Mantido };
+    TLeituraSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db, TPreparo);
     // Named parameters (":pCodigo" or "pCodigo" as keys), as the generic list gives them.
     TLeituraSQL(const QString& sql, const QVariantMap& parametros, QSqlDatabase db = zcnOrvalis());
     ~TLeituraSQL();
@@ -50,6 +56,9 @@ public:
     const QSqlRecord& Campos() const;   // names and types as the driver reports them
     bool Nulo(int coluna) const;
     QString Texto(int coluna) const;    // empty for NULL
+    // The UTF-8 bytes Texto() would decode, without decoding them, for a text column read through
+    // fbclient; false for NULL, for other types and inside the writer's transaction.
+    bool BytesTexto(int coluna, const char** dados, qsizetype* tamanho) const;
     int Inteiro(int coluna) const;      // 0 for NULL
     qint64 Inteiro64(int coluna) const;
     double Real(int coluna) const;      // 0 for NULL
@@ -67,8 +76,11 @@ private:
 // First column of the first row, or an invalid QVariant when there is no row; read-only.
 QVariant ValorLeitura(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
 
-// Ends the read transaction of the connection's attachment (before it is closed or reopened).
+// Ends the read transaction of the connection's attachment (before it is closed or reopened),
+// with its statements kept prepared.
 void EncerraLeituras(QSqlDatabase db);
+// Drops the statements kept prepared for the connection's attachment.
+void LiberaComandosLeitura(QSqlDatabase db);
 
 // "?" in place of each named parameter (":pCodPro") outside quotes; the names in order.
 QString ParametrosPosicionais(const QString& sql, QStringList* nomes);

@@ -65,3 +65,62 @@ TEST_F(CargaEmMassaDb, CargaInterrompidaReativaOsIndices) {
     }
     EXPECT_EQ(Inativos(), QStringList());
 }
+
+// Chunks spread over several attachments all go in, each reported once; a chunk that fails
+// leaves none of its rows, and its error reaches the caller.
+TEST_F(CargaEmMassaDb, LotesEmParaleloGravamCadaLoteUmaVez) {
+    std::vector<TLoteSQL> lotes;
+    for (int i = 0; i < 6; ++i)
+        lotes.push_back({QString("lote %1").arg(i),
+                         QString("EXECUTE BLOCK AS DECLARE I INTEGER; BEGIN I = %1; WHILE (:I < %2) DO BEGIN "
+                                 "INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES (:I, 'F' || :I); I = :I + 1; END END")
+                             .arg(10000 + i * 100)
+                             .arg(10000 + i * 100 + 100)});
+    lotes.push_back({"com valores", "Insert Into Fabricantes (CodFabr, DesFabr) Values (?, ?)", {1000, "ÁGUIA"}});
+    QStringList progresso;
+    ExecutaEmParalelo(zcnOrvalis(), 3, lotes, [&](const QString& t) { progresso << t; });
+    progresso.sort();
+    EXPECT_EQ(progresso, (QStringList{"com valores", "lote 0", "lote 1", "lote 2", "lote 3", "lote 4", "lote 5"}));
+    EXPECT_EQ(ValorSQL("Select Count(*) From Fabricantes Where CodFabr Between 10000 And 10599").toInt(), 600);
+    EXPECT_EQ(ValorSQL("Select DesFabr From Fabricantes Where CodFabr = 1000").toString(), "ÁGUIA");
+
+    const std::vector<TLoteSQL> falhos = {
+        {"novos", "Insert Into Fabricantes (CodFabr, DesFabr) Values (?, ?)", {2000, "NOVO"}},
+        {"repetido", "EXECUTE BLOCK AS BEGIN INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES (3000, 'X'); "
+                     "INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES (10005, 'Y'); END"},
+    };
+    for (int conexoes : {1, 2}) {
+        SCOPED_TRACE(conexoes);
+        ExecutaSQL("Delete From Fabricantes Where CodFabr = 2000");
+        EXPECT_THROW(ExecutaEmParalelo(zcnOrvalis(), conexoes, falhos), EBancoDados);
+        EXPECT_FALSE(ValorSQL("Select 1 From Fabricantes Where CodFabr = 3000").isValid());
+        EXPECT_EQ(ValorSQL("Select DesFabr From Fabricantes Where CodFabr = 10005").toString(), "F10005");
+    }
+}
+
+// The word index rebuilt over several attachments, by ranges of products and of words, holds
+// exactly what the triggers kept row by row, keys included.
+TEST_F(CargaEmMassaDb, IndiceDePalavrasReconstruidoEmParaleloIgualAoDosGatilhos) {
+    orvteste::CriaCatalogoPesquisa();
+    ExecutaSQL("Insert Into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, CodUn, Inativo, InfCompl) "
+               "Values (120000, 'LONGE', 1, 1, 'UN', 'N', 'bem LONGE; 42 zebra ÁRVORE')");
+    auto conteudo = [] {
+        QStringList r;
+        QSqlQuery q = ExecutaSQL("Select Palavra || '/' || CodPro From InfComplPalavras Order By Palavra, CodPro");
+        while (q.next()) r << q.value(0).toString();
+        QSqlQuery s = ExecutaSQL("Select Sufixo || '<' || Palavra From InfComplSufixos Order By Sufixo, Palavra");
+        while (s.next()) r << s.value(0).toString();
+        return r;
+    };
+    const QStringList dosGatilhos = conteudo();
+    ASSERT_TRUE(dosGatilhos.contains("zebra/120000"));
+    QStringList progresso;
+    ReconstroiIndicePalavras(zcnOrvalis(), [&](const QString& t) { progresso << t; }, 3);
+    EXPECT_EQ(conteudo(), dosGatilhos);
+    // Products 1 to 12 and 120,000: three ranges of products, the last two with one product.
+    EXPECT_EQ(progresso.filter("índice de palavras até o produto").size(), 3);
+    EXPECT_EQ(ValorSQL("Select Count(*) From RDB$Relation_Constraints Where RDB$Constraint_Name In "
+                       "('PK_INFCOMPLPALAVRAS', 'PK_INFCOMPLSUFIXOS')")
+                  .toInt(),
+              2);
+}

@@ -139,3 +139,46 @@ TEST_F(LeituraSQLDb, ConexaoFechadaEReabertaContinuaLendo) {
     EXPECT_EQ(ValorLeitura("Select 3 from rdb$database").toInt(), 3);
     EXPECT_THROW(ValorLeitura("Select nada from rdb$database"), EBancoDados);
 }
+
+// A statement kept prepared is prepared once for the attachment and serves every later read of
+// the same text with its own values, two reads of it open at once, a read abandoned half-way and
+// a connection reopened behind its back; LiberaComandosLeitura lets it go.
+TEST_F(LeituraSQLDb, ComandoMantidoPreparadoUmaVezPorAnexo) {
+    const QString sql = "Select rdb$relation_id as marca_mantido from rdb$relations where rdb$relation_id >= ? "
+                        "order by rdb$relation_id";
+    auto preparados = [] {
+        return ValorSQL("Select count(*) from mon$statements where mon$attachment_id = current_connection "
+                        "and mon$sql_text containing 'marca_mantido' and mon$sql_text not containing 'mon$statements'")
+            .toInt();
+    };
+    auto primeiros = [&](int desde, int quantos) {
+        QList<int> r;
+        TLeituraSQL l(sql, {desde}, zcnOrvalis(), TLeituraSQL::Mantido);
+        while (r.size() < quantos && l.Proxima()) r << l.Inteiro(0);
+        return r;
+    };
+    for (int desde : {0, 5, 3, 5}) EXPECT_EQ(primeiros(desde, 2), (QList<int>{desde, desde + 1})) << desde;
+    EXPECT_EQ(preparados(), 1);
+    {
+        TLeituraSQL a(sql, {10}, zcnOrvalis(), TLeituraSQL::Mantido);
+        TLeituraSQL b(sql, {20}, zcnOrvalis(), TLeituraSQL::Mantido);
+        ASSERT_TRUE(a.Proxima());
+        ASSERT_TRUE(b.Proxima());
+        EXPECT_EQ(a.Inteiro(0), 10);
+        EXPECT_EQ(b.Inteiro(0), 20);
+        ASSERT_TRUE(a.Proxima());
+        EXPECT_EQ(a.Inteiro(0), 11);
+    }
+    EXPECT_EQ(preparados(), 2);
+    EXPECT_EQ(primeiros(7, 3), (QList<int>{7, 8, 9}));
+    EXPECT_THROW(TLeituraSQL(sql, {}, zcnOrvalis(), TLeituraSQL::Mantido), EBancoDados);
+    EXPECT_EQ(primeiros(1, 1), QList<int>{1});
+
+    zcnOrvalis().close();
+    ASSERT_TRUE(zcnOrvalis().open());
+    EXPECT_EQ(primeiros(4, 2), (QList<int>{4, 5}));
+    EXPECT_EQ(preparados(), 1);
+    LiberaComandosLeitura(zcnOrvalis());
+    EXPECT_EQ(preparados(), 0);
+    EXPECT_EQ(primeiros(2, 1), QList<int>{2});
+}

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace orv {
@@ -62,6 +61,8 @@ struct TResultadoPesquisa {
 // caller's list: an inactive row skipped unless included, a product already read skipped (the
 // first wins), the price under the payment-condition rate. Reads run in the read transaction
 // (foundation/LeituraSQL.h).
+struct TLeituraProdutos;
+
 class TPesquisaProduto {
 public:
     // Validates (throws EOrvalis: no criterion, bad code or year), runs the look-ups of similar,
@@ -79,15 +80,13 @@ public:
 
 private:
     QSqlDatabase m_db;
-    bool m_incluirInativos = false;
-    double m_fator = 1;
+    std::unique_ptr<TLeituraProdutos> m_estado;
     QString m_descricao;
     TComandoSQL m_comando;
     std::vector<TComandoSQL> m_comandos;
     size_t m_proximo = 0;
     size_t m_lidas = 0;
     std::unique_ptr<TLeituraSQL> m_leitura;
-    std::unordered_set<int> m_vistos;
 };
 
 // Receives the rows in batches while they are read, the first batch small so that a window can
@@ -109,10 +108,12 @@ size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, s
 std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
 
 // Builds the word index again from every product's text (after a bulk load that switched its
-// trigger off), by ranges of product codes, reporting each step. The index's keys are off while
-// it runs: no other workstation may change products meanwhile. Throws EBancoDados.
+// trigger off), by ranges of product codes and then of words, the ranges spread over `conexoes`
+// attachments of their own, reporting each step (from their threads, one at a time). The index's
+// keys are off while it runs: no other workstation may change products meanwhile. Throws
+// EBancoDados.
 void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis(),
-                              const std::function<void(const QString&)>& progresso = {});
+                              const std::function<void(const QString&)>& progresso = {}, int conexoes = 1);
 
 // The applications shown for the current row.
 struct TAplicacaoPesquisa {

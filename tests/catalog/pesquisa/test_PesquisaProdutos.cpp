@@ -386,6 +386,39 @@ TEST_F(PesquisaProdutosDb, LeituraEmPassosDaAsMesmasLinhas) {
     EXPECT_EQ(p.Lidas(), passos.size());
 }
 
+// The texts of a row are its product's, column by column, also when rows share them (the list
+// keeps one copy of a repeated text) and across the steps of a read.
+TEST_F(PesquisaProdutosDb, TextosDeCadaLinhaSaoOsDoSeuProduto) {
+    ExecutaSQL("Insert Into Unidades (CodUn, DesUn) Values ('N', 'NADA')");
+    ExecutaSQL("Update Produtos Set Local = 'L' || Mod(CodPro, 3), Curva = IIF(Mod(CodPro, 2) = 0, 'S', 'N'), "
+               "CNA = IIF(CodPro > 6, 'CNA' || CodPro, Null), Imagem = IIF(Mod(CodPro, 4) = 0, 'F' || CodPro, ''), "
+               "PermiteDesc = IIF(Mod(CodPro, 2) = 0, 'N', 'S'), TravaPreco = IIF(Mod(CodPro, 3) = 0, 'S', 'N'), "
+               "PermiteNeg = IIF(Mod(CodPro, 5) = 0, 'S', Null), CodUn = IIF(CodPro = 3, 'N', CodUn)");
+    TCriteriosPesquisa c;
+    c.CodProFabr = "%";
+    c.IncluirInativos = true;
+    TPesquisaProduto pesquisa(c, {});
+    std::vector<TProdutoPesquisa> linhas;
+    while (pesquisa.Le(3, linhas)) {
+    }
+    ASSERT_EQ(linhas.size(), 10u);   // every product but the service and the consumption item
+    for (const TProdutoPesquisa& p : linhas) {
+        SCOPED_TRACE(p.CodPro);
+        QSqlQuery q = ExecutaSQL("Select a.CodProFabr, a.ReferenciaInterna, c.DesFabr, a.CodUn, a.PermiteDesc, "
+                                 "a.TravaPreco, a.PermiteNeg, b.DescDescPro, a.InfCompl, a.Local, a.Promocao, a.Curva, "
+                                 "a.Imagem, a.CNA, a.Inativo From Produtos a Left Join DescProd b On b.CodDescPro = "
+                                 "a.CodDescPro Left Join Fabricantes c On c.CodFabr = a.CodFabr Where a.CodPro = ?",
+                                 {p.CodPro});
+        ASSERT_TRUE(q.next());
+        const QStringList nossos = {p.CodProFabr, p.ReferenciaInterna, p.DesFabr, p.CodUn, p.PermiteDesc,
+                                    p.TravaPreco, p.PermiteNeg, p.DescDescPro, p.InfCompl, p.Local, p.Promocao,
+                                    p.Curva, p.Imagem, p.CNA, p.Inativo};
+        QStringList doBanco;
+        for (int i = 0; i < 15; ++i) doBanco << q.value(i).toString();
+        EXPECT_EQ(nossos, doBanco);
+    }
+}
+
 TEST_F(PesquisaProdutosDb, PrecoSobATaxaDaCondicaoEDatasAusentesVazias) {
     for (const auto& [taxa, preco] : {std::pair{10.0, 90.0}, {-10.0, 110.0}, {0.0, 100.0}}) {
         TCriteriosPesquisa c;
