@@ -455,6 +455,7 @@ void TfrmTerminalCaixa::btnPesquisarClick() {
     e->setMessageNotFound(tr->MessageNotFound());
     e->setLookUpWindowWidth(tr->LookUpWindowWidth());
     e->setLookUpWindowHeight(tr->LookUpWindowHeight());
+    e->setGridOptions(tr->GridOptions());
     e->OnSendQuery = [e](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& padrao) {
         const TBuscaCaixa b = BuscaTerminais(padrao.endsWith(QLatin1Char('%')) ? padrao.chopped(1) : padrao);
         linhas = b.SQL;
@@ -1531,6 +1532,7 @@ void TfrmTerminalCaixa::ConfiguraBuscas() {
         l->setMessageNotFound(QString::fromUtf8(d.naoAchou));
         l->setLookUpWindowWidth(d.largura);
         l->setLookUpWindowHeight(300);
+        l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);   // the columns under their titles
         // The typed text reaches the statement only as a bound value.
         const auto monta = d.monta;
         l->OnSendQuery = [l, monta](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& padrao) {
