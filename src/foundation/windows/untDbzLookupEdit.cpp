@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlField>
@@ -132,6 +133,8 @@ void TDBZLookUpEdit::DefineTextoCompanheiro(const QString& t) {
 
 TfrmDbzLookupEditForm* TDBZLookUpEdit::ListWindow() const { return frmDbzLookupEditForm; }
 
+QSqlRecord TDBZLookUpEdit::RegistroEscolhido() const { return m_query->record(m_linhaEscolhida); }
+
 QString TDBZLookUpEdit::ValorCampo(int linha, const QString& campo) const {
     if (campo.isEmpty()) return QString();
     const QSqlRecord r = m_query->record(linha);
@@ -150,6 +153,11 @@ void TDBZLookUpEdit::Abre(const QStringList& linhas, const QVariant& parametro, 
     m_ultimoSQL = linhas.join(QLatin1Char('\n'));
     if (!q.prepare(m_ultimoSQL)) throw orv::ErroBanco(q.lastError());
     if (temParametro) q.bindValue(QStringLiteral(":StrParam"), parametro);
+    for (auto it = Params.cbegin(); it != Params.cend(); ++it) {
+        const QString nome = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        if (m_ultimoSQL.contains(QRegularExpression(QRegularExpression::escape(nome) + QStringLiteral("\\b"))))
+            q.bindValue(nome, it.value());
+    }
     if (!q.exec()) throw orv::ErroBanco(q.lastError());
     m_query->setQuery(std::move(q));
     if (m_query->lastError().isValid()) throw orv::ErroBanco(m_query->lastError());
@@ -209,6 +217,7 @@ void TDBZLookUpEdit::DoLookUp(const QString& Texto) {
         m_found = m_query->rowCount() > 0;
         if (AfterOpen) AfterOpen(m_query);
         if (!m_alwaysShowWindow && m_query->rowCount() == 1 && !m_query->canFetchMore()) {
+            m_linhaEscolhida = 0;
             QString nome = ValorCampo(0, m_lookUpField);
             QString codigo = m_returnField.isEmpty() ? QString() : ValorCampo(0, m_returnField);
             if (OnSelect) OnSelect(this, kDoLookUp, nome, codigo);
@@ -255,6 +264,7 @@ bool TDBZLookUpEdit::SearchByReturnField() {
         achou = m_found;
         if (AfterOpen) AfterOpen(m_query);
         if (achou && OnSelect) {
+            m_linhaEscolhida = 0;
             QString nome = ValorCampo(0, m_lookUpField);
             QString cod = ValorCampo(0, m_returnField);
             OnSelect(this, kSearchByReturnField, nome, cod);
@@ -291,6 +301,7 @@ void TDBZLookUpEdit::EscolhaFeita(int resultado) {
         if (f && f->dbgrList()->currentIndex().isValid()) linha = f->dbgrList()->currentIndex().row();
         QString nome = ValorCampo(linha, m_lookUpField);
         QString codigo = ValorCampo(linha, m_returnField);
+        m_linhaEscolhida = linha;
         if (m_found && OnSelect) OnSelect(this, kDoLookUp, nome, codigo);
         DefineTexto(nome);
         DefineTextoCompanheiro(codigo);

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QVariantMap>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -108,6 +110,12 @@ public:
     QSqlDatabase ZConection() const { return m_db; }
     void setZConection(QSqlDatabase db);
 
+    // Named parameters of a statement the window writes in OnSendQuery (":pCodigo" as "pCodigo"),
+    // bound like StrParam, so that every value typed elsewhere on the window stays out of the SQL.
+    QVariantMap Params;
+    // The chosen row while OnSelect runs, for the columns other than the lookup and return fields.
+    QSqlRecord RegistroEscolhido() const;
+
     bool Found() const { return m_found; }
     bool Aborted() const { return m_aborted; }
     bool ReturnFieldIsText() const { return m_returnFieldIsText; }
@@ -168,4 +176,5 @@ private:
     bool m_buscaNaMudanca = true;
     bool m_execute = true;
     bool m_returnFieldIsText = false;
+    int m_linhaEscolhida = 0;
 };

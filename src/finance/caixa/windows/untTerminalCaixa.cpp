@@ -2,6 +2,7 @@
 
 #include "finance/Financeiro.h"
 #include "finance/caixa/ExclusaoLancamento.h"
+#include "finance/caixa/BuscasCaixa.h"
 #include "finance/caixa/Cheques.h"
 #include "finance/caixa/RelatoriosCaixa.h"
 #include "platform/ImpressoraTexto.h"
@@ -17,6 +18,7 @@
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untTerminalCaixa.h"
@@ -68,6 +70,7 @@ const QStringList kValoresPag = {"mseValorPag", "mseDescontoPag", "mseAcrescimoP
 
 TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTerminalCaixa>()) {
     ui->setupUi(this);
+    ConfiguraBuscas();
     m_maquina = NomeComputador();
     if (m_maquina.isEmpty()) m_maquina = QStringLiteral("ESTACAO");
     InstalaNavegacao(this);
@@ -498,23 +501,34 @@ void TfrmTerminalCaixa::btnPesquisarClick() {
     d.resize(350, 120);
     auto* lbl = new QLabel(QStringLiteral("Informe o terminal"), &d);
     lbl->setGeometry(40, 40, 100, 20);
-    auto* e = new QLineEdit(&d);
+    // The same list of shifts as the window's own field: empty text lists every shift.
+    auto* e = new TDBZLookUpEdit(&d);
     e->setObjectName(QStringLiteral("edtPesquisaTR"));
     e->setGeometry(160, 38, 120, 22);
+    auto* tr = static_cast<TDBZLookUpEdit*>(ui->dbleTR);
+    e->setTableName(tr->TableName());
+    e->setLookUpField(tr->LookUpField());
+    e->setReturnField(tr->ReturnField());
+    e->setLookUpWindowCaption(tr->LookUpWindowCaption());
+    e->setColTitles(tr->ColTitles());
+    e->setMessageNotFound(tr->MessageNotFound());
+    e->setLookUpWindowWidth(tr->LookUpWindowWidth());
+    e->setLookUpWindowHeight(tr->LookUpWindowHeight());
+    e->setGridOptions(tr->GridOptions());
+    e->OnSendQuery = [e](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& padrao) {
+        const TBuscaCaixa b = BuscaTerminais(padrao.endsWith(QLatin1Char('%')) ? padrao.chopped(1) : padrao);
+        linhas = b.SQL;
+        e->Params = b.Parametros;
+    };
     auto* b = new QPushButton(QStringLiteral("Ca&ncelar"), &d);
     b->setGeometry(240, 80, 100, 26);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, &d, &QDialog::reject);
     int escolhido = 0;
-    connect(e, &QLineEdit::returnPressed, &d, [&] {
-        const auto n = Inteiro(e->text());
-        if (!n || !LeTerminal(*n)) {
-            MostraAviso(QStringLiteral("Terminal não encontrado!"));
-            return;
-        }
-        escolhido = *n;
-        d.accept();
-    });
+    e->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        escolhido = codigo.toInt();
+        QMetaObject::invokeMethod(&d, &QDialog::accept, Qt::QueuedConnection);
+    };
     e->setFocus();
     if (d.exec() == QDialog::Accepted && escolhido) SelecionaTerminal(escolhido);
 }
@@ -712,6 +726,12 @@ void TfrmTerminalCaixa::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
+    // A name list follows its code field's state; a double click opens it as Enter does.
+    if (e->type() == QEvent::EnabledChange && m_buscaDoCodigo.contains(o)) m_buscaDoCodigo[o]->setEnabled(static_cast<QWidget*>(o)->isEnabled());
+    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<TDBZLookUpEdit*>(o)) {
+        BuscaLista(static_cast<TDBZLookUpEdit*>(o));
+        return true;
+    }
     if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int tecla = k->key();
@@ -724,13 +744,19 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (auto* l = qobject_cast<TDBZLookUpEdit*>(o)) {
+                BuscaLista(l);
+                return true;
+            }
+            // An empty code field hands over to its name list, where Enter lists every row.
+            if (QLineEdit* l = m_buscaDoCodigo.value(o); l && l->isEnabled() && l->isVisible() && static_cast<QLineEdit*>(o)->text().trimmed().isEmpty()) {
+                l->setFocus();
+                return true;
+            }
             const QString n = o->objectName();
             // Enter in a code field looks it up and moves on by itself.
             const std::map<QString, std::function<void()>> acoes = {
-                {"dbleTR", [this] { if (const auto n = Inteiro(ui->dbleTR->text())) SelecionaTerminal(*n); }},
                 {"mseCodCli", [this] { ClienteDigitado(); }},
-                {"dbleDocumento", [this] { DocumentoDigitado(); }},
-                {"dbleNPrest", [this] { PrestacaoDigitada(); }},
                 {"ed1CodFinal", [this] { FinalizadoraDigitada(1); }},
                 {"ed2CodFinal", [this] { FinalizadoraDigitada(2); }},
                 {"ed3CodFinal", [this] { FinalizadoraDigitada(3); }},
@@ -741,10 +767,7 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
                 {"edtCodContaCR", [this] { ContaDigitada(ui->edtCodContaCR, ui->dbleContaCR, QStringLiteral("C")); }},
                 {"edtCodUcCR", [this] { UnidadeDigitada(ui->edtCodUcCR, ui->dbleDescUcCR); }},
                 {"mseCodFor", [this] { FornecedorDigitado(); }},
-                {"dbleDocumentoPag", [this] { DocumentoPagDigitado(); }},
-                {"dbleNPrestPag", [this] { PrestacaoPagDigitada(); }},
                 {"mseCodCliPag", [this] { ClientePagDigitado(); }},
-                {"dbleDocCli", [this] { DocCliDigitado(); }},
                 {"mseCF1", [this] { FinalizadoraPagDigitada(1); }},
                 {"mseCF2", [this] { FinalizadoraPagDigitada(2); }},
                 {"mseCF3", [this] { FinalizadoraPagDigitada(3); }},
@@ -950,7 +973,10 @@ void TfrmTerminalCaixa::ContaDigitada(QLineEdit* codigo, QLineEdit* nome, const 
         return;
     }
     nome->setText(d.toString().trimmed());
-    focusNextChild();
+    // The account found (typed or chosen in its list) hands over to the first tender line.
+    QWidget* proximo = codigo == ui->edtCodContaCR ? static_cast<QWidget*>(ui->ed1CodFinal) : ui->mseCF1;
+    if (proximo->isEnabled()) proximo->setFocus();
+    else focusNextChild();
 }
 
 void TfrmTerminalCaixa::UnidadeDigitada(QLineEdit* codigo, QLineEdit* nome) {
@@ -962,7 +988,19 @@ void TfrmTerminalCaixa::UnidadeDigitada(QLineEdit* codigo, QLineEdit* nome) {
         return;
     }
     nome->setText(d.toString().trimmed());
-    focusNextChild();
+    // Without an account the account comes next; with one, what the amounts still need.
+    const bool receb = codigo == ui->edtCodUcCR;
+    QLineEdit* conta = receb ? ui->edtCodContaCR : ui->edtCodContaCP;
+    QWidget* proximo = conta;
+    if (!conta->text().trimmed().isEmpty() && !(receb ? ui->dbleContaCR : ui->dbleContaCP)->text().trimmed().isEmpty()) {
+        const QString situacao = ui->lblDiferenca->text();
+        proximo = !receb                                                        ? static_cast<QWidget*>(ui->mseCF1)
+                  : situacao == QLatin1String("Sobrando") && ui->ed8CodFinal->isEnabled() ? ui->ed8CodFinal
+                  : situacao == QLatin1String("Fechado")                                   ? (ui->edtCredito->isEnabled() ? static_cast<QWidget*>(ui->edtCredito) : ui->btnConfirmar)
+                                                                                           : ui->ed1CodFinal;
+    }
+    if (proximo->isEnabled()) proximo->setFocus();
+    else focusNextChild();
 }
 
 void TfrmTerminalCaixa::RecalculaRecebimento(QLineEdit* saiu) {
@@ -1420,4 +1458,208 @@ void TfrmTerminalCaixa::btnCancelarPagClick() {
     frmMultiPagto = nullptr;
     if (!m_creditoOutro) ui->cbbTipoPag->setCurrentIndex(0);
     cbbTipoPagChange();
+}
+
+// ---- Pop-up lists of the typed codes -------------------------------------------------------------------
+
+void TfrmTerminalCaixa::ConfiguraBuscas() {
+    using TCampo = QLineEdit* Ui::TfrmTerminalCaixa::*;
+    using U = Ui::TfrmTerminalCaixa;
+    struct TDef {
+        TCampo campo;
+        TCampo codigo;   // the code field whose check the chosen row goes through; null: the list's own field
+        const char *titulo, *texto, *retorno, *naoAchou;
+        QStringList titulos, formatos;
+        int largura;
+        std::function<TBuscaCaixa(const QString&)> monta;
+        std::function<void(const QSqlRecord&)> aplica;
+    };
+    const QString d2 = QStringLiteral("#0.00");
+    const auto codCli = [this] { return Inteiro(ui->mseCodCli->text()); };
+    const auto codFor = [this] { return Inteiro(ui->mseCodFor->text()); };
+    // The customer (supplier) of a chosen document goes through its own field first when it was not
+    // given yet, as if it had been typed.
+    const auto pessoa = [this](QLineEdit* codigo, const QSqlRecord& r, const char* coluna, void (TfrmTerminalCaixa::*confere)()) {
+        if (!codigo->isEnabled()) return;
+        codigo->setText(r.value(QLatin1String(coluna)).toString());
+        (this->*confere)();
+    };
+    std::vector<TDef> defs = {
+        {&U::dbleTR, nullptr, "Escolha o terminal de caixa", "CODTR", "CODTR", "Terminal não encontrado!", {"Nº ", "Data", "Usuário", "Fechado"}, {}, 420,
+         [](const QString& t) { return BuscaTerminais(t); }, [this](const QSqlRecord& r) { SelecionaTerminal(r.value(0).toInt()); }},
+        {&U::dbleNomeCli, &U::mseCodCli, "Clientes", "NOMECLI", "CODCLI", "Cliente não encontrado!", {"Código", "Nome", "Nome Fantasia"}, {}, 600,
+         [](const QString& t) { return BuscaClientes(t); }, [this](const QSqlRecord&) { ClienteDigitado(); }},
+        {&U::dbleDocumento, nullptr, "Documento", "DOCUMENTO", "CODCLI", "Documento não encontrado!", {"Documento", "Emissão", "Valor", "Agrupamento", "Cliente"},
+         {"", "", d2}, 560, [codCli](const QString& t) { return BuscaDocumentosReceber(codCli(), t); },
+         [this, pessoa](const QSqlRecord& r) {
+             pessoa(ui->mseCodCli, r, "CODCLI", &TfrmTerminalCaixa::ClienteDigitado);
+             ui->dbleDocumento->setText(r.value(QStringLiteral("DOCUMENTO")).toString().trimmed());
+             DocumentoDigitado();
+         }},
+        {&U::dbleDuplicata, nullptr, "DUPLICATA", "DUPLICATA", "CODCLI", "Duplicata não encontrada!",
+         {"Duplicata", "Documento", "Vencimento", "NºPrestação", "Valor da Prestação", "Desconto", "Acréscimo", "Agrupamento", "Cod. Cliente"},
+         {"", "", "", "", d2, d2, d2}, 800, [codCli](const QString& t) { return BuscaDuplicatasReceber(codCli(), t); },
+         [this, pessoa](const QSqlRecord& r) {
+             pessoa(ui->mseCodCli, r, "CODCLI", &TfrmTerminalCaixa::ClienteDigitado);
+             ui->dbleDocumento->setText(r.value(QStringLiteral("DOCUMENTO")).toString().trimmed());
+             DocumentoDigitado();
+             if (ui->dbleDocumento->isEnabled()) return;   // the document was refused
+             ui->dbleNPrest->setText(r.value(QStringLiteral("NPREST")).toString());
+             PrestacaoDigitada();
+         }},
+        {&U::dbleNPrest, nullptr, "Prestações", "NPREST", "NPREST", "Registro não encontrado!",
+         {"Prestação", "Vencimento", "Total", "Valor Bruto", "Desconto", "Acréscimo", "Valor Pago", "Duplicata"}, {"", "", d2, d2, d2, d2, d2}, 720,
+         [this, codCli](const QString& t) { return BuscaPrestacoesReceber(codCli(), ui->dbleDocumento->text(), t); },
+         [this](const QSqlRecord& r) {
+             ui->dbleNPrest->setText(r.value(0).toString());
+             PrestacaoDigitada();
+         }},
+        {&U::dbleContaCR, &U::edtCodContaCR, "Plano de contas - Contas", "DESCCONTA", "CODCONTA", "Conta não encontrada!", {"Nº conta", "Descrição conta", "Grupo"},
+         {}, 520, [](const QString& t) { return BuscaContas(t, QStringLiteral("C")); },
+         [this](const QSqlRecord&) { ContaDigitada(ui->edtCodContaCR, ui->dbleContaCR, QStringLiteral("C")); }},
+        {&U::dbleDescUcCR, &U::edtCodUcCR, "Unidade de custo", "DESCCONTA", "CODCONTA", "Unidade de custo não encontrada!", {"Código", "Descrição", "Perm.neg."},
+         {}, 460, [](const QString& t) { return BuscaUnidadesCusto(t); },
+         [this](const QSqlRecord&) { UnidadeDigitada(ui->edtCodUcCR, ui->dbleDescUcCR); }},
+        {&U::dbleNomeForn, &U::mseCodFor, "Fornecedores", "NOMEFOR", "CODFOR", "Fornecedor não encontrado!", {"Código", "Nome", "Nome fantasia"}, {}, 600,
+         [](const QString& t) { return BuscaFornecedores(t); }, [this](const QSqlRecord&) { FornecedorDigitado(); }},
+        {&U::dbleDocumentoPag, nullptr, "Documento", "DOCUMENTO", "CODFOR", "Documento inexistente",
+         {"Documento", "Data de Emissão", "Cod. Forn.", "Valor", "Agrupamento"}, {"", "", "", d2}, 560,
+         [codFor](const QString& t) { return BuscaDocumentosPagar(codFor(), t); },
+         [this, pessoa](const QSqlRecord& r) {
+             pessoa(ui->mseCodFor, r, "CODFOR", &TfrmTerminalCaixa::FornecedorDigitado);
+             ui->dbleDocumentoPag->setText(r.value(QStringLiteral("DOCUMENTO")).toString().trimmed());
+             DocumentoPagDigitado();
+         }},
+        {&U::dbleNPrestPag, nullptr, "Prestações", "NPREST", "NPREST", "Registro não encontrado!", {"Prestação", "Vencimento", "Valor", "Desconto", "Acréscimo"},
+         {"", "", d2, d2, d2}, 460,
+         [this, codFor](const QString& t) { return BuscaPrestacoesPagar(codFor().value_or(0), ui->dbleDocumentoPag->text(), t); },
+         [this](const QSqlRecord& r) {
+             ui->dbleNPrestPag->setText(r.value(0).toString());
+             PrestacaoPagDigitada();
+         }},
+        {&U::dbleContaCP, &U::edtCodContaCP, "Plano de contas - Contas", "DESCCONTA", "CODCONTA", "Conta não encontrada!", {"Nº conta", "Descrição conta", "Grupo"},
+         {}, 520, [](const QString& t) { return BuscaContas(t, QStringLiteral("D")); },
+         [this](const QSqlRecord&) { ContaDigitada(ui->edtCodContaCP, ui->dbleContaCP, QStringLiteral("D")); }},
+        {&U::dbleUcCP, &U::edtCodUcCP, "Unidade de custo", "DESCCONTA", "CODCONTA", "Unidade de custo não encontrada!", {"Código", "Descrição", "Perm.neg."},
+         {}, 460, [](const QString& t) { return BuscaUnidadesCusto(t); }, [this](const QSqlRecord&) { UnidadeDigitada(ui->edtCodUcCP, ui->dbleUcCP); }},
+        {&U::dbleNomeCliPag, &U::mseCodCliPag, "Cliente", "NOMECLI", "CODCLI", "Cliente não encontrado!", {"Código", "Nome", "Nome de fantasia"}, {}, 600,
+         [](const QString& t) { return BuscaClientes(t); }, [this](const QSqlRecord&) { ClientePagDigitado(); }},
+        {&U::dbleDocCli, nullptr, "Documento", "DOCUMENTO", "DOCUMENTO", "Documento não encontrado!", {"Documento", "Emissão", "Valor"}, {"", "", d2}, 420,
+         [this](const QString& t) { return BuscaCreditosCliente(Inteiro(ui->mseCodCliPag->text()).value_or(0), t); },
+         [this](const QSqlRecord& r) {
+             ui->dbleDocCli->setText(r.value(0).toString().trimmed());
+             DocCliDigitado();
+         }},
+    };
+    const TCampo tenders[][2] = {{&U::ed1DesFinal, &U::ed1CodFinal}, {&U::ed2DesFinal, &U::ed2CodFinal}, {&U::ed3DesFinal, &U::ed3CodFinal},
+                                 {&U::ed4DesFinal, &U::ed4CodFinal}, {&U::ed5DesFinal, &U::ed5CodFinal}, {&U::ed6DesFinal, &U::ed6CodFinal},
+                                 {&U::ed8DesFinal, &U::ed8CodFinal}};
+    for (int i = 0; i < 7; ++i) {
+        const int linha = i < 6 ? i + 1 : 8;
+        const bool troco = linha == 8;
+        defs.push_back({tenders[i][0], tenders[i][1], "Finalizadoras", "DESFINAL", "CODFINAL", "Finalizadora não encontrada!",
+                        troco ? QStringList{"Código", "Descrição"} : QStringList{"Código", "Descrição", "Cheque", "Cartão"}, {}, 460,
+                        [troco](const QString& t) { return BuscaFinalizadorasRecebimento(t, troco); },
+                        [this, linha](const QSqlRecord&) { FinalizadoraDigitada(linha); }});
+    }
+    const TCampo pagamentos[][2] = {{&U::dbleCF1, &U::mseCF1}, {&U::dbleCF2, &U::mseCF2}, {&U::dbleCF3, &U::mseCF3}};
+    for (int i = 0; i < 3; ++i)
+        defs.push_back({pagamentos[i][0], pagamentos[i][1], "Finalizadora", "DESFINAL", "CODFINAL", "Finalizadora não encontrada!", {"Codigo", "Finalizadora"}, {},
+                        420, [](const QString& t) { return BuscaFinalizadorasPagamento(t); },
+                        [this, i](const QSqlRecord&) { FinalizadoraPagDigitada(i + 1); }});
+
+    for (const TDef& d : defs) {
+        QLineEdit* antigo = ui.get()->*d.campo;
+        auto* l = new TDBZLookUpEdit(antigo->parentWidget());
+        l->setObjectName(antigo->objectName());
+        l->setGeometry(antigo->geometry());
+        l->setMaxLength(antigo->maxLength());
+        l->setToolTip(antigo->toolTip());
+        l->setProperty("Tag", antigo->property("Tag"));
+        l->setEnabled(antigo->isEnabled());
+        if (antigo->isHidden()) l->hide();
+        QWidget::setTabOrder(antigo, l);
+        delete antigo;
+        ui.get()->*d.campo = l;
+        // The statement always comes from OnSendQuery; the component only needs a table named.
+        l->setTableName(QStringLiteral("RDB$DATABASE"));
+        l->setLookUpField(QLatin1String(d.texto));
+        l->setReturnField(QLatin1String(d.retorno));
+        l->setLookUpWindowCaption(QString::fromUtf8(d.titulo));
+        l->setColTitles(d.titulos);
+        l->setDisplayFormats(d.formatos);
+        l->setMessageNotFound(QString::fromUtf8(d.naoAchou));
+        l->setLookUpWindowWidth(d.largura);
+        l->setLookUpWindowHeight(300);
+        l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);   // the columns under their titles
+        // The typed text reaches the statement only as a bound value.
+        const auto monta = d.monta;
+        l->OnSendQuery = [l, monta](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& padrao) {
+            QString texto = padrao;
+            if (texto.endsWith(QLatin1Char('%'))) texto.chop(1);
+            const TBuscaCaixa b = monta(texto);
+            linhas = b.SQL;
+            l->Params = b.Parametros;
+        };
+        l->OnSelect = [this, l](TDBZLookUpEdit*, const QString&, QString&, QString&) { m_escolha = l->RegistroEscolhido(); };
+        QLineEdit* codigo = d.codigo ? ui.get()->*d.codigo : nullptr;
+        const auto aplica = d.aplica;
+        const QString retorno = QLatin1String(d.retorno);
+        m_aplicaEscolha[l] = [codigo, aplica, retorno](const QSqlRecord& r) {
+            if (codigo) codigo->setText(r.value(retorno).toString().trimmed());
+            if (aplica) aplica(r);
+        };
+        if (codigo) m_buscaDoCodigo[codigo] = l;
+    }
+    // What each list needs before it may open.
+    m_podeBuscar[ui->dbleDocumentoPag] = [this] {
+        if (ui->cbbTipoPag->currentIndex() == 3) {
+            focusNextChild();
+            return false;
+        }
+        if (ui->dbleDocumentoPag->text().trimmed().isEmpty() && !Inteiro(ui->mseCodFor->text())) {
+            MostraAviso(QStringLiteral("Informe o fornecedor!"));
+            ui->mseCodFor->setFocus();
+            return false;
+        }
+        return true;
+    };
+    m_podeBuscar[ui->dbleNPrestPag] = [this] {
+        const std::pair<QLineEdit*, const char*> exigidos[] = {{ui->mseCodFor, "Informe o fornecedor!"}, {ui->dbleDocumentoPag, "Informe o documento!"}};
+        for (const auto& [campo, texto] : exigidos)
+            if (campo->text().trimmed().isEmpty()) {
+                MostraAviso(QString::fromUtf8(texto));
+                campo->setFocus();
+                return false;
+            }
+        return true;
+    };
+    m_podeBuscar[ui->dbleDocCli] = [this] {
+        if (Inteiro(ui->mseCodCliPag->text())) return true;
+        MostraAviso(QStringLiteral("Informe o cliente!"));
+        ui->mseCodCliPag->setFocus();
+        return false;
+    };
+    m_podeBuscar[ui->dbleDescUcCR] = [this] {
+        if (m_multiRec || ui->cbbTipo->currentText() != QLatin1String("Contas a receber") ||
+            (!ui->dbleDocumento->text().trimmed().isEmpty() && !ui->dbleNPrest->text().trimmed().isEmpty()))
+            return true;
+        MostraAviso(QStringLiteral("Informe o documento e a parcela!"));
+        return false;
+    };
+}
+
+void TfrmTerminalCaixa::BuscaLista(TDBZLookUpEdit* l) {
+    if (!l->isEnabled() || l->isReadOnly()) return;
+    if (const auto pode = m_podeBuscar.value(l); pode && !pode()) return;
+    m_escolha.reset();
+    Executa([&] { l->ExecuteLookUp(); });
+    // Back from the list the terminal takes the keyboard again, at the field the list came from.
+    if (isVisible() && !QApplication::activeModalWidget()) activateWindow();
+    l->setFocus();
+    // Esc in the list, or nothing found: the field stays as it was.
+    if (!m_escolha) return;
+    const QSqlRecord r = *m_escolha;
+    m_escolha.reset();
+    if (const auto aplica = m_aplicaEscolha.value(l)) Executa([&] { aplica(r); });
 }

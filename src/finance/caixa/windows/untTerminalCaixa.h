@@ -7,6 +7,8 @@
 #include "finance/caixa/Recebimentos.h"
 #include "finance/caixa/TerminalFinanceiro.h"
 
+#include <QHash>
+#include <QSqlRecord>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@ namespace Ui {
 class TfrmTerminalCaixa;
 }
 class QLineEdit;
+class TDBZLookUpEdit;
 
 class TfrmTerminalCaixa : public QWidget {
     Q_OBJECT
@@ -98,6 +101,15 @@ private:
     QString m_maquina;
     bool m_grupoPag = false;
     std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
+
+    // Pop-up lists of the typed codes: every name or code field of the pages is a lookup edit whose
+    // chosen row goes through the same check as a code typed by hand.
+    void ConfiguraBuscas();
+    void BuscaLista(TDBZLookUpEdit* l);
+    QHash<QObject*, std::function<bool()>> m_podeBuscar;                         // refuses with its message
+    QHash<QObject*, std::function<void(const QSqlRecord&)>> m_aplicaEscolha;    // the chosen row into the page
+    QHash<QObject*, QLineEdit*> m_buscaDoCodigo;                                 // code field -> its name list
+    std::optional<QSqlRecord> m_escolha;
 };
 
 extern TfrmTerminalCaixa* frmTerminalCaixa;
