@@ -1097,11 +1097,14 @@ void TfrmTerminalVendas::ConfiguraBuscasNome() {
         // The name right after its code: a code not found moves on to the name.
         QWidget::setTabOrder(b.edtCodigo, l);
     }
+    // The customer and referrer lists show their columns' titles.
+    for (QLineEdit* e : {ui->dbleNomeCli, ui->edtNomeIndicador})
+        static_cast<TDBZLookUpEdit*>(e)->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
     // Typed text is bound, never spliced; the codes in the conditions are the terminal's own numbers.
     auto* cli = static_cast<TDBZLookUpEdit*>(ui->dbleNomeCli);
     cli->setFilterOption(TDBZLookUpEdit::foBetween);
     cli->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
-        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli, CodVen, Inativo From Clientes"),
+        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli, CodVen From Clientes"),
                   QStringLiteral("Where NomeCli like :StrParam or NomeFantCli like :StrParam Order by NomeCli")};
     };
     static_cast<TDBZLookUpEdit*>(ui->edtNomeIndicador)->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas,
