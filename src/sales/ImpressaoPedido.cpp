@@ -93,6 +93,16 @@ QString NumeroPedido(const TCabecalhoPedido& h, int codPed, const QString& rotul
     return CompletaTexto(1, 1, h.Categoria, QStringLiteral(" ")) + rotulo + CompletaTexto(1, 7, QString::number(codPed), QStringLiteral("0"));
 }
 
+// The first line: the print window's header text (in bold unless `simples`) and, at 83, the
+// customer's category, `rotulo` and the order number; `L` ends on the line below.
+void LinhaTitulo(TSaida& out, int& L, const TOpcoesPedido& o, const TCabecalhoPedido& h, int codPed, const QString& rotulo,
+                 bool simples = false) {
+    if (simples) out.Imprime(L, 1, o.Cabecalho);
+    else out.Estilo(L, 1, o.Cabecalho, Snegrito);
+    out.Imprime(L, 83, NumeroPedido(h, codPed, rotulo));
+    ++L;
+}
+
 QString LinhaVeiculo(const TCabecalhoPedido& h) {
     return QStringLiteral("VEICULO: ") + h.Modelo + QStringLiteral("     PLACA: ") + h.Placa + QStringLiteral("     KM: ") + h.Km +
            QStringLiteral("     ANO FABR/MOD: ") + h.AnoFabr + QLatin1Char('/') + h.AnoModelo;
@@ -113,9 +123,7 @@ TClienteImpressao ClienteDoPedido(const TCabecalhoPedido& h, const QString& form
 void CabecalhoMeiaFolha(TSaida& out, TPaginaVenda& pg, const TCabecalhoPedido& h, const TOpcoesPedido& o, int codPed,
                         const QString& formatoHora, bool veiculoNegrito) {
     int& L = pg.Linha;
-    out.Estilo(L, 1, o.Cabecalho, Snegrito);
-    out.Imprime(L, 83, NumeroPedido(h, codPed, QStringLiteral("  N. ")));
-    ++L;
+    LinhaTitulo(out, L, o, h, codPed, QStringLiteral("  N. "));
     TFormatoCliente f;
     f.VeiculoNegrito = veiculoNegrito;
     TClienteImpressao c = ClienteDoPedido(h, formatoHora, true);
@@ -281,9 +289,7 @@ void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o
         TSaida out{rdp};
         TPaginaVenda pg = PaginaPedido(out, h, codPed);
         int& L = pg.Linha;
-        out.Estilo(L, 1, o.Cabecalho, Snegrito);
-        out.Imprime(L, 83, NumeroPedido(h, codPed, QStringLiteral("  N. ")));
-        ++L;
+        LinhaTitulo(out, L, o, h, codPed, QStringLiteral("  N. "));
         TFormatoCliente f;
         f.LinhaNumero = h.TemNumero;
         ImprimeCliente(out, L, ClienteDoPedido(h, QStringLiteral("HH:mm:ss"), false), f);
@@ -373,10 +379,7 @@ void MontaMeiaFolha(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, b
             rdp.Imprime(35, 1, QString(QStringLiteral("- ")).repeated(46) + QStringLiteral(" <<<"));
         TPaginaVenda pg = PaginaPedido(out, h, codPed);
         int& L = pg.Linha;
-        if (duasVias) out.Imprime(L, 1, o.Cabecalho);
-        else out.Estilo(L, 1, o.Cabecalho, Snegrito);
-        out.Imprime(L, 83, NumeroPedido(h, codPed, h.TipoOrc == QLatin1String("S") ? QStringLiteral(" OS. ") : QStringLiteral(" PED. ")));
-        ++L;
+        LinhaTitulo(out, L, o, h, codPed, h.TipoOrc == QLatin1String("S") ? QStringLiteral(" OS. ") : QStringLiteral(" PED. "), duasVias);
         TClienteImpressao c = ClienteDoPedido(h, QStringLiteral("HH:mm"), true);
         if (!h.Tel2.trimmed().isEmpty()) c.Fone += QStringLiteral(" / ") + h.Tel2;
         if (h.TemVeiculo) c.Veiculo = LinhaVeiculo(h);
@@ -561,9 +564,7 @@ void MontaFolhaInteira2(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& 
         TSaida out{rdp};
         TPaginaVenda pg = PaginaPedido(out, h, codPed);
         int& L = pg.Linha;
-        out.Estilo(L, 1, o.Cabecalho, Snegrito);
-        out.Imprime(L, 83, NumeroPedido(h, codPed, QStringLiteral("  N. ")));
-        ++L;
+        LinhaTitulo(out, L, o, h, codPed, QStringLiteral("  N. "));
         TFormatoCliente f;
         f.ClienteNegrito = true;
         f.LinhaNumero = !h.Cliente.NumEnd.isEmpty() || !h.Cliente.Compl.isEmpty();
