@@ -13,132 +13,76 @@ namespace orv::vendas {
 
 namespace {
 
-QString Documento(const QString& cnpj, const QString& cpf) {
-    const QString c = cnpj.trimmed(), p = cpf.trimmed();
-    if (!c.isEmpty()) return QStringLiteral("CNPJ: ") + c.mid(0, 8) + QLatin1Char('/') + c.mid(8, 4) + QLatin1Char('-') + c.mid(12, 2);
-    if (!p.isEmpty()) return QStringLiteral("CPF: ") + p.mid(0, 9) + QLatin1Char('-') + p.mid(9, 2);
-    return {};
-}
-
 QString Valor(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 
-// Pages of one quote print: the line in hand, the page number and the header of a new page.
-struct TPagina {
-    TImpressoraTexto& rdp;
-    int Colunas = 96;
-    QString Quebra;
-    int Linha = 2, Pagina = 1;
-    QString Tracos() const { return QString(Colunas, QLatin1Char('-')); }
-    void Nova() {
-        rdp.NovaPagina();
-        ++Pagina;
-        rdp.Imprime(2, 1, QStringLiteral("FOLHA : %1").arg(Pagina) + Quebra);
-        rdp.Imprime(3, 1, Tracos());
-        Linha = 4;
-    }
-    void ProximaItem() {
-        if (++Linha > 31) Nova();
-    }
-    // The totals start on line 24 of the page they fit on.
-    void Rodape() {
-        if (Linha < 24) Linha = 24;
-        else if (Linha > 24) Nova();
-    }
-};
+// The pages of one quote print, with the customer (and `sufixo`) on every page break.
+TPaginaVenda PaginaOrcamento(TSaida& out, const QString& codCli, const QString& nome, int largura, const QString& sufixo = {}) {
+    TPaginaVenda pg{out};
+    pg.Largura = largura;
+    pg.Quebra = QStringLiteral(" ***  CLIENTE: %1 - %2").arg(codCli, nome.left(40)) + sufixo;
+    return pg;
+}
+
+// The customer block of the terminal's quote. `enderecoCompleto`: number and complement follow the street.
+TClienteImpressao ClienteDoOrcamento(const TOrcamentoImpressao& o, const QString& formatoHora, bool enderecoCompleto) {
+    TClienteImpressao c;
+    c.Codigo = QString::number(o.CodCli);
+    c.Nome = o.NomeCli;
+    c.CNPJ = o.CNPJCli;
+    c.CPF = o.CPFCli;
+    c.Endereco = enderecoCompleto ? o.EndCli + QLatin1Char(' ') + o.NumEndCli + o.ComplEndCli : o.EndCli;
+    c.IE = o.IECli;
+    c.Bairro = o.BairroCli;
+    c.Cidade = o.Cidade;
+    c.UF = o.UF;
+    c.Fone = o.Tel1Cli;
+    c.CEP = o.CEPCli;
+    c.Vendedor = o.Vendedor;
+    c.Data = o.Agora.date().toString(QStringLiteral("dd/MM/yyyy"));
+    c.Hora = o.Agora.time().toString(formatoHora);
+    c.CondPag = o.CondPag;
+    c.Finalizadora = o.Finalizadora;
+    return c;
+}
 
 enum class TLayout { Padrao, SemFabricante, SemDesconto };
 
-void Cabecalho(TPagina& pg, const TOrcamentoImpressao& o, const QString& titulo) {
-    TImpressoraTexto& rdp = pg.rdp;
-    rdp.Imprime(2, 70, CompletaTexto(1, 26, QStringLiteral("*** ORÇAMENTO Nº %1").arg(o.CodOrc), QStringLiteral(" ")));
-    rdp.Imprime(2, 1, QStringLiteral("ORÇAMENTO PARA - ") + titulo);
-    rdp.Imprime(3, 1, QStringLiteral("CLIENTE: %1 - %2").arg(o.CodCli).arg(o.NomeCli.left(40)));
-    rdp.Imprime(3, 60, Documento(o.CNPJCli, o.CPFCli));
-    rdp.Imprime(3, 86, o.Agora.date().toString(QStringLiteral("dd/MM/yyyy")));
-    rdp.Imprime(4, 1, (QStringLiteral("ENDERECO:  ") + o.EndCli).left(55));
-    rdp.Imprime(4, 60, QStringLiteral("IE: ") + o.IECli);
-    rdp.Imprime(5, 1, QStringLiteral("BAIRRO:    ") + o.BairroCli);
-    rdp.Imprime(5, 86, o.Agora.time().toString(QStringLiteral("HH:mm:ss")));
-    rdp.Imprime(6, 1, QStringLiteral("CIDADE:    ") + o.Cidade);
-    rdp.Imprime(6, 43, QStringLiteral("ESTADO: ") + o.UF);
-    rdp.Imprime(6, 55, QStringLiteral("FONE: ") + o.Tel1Cli);
-    rdp.Imprime(7, 1, QStringLiteral("CEP: ") + o.CEPCli);
-    rdp.Imprime(7, 20, QStringLiteral("VENDEDOR:  ") + o.Vendedor);
-    rdp.Imprime(8, 1, QStringLiteral("FORMA PAG: ") + o.CondPag);
-    rdp.Imprime(8, 43, QStringLiteral("FINALIZADORA: ") + o.Finalizadora);
-    rdp.Imprime(9, 1, pg.Tracos());
-    pg.Linha = 9;
-}
-
-// The services table of the 96-column layouts; adds to the grand total.
-void Servicos96(TPagina& pg, const TOrcamentoImpressao& o, double& geral) {
-    if (o.Servicos.isEmpty()) return;
-    TImpressoraTexto& rdp = pg.rdp;
+// The header of the 96-column layouts; the line ends on the dashes (line 9).
+void Cabecalho(TSaida& out, TPaginaVenda& pg, const TOrcamentoImpressao& o, const QString& titulo) {
+    out.Imprime(2, 70, CompletaTexto(1, 26, QStringLiteral("*** ORÇAMENTO Nº %1").arg(o.CodOrc), QStringLiteral(" ")));
+    out.Imprime(2, 1, QStringLiteral("ORÇAMENTO PARA - ") + titulo);
     int& L = pg.Linha;
-    ++L;
-    rdp.Imprime(L, 1, QStringLiteral("SERVICOS"));
-    rdp.Imprime(L, 25, QStringLiteral("APLICADOR(ES)"));
-    rdp.Imprime(L, 65, QStringLiteral("QTD"));
-    rdp.Imprime(L, 75, QStringLiteral("VALOR"));
-    rdp.Imprime(L, 83, QStringLiteral("DESC"));
-    rdp.Imprime(L, 91, QStringLiteral("TOTAL"));
-    ++L;
-    rdp.Imprime(L, 1, pg.Tracos());
-    ++L;
-    double subtotal = 0;
-    for (const TServicoImpressao& s : o.Servicos) {
-        const double total = s.Valor * s.Qtd * (1 - s.Desconto / 100.0);
-        rdp.Imprime(L, 1, s.Descricao.left(22));
-        rdp.Imprime(L, 25, s.Aplicadores.left(35));
-        rdp.Imprime(L, 62, FormataFloat(QStringLiteral("##0.00"), s.Qtd));
-        rdp.Imprime(L, 72, FormataFloat(QStringLiteral("####0.00"), s.Valor));
-        rdp.Imprime(L, 81, FormataFloat(QStringLiteral("##0.00"), s.Desconto));
-        rdp.ImprimeValor(L, 89, QStringLiteral("###0.00"), total);
-        subtotal += total;
-        geral += total;
-        ++L;
-        if (L > 31) pg.Nova();
-    }
-    if (subtotal > 0) {
-        rdp.Imprime(L, 89, QStringLiteral("-------"));
-        ++L;
-        rdp.Imprime(L, 89, FormataFloat(QStringLiteral("###0.00"), subtotal));
-        ++L;
-    }
+    L = 3;
+    TFormatoCliente f;
+    f.RotuloEndereco = QStringLiteral("ENDERECO:  ");
+    const TClienteImpressao c = ClienteDoOrcamento(o, QStringLiteral("HH:mm:ss"), false);
+    ImprimeCliente(out, L, c, f);
+    ImprimePagamento(out, L, pg.Largura, c, f);
 }
 
 void Monta96(TImpressoraTexto& rdp, const TOrcamentoImpressao& o, TLayout layout) {
     rdp.Abre();
-    TPagina pg{rdp};
-    pg.Quebra = QStringLiteral(" ***  CLIENTE: %1 - %2 *** ORÇAMENTO %3").arg(o.CodCli).arg(o.NomeCli.left(40)).arg(o.CodOrc);
-    Cabecalho(pg, o, layout == TLayout::Padrao ? o.NomeFantasia : o.Empresa);
+    TSaida out{rdp};
+    TPaginaVenda pg = PaginaOrcamento(out, QString::number(o.CodCli), o.NomeCli, 96, QStringLiteral(" *** ORÇAMENTO %1").arg(o.CodOrc));
+    Cabecalho(out, pg, o, layout == TLayout::Padrao ? o.NomeFantasia : o.Empresa);
     int& L = pg.Linha;
+    // Net prices have no discount column.
+    constexpr TColunasValores semDesconto{69, 74, 0, 91, 65, 75, 0, 89, ""};
+    const TColunasValores& valores = layout == TLayout::SemDesconto ? semDesconto : kValores96;
     double subtotal = 0, geral = 0;
     if (!o.Produtos.isEmpty()) {
         ++L;
-        if (layout == TLayout::Padrao) {
-            rdp.Imprime(L, 1, QStringLiteral("LOCAL"));
-            rdp.Imprime(L, 12, QStringLiteral("REF INT"));
-            rdp.Imprime(L, 23, QStringLiteral("N FABR"));
-            rdp.Imprime(L, 40, QStringLiteral("FABR"));
-            rdp.Imprime(L, 53, QStringLiteral("DESC"));
-        } else if (layout == TLayout::SemFabricante) {
-            rdp.Imprime(L, 1, QStringLiteral("LOCAL"));
-            rdp.Imprime(L, 12, QStringLiteral("REF INT"));
-            rdp.Imprime(L, 27, QStringLiteral("DESC"));
-        } else {
-            rdp.Imprime(L, 1, QStringLiteral("LOCAL"));
-            rdp.Imprime(L, 8, QStringLiteral("REF INT"));
-            rdp.Imprime(L, 21, QStringLiteral("N FABR"));
-            rdp.Imprime(L, 37, QStringLiteral("FABR"));
-            rdp.Imprime(L, 49, QStringLiteral("DESC"));
-        }
-        rdp.Imprime(L, 69, QStringLiteral("Qtd"));
-        rdp.Imprime(L, 74, QStringLiteral("PR VENDA"));
-        if (layout != TLayout::SemDesconto) rdp.Imprime(L, 85, QStringLiteral("DESC"));
-        rdp.Imprime(L, 91, QStringLiteral("TOTAL"));
+        if (layout == TLayout::Padrao)
+            ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {12, QStringLiteral("REF INT")}, {23, QStringLiteral("N FABR")},
+                                    {40, QStringLiteral("FABR")}, {53, QStringLiteral("DESC")}});
+        else if (layout == TLayout::SemFabricante)
+            ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {12, QStringLiteral("REF INT")}, {27, QStringLiteral("DESC")}});
+        else
+            ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {8, QStringLiteral("REF INT")}, {21, QStringLiteral("N FABR")},
+                                    {37, QStringLiteral("FABR")}, {49, QStringLiteral("DESC")}});
+        ImprimeTitulosValores(out, L, valores, QStringLiteral("Qtd"));
         ++L;
-        rdp.Imprime(L, 1, pg.Tracos());
+        out.Imprime(L, 1, pg.Tracos());
         ++L;
         for (const TProdutoImpressao& p : o.Produtos) {
             double total = 0;
@@ -147,47 +91,28 @@ void Monta96(TImpressoraTexto& rdp, const TOrcamentoImpressao& o, TLayout layout
                 const double g = (p.PreVenda - i) * o.DescontoPerc / 100.0;
                 const double liquido = p.PreVenda - i - g;
                 total = p.Qtd * liquido;
-                rdp.Imprime(L, 1, p.Local.left(6));
-                rdp.Imprime(L, 8, p.ReferenciaInterna.left(8));
-                rdp.Imprime(L, 21, p.CodProFabr.left(15));
-                rdp.Imprime(L, 37, p.DesFabr.left(10));
-                rdp.Imprime(L, 49, p.DescDescPro.left(13));
-                rdp.ImprimeValor(L, 65, QStringLiteral("###0.00"), p.Qtd);
-                rdp.ImprimeValor(L, 75, QStringLiteral("###0.00"), liquido);
-                rdp.ImprimeValor(L, 89, QStringLiteral("###0.00"), total);
+                ImprimeCelulas(out, L, {{1, p.Local, 6}, {8, p.ReferenciaInterna, 8}, {21, p.CodProFabr, 15}, {37, p.DesFabr, 10},
+                                        {49, p.DescDescPro, 13}});
+                ImprimeValores(out, L, valores, p.Qtd, liquido, 0, total);
             } else {
                 const double desconto = p.Desconto / 100.0 * p.PreVenda * p.Qtd;
                 total = p.PreVenda * p.Qtd - desconto;
-                if (layout == TLayout::Padrao) {
-                    rdp.Imprime(L, 1, p.Local.left(10));
-                    rdp.Imprime(L, 12, p.ReferenciaInterna.left(7));
-                    rdp.Imprime(L, 23, p.CodProFabr.left(12));
-                    rdp.Imprime(L, 40, p.DesFabr.left(9));
-                    rdp.Imprime(L, 53, p.DescDescPro.left(12));
-                } else {
-                    rdp.Imprime(L, 1, p.Local.left(10));
-                    rdp.Imprime(L, 12, p.ReferenciaInterna.left(8));
-                    rdp.Imprime(L, 27, p.DescDescPro.left(36));
-                }
-                rdp.ImprimeValor(L, 65, QStringLiteral("###0.00"), p.Qtd);
-                rdp.ImprimeValor(L, 75, QStringLiteral("###0.00"), p.PreVenda);
-                rdp.ImprimeValor(L, 84, QStringLiteral("#0.00"), desconto);
-                rdp.ImprimeValor(L, 89, QStringLiteral("###0.00"), total);
+                if (layout == TLayout::Padrao)
+                    ImprimeCelulas(out, L, {{1, p.Local, 10}, {12, p.ReferenciaInterna, 7}, {23, p.CodProFabr, 12}, {40, p.DesFabr, 9},
+                                            {53, p.DescDescPro, 12}});
+                else
+                    ImprimeCelulas(out, L, {{1, p.Local, 10}, {12, p.ReferenciaInterna, 8}, {27, p.DescDescPro, 36}});
+                ImprimeValores(out, L, valores, p.Qtd, p.PreVenda, desconto, total);
             }
             subtotal += total;
             geral += Arredonda(total, 2);
             pg.ProximaItem();
         }
-        if (subtotal > 0) {
-            rdp.Imprime(L, 89, QStringLiteral("-------"));
-            ++L;
-            rdp.Imprime(L, 89, FormataFloat(QStringLiteral("###0.00"), subtotal));
-            ++L;
-        }
+        if (subtotal > 0) ImprimeSubtotal(out, L, subtotal, false);
     }
-    Servicos96(pg, o, geral);
+    ImprimeServicos96(out, pg, o.Servicos, {true, false, false}, geral);
 
-    pg.Rodape();
+    pg.InicioTotais(24);
     rdp.Imprime(L, 1, pg.Tracos());
     ++L;
     const QString obs1 = o.Obs.left(50), obs2 = o.Obs.mid(50, 50);
@@ -201,7 +126,7 @@ void Monta96(TImpressoraTexto& rdp, const TOrcamentoImpressao& o, TLayout layout
         // From column 92 a total of 100,00 or more ran past the page and lost its last digits:
         // it moves left just enough to end on the last column.
         const QString total = Valor(geral + o.Frete + o.Despesas);
-        rdp.Imprime(L, qMin(92, pg.Colunas + 1 - int(total.size())), total);
+        rdp.Imprime(L, qMin(92, pg.Largura + 1 - int(total.size())), total);
         ++L;
         rdp.Imprime(L, 1, obs1);
         ++L;
@@ -230,33 +155,18 @@ void MontaOficina(TImpressoraTexto& rdp, const TOrcamentoImpressao& o) {
     rdp.Config.TamanhoQteColunas = 132;
     rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
     rdp.Abre();
-    TPagina pg{rdp, 132};
-    pg.Quebra = QStringLiteral(" ***  CLIENTE: %1 - %2").arg(o.CodCli).arg(o.NomeCli.left(40));
+    TSaida out{rdp};
+    TPaginaVenda pg = PaginaOrcamento(out, QString::number(o.CodCli), o.NomeCli, 132);
     int& L = pg.Linha;
-    rdp.Imprime(2, 1, QStringLiteral("ORÇAMENTO N.%1 - ").arg(o.CodOrc) + o.Empresa);
-    rdp.Imprime(3, 1, QStringLiteral("CLIENTE: %1 - %2").arg(o.CodCli).arg(o.NomeCli.left(40)));
-    rdp.Imprime(3, 60, Documento(o.CNPJCli, o.CPFCli));
-    rdp.Imprime(3, 86, o.Agora.date().toString(QStringLiteral("dd/MM/yyyy")));
-    rdp.Imprime(4, 1, (QStringLiteral("ENDERECO: ") + o.EndCli + QLatin1Char(' ') + o.NumEndCli + o.ComplEndCli).left(55));
-    rdp.Imprime(4, 60, QStringLiteral("IE: ") + o.IECli);
-    rdp.Imprime(5, 1, QStringLiteral("BAIRRO:    ") + o.BairroCli);
-    rdp.Imprime(5, 86, o.Agora.time().toString(QStringLiteral("HH:mm")));
-    rdp.Imprime(6, 1, QStringLiteral("CIDADE:    ") + o.Cidade);
-    rdp.Imprime(6, 43, QStringLiteral("ESTADO: ") + o.UF);
-    rdp.Imprime(6, 55, QStringLiteral("FONE: ") + o.Tel1Cli);
-    rdp.Imprime(7, 1, QStringLiteral("CEP: ") + o.CEPCli);
-    rdp.Imprime(7, 20, QStringLiteral("VENDEDOR:  ") + o.Vendedor);
-    rdp.Imprime(8, 1, QStringLiteral("FORMA PAG: ") + o.CondPag);
-    rdp.ImprimeEstilo(8, 43, QStringLiteral("FINALIZADORA: ") + o.Finalizadora, Snegrito);
-    L = 9;
-    if (!o.Placa.trimmed().isEmpty()) {
-        rdp.ImprimeEstilo(L, 1,
-                          QStringLiteral("VEICULO: ") + o.Modelo + QStringLiteral("     PLACA: ") + o.Placa +
-                              QStringLiteral("     KM: ") + o.Km,
-                          Snegrito);
-        ++L;
-    }
-    rdp.Imprime(L, 1, pg.Tracos());
+    out.Imprime(2, 1, QStringLiteral("ORÇAMENTO N.%1 - ").arg(o.CodOrc) + o.Empresa);
+    L = 3;
+    TFormatoCliente f;
+    f.FinalizadoraNegrito = f.VeiculoNegrito = true;
+    TClienteImpressao c = ClienteDoOrcamento(o, QStringLiteral("HH:mm"), true);
+    if (!o.Placa.trimmed().isEmpty())
+        c.Veiculo = QStringLiteral("VEICULO: ") + o.Modelo + QStringLiteral("     PLACA: ") + o.Placa + QStringLiteral("     KM: ") + o.Km;
+    ImprimeCliente(out, L, c, f);
+    ImprimePagamento(out, L, pg.Largura, c, f);
 
     // Sorted by the manufacturer's code for the paper only; the terminal keeps its own order.
     QVector<TProdutoImpressao> produtos = o.Produtos;
@@ -265,30 +175,18 @@ void MontaOficina(TImpressoraTexto& rdp, const TOrcamentoImpressao& o) {
     double subtotal = 0, geral = 0;
     if (!produtos.isEmpty()) {
         ++L;
-        rdp.Imprime(L, 1, QStringLiteral("LOCAL"));
-        rdp.Imprime(L, 12, QStringLiteral("C. INT"));
-        rdp.Imprime(L, 19, QStringLiteral("COD FABRICANTE"));
-        rdp.Imprime(L, 34, QStringLiteral("DESC"));
-        rdp.Imprime(L, 76, QStringLiteral("COMPLEMENTO"));
-        rdp.Imprime(L, 101, QStringLiteral("QTD"));
-        rdp.Imprime(L, 108, QStringLiteral("PR VENDA"));
-        rdp.Imprime(L, 117, QStringLiteral("DESC"));
-        rdp.Imprime(L, 126, QStringLiteral("TOTAL"));
+        ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {12, QStringLiteral("C. INT")}, {19, QStringLiteral("COD FABRICANTE")},
+                                {34, QStringLiteral("DESC")}, {76, QStringLiteral("COMPLEMENTO")}});
+        ImprimeTitulosValores(out, L, kValores132);
         ++L;
-        rdp.Imprime(L, 1, pg.Tracos());
+        out.Imprime(L, 1, pg.Tracos());
         ++L;
         for (const TProdutoImpressao& p : produtos) {
             const double desconto = p.Desconto / 100.0 * p.PreVenda * p.Qtd;
             const double total = p.PreVenda * p.Qtd - desconto;
-            rdp.Imprime(L, 1, p.Local.left(10));
-            rdp.Imprime(L, 12, QString::number(p.CodPro).left(8));
-            rdp.Imprime(L, 19, p.CodProFabr.left(14));
-            rdp.Imprime(L, 34, p.DescDescPro.left(40));
-            rdp.Imprime(L, 76, p.InfCompl.left(20));
-            rdp.ImprimeValor(L, 101, QStringLiteral("###0.00"), p.Qtd);
-            rdp.ImprimeValor(L, 108, QStringLiteral("###0.00"), p.PreVenda);
-            rdp.ImprimeValor(L, 116, QStringLiteral("#0.00"), desconto);
-            rdp.ImprimeValor(L, 124, QStringLiteral("###0.00"), total);
+            ImprimeCelulas(out, L, {{1, p.Local, 10}, {12, QString::number(p.CodPro), 8}, {19, p.CodProFabr, 14}, {34, p.DescDescPro, 40},
+                                    {76, p.InfCompl, 20}});
+            ImprimeValores(out, L, kValores132, p.Qtd, p.PreVenda, desconto, total);
             subtotal += total;
             geral += Arredonda(total, 2);
             pg.ProximaItem();
@@ -302,42 +200,8 @@ void MontaOficina(TImpressoraTexto& rdp, const TOrcamentoImpressao& o) {
         rdp.Imprime(L, 114, QStringLiteral("Desconto  ") + FormataAlinhado(QStringLiteral("###0.00"), d));
         ++L;
     }
-    if (!o.Servicos.isEmpty()) {
-        if (subtotal > 0) {
-            rdp.Imprime(L, 108, QStringLiteral("Total Produtos: "));
-            rdp.Imprime(L, 124, FormataFloat(QStringLiteral("###0.00"), subtotal - d));
-            ++L;
-        }
-        ++L;
-        rdp.Imprime(L, 1, QStringLiteral("SERVICOS"));
-        rdp.Imprime(L, 25, QStringLiteral("APLICADOR(ES)"));
-        rdp.Imprime(L, 102, QStringLiteral("QTD"));
-        rdp.Imprime(L, 111, QStringLiteral("VALOR"));
-        rdp.Imprime(L, 118, QStringLiteral("DESC"));
-        rdp.Imprime(L, 126, QStringLiteral("TOTAL"));
-        ++L;
-        rdp.Imprime(L, 1, pg.Tracos());
-        ++L;
-        double servicos = 0;
-        for (const TServicoImpressao& s : o.Servicos) {
-            const double total = s.Valor * s.Qtd * (1 - s.Desconto / 100.0);
-            rdp.Imprime(L, 1, s.Descricao.left(22));
-            rdp.Imprime(L, 25, s.Aplicadores.left(35));
-            rdp.Imprime(L, 99, FormataFloat(QStringLiteral("##0.00"), s.Qtd));
-            rdp.Imprime(L, 108, FormataFloat(QStringLiteral("####0.00"), s.Valor));
-            rdp.Imprime(L, 116, FormataFloat(QStringLiteral("##0.00"), s.Desconto));
-            rdp.ImprimeValor(L, 124, QStringLiteral("###0.00"), total);
-            servicos += total;
-            geral += total;
-            pg.ProximaItem();
-        }
-        if (servicos > 0) {
-            rdp.Imprime(L, 107, QStringLiteral("Total Servicos: "));
-            rdp.Imprime(L, 124, FormataFloat(QStringLiteral("###0.00"), servicos));
-            ++L;
-        }
-    }
-    pg.Rodape();
+    ImprimeServicos132(out, pg, o.Servicos, subtotal, subtotal - d, false, &geral);
+    pg.InicioTotais(24);
     rdp.Imprime(L, 1, pg.Tracos());
     ++L;
     rdp.Imprime(L, 64, QStringLiteral("Desp.Acessória:"));
@@ -417,48 +281,31 @@ void MontaOrcamentoModelo2(TImpressoraTexto& rdp, int codOrc, const QString& emp
         const double frete = temCabecalho ? c.Real(16) : 0, despesas = temCabecalho ? c.Real(17) : 0;
         const double descGeral = temCabecalho ? c.Real(18) : 0;
         rdp.Abre();
-        TPagina pg{rdp};
-        pg.Quebra = QStringLiteral(" ***  CLIENTE: %1 - %2").arg(campo(0), campo(1).left(40));
+        TSaida out{rdp};
+        TPaginaVenda pg = PaginaOrcamento(out, campo(0), campo(1), 96);
         int& L = pg.Linha;
-        rdp.Imprime(L, 1, QStringLiteral("ORCAMENTO - ") + empresa);
+        out.Imprime(L, 1, QStringLiteral("ORCAMENTO - ") + empresa);
         ++L;
-        rdp.Imprime(L, 1, QStringLiteral("CLIENTE: %1 - %2").arg(campo(0), campo(1).left(40)));
-        rdp.Imprime(L, 60, Documento(campo(7), campo(8)));
-        if (temCabecalho) rdp.Imprime(L, 86, c.Data(19).toString(QStringLiteral("dd/MM/yyyy")));
+        TClienteImpressao cli;
+        QString* textos[] = {&cli.Codigo, &cli.Nome, &cli.Endereco, &cli.Bairro, &cli.Cidade, &cli.UF, &cli.IE, &cli.CNPJ, &cli.CPF,
+                             &cli.CEP, &cli.Fone, &cli.NumEnd, &cli.Compl, &cli.Vendedor};
+        for (int i = 0; i < int(std::size(textos)); ++i) *textos[i] = campo(i);
+        if (temCabecalho) cli.Data = c.Data(19).toString(QStringLiteral("dd/MM/yyyy"));
+        TFormatoCliente f;
+        f.RotuloEndereco = QStringLiteral("ENDERECO:  ");
+        f.LinhaNumero = temCabecalho && (!c.Nulo(11) || !c.Nulo(12));
+        ImprimeCliente(out, L, cli, f);
+        out.Imprime(L, 1, QStringLiteral("FORMA PAG: ") + campo(15));
         ++L;
-        rdp.Imprime(L, 1, (QStringLiteral("ENDERECO:  ") + campo(2)).left(55));
-        rdp.Imprime(L, 60, QStringLiteral("IE: ") + campo(6));
-        ++L;
-        if (temCabecalho && (!c.Nulo(11) || !c.Nulo(12))) {
-            rdp.Imprime(L, 1, QStringLiteral("NUM: ") + campo(11));
-            rdp.Imprime(L, 15, QStringLiteral("COMPL: ") + campo(12));
-            ++L;
-        }
-        rdp.Imprime(L, 1, QStringLiteral("BAIRRO:    ") + campo(3));
-        ++L;
-        rdp.Imprime(L, 1, QStringLiteral("CIDADE:    ") + campo(4));
-        rdp.Imprime(L, 43, QStringLiteral("ESTADO: ") + campo(5));
-        rdp.Imprime(L, 55, QStringLiteral("FONE: ") + campo(10));
-        ++L;
-        rdp.Imprime(L, 1, QStringLiteral("CEP: ") + campo(9));
-        rdp.Imprime(L, 20, QStringLiteral("VENDEDOR:  ") + campo(13));
-        ++L;
-        rdp.Imprime(L, 1, QStringLiteral("FORMA PAG: ") + campo(15));
-        ++L;
-        rdp.Imprime(L, 1, QStringLiteral("COND. PAG: ") + campo(14));
+        out.Imprime(L, 1, QStringLiteral("COND. PAG: ") + campo(14));
         ++L;
         c.Fecha();
-        rdp.Imprime(L, 1, pg.Tracos());
+        out.Imprime(L, 1, pg.Tracos());
         ++L;
-        rdp.Imprime(L, 1, QStringLiteral("LOCAL"));
-        rdp.Imprime(L, 9, QStringLiteral("CODIGO"));
-        rdp.Imprime(L, 21, QStringLiteral("DESC"));
-        rdp.Imprime(L, 69, QStringLiteral("Qtd"));
-        rdp.Imprime(L, 74, QStringLiteral("PR VENDA"));
-        rdp.Imprime(L, 85, QStringLiteral("DESC"));
-        rdp.Imprime(L, 91, QStringLiteral("TOTAL"));
+        ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {9, QStringLiteral("CODIGO")}, {21, QStringLiteral("DESC")}});
+        ImprimeTitulosValores(out, L, kValores96, QStringLiteral("Qtd"));
         ++L;
-        rdp.Imprime(L, 1, pg.Tracos());
+        out.Imprime(L, 1, pg.Tracos());
         ++L;
 
         TLeituraSQL it(QStringLiteral("Select P.Local, I.CodPro, P.ReferenciaInterna, D.DescDescPro, PD.CodProFabr, PD.Descricao, "
@@ -472,18 +319,13 @@ void MontaOrcamentoModelo2(TImpressoraTexto& rdp, int codOrc, const QString& emp
         double corrente = 0;
         while (it.Proxima()) {
             const bool produto = it.Inteiro(1) > 0;
-            rdp.Imprime(L, 1, it.Texto(0).left(6));
-            rdp.Imprime(L, 9, (produto ? it.Texto(2) : it.Texto(4)).left(10));
-            rdp.Imprime(L, 21, produto ? it.Texto(3) : it.Texto(5));
+            ImprimeCelulas(out, L, {{1, it.Texto(0), 6}, {9, produto ? it.Texto(2) : it.Texto(4), 10}, {21, produto ? it.Texto(3) : it.Texto(5)}});
             const double qtd = it.Real(6), preco = it.Real(7);
             // A negative general discount is a surcharge carried in the unit price.
             const double u = descGeral >= 0 ? preco : preco - preco * descGeral / 100.0;
             const double desconto = it.Real(8) / 100.0 * qtd * u;
             const double total = qtd * u - desconto;
-            rdp.ImprimeValor(L, 65, QStringLiteral("###0.00"), qtd);
-            rdp.ImprimeValor(L, 75, QStringLiteral("###0.00"), u);
-            rdp.ImprimeValor(L, 84, QStringLiteral("#0.00"), desconto);
-            rdp.ImprimeValor(L, 89, QStringLiteral("###0.00"), total);
+            ImprimeValores(out, L, kValores96, qtd, u, desconto, total);
             corrente += Arredonda(total, 2);
             pg.ProximaItem();
         }
@@ -566,25 +408,14 @@ TOrcamentoImpressao LeOrcamentoImpressao(const TTerminalVendas& t, const QDateTi
         o.Produtos.append(p);
     }
     if (t.OrcamentoAtual != 0) {
-        TLeituraSQL s(QStringLiteral("Select S.DescServ, A1.NomeAplic, A2.NomeAplic, A3.NomeAplic, Coalesce(S.Qtd, 0), "
-                                     "Coalesce(S.Valor, 0), Coalesce(S.Desconto, 0) From OrcamentosServicos S "
-                                     "Left Join Aplicadores A1 On A1.CodAplic = S.CodAplic "
-                                     "Left Join Aplicadores A2 On A2.CodAplic = S.CodAplic2 "
-                                     "Left Join Aplicadores A3 On A3.CodAplic = S.CodAplic3 Where S.CodOrc = ? Order By S.Item"),
-                      {t.OrcamentoAtual}, db);
-        while (s.Proxima()) {
-            TServicoImpressao sv;
-            sv.Descricao = s.Texto(0);
-            sv.Aplicadores = s.Texto(1);
-            if (!s.Nulo(2)) sv.Aplicadores += QLatin1Char('/') + s.Texto(2);
-            if (!s.Nulo(3)) sv.Aplicadores += QLatin1Char('/') + s.Texto(3);
-            sv.Aplicadores = sv.Aplicadores.left(35);
-            sv.Qtd = s.Real(4);
-            sv.Valor = s.Real(5);
-            sv.Desconto = s.Real(6);
-            o.Servicos.append(sv);
-        }
-        s.Fecha();
+        o.Servicos = LeServicosImpressao(QStringLiteral("Select S.DescServ, A1.NomeAplic, A2.NomeAplic, A3.NomeAplic, "
+                                                        "Coalesce(S.Qtd, 0), Coalesce(S.Valor, 0), Coalesce(S.PrecoInf, S.Valor, 0), "
+                                                        "Coalesce(S.Desconto, 0) From OrcamentosServicos S "
+                                                        "Left Join Aplicadores A1 On A1.CodAplic = S.CodAplic "
+                                                        "Left Join Aplicadores A2 On A2.CodAplic = S.CodAplic2 "
+                                                        "Left Join Aplicadores A3 On A3.CodAplic = S.CodAplic3 "
+                                                        "Where S.CodOrc = ? Order By S.Item"),
+                                         {t.OrcamentoAtual}, db);
         TLeituraSQL v(QStringLiteral("Select M.DesMod, V.Placa, O.Km, O.DefeitoVeic From Orcamentos O "
                                      "Left Join Veiculos V On V.CodVeiculo = O.CodVeiculo "
                                      "Left Join Modelos M On M.CodMod = V.CodModelo Where O.CodOrc = ?"),

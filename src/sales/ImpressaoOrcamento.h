@@ -7,6 +7,7 @@
 //   ImprimeOrcamento(terminal);            // the layout of CONFIG.TIPOPV, preview
 #include "foundation/Conexao.h"
 #include "platform/ImpressoraTexto.h"
+#include "sales/BlocosImpressao.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,11 +21,6 @@ struct TProdutoImpressao {
     QString Local, ReferenciaInterna, CodProFabr, DesFabr, DescDescPro, InfCompl;
     int CodPro = 0;
     double Qtd = 0, PreVenda = 0, Desconto = 0;   // Desconto: percent
-};
-
-struct TServicoImpressao {
-    QString Descricao, Aplicadores;   // installers already joined by "/"
-    double Qtd = 0, Valor = 0, Desconto = 0;
 };
 
 // What a quote print reads: the terminal's header and lines with the customer's registry.

@@ -130,6 +130,10 @@ TEST(ImpressaoOrcamento, LayoutsDaTelaDoTerminal) {
         EXPECT_EQ(doc->QuantidadePaginas(), c.paginas);
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+        // The printer's bytes as well: the text alone does not show which pieces are bold.
+        const QByteArray bytes = doc->BytesEpson();
+        const QString bin = QString(c.golden).replace(".txt", ".bin");
+        EXPECT_EQ(bytes, orvteste::Golden(bin, bytes)) << bin.toStdString();
     }
 }
 
@@ -254,6 +258,10 @@ TEST_F(ImpressaoOrcamentoDb, Modelo2ImprimeOOrcamentoGravado) {
         }
         const QByteArray texto = t.toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+        // The printer's bytes as well: the text alone does not show which pieces are bold.
+        const QByteArray bytes = doc->BytesEpson();
+        const QString bin = QString(c.golden).replace(".txt", ".bin");
+        EXPECT_EQ(bytes, orvteste::Golden(bin, bytes)) << bin.toStdString();
     }
 }
 

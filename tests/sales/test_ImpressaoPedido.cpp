@@ -106,6 +106,10 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         if (c.parcelas) EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+        // The printer's bytes as well: the text alone does not show which pieces are bold.
+        const QByteArray bytes = doc->BytesEpson();
+        const QString bin = QString(c.golden).replace(".txt", ".bin");
+        EXPECT_EQ(bytes, orvteste::Golden(bin, bytes)) << bin.toStdString();
     }
 }
 
@@ -122,6 +126,8 @@ TEST_F(ImpressaoPedidoDb, PedidoSemDiferencaDaCondicao) {
     ASSERT_EQ(doc->QuantidadePaginas(), 1);
     const QByteArray texto = doc->TextoSimples().toUtf8();
     EXPECT_EQ(texto, orvteste::Golden("sales/pedido_sem_dif_condpag.txt", texto));
+    const QByteArray bytes = doc->BytesEpson();
+    EXPECT_EQ(bytes, orvteste::Golden("sales/pedido_sem_dif_condpag.bin", bytes));
 
     // A condition without a discount rate: the warning and no preview.
     ExecutaSQL("Update Pedidos Set CodCondPag = 1 Where CodPed = 1234");

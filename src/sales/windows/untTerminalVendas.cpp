@@ -958,21 +958,26 @@ void TfrmTerminalVendas::IndicacaoVenda() {
     lay->addWidget(ui->pnlIndicador);
     lay->addStretch();
     ui->pnlIndicador->show();
-    // Enter on a code that is found goes to "&OK"; the other keys move between the fields.
+    // Enter on a code, or on a name once its search found the customer, goes to "&OK"; the other
+    // keys move between the fields. The panel has left the terminal, whose own filter no longer
+    // sees its keys, so the name's search is started here.
     struct TFiltroIndicador : QObject {
         TfrmTerminalVendas* t;
         TfrmDinamico* f;
         TFiltroIndicador(TfrmTerminalVendas* t, TfrmDinamico* f) : QObject(f), t(t), f(f) {}
-        bool eventFilter(QObject*, QEvent* e) override {
+        bool eventFilter(QObject* o, QEvent* e) override {
             if (e->type() != QEvent::KeyPress) return false;
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (k != Qt::Key_Return && k != Qt::Key_Enter) return false;
-            emit t->ui->mseIndicador->editingFinished();
+            if (o == t->ui->edtNomeIndicador) t->BuscaNome(t->ui->edtNomeIndicador);
+            else emit t->ui->mseIndicador->editingFinished();
             if (t->Terminal().Indicador) f->btnDinamicoConfirmar->setFocus();
             return true;
         }
     };
-    ui->mseIndicador->installEventFilter(new TFiltroIndicador(this, f.get()));
+    auto* filtro = new TFiltroIndicador(this, f.get());
+    ui->mseIndicador->installEventFilter(filtro);
+    ui->edtNomeIndicador->installEventFilter(filtro);
     ui->mseIndicador->setFocus();
     f->exec();
     // The panel goes back to the header, hidden; the code is saved with the header.
@@ -1097,11 +1102,14 @@ void TfrmTerminalVendas::ConfiguraBuscasNome() {
         // The name right after its code: a code not found moves on to the name.
         QWidget::setTabOrder(b.edtCodigo, l);
     }
+    // The customer and referrer lists show their columns' titles.
+    for (QLineEdit* e : {ui->dbleNomeCli, ui->edtNomeIndicador})
+        static_cast<TDBZLookUpEdit*>(e)->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
     // Typed text is bound, never spliced; the codes in the conditions are the terminal's own numbers.
     auto* cli = static_cast<TDBZLookUpEdit*>(ui->dbleNomeCli);
     cli->setFilterOption(TDBZLookUpEdit::foBetween);
     cli->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
-        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli, CodVen, Inativo From Clientes"),
+        linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli, CodVen From Clientes"),
                   QStringLiteral("Where NomeCli like :StrParam or NomeFantCli like :StrParam Order by NomeCli")};
     };
     static_cast<TDBZLookUpEdit*>(ui->edtNomeIndicador)->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas,

@@ -224,6 +224,16 @@ TEST_F(PVJanelaDb, CanceladoMotivoEListagem) {
     });
     Tecla(Qt::Key_F10);
     ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
+    // Again from the keyboard: Alt+O presses "&OK".
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        if (!Espera([d] { return !d->isVisible(); }, 5000)) {
+            ADD_FAILURE() << "Alt+O não fechou o motivo; foco: " << NomeFoco().toStdString();
+            d->reject();
+        }
+    });
+    Tecla(Qt::Key_F10);
+    ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString();
 
     // "Listagem" of June: every order, the cancelled one with its referrer under "Indicador".
     Tecla(Qt::Key_Escape);

@@ -166,6 +166,31 @@ TEST_F(PVPosVendaJanelaDb, F6TrocaOVendedorEGrava) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValPrest) From CtItRec Where Documento = '500'").toDouble(), 320.0);
 }
 
+// F6 on an order already received asks a supervisor first; his dialog is answered from the
+// keyboard, Alt+C pressing "&Confirmar".
+TEST_F(PVPosVendaJanelaDb, F6DePedidoRecebidoComSupervisorPeloTeclado) {
+    ExecutaSQL("Update CtItRec Set DataPagto = '2026-06-25', ValPagto = 320 Where Documento = '500'");
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmAutorizaOperacao>(
+        [](TfrmAutorizaOperacao* d) {
+            EXPECT_EQ(d->windowTitle(), "Altera PV Recebido");
+            Digita("SUPER");
+            Tecla(Qt::Key_Return);
+            Digita("ABC");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+            if (!Espera([d] { return !d->isVisible(); }, 5000)) {
+                ADD_FAILURE() << "Alt+C não confirmou o supervisor; foco: " << NomeFoco().toStdString();
+                d->reject();
+            }
+        },
+        QStringLiteral("supervisor"));
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+}
+
 TEST_F(PVPosVendaJanelaDb, AltEExportaParaOPDV) {
     TfrmPV* f = AbreECarrega();
     ASSERT_TRUE(f);

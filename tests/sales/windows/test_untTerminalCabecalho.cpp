@@ -12,6 +12,7 @@
 #include "support/JanelaTeste.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -101,6 +102,11 @@ TEST_F(TerminalCabecalhoJanelaDb, BuscaPorNomeNoCabecalho) {
         [&](TfrmDbzLookupEditForm* l) {
             EXPECT_EQ(l->windowTitle(), "Cadastro de Clientes");
             auto* m = l->dbgrList()->model();
+            // Four columns under their titles; whether a customer is inactive is not one of them.
+            QStringList titulos;
+            for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+            EXPECT_EQ(titulos, QStringList({"Código", "Nome", "Nome de fantasia", "Cód.Vendedor"}));
+            EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
             for (int r = 0; r < m->rowCount(); ++r) nomes << m->data(m->index(r, 1)).toString();
             l->grab().save(QStringLiteral("/tmp/terminal/busca-cliente.png"));
             l->dbgrList()->setFocus();

@@ -201,6 +201,29 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     EXPECT_EQ(ValorSQL("Select Indicador From Orcamentos Where CodOrc = ?", {t->Terminal().OrcamentoAtual}).toInt(), 11);
     EXPECT_FALSE(Controle<QWidget>(t, "pnlIndicador")->isVisible());
 
+    // By the name: Enter searches it and, one customer found, goes on to "&OK".
+    roteiro.Quando([] { return ModalCom("edtNomeIndicador"); },
+                   [] {
+                       QWidget* d = QApplication::activeModalWidget();
+                       EXPECT_EQ(NomeFoco(), "mseIndicador");
+                       Tecla(Qt::Key_Tab);
+                       EXPECT_TRUE(EsperaFoco("edtNomeIndicador")) << NomeFoco().toStdString();
+                       if (auto* e = qobject_cast<QLineEdit*>(Foco())) e->selectAll();
+                       Digita("OFICINA");
+                       Tecla(Qt::Key_Return);
+                       EXPECT_TRUE(EsperaFoco("btnConfirmar")) << NomeFoco().toStdString();
+                       Tecla(Qt::Key_Return);
+                       if (d->isVisible()) {
+                           ADD_FAILURE() << "Enter em OK não fechou a indicação; foco: " << NomeFoco().toStdString();
+                           static_cast<QDialog*>(d)->done(QDialog::Rejected);
+                       }
+                   },
+                   QStringLiteral("indicação pelo nome"));
+    Controle<QPushButton>(t, "btnIndicador")->click();
+    EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(t->Terminal().NomeIndicador, "OFICINA DO ZE");
+    EXPECT_EQ(ValorSQL("Select Indicador From Orcamentos Where CodOrc = ?", {t->Terminal().OrcamentoAtual}).toInt(), 10);
+
     // F1: the customer's card; without a customer, the terminal says so.
     roteiro.Quando<TfrmFichaCliente>(
         [](TfrmFichaCliente* f) {
