@@ -7,6 +7,7 @@
 #include "finance/caixa/Recebimentos.h"
 #include "finance/caixa/TerminalFinanceiro.h"
 
+#include <QMap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -97,6 +98,22 @@ private:
     QString m_maquina;
     bool m_grupoPag = false;
     std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
+
+public:
+    // Receipts printed from the entries, cheques taken while receiving, cheque redemption and discount.
+    void btnReciboClick();
+
+private:
+    void CadastraChequesLinha(int linha);
+    void EscolheChequeBaixa();
+    bool ConfirmaBaixaCheque(bool resgate);
+    bool PedeCartoes(const QVector<orv::caixa::TTender>& tenders, std::optional<int> uc, int codCli,
+                     QVector<orv::cartoes::TCartaoTerminal>& destino);
+    bool TipoCheque() const;   // "Resgate de cheque" or "Cheque descontado"
+    QVector<orv::caixa::TCheque> ChequesRecebimento() const;
+    // Cheques of the receipt being gathered, per tender line, written with it.
+    QMap<int, QVector<orv::caixa::TCheque>> m_chequesReceb;
+    std::optional<orv::caixa::TCheque> m_chequeBaixa;   // chosen for a redemption or discount, status as seen
 };
 
 extern TfrmTerminalCaixa* frmTerminalCaixa;
