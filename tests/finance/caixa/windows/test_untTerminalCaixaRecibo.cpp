@@ -43,7 +43,7 @@ protected:
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
         ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
         ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, CxUnicPorUsu = 'S', FecharCxDif = 'N', "
-                   "Empresa = 'AUTOPECAS ORVALIS', CidadeEmp = 'CURITIBA', NomeFantasia = 'ORVALIS'");
+                   "Empresa = 'AUTOPECAS ORVALIS', NomeFantasia = 'ORVALIS'");
         QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
@@ -135,6 +135,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     roteiro.Quando<TfrmDinamico>(
         [&](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Emissão de recibo");
+            ASSERT_TRUE(Espera([&] { return d->isActiveWindow(); }));
             auto* g = Controle<QTableWidget>(d, "dbgRecibo");
             ASSERT_EQ(g->rowCount(), 3);
             EXPECT_EQ(g->item(0, 2)->text(), "R1");
@@ -146,7 +147,8 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             d->grab().save("/tmp/caixa/emissao_recibo.png");
             EXPECT_EQ(NomeFoco(), "dbgRecibo");
             Tecla(Qt::Key_C, Qt::AltModifier);
-            EXPECT_TRUE(dialogos.Textos().contains("Não é possível imprimir crédito com outros recebimentos!"));
+            EXPECT_TRUE(dialogos.Textos().contains("Não é possível imprimir crédito com outros recebimentos!"))
+                << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
             EXPECT_TRUE(d->isVisible());
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
@@ -166,6 +168,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     dialogos.Mensagens.clear();
     roteiro.Quando<TfrmDinamico>(
         [&](TfrmDinamico* d) {
+            ASSERT_TRUE(Espera([&] { return d->isActiveWindow(); }));
             auto* chk = Controle<QCheckBox>(d, "chkTodos");
             QTest::mouseClick(chk, Qt::LeftButton);
             EXPECT_EQ(Controle<QLabel>(d, "lblTotalRecibo")->text(), "Total : 0,00");
@@ -190,6 +193,8 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     EXPECT_TRUE(recibo.contains("Recebemos de JOAO DA SILVA a importância de R$ 150,00"));
 
     // The loose payment: its receipt straight away, no dialog.
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
     lista->setFocus();
     lista->setCurrentCell(3, 0);
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
@@ -253,6 +258,10 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
     // Nothing is stored while the receipt is gathered.
     EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 0);
     w->grab().save("/tmp/caixa/terminal_cheques_recebimento.png");
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    Controle<QWidget>(w, "ed1VF")->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString();
@@ -274,6 +283,7 @@ TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
     ch.ContaCorrente = "998877";
     ch.DataVenc = ch.DataEntr = QDate::currentDate();
     ch.Valor = 80;
+    ch.CodTR = tr;
     ch.NumCheque = "601";
     const int devolvido = IncluiCheque(ch);
     ExecutaSQL("Update Cheques Set Status = 'V' Where Item = ?", {devolvido});
@@ -284,14 +294,14 @@ TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
 
     struct Caso {
         const char* tipo;
-        const char* busca;   // typed on the kind selector
+        const char* busca;   // typed on the kind selector (a repeated letter goes to the next item)
         int item;
         const char* historico;
         int tipoLanc;
         const char* status;
     };
     for (const Caso& c : {Caso{"Resgate de cheque", "R", devolvido, "RESGATE CHEQUE - ITEM: ", 5, "L"},
-                          Caso{"Cheque descontado", "CH", carteira, "CHEQUE DESCONTADO - ITEM: ", 6, "D"}}) {
+                          Caso{"Cheque descontado", "CC", carteira, "CHEQUE DESCONTADO - ITEM: ", 6, "D"}}) {
         SCOPED_TRACE(c.tipo);
         Tecla(Qt::Key_R, Qt::AltModifier);
         auto* tipo = Controle<QComboBox>(w, "cbbTipo");
@@ -322,6 +332,8 @@ TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
             << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
         ASSERT_TRUE(EsperaFoco("edtCodUcCR")) << NomeFoco().toStdString();
         EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "80,00");
         EXPECT_TRUE(Controle<QPlainTextEdit>(w, "memHistorico")->toPlainText().startsWith(c.historico));
