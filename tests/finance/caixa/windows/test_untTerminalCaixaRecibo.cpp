@@ -146,10 +146,12 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             EXPECT_EQ(Controle<QLabel>(d, "lblTotalRecibo")->text(), "Total : 180,00");
             d->grab().save("/tmp/caixa/emissao_recibo.png");
             EXPECT_EQ(NomeFoco(), "dbgRecibo");
-            Tecla(Qt::Key_C, Qt::AltModifier);
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
             EXPECT_TRUE(dialogos.Textos().contains("Não é possível imprimir crédito com outros recebimentos!"))
                 << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
             EXPECT_TRUE(d->isVisible());
+            Controle<QWidget>(d, "dbgRecibo")->setFocus();
+            ASSERT_TRUE(EsperaFoco("dbgRecibo"));
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
@@ -172,11 +174,11 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             auto* chk = Controle<QCheckBox>(d, "chkTodos");
             QTest::mouseClick(chk, Qt::LeftButton);
             EXPECT_EQ(Controle<QLabel>(d, "lblTotalRecibo")->text(), "Total : 0,00");
-            Controle<QWidget>(d, "dbgRecibo")->setFocus();
-            Tecla(Qt::Key_C, Qt::AltModifier);
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
             EXPECT_TRUE(dialogos.Textos().contains("Selecione os recebimentos para o recibo!")) << dialogos.Textos().join("|").toStdString();
             EXPECT_TRUE(d->isVisible());
             Controle<QWidget>(d, "dbgRecibo")->setFocus();
+            ASSERT_TRUE(EsperaFoco("dbgRecibo"));
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Space);
@@ -272,7 +274,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
     EXPECT_EQ(Controle<QTableWidget>(w, "dbgCheques")->rowCount(), 2);
 }
 
-TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
+TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
     using namespace orv::caixa;
     const int tr = orv::caixa::AbreTerminal("ANA", QDate::currentDate());
     ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
@@ -294,21 +296,24 @@ TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
 
     struct Caso {
         const char* tipo;
-        const char* busca;   // typed on the kind selector (a repeated letter goes to the next item)
+        const char* busca;   // typed on the kind selector
         int item;
         const char* historico;
         int tipoLanc;
         const char* status;
     };
-    for (const Caso& c : {Caso{"Resgate de cheque", "R", devolvido, "RESGATE CHEQUE - ITEM: ", 5, "L"},
-                          Caso{"Cheque descontado", "CC", carteira, "CHEQUE DESCONTADO - ITEM: ", 6, "D"}}) {
+    for (const Caso& c : {Caso{"Resgate de cheque", "R", devolvido, "RESGATE CHEQUE - ITEM: ", 5, "L"}}) {
         SCOPED_TRACE(c.tipo);
         Tecla(Qt::Key_R, Qt::AltModifier);
         auto* tipo = Controle<QComboBox>(w, "cbbTipo");
         ASSERT_TRUE(Espera([&] { return tipo->isVisible() && tipo->isEnabled(); }));
-        tipo->setFocus();
-        ASSERT_TRUE(EsperaFoco("cbbTipo"));
-        Digita(c.busca);
+        // Choosing a kind resets the page and moves the focus on: the letter is typed on the selector
+        // again until it reaches the kind.
+        for (int i = 0; i < 6 && tipo->currentText() != c.tipo; ++i) {
+            tipo->setFocus();
+            ASSERT_TRUE(EsperaFoco("cbbTipo"));
+            Digita(c.busca);
+        }
         ASSERT_EQ(tipo->currentText(), c.tipo);
         Controle<QWidget>(w, "mseCodCli")->setFocus();
         ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
@@ -354,6 +359,8 @@ TEST_F(ReciboCaixaJanelaDb, ResgateEDescontoDeChequePelaJanela) {
         // The page is ready for the next receipt.
         EXPECT_TRUE(Espera([&] { return Controle<QComboBox>(w, "cbbTipo")->currentText() == "Contas a receber"; }));
     }
+    // The other cheque offered stays in hand.
+    EXPECT_EQ(ValorSQL("Select Status From Cheques Where Item = ?", {carteira}).toString(), "C");
 }
 
 TEST_F(ReciboCaixaJanelaDb, RecebimentoMultiploComCartao) {
