@@ -284,6 +284,8 @@ int LancaBaixa(bool resgate, const TBaixaCheque& b, QSqlDatabase db) {
             for (const auto& t : b.Tenders)
                 if (!Zero(t.Valor)) e.InsereFinal(n, {t.CodFinal, QStringLiteral("R"), t.Valor});
             if (b.Troco && !Zero(b.Troco->Valor)) e.InsereFinal(n, {b.Troco->CodFinal, QStringLiteral("T"), -b.Troco->Valor});
+            cartoes::GravaCartoesTerminal(e, n, n, n, TotalCartao(b.Tenders, db), b.CodContaUC, b.Cartoes);
+            if (!b.Cheques.isEmpty()) GravaChequesRecebimento(b.Cheques, b.CodTR, n, {}, db);
         } else {
             e.InsereFinal(n, {b.Tenders.first().CodFinal, QStringLiteral("R"), b.Tenders.first().Valor});
         }

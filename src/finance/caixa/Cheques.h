@@ -72,6 +72,8 @@ struct TBaixaCheque {
     std::optional<TTender> Troco;   // redemption only
     QString Historico;
     std::optional<int> CodContaUC, CodContaPC;
+    QVector<cartoes::TCartaoTerminal> Cartoes;   // redemption: the cards of its card tenders (asked before)
+    QVector<TCheque> Cheques;                    // redemption: new cheques that paid it, written with it
 };
 // Kind 5: the entry with its tenders and change, the cheque 'C' -> 'G' or 'V' -> 'L', DATABAIXA and
 // its observation. The tenders less the change must equal the cheque's value ("Valor pago difere

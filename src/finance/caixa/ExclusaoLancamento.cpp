@@ -148,7 +148,8 @@ void Exclui(TEscritaCaixa& esc, const TEntrada& e, bool temVinculo, bool excluir
     QSqlQuery del = ExecutaSQL(QStringLiteral("Delete From TerRecItens Where CodTR = ? And CodLanc = ?"), {codTR, e.CodLanc}, db);
     if (del.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("Lançamento não encontrado; pode ter sido excluído por outro usuário."));
 
-    if (!e.CodCli && !e.CodFor && e.Tipo != tlRecebimentoAvulso) return;
+    // Loose receipts and redemptions have no person but may hold cheques and cards of their own.
+    if (!e.CodCli && !e.CodFor && e.Tipo != tlRecebimentoAvulso && e.Tipo != tlResgateCheque) return;
 
     double descTR = 0, acrescTR = 0;
     if (e.CodFor && !e.CodCli) {

@@ -485,6 +485,7 @@ TResultadoMultiplo ConfirmaRecebimentoMultiplo(const TRecebimentoMultiplo& r, QS
                 if (!c.Credito) vinculos.append({c.Codigo, c.Documento.trimmed(), c.NPrest});
             res.ItensCheque = GravaChequesRecebimento(r.Cheques, r.CodTR, res.CodLancs.first(), vinculos, db);
         }
+        cartoes::GravaCartoesTerminal(e, ultimo, res.CodLancs.first(), ultimo, TotalCartao(r.Tenders, db), r.CodContaUC, r.Cartoes);
 
         if (!Zero(r.Credito)) {
             // The change kept as credit, linked to the last entry both ways: deleting the receipt

@@ -147,6 +147,9 @@ struct TRecebimentoMultiplo {
     std::optional<int> CodContaUC, CodContaPC;
     // Cheques registered during this receipt: written with it, each linked to every instalment.
     QVector<TCheque> Cheques;
+    // The cards that paid the card tenders (asked before): written with the entries, the card rows
+    // pointing at the first and last entry of the receipt.
+    QVector<cartoes::TCartaoTerminal> Cartoes;
 
     double Total() const;        // instalments less credits, less discount, plus surcharge
     double Diferenca() const;    // total less tenders plus change: above 0 missing

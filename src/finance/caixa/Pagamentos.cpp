@@ -1,6 +1,7 @@
 #include "finance/caixa/Pagamentos.h"
 
 #include "finance/Financeiro.h"
+#include "finance/caixa/Cheques.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -303,6 +304,7 @@ int LancaRecebimentoAvulso(const TAvulso& a, QSqlDatabase db) {
             if (!Zero(t.Valor)) e.InsereFinal(n, {t.CodFinal, QStringLiteral("A"), t.Valor});
         if (a.Troco && !Zero(a.Troco->Valor)) e.InsereFinal(n, {a.Troco->CodFinal, QStringLiteral("T"), -a.Troco->Valor});
         cartoes::GravaCartoesTerminal(e, n, n, n, TotalCartao(a.Tenders, db), a.CodContaUC, a.Cartoes);
+        if (!a.Cheques.isEmpty()) GravaChequesRecebimento(a.Cheques, a.CodTR, n, {}, db);
     });
     return n;
 }

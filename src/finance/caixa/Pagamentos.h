@@ -84,6 +84,7 @@ struct TAvulso {
     QVector<TTender> Tenders;          // loose receipt: rows 1 to 6; loose payment: row 1 only
     std::optional<TTender> Troco;      // loose receipt only
     QVector<cartoes::TCartaoTerminal> Cartoes;   // loose receipt: the cards of its card tenders
+    QVector<TCheque> Cheques;                    // loose receipt: cheques taken for it, written with it
     QString Historico;
     std::optional<int> CodContaUC, CodContaPC;
 };

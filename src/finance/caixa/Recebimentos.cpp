@@ -287,6 +287,8 @@ TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db
                                       "Inativa, Especie) values (?, ?, 1, ?, Current_Date, 0, 0, 0, 'N', ?)"),
                        {r.CodCli, documento, -r.Total(), financeiro::kEspecieCredito}, db);
             ExecutaSQL(QStringLiteral("Insert into TRDesdobCred (CodTR, CodLanc, NPrest) values (?, ?, 1)"), {r.CodTR, n}, db);
+            // A credit left in cheques keeps its cheques; they pay no instalment, so they link to none.
+            if (!r.Cheques.isEmpty()) res.ItensCheque = GravaChequesRecebimento(r.Cheques, r.CodTR, n, {}, db);
             return;
         }
 

@@ -1,6 +1,7 @@
 #include "finance/caixa/BaseCaixaDb.h"
 #include "finance/caixa/Cheques.h"
 #include "finance/caixa/ExclusaoLancamento.h"
+#include "finance/caixa/Pagamentos.h"
 
 using namespace orvteste::caixa2;
 
@@ -202,4 +203,86 @@ TEST_F(ChequesCaixaDb, ResgateConfereValorEStatusVisto) {
     ExecutaSQL("Update Cheques Set Status = 'V' Where Item = ?", {item});
     EXPECT_EQ(ChequesParaBaixa(1, true).size(), 1);
     EXPECT_TRUE(ClienteTemChequeDevolvido(1));
+}
+
+// Cheques typed in while gathering a credit, a loose receipt or a redemption are written with that
+// entry, pay no instalment (so they link to none), and vanish with a receipt that fails.
+TEST_F(ChequesCaixaDb, ChequesDoRecebimentoSemParcelaFicamComOLancamento) {
+    const int resgatado = IncluiCheque(Cheque(80));
+    struct Caso {
+        const char* nome;
+        std::function<int(const QVector<TCheque>&)> lanca;
+    };
+    const QVector<Caso> casos = {
+        {"credito de cliente",
+         [&](const QVector<TCheque>& chs) {
+             TRecebimento r;
+             r.CodTR = tr;
+             r.CreditoCliente = true;
+             r.CodCli = 1;
+             r.Valor = 50;
+             r.Tenders = {{3, 50}};
+             r.CodContaUC = 0;
+             r.CodContaPC = -1;
+             r.Cheques = chs;
+             return ConfirmaRecebimento(r).CodLanc;
+         }},
+        {"recebimento avulso",
+         [&](const QVector<TCheque>& chs) {
+             TAvulso a;
+             a.CodTR = tr;
+             a.Tenders = {{3, 50}};
+             a.CodContaUC = 0;
+             a.CodContaPC = 10;
+             a.Cheques = chs;
+             return LancaRecebimentoAvulso(a);
+         }},
+        {"resgate pago com outro cheque",
+         [&](const QVector<TCheque>& chs) {
+             auto b = Baixa(resgatado, "C", 30);
+             b.Tenders.append({3, 50});
+             b.Cheques = chs;
+             return LancaResgateCheque(b);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto antes = Fotografia();
+        TCheque novo = Cheque(50);
+        novo.NumCheque = "777";
+        // A cheque that fails its checks stops the whole entry.
+        TCheque ruim = novo;
+        ruim.NumBco.clear();
+        EXPECT_EQ(Falha([&] { c.lanca({ruim}); }), "O campo N° Banco deve ser informado!");
+        EXPECT_EQ(Fotografia(), antes);
+        const int n = c.lanca({novo});
+        EXPECT_EQ(Conta("Select Count(*) From Cheques Where NumCheque = '777' And CodTR = ? And CodLanc = ? And Status = 'C'", {tr, n}), 1);
+        EXPECT_EQ(Conta("Select Count(*) From ChequeCtRec"), 0);
+        // Deleting the entry with its cheques leaves the tables as they were.
+        ExcluiLancamento(tr, n, true);
+        EXPECT_EQ(Fotografia(), antes);
+    }
+}
+
+TEST_F(ChequesCaixaDb, ResgateComCartaoGravaOsCartoesNoLancamento) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, LancaCartao, MostrarCx) values (2, 'CARTAO', 'N', 'S', 'S')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
+    const int item = IncluiCheque(Cheque(80));
+    const auto antes = Fotografia();
+    auto b = Baixa(item, "C", 20);
+    b.Tenders.append({2, 60});
+    // The cards asked must cover the card tender; otherwise the cheque stays in hand.
+    EXPECT_EQ(Falha([&] { LancaResgateCheque(b); }), "Total em cartão ainda não foi informado! Informe cartão restante!");
+    EXPECT_EQ(Fotografia(), antes);
+    b.Cartoes = {{1, 1, 3, 60, "NSU5"}};
+    const int n = LancaResgateCheque(b);
+    EXPECT_EQ(LeCheque(item)->Status, "G");
+    EXPECT_EQ(Conta("Select Count(*) From LancamentosCartao Where IdCxa = ? And LinhaCxa = ? And CodLancTRIni = ? And CodLancTRFin = ?",
+                    {tr, n, n, n}),
+              3);
+    EXPECT_DOUBLE_EQ(Num("Select Sum(ValorOriginal) From LancamentosCartao Where IdCxa = ?", {tr}), 60);
+    ExcluiLancamento(tr, n, true);
+    EXPECT_EQ(LeCheque(item)->Status, "C");
+    EXPECT_EQ(Conta("Select Count(*) From LancamentosCartao"), 0);
 }

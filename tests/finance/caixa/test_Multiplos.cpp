@@ -410,3 +410,43 @@ TEST_F(MultiplosDb, PagamentoMultiploComCreditoDoFornecedor) {
     EXPECT_DOUBLE_EQ(Num("Select ValPagto From CtItPag Where Documento = 'CR1'"), -30);
     EXPECT_DOUBLE_EQ(Num("Select ValPagto From CtItPag Where Documento = 'NF1'"), 100);
 }
+
+TEST_F(MultiplosDb, CartoesEntramNaTransacaoDoMultiplo) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, LancaCartao, MostrarCx) values (2, 'CARTAO', 'N', 'S', 'S')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
+    Receber("1", 1, 100);
+    Receber("2", 1, 50);
+    const auto antes = Fotografia();
+    auto r = Recebimento(Escolhe({"1/1", "2/1"}), {{1, 30}, {2, 120}});
+    r.Cartoes = {{1, 1, 2, 120, "NSU9"}};
+    // Cards short of the card tenders, or a card outside the cash box: the receipt writes nothing.
+    auto curto = r;
+    curto.Cartoes.first().Valor = 100;
+    EXPECT_EQ(Falha([&] { ConfirmaRecebimentoMultiplo(curto); }), "Total em cartão ainda não foi informado! Informe cartão restante!");
+    auto banco = r;
+    banco.CodContaUC = 1;
+    EXPECT_EQ(Falha([&] { ConfirmaRecebimentoMultiplo(banco); }), "Finalizadora de cartão deve ser lançado na Unidade de custo Caixa!");
+    EXPECT_EQ(Fotografia(), antes);
+
+    const auto res = ConfirmaRecebimentoMultiplo(r);
+    ASSERT_EQ(res.CodLancs.size(), 2);
+    // Both instalments of the card point at the receipt's first and last entry, on its last line.
+    QSqlQuery q = ExecutaSQL("Select Count(*), Min(LinhaCxa), Max(LinhaCxa), Min(CodLancTRIni), Max(CodLancTRFin), Sum(ValorOriginal), "
+                             "Min(Total), Max(Total) From LancamentosCartao Where IdCxa = ?",
+                             {tr});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(1).toInt(), res.CodLancs.last());
+    EXPECT_EQ(q.value(2).toInt(), res.CodLancs.last());
+    EXPECT_EQ(q.value(3).toInt(), res.CodLancs.first());
+    EXPECT_EQ(q.value(4).toInt(), res.CodLancs.last());
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 120);
+    EXPECT_DOUBLE_EQ(q.value(6).toDouble(), 120);
+    EXPECT_DOUBLE_EQ(q.value(7).toDouble(), 120);
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where Documento In ('1', '2') And DataPagto Is Not Null"), 2);
+    // Deleting the receipt's entries takes its cards away.
+    ExcluiLancamento(tr, res.CodLancs.last(), true);
+    ExcluiLancamento(tr, res.CodLancs.first(), true);
+    EXPECT_EQ(Fotografia(), antes);
+}

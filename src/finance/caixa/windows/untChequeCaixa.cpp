@@ -138,6 +138,10 @@ void TfrmChequeCaixa::Confirma() {
         if (QWidget* w = findChild<QWidget*>(aviso->Campo)) w->setFocus();
         return;
     }
+    if (!m_grava) {
+        accept();
+        return;
+    }
     try {
         if (m_cheque.Item == 0)
             m_cheque.Item = IncluiCheque(m_cheque);
@@ -150,11 +154,13 @@ void TfrmChequeCaixa::Confirma() {
     accept();
 }
 
-bool TfrmChequeCaixa::Edita(QWidget* pai, TCheque& cheque) {
+bool TfrmChequeCaixa::Edita(QWidget* pai, TCheque& cheque, bool grava, const QString& foco) {
     TfrmChequeCaixa d(pai);
     d.m_cheque = cheque;
+    d.m_grava = grava;
     d.Mostra();
-    d.ui->edtCodCliCh->setFocus();
+    QWidget* primeiro = foco.isEmpty() ? nullptr : d.findChild<QWidget*>(foco);
+    (primeiro ? primeiro : d.ui->edtCodCliCh)->setFocus();
     if (d.exec() != QDialog::Accepted) return false;
     cheque = d.m_cheque;
     return true;

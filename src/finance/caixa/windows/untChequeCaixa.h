@@ -17,8 +17,10 @@ public:
     explicit TfrmChequeCaixa(QWidget* parent = nullptr);
     ~TfrmChequeCaixa() override;
 
-    // Shows the cheque (a new one when Item is 0); true once it was written.
-    static bool Edita(QWidget* pai, orv::caixa::TCheque& cheque);
+    // Shows the cheque (a new one when Item is 0); true once it was written. Without `grava` the
+    // cheque is only checked and handed back (a receipt writes it with its own entry); `foco` names
+    // the field that takes the keyboard first.
+    static bool Edita(QWidget* pai, orv::caixa::TCheque& cheque, bool grava = true, const QString& foco = QString());
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -31,4 +33,5 @@ private:
     void FornecedorDigitado();
     std::unique_ptr<Ui::TfrmChequeCaixa> ui;
     orv::caixa::TCheque m_cheque;
+    bool m_grava = true;
 };

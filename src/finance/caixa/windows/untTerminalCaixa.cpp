@@ -7,6 +7,7 @@
 #include "finance/caixa/RelatoriosCaixa.h"
 #include "platform/ImpressoraTexto.h"
 #include "finance/caixa/windows/untChequeCaixa.h"
+#include "finance/caixa/windows/DialogosCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "finance/caixa/windows/untDesdobramento.h"
@@ -99,14 +100,6 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarClick);
     connect(ui->btnConfirmarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnConfirmarPagClick);
     connect(ui->btnCancelarPag, &QPushButton::clicked, this, &TfrmTerminalCaixa::btnCancelarPagClick);
-    // Pages of the cashier that come later say so instead of doing nothing.
-    const std::pair<QAbstractButton*, const char*> indisponiveis[] = {
-        {ui->btnRecibo, "Impressão de recibo"},
-    };
-    for (const auto& [botao, nome] : indisponiveis)
-        connect(botao, &QAbstractButton::clicked, this, [nome] {
-            MostraInformacao(QString::fromUtf8(nome) + QStringLiteral(" indisponível nesta versão."));
-        });
     connect(ui->dbgLancamentos, &QTableWidget::currentCellChanged, this, [this] { MostraDetalhe(); });
     connect(ui->btnExcluirLanc, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExcluirLancClick);
     connect(ui->btnExportarECF, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnExportarECFClick);
@@ -124,6 +117,15 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         connect(b, &QPushButton::clicked, this, acao);
     }
     ui->btnMultiContas->setVisible(true);
+    connect(ui->btnRecibo, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnReciboClick);
+    // The stored cheque a redemption or a discount acts on: shown only for those kinds.
+    auto* dbleCheques = new QLineEdit(ui->tbsRecebimentos);
+    dbleCheques->setObjectName(QStringLiteral("dbleCheques"));
+    dbleCheques->setGeometry(490, 36, 270, 22);
+    dbleCheques->setReadOnly(true);
+    dbleCheques->setToolTip(QStringLiteral("Cheque escolhido (Enter escolhe outro)"));
+    dbleCheques->installEventFilter(this);
+    dbleCheques->hide();
     ui->btnMultiPagto->setVisible(true);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
@@ -336,6 +338,8 @@ bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
         r.VencimentoDesdobro = resp->Vencimento;
         r.AcrescimoDesdobro = resp->Acrescimo;
     }
+    r.Cheques = ChequesRecebimento();
+    if (!PedeCartoes(r.Tenders, r.CodContaUC, r.Contas.first().Codigo, r.Cartoes)) return false;
     ConfirmaRecebimentoMultiplo(r);
     return true;
 }
@@ -757,6 +761,7 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
             // Enter in a code field looks it up and moves on by itself.
             const std::map<QString, std::function<void()>> acoes = {
                 {"mseCodCli", [this] { ClienteDigitado(); }},
+                {"dbleCheques", [this] { EscolheChequeBaixa(); }},
                 {"ed1CodFinal", [this] { FinalizadoraDigitada(1); }},
                 {"ed2CodFinal", [this] { FinalizadoraDigitada(2); }},
                 {"ed3CodFinal", [this] { FinalizadoraDigitada(3); }},
@@ -833,6 +838,9 @@ void TfrmTerminalCaixa::cbbTipoClick() {
         ui->dbleDocumento->setEnabled(false);
         ui->btnConfirmar->setEnabled(true);
     }
+    m_chequeBaixa.reset();
+    findChild<QLineEdit*>(QStringLiteral("dbleCheques"))->hide();
+    if (TipoCheque()) ui->mseCodCli->setEnabled(true);
     const bool uc = tipo != QLatin1String("Suprimento de caixa");
     ui->edtCodUcCR->setEnabled(uc);
     const bool conta = tipo == QLatin1String("Contas a receber") || tipo == QLatin1String("Recebimento avulso");
@@ -850,6 +858,7 @@ void TfrmTerminalCaixa::ClienteDigitado() {
     }
     ui->dbleNomeCli->setText(nome.toString().trimmed());
     ui->mseCodCli->setEnabled(false);
+    if (TipoCheque()) return EscolheChequeBaixa();
     const double credito = std::fabs(ValorSQL(QStringLiteral("Select Coalesce(Sum(ValPrest), 0) From CtItRec Where CodCli = ? And ValPrest < 0 "
                                                              "And DataPagto Is Null And (DocGrupo Is Null Or DocGrupo = '')"),
                                               {*cod})
@@ -958,6 +967,9 @@ void TfrmTerminalCaixa::FinalizadoraDigitada(int linha) {
     val->setToolTip(linha != 8 && f->Cartao ? QStringLiteral("S") : QString());
     const double dif = Le(ui->mseDiferenca);
     if (!Zero(dif) && val->text().trimmed().isEmpty()) val->setText(Fmt(dif));
+    const QString tipo = ui->cbbTipo->currentText();
+    if (linha != 8 && f->Cheque && (m_multiRec || (tipo != QLatin1String("Suprimento de caixa") && tipo != QLatin1String("Cheque descontado"))))
+        return CadastraChequesLinha(linha);
     val->setFocus();
     val->selectAll();
 }
@@ -1059,20 +1071,6 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         if (!cod || v.isEmpty()) return std::nullopt;
         return TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
     };
-    // The cards of the card tenders, asked last and written with the entry; false: nothing to write.
-    const auto pedeCartoes = [this](const QVector<TTender>& tenders, std::optional<int> uc, int codCli,
-                                    QVector<cartoes::TCartaoTerminal>& destino) {
-        const double cartao = TotalCartao(tenders);
-        if (!(cartao > 0)) return true;
-        if (uc.value_or(-1) != 0) {
-            MostraAviso(QStringLiteral("Finalizadora de cartão deve ser lançado na Unidade de custo Caixa!"));
-            if (ui->edtCodUcCR->isEnabled()) ui->edtCodUcCR->setFocus();
-            return false;
-        }
-        const auto dados = cartoes::PedeCartoesTerminal(this, cartao, codCli, ui->dbleNomeCli->text());
-        if (dados) destino = *dados;
-        return dados.has_value();
-    };
     bool feito = false;
     Executa([&] {
         if (tipo == QLatin1String("Suprimento de caixa")) {
@@ -1100,9 +1098,14 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             a.Historico = ui->memHistorico->toPlainText();
             a.CodContaUC = Inteiro(ui->edtCodUcCR->text());
             a.CodContaPC = Inteiro(ui->edtCodContaCR->text());
-            if (!pedeCartoes(a.Tenders, a.CodContaUC, 0, a.Cartoes)) return;
+            a.Cheques = ChequesRecebimento();
+            if (!PedeCartoes(a.Tenders, a.CodContaUC, 0, a.Cartoes)) return;
             LancaRecebimentoAvulso(a);
             feito = true;
+            return;
+        }
+        if (TipoCheque()) {
+            feito = ConfirmaBaixaCheque(tipo == QLatin1String("Resgate de cheque"));
             return;
         }
         if (m_multiRec) {
@@ -1129,6 +1132,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         r.CodContaUC = Inteiro(ui->edtCodUcCR->text());
         r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
         if (r.CreditoCliente) r.CodContaPC = -1;
+        r.Cheques = ChequesRecebimento();
         if (const auto aviso = ValidaRecebimento(r)) {
             MostraAviso(aviso->Mensagem);
             if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
@@ -1154,7 +1158,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             r.VencimentoDesdobro = resp->Vencimento;
             r.AcrescimoDesdobro = resp->Acrescimo;
         }
-        if (!pedeCartoes(r.Tenders, r.CodContaUC, r.CodCli, r.Cartoes)) return;
+        if (!PedeCartoes(r.Tenders, r.CodContaUC, r.CodCli, r.Cartoes)) return;
         ConfirmaRecebimento(r);
         feito = true;
     });
@@ -1164,6 +1168,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 
 void TfrmTerminalCaixa::btnCancelarClick() {
     m_multiRec.reset();
+    m_chequesReceb.clear();
     delete frmMultiContas;
     frmMultiContas = nullptr;
     for (int i = 1; i <= 6; ++i) Edit(QStringLiteral("ed%1VF").arg(i))->setToolTip(QString());
@@ -1662,4 +1667,153 @@ void TfrmTerminalCaixa::BuscaLista(TDBZLookUpEdit* l) {
     const QSqlRecord r = *m_escolha;
     m_escolha.reset();
     if (const auto aplica = m_aplicaEscolha.value(l)) Executa([&] { aplica(r); });
+}
+
+// ---- Receipts, cheques taken while receiving, cheque redemption and discount ----------------------
+
+bool TfrmTerminalCaixa::TipoCheque() const {
+    const QString t = ui->cbbTipo->currentText();
+    return t == QLatin1String("Resgate de cheque") || t == QLatin1String("Cheque descontado");
+}
+
+QVector<TCheque> TfrmTerminalCaixa::ChequesRecebimento() const {
+    QVector<TCheque> r;
+    for (const auto& l : m_chequesReceb) r += l;
+    return r;
+}
+
+// The cards of the card tenders, asked last and written with the entry; false: nothing to write.
+bool TfrmTerminalCaixa::PedeCartoes(const QVector<TTender>& tenders, std::optional<int> uc, int codCli,
+                                    QVector<cartoes::TCartaoTerminal>& destino) {
+    const double cartao = TotalCartao(tenders);
+    if (!(cartao > 0)) return true;
+    if (uc.value_or(-1) != 0) {
+        MostraAviso(QStringLiteral("Finalizadora de cartão deve ser lançado na Unidade de custo Caixa!"));
+        if (ui->edtCodUcCR->isEnabled()) ui->edtCodUcCR->setFocus();
+        return false;
+    }
+    const auto dados = cartoes::PedeCartoesTerminal(this, cartao, codCli, ui->dbleNomeCli->text());
+    if (dados) destino = *dados;
+    return dados.has_value();
+}
+
+// "Emitir recibo": money taken in gives the receipt of the ticked receipts (or the credit voucher);
+// money paid out, the receipt for the person paid.
+void TfrmTerminalCaixa::btnReciboClick() {
+    const int linha = ui->dbgLancamentos->currentRow();
+    if (!m_tr || !ui->btnRecibo->isEnabled() || linha < 0 || linha >= m_lancamentos.size()) return;
+    const auto l = m_lancamentos[linha];
+    Executa([&] {
+        const TEmpresa empresa = LeEmpresa();
+        const QDate hoje = QDate::currentDate();
+        TImpressoraTexto rdp;
+        if (l.ValorDoc > 0) {
+            auto linhas = LinhasRecibo(m_tr->CodTR, l.CodLanc);
+            const QString assinatura = ui->dbleNomeCli->text();
+            const bool ok = EscolheRecibo(this, linhas, [&](const QVector<TLinhaRecibo>& marcadas) {
+                try {
+                    MontaRecibo(rdp, marcadas, assinatura, empresa, hoje);
+                    return true;
+                } catch (const EOrvalis& e) {
+                    if (rdp.Aberto()) rdp.Aborta();
+                    MostraAviso(e.Mensagem());
+                    return false;
+                }
+            });
+            if (!ok) return;
+        } else {
+            MontaReciboPagamento(rdp, m_tr->CodTR, l.CodLanc, empresa, hoje);
+        }
+        rdp.Fecha();
+    });
+    ui->dbgLancamentos->setFocus();
+}
+
+// A cheque form chosen on a tender line: the cheques that pay it are typed in now and written
+// with the receipt; the line then holds their sum.
+void TfrmTerminalCaixa::CadastraChequesLinha(int linha) {
+    QLineEdit* val = Edit(QStringLiteral("ed%1VF").arg(linha));
+    m_chequesReceb.remove(linha);
+    TCheque c;
+    c.CodTR = m_tr ? m_tr->CodTR : 0;
+    c.DataVenc = c.DataEntr = QDate::currentDate();
+    c.CodCli = m_multiRec && !m_multiRec->Contas.isEmpty() ? m_multiRec->Contas.first().Codigo : Inteiro(ui->mseCodCli->text()).value_or(0);
+    if (c.CodCli) c.NomeCli = ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {c.CodCli}).toString().trimmed();
+    const double proposto = Le(val) > 0 ? Le(val) : Le(ui->mseValorTotal);
+    ui->pgcCaixa->setCurrentWidget(ui->tbsCheques);
+    const auto cheques = CadastraChequesRecebimento(this, c, proposto);
+    ui->pgcCaixa->setCurrentWidget(ui->tbsRecebimentos);
+    double soma = 0;
+    for (const auto& ch : cheques) soma = Arredonda(soma + ch.Valor, 2);
+    if (!cheques.isEmpty()) m_chequesReceb[linha] = cheques;
+    val->setText(Fmt(soma));
+    RecalculaRecebimento(val);
+    val->setFocus();
+    val->selectAll();
+}
+
+// The customer's cheque that a redemption or a discount acts on.
+void TfrmTerminalCaixa::EscolheChequeBaixa() {
+    const auto cod = Inteiro(ui->mseCodCli->text());
+    auto* dbleCheques = findChild<QLineEdit*>(QStringLiteral("dbleCheques"));
+    if (!cod || !TipoCheque()) return;
+    const bool resgate = ui->cbbTipo->currentText() == QLatin1String("Resgate de cheque");
+    dbleCheques->show();
+    dbleCheques->setEnabled(true);
+    Executa([&] {
+        const auto c = EscolheCheque(this, ChequesParaBaixa(*cod, resgate));
+        if (!c) {
+            dbleCheques->setFocus();
+            return;
+        }
+        m_chequeBaixa = *c;
+        dbleCheques->setText(QStringLiteral("%1 - %2").arg(c->NumCheque, c->DesBco));
+        ui->dbleDocumento->setText(c->NumCheque);
+        ui->mseValor->setText(Fmt(c->Valor));
+        const QVariant conta = ValorSQL(QStringLiteral("Select CodContaVendas From Config"));
+        ui->edtCodContaCR->setText(conta.toString());
+        ui->dbleContaCR->setText(ValorSQL(QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = ?"), {conta}).toString().trimmed());
+        ui->memHistorico->setPlainText(HistoricoBaixaCheque(resgate, *c));
+        for (int i = 1; i <= 6; ++i)
+            for (const char* n : {"CodFinal", "DesFinal", "VF"}) Edit(QStringLiteral("ed%1%2").arg(i).arg(QLatin1String(n)))->setEnabled(true);
+        ui->btnConfirmar->setEnabled(true);
+        RecalculaRecebimento();
+        ui->edtCodUcCR->setEnabled(true);
+        ui->edtCodUcCR->setFocus();
+    });
+}
+
+bool TfrmTerminalCaixa::ConfirmaBaixaCheque(bool resgate) {
+    if (!m_tr || !m_chequeBaixa) return false;
+    const auto uc = Inteiro(ui->edtCodUcCR->text());
+    if (!uc || !ValorSQL(QStringLiteral("Select 1 From Contas Where CodConta = ?"), {*uc}).isValid()) {
+        MostraAviso(QStringLiteral("Unidade de custo inválida!"));
+        if (ui->edtCodUcCR->isEnabled()) ui->edtCodUcCR->setFocus();
+        return false;
+    }
+    if (!Inteiro(ui->ed1CodFinal->text())) {
+        MostraAviso(QStringLiteral("Finalizadora deve ser informada!"));
+        ui->ed1CodFinal->setFocus();
+        return false;
+    }
+    TBaixaCheque b;
+    b.CodTR = m_tr->CodTR;
+    b.Item = m_chequeBaixa->Item;
+    b.StatusVisto = m_chequeBaixa->Status;
+    for (int i = 1; i <= 6; ++i) {
+        const auto cod = Inteiro(Edit(QStringLiteral("ed%1CodFinal").arg(i))->text());
+        if (cod && !Edit(QStringLiteral("ed%1VF").arg(i))->text().trimmed().isEmpty()) b.Tenders << TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
+    }
+    if (const auto cod = Inteiro(ui->ed8CodFinal->text()); resgate && cod && !Zero(Le(ui->ed8VF))) b.Troco = TTender{*cod, Le(ui->ed8VF)};
+    b.Historico = ui->memHistorico->toPlainText();
+    b.CodContaUC = uc;
+    b.CodContaPC = Inteiro(ui->edtCodContaCR->text());
+    if (resgate) {
+        b.Cheques = ChequesRecebimento();
+        if (!PedeCartoes(b.Tenders, b.CodContaUC, m_chequeBaixa->CodCli, b.Cartoes)) return false;
+        LancaResgateCheque(b);
+    } else {
+        LancaChequeDescontado(b);
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "finance/caixa/TerminalFinanceiro.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSqlRecord>
 #include <QWidget>
 #include <functional>
@@ -110,6 +111,22 @@ private:
     QHash<QObject*, std::function<void(const QSqlRecord&)>> m_aplicaEscolha;    // the chosen row into the page
     QHash<QObject*, QLineEdit*> m_buscaDoCodigo;                                 // code field -> its name list
     std::optional<QSqlRecord> m_escolha;
+
+public:
+    // Receipts printed from the entries, cheques taken while receiving, cheque redemption and discount.
+    void btnReciboClick();
+
+private:
+    void CadastraChequesLinha(int linha);
+    void EscolheChequeBaixa();
+    bool ConfirmaBaixaCheque(bool resgate);
+    bool PedeCartoes(const QVector<orv::caixa::TTender>& tenders, std::optional<int> uc, int codCli,
+                     QVector<orv::cartoes::TCartaoTerminal>& destino);
+    bool TipoCheque() const;   // "Resgate de cheque" or "Cheque descontado"
+    QVector<orv::caixa::TCheque> ChequesRecebimento() const;
+    // Cheques of the receipt being gathered, per tender line, written with it.
+    QMap<int, QVector<orv::caixa::TCheque>> m_chequesReceb;
+    std::optional<orv::caixa::TCheque> m_chequeBaixa;   // chosen for a redemption or discount, status as seen
 };
 
 extern TfrmTerminalCaixa* frmTerminalCaixa;
