@@ -165,6 +165,9 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'MOVIMENTACAO FINANCEIRA'").toInt(), 4);
 
     // The listing through its preview.
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    grade->setFocus();
     ASSERT_TRUE(EsperaFoco("dbgLancamentos")) << NomeFoco().toStdString();
     Tecla(Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
@@ -177,7 +180,8 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
 }
 
 TEST_F(LancUCJanelaDb, SemDireitoDeTransferirOBotaoFicaDesabilitado) {
-    ExecutaSQL("Update Acesso Set PE1 = 'N', PE2 = 'S' Where Usuario = 'ANA' And CodModulo = 178");
+    ExecutaSQL("Update or Insert into Acesso (Usuario, CodModulo, Inclusao, Alteracao, Exclusao, Pesquisa, Listagem, PE1, PE2) "
+               "values ('ANA', 178, 'S', 'S', 'S', 'S', 'S', 'N', 'S') Matching (Usuario, CodModulo)");
     auto* w = AbreEFiltra();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(Controle<QWidget>(w, "btnTransferir")->isEnabled());

@@ -69,8 +69,8 @@ TfrmLancCartao::TfrmLancCartao(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     ui->dbgLancamentos->verticalHeader()->hide();
     ui->dbgTotais->verticalHeader()->hide();
     // The brand name gives way to the amount, which must show whole.
-    ui->dbgTotais->setColumnWidth(0, 104);
-    ui->dbgTotais->horizontalHeader()->setStretchLastSection(true);
+    ui->dbgTotais->setColumnWidth(0, 96);
+    ui->dbgTotais->setColumnWidth(1, 84);
     connect(ui->dbgLancamentos->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmLancCartao::OrdenaPorColuna);
     const int larguras[] = {22, 52, 76, 44, 78, 100, 150, 76, 74, 68, 38, 90, 80, 52, 74};
     for (int i = 0; i < 15; ++i) ui->dbgLancamentos->setColumnWidth(i, larguras[i]);
