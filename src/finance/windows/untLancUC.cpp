@@ -121,7 +121,7 @@ TfrmLancUC::TfrmLancUC(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmLancUC
         w->installEventFilter(this);
     ui->dbgLancamentos->installEventFilter(this);
     ui->dbgLancamentos->verticalHeader()->hide();
-    const int larguras[] = {50, 80, 160, 270, 40, 90, 80, 90};
+    const int larguras[] = {50, 80, 130, 170, 40, 90, 80, 90};
     for (int i = 0; i < 8; ++i) ui->dbgLancamentos->setColumnWidth(i, larguras[i]);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(ui->btnFiltrar, &QPushButton::clicked, this, &TfrmLancUC::btnFiltrarClick);
