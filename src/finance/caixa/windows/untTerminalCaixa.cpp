@@ -690,15 +690,19 @@ void TfrmTerminalCaixa::CarregaCheques() {
                                    financeiro::SituacaoCheque(q.value(7).toString())};
             for (int j = 0; j < c.size(); ++j) ui->dbgCheques->setItem(r, j, new QTableWidgetItem(c[j]));
         }
-        QSqlQuery k = ExecutaSQL(QStringLiteral("Select l.LinhaCxa, b.DesBan, l.NumParcela, l.Vencimento, l.ValorOriginal, l.ValorParc "
-                                                "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan Where l.IdCxa = ? "
-                                                "Order by l.IdLan"),
+        QSqlQuery k = ExecutaSQL(QStringLiteral("Select c.NomeCli, b.DesBan, l.NumParcela, l.Parcelas, l.ValorOriginal, l.ValorParc, l.Vencimento "
+                                                "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan "
+                                                "Left Join Clientes c On c.CodCli = l.CodCli Where l.IdCxa = ? Order by l.IdLan"),
                                  {m_tr->CodTR});
+        // The card page shows the same columns as the card detail.
+        ui->dbgCartoes->setColumnCount(7);
+        ui->dbgCartoes->setHorizontalHeaderLabels({QStringLiteral("Cliente"), QStringLiteral("Bandeira"), QStringLiteral("Parcela"), QStringLiteral("Qtd.parc."),
+                                                   QStringLiteral("Vlr.original"), QStringLiteral("Vlr.parcela"), QStringLiteral("Vencimento")});
         while (k.next()) {
             const int r = ui->dbgCartoes->rowCount();
             ui->dbgCartoes->insertRow(r);
-            const QStringList c = {k.value(0).toString(), k.value(1).toString(), k.value(2).toString(),
-                                   k.value(3).toDate().toString(kFormatoData), Fmt(k.value(4).toDouble()), Fmt(k.value(5).toDouble())};
+            const QStringList c = {k.value(0).toString().trimmed(), k.value(1).toString().trimmed(), k.value(2).toString(), k.value(3).toString(),
+                                   Fmt(k.value(4).toDouble()), Fmt(k.value(5).toDouble()), k.value(6).toDate().toString(kFormatoData)};
             for (int j = 0; j < c.size(); ++j) ui->dbgCartoes->setItem(r, j, new QTableWidgetItem(c[j]));
         }
     });

@@ -68,8 +68,10 @@ TfrmLancCartao::TfrmLancCartao(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     ui->dbleCliente->installEventFilter(this);
     ui->dbgLancamentos->verticalHeader()->hide();
     ui->dbgTotais->verticalHeader()->hide();
-    ui->dbgTotais->setColumnWidth(0, 120);
-    ui->dbgTotais->setColumnWidth(1, 80);
+    // The brand name gives way to the amount, which must show whole.
+    ui->dbgTotais->setColumnWidth(0, 96);
+    ui->dbgTotais->setColumnWidth(1, 84);
+    connect(ui->dbgLancamentos->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmLancCartao::OrdenaPorColuna);
     const int larguras[] = {22, 52, 76, 44, 78, 100, 150, 76, 74, 68, 38, 90, 80, 52, 74};
     for (int i = 0; i < 15; ++i) ui->dbgLancamentos->setColumnWidth(i, larguras[i]);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
@@ -168,6 +170,7 @@ bool TfrmLancCartao::LeFiltro(TFiltroCartoes& f) {
 void TfrmLancCartao::btnFiltrarClick() {
     ui->lblTotalSelecionado->setText(QStringLiteral("Total selecionado: 0,00"));
     ui->chbTodos->setChecked(false);
+    LimpaOrdenacao();
     TFiltroCartoes f;
     if (!LeFiltro(f)) return;
     if (f.Vazio()) {
@@ -190,7 +193,7 @@ void TfrmLancCartao::btnFiltrarClick() {
     ui->dbgLancamentos->setFocus();
 }
 
-void TfrmLancCartao::MostraLista() {
+void TfrmLancCartao::MostraLista(bool comTotais) {
     auto* g = ui->dbgLancamentos;
     g->setRowCount(0);
     g->setRowCount(m_lista.size());
@@ -218,8 +221,8 @@ void TfrmLancCartao::MostraLista() {
             g->setItem(r, j, it);
         }
     }
-    ui->dbgTotais->setRowCount(0);
-    for (const auto& t : TotaisPorBandeira(m_lista)) {
+    if (comTotais) ui->dbgTotais->setRowCount(0);
+    for (const auto& t : comTotais ? TotaisPorBandeira(m_lista) : QVector<TTotalBandeira>{}) {
         const int r = ui->dbgTotais->rowCount();
         ui->dbgTotais->insertRow(r);
         ui->dbgTotais->setItem(r, 0, new QTableWidgetItem(t.Bandeira));
@@ -267,6 +270,68 @@ void TfrmLancCartao::MarcaTodos(bool marca) {
         ui->dbgLancamentos->item(i, 0)->setText(marca ? QStringLiteral("✔") : QString());
     }
     AtualizaTotalMarcado();
+}
+
+void TfrmLancCartao::OrdenaPorColuna(int coluna) {
+    if (m_lista.isEmpty() || coluna < 0 || coluna >= ui->dbgLancamentos->columnCount()) return;
+    // First click ascending, a click on the column in use turns it round, a column sorted before
+    // comes back in its last direction.
+    bool asc = m_direcoes.value(coluna, true);
+    if (m_direcoes.contains(coluna) && coluna == m_colunaOrdem) asc = !asc;
+    m_direcoes[coluna] = asc;
+    m_colunaOrdem = coluna;
+    const auto chave = [&](int i) -> QVariant {
+        const TLinhaCartao& l = m_lista[i];
+        switch (coluna) {
+        case 0: return m_marcas[i];
+        case 1: return l.IdLan;
+        case 2: return l.Data;
+        case 3: return l.IdCxa;
+        case 4: return l.Documento;
+        case 5: return l.NumComprov;
+        case 6: return l.NomeCli;
+        case 7: return l.Vencimento;
+        case 8: return l.ValorParc;
+        case 9: return l.Total;
+        case 10: return l.NumParcela;
+        case 11: return l.DesBan;
+        case 12: return l.Comp();
+        case 13: return l.Taxa;
+        default: return l.ValorOriginal;
+        }
+    };
+    QVector<int> ordem(m_lista.size());
+    for (int i = 0; i < ordem.size(); ++i) ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        const QPartialOrdering c = QVariant::compare(chave(a), chave(b));
+        return asc ? c == QPartialOrdering::Less : c == QPartialOrdering::Greater;
+    });
+    QVector<TLinhaCartao> lista;
+    QVector<bool> marcas;
+    for (const int i : ordem) {
+        lista << m_lista[i];
+        marcas << m_marcas[i];
+    }
+    m_lista = lista;
+    m_marcas = marcas;
+    for (int c = 0; c < ui->dbgLancamentos->columnCount(); ++c)
+        if (QTableWidgetItem* t = ui->dbgLancamentos->horizontalHeaderItem(c)) {
+            QFont f = t->font();
+            f.setBold(c == coluna);
+            t->setFont(f);
+        }
+    MostraLista(false);
+}
+
+void TfrmLancCartao::LimpaOrdenacao() {
+    m_colunaOrdem = -1;
+    m_direcoes.clear();
+    for (int c = 0; c < ui->dbgLancamentos->columnCount(); ++c)
+        if (QTableWidgetItem* t = ui->dbgLancamentos->horizontalHeaderItem(c)) {
+            QFont f = t->font();
+            f.setBold(false);
+            t->setFont(f);
+        }
 }
 
 QVector<TLinhaCartao> TfrmLancCartao::Marcadas() const {

@@ -5,6 +5,7 @@
 // finance/cartoes writes each action in one transaction, conditional on every row's state.
 #include "finance/cartoes/Cartoes.h"
 
+#include <QMap>
 #include <QWidget>
 
 namespace Ui {
@@ -28,6 +29,7 @@ public:
     void btnImprimirClick();
     void Marca(int linha);
     void MarcaTodos(bool marca);
+    void OrdenaPorColuna(int coluna);
     const QVector<orv::cartoes::TLinhaCartao>& Lista() const { return m_lista; }
     Ui::TfrmLancCartao* ui;
 
@@ -38,7 +40,8 @@ protected:
 
 private:
     bool LeFiltro(orv::cartoes::TFiltroCartoes& f);
-    void MostraLista();
+    void MostraLista(bool comTotais = true);
+    void LimpaOrdenacao();
     void AjustaBotoes();
     void AtualizaTotalMarcado();
     QVector<orv::cartoes::TLinhaCartao> Marcadas() const;
@@ -48,6 +51,9 @@ private:
     QVector<bool> m_marcas;
     orv::cartoes::TStatusCartao m_statusFiltrado = orv::cartoes::TStatusCartao::Todos;
     bool m_filtrado = false;
+    // Title-click order: the column in use and the last direction of each column sorted (true: ascending).
+    int m_colunaOrdem = -1;
+    QMap<int, bool> m_direcoes;
 };
 
 extern TfrmLancCartao* frmLancCartao;

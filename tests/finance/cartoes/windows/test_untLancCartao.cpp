@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QLabel>
 #include <QTableWidget>
@@ -139,4 +140,62 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
     ASSERT_TRUE(Espera([&] { return grade->rowCount() == 3; }));
     EXPECT_LE(w->frameGeometry().width(), 1366);
     EXPECT_LE(w->frameGeometry().height(), 768);
+}
+
+TEST_F(LancCartaoJanelaDb, TituloDaColunaOrdenaEMarcasAcompanhamAsLinhas) {
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (7, 'ELO', 1, 2, 30, 1)");
+    ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, ValorParc, Total, Data, Vencimento, CodBan, IdCxa, "
+               "LinhaCxa, Compensado, TaxaOperadora, ValorOriginal) values (1002, 1, 1, 1, 120, 122.45, '2026-11-03', '2026-12-03', 7, 50, 2, 0, 2, 122.45)");
+    ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, ValorParc, Total, Data, Vencimento, CodBan, IdCxa, "
+               "LinhaCxa, Compensado, TaxaOperadora, ValorOriginal) values (1003, 1, 1, 1, 9.8, 10, '2026-11-04', '2026-12-04', 4, 50, 3, 0, 2, 10)");
+    AbreMenu("mamLancCartao");
+    auto* w = EsperaJanela<TfrmLancCartao>();
+    ASSERT_NE(w, nullptr);
+    auto* grade = Controle<QTableWidget>(w, "dbgLancamentos");
+    ASSERT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Home);
+    Digita("01012026");
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 3; })) << dialogos.Textos().join("|").toStdString();
+    const auto coluna = [&](int c) {
+        QStringList r;
+        for (int i = 0; i < grade->rowCount(); ++i) r << grade->item(i, c)->text();
+        return r.join(' ');
+    };
+    // Listed by brand; the 9,80 row marked.
+    EXPECT_EQ(coluna(1), "1002 1001 1003");
+    grade->setCurrentCell(2, 1);
+    Tecla(Qt::Key_Space);
+    const auto titulo = [&](int c) {
+        auto* h = grade->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    // "Vlr.Parcela": ascending, then turned round; the mark goes with its row.
+    titulo(8);
+    EXPECT_EQ(coluna(8), "9,80 49,00 120,00");
+    EXPECT_EQ(coluna(0), "✔  ");
+    EXPECT_TRUE(grade->horizontalHeaderItem(8)->font().bold());
+    EXPECT_EQ(grade->currentRow(), 0);
+    titulo(8);
+    EXPECT_EQ(coluna(8), "120,00 49,00 9,80");
+    EXPECT_EQ(coluna(0), "  ✔");
+    // Another column, then back to the value: it comes back in its last direction.
+    titulo(1);
+    EXPECT_EQ(coluna(1), "1001 1002 1003");
+    EXPECT_FALSE(grade->horizontalHeaderItem(8)->font().bold());
+    titulo(8);
+    EXPECT_EQ(coluna(8), "120,00 49,00 9,80");
+    EXPECT_EQ(Controle<QLabel>(w, "lblTotalSelecionado")->text(), "Total selecionado: 9,80");
+    // The brand totals keep the listing's order and show their amounts whole.
+    auto* totais = Controle<QTableWidget>(w, "dbgTotais");
+    ASSERT_EQ(totais->rowCount(), 2);
+    EXPECT_EQ(totais->item(0, 0)->text(), "ELO");
+    const int fim = totais->columnViewportPosition(1) + totais->columnWidth(1);
+    EXPECT_LE(fim, totais->viewport()->width());
+    EXPECT_GE(totais->columnWidth(1), totais->fontMetrics().horizontalAdvance("99999,99") + 8);
+    // Filtering again drops the order.
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return coluna(1) == "1002 1001 1003"; })) << coluna(1).toStdString();
+    EXPECT_FALSE(grade->horizontalHeaderItem(8)->font().bold());
+    w->grab().save("/tmp/cartoes/lancamentos_cartao_ordenados.png");
 }
