@@ -151,7 +151,9 @@ void ImprimeCartasCobranca(TImpressoraTexto& rdp, const TCartaCobranca& carta, c
     for (int i = 0; i < cartas.size(); ++i) {
         const TCartaCliente& c = cartas[i];
         if (i > 0) rdp.NovaPagina();
-        rdp.Imprime(4, 6, RemoveAcentos(cidade + QStringLiteral(", ") + DataPorExtenso(hoje)));
+        // A shop without its city set still gets a clean date line, not one opening with a comma.
+        const QString data = DataPorExtenso(hoje);
+        rdp.Imprime(4, 6, RemoveAcentos(cidade.trimmed().isEmpty() ? data : cidade.trimmed() + QStringLiteral(", ") + data));
         rdp.Imprime(8, 6, RemoveAcentos(c.NomeCli));
         linha = 12;
         QString corpo = carta.CorpoCarta;

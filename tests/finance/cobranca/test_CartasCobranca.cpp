@@ -100,6 +100,19 @@ TEST(CartasCobranca, CorpoLongoContinuaNaProximaPagina) {
     EXPECT_TRUE(doc->TextoPagina(1).contains("Data Vencto"));
 }
 
+// Without the firm's city the heading is the date alone.
+TEST(CartasCobranca, SemCidadeSoAData) {
+    TCartaCobranca c;
+    c.CorpoCarta = QStringLiteral("Prezado cliente,");
+    for (const QString& cidade : {QString(), QStringLiteral("  ")}) {
+        TImpressoraTexto rdp;
+        ImprimeCartasCobranca(rdp, c, AgrupaCartas({Parcela(1, "A", "1", 1, QDate(2026, 1, 1), 10)}), cidade, QDate(2026, 12, 17));
+        const auto doc = rdp.Documento();
+        rdp.Aborta();
+        EXPECT_EQ(doc->LinhasPagina(0)[3], "     17 de Dezembro de 2026") << cidade.size();
+    }
+}
+
 TEST(CartasCobranca, FolhasGraficasDoTexto) {
     TDocumentoTexto doc;
     doc.Config.TamanhoQteColunas = 160;
