@@ -365,23 +365,30 @@ void TfrmLancUC::EditaLancamento(bool inclusao) {
     ui->edtCodContaLanc->setEnabled(contaLivre);
     ui->dbleContaLanc->setEnabled(contaLivre);
 
-    TfrmDinamico* d = CriaFormDinamico(kTitulo, 250, 580, 2, {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this);
-    ui->pnlLancamento->setParent(d->pnlDinamico);
-    ui->pnlLancamento->move(0, 0);
-    ui->pnlLancamento->show();
-    QObject::disconnect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, &QDialog::accept);
-    connect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, [this, d] {
-        if (ConfirmaLancamento()) d->accept();
-    });
-    m_dialogo = d;
-    ui->edtData->setFocus();
-    const bool ok = d->exec() == QDialog::Accepted;
-    ui->pnlLancamento->hide();
-    ui->pnlLancamento->setParent(this);
-    m_dialogo = nullptr;
-    delete d;
+    const bool ok = ExecutaPainel(ui->pnlLancamento, 250, 580, ui->edtData, [this] { return ConfirmaLancamento(); });
     m_alterada.reset();
     if (ok) Filtra(false);
+}
+
+// Shows one of the window's panels as a modal dialog; Confirmar closes it only when confirma passes.
+// The panel comes back to the window afterwards, hidden.
+bool TfrmLancUC::ExecutaPainel(QWidget* painel, int altura, int largura, QWidget* foco, const std::function<bool()>& confirma) {
+    TfrmDinamico* d = CriaFormDinamico(kTitulo, altura, largura, 2, {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this);
+    painel->setParent(d->pnlDinamico);
+    painel->move(0, 0);
+    painel->show();
+    QObject::disconnect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, &QDialog::accept);
+    connect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, [d, &confirma] {
+        if (confirma()) d->accept();
+    });
+    m_dialogo = d;
+    foco->setFocus();
+    const bool ok = d->exec() == QDialog::Accepted;
+    painel->hide();
+    painel->setParent(this);
+    m_dialogo = nullptr;
+    delete d;
+    return ok;
 }
 
 bool TfrmLancUC::ConfirmaLancamento() {
@@ -446,21 +453,7 @@ void TfrmLancUC::btnExcluirClick() {
 void TfrmLancUC::btnTransferirClick() {
     if (!m_filtrado) return;
     for (QLineEdit* e : ui->pnlTransferencia->findChildren<QLineEdit*>()) e->clear();
-    TfrmDinamico* d = CriaFormDinamico(kTitulo, 220, 550, 2, {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this);
-    ui->pnlTransferencia->setParent(d->pnlDinamico);
-    ui->pnlTransferencia->move(0, 0);
-    ui->pnlTransferencia->show();
-    QObject::disconnect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, &QDialog::accept);
-    connect(d->btnDinamicoConfirmar, &QPushButton::clicked, d, [this, d] {
-        if (ConfirmaTransferencia()) d->accept();
-    });
-    m_dialogo = d;
-    ui->edtCodUCDestino->setFocus();
-    const bool ok = d->exec() == QDialog::Accepted;
-    ui->pnlTransferencia->hide();
-    ui->pnlTransferencia->setParent(this);
-    m_dialogo = nullptr;
-    delete d;
+    const bool ok = ExecutaPainel(ui->pnlTransferencia, 220, 550, ui->edtCodUCDestino, [this] { return ConfirmaTransferencia(); });
     if (ok) Filtra(false);
 }
 

@@ -5,6 +5,7 @@
 #include "finance/MovimentacaoFinanceira.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace Ui {
 class TfrmLancUC;
@@ -37,6 +38,7 @@ private:
     bool Filtra(bool avisa);
     void MostraLinhas();
     void EditaLancamento(bool inclusao);
+    bool ExecutaPainel(QWidget* painel, int altura, int largura, QWidget* foco, const std::function<bool()>& confirma);
     bool ConfirmaLancamento();
     bool ConfirmaTransferencia();
     bool BuscaUC(class QLineEdit* codigo, class QLineEdit* nome);

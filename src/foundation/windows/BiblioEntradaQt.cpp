@@ -203,4 +203,26 @@ bool ValidaCPF(QLineEdit* Edit) {
     }
 }
 
+namespace {
+class TFiltroTeclas : public QObject {
+public:
+    TFiltroTeclas(QObject* pai, std::function<bool(QKeyEvent*)> f) : QObject(pai), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && m_f(static_cast<QKeyEvent*>(e))) return true;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> m_f;
+};
+}  // namespace
+
+void InterceptaTeclas(QWidget* Controle, std::function<bool(QKeyEvent*)> Trata) {
+    Controle->installEventFilter(new TFiltroTeclas(Controle, std::move(Trata)));
+}
+
+bool TeclaEnter(const QKeyEvent* Tecla) { return Tecla->key() == Qt::Key_Return || Tecla->key() == Qt::Key_Enter; }
+
 }  // namespace orv

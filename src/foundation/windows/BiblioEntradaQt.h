@@ -44,4 +44,9 @@ bool ValidaCPF(QLineEdit* Edit);  // throws EOrvalis("CPF não confere!") after 
 enum class TDigitosDoc { CNPJ, CPF };
 void VerificaDigitosAoSair(QLineEdit* Edit, TDigitosDoc Tipo);
 
+// Runs Trata on every key pressed in Controle before the control sees it; true swallows the key.
+// The filter lives as long as the control.
+void InterceptaTeclas(QWidget* Controle, std::function<bool(QKeyEvent*)> Trata);
+bool TeclaEnter(const QKeyEvent* Tecla);  // Return or the keypad's Enter
+
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include "foundation/Configuracao.h"
 #include "platform/windows/ApoioModal.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QTableWidget>
@@ -25,7 +26,7 @@ TEST_F(JanelaEstoqueRemotoDb, SemLojasAvisaELojaFechadaAparece) {
         EXPECT_EQ(g->rowCount(), 1);
         EXPECT_EQ(g->item(0, 4)->text(), QString::fromUtf8("Inalcançavel"));
         QDir().mkpath("/tmp/etiquetas");
-        EXPECT_TRUE(f->grab().save("/tmp/etiquetas/estoque_remoto.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(f, "/tmp/etiquetas/estoque_remoto.png"));
         f->setFocus();
         QTest::keyClick(f, Qt::Key_Escape);
     });

@@ -6,6 +6,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -87,7 +88,7 @@ TEST_F(JanelaProdutosDb, PaginasEmCapturas) {
     for (int i = 0; i < Campo<QTabWidget>(frm, "pgcProdutos")->count(); ++i) {
         Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(frm->grab().save(QString("/tmp/produtos/pagina%1.png").arg(i)));
+        EXPECT_TRUE(orvteste::SalvaTela(frm, QString("/tmp/produtos/pagina%1.png").arg(i)));
     }
 }
 

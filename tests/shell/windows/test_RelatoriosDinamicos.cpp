@@ -9,6 +9,7 @@
 #include "shell/windows/untMenu.h"
 #include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -239,7 +240,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     EXPECT_EQ(f->Filtro()->rowCount(), 1);
     EXPECT_EQ(rodape->item(0, 2)->text(), "Total: 4,50");
     f->resize(1366 - 40, 700);
-    EXPECT_TRUE(f->grab().save("/tmp/ferramentas-relatorio-grade.png")) << f->size().width() << "x" << f->size().height();
+    EXPECT_TRUE(orvteste::SalvaTela(f, "/tmp/ferramentas-relatorio-grade.png")) << f->size().width() << "x" << f->size().height();
     filtro->clear();
     EXPECT_EQ(f->Filtro()->rowCount(), 2);
 

@@ -4,6 +4,7 @@
 #include "finance/caixa/windows/untChequeCaixa.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "shell/windows/FormDinamico.h"
 
 #include <QCheckBox>
@@ -21,22 +22,7 @@ namespace {
 
 QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 
-// Runs a handler for the keys of one widget before the widget sees them; true swallows the key.
-class TTeclas : public QObject {
-public:
-    TTeclas(QObject* pai, std::function<bool(QKeyEvent*)> f) : QObject(pai), m_f(std::move(f)) {}
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && m_f(static_cast<QKeyEvent*>(e))) return true;
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> m_f;
-};
-
-bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QTableWidget* Grade(QWidget* pai, const QString& nome, const QStringList& colunas) {
     auto* g = new QTableWidget(pai);
@@ -98,11 +84,11 @@ bool EscolheRecibo(QWidget* pai, QVector<TLinhaRecibo>& linhas, const std::funct
         mostra();
     });
     QObject::connect(g, &QTableWidget::cellDoubleClicked, d.get(), [&] { alterna(); });
-    g->installEventFilter(new TTeclas(g, [&](QKeyEvent* k) {
-        if (!Enter(k) && k->key() != Qt::Key_Space) return false;
+    InterceptaTeclas(g, [&](QKeyEvent* k) {
+        if (!TeclaEnter(k) && k->key() != Qt::Key_Space) return false;
         alterna();
         return true;
-    }));
+    });
     QObject::disconnect(d->btnDinamicoConfirmar, &QPushButton::clicked, d.get(), &QDialog::accept);
     QObject::connect(d->btnDinamicoConfirmar, &QPushButton::clicked, d.get(), [&] {
         if (aceita(linhas)) d->accept();
@@ -137,11 +123,11 @@ std::optional<TCheque> EscolheCheque(QWidget* pai, const QVector<TCheque>& chequ
         }
     }
     QObject::connect(g, &QTableWidget::cellDoubleClicked, d.get(), [&] { d->accept(); });
-    g->installEventFilter(new TTeclas(g, [&](QKeyEvent* k) {
-        if (!Enter(k)) return false;
+    InterceptaTeclas(g, [&](QKeyEvent* k) {
+        if (!TeclaEnter(k)) return false;
         d->accept();
         return true;
-    }));
+    });
     if (!cheques.isEmpty()) g->setCurrentCell(0, 0);
     g->setFocus();
     if (d->exec() != QDialog::Accepted) return std::nullopt;

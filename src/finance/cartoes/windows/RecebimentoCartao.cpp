@@ -22,22 +22,7 @@ namespace {
 
 QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 
-// Runs a handler for the keys of one edit before the edit sees them; true swallows the key.
-class TTeclas : public QObject {
-public:
-    TTeclas(QObject* pai, std::function<bool(QKeyEvent*)> f) : QObject(pai), m_f(std::move(f)) {}
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && m_f(static_cast<QKeyEvent*>(e))) return true;
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> m_f;
-};
-
-bool Enter(QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -131,32 +116,32 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
                 edtComprov->setFocus();
             }
         };
-        mseCodBan->installEventFilter(new TTeclas(mseCodBan, [=](QKeyEvent* k) {
-            if (!Enter(k)) return false;
+        InterceptaTeclas(mseCodBan, [=](QKeyEvent* k) {
+            if (!TeclaEnter(k)) return false;
             bool ok = false;
             const int cod = mseCodBan->text().trimmed().toInt(&ok);
             if (ok) escolhe(LeBandeira(cod));
             else dbleDesBan->setFocus();
             return true;
-        }));
-        dbleDesBan->installEventFilter(new TTeclas(dbleDesBan, [=](QKeyEvent* k) {
-            if (!Enter(k)) return false;
+        });
+        InterceptaTeclas(dbleDesBan, [=](QKeyEvent* k) {
+            if (!TeclaEnter(k)) return false;
             if (dbleDesBan->text().trimmed().isEmpty()) return false;
             escolhe(BandeiraPorNome(dbleDesBan->text()));
             return true;
-        }));
-        edtCodCli->installEventFilter(new TTeclas(edtCodCli, [=](QKeyEvent* k) {
-            if (!Enter(k)) return false;
+        });
+        InterceptaTeclas(edtCodCli, [=](QKeyEvent* k) {
+            if (!TeclaEnter(k)) return false;
             bool ok = false;
             const int cod = edtCodCli->text().trimmed().toInt(&ok);
             if (ok && mostraCliente(cod)) mseCodBan->setFocus();
             else MostraAviso(QStringLiteral("Cliente não encontrado!"));
             return true;
-        }));
-        edtVlr->installEventFilter(new TTeclas(edtVlr, [=](QKeyEvent* k) {
+        });
+        InterceptaTeclas(edtVlr, [=](QKeyEvent* k) {
             if (k->type() == QEvent::KeyPress) RealcaControle(edtVlr);
             return false;
-        }));
+        });
 
         TCartaoTerminal cartao;
         // The dialog's OK runs the card's checks and closes only when they pass.

@@ -4,6 +4,7 @@
 #include "platform/windows/ApoioModal.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,7 +129,7 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     EXPECT_TRUE(rolo.readAll().contains("1F2208001200030100000000123"));
     QDir().mkpath("/tmp/etiquetas");
     frm->resize(1100, 500);
-    EXPECT_TRUE(frm->grab().save("/tmp/etiquetas/produtos.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/produtos.png"));
 
     QTest::mouseClick(C<QWidget>("btnLimpar"), Qt::LeftButton);
     EXPECT_EQ(grade->rowCount(), 0);
@@ -177,7 +178,7 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
         TeclaNoFoco(Qt::Key_Return);
         EXPECT_EQ(dialogos.Textos().value(0), "Pedido deve ser informado!");
         EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(d->grab().save("/tmp/rede/etiquetas_pedido.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(d, "/tmp/rede/etiquetas_pedido.png"));
         lista->setFocus();
         lista->setCurrentCell(1, 0);
         TeclaNoFoco(Qt::Key_Return);

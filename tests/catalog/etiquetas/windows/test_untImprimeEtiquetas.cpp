@@ -5,6 +5,7 @@
 #include "platform/windows/CustomFormSetup.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,7 +139,7 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
     EXPECT_TRUE(QFile::exists(pdf + ".pdf"));
     QDir().mkpath("/tmp/etiquetas");
     frm->resize(1366, 700);
-    EXPECT_TRUE(frm->grab().save("/tmp/etiquetas/impressao.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/impressao.png"));
 
     // Delete asks; Limpar empties and unlocks.
     QApplication::setActiveWindow(frm);

@@ -4,6 +4,7 @@
 #include "platform/windows/ApoioModal.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,7 +123,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     EXPECT_EQ(primeiro->pos(), QPoint(2, 1));
     QDir().mkpath("/tmp/etiquetas");
     frm->resize(1366, 740);
-    EXPECT_TRUE(frm->grab().save("/tmp/etiquetas/modelo.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/modelo.png"));
 
     EXPECT_TRUE(C<QWidget>("dbleDescEtiqueta")->isEnabled());
     Digita(C<QLineEdit>("dbleDescEtiqueta"), "CARTA 3 COLUNAS");

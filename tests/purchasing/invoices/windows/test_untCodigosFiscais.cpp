@@ -10,6 +10,7 @@
 #include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
 #include "foundation/windows/untLista.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,7 +107,7 @@ protected:
         const QSize tela(1366, 768);
         EXPECT_LE(w->frameGeometry().width(), tela.width()) << arquivo.toStdString();
         EXPECT_LE(w->frameGeometry().height(), tela.height()) << arquivo.toStdString();
-        EXPECT_TRUE(w->grab().save(arquivo));
+        EXPECT_TRUE(orvteste::SalvaTela(w, arquivo));
     }
     std::unique_ptr<TfrmMenu> menu;
 };
