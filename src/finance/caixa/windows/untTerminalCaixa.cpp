@@ -85,6 +85,10 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         connect(Edit(n), &QLineEdit::editingFinished, this, [this, n] { RecalculaRecebimento(Edit(n)); });
     for (const QString& n : kValoresPag)
         connect(Edit(n), &QLineEdit::editingFinished, this, [this, n] { RecalculaPagamento(Edit(n)); });
+    // The cheques typed for a tender line pay that line's cheque form: once its form is changed or
+    // cleared they are no part of the receipt any more.
+    for (int i = 1; i <= 6; ++i)
+        connect(Edit(QStringLiteral("ed%1CodFinal").arg(i)), &QLineEdit::textChanged, this, [this, i] { m_chequesReceb.remove(i); });
 
     connect(ui->btnIncluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnIncluirClick);
     connect(ui->btnExcluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnExcluirClick);
@@ -1680,9 +1684,11 @@ bool TfrmTerminalCaixa::TipoCheque() const {
     return t == QLatin1String("Resgate de cheque") || t == QLatin1String("Cheque descontado");
 }
 
+// The cheques of the lines that still pay something: a line whose value was emptied pays nothing.
 QVector<TCheque> TfrmTerminalCaixa::ChequesRecebimento() const {
     QVector<TCheque> r;
-    for (const auto& l : m_chequesReceb) r += l;
+    for (auto it = m_chequesReceb.cbegin(); it != m_chequesReceb.cend(); ++it)
+        if (!Zero(Le(Edit(QStringLiteral("ed%1VF").arg(it.key()))))) r += it.value();
     return r;
 }
 

@@ -6,10 +6,9 @@
 #include "finance/caixa/Pagamentos.h"
 #include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/untMultiContas.h"
-#include "finance/caixa/windows/untTerminalCaixa.h"
+#include "finance/caixa/windows/TerminalCaixaTeste.h"
 #include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
-#include "support/JanelaTeste.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,7 +25,7 @@ using orv::ValorSQL;
 
 namespace {
 
-class ReciboCaixaJanelaDb : public JanelaPrincipalDb {
+class ReciboCaixaJanelaDb : public TerminalCaixaJanelaBase {
 protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
@@ -46,31 +45,9 @@ protected:
                    "Empresa = 'AUTOPECAS ORVALIS', NomeFantasia = 'ORVALIS'");
         QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
-    static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
     static void Receber(const QString& doc, double valor) {
         ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat, DataEmi, CodConta) values (1, ?, ?, Current_Date, 10)", {doc, valor});
         ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, ?, 1, ?, Current_Date)", {doc, valor});
-    }
-    // The window opened from the menu on the user's open shift.
-    TfrmTerminalCaixa* AbreJanela() {
-        AbreMenu("mamTR");
-        auto* w = EsperaJanela<TfrmTerminalCaixa>();
-        if (!w || !Espera([&] { return w->TerminalAtual().has_value(); })) return nullptr;
-        w->activateWindow();
-        return Espera([&] { return w->isActiveWindow(); }) ? w : nullptr;
-    }
-    // Receipts page, customer typed, instalment of the document chosen by keys.
-    static bool EscolheParcela(const QString& doc) {
-        Tecla(Qt::Key_R, Qt::AltModifier);
-        if (!EsperaFoco("mseCodCli")) return false;
-        Digita("1");
-        Tecla(Qt::Key_Return);
-        if (!EsperaFoco("dbleDocumento")) return false;
-        Digita(doc);
-        Tecla(Qt::Key_Return);
-        if (!EsperaFoco("dbleNPrest")) return false;
-        Tecla(Qt::Key_Return);
-        return EsperaFoco("mseDesconto");
     }
     static std::shared_ptr<orv::TDocumentoTexto> Imprime(QWidget* w) {
         std::shared_ptr<orv::TDocumentoTexto> doc;
@@ -248,12 +225,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
                        Tecla(Qt::Key_C, Qt::AltModifier);
                    },
                    "segundo cheque");
-    Controle<QWidget>(w, "ed1CodFinal")->setFocus();
-    ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
-    Digita("3");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
-        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(ChequesNaLinha1(w)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Controle<QTabWidget>(w, "pgcCaixa")->currentWidget()->objectName(), "tbsRecebimentos");
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "300,00");
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
@@ -272,6 +244,63 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(Valor) From Cheques").toDouble(), 300);
     EXPECT_EQ(ValorSQL("Select Count(*) From ChequeCtRec Where Documento = 'D300' And NPrest = 1 And CodTR = ?", {tr}).toInt(), 2);
     EXPECT_EQ(Controle<QTableWidget>(w, "dbgCheques")->rowCount(), 2);
+}
+
+TEST_F(ReciboCaixaJanelaDb, ChequesDeLinhaQueDeixaDeSerChequeNaoSaoGravados) {
+    orv::caixa::AbreTerminal("ANA", QDate::currentDate());
+    auto* w = AbreJanela();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    // Line 1 first took a cheque of the whole amount; then the customer paid in cash after all.
+    const struct {
+        const char* nome;
+        const char* documento;
+        std::function<bool()> mudaLinha;
+        const char *descricao, *valor;   // the line that holds the cash in the end
+    } casos[] = {
+        {"linha 1 passa a dinheiro", "D310", [&] { return Finalizadora(w, 1, "1"); }, "ed1DesFinal", "ed1VF"},
+        {"linha 1 esvaziada, dinheiro na linha 2", "D311",
+         [&] {
+             if (!Substitui(w, "ed1VF", "")) return false;
+             Tecla(Qt::Key_Return);
+             return Finalizadora(w, 2, "1");
+         },
+         "ed2DesFinal", "ed2VF"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Receber(c.documento, 150);
+        ASSERT_TRUE(EscolheParcela(c.documento)) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+        roteiro.Quando<TfrmChequeCaixa>(
+            [&](TfrmChequeCaixa*) {
+                ASSERT_TRUE(EsperaFoco("edtNumBco")) << NomeFoco().toStdString();
+                for (const char* t : {"237", "1234", "998877"}) {
+                    Digita(t);
+                    Tecla(Qt::Key_Return);
+                }
+                ASSERT_TRUE(EsperaFoco("edtNumCheque")) << NomeFoco().toStdString();
+                Digita("701");
+                Tecla(Qt::Key_C, Qt::AltModifier);
+            },
+            "cheque");
+        ASSERT_TRUE(ChequesNaLinha1(w)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        ASSERT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "150,00");
+        w->activateWindow();
+        ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+        ASSERT_TRUE(c.mudaLinha()) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(Controle<QLineEdit>(w, c.descricao)->text(), "DINHEIRO");
+        EXPECT_EQ(Controle<QLineEdit>(w, c.valor)->text(), "150,00");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ? And Documento = ?", {tr, c.documento}).toInt() == 1; }))
+            << dialogos.Textos().join("|").toStdString();
+        const int lanc = ValorSQL("Select CodLanc From TerRecItens Where CodTR = ? And Documento = ?", {tr, c.documento}).toInt();
+        EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 0);
+        EXPECT_EQ(ValorSQL("Select Count(*) From ChequeCtRec").toInt(), 0);
+        EXPECT_EQ(ValorSQL("Select Count(*) From TRItensFinal Where CodTR = ? And CodLanc = ?", {tr, lanc}).toInt(), 1);
+        EXPECT_EQ(ValorSQL("Select Count(*) From TRItensFinal Where CodTR = ? And CodLanc = ? And CodFinal = 1 And Valor = 150", {tr, lanc}).toInt(), 1);
+        EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = ?", {c.documento}).toDouble(), 150);
+        EXPECT_EQ(Controle<QTableWidget>(w, "dbgCheques")->rowCount(), 0);
+    }
 }
 
 TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
