@@ -16,6 +16,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -180,14 +181,18 @@ void TfrmTerminalCaixa::btnExcluirLancClick() {
     CarregaLancamentos();
 }
 
-// Hands the order received by the selected entry to the point of sale through the sales-order
-// window, driven hidden; the entry shows the pre-sale's number at once.
+// Hands the order received by the selected entry to the point of sale.
 void TfrmTerminalCaixa::btnExportarECFClick() {
     const int linha = ui->dbgLancamentos->currentRow();
     if (!ui->btnExportarECF->isEnabled() || linha < 0 || linha >= m_lancamentos.size()) return;
     if (!Confirma(QStringLiteral("Deseja exportar pedido para ECF?"))) return;
-    const int codLanc = m_lancamentos[linha].CodLanc;
-    const QString documento = m_lancamentos[linha].Documento;
+    ExportaPedidoPeloPV(m_lancamentos[linha].CodLanc, m_lancamentos[linha].Documento);
+}
+
+// The sales-order window does the export, driven hidden: opened through its menu entry when the
+// user may open it, otherwise created with none of its buttons. The entry shows the pre-sale's
+// number at once.
+void TfrmTerminalCaixa::ExportaPedidoPeloPV(int codLanc, const QString& documento) {
     if (!frmPV) {
         QAction* entrada = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -234,6 +239,19 @@ void TfrmTerminalCaixa::btnExportarECFClick() {
             if (QTableWidgetItem* it = ui->dbgLancamentos->item(i, 7)) it->setText(m_lancamentos[i].CodPedEcf);
         }
     MostraDetalhe();
+}
+
+// Only an order that exists and has not gone to the point of sale yet is offered, and only while
+// the setting asks for it.
+void TfrmTerminalCaixa::OfereceExportacaoECF(int codLanc, const QString& documento) {
+    if (!financeiro::DocumentoNumerico(documento) || documento.size() > 9) return;
+    bool oferece = false;
+    Executa([&] {
+        if (ValorLeitura(QStringLiteral("Select ExpPvCpFiscal From Config")).toString().trimmed() != QLatin1String("S")) return;
+        const QVariant ecf = ValorLeitura(QStringLiteral("Select CodPedEcf From Pedidos Where CodPed = ?"), {documento.toLongLong()});
+        oferece = ecf.isValid() && ecf.isNull();
+    });
+    if (oferece && Confirma(QStringLiteral("Deseja exportar pedido para ECF?"))) ExportaPedidoPeloPV(codLanc, documento);
 }
 
 void TfrmTerminalCaixa::btnImprimirClick() {
@@ -808,6 +826,7 @@ void TfrmTerminalCaixa::cbbTipoClick() {
     ui->lblDiferenca->clear();
     ui->pnlCreditos->clear();
     m_grupo = false;
+    ClienteConsumidorFinal = false;
     m_vencimento = QDate();
     for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>()) {
         const int t = Tag(w);
@@ -859,12 +878,13 @@ void TfrmTerminalCaixa::cbbTipoClick() {
 
 void TfrmTerminalCaixa::ClienteDigitado() {
     const auto cod = Inteiro(ui->mseCodCli->text());
-    const QVariant nome = cod ? ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {*cod}) : QVariant();
-    if (!nome.isValid()) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select NomeCli, ConsumidorFinal From Clientes Where CodCli = ?"), {cod.value_or(-1)});
+    if (!cod || !q.next()) {
         MostraAviso(QStringLiteral("Cliente não encontrado!"));
         return;
     }
-    ui->dbleNomeCli->setText(nome.toString().trimmed());
+    ui->dbleNomeCli->setText(q.value(0).toString().trimmed());
+    ClienteConsumidorFinal = q.value(1).toString() == QLatin1String("S");
     ui->mseCodCli->setEnabled(false);
     if (TipoCheque()) return EscolheChequeBaixa();
     const double credito = std::fabs(ValorSQL(QStringLiteral("Select Coalesce(Sum(ValPrest), 0) From CtItRec Where CodCli = ? And ValPrest < 0 "
@@ -1080,6 +1100,10 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         return TTender{*cod, Le(Edit(QStringLiteral("ed%1VF").arg(i)))};
     };
     bool feito = false;
+    // A receipt of an instalment or a credit brings the terminal back over a sales-order window
+    // left open when it ends (written or refused), but not when the cashier stepped back.
+    bool fimRecebimento = false;
+    std::optional<std::pair<int, QString>> oferta;   // the entry and order offered for export
     Executa([&] {
         if (tipo == QLatin1String("Suprimento de caixa")) {
             const auto t = tender(1);
@@ -1122,6 +1146,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         }
         if (tipo != QLatin1String("Contas a receber") && tipo != QLatin1String("Crédito de cliente"))
             throw EOrvalis(QStringLiteral("Erro no tipo de recebimento!"));
+        fimRecebimento = true;
         TRecebimento r;
         r.CodTR = m_tr->CodTR;
         r.CreditoCliente = tipo == QLatin1String("Crédito de cliente");
@@ -1149,6 +1174,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         // Every question before the write: the change in a form that is not cash, the split's date.
         QString pergunta;
         if (PerguntaTroco(r, pergunta) && !Confirma(pergunta)) {
+            fimRecebimento = false;
             ui->ed8CodFinal->clear();
             ui->ed8DesFinal->clear();
             ui->ed8VF->clear();
@@ -1160,18 +1186,29 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             const auto resp = TfrmDesdobramento::DesdobraParcela(this, QStringLiteral("CR"), ui->dbleNomeCli->text(), r.Documento,
                                                                  ProximaPrestacao(QStringLiteral("CR"), r.CodCli, r.Documento), r.Desdobramento);
             if (!resp) {
+                fimRecebimento = false;
                 btnCancelarClick();
                 return;
             }
             r.VencimentoDesdobro = resp->Vencimento;
             r.AcrescimoDesdobro = resp->Acrescimo;
         }
-        if (!PedeCartoes(r.Tenders, r.CodContaUC, r.CodCli, r.Cartoes)) return;
-        ConfirmaRecebimento(r);
+        if (!PedeCartoes(r.Tenders, r.CodContaUC, r.CodCli, r.Cartoes)) {
+            fimRecebimento = false;
+            return;
+        }
+        const TResultadoRecebimento res = ConfirmaRecebimento(r);
         feito = true;
+        if (ClienteConsumidorFinal) oferta = {res.CodLanc, r.CreditoCliente ? res.DocCredito : r.Documento};
     });
     CarregaLancamentos();
     if (feito) btnCancelarClick();
+    if (oferta) OfereceExportacaoECF(oferta->first, oferta->second);
+    if (fimRecebimento && frmPV) {
+        frmPV->ChamadoPeloCaixa = false;
+        raise();
+        activateWindow();
+    }
 }
 
 void TfrmTerminalCaixa::btnCancelarClick() {

@@ -84,6 +84,11 @@ private:
     void MostraDetalhe();
     void CarregaCheques();
 
+    // The sales-order window, driven hidden, exports the order of the entry to the point of sale.
+    void ExportaPedidoPeloPV(int codLanc, const QString& documento);
+    // After a committed receipt of a final consumer's sales order: the export offered at once.
+    void OfereceExportacaoECF(int codLanc, const QString& documento);
+
     void MostraPaginas();
     void Executa(const std::function<void()>& f);
     QLineEdit* Edit(const QString& nome) const;
@@ -97,6 +102,7 @@ private:
     bool m_pe[7] = {};             // extra rights PE1..PE6 of module 85
     bool m_ok = true;              // the window may work (one credit form, accounts set)
     bool m_grupo = false;          // the instalment on the receipts page belongs to a group document
+    bool ClienteConsumidorFinal = false;   // the customer on the receipts page is a final consumer
     QDate m_vencimento;            // due date of that instalment
     double m_descontoMaximo = 0;
     QString m_maquina;
