@@ -23,27 +23,45 @@ QString Numero(const QString& coluna, const QString& parametro, const QString& t
     return coluna + QStringLiteral(" = :") + parametro;
 }
 
+// A person (customer, supplier) whose name or trade name begins with the text, by name.
+TBuscaCaixa PorNome(const QString& select, const QString& nome, const QString& fantasia, const QString& texto) {
+    TBuscaCaixa b;
+    b.SQL = {select,
+             QStringLiteral("Where ") + Comeco(nome, QStringLiteral("pNome"), texto, b.Parametros) + QStringLiteral(" Or ") +
+                 Comeco(fantasia, QStringLiteral("pNome"), texto, b.Parametros),
+             QStringLiteral("Order by ") + nome};
+    return b;
+}
+
+// Every row of a small registry whose description begins with the text, by description.
+TBuscaCaixa PorDescricao(const QString& select, const QString& descricao, const QString& texto) {
+    TBuscaCaixa b;
+    b.SQL = {select, QStringLiteral("Where ") + Comeco(descricao, QStringLiteral("pDescricao"), texto, b.Parametros),
+             QStringLiteral("Order by ") + descricao};
+    return b;
+}
+
 // Instalments still to be received or paid through this document: not replaced by a group.
 const QString kSemGrupo = QStringLiteral("(i.DocGrupo Is Null Or i.DocGrupo = '' Or i.DocGrupo = 'GRUPO')");
 
 }  // namespace
 
 TBuscaCaixa BuscaClientes(const QString& nome) {
-    TBuscaCaixa b;
-    b.SQL = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes"),
-             QStringLiteral("Where ") + Comeco(QStringLiteral("NomeCli"), QStringLiteral("pNome"), nome, b.Parametros) +
-                 QStringLiteral(" Or ") + Comeco(QStringLiteral("NomeFantCli"), QStringLiteral("pNome"), nome, b.Parametros),
-             QStringLiteral("Order by NomeCli")};
-    return b;
+    return PorNome(QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli"), nome);
 }
 
 TBuscaCaixa BuscaFornecedores(const QString& nome) {
-    TBuscaCaixa b;
-    b.SQL = {QStringLiteral("Select CodFor, NomeFor, NomeFantFor From Fornecedores"),
-             QStringLiteral("Where ") + Comeco(QStringLiteral("NomeFor"), QStringLiteral("pNome"), nome, b.Parametros) +
-                 QStringLiteral(" Or ") + Comeco(QStringLiteral("NomeFantFor"), QStringLiteral("pNome"), nome, b.Parametros),
-             QStringLiteral("Order by NomeFor")};
-    return b;
+    return PorNome(QStringLiteral("Select CodFor, NomeFor, NomeFantFor From Fornecedores"), QStringLiteral("NomeFor"), QStringLiteral("NomeFantFor"), nome);
+}
+
+TBuscaCaixa BuscaFornecedoresEndereco(const QString& nome) {
+    return PorNome(QStringLiteral("Select f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.NumEndFor, f.ComplEndFor, f.BairroFor, c.DescCidade, f.CodUF\n"
+                                  "From Fornecedores f Left Join Cidades c On c.CodCidade = f.CodCidade"),
+                   QStringLiteral("f.NomeFor"), QStringLiteral("f.NomeFantFor"), nome);
+}
+
+TBuscaCaixa BuscaBancos(const QString& nome) {
+    return PorDescricao(QStringLiteral("Select CodBco, DesBco From Bancos"), QStringLiteral("DesBco"), nome);
 }
 
 TBuscaCaixa BuscaDocumentosReceber(std::optional<int> codCli, const QString& documento) {
@@ -116,6 +134,10 @@ TBuscaCaixa BuscaFinalizadorasPagamento(const QString& descricao) {
                  Comeco(QStringLiteral("DesFinal"), QStringLiteral("pDescricao"), descricao, b.Parametros),
              QStringLiteral("Order by DesFinal")};
     return b;
+}
+
+TBuscaCaixa BuscaFinalizadoras(const QString& descricao) {
+    return PorDescricao(QStringLiteral("Select CodFinal, DesFinal From Finalizadoras"), QStringLiteral("DesFinal"), descricao);
 }
 
 TBuscaCaixa BuscaContas(const QString& descricao, const QString& tipoGrupo) {

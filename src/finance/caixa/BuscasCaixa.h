@@ -23,6 +23,11 @@ struct TBuscaCaixa {
 TBuscaCaixa BuscaClientes(const QString& nome);
 // Suppliers whose name or trade name begins with the text, by name: CODFOR, NOMEFOR, NOMEFANTFOR.
 TBuscaCaixa BuscaFornecedores(const QString& nome);
+// The same suppliers with their address, for telling two of a name apart: CODFOR, NOMEFOR,
+// NOMEFANTFOR, ENDFOR, NUMENDFOR, COMPLENDFOR, BAIRROFOR, DESCCIDADE, CODUF.
+TBuscaCaixa BuscaFornecedoresEndereco(const QString& nome);
+// Banks whose name begins with the text, by name: CODBCO, DESBCO.
+TBuscaCaixa BuscaBancos(const QString& nome);
 
 // Receivable documents that still have an instalment to receive (not paid, not inactive, not
 // gathered into a group; a group document itself is offered), of the customer when given and of
@@ -42,6 +47,9 @@ TBuscaCaixa BuscaPrestacoesReceber(std::optional<int> codCli, const QString& doc
 TBuscaCaixa BuscaFinalizadorasRecebimento(const QString& descricao, bool troco);
 // Payment forms of the payments page (active, or card forms): CODFINAL, DESFINAL.
 TBuscaCaixa BuscaFinalizadorasPagamento(const QString& descricao);
+// Every payment form, inactive or hidden from the cashier too, by the beginning of the description:
+// CODFINAL, DESFINAL. A filter of documents by their form needs the forms they were written with.
+TBuscaCaixa BuscaFinalizadoras(const QString& descricao);
 
 // Chart accounts above 0 of the groups of the type ('C' receipts, 'D' payments) by the beginning
 // of the description: CODCONTA, DESCCONTA, DESCGRUPO.

@@ -24,6 +24,12 @@ protected:
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (4, 'JO_ANA')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (5, 'AUTOPECAS SUL', 'SULPECAS')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (6, 'DISTRIBUIDORA NORTE')");
+        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
+        ExecutaSQL("Update Fornecedores Set EndFor = 'RUA A', NumEndFor = '10', BairroFor = 'CENTRO', CodCidade = 1, CodUF = 'RS' Where CodFor = 5");
+        ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL')");
+        ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
+        ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (341, 'ITAU')");
         const QDate d(2026, 12, 1);
         // Receivables: only 100 of customers 1 and 2 and the group AG1 have something to receive.
         const auto receber = [&](int cli, const char* doc, int dias, double valfat) {
@@ -107,6 +113,11 @@ TEST_F(BuscasCaixaDb, CadaListaOfereceSoOQueSeuCampoAceita) {
         {"curinga digitado vale como curinga", BuscaClientes("JO_"), {0}, {"1", "4"}},
         {"texto com aspas não muda o comando", BuscaClientes("X' Or 1=1 --"), {0}, {}},
         {"fornecedores pelo nome ou fantasia", BuscaFornecedores("SUL"), {0}, {"5"}},
+        {"fornecedores com endereço e cidade", BuscaFornecedoresEndereco(""), {0, 3, 4, 6, 7, 8},
+         {"5|RUA A|10|CENTRO|PORTO ALEGRE|RS", "6|||||"}},
+        {"fornecedores com endereço pela fantasia", BuscaFornecedoresEndereco("SULP"), {0}, {"5"}},
+        {"bancos pelo começo do nome", BuscaBancos("B"), {0, 1}, {"1|BANCO DO BRASIL", "237|BRADESCO"}},
+        {"banco com aspas no texto", BuscaBancos("'"), {0}, {}},
         {"documentos em aberto, grupo no lugar das parcelas agrupadas", BuscaDocumentosReceber(1, ""), {0, 2, 3}, {"AG1|50|GRUPO", "100|100|"}},
         {"documento digitado de qualquer cliente", BuscaDocumentosReceber(std::nullopt, "100"), {0, 4}, {"100|2", "100|1"}},
         {"documento digitado do cliente", BuscaDocumentosReceber(2, "100"), {0, 4}, {"100|2"}},
@@ -119,6 +130,8 @@ TEST_F(BuscasCaixaDb, CadaListaOfereceSoOQueSeuCampoAceita) {
         {"finalizadoras do caixa", BuscaFinalizadorasRecebimento("", false), {0, 1, 2, 3}, {"2|CARTAO|N|S", "1|DINHEIRO|N|N"}},
         {"troco sem cartão", BuscaFinalizadorasRecebimento("", true), {0}, {"1"}},
         {"finalizadoras de pagamento: ativas e cartões", BuscaFinalizadorasPagamento("CA"), {0}, {"2", "6"}},
+        {"todas as finalizadoras, inativas e fora do caixa", BuscaFinalizadoras(""), {0}, {"2", "6", "3", "1", "4"}},
+        {"finalizadoras pelo começo", BuscaFinalizadoras("CH"), {0, 1}, {"3|CHEQUE"}},
         {"contas de receita", BuscaContas("", "C"), {0, 1, 2}, {"10|VENDAS|RECEITAS"}},
         {"contas de despesa", BuscaContas("M", "D"), {0}, {"20"}},
         {"unidades de custo ativas", BuscaUnidadesCusto(""), {0, 1}, {"2|BANCO Y", "0|CAIXA"}},

@@ -1,11 +1,14 @@
 #include "finance/caixa/windows/untChequeCaixa.h"
 
+#include "finance/caixa/BuscasCaixa.h"
 #include "finance/caixa/Cheques.h"
+#include "finance/caixa/windows/ListasCaixa.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untChequeCaixa.h"
 
 #include <QKeyEvent>
@@ -21,6 +24,12 @@ QString Digitos(const QString& s) {
         if (c.isDigit()) r += c;
     return r;
 }
+// The bank's name by its number; no row (or no number) is an invalid value.
+QVariant Banco(const QString& numero) {
+    bool ok = false;
+    const int cod = numero.trimmed().toInt(&ok);
+    return ok ? ValorSQL(QStringLiteral("Select Coalesce(DesBco, '') From Bancos Where CodBco = ?"), {cod}) : QVariant();
+}
 }  // namespace
 
 TfrmChequeCaixa::TfrmChequeCaixa(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmChequeCaixa>()) {
@@ -31,9 +40,20 @@ TfrmChequeCaixa::TfrmChequeCaixa(QWidget* parent) : QDialog(parent), ui(std::mak
     ConectaFiltroNumero(ui->edtCodCliCh, QStringLiteral("#0"), true);
     ConectaFiltroNumero(ui->edtCodForCh, QStringLiteral("#0"), true);
     ConectaFiltroNumero(ui->edtValorCh, QStringLiteral("#0.00"), true);
+    m_listas = new TListasCaixa(this);
+    m_listas->Liga(ui->dbleNomeCliCh, ui->edtCodCliCh,
+                   {"Clientes", "NOMECLI", "CODCLI", "", {"Código", "Nome", "Nome Fantasia"}, {}, 600,
+                    [](const QString& t) { return BuscaClientes(t); }, [this](const QSqlRecord&) { ClienteDigitado(); }});
+    m_listas->Liga(ui->dbleDesBco, ui->edtNumBco,
+                   {"Bancos", "DESBCO", "CODBCO", "", {"Número ", "Banco"}, {}, 420, [](const QString& t) { return BuscaBancos(t); },
+                    [this](const QSqlRecord&) { BancoDigitado(); }});
+    m_listas->Liga(ui->dbleNomeForCh, ui->edtCodForCh,
+                   {"Fornecedores", "NOMEFOR", "CODFOR", "",
+                    {"Código", "Fornecedor", "Nome de fantasia", "Endereço", "Número", "Complemento", "Bairro", "Cidade", "UF"}, {}, 1000,
+                    [](const QString& t) { return BuscaFornecedoresEndereco(t); }, [this](const QSqlRecord&) { FornecedorDigitado(); }});
     InstalaNavegacao(this);
-    ui->edtCodCliCh->installEventFilter(this);
-    ui->edtCodForCh->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->edtCodCliCh, ui->dbleNomeCliCh, ui->edtNumBco, ui->dbleDesBco, ui->edtCodForCh, ui->dbleNomeForCh})
+        w->installEventFilter(this);
     connect(ui->edtValorCh, &QLineEdit::editingFinished, this, [this] { FormataValorEdit(ui->edtValorCh); });
     connect(ui->edtDataVenc, &QLineEdit::editingFinished, this, [this] {
         ui->lblDiasRestantes->setText(
@@ -48,11 +68,16 @@ TfrmChequeCaixa::TfrmChequeCaixa(QWidget* parent) : QDialog(parent), ui(std::mak
 TfrmChequeCaixa::~TfrmChequeCaixa() = default;
 
 bool TfrmChequeCaixa::eventFilter(QObject* o, QEvent* e) {
+    if (m_listas->Trata(o, e)) return true;
     if (e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             if (o == ui->edtCodCliCh) {
                 ClienteDigitado();
+                return true;
+            }
+            if (o == ui->edtNumBco) {
+                BancoDigitado();
                 return true;
             }
             if (o == ui->edtCodForCh) {
@@ -70,13 +95,25 @@ void TfrmChequeCaixa::ClienteDigitado() {
     const QVariant nome = ok ? ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {cod}) : QVariant();
     ui->dbleNomeCliCh->setText(nome.toString().trimmed());
     ui->lblChequeDevolvido->setText(nome.isValid() && ClienteTemChequeDevolvido(cod) ? QStringLiteral("Cliente possui cheque devolvido!") : QString());
-    if (nome.isValid()) ui->edtNumBco->setFocus();
+    if (!nome.isValid()) return m_listas->NaoEncontrado(ui->edtCodCliCh);
+    ui->edtNumBco->setFocus();
+}
+
+void TfrmChequeCaixa::BancoDigitado() {
+    const QVariant nome = Banco(ui->edtNumBco->text());
+    ui->dbleDesBco->setText(nome.toString().trimmed());
+    if (!nome.isValid()) return m_listas->NaoEncontrado(ui->edtNumBco);
+    ui->edtNumAgencia->setFocus();
 }
 
 void TfrmChequeCaixa::FornecedorDigitado() {
     bool ok = false;
     const int cod = ui->edtCodForCh->text().toInt(&ok);
-    ui->dbleNomeForCh->setText(ok ? ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {cod}).toString().trimmed() : QString());
+    const QVariant nome = ok ? ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {cod}) : QVariant();
+    ui->dbleNomeForCh->setText(nome.toString().trimmed());
+    if (!nome.isValid()) return m_listas->NaoEncontrado(ui->edtCodForCh);
+    // The status, next on the page, is never editable here: the observation follows.
+    ui->edtObs->setFocus();
 }
 
 void TfrmChequeCaixa::Mostra() {
@@ -87,6 +124,7 @@ void TfrmChequeCaixa::Mostra() {
     ui->edtCodCliCh->setText(c.CodCli ? QString::number(c.CodCli) : QString());
     ui->dbleNomeCliCh->setText(c.NomeCli);
     ui->edtNumBco->setText(c.NumBco);
+    ui->dbleDesBco->setText(c.DesBco.isEmpty() ? Banco(c.NumBco).toString().trimmed() : c.DesBco);
     ui->edtNumAgencia->setText(c.NumAgencia);
     ui->edtContaCorrente->setText(c.ContaCorrente);
     ui->edtNumCheque->setText(c.NumCheque);
@@ -109,7 +147,9 @@ void TfrmChequeCaixa::Mostra() {
 void TfrmChequeCaixa::Le() {
     auto& c = m_cheque;
     c.CodCli = ui->edtCodCliCh->text().toInt();
+    c.NomeCli = ui->dbleNomeCliCh->text().trimmed();
     c.NumBco = ui->edtNumBco->text().trimmed();
+    c.DesBco = ui->dbleDesBco->text().trimmed();
     c.NumAgencia = ui->edtNumAgencia->text().trimmed();
     c.ContaCorrente = ui->edtContaCorrente->text().trimmed();
     c.NumCheque = ui->edtNumCheque->text().trimmed();
@@ -128,6 +168,7 @@ void TfrmChequeCaixa::Le() {
     bool ok = false;
     const int f = ui->edtCodForCh->text().toInt(&ok);
     c.CodFor = ok ? std::optional<int>(f) : std::nullopt;
+    c.NomeFor = ui->dbleNomeForCh->text().trimmed();
     c.Obs = ui->edtObs->text();
 }
 

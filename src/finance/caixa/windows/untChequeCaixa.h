@@ -10,6 +10,7 @@
 namespace Ui {
 class TfrmChequeCaixa;
 }
+class TListasCaixa;
 
 class TfrmChequeCaixa : public QDialog {
     Q_OBJECT
@@ -30,8 +31,10 @@ private:
     void Le();
     void Confirma();
     void ClienteDigitado();
+    void BancoDigitado();
     void FornecedorDigitado();
     std::unique_ptr<Ui::TfrmChequeCaixa> ui;
+    TListasCaixa* m_listas = nullptr;   // customer, bank and supplier lists
     orv::caixa::TCheque m_cheque;
     bool m_grava = true;
 };

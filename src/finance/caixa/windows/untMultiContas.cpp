@@ -1,11 +1,14 @@
 #include "finance/caixa/windows/untMultiContas.h"
 
+#include "finance/caixa/BuscasCaixa.h"
+#include "finance/caixa/windows/ListasCaixa.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untMultiContas.h"
 
 #include <QCheckBox>
@@ -49,6 +52,18 @@ void TSelecaoMultiplaBase::Liga() {
     for (QLineEdit* e : {Edit("edtDataEmiIni"), Edit("edtDataEmiFin"), Edit("edtDataVencIni"), Edit("edtDataVencFin")}) CompletaDataAoSair(e);
     ConectaFiltroNumero(Edit(m_receber ? "edtCodCli" : "edtCodFor"), QStringLiteral("#0"), true);
     ConectaFiltroNumero(Edit("edtCodFinal"), QStringLiteral("#0"), true);
+    m_listas = new TListasCaixa(this);
+    TListaCaixa pessoa = m_receber ? TListaCaixa{"Clientes", "NOMECLI", "CODCLI", "", {"Código", "Nome", "Nome Fantasia"}, {}, 600,
+                                                 [](const QString& t) { return BuscaClientes(t); }, {}}
+                                   : TListaCaixa{"Fornecedores", "NOMEFOR", "CODFOR", "", {"Código", "Fornecedor", "Nome de fantasia"}, {}, 600,
+                                                 [](const QString& t) { return BuscaFornecedores(t); }, {}};
+    pessoa.aplica = [this](const QSqlRecord&) { PessoaDigitada(); };
+    m_listas->Liga(findChild<TDBZLookUpEdit*>(m_receber ? QStringLiteral("dbleNomeCli") : QStringLiteral("dbleNomeFor")),
+                   Edit(m_receber ? "edtCodCli" : "edtCodFor"), pessoa);
+    // Any form a document may carry, inactive ones too: the filter looks for documents, not tenders.
+    m_listas->Liga(findChild<TDBZLookUpEdit*>(QStringLiteral("dbleDesFinal")), Edit("edtCodFinal"),
+                   {"Finalizadora", "DESFINAL", "CODFINAL", "", {"Código", "Finalizadora"}, {}, 420,
+                    [](const QString& t) { return BuscaFinalizadoras(t); }, [this](const QSqlRecord&) { FinalizadoraDigitada(); }});
     InstalaNavegacao(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
@@ -96,6 +111,7 @@ void TSelecaoMultiplaBase::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TSelecaoMultiplaBase::eventFilter(QObject* o, QEvent* e) {
+    if (m_listas->Trata(o, e)) return true;
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == m_grade && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space)) {
@@ -128,14 +144,16 @@ void TSelecaoMultiplaBase::PessoaDigitada() {
                                        {*n})
                             : QVariant();
     Edit(m_receber ? "dbleNomeCli" : "dbleNomeFor")->setText(nome.toString().trimmed());
-    if (nome.isValid()) Edit("edtDataEmiIni")->setFocus();
+    if (!nome.isValid()) return m_listas->NaoEncontrado(cod);
+    Edit("edtDataEmiIni")->setFocus();
 }
 
 void TSelecaoMultiplaBase::FinalizadoraDigitada() {
     const auto n = Inteiro(Edit("edtCodFinal")->text());
     const auto f = n ? LeFinalizadora(*n) : std::nullopt;
     Edit("dbleDesFinal")->setText(f ? f->DesFinal : QString());
-    if (f) findChild<QPushButton*>(QStringLiteral("btnFiltrar"))->setFocus();
+    if (!f) return m_listas->NaoEncontrado(Edit("edtCodFinal"));
+    findChild<QPushButton*>(QStringLiteral("btnFiltrar"))->setFocus();
 }
 
 void TSelecaoMultiplaBase::btnFiltrarClick() {
@@ -276,5 +294,8 @@ TfrmMultiContas::TfrmMultiContas(QWidget* parent) : TSelecaoMultiplaBase(true, p
     ui->setupUi(this);
     Liga();
 }
-TfrmMultiContas::~TfrmMultiContas() = default;
+// The window belongs to the terminal that created it and goes with it: the global must not outlive it.
+TfrmMultiContas::~TfrmMultiContas() {
+    if (frmMultiContas == this) frmMultiContas = nullptr;
+}
 

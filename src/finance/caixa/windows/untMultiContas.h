@@ -16,6 +16,7 @@ class QLineEdit;
 class QTableWidget;
 class QCheckBox;
 class QLabel;
+class TListasCaixa;
 
 // What both windows share; the controls are found by their names.
 class TSelecaoMultiplaBase : public QDialog {
@@ -50,6 +51,7 @@ private:
     orv::caixa::TSelecaoContas m_selecao;
     std::optional<orv::caixa::TEntregaMultipla> m_entrega;
     QTableWidget* m_grade = nullptr;
+    TListasCaixa* m_listas = nullptr;   // the person's and the payment form's lists
 };
 
 class TfrmMultiContas : public TSelecaoMultiplaBase {

@@ -8,4 +8,7 @@ TfrmMultiPagto::TfrmMultiPagto(QWidget* parent) : TSelecaoMultiplaBase(false, pa
     ui->setupUi(this);
     Liga();
 }
-TfrmMultiPagto::~TfrmMultiPagto() = default;
+// The window belongs to the terminal that created it and goes with it: the global must not outlive it.
+TfrmMultiPagto::~TfrmMultiPagto() {
+    if (frmMultiPagto == this) frmMultiPagto = nullptr;
+}

@@ -8,6 +8,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/DialogosCaixa.h"
+#include "finance/caixa/windows/ListasCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "finance/caixa/windows/untDesdobramento.h"
@@ -756,12 +757,7 @@ void TfrmTerminalCaixa::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
-    // A name list follows its code field's state; a double click opens it as Enter does.
-    if (e->type() == QEvent::EnabledChange && m_buscaDoCodigo.contains(o)) m_buscaDoCodigo[o]->setEnabled(static_cast<QWidget*>(o)->isEnabled());
-    if (e->type() == QEvent::MouseButtonDblClick && qobject_cast<TDBZLookUpEdit*>(o)) {
-        BuscaLista(static_cast<TDBZLookUpEdit*>(o));
-        return true;
-    }
+    if (m_listas->Trata(o, e)) return true;
     if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int tecla = k->key();
@@ -774,15 +770,6 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (auto* l = qobject_cast<TDBZLookUpEdit*>(o)) {
-                BuscaLista(l);
-                return true;
-            }
-            // An empty code field hands over to its name list, where Enter lists every row.
-            if (QLineEdit* l = m_buscaDoCodigo.value(o); l && l->isEnabled() && l->isVisible() && static_cast<QLineEdit*>(o)->text().trimmed().isEmpty()) {
-                l->setFocus();
-                return true;
-            }
             const QString n = o->objectName();
             // Enter in a code field looks it up and moves on by itself.
             const std::map<QString, std::function<void()>> acoes = {
@@ -1618,51 +1605,12 @@ void TfrmTerminalCaixa::ConfiguraBuscas() {
                         420, [](const QString& t) { return BuscaFinalizadorasPagamento(t); },
                         [this, i](const QSqlRecord&) { FinalizadoraPagDigitada(i + 1); }});
 
-    for (const TDef& d : defs) {
-        QLineEdit* antigo = ui.get()->*d.campo;
-        auto* l = new TDBZLookUpEdit(antigo->parentWidget());
-        l->setObjectName(antigo->objectName());
-        l->setGeometry(antigo->geometry());
-        l->setMaxLength(antigo->maxLength());
-        l->setToolTip(antigo->toolTip());
-        l->setProperty("Tag", antigo->property("Tag"));
-        l->setEnabled(antigo->isEnabled());
-        if (antigo->isHidden()) l->hide();
-        QWidget::setTabOrder(antigo, l);
-        delete antigo;
-        ui.get()->*d.campo = l;
-        // The statement always comes from OnSendQuery; the component only needs a table named.
-        l->setTableName(QStringLiteral("RDB$DATABASE"));
-        l->setLookUpField(QLatin1String(d.texto));
-        l->setReturnField(QLatin1String(d.retorno));
-        l->setLookUpWindowCaption(QString::fromUtf8(d.titulo));
-        l->setColTitles(d.titulos);
-        l->setDisplayFormats(d.formatos);
-        l->setMessageNotFound(QString::fromUtf8(d.naoAchou));
-        l->setLookUpWindowWidth(d.largura);
-        l->setLookUpWindowHeight(300);
-        l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);   // the columns under their titles
-        // The typed text reaches the statement only as a bound value.
-        const auto monta = d.monta;
-        l->OnSendQuery = [l, monta](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& padrao) {
-            QString texto = padrao;
-            if (texto.endsWith(QLatin1Char('%'))) texto.chop(1);
-            const TBuscaCaixa b = monta(texto);
-            linhas = b.SQL;
-            l->Params = b.Parametros;
-        };
-        l->OnSelect = [this, l](TDBZLookUpEdit*, const QString&, QString&, QString&) { m_escolha = l->RegistroEscolhido(); };
-        QLineEdit* codigo = d.codigo ? ui.get()->*d.codigo : nullptr;
-        const auto aplica = d.aplica;
-        const QString retorno = QLatin1String(d.retorno);
-        m_aplicaEscolha[l] = [codigo, aplica, retorno](const QSqlRecord& r) {
-            if (codigo) codigo->setText(r.value(retorno).toString().trimmed());
-            if (aplica) aplica(r);
-        };
-        if (codigo) m_buscaDoCodigo[codigo] = l;
-    }
+    m_listas = new TListasCaixa(this);
+    for (const TDef& d : defs)
+        m_listas->Liga(TListasCaixa::TrocaPorLista(ui.get()->*d.campo), d.codigo ? ui.get()->*d.codigo : nullptr,
+                       {d.titulo, d.texto, d.retorno, d.naoAchou, d.titulos, d.formatos, d.largura, d.monta, d.aplica});
     // What each list needs before it may open.
-    m_podeBuscar[ui->dbleDocumentoPag] = [this] {
+    m_listas->Pode[ui->dbleDocumentoPag] = [this] {
         if (ui->cbbTipoPag->currentIndex() == 3) {
             focusNextChild();
             return false;
@@ -1674,7 +1622,7 @@ void TfrmTerminalCaixa::ConfiguraBuscas() {
         }
         return true;
     };
-    m_podeBuscar[ui->dbleNPrestPag] = [this] {
+    m_listas->Pode[ui->dbleNPrestPag] = [this] {
         const std::pair<QLineEdit*, const char*> exigidos[] = {{ui->mseCodFor, "Informe o fornecedor!"}, {ui->dbleDocumentoPag, "Informe o documento!"}};
         for (const auto& [campo, texto] : exigidos)
             if (campo->text().trimmed().isEmpty()) {
@@ -1684,34 +1632,19 @@ void TfrmTerminalCaixa::ConfiguraBuscas() {
             }
         return true;
     };
-    m_podeBuscar[ui->dbleDocCli] = [this] {
+    m_listas->Pode[ui->dbleDocCli] = [this] {
         if (Inteiro(ui->mseCodCliPag->text())) return true;
         MostraAviso(QStringLiteral("Informe o cliente!"));
         ui->mseCodCliPag->setFocus();
         return false;
     };
-    m_podeBuscar[ui->dbleDescUcCR] = [this] {
+    m_listas->Pode[ui->dbleDescUcCR] = [this] {
         if (m_multiRec || ui->cbbTipo->currentText() != QLatin1String("Contas a receber") ||
             (!ui->dbleDocumento->text().trimmed().isEmpty() && !ui->dbleNPrest->text().trimmed().isEmpty()))
             return true;
         MostraAviso(QStringLiteral("Informe o documento e a parcela!"));
         return false;
     };
-}
-
-void TfrmTerminalCaixa::BuscaLista(TDBZLookUpEdit* l) {
-    if (!l->isEnabled() || l->isReadOnly()) return;
-    if (const auto pode = m_podeBuscar.value(l); pode && !pode()) return;
-    m_escolha.reset();
-    Executa([&] { l->ExecuteLookUp(); });
-    // Back from the list the terminal takes the keyboard again, at the field the list came from.
-    if (isVisible() && !QApplication::activeModalWidget()) activateWindow();
-    l->setFocus();
-    // Esc in the list, or nothing found: the field stays as it was.
-    if (!m_escolha) return;
-    const QSqlRecord r = *m_escolha;
-    m_escolha.reset();
-    if (const auto aplica = m_aplicaEscolha.value(l)) Executa([&] { aplica(r); });
 }
 
 // ---- Receipts, cheques taken while receiving, cheque redemption and discount ----------------------

@@ -20,6 +20,7 @@ class TfrmTerminalCaixa;
 }
 class QLineEdit;
 class TDBZLookUpEdit;
+class TListasCaixa;
 
 class TfrmTerminalCaixa : public QWidget {
     Q_OBJECT
@@ -112,11 +113,7 @@ private:
     // Pop-up lists of the typed codes: every name or code field of the pages is a lookup edit whose
     // chosen row goes through the same check as a code typed by hand.
     void ConfiguraBuscas();
-    void BuscaLista(TDBZLookUpEdit* l);
-    QHash<QObject*, std::function<bool()>> m_podeBuscar;                         // refuses with its message
-    QHash<QObject*, std::function<void(const QSqlRecord&)>> m_aplicaEscolha;    // the chosen row into the page
-    QHash<QObject*, QLineEdit*> m_buscaDoCodigo;                                 // code field -> its name list
-    std::optional<QSqlRecord> m_escolha;
+    TListasCaixa* m_listas = nullptr;
 
 public:
     // Receipts printed from the entries, cheques taken while receiving, cheque redemption and discount.

@@ -185,6 +185,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
 }
 
 TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
+    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
     orv::caixa::AbreTerminal("ANA", QDate::currentDate());
     Receber("D300", 300);
     auto* w = AbreJanela();
@@ -219,6 +220,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
                        auto* d = TRoteiro::Modal<TfrmChequeCaixa>();
                        EXPECT_TRUE(dialogos.Perguntas.contains("Deseja incluir mais um cheque do mesmo emitente?"));
                        EXPECT_EQ(Controle<QLineEdit>(d, "edtNumBco")->text(), "237");
+                       EXPECT_EQ(Controle<QLineEdit>(d, "dbleDesBco")->text(), "BRADESCO");
                        ASSERT_TRUE(EsperaFoco("edtNumCheque")) << NomeFoco().toStdString();
                        Tecla(Qt::Key_A, Qt::ControlModifier);
                        Digita("502");
