@@ -40,6 +40,8 @@ protected:
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (20, 'MERCADORIAS', 2)");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+        // The bank of the cheques typed here: its number must be found to move on.
+        ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
         ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
         ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, CxUnicPorUsu = 'S', FecharCxDif = 'N', "
                    "Empresa = 'AUTOPECAS ORVALIS', NomeFantasia = 'ORVALIS'");
@@ -185,7 +187,6 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
 }
 
 TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
-    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
     orv::caixa::AbreTerminal("ANA", QDate::currentDate());
     Receber("D300", 300);
     auto* w = AbreJanela();
@@ -308,7 +309,6 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDeLinhaQueDeixaDeSerChequeNaoSaoGravados) {
 TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
     using namespace orv::caixa;
     const int tr = orv::caixa::AbreTerminal("ANA", QDate::currentDate());
-    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO')");
     TCheque ch;
     ch.CodCli = 1;
     ch.NumBco = "237";
