@@ -2,6 +2,10 @@
 
 #include "foundation/Erros.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace orv {
 namespace {
 
@@ -124,16 +128,18 @@ TComandoSQL ComandoApelidos(const QString& descricao) {
 }
 
 QString ClausulaOrdem(const QString& ordem) {
-    static const struct {
-        const char* configuracao;
-        const char* clausula;
-    } kOrdens[] = {
-        {"CÓDIGO INTERNO", "Order By 2"},       {"REFERÊNCIA FABRICANTE", "Order By 1"},
-        {"REFERÊNCIA INTERNA", "Order By 12"},  {"FABRICANTE", "Order By 4"},
-        {"ESTOQUE", "Order By 5 Desc"},         {"PREÇO VENDA", "Order By 6"},
+    // Every search asks: the texts are made once.
+    static const std::pair<QString, QString> kOrdens[] = {
+        {QStringLiteral("CÓDIGO INTERNO"), QStringLiteral("Order By 2")},
+        {QStringLiteral("REFERÊNCIA FABRICANTE"), QStringLiteral("Order By 1")},
+        {QStringLiteral("REFERÊNCIA INTERNA"), QStringLiteral("Order By 12")},
+        {QStringLiteral("FABRICANTE"), QStringLiteral("Order By 4")},
+        {QStringLiteral("ESTOQUE"), QStringLiteral("Order By 5 Desc")},
+        {QStringLiteral("PREÇO VENDA"), QStringLiteral("Order By 6")},
     };
-    for (const auto& o : kOrdens)
-        if (ordem == QString::fromUtf8(o.configuracao)) return QString::fromLatin1(o.clausula);
+    if (ordem.isEmpty()) return QString();
+    for (const auto& [configuracao, clausula] : kOrdens)
+        if (ordem == configuracao) return clausula;
     return QString();
 }
 

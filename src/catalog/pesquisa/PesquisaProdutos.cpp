@@ -64,6 +64,12 @@ private:
 class TTextosRepetidos {
 public:
     QString Texto(const TLeituraSQL& q, int coluna) {
+        // A short answer gains nothing from sharing and would pay for the map's blocks: the first
+        // rows are decoded as they come.
+        if (m_linhas < kLinhasSemMapa) {
+            ++m_linhas;
+            return q.Texto(coluna);
+        }
         const char* dados = nullptr;
         qsizetype tamanho = 0;
         if (!q.BytesTexto(coluna, &dados, &tamanho)) return q.Texto(coluna);
@@ -82,6 +88,8 @@ public:
 
 private:
     static constexpr size_t kMaxTextos = 4096;
+    static constexpr int kLinhasSemMapa = 64;
+    int m_linhas = 0;
     struct THash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -153,6 +161,7 @@ void Reserva(std::vector<TProdutoPesquisa>& v, size_t mais) {
 
 // First batch small so that a window shows rows at once; later ones larger to keep the overhead low.
 constexpr size_t kPrimeiroLote = 60;
+constexpr size_t kReservaInicial = 64;
 constexpr size_t kLote = 4096;
 // Above this many products for one word the index is not worth the join: the LIKE over the
 // products the other criteria leave is as quick.
@@ -216,8 +225,9 @@ TPesquisaProduto::TPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPesquisa& 
         if (n == 0) break;
     }
 
-    m_comando = ComandoPesquisa(c, o, similares, descricoes, chave);
     m_comandos = ComandosPesquisa(c, o, similares, descricoes, chave);
+    m_base = std::make_shared<const TBaseComandoPesquisa>(
+        TBaseComandoPesquisa{std::move(c), o, std::move(similares), std::move(descricoes), std::move(chave)});
 }
 
 TPesquisaProduto::~TPesquisaProduto() = default;
@@ -227,7 +237,9 @@ bool TPesquisaProduto::Terminou() const {
 }
 
 bool TPesquisaProduto::Le(size_t maximo, std::vector<TProdutoPesquisa>& destino) {
-    if (maximo < 1u << 20) Reserva(destino, maximo);
+    // Room ahead for a batch of rows, but not for thousands before the first one is known: for a
+    // search by code, a list of 4,096 rows is a block the kernel maps and unmaps on every search.
+    Reserva(destino, std::min<size_t>(maximo, kReservaInicial));
     size_t lidas = 0;
     while (lidas < maximo) {
         if (!m_leitura || !m_leitura->Aberta()) {
@@ -247,7 +259,7 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
     TPesquisaProduto pesquisa(std::move(c), o, db);
     TResultadoPesquisa r;
     r.Descricao = pesquisa.Descricao();
-    r.Comando = pesquisa.Comando();
+    r.Base = pesquisa.Base();
     r.Comandos = pesquisa.Comandos();
     if (!lote) {
         while (pesquisa.Le(kLote, r.Produtos)) {

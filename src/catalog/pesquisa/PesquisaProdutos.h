@@ -49,11 +49,24 @@ struct TProdutoPesquisa {
     QString CodProTexto() const { return TemCodPro ? QString::number(CodPro) : QString(); }
 };
 
+// What a search's statements are built from once its look-ups have run: enough to build the whole
+// statement again when someone asks for it.
+struct TBaseComandoPesquisa {
+    TCriteriosPesquisa Criterios;   // as adjusted for the statement
+    TOpcoesPesquisa Opcoes;
+    QList<int> Similares, Descricoes;
+    QString ChavePalavra;
+    TComandoSQL Comando() const { return ComandoPesquisa(Criterios, Opcoes, Similares, Descricoes, ChavePalavra); }
+};
+
 struct TResultadoPesquisa {
     std::vector<TProdutoPesquisa> Produtos;
     QString Descricao;       // the description text as it now stands (with the added "%")
-    TComandoSQL Comando;     // the whole statement, for the benchmark and for tests
     std::vector<TComandoSQL> Comandos;   // what ran, in order
+    std::shared_ptr<const TBaseComandoPesquisa> Base;
+    // The whole statement, for the benchmark and for tests. The search runs Comandos and never
+    // needs it: it is built only here.
+    TComandoSQL Comando() const { return Base ? Base->Comando() : TComandoSQL(); }
 };
 
 // A search whose answer is read as asked for, so that a window shows its first rows at once and
@@ -75,14 +88,16 @@ public:
     // Rows read so far (kept ones).
     size_t Lidas() const { return m_lidas; }
     const QString& Descricao() const { return m_descricao; }
-    const TComandoSQL& Comando() const { return m_comando; }
+    // Built when asked (see TResultadoPesquisa::Comando).
+    TComandoSQL Comando() const { return m_base->Comando(); }
     const std::vector<TComandoSQL>& Comandos() const { return m_comandos; }
+    const std::shared_ptr<const TBaseComandoPesquisa>& Base() const { return m_base; }
 
 private:
     QSqlDatabase m_db;
     std::unique_ptr<TLeituraProdutos> m_estado;
     QString m_descricao;
-    TComandoSQL m_comando;
+    std::shared_ptr<const TBaseComandoPesquisa> m_base;
     std::vector<TComandoSQL> m_comandos;
     size_t m_proximo = 0;
     size_t m_lidas = 0;

@@ -460,7 +460,8 @@ TEST_F(PesquisaProdutosDb, DescricaoLivreGanhaPercentualEOsValoresVaoLigados) {
     c.DescDescPro = "FILTRO";
     c.CodProFabr = "AB1'";
     const auto r2 = ExecutaPesquisaProduto(c, {});
-    EXPECT_FALSE(r2.Comando.Texto.contains("AB1"));
+    EXPECT_FALSE(r2.Comando().Texto.contains("AB1"));
+    for (const TComandoSQL& cmd : r2.Comandos) EXPECT_FALSE(cmd.Texto.contains("AB1"));
     EXPECT_TRUE(r2.Produtos.empty());
 }
 
