@@ -391,6 +391,24 @@ bool TfrmLancUC::ExecutaPainel(QWidget* painel, int altura, int largura, QWidget
     return ok;
 }
 
+// Runs a check of the dialog's input: a refusal is shown and the focus goes to the field it names
+// (when that field can take it); false stops the confirm.
+bool TfrmLancUC::Aceita(const std::function<std::optional<TRecusa>()>& valida,
+                        const std::vector<std::pair<TCampoMovimentacao, QWidget*>>& campos) {
+    std::optional<TRecusa> r;
+    try {
+        r = valida();
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    if (!r) return true;
+    MostraAviso(r->Mensagem);
+    for (const auto& [campo, w] : campos)
+        if (campo == r->Campo && w->isEnabled()) w->setFocus();
+    return false;
+}
+
 bool TfrmLancUC::ConfirmaLancamento() {
     // A date typed and confirmed without leaving the field is completed as leaving it would.
     if (!SemDigitos(ui->edtData->text())) ui->edtData->setText(CompletaData(ui->edtData->text()));
@@ -403,27 +421,13 @@ bool TfrmLancUC::ConfirmaLancamento() {
     e.Valor = ValorDe(ui->edtValor);
     e.Competencia = ui->mseCompetencia->text();
     const TLinhaMovimentacao* alterada = m_alterada ? &*m_alterada : nullptr;
-    std::optional<TRecusa> r;
-    try {
-        r = ValidaEntrada(e, alterada);
-    } catch (const EOrvalis& x) {
-        MostraErro(x.Mensagem());
+    if (!Aceita([&] { return ValidaEntrada(e, alterada); },
+                {{TCampoMovimentacao::Data, ui->edtData},
+                 {TCampoMovimentacao::Competencia, ui->mseCompetencia},
+                 {TCampoMovimentacao::Conta, ui->edtCodContaLanc},
+                 {TCampoMovimentacao::Historico, ui->edtHistorico},
+                 {TCampoMovimentacao::Valor, ui->edtValor}}))
         return false;
-    }
-    if (r) {
-        MostraAviso(r->Mensagem);
-        switch (r->Campo) {
-        case TCampoMovimentacao::Data: ui->edtData->setFocus(); break;
-        case TCampoMovimentacao::Competencia: ui->mseCompetencia->setFocus(); break;
-        case TCampoMovimentacao::Conta:
-            if (ui->edtCodContaLanc->isEnabled()) ui->edtCodContaLanc->setFocus();
-            break;
-        case TCampoMovimentacao::Historico: ui->edtHistorico->setFocus(); break;
-        case TCampoMovimentacao::Valor: ui->edtValor->setFocus(); break;
-        default: break;
-        }
-        return false;
-    }
     if (DataDistante(e.Data) && !Confirma(QStringLiteral("Confirma data com diferença maior que 1 ano?"))) return false;
     try {
         if (alterada) AlteraLancamento(*alterada, e);
@@ -464,23 +468,11 @@ bool TfrmLancUC::ConfirmaTransferencia() {
     t.Destino = CodigoDe(ui->edtCodUCDestino);
     t.Valor = ValorDe(ui->edtValorTransf);
     t.Historico = ui->edtHistoricoTransf->text();
-    std::optional<TRecusa> r;
-    try {
-        r = ValidaTransferencia(t);
-    } catch (const EOrvalis& x) {
-        MostraErro(x.Mensagem());
+    if (!Aceita([&] { return ValidaTransferencia(t); },
+                {{TCampoMovimentacao::Destino, ui->edtCodUCDestino},
+                 {TCampoMovimentacao::Valor, ui->edtValorTransf},
+                 {TCampoMovimentacao::Historico, ui->edtHistoricoTransf}}))
         return false;
-    }
-    if (r) {
-        MostraAviso(r->Mensagem);
-        switch (r->Campo) {
-        case TCampoMovimentacao::Destino: ui->edtCodUCDestino->setFocus(); break;
-        case TCampoMovimentacao::Valor: ui->edtValorTransf->setFocus(); break;
-        case TCampoMovimentacao::Historico: ui->edtHistoricoTransf->setFocus(); break;
-        default: break;
-        }
-        return false;
-    }
     try {
         Transfere(t);
     } catch (const EOrvalis& x) {

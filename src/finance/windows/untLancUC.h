@@ -6,6 +6,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace Ui {
 class TfrmLancUC;
@@ -39,6 +41,8 @@ private:
     void MostraLinhas();
     void EditaLancamento(bool inclusao);
     bool ExecutaPainel(QWidget* painel, int altura, int largura, QWidget* foco, const std::function<bool()>& confirma);
+    bool Aceita(const std::function<std::optional<orv::financeiro::TRecusa>()>& valida,
+                const std::vector<std::pair<orv::financeiro::TCampoMovimentacao, QWidget*>>& campos);
     bool ConfirmaLancamento();
     bool ConfirmaTransferencia();
     bool BuscaUC(class QLineEdit* codigo, class QLineEdit* nome);
