@@ -136,7 +136,7 @@ TParametrosConexao ParametrosConexao(const QString& nome) {
     return p;
 }
 
-void CriaBancoDados(const TParametrosConexao& p) {
+void CriaBancoDados(const TParametrosConexao& p, bool gravacaoSincrona) {
     auto aspas = [](QString s) { return s.replace(QLatin1Char('\''), QLatin1String("''")); };
     const QString sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
                                        "DEFAULT CHARACTER SET UTF8")
@@ -151,6 +151,28 @@ void CriaBancoDados(const TParametrosConexao& p) {
         const QString texto = TextoErroFirebird(status);
         throw EBancoDados(QStringLiteral("Não foi possível criar o banco de dados \"%1\"!\r\nMensagem:\r%2")
                               .arg(p.PathBD, texto),
+                          texto, static_cast<int>(isc_sqlcode(status)));
+    }
+    isc_detach_database(status, &banco);
+    if (gravacaoSincrona) return;
+    // The setting is kept in the file: an attachment that asks for it changes it for good.
+    const QByteArray nome = TextoConexao(p).toUtf8();
+    const QByteArray usuario = (p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD).toUtf8();
+    const QByteArray senha = p.SenhaBD.toUtf8();
+    QByteArray dpb;
+    dpb += char(isc_dpb_version1);
+    dpb += char(isc_dpb_user_name);
+    dpb += char(usuario.size());
+    dpb += usuario;
+    dpb += char(isc_dpb_password);
+    dpb += char(senha.size());
+    dpb += senha;
+    dpb += char(isc_dpb_force_write);
+    dpb += char(1);
+    dpb += char(0);
+    if (isc_attach_database(status, 0, nome.constData(), &banco, short(dpb.size()), dpb.constData())) {
+        const QString texto = TextoErroFirebird(status);
+        throw EBancoDados(QStringLiteral("Não foi possível abrir o banco de dados \"%1\"!\r\nMensagem:\r%2").arg(p.PathBD, texto),
                           texto, static_cast<int>(isc_sqlcode(status)));
     }
     isc_detach_database(status, &banco);

@@ -34,7 +34,10 @@ int EsperaBloqueio();
 void DefineEsperaBloqueio(int segundos);
 
 // Creates an empty database file (UTF8, as the administrator). Throws EBancoDados.
-void CriaBancoDados(const TParametrosConexao& p);
+// gravacaoSincrona false: the file starts with forced writes off, each commit then costing no
+// synchronous write: only for a file generated whole and put in place afterwards, which turns them
+// back on (an attachment with isc_dpb_force_write) before anyone uses it.
+void CriaBancoDados(const TParametrosConexao& p, bool gravacaoSincrona = true);
 
 // The text fbclient takes as the database: "path" or "host[/port]:path".
 QString TextoConexao(const TParametrosConexao& p);

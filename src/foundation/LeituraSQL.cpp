@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/Fbclient.h"
 
 #include <QHash>
 #include <QMutex>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace orv {
-namespace {
-
-const QString kErroLeitura = QStringLiteral("Erro ao acessar o banco de dados!");
 
 isc_db_handle AnexoDriver(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver()) return 0;
@@ -25,12 +23,19 @@ isc_db_handle AnexoDriver(const QSqlDatabase& db) {
     return *static_cast<const isc_db_handle*>(h.constData());
 }
 
-EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras = kErroLeitura) {
+bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
+
+EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras) {
     const QString texto = TextoErroFirebird(reinterpret_cast<const intptr_t*>(status));
     return EBancoDados(palavras + QStringLiteral("\r\n") + texto, texto, int(isc_sqlcode(status)));
 }
 
-bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
+namespace {
+
+const QString kErroLeitura = QStringLiteral("Erro ao acessar o banco de dados!");
+
+EBancoDados ErroFb(const ISC_STATUS* status) { return orv::ErroFb(status, kErroLeitura); }
+using orv::ErroFb;
 
 constexpr short kColunasPrevistas = 32;
 

@@ -12,7 +12,8 @@
 
 namespace orv {
 
-QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao, bool pastaBackup) {
+QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao, bool pastaBackup,
+                      bool gravacaoSincrona) {
     if (p.Servidor.trimmed().isEmpty() && QFileInfo::exists(p.PathBD)) {
         if (!substituir)
             throw EOrvalis(QStringLiteral("O arquivo \"%1\" já existe!").arg(p.PathBD));
@@ -22,7 +23,7 @@ QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QStrin
     TParametrosConexao admin = p;
     admin.UsuarioBD = QStringLiteral("SYSDBA");
     if (admin.SenhaBD.isEmpty()) admin.SenhaBD = Instalacao::SenhaAdministrador1();
-    CriaBancoDados(admin);
+    CriaBancoDados(admin, gravacaoSincrona);
     AbreConexao(admin, nomeConexao);
     AtualizaBanco(TScriptAtualizacao::Embutido(), admin, nullptr, nomeConexao);
     CriaUsuarioInicial(QSqlDatabase::database(nomeConexao, false), Instalacao::UsuarioInicial());

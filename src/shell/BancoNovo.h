@@ -10,8 +10,9 @@ namespace orv {
 // pastaBackup: an embedded database gets its backup folder ("backup" beside the file, made here and
 // writable by its owner) as CONFIG.PATHBACKUP, so that the backup timer and the closing offer work
 // from the first day. Returns that folder (empty when none was set).
+// gravacaoSincrona: see CriaBancoDados.
 QString CriaBancoNovo(const TParametrosConexao& p, bool substituir, const QString& nomeConexao = QStringLiteral("criabd"),
-                      bool pastaBackup = true);
+                      bool pastaBackup = true, bool gravacaoSincrona = true);
 
 // The first user: inserted with every right of every module in MODULOS. Does nothing when the
 // user exists. Runs in one transaction.

@@ -1,6 +1,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Conexao.h"
+#include "foundation/Fbclient.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>
@@ -51,4 +52,33 @@ TEST_F(ConexaoDb, SenhaErradaNoServidor) {
     p.SenhaBD = "errada";
     const QString m = FalhaAoAbrir(p);
     EXPECT_TRUE(m.startsWith("Usuário ou senha do banco de dados inválidos!")) << m.toStdString();
+}
+
+// A new database writes synchronously unless asked otherwise: only a file generated whole and
+// put in place afterwards may start without it.
+TEST_F(ConexaoDb, BancoNovoGravaSincronoSalvoSePedido) {
+    auto sincrono = [](QSqlDatabase db) {
+        isc_db_handle anexo = AnexoDriver(db);
+        const char itens[] = {isc_info_forced_writes, isc_info_end};
+        char buf[64] = {};
+        ISC_STATUS_ARRAY st{};
+        isc_database_info(st, &anexo, short(sizeof itens), itens, short(sizeof buf), buf);
+        EXPECT_FALSE(Falhou(st));
+        EXPECT_EQ(buf[0], char(isc_info_forced_writes));
+        return isc_vax_integer(buf + 3, short(isc_vax_integer(buf + 1, 2))) == 1;
+    };
+    for (const bool pedido : {true, false}) {
+        SCOPED_TRACE(pedido);
+        TParametrosConexao p = banco->Parametros();
+        p.PathBD = QDir(banco->Pasta()).filePath(pedido ? "sincrono.fdb" : "assincrono.fdb");
+        p.UsuarioBD = "SYSDBA";   // on the server only the administrator creates databases
+        p.SenhaBD = Instalacao::SenhaAdministrador1();
+        if (pedido)
+            CriaBancoDados(p);
+        else
+            CriaBancoDados(p, false);
+        EXPECT_EQ(sincrono(AbreConexao(p, "novo")), pedido);
+        FechaConexao("novo");
+        QSqlDatabase::removeDatabase("novo");
+    }
 }
