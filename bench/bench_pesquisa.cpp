@@ -5,12 +5,16 @@
 //   ORVALIS_BENCH_SERVIDOR=127.0.0.1/3066 bench_pesquisa   # server runs too (scripts/fbserver.sh)
 //
 // The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
-// (TCargaEmMassa: plain indexes off during the load and rebuilt after it, one transaction per chunk
-// of 250,000 rows, the chunks spread over four attachments in as many threads (ORVALIS_BENCH_CONEXOES
-// to change), progress on stderr; forced writes off and a large page cache while the file is
-// new), then the word index of the complementary information is rebuilt in bulk the same way, into
-// /tmp/orvalis-bench-pesquisa-<schema version>.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused by later runs; delete the file to generate it again. A generation that stopped
-// while building the word index goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
+// (TCargaEmMassa: plain indexes off and foreign keys dropped during the load, both back after it
+// over several attachments; one transaction per chunk of 250,000 rows; the products' chunks spread
+// over four attachments in as many threads (ORVALIS_BENCH_CONEXOES to change), the applications and
+// similar codes side by side, each table one chunk at a time; forced writes off from the file's
+// creation and a large page cache while it is new), and meanwhile the word index of the
+// complementary information is rebuilt from the products' texts (ReconstroiIndicePalavras), into
+// /tmp/orvalis-bench-pesquisa-<schema version>.fdb (ORVALIS_BENCH_PESQUISA_BD to change) and reused
+// by later runs; delete the file to generate it again. Progress, and each phase's wall and CPU time,
+// on stderr; with ORVALIS_BENCH_CONEXOES=1 the phases run one after the other, each on its own.
+// A generation whose word index failed goes on with ORVALIS_BENCH_COMPLETA=1; ORVALIS_BENCH_SO_GERA=1 only
 // generates. Each search is measured three ways: through the search routine (similar, description
 // and word codes, the statements, the rows read into result rows), the same statements bare in
 // fbclient in the program's kind of transaction (one read-only read-committed transaction kept for
@@ -54,6 +58,7 @@
 #include <ibase.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -89,32 +94,66 @@ void Bloco(QSqlDatabase db, const QString& corpo) {
 // Attachments loading at once: the engine in this process runs each on a core of its own.
 int ConexoesCarga() { return std::max(1, qEnvironmentVariableIntValue("ORVALIS_BENCH_CONEXOES") ?: 4); }
 
-void IndicePalavras(QSqlDatabase db, const QElapsedTimer& tempo) {
+// The generation's phases, each with its wall time and the CPU time of the process (every
+// thread, the engine's included): on a shared machine the first depends on the others' load.
+class TFases {
+public:
+    TFases() { m_relogio.start(); }
+    void Fim(const char* fase) {
+        const double cpu = Cpu(), agora = double(m_relogio.elapsed()) / 1000.0;
+        std::fprintf(stderr, "== %s: %.1f s, CPU %.1f s\n", fase, agora - m_inicioFase, cpu - m_cpuFase);
+        m_inicioFase = agora;
+        m_cpuFase = cpu;
+    }
+    void Total() const {
+        std::fprintf(stderr, "Catálogo gerado em %.1f s, CPU %.1f s\n", double(m_relogio.elapsed()) / 1000.0, Cpu());
+    }
+    qint64 Segundos() const { return m_relogio.elapsed() / 1000; }
+
+private:
+    static double Cpu() {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    QElapsedTimer m_relogio;
+    double m_inicioFase = 0, m_cpuFase = Cpu();
+};
+
+void IndicePalavras(QSqlDatabase db, const TFases& fases) {
+    const qint64 inicio = fases.Segundos();
     ReconstroiIndicePalavras(
-        db, [&](const QString& t) { std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000); },
+        db, [&](const QString& t) { std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), fases.Segundos()); },
         ConexoesCarga());
     for (const char* i : {"PK_INFCOMPLPALAVRAS", "PK_INFCOMPLSUFIXOS"})
         ExecutaSQL(QStringLiteral("SET STATISTICS INDEX %1").arg(QLatin1String(i)), {}, db);
+    std::fprintf(stderr, "== índice de palavras: de %lld a %lld s\n", inicio, fases.Segundos());
+}
+
+void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases);
+
+// Forced writes back on, and the whole file renamed into place.
+void PoeNoLugar(const TParametrosConexao& p, TFases& fases) {
+    TConexaoFb seguro;
+    seguro.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 1));
+    seguro.Desconecta();
+    QFile::remove(g_arquivo);
+    if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
+    fases.Fim("gravação síncrona de volta");
+    fases.Total();
 }
 
 void GeraCatalogo() {
     std::fprintf(stderr, "Gerando o catálogo em %s ...\n", qPrintable(g_arquivo));
-    QElapsedTimer tempo;
-    tempo.start();
+    TFases fases;
     TParametrosConexao p;
     p.PathBD = g_arquivo + QStringLiteral(".novo");
-    if (QFileInfo::exists(p.PathBD) && qEnvironmentVariableIsSet("ORVALIS_BENCH_COMPLETA")) {
-        // A generation that stopped at the word index goes on from there.
-        p.UsuarioBD = QStringLiteral("SYSDBA");
-        p.SenhaBD = Instalacao::SenhaAdministrador1();
-        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
-        IndicePalavras(db, tempo);
-        FechaConexao(QStringLiteral("gera"));
-        QSqlDatabase::removeDatabase(QStringLiteral("gera"));
-        if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
-        return;
+    const bool completa = QFileInfo::exists(p.PathBD) && qEnvironmentVariableIsSet("ORVALIS_BENCH_COMPLETA");
+    if (!completa) {
+        // Forced writes off from the start: the schema script commits statement by statement.
+        CriaBancoNovo(p, true, QStringLiteral("criabd"), true, false);
+        fases.Fim("banco novo");
     }
-    CriaBancoNovo(p, true);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
     // The file is renamed into place only when whole, so the load can skip what protects a live
@@ -124,10 +163,23 @@ void GeraCatalogo() {
     TConexaoFb cache;
     cache.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 0) +
                          TConexaoFb::DpbInteiro(char(isc_dpb_num_buffers), 65536));
-    QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
-    // The foreign key of the applications already indexes their product code: a second index on
-    // it would only double the work of every insert.
-    ExecutaSQL(QStringLiteral("DROP INDEX APLICACOES_CODPRO"), {}, db);
+    {
+        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+        // A generation that stopped goes on from the word index.
+        if (completa) {
+            IndicePalavras(db, fases);
+            fases.Fim("índice de palavras");
+        } else {
+            GeraTabelas(db, p, fases);
+        }
+    }
+    FechaConexao(QStringLiteral("gera"));
+    QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+    cache.Desconecta();
+    PoeNoLugar(p, fases);
+}
+
+void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases) {
     ExecutaSQL(QStringLiteral("Insert Into Unidades (CodUn, DesUn) Values ('UN', 'UNIDADE')"), {}, db);
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 500) DO BEGIN INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES "
                              "(:I, 'FABRICANTE ' || :I); I = I + 1; END"));
@@ -138,11 +190,14 @@ void GeraCatalogo() {
                              "(:I, 'MONTADORA ' || :I); I = I + 1; END"));
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 2000) DO BEGIN INSERT INTO MODELOS (CODMOD, DESMOD, CODMON) VALUES "
                              "(:I, 'MODELO ' || :I, MOD(:I, 50) + 1); I = I + 1; END"));
+    auto progresso = [](const QString& t) { std::fprintf(stderr, "  %s\n", qPrintable(t)); };
+    const int lote = 250000;
     {
-        TCargaEmMassa carga({QStringLiteral("PRODUTOS"), QStringLiteral("APLICACOES"), QStringLiteral("SIMILARES")}, db,
-                            [](const QString& t) { std::fprintf(stderr, "  %s\n", qPrintable(t)); });
+        TCargaEmMassa carga({QStringLiteral("PRODUTOS")}, db, progresso);
         carga.DesativaGatilhos({QStringLiteral("PRODUTOS_INFCOMPL")});
-        const int lote = 250000;
+        // The file is new and renamed into place only when whole: no one else writes it.
+        carga.DesativaChavesEstrangeiras();
+        fases.Fim("cadastros pequenos e preparo da carga");
         std::vector<TLoteSQL> lotes;
         for (int inicio = 1; inicio <= 1000000; inicio += lote)
             lotes.push_back({QStringLiteral("produtos até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
@@ -158,9 +213,40 @@ void GeraCatalogo() {
                               "I = :I + 1; END")
                               .arg(inicio)
                               .arg(inicio + lote))});
-        // Applications and similar codes point at products: they go in once every product is in.
+        // Each product row is mostly the block's own string work, so the chunks of this one table
+        // still gain from running side by side.
         carga.LotesEmParalelo(ConexoesCarga(), lotes);
-        lotes.clear();
+        fases.Fim("produtos");
+        carga.Conclui(ConexoesCarga());
+        fases.Fim("índices e chaves estrangeiras dos produtos");
+    }
+    // The word index needs the products alone: with several attachments it is built in a thread
+    // of its own, on attachments of its own, beside the applications and similar codes (it writes
+    // only its two tables); with one attachment, after them.
+    QString erroPalavras;
+    auto palavras = [&] {
+        const QString nome = QStringLiteral("gera-palavras");
+        try {
+            IndicePalavras(AbreConexao(p, nome), fases);
+        } catch (const EOrvalis& e) {
+            erroPalavras = e.Mensagem();
+        } catch (const std::exception& e) {
+            erroPalavras = QString::fromLocal8Bit(e.what());
+        }
+        FechaConexao(nome);
+        QSqlDatabase::removeDatabase(nome);
+    };
+    std::thread aoLado;
+    if (ConexoesCarga() > 1) aoLado = std::thread(palavras);
+    try {
+        // Applications and similar codes point at products: they go in once every product is in,
+        // the two tables side by side, each one chunk at a time. The similar codes keep their
+        // key to the products: checked as they go in, beside the longer load of the applications,
+        // it costs no time, while added at the end it would wait for the applications' own key to
+        // the products.
+        TCargaEmMassa carga({QStringLiteral("APLICACOES"), QStringLiteral("SIMILARES")}, db, progresso);
+        carga.DesativaChavesEstrangeiras({QStringLiteral("APLICACOES")});
+        std::vector<TLoteSQL> lotes;
         for (int inicio = 1; inicio <= 5000000; inicio += lote)
             lotes.push_back({QStringLiteral("aplicações até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
@@ -170,7 +256,7 @@ void GeraCatalogo() {
                               "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote))});
+                              .arg(inicio + lote)), {}, QStringLiteral("APLICACOES")});
         for (int inicio = 1; inicio <= 1000000; inicio += lote)
             lotes.push_back({QStringLiteral("similares até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
@@ -179,20 +265,23 @@ void GeraCatalogo() {
                               "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote))});
+                              .arg(inicio + lote)), {}, QStringLiteral("SIMILARES")});
         carga.LotesEmParalelo(ConexoesCarga(), lotes);
-        carga.Conclui();
+        fases.Fim("aplicações e similares");
+        carga.Conclui(ConexoesCarga());
+        fases.Fim("índices e chaves estrangeiras das aplicações e similares");
+    } catch (...) {
+        if (aoLado.joinable()) aoLado.join();
+        throw;
     }
-    IndicePalavras(db, tempo);
-    FechaConexao(QStringLiteral("gera"));
-    QSqlDatabase::removeDatabase(QStringLiteral("gera"));
-    cache.Desconecta();
-    TConexaoFb seguro;
-    seguro.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 1));
-    seguro.Desconecta();
-    QFile::remove(g_arquivo);
-    if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
-    std::fprintf(stderr, "Catálogo gerado em %lld s\n", tempo.elapsed() / 1000);
+    if (aoLado.joinable()) {
+        aoLado.join();
+        fases.Fim("índice de palavras terminado");
+    } else {
+        palavras();
+        fases.Fim("índice de palavras");
+    }
+    if (!erroPalavras.isEmpty()) throw EOrvalis(erroPalavras);
 }
 
 // ---- the floor: fbclient's own API, fetching every column of every row ----------------------------

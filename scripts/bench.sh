@@ -15,7 +15,7 @@ export ORVALIS_BENCH_SERVIDOR="127.0.0.1/$PORT"
 export QT_QPA_PLATFORM=offscreen
 progs=("$@")
 if [ ${#progs[@]} -eq 0 ]; then
-  # bench_pesquisa generates a 1,000,000-product catalogue first (about 7 minutes): only by name.
+  # bench_pesquisa generates a 1,000,000-product catalogue first (a few minutes): only by name.
   for f in bench/*.cpp; do
     n=$(basename "${f%.cpp}")
     [ "$n" = bench_pesquisa ] || progs+=("$n")

@@ -151,8 +151,11 @@ TEST_F(CargaEmMassaDb, IndiceDePalavrasReconstruidoEmParaleloIgualAoDosGatilhos)
     QStringList progresso;
     ReconstroiIndicePalavras(zcnOrvalis(), [&](const QString& t) { progresso << t; }, 3);
     EXPECT_EQ(conteudo(), dosGatilhos);
-    // Products 1 to 12 and 120,000: three ranges of products, the last two with one product.
-    EXPECT_EQ(progresso.filter("índice de palavras até o produto").size(), 3);
+    // Every row of both tables written, and both keys built.
+    const int palavras = ValorSQL("Select Count(*) From InfComplPalavras").toInt();
+    const int sufixos = ValorSQL("Select Count(*) From InfComplSufixos").toInt();
+    EXPECT_TRUE(progresso.contains(QString("índice de palavras: %1 de %1 linhas").arg(palavras))) << progresso.join('\n').toStdString();
+    EXPECT_TRUE(progresso.contains(QString("sufixos das palavras: %1 de %1 linhas").arg(sufixos))) << progresso.join('\n').toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From RDB$Relation_Constraints Where RDB$Constraint_Name In "
                        "('PK_INFCOMPLPALAVRAS', 'PK_INFCOMPLSUFIXOS')")
                   .toInt(),

@@ -350,6 +350,58 @@ QString ChavePalavra(const QString& palavra) {
     return maior.left(30);
 }
 
+namespace {
+
+bool Continuacao(char c) { return (uchar(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+void PalavrasIndice(std::string_view t, std::vector<std::string_view>& palavras) {
+    // The separators are ASCII, so the text is split over its bytes.
+    static const std::array<bool, 256> kSeparador = [] {
+        std::array<bool, 256> r{};
+        for (int b = 0; b < 128; ++b) r[size_t(b)] = SeparadorPalavra(QChar(b));
+        return r;
+    }();
+    const size_t inicio = palavras.size();
+    const size_t n = t.size();
+    std::vector<size_t> caracteres;
+    for (size_t i = 0; i < n;) {
+        while (i < n && kSeparador[uchar(t[i])]) ++i;
+        size_t j = i;
+        while (j < n && !kSeparador[uchar(t[j])]) ++j;
+        const std::string_view w = t.substr(i, j - i);
+        i = j;
+        if (w.empty()) continue;
+        if (w.size() <= 60) {
+            palavras.push_back(w);
+            continue;
+        }
+        caracteres.clear();
+        for (size_t k = 0; k < w.size(); ++k)
+            if (!Continuacao(w[k])) caracteres.push_back(k);
+        const size_t total = caracteres.size();
+        if (total <= 60) {
+            palavras.push_back(w);
+            continue;
+        }
+        caracteres.push_back(w.size());
+        // Pieces of 60 characters every 30, the last one reaching the end of the word.
+        for (size_t k = 0;; k += 30) {
+            const size_t fim = std::min(k + 60, total);
+            palavras.push_back(w.substr(caracteres[k], caracteres[fim] - caracteres[k]));
+            if (k + 60 >= total) break;
+        }
+    }
+    std::sort(palavras.begin() + std::ptrdiff_t(inicio), palavras.end());
+    palavras.erase(std::unique(palavras.begin() + std::ptrdiff_t(inicio), palavras.end()), palavras.end());
+}
+
+void SufixosIndice(std::string_view palavra, std::vector<std::string_view>& sufixos) {
+    for (size_t i = 0; i < palavra.size(); ++i)
+        if (!Continuacao(palavra[i])) sufixos.push_back(palavra.substr(i));
+}
+
 TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite) {
     // The left join keeps the few suffixes found as the outer stream: the optimizer would
     // otherwise walk every word of every product and look its suffix up. No limit when 0.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -94,6 +95,12 @@ bool SeparadorPalavra(QChar c);
 // most 30 characters. Empty when the index cannot serve the word (a typed "%" or "_", or
 // nothing but separators): the LIKE alone then finds the products.
 QString ChavePalavra(const QString& palavra);
+// The words a text gives the index, by the rule of the database's procedure PALAVRASINFCOMPL:
+// each once, a word over 60 characters as pieces of 60 every 30. Appended to `palavras` as views
+// into the UTF-8 text, in no set order.
+void PalavrasIndice(std::string_view texto, std::vector<std::string_view>& palavras);
+// The suffixes the index keeps for a word (SUFIXOSPALAVRA): one from each of its characters.
+void SufixosIndice(std::string_view palavra, std::vector<std::string_view>& sufixos);
 // The products (at most `limite`) with a word that contains the key.
 TComandoSQL ComandoPalavraInfCompl(const QString& chave, int limite);
 // How many products (at most `limite`) have a word that contains the key.

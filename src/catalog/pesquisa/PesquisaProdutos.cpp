@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -277,10 +278,46 @@ TResultadoPesquisa ExecutaPesquisaProduto(TCriteriosPesquisa c, const TOpcoesPes
     return r;
 }
 
+namespace {
+
+// The distinct words of every text, kept once in blocks that never move, each with a number in
+// the order it was first met.
+class TVocabulario {
+public:
+    uint32_t Numero(std::string_view palavra) {
+        auto it = m_numeros.find(palavra);
+        if (it != m_numeros.end()) return it->second;
+        if (m_livre < palavra.size()) {
+            m_blocos.push_back(std::make_unique<char[]>(kBloco));
+            m_fim = m_blocos.back().get();
+            m_livre = kBloco;
+        }
+        std::memcpy(m_fim, palavra.data(), palavra.size());
+        const std::string_view guardada(m_fim, palavra.size());
+        m_fim += palavra.size();
+        m_livre -= palavra.size();
+        const uint32_t n = uint32_t(m_palavras.size());
+        m_palavras.push_back(guardada);
+        m_numeros.emplace(guardada, n);
+        return n;
+    }
+    const std::vector<std::string_view>& Palavras() const { return m_palavras; }
+
+private:
+    static constexpr size_t kBloco = 1 << 20;   // a word takes at most 240 bytes
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    char* m_fim = nullptr;
+    size_t m_livre = 0;
+    std::vector<std::string_view> m_palavras;
+    std::unordered_map<std::string_view, uint32_t> m_numeros;
+};
+
+}  // namespace
+
 void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QString&)>& progresso, int conexoes) {
-    auto executa = [&](const QString& sql, const QVariantList& valores = {}) {
+    auto executa = [&](const QString& sql) {
         TTransacao t(db);
-        ExecutaSQL(sql, valores, db);
+        ExecutaSQL(sql, {}, db);
         t.Confirma();
     };
     auto avisa = [&](const QString& texto) {
@@ -291,9 +328,8 @@ void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QS
     executa(QStringLiteral("Delete From InfComplPalavras"));
     executa(QStringLiteral("Delete From InfComplSufixos"));
     // The primary keys go while the rows go in and come back at the end: kept live, every row is
-    // put into its place in a key of millions of entries; built at the end, each key is one sort.
-    // The word procedure gives each word of a text once, so no sort of the whole list is needed
-    // to keep the keys unique.
+    // put into its place in a key of millions of entries; built at the end, each key is one sort,
+    // and the two sorts run at once. The rows are unique by construction.
     static const char* const kChaves[][3] = {
         {"InfComplPalavras", "PK_InfComplPalavras", "Palavra, CodPro"},
         {"InfComplSufixos", "PK_InfComplSufixos", "Sufixo, Palavra"},
@@ -302,52 +338,76 @@ void ReconstroiIndicePalavras(QSqlDatabase db, const std::function<void(const QS
         executa(QStringLiteral("Alter Table %1 Drop Constraint %2").arg(QLatin1String(k[0]), QLatin1String(k[1])));
     bool chavesDeVolta = false;
     try {
-        // Ranges of products, then ranges of words, each range a statement of its own that one
-        // of several attachments runs: splitting the texts is the engine's work for every product,
-        // and spread over attachments it uses several cores.
-        std::vector<TLoteSQL> faixas;
-        const int maior = ValorLeitura(QStringLiteral("Select Max(CodPro) From Produtos"), {}, db).toInt();
-        constexpr int kFaixa = 50000;
-        for (int inicio = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos"), {}, db).toInt();
-             inicio <= maior; inicio += kFaixa)
-            faixas.push_back({QStringLiteral("índice de palavras até o produto %1").arg(inicio + kFaixa - 1),
-                              QStringLiteral("Insert Into InfComplPalavras (Palavra, CodPro) Select w.Palavra, p.CodPro "
-                                             "From Produtos p Left Join PalavrasInfCompl(p.InfCompl) w On 1 = 1 "
-                                             "Where p.CodPro >= ? And p.CodPro < ? And w.Palavra Is Not Null"),
-                              {inicio, inicio + kFaixa}});
-        ExecutaEmParalelo(db, conexoes, faixas, progresso);
-        executa(QStringLiteral("Alter Table InfComplPalavras Add Constraint PK_InfComplPalavras Primary Key (Palavra, CodPro)"));
-        avisa(QStringLiteral("chave das palavras"));
-        // Each distinct word once, read in the order of the new key; a word's suffixes differ
-        // in length, so the suffix rows are unique too. The ranges split the words by their first
-        // character and together cover every word.
-        static const char* const kLimites[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "D", "G",
-                                               "J", "M", "P", "S", "V", "Y"};
-        const QString sufixos = QStringLiteral(
-            "Insert Into InfComplSufixos (Sufixo, Palavra) Select s.Sufixo, v.Palavra "
-            "From (Select Palavra From InfComplPalavras Where %1 Group By Palavra) v "
-            "Left Join SufixosPalavra(v.Palavra) s On 1 = 1 Where s.Sufixo Is Not Null");
-        faixas.clear();
-        const int nLimites = int(std::size(kLimites));
-        for (int i = 0; i <= nLimites; ++i) {
-            TLoteSQL l;
-            l.Descricao = QStringLiteral("sufixos das palavras (parte %1 de %2)").arg(i + 1).arg(nLimites + 1);
-            if (i == 0) {
-                l.Sql = sufixos.arg(QStringLiteral("Palavra < ?"));
-                l.Valores = {QString::fromLatin1(kLimites[0])};
-            } else if (i == nLimites) {
-                l.Sql = sufixos.arg(QStringLiteral("Palavra >= ?"));
-                l.Valores = {QString::fromLatin1(kLimites[i - 1])};
-            } else {
-                l.Sql = sufixos.arg(QStringLiteral("Palavra >= ? And Palavra < ?"));
-                l.Valores = {QString::fromLatin1(kLimites[i - 1]), QString::fromLatin1(kLimites[i])};
+        // The texts are split here rather than by the engine's procedure, whose string work costs
+        // the engine several times what writing the rows does.
+        TVocabulario vocabulario;
+        std::vector<uint64_t> pares;   // word number, product code
+        {
+            TLeituraSQL q(QStringLiteral("Select CodPro, InfCompl From Produtos Where InfCompl Is Not Null"), QVariantList(), db);
+            std::vector<std::string_view> palavras;
+            QByteArray copia;
+            while (q.Proxima()) {
+                const char* dados = nullptr;
+                qsizetype tamanho = 0;
+                if (!q.BytesTexto(1, &dados, &tamanho)) {
+                    copia = q.Texto(1).toUtf8();
+                    dados = copia.constData();
+                    tamanho = copia.size();
+                }
+                palavras.clear();
+                PalavrasIndice(std::string_view(dados, size_t(tamanho)), palavras);
+                const uint32_t codPro = uint32_t(q.Inteiro(0));
+                for (const std::string_view w : palavras) pares.push_back(uint64_t(vocabulario.Numero(w)) << 32 | codPro);
             }
-            faixas.push_back(l);
         }
-        ExecutaEmParalelo(db, conexoes, faixas, progresso);
-        executa(QStringLiteral("Alter Table InfComplSufixos Add Constraint PK_InfComplSufixos Primary Key (Sufixo, Palavra)"));
+        const std::vector<std::string_view>& distintas = vocabulario.Palavras();
+        avisa(QStringLiteral("palavras dos textos: %1 linhas, %2 palavras distintas").arg(pares.size()).arg(distintas.size()));
+
+        // Rows written in the order of their keys: a word's products, a suffix's words, end up on
+        // neighbouring pages, as the searches read them.
+        std::vector<uint32_t> ordem(distintas.size());
+        for (uint32_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+        std::sort(ordem.begin(), ordem.end(), [&](uint32_t a, uint32_t b) { return distintas[a] < distintas[b]; });
+        std::vector<uint32_t> posicao(distintas.size());
+        for (uint32_t i = 0; i < ordem.size(); ++i) posicao[ordem[i]] = i;
+        // The product code's sign bit flipped: signed codes sort as numbers.
+        for (uint64_t& p : pares) p = uint64_t(posicao[p >> 32]) << 32 | (uint32_t(p) ^ 0x80000000u);
+        std::sort(pares.begin(), pares.end());
+        std::vector<std::pair<std::string_view, uint32_t>> sufixos;   // suffix, word's position
+        {
+            std::vector<std::string_view> s;
+            for (uint32_t i = 0; i < ordem.size(); ++i) {
+                s.clear();
+                SufixosIndice(distintas[ordem[i]], s);
+                for (const std::string_view x : s) sufixos.emplace_back(x, i);
+            }
+        }
+        std::sort(sufixos.begin(), sufixos.end());
+
+        const TTabelaMassa tPalavras{QStringLiteral("INFCOMPLPALAVRAS"),
+                                     {{QStringLiteral("PALAVRA"), 60}, {QStringLiteral("CODPRO"), 0}},
+                                     pares.size(),
+                                     [&](size_t i, TLinhaMassa& l) {
+                                         l.Texto(0, distintas[ordem[pares[i] >> 32]]);
+                                         l.Inteiro(1, int(uint32_t(pares[i]) ^ 0x80000000u));
+                                     },
+                                     QStringLiteral("índice de palavras")};
+        const TTabelaMassa tSufixos{QStringLiteral("INFCOMPLSUFIXOS"),
+                                    {{QStringLiteral("SUFIXO"), 60}, {QStringLiteral("PALAVRA"), 60}},
+                                    sufixos.size(),
+                                    [&](size_t i, TLinhaMassa& l) {
+                                        l.Texto(0, sufixos[i].first);
+                                        l.Texto(1, distintas[ordem[sufixos[i].second]]);
+                                    },
+                                    QStringLiteral("sufixos das palavras")};
+        InsereEmMassa(db, {tPalavras, tSufixos}, conexoes, progresso);
+        std::vector<TLoteSQL> chaves;
+        for (const auto& k : kChaves)
+            chaves.push_back({QStringLiteral("chave %1").arg(QLatin1String(k[1])),
+                              QStringLiteral("Alter Table %1 Add Constraint %2 Primary Key (%3)")
+                                  .arg(QLatin1String(k[0]), QLatin1String(k[1]), QLatin1String(k[2]))});
+        ExecutaEmParalelo(db, std::min(conexoes, 2), chaves, progresso);
         chavesDeVolta = true;
-        avisa(QStringLiteral("chave dos sufixos"));
     } catch (...) {
         // The tables are left empty with their keys, as a rebuild that never ran would leave them.
         if (!chavesDeVolta) {

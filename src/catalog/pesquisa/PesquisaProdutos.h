@@ -123,10 +123,10 @@ size_t CopiaProdutos(TLeituraSQL& q, bool incluirInativos, double taxaCondPag, s
 std::optional<QList<int>> ProdutosDaPalavra(const QString& palavra, int limite, QSqlDatabase db = zcnOrvalis());
 
 // Builds the word index again from every product's text (after a bulk load that switched its
-// trigger off), by ranges of product codes and then of words, the ranges spread over `conexoes`
-// attachments of their own, reporting each step (from their threads, one at a time). The index's
-// keys are off while it runs: no other workstation may change products meanwhile. Throws
-// EBancoDados.
+// trigger off): the texts read and split here, the rows written over `conexoes` attachments of
+// their own (InsereEmMassa) with the tables' keys off, the keys built at the end, reporting each
+// step (from their threads, one at a time). No other workstation may change products meanwhile.
+// On failure both tables are left empty with their keys. Throws EBancoDados.
 void ReconstroiIndicePalavras(QSqlDatabase db = zcnOrvalis(),
                               const std::function<void(const QString&)>& progresso = {}, int conexoes = 1);
 

@@ -325,7 +325,8 @@ TIndicePalavras IndiceEsperado() {
 
 // The index holds exactly the words of the texts, each once per product, whether kept by the
 // trigger as products are written or rebuilt in bulk: accents, every separator, a word repeated,
-// long words whose pieces repeat or equal a whole word of the same text.
+// long words whose pieces repeat or equal a whole word of the same text, pieces cut between
+// characters of two bytes, texts with no word at all.
 TEST_F(PesquisaProdutosDb, IndiceDePalavrasTemAsPalavrasDosTextos) {
     const QString textos[] = {
         QString::fromUtf8("PEÇA ORIGINAL, PEÇA-ORIGINAL (100%) d'água"),
@@ -334,6 +335,10 @@ TEST_F(PesquisaProdutosDb, IndiceDePalavrasTemAsPalavrasDosTextos) {
         QString(61, QChar(0xC9)) + " " + QString(59, QChar(0xC7)) + "." + QString(59, QChar(0xC7)),
         "INICIO" + QString(70, 'X') + "MEIO" + QString(70, 'Y') + "FIM",
         "LINHA\tPESADA\r\nLEVE{A}B|C~D`E^F[G]H@I?J<K>L=M;N:O/P\\Q",
+        // Control characters other than tab and line breaks, and the non-breaking space, join.
+        QString::fromUtf8("A\vB C\u00A0D  !!! "),
+        QString(45, 'A') + QString(46, QChar(0x00E9)) + " " + QString(45, 'A'),
+        "", "?!.,;",
     };
     int codPro = 50;
     for (const QString& t : textos) {
