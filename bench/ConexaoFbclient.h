@@ -1,6 +1,7 @@
 #pragma once
 // The floor of the benchmarks: a connection through fbclient's own API, with no layer of ours.
 #include "foundation/Conexao.h"
+#include "foundation/Fbclient.h"
 
 #include <ibase.h>
 #include <stdexcept>
@@ -21,28 +22,11 @@ struct TConexaoFb {
     // `extra`: more parameter-block items (DpbInteiro), appended as they stand.
     void Conecta(const orv::TParametrosConexao& p, const std::string& extra = {}) {
         const std::string nome = orv::TextoConexao(p).toStdString();
-        const std::string usuario = p.UsuarioBD.toStdString(), senha = p.SenhaBD.toStdString();
-        std::string dpb;
-        dpb += char(isc_dpb_version1);
-        dpb += char(isc_dpb_user_name);
-        dpb += char(usuario.size());
-        dpb += usuario;
-        dpb += char(isc_dpb_password);
-        dpb += char(senha.size());
-        dpb += senha;
-        dpb += char(isc_dpb_lc_ctype);
-        dpb += char(4);
-        dpb += "UTF8";
-        dpb += extra;
+        const std::string dpb = orv::Dpb(p.UsuarioBD, p.SenhaBD) + extra;
         isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
         Verifica("attach");
     }
-    static std::string DpbInteiro(char item, unsigned valor) {
-        std::string r(1, item);
-        r += char(4);
-        for (int i = 0; i < 4; ++i) r += char((valor >> (8 * i)) & 0xFF);
-        return r;
-    }
+    static std::string DpbInteiro(char item, unsigned valor) { return orv::DpbInteiro(item, valor); }
     void Desconecta() {
         if (db) isc_detach_database(st, &db);
         db = 0;

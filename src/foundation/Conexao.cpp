@@ -1,6 +1,7 @@
 #include "foundation/Conexao.h"
 
 #include "foundation/Erros.h"
+#include "foundation/Fbclient.h"
 #include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
 
@@ -157,20 +158,9 @@ void CriaBancoDados(const TParametrosConexao& p, bool gravacaoSincrona) {
     if (gravacaoSincrona) return;
     // The setting is kept in the file: an attachment that asks for it changes it for good.
     const QByteArray nome = TextoConexao(p).toUtf8();
-    const QByteArray usuario = (p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD).toUtf8();
-    const QByteArray senha = p.SenhaBD.toUtf8();
-    QByteArray dpb;
-    dpb += char(isc_dpb_version1);
-    dpb += char(isc_dpb_user_name);
-    dpb += char(usuario.size());
-    dpb += usuario;
-    dpb += char(isc_dpb_password);
-    dpb += char(senha.size());
-    dpb += senha;
-    dpb += char(isc_dpb_force_write);
-    dpb += char(1);
-    dpb += char(0);
-    if (isc_attach_database(status, 0, nome.constData(), &banco, short(dpb.size()), dpb.constData())) {
+    const std::string dpb = Dpb(p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD, p.SenhaBD) +
+                            DpbInteiro(char(isc_dpb_force_write), 0);
+    if (isc_attach_database(status, 0, nome.constData(), &banco, short(dpb.size()), dpb.data())) {
         const QString texto = TextoErroFirebird(status);
         throw EBancoDados(QStringLiteral("Não foi possível abrir o banco de dados \"%1\"!\r\nMensagem:\r%2").arg(p.PathBD, texto),
                           texto, static_cast<int>(isc_sqlcode(status)));

@@ -1,10 +1,12 @@
 #pragma once
-// For the few paths that call fbclient themselves on the driver's attachments (reads, bulk
-// writes): the attachment's handle and the engine's refusals as the system's errors.
+// For the few paths that call fbclient themselves (reads and bulk writes on the driver's
+// attachments, attachments of their own): the attachment's handle, its parameter block and the
+// engine's refusals as the system's errors.
 #include "foundation/Erros.h"
 
 #include <QSqlDatabase>
 #include <ibase.h>
+#include <string>
 
 namespace orv {
 
@@ -13,5 +15,11 @@ isc_db_handle AnexoDriver(const QSqlDatabase& db);
 bool Falhou(const ISC_STATUS* st);
 // The caller's words followed by fbclient's text, with the SQLCODE.
 EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras);
+
+// An attachment's parameter block: user, password and the UTF8 character set; more items are
+// appended to it as they stand (DpbInteiro).
+std::string Dpb(const QString& usuario, const QString& senha);
+// A numeric item of the block (isc_dpb_force_write, isc_dpb_num_buffers, isc_dpb_connect_timeout).
+std::string DpbInteiro(char item, unsigned valor);
 
 }  // namespace orv

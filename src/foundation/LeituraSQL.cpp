@@ -16,20 +16,6 @@
 
 namespace orv {
 
-isc_db_handle AnexoDriver(const QSqlDatabase& db) {
-    if (!db.isOpen() || !db.driver()) return 0;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || !h.constData() || h.metaType().sizeOf() != int(sizeof(isc_db_handle))) return 0;
-    return *static_cast<const isc_db_handle*>(h.constData());
-}
-
-bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
-
-EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras) {
-    const QString texto = TextoErroFirebird(reinterpret_cast<const intptr_t*>(status));
-    return EBancoDados(palavras + QStringLiteral("\r\n") + texto, texto, int(isc_sqlcode(status)));
-}
-
 namespace {
 
 const QString kErroLeitura = QStringLiteral("Erro ao acessar o banco de dados!");

@@ -1,5 +1,7 @@
 #include "platform/LojaRemota.h"
 
+#include "foundation/Fbclient.h"
+
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <cstring>
@@ -16,7 +18,6 @@ bool LoginRecusado(const ISC_STATUS* st) {
         if (st[i] == isc_arg_gds && st[i + 1] == isc_login) return true;
     return false;
 }
-bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
 
 // Owns one statement's buffers: the SELECT and its columns.
 struct TColuna {
@@ -62,25 +63,8 @@ void TLojaRemota::Conecta() {
         s.abort();
     }
     const std::string nome = m_endereco.toStdString();
-    const std::string usuario = m_usuario.toStdString(), senha = m_senha.toStdString();
-    std::string dpb;
-    dpb += char(isc_dpb_version1);
-    dpb += char(isc_dpb_user_name);
-    dpb += char(usuario.size());
-    dpb += usuario;
-    dpb += char(isc_dpb_password);
-    dpb += char(senha.size());
-    dpb += senha;
-    dpb += char(isc_dpb_lc_ctype);
-    dpb += char(4);
-    dpb += "UTF8";
-    dpb += char(isc_dpb_connect_timeout);
-    dpb += char(4);
     const int segundos = qMax(1, (m_limiteMs + 999) / 1000);
-    dpb += char(segundos & 0xff);
-    dpb += char((segundos >> 8) & 0xff);
-    dpb += char(0);
-    dpb += char(0);
+    const std::string dpb = Dpb(m_usuario, m_senha) + DpbInteiro(char(isc_dpb_connect_timeout), unsigned(segundos));
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
     isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
