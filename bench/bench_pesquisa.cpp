@@ -7,7 +7,7 @@
 // The catalogue is generated inside Firebird (EXECUTE BLOCK loops) through the bulk-load path
 // (TCargaEmMassa: plain indexes off and foreign keys dropped during the load, both back after it
 // over several attachments; one transaction per chunk of 250,000 rows; the products' chunks spread
-// over four attachments in as many threads (ORVALIS_BENCH_CONEXOES to change), the applications and
+// over two attachments in as many threads (ORVALIS_BENCH_CONEXOES to change), the applications and
 // similar codes side by side, each table one chunk at a time; forced writes off from the file's
 // creation and a large page cache while it is new), and meanwhile the word index of the
 // complementary information is rebuilt from the products' texts (ReconstroiIndicePalavras), into
@@ -91,8 +91,10 @@ void Bloco(QSqlDatabase db, const QString& corpo) {
     t.Confirma();
 }
 
-// Attachments loading at once: the engine in this process runs each on a core of its own.
-int ConexoesCarga() { return std::max(1, qEnvironmentVariableIntValue("ORVALIS_BENCH_CONEXOES") ?: 4); }
+// Attachments loading at once, for the main load and again for the word index beside it. The
+// engine's threads wait on each other for its pages and cache: on six cores two took 120 s and
+// 330 s of CPU, three 127 s and 385 s, four 131 s and 423 s, one (every phase in turn) 150 s.
+int ConexoesCarga() { return std::max(1, qEnvironmentVariableIntValue("ORVALIS_BENCH_CONEXOES") ?: 2); }
 
 // The generation's phases, each with its wall time and the CPU time of the process (every
 // thread, the engine's included): on a shared machine the first depends on the others' load.
