@@ -89,7 +89,7 @@ public:
 
 private:
     static constexpr size_t kMaxTextos = 4096;
-    static constexpr int kLinhasSemMapa = 64;
+    static constexpr int kLinhasSemMapa = 8;
     int m_linhas = 0;
     struct THash {
         using is_transparent = void;
@@ -238,8 +238,9 @@ bool TPesquisaProduto::Terminou() const {
 }
 
 bool TPesquisaProduto::Le(size_t maximo, std::vector<TProdutoPesquisa>& destino) {
-    // Room ahead for a batch of rows, but not for thousands before the first one is known: for a
-    // search by code, a list of 4,096 rows is a block the kernel maps and unmaps on every search.
+    // Room for a few rows first, and for the rest of the batch once they are exceeded: a search by
+    // code does not pay for a list of 4,096 rows (a block the kernel maps and unmaps on every
+    // search), and a long answer is not moved again and again as its list doubles.
     Reserva(destino, std::min<size_t>(maximo, kReservaInicial));
     size_t lidas = 0;
     while (lidas < maximo) {
@@ -249,6 +250,7 @@ bool TPesquisaProduto::Le(size_t maximo, std::vector<TProdutoPesquisa>& destino)
             m_leitura = std::make_unique<TLeituraSQL>(c.Texto, c.Valores, m_db, TLeituraSQL::Mantido);
         }
         if (!m_leitura->Proxima()) continue;
+        if (destino.size() == destino.capacity() && maximo < 1u << 20) Reserva(destino, maximo - lidas);
         if (LeLinha(*m_leitura, *m_estado, destino)) ++lidas;
     }
     m_lidas += lidas;
