@@ -10,7 +10,10 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <ibase.h>
 #include <vector>
 
@@ -72,8 +75,8 @@ bool ComandoInvalido(const ISC_STATUS* st) { return st[1] == isc_bad_stmt_handle
 // a server, the prepare's round trip. A statement is taken out while a read uses it, so two reads
 // of the same text at once each have their own.
 struct TPreparado {
-    QByteArray Texto;
-    size_t Chave = 0;                                 // qHash of Texto: the search's texts share long beginnings
+    QString Texto;   // kept as given: a statement found again costs no conversion
+    size_t Chave = 0;                                 // ChaveTexto of Texto
     isc_stmt_handle Comando = 0;
     std::vector<char> BufSaida, BufEntrada, Linha;   // described and laid out once
     std::vector<short> Nulos;
@@ -94,7 +97,16 @@ void Descarta(isc_stmt_handle comando) {
     isc_dsql_free_statement(st, &comando, DSQL_drop);
 }
 
-bool TomaPreparado(isc_db_handle anexo, const QByteArray& texto, size_t chave, TPreparado& p) {
+// The key of a statement's text among the kept ones: its length and its last characters. The
+// search's statements share long beginnings and differ towards their end, and hashing a whole text
+// of a few kilobytes on every read cost a tenth of a search by code; equal keys are compared whole.
+size_t ChaveTexto(const QString& texto) {
+    const qsizetype n = std::min<qsizetype>(texto.size(), 160);
+    const std::u16string_view fim(reinterpret_cast<const char16_t*>(texto.constData()) + (texto.size() - n), size_t(n));
+    return std::hash<std::u16string_view>{}(fim) ^ (size_t(texto.size()) * 0x9E3779B97F4A7C15ull);
+}
+
+bool TomaPreparado(isc_db_handle anexo, const QString& texto, size_t chave, TPreparado& p) {
     TPreparados& t = Preparados();
     QMutexLocker trava(&t.Trava);
     auto it = t.PorAnexo.find(anexo);
@@ -230,7 +242,8 @@ struct TLeituraSQL::TDados {
     std::vector<std::vector<char>> Entradas;
     std::vector<short> NulosEntrada;
     bool Reaproveita = false;         // the statement goes back to the attachment's prepared ones
-    QByteArray Texto;
+    QString Texto;
+    size_t Chave = 0;                 // ChaveTexto of Texto, taken once per read
     XSQLDA* Saida() { return reinterpret_cast<XSQLDA*>(BufSaida.data()); }
     const XSQLDA* Saida() const { return reinterpret_cast<const XSQLDA*>(BufSaida.data()); }
     XSQLDA* Entrada() { return reinterpret_cast<XSQLDA*>(BufEntrada.data()); }
@@ -268,7 +281,7 @@ struct TLeituraSQL::TDados {
             if (!Falhou(st)) {
                 TPreparado p;
                 p.Texto = Texto;
-                p.Chave = qHash(Texto);
+                p.Chave = Chave;
                 p.Comando = Comando;
                 p.BufSaida = std::move(BufSaida);
                 p.BufEntrada = std::move(BufEntrada);
@@ -300,7 +313,7 @@ struct TLeituraSQL::TDados {
             return;
         }
         Reaproveita = reaproveita;
-        Abre(sql.contains(QLatin1Char(':')) ? ParametrosPosicionais(sql, nullptr) : sql, valores);
+        Abre(sql, valores);
     }
 
     void AbreDriver(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
@@ -337,12 +350,12 @@ struct TLeituraSQL::TDados {
 
     void Abre(const QString& sql, const QVariantList& valores) {
         ISC_STATUS_ARRAY st{};
-        const QByteArray texto = sql.toUtf8();
         Transacao = TransacaoLeitura(Anexo);
         if (Reaproveita) {
-            Texto = texto;
+            Texto = sql;
+            Chave = ChaveTexto(sql);
             TPreparado p;
-            if (TomaPreparado(Anexo, texto, qHash(texto), p)) {
+            if (TomaPreparado(Anexo, sql, Chave, p)) {
                 Comando = p.Comando;
                 BufSaida = std::move(p.BufSaida);
                 BufEntrada = std::move(p.BufEntrada);
@@ -357,6 +370,9 @@ struct TLeituraSQL::TDados {
                 Transacao = TransacaoLeitura(Anexo);
             }
         }
+        // Named parameters become marks only for the engine: a statement is kept under its text as given.
+        const QByteArray texto =
+            (sql.contains(QLatin1Char(':')) ? ParametrosPosicionais(sql, nullptr) : sql).toUtf8();
         if (!Prepara(texto, st)) {
             EsqueceTransacao(Anexo, Transacao);
             Transacao = TransacaoLeitura(Anexo);
@@ -618,7 +634,8 @@ QString TLeituraSQL::Texto(int c) const {
         return QString::fromUtf8(v.sqldata + 2, n);
     }
     case SQL_TEXT:
-        return Valor(c).toString();
+        // Padded with blanks to its width in bytes, as Valor gives it.
+        return QString::fromUtf8(v.sqldata, v.sqllen);
     default:
         return Valor(c).toString();
     }

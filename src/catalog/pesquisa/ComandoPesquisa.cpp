@@ -19,18 +19,49 @@ const QString kTextoLongo = QStringLiteral("cast(? as varchar(2100))");
 constexpr int kMaxIn = 1000;
 
 QString ListaIn(const QString& coluna, const QList<int>& codigos, QVariantList& valores) {
-    QStringList partes;
+    QString r;
+    r.reserve(4 + codigos.size() * 2 + (codigos.size() / kMaxIn + 1) * (coluna.size() + 10));
+    r += QLatin1Char('(');
     for (int i = 0; i < codigos.size(); i += kMaxIn) {
         const int n = std::min<int>(kMaxIn, codigos.size() - i);
-        QStringList marcas;
+        if (i > 0) r += QLatin1String(" or ");
+        r += coluna;
+        r += QLatin1String(" in (");
         for (int j = 0; j < n; ++j) {
-            marcas << QStringLiteral("?");
+            if (j > 0) r += QLatin1Char(',');
+            r += QLatin1Char('?');
             valores << codigos.at(i + j);
         }
-        partes << coluna + QStringLiteral(" in (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+        r += QLatin1Char(')');
     }
-    return QLatin1Char('(') + partes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    r += QLatin1Char(')');
+    return r;
 }
+
+// The lines of a statement written straight into one text, one "\n" between lines: the search
+// builds its statements on every search, and a list of lines joined at the end cost a heap block
+// per line.
+class TLinhas {
+public:
+    TLinhas& operator<<(const QString& linha) {
+        if (m_linhas++ > 0)
+            m_texto += QLatin1Char('\n');
+        else
+            m_texto.reserve(1024);
+        m_texto += linha;
+        return *this;
+    }
+    TLinhas& operator<<(const TLinhas& outras) {
+        if (!outras.isEmpty()) *this << outras.m_texto;
+        return *this;
+    }
+    bool isEmpty() const { return m_linhas == 0; }
+    const QString& Texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+    int m_linhas = 0;
+};
 
 bool Preenchido(const QString& s) { return !s.trimmed().isEmpty(); }
 
@@ -45,8 +76,14 @@ const char* const kColunas[] = {
     "a.EstMaximo, a.EstMinimo",
 };
 
-void Colunas(QStringList& l) {
-    for (const char* c : kColunas) l << QString::fromLatin1(c);
+// Joined once: every search names them.
+void Colunas(TLinhas& l) {
+    static const QString colunas = [] {
+        QStringList c;
+        for (const char* x : kColunas) c << QString::fromLatin1(x);
+        return c.join(QLatin1Char('\n'));
+    }();
+    l << colunas;
 }
 
 }  // namespace
@@ -146,9 +183,9 @@ QString ClausulaOrdem(const QString& ordem) {
 namespace {
 
 // The main branch: every criterion of the window.
-QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& descricoes,
-                          const QString& chavePalavra, QVariantList& v, bool soCodigo = false) {
-    QStringList l;
+TLinhas RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& descricoes,
+                      const QString& chavePalavra, QVariantList& v, bool soCodigo = false) {
+    TLinhas l;
     // Model, maker and year act through the applications. They are joined only when one of them
     // is given, and as inner joins: the condition on them already drops the products without a
     // matching application, and an inner join lets the optimizer start from the applications'
@@ -241,9 +278,9 @@ QStringList RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
 
 // Products listed as similars of the typed reference: their codes were fetched first, which
 // is much cheaper than a subquery over the similar table.
-QStringList RamoSimilares(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
-                          QVariantList& v) {
-    QStringList l;
+TLinhas RamoSimilares(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
+                      QVariantList& v) {
+    TLinhas l;
     if (Preenchido(c.DescDescPro) || similares.isEmpty()) return l;
     Colunas(l);
     l << QStringLiteral("from Produtos a") << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
@@ -254,8 +291,8 @@ QStringList RamoSimilares(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o,
 }
 
 // Similar codes of the typed product that name no registered product, as pseudo-rows.
-QStringList RamoNaoCadastrados(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, QVariantList& v) {
-    QStringList l;
+TLinhas RamoNaoCadastrados(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, QVariantList& v) {
+    TLinhas l;
     int n = 0;
     if (!o.SimilaresNaoCadastrados || !TextoInteiro(c.Codigo, &n)) return l;
     // Typed as the product columns they stand for: run on its own, a bare 'N' would come as a
@@ -279,12 +316,12 @@ QStringList RamoNaoCadastrados(const TCriteriosPesquisa& c, const TOpcoesPesquis
 TComandoSQL ComandoPesquisa(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, const QList<int>& similares,
                             const QList<int>& descricoes, const QString& chavePalavra) {
     TComandoSQL r;
-    QStringList l = RamoPrincipal(c, o, descricoes, chavePalavra, r.Valores);
-    for (const QStringList& ramo : {RamoSimilares(c, o, similares, r.Valores), RamoNaoCadastrados(c, o, r.Valores)})
+    TLinhas l = RamoPrincipal(c, o, descricoes, chavePalavra, r.Valores);
+    for (const TLinhas& ramo : {RamoSimilares(c, o, similares, r.Valores), RamoNaoCadastrados(c, o, r.Valores)})
         if (!ramo.isEmpty()) l << QStringLiteral("Union All") << ramo;
     const QString ordem = ClausulaOrdem(o.OrdemPesqProd);
     if (!ordem.isEmpty()) l << ordem;
-    r.Texto = l.join(QLatin1Char('\n'));
+    r.Texto = l.Texto();
     return r;
 }
 
@@ -296,13 +333,13 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
     // sorted by the manufacturer reference, then the internal code (a product's rows are all
     // alike, so the other columns never decide); the other branches follow as they come.
     std::vector<TComandoSQL> r(1);
-    QStringList l;
+    TLinhas l;
     // A reference prefix is read in order straight from the index of reference and code, as it is
     // found: the first rows come at once, whatever the size of the answer.
     if (Preenchido(c.CodProFabr) && o.TipoPesquisa != QLatin1String("D")) {
         l = RamoPrincipal(c, o, descricoes, chavePalavra, r[0].Valores);
         l << QStringLiteral("Order By a.CodProFabr, a.CodPro");
-        r[0].Texto = l.join(QLatin1Char('\n'));
+        r[0].Texto = l.Texto();
     } else {
         // Otherwise the codes are sorted alone and the rows fetched by code in that order: a sort
         // of the whole rows would carry every wide column (the complementary text) through the
@@ -315,11 +352,11 @@ std::vector<TComandoSQL> ComandosPesquisa(const TCriteriosPesquisa& c, const TOp
           << QStringLiteral("left join Produtos a on a.CodPro = k.CodProOrdem")
           << QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro")
           << QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr");
-        r[0].Texto = l.join(QLatin1Char('\n'));
+        r[0].Texto = l.Texto();
     }
     TComandoSQL similar, pseudo;
-    similar.Texto = RamoSimilares(c, o, similares, similar.Valores).join(QLatin1Char('\n'));
-    pseudo.Texto = RamoNaoCadastrados(c, o, pseudo.Valores).join(QLatin1Char('\n'));
+    similar.Texto = RamoSimilares(c, o, similares, similar.Valores).Texto();
+    pseudo.Texto = RamoNaoCadastrados(c, o, pseudo.Valores).Texto();
     for (TComandoSQL* x : {&similar, &pseudo})
         if (!x->Texto.isEmpty()) r.push_back(std::move(*x));
     return r;

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -64,16 +65,28 @@ private:
 // them up would only add a hash to their decoding.
 class TTextosRepetidos {
 public:
+    static const QString& UmCaractere(uchar c) {
+        static const std::array<QString, 128> textos = [] {
+            std::array<QString, 128> t;
+            for (int i = 0; i < 128; ++i) t[size_t(i)] = QString(QChar(i));
+            return t;
+        }();
+        return textos[c];
+    }
+
     QString Texto(const TLeituraSQL& q, int coluna) {
+        const char* dados = nullptr;
+        qsizetype tamanho = 0;
+        if (!q.BytesTexto(coluna, &dados, &tamanho)) return q.Texto(coluna);
+        // The yes/no flags and the empty texts cost no heap block, in any answer.
+        if (tamanho == 0) return QStringLiteral("");   // empty, not null, as decoding gives it
+        if (tamanho == 1 && uchar(dados[0]) < 0x80) return UmCaractere(uchar(dados[0]));
         // A short answer gains nothing from sharing and would pay for the map's blocks: the first
         // rows are decoded as they come.
         if (m_linhas < kLinhasSemMapa) {
             ++m_linhas;
-            return q.Texto(coluna);
+            return QString::fromUtf8(dados, tamanho);
         }
-        const char* dados = nullptr;
-        qsizetype tamanho = 0;
-        if (!q.BytesTexto(coluna, &dados, &tamanho)) return q.Texto(coluna);
         const std::string_view bytes(dados, size_t(tamanho));
         if (m_ultimo && m_ultimo->first == bytes) return m_ultimo->second;
         auto it = m_mapa.find(bytes);
