@@ -679,32 +679,50 @@ void Janela40000(benchmark::State& state) {
 
 // Ten workstations searching at once on the server, each in its own thread and attachment, the
 // same mix of exact codes, reference prefixes and model + year; range(0) threads. Counters: p95 per
-// kind, to set against the same run with one thread.
+// kind, to set against the same run with one thread. With range(1) = 1 the threads run the same
+// statements bare in fbclient (the floor, in the program's kind of transaction), so that what the
+// server does with ten attachments is told apart from what the program adds.
 void Simultaneas(benchmark::State& state) {
     if (PulaSemServidor(state, true)) return;
     const int threads = int(state.range(0));
-    const std::vector<std::pair<const char*, TCriteriosPesquisa>> tipos = {
-        {"codigo", Crit([](auto& c) { c.Codigo = "308615"; })},
-        {"barras", Crit([](auto& c) { c.CodBarras = "7890000308615"; })},
-        {"prefixo", Crit([](auto& c) { c.CodProFabr = "AB123"; })},
-        {"modelo_ano", Crit([](auto& c) { c.DesMod = "MODELO 777"; c.CodMod = "777"; c.Ano = "2000"; })},
+    const bool piso = state.range(1) != 0;
+    const std::vector<TCasoBench> tipos = {
+        {"codigo", Crit([](auto& c) { c.Codigo = "308615"; }), {}, nullptr},
+        {"barras", Crit([](auto& c) { c.CodBarras = "7890000308615"; }), {}, nullptr},
+        {"prefixo", Crit([](auto& c) { c.CodProFabr = "AB123"; }), {}, nullptr},
+        {"modelo_ano", Crit([](auto& c) { c.DesMod = "MODELO 777"; c.CodMod = "777"; c.Ano = "2000"; }), {}, nullptr},
     };
+    std::vector<TComandosPiso> comandos;
+    if (piso) {
+        Aberta a(true);
+        for (const TCasoBench& t : tipos) comandos.push_back(ComandosPiso(t, a.db));
+    }
     constexpr int kRodadas = 40;
     for (auto _ : state) {
         std::vector<std::vector<std::vector<double>>> tempos(size_t(threads), std::vector<std::vector<double>>(tipos.size()));
         std::vector<std::thread> t;
         for (int i = 0; i < threads; ++i)
             t.emplace_back([&, i] {
+                auto mede = [&](size_t k, const std::function<void()>& busca) {
+                    QElapsedTimer relogio;
+                    relogio.start();
+                    busca();
+                    tempos[size_t(i)][k].push_back(double(relogio.nsecsElapsed()) / 1e6);
+                };
+                if (piso) {
+                    Fb fb;
+                    fb.Conecta(Parametros(true));
+                    for (int r = 0; r < kRodadas; ++r)
+                        for (size_t k = 0; k < tipos.size(); ++k) mede(k, [&] { ExecutaPiso(fb, comandos[k]); });
+                    fb.Termina();
+                    return;
+                }
                 const QString nome = QStringLiteral("simultanea%1").arg(i);
                 {
                     QSqlDatabase db = AbreConexao(Parametros(true), nome);
                     for (int r = 0; r < kRodadas; ++r)
-                        for (size_t k = 0; k < tipos.size(); ++k) {
-                            QElapsedTimer relogio;
-                            relogio.start();
-                            ExecutaPesquisaProduto(tipos[k].second, {}, db);
-                            tempos[size_t(i)][k].push_back(double(relogio.nsecsElapsed()) / 1e6);
-                        }
+                        for (size_t k = 0; k < tipos.size(); ++k)
+                            mede(k, [&] { ExecutaPesquisaProduto(tipos[k].criterios, tipos[k].opcoes, db); });
                 }
                 FechaConexao(nome);
                 QSqlDatabase::removeDatabase(nome);
@@ -714,7 +732,7 @@ void Simultaneas(benchmark::State& state) {
             std::vector<double> todos;
             for (auto& porThread : tempos) todos.insert(todos.end(), porThread[k].begin(), porThread[k].end());
             std::sort(todos.begin(), todos.end());
-            state.counters[std::string(tipos[k].first) + "_p95_ms"] =
+            state.counters[std::string(tipos[k].nome) + "_p95_ms"] =
                 todos[std::min(todos.size() - 1, size_t(double(todos.size()) * 0.95))];
         }
     }
@@ -733,7 +751,7 @@ BENCHMARK(Sobrecarga)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(b
 BENCHMARK(PesquisaLiteral)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Janela40000)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Simultaneas)->ArgName("conexoes")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Simultaneas)->ArgNames({"conexoes", "piso"})->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // 5,000 products of one reference prefix for the window's measurement, added once.
 void GaranteProdutosJanela() {

@@ -168,10 +168,6 @@ void Mede(benchmark::State& state, P prepara, F passo) {
     Percentis(state, ms);
 }
 
-int Orcamento100(QSqlDatabase db) {
-    return ValorSQL(QStringLiteral("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), {}, db).toInt();
-}
-
 void AbreOrcamento100(benchmark::State& st) {
     Mede(
         st,
