@@ -182,3 +182,19 @@ TEST_F(LeituraSQLDb, ComandoMantidoPreparadoUmaVezPorAnexo) {
     EXPECT_EQ(preparados(), 0);
     EXPECT_EQ(primeiros(2, 1), QList<int>{2});
 }
+
+// Kept statements are looked up by a short key of their text's end: texts of the same length that
+// end alike are still told apart, and a text with named values is found again under its own text.
+TEST_F(LeituraSQLDb, ComandosMantidosQueTerminamIguaisNaoSeConfundem) {
+    const QString fim = QStringLiteral(" as marca /*%1*/ from rdb$database").arg(QString(300, QLatin1Char('x')));
+    const QStringList textos = {"Select 1" + fim, "Select 2" + fim, "Select cast(:pValor as integer)" + fim};
+    auto le = [&](int i) {
+        TLeituraSQL l(textos[i], i == 2 ? QVariantList{7} : QVariantList{}, zcnOrvalis(), TLeituraSQL::Mantido);
+        return l.Proxima() ? l.Inteiro(0) : -1;
+    };
+    for (int volta = 0; volta < 3; ++volta) {
+        EXPECT_EQ(le(0), 1) << volta;
+        EXPECT_EQ(le(1), 2) << volta;
+        EXPECT_EQ(le(2), 7) << volta;
+    }
+}
