@@ -182,6 +182,9 @@ void GeraCatalogo() {
 }
 
 void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases) {
+    // The foreign key to the products already indexes the applications' product code: the plain
+    // index on the same column would be built again after the load for nothing the searches use.
+    ExecutaSQL(QStringLiteral("DROP INDEX APLICACOES_CODPRO"), {}, db);
     ExecutaSQL(QStringLiteral("Insert Into Unidades (CodUn, DesUn) Values ('UN', 'UNIDADE')"), {}, db);
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 500) DO BEGIN INSERT INTO FABRICANTES (CODFABR, DESFABR) VALUES "
                              "(:I, 'FABRICANTE ' || :I); I = I + 1; END"));
