@@ -19,14 +19,13 @@ struct TConexaoFb {
             throw std::runtime_error(std::string(onde) + ": " + buf);
         }
     }
-    // `extra`: more parameter-block items (DpbInteiro), appended as they stand.
+    // `extra`: more parameter-block items (orv::DpbInteiro), appended as they stand.
     void Conecta(const orv::TParametrosConexao& p, const std::string& extra = {}) {
         const std::string nome = orv::TextoConexao(p).toStdString();
         const std::string dpb = orv::Dpb(p.UsuarioBD, p.SenhaBD) + extra;
         isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
         Verifica("attach");
     }
-    static std::string DpbInteiro(char item, unsigned valor) { return orv::DpbInteiro(item, valor); }
     void Desconecta() {
         if (db) isc_detach_database(st, &db);
         db = 0;

@@ -137,7 +137,7 @@ void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases);
 // Forced writes back on, and the whole file renamed into place.
 void PoeNoLugar(const TParametrosConexao& p, TFases& fases) {
     TConexaoFb seguro;
-    seguro.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 1));
+    seguro.Conecta(p, DpbInteiro(char(isc_dpb_force_write), 1));
     seguro.Desconecta();
     QFile::remove(g_arquivo);
     if (!QFile::rename(p.PathBD, g_arquivo)) throw std::runtime_error("não renomeou o banco gerado");
@@ -163,8 +163,8 @@ void GeraCatalogo() {
     // a first attachment asking for 1 GB of page cache (the engine in this process shares its cache
     // among attachments) keeps the indexes being built in memory. Forced writes are back on at the end.
     TConexaoFb cache;
-    cache.Conecta(p, TConexaoFb::DpbInteiro(char(isc_dpb_force_write), 0) +
-                         TConexaoFb::DpbInteiro(char(isc_dpb_num_buffers), 65536));
+    cache.Conecta(p, DpbInteiro(char(isc_dpb_force_write), 0) +
+                         DpbInteiro(char(isc_dpb_num_buffers), 65536));
     {
         QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
         // A generation that stopped goes on from the word index.

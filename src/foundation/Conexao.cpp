@@ -139,32 +139,29 @@ TParametrosConexao ParametrosConexao(const QString& nome) {
 
 void CriaBancoDados(const TParametrosConexao& p, bool gravacaoSincrona) {
     auto aspas = [](QString s) { return s.replace(QLatin1Char('\''), QLatin1String("''")); };
+    const QString usuario = p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD;
     const QString sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 "
                                        "DEFAULT CHARACTER SET UTF8")
-                            .arg(aspas(TextoConexao(p)),
-                                 aspas(p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD),
-                                 aspas(p.SenhaBD));
+                            .arg(aspas(TextoConexao(p)), aspas(usuario), aspas(p.SenhaBD));
     const QByteArray comando = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle banco = 0;
     isc_tr_handle transacao = 0;
-    if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), SQL_DIALECT_V6, nullptr)) {
+    auto falha = [&](const QString& acao) {
         const QString texto = TextoErroFirebird(status);
-        throw EBancoDados(QStringLiteral("Não foi possível criar o banco de dados \"%1\"!\r\nMensagem:\r%2")
-                              .arg(p.PathBD, texto),
-                          texto, static_cast<int>(isc_sqlcode(status)));
-    }
+        return EBancoDados(QStringLiteral("Não foi possível %1 o banco de dados \"%2\"!\r\nMensagem:\r%3")
+                               .arg(acao, p.PathBD, texto),
+                           texto, static_cast<int>(isc_sqlcode(status)));
+    };
+    if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), SQL_DIALECT_V6, nullptr))
+        throw falha(QStringLiteral("criar"));
     isc_detach_database(status, &banco);
     if (gravacaoSincrona) return;
     // The setting is kept in the file: an attachment that asks for it changes it for good.
     const QByteArray nome = TextoConexao(p).toUtf8();
-    const std::string dpb = Dpb(p.UsuarioBD.isEmpty() ? QStringLiteral("SYSDBA") : p.UsuarioBD, p.SenhaBD) +
-                            DpbInteiro(char(isc_dpb_force_write), 0);
-    if (isc_attach_database(status, 0, nome.constData(), &banco, short(dpb.size()), dpb.data())) {
-        const QString texto = TextoErroFirebird(status);
-        throw EBancoDados(QStringLiteral("Não foi possível abrir o banco de dados \"%1\"!\r\nMensagem:\r%2").arg(p.PathBD, texto),
-                          texto, static_cast<int>(isc_sqlcode(status)));
-    }
+    const std::string dpb = Dpb(usuario, p.SenhaBD) + DpbInteiro(char(isc_dpb_force_write), 0);
+    if (isc_attach_database(status, 0, nome.constData(), &banco, short(dpb.size()), dpb.data()))
+        throw falha(QStringLiteral("abrir"));
     isc_detach_database(status, &banco);
 }
 
