@@ -15,7 +15,9 @@ using namespace orv::financeiro;
 
 namespace {
 
-const QDate kHoje = QDate::currentDate();
+// Today as each test starts (SetUp): a run that crosses midnight must not date a test's entries
+// by the day the program started.
+QDate g_hoje;
 
 QString Falha(const std::function<void()>& f) {
     try {
@@ -30,6 +32,7 @@ class MovimentacaoFinanceiraDb : public orvteste::BancoTesteDb {
 protected:
     void SetUp() override {
         BancoTesteDb::SetUp();
+        g_hoje = QDate::currentDate();
         if (IsSkipped() || HasFatalFailure()) return;
         UsuarioAtual = QStringLiteral("ANA");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO A')");
@@ -43,7 +46,7 @@ protected:
     static TEntradaMovimentacao Entrada(int uc, int dias, int conta, double valor, const QString& hist = "LANCAMENTO") {
         TEntradaMovimentacao e;
         e.CodUC = uc;
-        e.Data = kHoje.addDays(dias);
+        e.Data = g_hoje.addDays(dias);
         e.CodConta = conta;
         e.Historico = hist;
         e.Valor = valor;
@@ -127,7 +130,7 @@ TEST_F(MovimentacaoFinanceiraDb, ListagemESaldoAnteriorDoPeriodo) {
     // An empty cost unit: nothing, and 0 before the period.
     TFiltroMovimentacao f;
     f.CodUC = 2;
-    f.DataIni = kHoje.addDays(-10);
+    f.DataIni = g_hoje.addDays(-10);
     auto m = ListaMovimentacao(f);
     EXPECT_TRUE(m.Linhas.isEmpty());
     EXPECT_DOUBLE_EQ(m.SaldoAnterior, 0);
@@ -143,13 +146,13 @@ TEST_F(MovimentacaoFinanceiraDb, ListagemESaldoAnteriorDoPeriodo) {
     EXPECT_DOUBLE_EQ(m.Linhas[0].SaldoAnterior(), 100);
     EXPECT_DOUBLE_EQ(m.Linhas[1].Saldo, 80);
     // A period without entries shows the balance before its start.
-    f.DataIni = kHoje.addDays(-4);
-    f.DataFim = kHoje.addDays(-3);
+    f.DataIni = g_hoje.addDays(-4);
+    f.DataFim = g_hoje.addDays(-3);
     m = ListaMovimentacao(f);
     EXPECT_TRUE(m.Linhas.isEmpty());
     EXPECT_DOUBLE_EQ(m.SaldoAnterior, 70);
     // By account: the balance before the first row shown.
-    f.DataIni = kHoje.addDays(-30);
+    f.DataIni = g_hoje.addDays(-30);
     f.DataFim = QDate();
     f.CodConta = 10;
     m = ListaMovimentacao(f);
@@ -182,7 +185,7 @@ TEST_F(MovimentacaoFinanceiraDb, AlteracaoReencadeiaAuditaEProtegeTransferenciaE
     int interno = 0;
     RepeteEmConflito(zcnOrvalis(), [&] {
         TLancadorUC l;
-        interno = l.Lanca({1, kHoje.addDays(-1), -6, "SUPRIMENTO DE CAIXA", -15});
+        interno = l.Lanca({1, g_hoje.addDays(-1), -6, "SUPRIMENTO DE CAIXA", -15});
         l.Conclui();
     });
     const auto linha = LeLancamento(1, interno);
@@ -199,10 +202,10 @@ TEST_F(MovimentacaoFinanceiraDb, LancamentoDeOutraOrigemNaoPerdeValorDataNemExcl
     int caixa = 0, cartao = 0;
     RepeteEmConflito(zcnOrvalis(), [&] {
         TLancadorUC l;
-        TLancamentoUC c(1, kHoje.addDays(-2), 10, "FECHAMENTO TR 5", 80);
+        TLancamentoUC c(1, g_hoje.addDays(-2), 10, "FECHAMENTO TR 5", 80);
         c.CodTR = 5;
         caixa = l.Lanca(c);
-        cartao = l.Lanca({1, kHoje.addDays(-1), 10, "CARTAO VISA", 49});
+        cartao = l.Lanca({1, g_hoje.addDays(-1), 10, "CARTAO VISA", 49});
         l.Conclui();
     });
     ExecutaSQL("Insert into LancamentosCartao (IdLan, NumParcela, Parcelas, CodUCLanc, CodLancUC, OrigemLanc) values (1, 1, 1, 1, ?, 'C')", {cartao});
@@ -247,7 +250,7 @@ TEST_F(MovimentacaoFinanceiraDb, TransferenciaCruzadaEExclusaoDosDoisLados) {
     EXPECT_EQ(ld.Historico, "DEPOSITO - UC ORIGEM : 1");
     EXPECT_EQ(std::make_pair(*lo.CodUCTransf, *lo.CodLancTransf), std::make_pair(2, d));
     EXPECT_EQ(std::make_pair(*ld.CodUCTransf, *ld.CodLancTransf), std::make_pair(1, o));
-    EXPECT_EQ(lo.Data, kHoje);
+    EXPECT_EQ(lo.Data, g_hoje);
 
     // Deleting either side deletes both and re-chains both cost units.
     ExcluiLancamento(ld);

@@ -56,7 +56,9 @@ class EsquemaDb : public orvteste::BancoTesteDb {};
 TEST_F(EsquemaDb, BancoNovoTemUmaLinhaDeConfigNaVersaoDoPrograma) {
     EXPECT_EQ(ValorSQL("Select Count(1) From Config").toInt(), 1);
     EXPECT_EQ(VersaoArmazenada(zcnOrvalis()), TScriptAtualizacao::Embutido().VersaoPrograma());
-    EXPECT_EQ(ValorSQL("Select DataAtualizacao From Config").toDate(), QDate::currentDate());
+    // The tests' databases are copies of one made as the run starts, which may be before midnight.
+    const QDate atualizacao = ValorSQL("Select DataAtualizacao From Config").toDate();
+    EXPECT_TRUE(atualizacao == QDate::currentDate() || atualizacao == QDate::currentDate().addDays(-1)) << atualizacao.toString().toStdString();
     // the row is the only one: a second is refused by its key, whatever the program tries
     EXPECT_THROW(ExecutaSQL("Insert Into Config (Versao) Values ('C0001')"), EBancoDados);
     EXPECT_THROW(ExecutaSQL("Insert Into Config (CodConfig, Versao) Values (2, 'C0001')"), EBancoDados);
@@ -232,5 +234,7 @@ TEST_F(EsquemaDb, DataDaAtualizacaoSegueAVersao) {
     ExecutaSQL("Update Config set Empresa = 'X'");
     EXPECT_EQ(ValorSQL("Select DataAtualizacao From Config").toDate(), QDate(2020, 1, 1));
     ExecutaSQL("Update Config set Versao = 'C9998'");
-    EXPECT_EQ(ValorSQL("Select DataAtualizacao From Config").toDate(), QDate::currentDate());
+    // The tests' databases are copies of one made as the run starts, which may be before midnight.
+    const QDate atualizacao = ValorSQL("Select DataAtualizacao From Config").toDate();
+    EXPECT_TRUE(atualizacao == QDate::currentDate() || atualizacao == QDate::currentDate().addDays(-1)) << atualizacao.toString().toStdString();
 }

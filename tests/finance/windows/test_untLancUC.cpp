@@ -16,7 +16,9 @@ using orv::ValorSQL;
 
 namespace {
 
-const QDate kHoje = QDate::currentDate();
+// Today as each test starts (SetUp): a run that crosses midnight must not date a test's entries
+// by the day the program started.
+QDate g_hoje;
 
 class LancUCJanelaDb : public JanelaPrincipalDb {
 protected:
@@ -24,6 +26,7 @@ protected:
 
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
+        g_hoje = QDate::currentDate();
         if (IsSkipped() || HasFatalFailure()) return;
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO A')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (2, 'BANCO B')");
@@ -33,7 +36,7 @@ protected:
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (20, 'ALUGUEL', 2)");
         orv::financeiro::TEntradaMovimentacao e;
         e.CodUC = 1;
-        e.Data = kHoje.addDays(-5);
+        e.Data = g_hoje.addDays(-5);
         e.CodConta = 10;
         e.Historico = "VENDAS DA SEMANA";
         e.Valor = 1234.56;
@@ -58,7 +61,7 @@ protected:
         EXPECT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
         EXPECT_EQ(Controle<QLineEdit>(w, "dbleUC")->text(), "BANCO A");
         Tecla(Qt::Key_Home);
-        Digita(kHoje.addDays(-10).toString("ddMMyyyy"));
+        Digita(g_hoje.addDays(-10).toString("ddMMyyyy"));
         Tecla(Qt::Key_Return);
         EXPECT_TRUE(EsperaFoco("edtDataFim")) << NomeFoco().toStdString();
         Tecla(Qt::Key_F, Qt::AltModifier);
@@ -84,7 +87,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
         [&](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Movimentação financeira");
             ASSERT_TRUE(EsperaFoco("edtData")) << NomeFoco().toStdString();
-            EXPECT_EQ(d->findChild<QLineEdit*>("edtData")->text(), kHoje.toString("dd/MM/yyyy"));
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtData")->text(), g_hoje.toString("dd/MM/yyyy"));
             Tecla(Qt::Key_Return);
             ASSERT_TRUE(EsperaFoco("mseCompetencia")) << NomeFoco().toStdString();
             Tecla(Qt::Key_Return);
