@@ -43,7 +43,18 @@ add_custom_command(
   DEPENDS ${ORVALIS_SCHEMA_PARTS} ${CMAKE_SOURCE_DIR}/cmake/embed_script.py
   COMMENT "Embedding the schema script")
 
-add_library(orvalis_logic STATIC ${ORVALIS_LOGIC_SOURCES} ${_script_cpp})
+# The words of every named constraint: each schema folder's "restricoes.tsv", joined.
+file(GLOB_RECURSE _restricoes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.tsv)
+list(FILTER _restricoes INCLUDE REGEX "/schema/restricoes\\.tsv$")
+list(SORT _restricoes)
+set(_restricoes_cpp ${CMAKE_BINARY_DIR}/generated/MensagensRestricoes.cpp)
+add_custom_command(
+  OUTPUT ${_restricoes_cpp}
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/embed_restricoes.py ${_restricoes_cpp} ${_restricoes}
+  DEPENDS ${_restricoes} ${CMAKE_SOURCE_DIR}/cmake/embed_restricoes.py
+  COMMENT "Embedding the constraint messages")
+
+add_library(orvalis_logic STATIC ${ORVALIS_LOGIC_SOURCES} ${_script_cpp} ${_restricoes_cpp})
 target_include_directories(orvalis_logic PUBLIC ${CMAKE_SOURCE_DIR}/src ${FBCLIENT_INCLUDE_DIR})
 target_compile_definitions(orvalis_logic PUBLIC ORVALIS_VERSAO_BUILD=${ORVALIS_VERSAO_BUILD})
 target_link_libraries(orvalis_logic PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Network Qt6::SerialPort

@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 
 #include "foundation/Dialogos.h"
+#include "foundation/MensagensBanco.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -47,11 +48,16 @@ bool EhIdentificador(const QString& nome) {
     return re.match(nome).hasMatch();
 }
 
-EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras) {
+namespace {
+// The failed statement's text goes to the log with the caller's words.
+EBancoDados ErroComando(const QSqlError& erro, const QString& palavras, const QString& comando) {
     const QString texto = TextoServidor(erro);
     const QString inicio = palavras.isEmpty() ? QStringLiteral("Erro no banco de dados!") : palavras;
-    return EBancoDados(inicio + QStringLiteral("\r\n") + texto, texto, erro.nativeErrorCode().toInt());
+    return RecusaBanco(inicio, texto, erro.nativeErrorCode().toInt(), comando);
 }
+}  // namespace
+
+EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras) { return ErroComando(erro, palavras, QString()); }
 
 QSqlQuery Prepara(const QString& sql, QSqlDatabase db) {
     // A connection closed after an error is reopened by the next statement.
@@ -60,12 +66,14 @@ QSqlQuery Prepara(const QString& sql, QSqlDatabase db) {
         throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao preparar comando no banco de dados!"));
+    if (!q.prepare(sql))
+        throw ErroComando(q.lastError(), QStringLiteral("Erro ao preparar comando no banco de dados!"), sql);
     return q;
 }
 
 void Executa(QSqlQuery& q) {
-    if (!q.exec()) throw ErroBanco(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"));
+    if (!q.exec())
+        throw ErroComando(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"), q.lastQuery());
 }
 
 namespace {

@@ -26,7 +26,7 @@ void Executa(QSqlQuery& q);
 QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant ValorSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
-// Builds the EBancoDados of a failed statement, with the caller's own words first.
+// The EBancoDados of a failed statement in the system's words; the caller's words go to the log.
 EBancoDados ErroBanco(const QSqlError& erro, const QString& palavras = QString());
 
 // True for a plain SQL identifier (letters, digits, '_' and '$', not starting with a digit).

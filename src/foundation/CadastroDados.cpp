@@ -1,5 +1,7 @@
 #include "foundation/CadastroDados.h"
 
+#include "foundation/MensagensBanco.h"
+
 #include "foundation/BiblioBanco.h"
 
 #include <QSqlDriver>
@@ -275,37 +277,14 @@ bool TCadastroDados::setData(const QModelIndex& i, const QVariant& v, int role) 
     return true;
 }
 
-namespace {
-// A trigger's exception comes as "exception N", the exception's name, its message and where it was
-// raised, as separate lines of the server's text: only the message is the system's own words.
-// Cutting a fixed number of characters off the front would leave the name and the trigger line in.
-QString TextoExcecao(const QString& texto) {
-    static const QRegularExpression separador(QStringLiteral("\\s*(?:\\r?\\n|\\s-\\s)-?\\s*"));
-    static const QRegularExpression nome(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
-    QStringList partes = texto.split(separador, Qt::SkipEmptyParts);
-    QStringList mensagem;
-    for (int i = 0; i < partes.size(); ++i) {
-        const QString p = partes[i].trimmed();
-        if (p.startsWith(QLatin1String("exception "), Qt::CaseInsensitive) && i == 0) continue;
-        if (i <= 1 && nome.match(p).hasMatch() && partes.size() > 2) continue;
-        if (p.startsWith(QLatin1String("At trigger")) || p.startsWith(QLatin1String("At procedure")) ||
-            p.startsWith(QLatin1String("At block")) || p.startsWith(QLatin1String("At function")))
-            break;
-        mensagem << p;
-    }
-    return mensagem.isEmpty() ? texto.mid(12) : mensagem.join(QLatin1Char(' '));
-}
-}  // namespace
-
 QString MensagemReconciliacao(const EBancoDados& erro, bool exclusao) {
-    const QString texto = erro.TextoServidor().isEmpty() ? erro.Mensagem() : erro.TextoServidor();
-    const QString maiusc = texto.toUpper();
-    if (maiusc.contains(QLatin1String("UNIQUE INDEX")) || maiusc.contains(QLatin1String("PRIMARY OR UNIQUE KEY")))
-        return QStringLiteral("Não é possível incluir valores duplicados!\nMensagem:\n") + texto;
-    if (maiusc.contains(QLatin1String("FOREIGN KEY")) && exclusao)
-        return QStringLiteral("Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!\nMensagem:\n") + texto;
-    if (maiusc.contains(QLatin1String("EXCEPTION"))) return TextoExcecao(texto);
-    return texto;
+    const TRecusa r = AnalisaRecusa(erro.TextoServidor(), erro.Codigo());
+    const QString daTabela = MensagemRestricao(r.Restricao, r.Tipo == TTipoRecusa::Referenciada);
+    if (!daTabela.isEmpty()) return daTabela;
+    if (r.Tipo == TTipoRecusa::Duplicada) return QStringLiteral("Não é possível incluir valores duplicados!");
+    if (exclusao && (r.Tipo == TTipoRecusa::Referenciada || r.Tipo == TTipoRecusa::FaltaReferencia))
+        return QStringLiteral("Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!");
+    return erro.Mensagem();
 }
 
 }  // namespace orv

@@ -96,8 +96,8 @@ private:
     bool m_aberto = false;
 };
 
-// The registry window's text for a database refusal: duplicates, related movement on delete,
-// a trigger's exception, or the server's text unchanged.
+// The registry window's text for a database refusal: the constraint's words, duplicates, related
+// movement on delete, or the system's words for the refusal; never the server's text.
 QString MensagemReconciliacao(const EBancoDados& erro, bool exclusao);
 
 }  // namespace orv

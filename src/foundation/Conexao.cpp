@@ -1,6 +1,7 @@
 #include "foundation/Conexao.h"
 
 #include "foundation/Erros.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/Fbclient.h"
 #include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
@@ -71,7 +72,8 @@ QString MensagemFalhaConexao(const TParametrosConexao& p, const QString& textoSe
                   .arg(p.PathBD);
     else
         msg = QStringLiteral("Não foi possível conectar ao banco de dados!");
-    return msg + QStringLiteral("\r\nMensagem:\r") + textoServidor;
+    // The server's text goes to the error log with the EBancoDados that carries it.
+    return msg;
 }
 
 QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
@@ -103,12 +105,14 @@ QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome) {
     db.setPassword(p.SenhaBD);
     // The engine would otherwise create a missing embedded file's lock and report a puzzling text.
     if (host.isEmpty() && !QFileInfo::exists(p.PathBD))
-        throw EBancoDados(MensagemFalhaConexao(p, QStringLiteral("I/O error: no such file \"%1\"").arg(p.PathBD)),
-                          QStringLiteral("no such file"), -902);
+    {
+        const QString texto = QStringLiteral("I/O error: no such file \"%1\"").arg(p.PathBD);
+        throw RecusaBanco(MensagemFalhaConexao(p, texto), texto, -902);
+    }
     if (!db.open()) {
         const QSqlError e = db.lastError();
         const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        throw EBancoDados(MensagemFalhaConexao(p, texto), texto, e.nativeErrorCode().toInt());
+        throw RecusaBanco(MensagemFalhaConexao(p, texto), texto, e.nativeErrorCode().toInt());
     }
     return db;
 }
@@ -149,9 +153,8 @@ void CriaBancoDados(const TParametrosConexao& p, bool gravacaoSincrona) {
     isc_tr_handle transacao = 0;
     auto falha = [&](const QString& acao) {
         const QString texto = TextoErroFirebird(status);
-        return EBancoDados(QStringLiteral("Não foi possível %1 o banco de dados \"%2\"!\r\nMensagem:\r%3")
-                               .arg(acao, p.PathBD, texto),
-                           texto, static_cast<int>(isc_sqlcode(status)));
+        return RecusaBanco(QStringLiteral("Não foi possível %1 o banco de dados \"%2\"!").arg(acao, p.PathBD), texto,
+                           static_cast<int>(isc_sqlcode(status)));
     };
     if (isc_dsql_execute_immediate(status, &banco, &transacao, 0, comando.constData(), SQL_DIALECT_V6, nullptr))
         throw falha(QStringLiteral("criar"));

@@ -20,8 +20,8 @@ struct TParametrosConexao {
 // The main connection. Invalid (not open) until the login opens it.
 QSqlDatabase zcnOrvalis();
 
-// Opens (or reopens) the named connection. Throws EBancoDados with a Portuguese message that ends
-// with the server's text: missing file, wrong user or password, server down.
+// Opens (or reopens) the named connection. Throws EBancoDados with a Portuguese message (missing
+// file, wrong user or password, server down); the server's text goes to the error log.
 QSqlDatabase AbreConexao(const TParametrosConexao& p, const QString& nome = kConexaoPrincipal);
 void FechaConexao(const QString& nome = kConexaoPrincipal);
 TParametrosConexao ParametrosConexao(const QString& nome = kConexaoPrincipal);

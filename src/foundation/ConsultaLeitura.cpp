@@ -1,6 +1,7 @@
 #include "foundation/ConsultaLeitura.h"
 
 #include "foundation/Erros.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/Instalacao.h"
 
 #include <QDate>
@@ -45,8 +46,7 @@ const QString kSoSelect = QStringLiteral("Somente consultas (SELECT) podem ser e
 
 EBancoDados Falha(const ISC_STATUS* status, const QString& palavras) {
     const QString t = TextoErroFirebird(reinterpret_cast<const intptr_t*>(status));
-    return EBancoDados(palavras.isEmpty() ? t : palavras + QStringLiteral("\r") + t, t,
-                       int(isc_sqlcode(const_cast<ISC_STATUS*>(status))));
+    return RecusaBanco(palavras, t, int(isc_sqlcode(const_cast<ISC_STATUS*>(status))));
 }
 
 void Adiciona(QByteArray& dpb, char tag, const QByteArray& valor) {
@@ -222,9 +222,9 @@ void TConsultaLeitura::Abre(const QString& sql, const QVariantList& valores, con
     Adiciona(dpb, char(isc_dpb_lc_ctype), QByteArrayLiteral("UTF8"));
     const QByteArray banco = TextoConexao(p).toUtf8();
     if (isc_attach_database(st, 0, banco.constData(), &d->Banco, short(dpb.size()), dpb.constData())) {
-        const EBancoDados e = Falha(st, QString());
+        const QString texto = TextoErroFirebird(reinterpret_cast<const intptr_t*>(st));
         d->Banco = 0;
-        throw EBancoDados(MensagemFalhaConexao(p, e.TextoServidor()), e.TextoServidor(), e.Codigo());
+        throw RecusaBanco(MensagemFalhaConexao(p, texto), texto, int(isc_sqlcode(st)));
     }
 
     // A read-only, read-committed transaction of its own.

@@ -22,9 +22,9 @@ public:
     using EOrvalis::EOrvalis;
 };
 
-// A statement or connection refused by the database. Mensagem() is the caller's words followed by
-// the server's text; TextoServidor() and Codigo() (the SQLCODE) are kept apart for callers that
-// choose their message by the kind of refusal.
+// A statement or connection refused by the database. Mensagem() is the system's words (RecusaBanco,
+// MensagensBanco.h, builds it; the server's text goes to the error log, never to the screen);
+// TextoServidor() and Codigo() (the SQLCODE) are kept apart for callers that choose by kind.
 class EBancoDados : public EOrvalis {
 public:
     EBancoDados(const QString& mensagem, const QString& textoServidor, int codigo)

@@ -1,6 +1,7 @@
 #include "foundation/Fbclient.h"
 
 #include "foundation/Conexao.h"
+#include "foundation/MensagensBanco.h"
 
 #include <QSqlDriver>
 
@@ -17,7 +18,7 @@ bool Falhou(const ISC_STATUS* st) { return st[0] == 1 && st[1] != 0; }
 
 EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras) {
     const QString texto = TextoErroFirebird(reinterpret_cast<const intptr_t*>(status));
-    return EBancoDados(palavras + QStringLiteral("\r\n") + texto, texto, int(isc_sqlcode(status)));
+    return RecusaBanco(palavras, texto, int(isc_sqlcode(status)));
 }
 
 std::string Dpb(const QString& usuario, const QString& senha) {

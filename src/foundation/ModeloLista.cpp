@@ -20,10 +20,9 @@ namespace {
 
 const QString kValorInvalido = QStringLiteral("Valor inválido !");
 
-// The list's own words before the server's text.
+// The refusal as it was read: its message is already the user's words and it is logged once.
 EBancoDados MesmoErro(const EBancoDados& e) {
-    return EBancoDados(QStringLiteral("Erro ao acessar o banco de dados !\r\n") + e.TextoServidor(), e.TextoServidor(),
-                       e.Codigo());
+    return e;
 }
 
 QVariant ValorLeituraNomeada(const QString& sql, const QVariantMap& parametros, QSqlDatabase db) {

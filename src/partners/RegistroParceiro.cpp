@@ -1,6 +1,7 @@
 #include "partners/RegistroParceiro.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/MensagensBanco.h"
 
 #include <QSqlQuery>
 
@@ -42,15 +43,23 @@ void ExecutaUmaLinha(const QString& sql, const QVariantList& valores, QSqlDataba
 }
 
 QString MensagemFalhaGravacao(const EBancoDados& e, const QString& msgMovimentacao, const QString& palavras) {
-    if (e.ChaveEstrangeira() && !msgMovimentacao.isEmpty()) return msgMovimentacao;
-    if (e.ChaveDuplicada()) return QStringLiteral("Não é possível incluir valores duplicados!");
     if (Concorrencia(e)) return kMsgRegistroAlterado;
-    if (e.TextoServidor().contains(QLatin1String("CHECK"), Qt::CaseInsensitive))
-        return QStringLiteral("Valor fora dos limites permitidos!");
-    if (e.TextoServidor().contains(QLatin1String("truncation"), Qt::CaseInsensitive) ||
-        e.TextoServidor().contains(QLatin1String("string right"), Qt::CaseInsensitive))
-        return QStringLiteral("Um dos textos informados é maior que o campo permite!");
-    return palavras + e.Mensagem();
+    const TRecusa r = AnalisaRecusa(e.TextoServidor(), e.Codigo());
+    switch (r.Tipo) {
+    case TTipoRecusa::FaltaReferencia:
+    case TTipoRecusa::Referenciada: {
+        // The constraint's own words name the row that points or is missing; the registry's general
+        // words only stand in for a key the table does not know.
+        const QString m = MensagemRestricao(r.Restricao, r.Tipo == TTipoRecusa::Referenciada);
+        if (!m.isEmpty()) return m;
+        return msgMovimentacao.isEmpty() ? e.Mensagem() : msgMovimentacao;
+    }
+    case TTipoRecusa::Desconhecida:
+    case TTipoRecusa::Sintaxe:
+        return palavras + e.Mensagem();
+    default:
+        return e.Mensagem();
+    }
 }
 
 QVariant TextoOuNulo(const QString& texto, bool maiusculas) {

@@ -263,9 +263,8 @@ int GravaPedido(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     } catch (const EFechamentoRecusado&) {
         throw;
     } catch (const EBancoDados& e) {
-        // A trigger's own Portuguese text may be shown; the engine's words never are.
-        throw EOrvalis(kMsgErroFechamento + (e.ExcecaoBanco() ? e.Mensagem()
-                                                               : QStringLiteral("O banco de dados recusou a gravação do pedido.")));
+        // The refusal's Portuguese words (a trigger's own text, a key's message); the engine's never.
+        throw EOrvalis(kMsgErroFechamento + e.Mensagem());
     } catch (const EOrvalis& e) {
         if (e.Mensagem().startsWith(kMsgErroFechamento)) throw;
         throw EOrvalis(kMsgErroFechamento + e.Mensagem());

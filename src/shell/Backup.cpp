@@ -4,6 +4,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 
@@ -56,7 +57,7 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
     QByteArray nome = NomeServico(p).toUtf8();
     if (isc_service_attach(status, 0, nome.data(), &servico, short(spb.size()), spb.data())) {
         const QString t = TextoErroFirebird(status);
-        throw EBancoDados(t, t, int(isc_sqlcode(status)));
+        throw RecusaBanco(QStringLiteral("Não foi possível usar o serviço de backup do banco de dados!"), t, int(isc_sqlcode(status)));
     }
     struct Desliga {
         isc_svc_handle* h;
@@ -67,14 +68,14 @@ void RodaServico(const TParametrosConexao& p, const QString& senha, const QByteA
     } desliga{&servico};
     if (isc_service_start(status, &servico, nullptr, short(acao.size()), const_cast<char*>(acao.constData()))) {
         const QString t = TextoErroFirebird(status);
-        throw EBancoDados(t, t, int(isc_sqlcode(status)));
+        throw RecusaBanco(QStringLiteral("Não foi possível usar o serviço de backup do banco de dados!"), t, int(isc_sqlcode(status)));
     }
     char pedido[] = {char(isc_info_svc_line)};
     char buffer[4096];
     for (;;) {
         if (isc_service_query(status, &servico, nullptr, 0, nullptr, sizeof pedido, pedido, sizeof buffer, buffer)) {
             const QString t = TextoErroFirebird(status);
-            throw EBancoDados(t, t, int(isc_sqlcode(status)));
+            throw RecusaBanco(QStringLiteral("Não foi possível usar o serviço de backup do banco de dados!"), t, int(isc_sqlcode(status)));
         }
         if (buffer[0] != isc_info_svc_line) break;
         const int tamanho = int(isc_vax_integer(buffer + 1, 2));

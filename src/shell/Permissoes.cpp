@@ -216,7 +216,7 @@ static void GravaDireitos(const QString& usuario, const TPermissoesUsuario& p, Q
         for (int id : ids)
             ExecutaSQL(QStringLiteral("Insert Into AcessoRD (Usuario, IdRel) Values (?, ?)"), {usuario, id}, db);
     } catch (const EBancoDados& e) {
-        throw EOrvalis(QStringLiteral("Ocorreu um erro ao confirmar alterações!\r\n") + e.TextoServidor());
+        throw EOrvalis(QStringLiteral("Ocorreu um erro ao confirmar alterações!\r\n") + e.Mensagem());
     }
 }
 

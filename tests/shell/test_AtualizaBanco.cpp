@@ -204,3 +204,30 @@ TEST_F(AtualizaBancoDb, LogQueNaoPodeSerGravadoEhDito) {
         << dialogos.Mensagens[0].Texto.toStdString();
     EXPECT_TRUE(dialogos.Mensagens[0].Texto.contains("CODMUN")) << dialogos.Mensagens[0].Texto.toStdString();
 }
+
+// An existing database whose cheques already name a customer that is gone: the update cannot add the
+// key, says so in its log and to the user, and the cheque stays for someone to mend by hand.
+TEST_F(AtualizaBancoDb, ChaveNovaQueLinhasAntigasQuebramFicaNoLogESemPerderLinhas) {
+    ExecutaSQL("ALTER TABLE CHEQUES DROP CONSTRAINT FK_CHEQUES_CLIENTES");
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
+    ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (1, 424242, 1500, 1)");
+    ExecutaSQL("Update Config set Versao = :v", {TextoVersao(8099)});
+    const auto r = AtualizaBanco(TScriptAtualizacao::Embutido(), banco->Parametros());
+    ASSERT_TRUE(r.Executou);
+    bool achou = false;
+    for (const auto& f : r.Falhas)
+        if (f.Comando.contains("FK_CHEQUES_CLIENTES")) {
+            achou = true;
+            EXPECT_TRUE(f.Mensagem.contains("FK_CHEQUES_CLIENTES")) << f.Mensagem.toStdString();
+        }
+    EXPECT_TRUE(achou);
+    EXPECT_EQ(ValorSQL("Select CodCli From Cheques Where Item = 1").toInt(), 424242);
+    QFile f(ArquivoLog());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("FK_CHEQUES_CLIENTES"));
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_TRUE(dialogos.Mensagens.back().Texto.contains("Atualizacao.log"));
+    // The other keys of the same update went in.
+    EXPECT_TRUE(ValorSQL("Select 1 From Rdb$Relation_Constraints Where Rdb$Constraint_Name = 'FK_TERRECITENS_CLIENTES'")
+                    .isValid());
+}

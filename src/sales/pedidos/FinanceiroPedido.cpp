@@ -164,9 +164,9 @@ QString LancaCredito(const TLancamentoCredito& c, QSqlDatabase db) {
 }
 
 QString TextoErroPedido(const EBancoDados& e) {
-    if (e.ExcecaoBanco()) return e.Mensagem();
     if (ConflitoConcorrencia(e)) return kMsgConflito;
-    return QStringLiteral("O banco de dados recusou a gravação. Nada foi alterado.");
+    // A trigger's refusal is its own message; anything else the system's words for it.
+    return e.Mensagem();
 }
 
 int DiasVencimentoCredito(QSqlDatabase db) {

@@ -16,6 +16,9 @@ double QtdEmGarantia(int codPed, int codPro, QSqlDatabase db) {
 }
 
 int RegistraGarantia(const TGarantia& g, const QString& usuario, QSqlDatabase db) {
+    // The columns' widths: a longer text is refused here, in words, before anything is written.
+    if (g.Defeito.size() > 200) throw EOrvalis(QStringLiteral("O defeito deve ter no máximo 200 caracteres!"));
+    if (g.Obs.trimmed().size() > 500) throw EOrvalis(QStringLiteral("A observação deve ter no máximo 500 caracteres!"));
     int codigo = 0;
     RepeteEmConflito(db, [&] {
         // The line's row lock serialises every claim of the line: the sum read after it is final.
