@@ -5,6 +5,7 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
+#include "foundation/FalhasRede.h"
 #include "foundation/Instalacao.h"
 
 #include <QDir>
@@ -202,8 +203,7 @@ QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limit
     curl_slist_free_all(cab);
     curl_easy_cleanup(c);
     if (rc == CURLE_OPERATION_TIMEDOUT) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: tempo esgotado!"));
-    if (rc != CURLE_OK)
-        throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: %1").arg(QString::fromUtf8(curl_easy_strerror(rc))));
+    if (rc != CURLE_OK) throw EOrvalis(MensagemFalhaRede(rc, QStringLiteral("a Rede Âncora")));
     // A SOAP fault comes with status 500 and is read like any answer.
     if (status != 200 && status != 500) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: HTTP %1").arg(status));
     return resposta;

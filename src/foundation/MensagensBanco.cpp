@@ -195,7 +195,7 @@ QStringList RestricoesComMensagem() { return Tabela().keys(); }
 
 QString ArquivoLogErros() { return QDir(PastaPrograma()).filePath(QStringLiteral("Erros.log")); }
 
-void RegistraErroBanco(const QString& proposito, const QString& textoServidor, int codigo, const QString& comando) {
+void RegistraErro(const QString& proposito, const QString& textoServidor, int codigo, const QString& comando) {
     QString e = QStringLiteral("[%1] %2 (código %3)\n")
                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                          proposito.trimmed().isEmpty() ? QStringLiteral("Comando no banco de dados") : proposito.trimmed())
@@ -225,7 +225,7 @@ QString PalavrasDoChamador(const QString& palavras, const QString& textoServidor
 EBancoDados RecusaBanco(const QString& palavras, const QString& textoServidor, int codigo, const QString& comando) {
     if (textoServidor.trimmed().isEmpty()) return EBancoDados(palavras, textoServidor, codigo);
     const QString p = PalavrasDoChamador(palavras, textoServidor);
-    RegistraErroBanco(p, textoServidor, codigo, comando);
+    RegistraErro(p, textoServidor, codigo, comando);
     return EBancoDados(MensagemRecusa(textoServidor, codigo, p), textoServidor, codigo);
 }
 

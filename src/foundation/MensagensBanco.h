@@ -53,7 +53,7 @@ QStringList RestricoesComMensagem();
 QString ArquivoLogErros();
 // Appends one entry to the log: time, purpose (the caller's words and the statement), code and the
 // server's text. A log that cannot be written is let go: the user's message does not depend on it.
-void RegistraErroBanco(const QString& proposito, const QString& textoServidor, int codigo,
+void RegistraErro(const QString& proposito, const QString& textoServidor, int codigo,
                        const QString& comando = QString());
 
 // The one way a refusal of the server becomes an error: the entry in the log (the caller's words and

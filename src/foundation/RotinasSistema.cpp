@@ -4,6 +4,7 @@
 #include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
 #include "foundation/Dialogos.h"
+#include "foundation/FalhasRede.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -175,9 +176,9 @@ bool EnviaEmail(const TConfigEmail& config, const QString& Destinatario, const Q
     curl_slist_free_all(destinos);
     curl_easy_cleanup(c);
     if (!falhaAnexo.isEmpty() || r != CURLE_OK) {
-        const QString texto = !falhaAnexo.isEmpty() ? falhaAnexo
-                              : erro[0] ? QString::fromUtf8(erro)
-                                        : QString::fromUtf8(curl_easy_strerror(r));
+        const QString texto = !falhaAnexo.isEmpty()
+                                  ? falhaAnexo
+                                  : MensagemFalhaRede(r, QStringLiteral("o servidor de e-mail"), QString::fromUtf8(erro));
         MostraInformacao(QStringLiteral("Ocorreu um erro ao enviar o e-mail: \r") + texto);
         return false;
     }

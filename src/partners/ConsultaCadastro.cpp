@@ -4,6 +4,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/FalhasRede.h"
 #include "foundation/Instalacao.h"
 
 #include <QFileInfo>
@@ -106,7 +107,10 @@ void TConsultaCadastro::Configura(const QString& serie, const QString& uf) {
     ArquivoCertificado = cdsConfigTexto(QStringLiteral("ARQCERTDIG"));
     if (cdsConfig().Carregado() && cdsConfig().Existe(QStringLiteral("SENHACERTDIG")))
         SenhaCertificado = cdsConfig().Segredo(QStringLiteral("SENHACERTDIG"));
-    Url = Instalacao::Valor(QStringLiteral("Receita/UrlConsultaCadastro"), QString());
+    // The published address of the registration query of the states served by the virtual tax office
+    // (SVRS); a shop of a state with a service of its own sets that one.
+    Url = Instalacao::Valor(QStringLiteral("Receita/UrlConsultaCadastro"),
+                            QStringLiteral("https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx"));
     CertificadoCA = Instalacao::Valor(QStringLiteral("Receita/CertificadoCA"), QString());
     TempoLimiteSegundos = Instalacao::Valor(QStringLiteral("Receita/TempoLimite"), QStringLiteral("30")).toInt();
     if (TempoLimiteSegundos <= 0) TempoLimiteSegundos = 30;
@@ -170,8 +174,7 @@ bool TConsultaCadastro::Consulta(const QString& cnpjDigitado, TResultadoConsulta
         MostraAviso(QStringLiteral("Sem conexão de internet!"));
         return false;
     default:
-        throw EOrvalis(QStringLiteral("Não foi possível consultar o serviço de consulta cadastral!\r\n") +
-                       QString::fromUtf8(curl_easy_strerror(rc)));
+        throw EOrvalis(MensagemFalhaRede(rc, QStringLiteral("o serviço de consulta cadastral")));
     }
     if (http != 200) throw EOrvalis(QStringLiteral("O serviço de consulta cadastral recusou o pedido (HTTP %1)!").arg(http));
     TResultadoConsulta r = LeRespostaConsulta(resposta);

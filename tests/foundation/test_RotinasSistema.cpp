@@ -1,10 +1,13 @@
+#include "foundation/Instalacao.h"
 #include "foundation/RotinasSistema.h"
 #include "support/BancoTeste.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <QTemporaryDir>
@@ -51,8 +54,53 @@ TEST(RotinasSistema, EmailComServidorForaDoArDizOErro) {
     TConfigEmail c{"loja@exemplo.com.br", "127.0.0.1", porta, "senha", false, false};
     EXPECT_FALSE(EnviaEmail(c, "cliente@exemplo.com.br", "Teste", {"linha 1"}));
     ASSERT_EQ(dialogos.Textos().size(), 1);
-    EXPECT_TRUE(dialogos.Textos()[0].startsWith("Ocorreu um erro ao enviar o e-mail: \r"));
+    EXPECT_EQ(dialogos.Textos()[0], "Ocorreu um erro ao enviar o e-mail: \rNão foi possível conectar com o servidor de e-mail!\r\n"
+                                    "Verifique a conexão com a internet.");
     DefineDialogos(nullptr);
+}
+
+// A mail server that refuses the login: the user reads it in Portuguese, the library's words go to
+// the log.
+TEST(RotinasSistema, EmailComSenhaRecusadaDizEmPortugues) {
+    QTemporaryDir pasta;
+    DefinePastaPrograma(pasta.path());
+    orvteste::TDialogosRoteiro dialogos;
+    DefineDialogos(&dialogos);
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    std::atomic<bool> fim{false};
+    QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = servidor.nextPendingConnection();
+        s->write("220 teste ESMTP\r\n");
+        QObject::connect(s, &QTcpSocket::readyRead, [s] {
+            while (s->canReadLine()) {
+                const QByteArray l = s->readLine();
+                if (l.startsWith("EHLO")) s->write("250-teste\r\n250 AUTH PLAIN LOGIN\r\n");
+                else if (l.startsWith("AUTH")) s->write("535 5.7.8 Authentication credentials invalid\r\n");
+                else if (l.startsWith("QUIT")) {
+                    s->write("221 tchau\r\n");
+                    s->disconnectFromHost();
+                } else s->write("250 OK\r\n");
+            }
+        });
+    });
+    TConfigEmail c{"loja@exemplo.com.br", "127.0.0.1", servidor.serverPort(), "errada", false, false};
+    bool ok = true;
+    std::thread t([&] {
+        ok = EnviaEmail(c, "cliente@exemplo.com.br", "Teste", {"linha 1"});
+        fim = true;
+    });
+    while (!fim) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    t.join();
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_EQ(dialogos.Textos()[0], "Ocorreu um erro ao enviar o e-mail: \rUsuário ou senha recusados na comunicação com o "
+                                    "servidor de e-mail!");
+    QFile log(QDir(pasta.path()).filePath("Erros.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Comunicação com o servidor de e-mail"));
+    DefineDialogos(nullptr);
+    DefinePastaPrograma(QString());
 }
 
 // A minimal SMTP server in this process: records what the client sends.

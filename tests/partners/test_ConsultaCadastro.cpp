@@ -1,9 +1,11 @@
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "partners/ConsultaCadastro.h"
 #include "support/BancoTeste.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,56 @@ TEST_F(ConsultaCadastro, CertificadoTempoEEntradaRecusados) {
         EXPECT_FALSE(d.Consulta(k.cnpj, r));
         EXPECT_EQ(dialogos.Mensagens.back().Texto, k.msg);
     }
+}
+
+// Failures of the connection itself, each in Portuguese by its kind; the library's text goes to the log.
+TEST_F(ConsultaCadastro, FalhasDaConexaoEmPortugues) {
+    DefinePastaPrograma(pasta.path());
+    // Nobody listens on the port any more.
+    int fechada = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost));
+        fechada = s.serverPort();
+    }
+    TConsultaCadastro semServidor = c;
+    semServidor.Url = QStringLiteral("https://127.0.0.1:%1/ativo").arg(fechada);
+    EXPECT_FALSE(semServidor.Consulta("11222333000181", r));
+    EXPECT_EQ(dialogos.Textos().last(), "Sem conexão de internet!");
+    // A server whose certificate no trusted authority signed.
+    TConsultaCadastro outraCA = c;
+    outraCA.CertificadoCA = pasta.path() + "/cli.pem";
+    outraCA.Url = QStringLiteral("https://127.0.0.1:%1/ativo").arg(porta);
+    try {
+        outraCA.Consulta("11222333000181", r);
+        ADD_FAILURE() << "aceitou o certificado";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), "Certificado de segurança recusado na comunicação com o serviço de consulta cadastral!\r\n"
+                                "A conexão não é segura e foi interrompida.");
+    }
+    QFile log(QDir(pasta.path()).filePath("Erros.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Comunicação com o serviço de consulta cadastral"));
+    // No answer in time.
+    Caminho("lento");
+    c.TempoLimiteSegundos = 1;
+    try {
+        c.Consulta("11222333000181", r);
+        ADD_FAILURE() << "respondeu a tempo";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), "O serviço de consulta cadastral não respondeu a tempo!");
+    }
+    DefinePastaPrograma(QString());
+}
+
+// With no address set, the query goes to the published service.
+TEST(ConsultaCadastroXml, EnderecoPadraoEhODoServico) {
+    QTemporaryDir d;
+    qputenv("ORVALIS_INI", (d.path() + "/Orvalis.ini").toLocal8Bit());
+    TConsultaCadastro c;
+    c.Configura("3A4B", "RS");
+    EXPECT_EQ(c.Url, "https://cad.svrs.rs.gov.br/ws/cadconsultacadastro/cadconsultacadastro4.asmx");
+    qunsetenv("ORVALIS_INI");
 }
 
 TEST(ConsultaCadastroXml, EnvelopeLevaOCNPJEscapado) {

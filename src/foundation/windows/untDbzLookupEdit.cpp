@@ -97,7 +97,7 @@ void TDBZLookUpEdit::setZConection(QSqlDatabase db) {
     if (m_tableName.isEmpty() || !db.isOpen()) return;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select first 1 * from ") + Tabela())) {
-        orv::MostraAviso(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        orv::MostraAviso(orv::ErroBanco(q.lastError()).Mensagem());
         return;
     }
     const QSqlRecord r = q.record();

@@ -108,9 +108,7 @@ void TfrmOrdenar::btnOkClick() {
         m_lista->AtualizaContagem();
         accept();
     } catch (const orv::EOrvalis& e) {
-        const QString texto = dynamic_cast<const orv::EBancoDados*>(&e) ? static_cast<const orv::EBancoDados&>(e).TextoServidor()
-                                                                         : e.Mensagem();
-        orv::MostraErro(QStringLiteral("Erro ao acessar o banco de dados !\n") + texto);
+        orv::MostraErro(QStringLiteral("Erro ao acessar o banco de dados !\n") + e.Mensagem());
         l->SQL = lbSalvaQuery;
         try {
             d->Abre(l->SQL, l->Params, l->Connection);

@@ -150,8 +150,7 @@ void TfrmRelatorio::btnCarregarPesquisaClick() {
         m_dados->Abre(sql, Parametros, m_conexao);
     } catch (const EOrvalis& e) {
         m_dados->Fecha();
-        const auto* b = dynamic_cast<const EBancoDados*>(&e);
-        MostraErro(QStringLiteral("Ocorreu um erro na pesquisa: \r") + (b && !b->TextoServidor().isEmpty() ? b->TextoServidor() : e.Mensagem()));
+        MostraErro(QStringLiteral("Ocorreu um erro na pesquisa: \r") + e.Mensagem());
         AplicaTotais();
         return;
     }

@@ -263,3 +263,34 @@ TEST_F(JanelaClientesDb, CPFECNPJConferidosAoSair) {
         }
     }
 }
+
+// Refusals of the database reach the window in the system's words: a seller removed at another
+// workstation after it was typed, a customer whose cheque still points to him.
+TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen) values (7, 'JOAO')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, LimiteCredito, Inativo) values (5, 'ANA', 1000, 'N')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.000,00");
+    Preenche(j, "mseCodVen", "7");
+    Tecla(Qt::Key_Tab);
+    ExecutaSQL("Delete From Vendedores Where CodVen = 7", {}, banco->AbreOutra("estacao2"));
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), "Vendedor não encontrado!");
+    EXPECT_TRUE(ValorSQL("Select CodVen From Clientes Where CodCli = 5").isNull());
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodVen")->text(), "7");
+
+    Tecla(Qt::Key_Escape);
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
+    ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (1, 5, 1500, 1)");
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {true};
+    Clica(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos().last(), "Cliente possui cheques lançados. Exclusão não permitida!");
+    EXPECT_TRUE(CodigoExiste("5"));
+    EXPECT_EQ(ValorSQL("Select CodCli From Cheques Where Item = 1").toInt(), 5);
+}
