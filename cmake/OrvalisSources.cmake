@@ -40,7 +40,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${_script_cpp}
   COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/embed_script.py ${_script_cpp} ${ORVALIS_SCHEMA_PARTS}
-  DEPENDS ${ORVALIS_SCHEMA_PARTS} ${CMAKE_SOURCE_DIR}/cmake/embed_script.py
+  DEPENDS ${ORVALIS_SCHEMA_PARTS} ${CMAKE_SOURCE_DIR}/cmake/embed_script.py ${CMAKE_SOURCE_DIR}/cmake/embed_comum.py
   COMMENT "Embedding the schema script")
 
 # The words of every named constraint: each schema folder's "restricoes.tsv", joined.
@@ -51,7 +51,7 @@ set(_restricoes_cpp ${CMAKE_BINARY_DIR}/generated/MensagensRestricoes.cpp)
 add_custom_command(
   OUTPUT ${_restricoes_cpp}
   COMMAND python3 ${CMAKE_SOURCE_DIR}/cmake/embed_restricoes.py ${_restricoes_cpp} ${_restricoes}
-  DEPENDS ${_restricoes} ${CMAKE_SOURCE_DIR}/cmake/embed_restricoes.py
+  DEPENDS ${_restricoes} ${CMAKE_SOURCE_DIR}/cmake/embed_restricoes.py ${CMAKE_SOURCE_DIR}/cmake/embed_comum.py
   COMMENT "Embedding the constraint messages")
 
 add_library(orvalis_logic STATIC ${ORVALIS_LOGIC_SOURCES} ${_script_cpp} ${_restricoes_cpp})

@@ -3,6 +3,8 @@
 A name given twice is an error: two messages for one constraint would depend on the file order."""
 import sys
 
+from embed_comum import escreve_se_mudou
+
 out = sys.argv[1]
 seen = {}
 lines = []
@@ -22,12 +24,5 @@ for p in sys.argv[2:]:
 data = ("\n".join(lines) + "\n").encode("utf-8")
 body = ",".join(str(b) for b in data)
 src = ("// Generated from the constraint message tables; do not edit.\nnamespace orv {\n"
-       "extern const char kMensagensRestricoes[] = {%s,0};\n}\n" % body)
-try:
-    with open(out, encoding="utf-8") as f:
-        if f.read() == src:
-            sys.exit(0)
-except OSError:
-    pass
-with open(out, "w", encoding="utf-8") as f:
-    f.write(src)
+       "extern const unsigned char kMensagensRestricoes[] = {%s,0};\n}\n" % body)
+escreve_se_mudou(out, src)

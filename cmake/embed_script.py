@@ -3,6 +3,8 @@
 with "--"), appends the end marker and writes the script into a C++ source as bytes."""
 import sys
 
+from embed_comum import escreve_se_mudou
+
 out = sys.argv[1]
 parts = sys.argv[2:]
 text = []
@@ -22,13 +24,6 @@ body = ",".join(str(b) for b in data)
 src = ("// Generated from the schema fragments; do not edit.\n#include <cstddef>\nnamespace orv {\n"
        "extern const unsigned char kScriptAtualizacao[] = {%s,0};\n"
        "extern const std::size_t kScriptAtualizacaoTamanho = %d;\n}\n" % (body, len(data)))
-try:
-    with open(out, encoding="utf-8") as f:
-        if f.read() == src:
-            sys.exit(0)
-except OSError:
-    pass
-with open(out, "w", encoding="utf-8") as f:
-    f.write(src)
-with open(out + ".txt", "wb") as f:
-    f.write(data)
+if escreve_se_mudou(out, src):
+    with open(out + ".txt", "wb") as f:
+        f.write(data)

@@ -208,13 +208,17 @@ void ExcluiCadastro(TCadastro c, const QString& codigo, QSqlDatabase db) {
     if (c == TCadastro::DescProd) uso = QStringLiteral("Select CodPro From Produtos Where CodDescPro = :pCodigo");
     if (c == TCadastro::Fabricantes) uso = QStringLiteral("Select CodPro From Produtos Where CodFabr = :pCodigo");
     if (c == TCadastro::Montadoras) uso = QStringLiteral("Select CodMod From Modelos Where CodMon = :pCodigo");
+    // The look and the delete in one transaction: the delete acts on what the look saw.
+    TTransacao t(db);
     if (!uso.isEmpty() && !ValorSQL(uso, {cod}, db).isNull()) throw recusa;
     try {
         ExecutaSQL(QStringLiteral("Delete From ") + d.Tabela + QStringLiteral(" Where ") + d.Codigo +
                        QStringLiteral(" = :pCodigo"),
                    {cod}, db);
-    } catch (const EBancoDados&) {
-        throw recusa;
+        t.Confirma();
+    } catch (const EBancoDados& e) {
+        if (e.ChaveEstrangeira()) throw recusa;
+        throw EOrvalis(e.Mensagem());
     }
 }
 

@@ -13,7 +13,7 @@
 namespace orv {
 
 // Joined from every schema folder's "restricoes.tsv" at build time.
-extern const char kMensagensRestricoes[];
+extern const unsigned char kMensagensRestricoes[];
 
 namespace {
 
@@ -25,7 +25,7 @@ struct TMensagens {
 const QHash<QString, TMensagens>& Tabela() {
     static const QHash<QString, TMensagens> t = [] {
         QHash<QString, TMensagens> r;
-        const QStringList linhas = QString::fromUtf8(kMensagensRestricoes).split(QLatin1Char('\n'));
+        const QStringList linhas = QString::fromUtf8(reinterpret_cast<const char*>(kMensagensRestricoes)).split(QLatin1Char('\n'));
         for (const QString& l : linhas) {
             if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
             const QStringList c = l.split(QLatin1Char('\t'));

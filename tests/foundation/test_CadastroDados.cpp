@@ -79,19 +79,18 @@ TEST_F(CadastroDadosDb, RecusaNaoGravaNadaEMantemOBuffer) {
     const EBancoDados e = ErroDe([&] { d.AplicaAlteracoes(); });
     EXPECT_EQ(Conta(), 2);
     EXPECT_EQ(d.ChangeCount(), 2);
-    EXPECT_TRUE(MensagemReconciliacao(e, false).startsWith("Não é possível incluir valores duplicados!\nMensagem:\n"))
-        << MensagemReconciliacao(e, false).toStdString();
-    EXPECT_TRUE(MensagemReconciliacao(e, false).contains("PK_CADTESTE"));
+    // A key the message table does not know: the registry's own words, never the server's text.
+    EXPECT_EQ(MensagemReconciliacao(e, false), "Não é possível incluir valores duplicados!");
 }
 
 TEST_F(CadastroDadosDb, MensagensDasRecusas) {
     d.Abre("SELECT CODIGO, NOME, ATIVO FROM CADTESTE WHERE CODIGO = 1");
     d.Delete();
     const EBancoDados fk = ErroDe([&] { d.AplicaAlteracoes(); });
-    EXPECT_TRUE(MensagemReconciliacao(fk, true)
-                    .startsWith("Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!\nMensagem:\n"));
-    // the same refusal outside a delete shows the server's text alone
-    EXPECT_EQ(MensagemReconciliacao(fk, false), fk.TextoServidor());
+    EXPECT_EQ(MensagemReconciliacao(fk, true),
+              "Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!");
+    // the same refusal outside a delete: the system's words for a row others point to
+    EXPECT_EQ(MensagemReconciliacao(fk, false), "Existem outros registros ligados a este. Operação não permitida!");
 
     d.EmptyDataSet();
     d.Append();
@@ -104,7 +103,7 @@ TEST_F(CadastroDadosDb, MensagensDasRecusas) {
     d.Append();
     d.DefineValor("CODIGO", 8);
     const EBancoDados nulo = ErroDe([&] { d.AplicaAlteracoes(); });
-    EXPECT_EQ(MensagemReconciliacao(nulo, false), nulo.TextoServidor());
+    EXPECT_EQ(MensagemReconciliacao(nulo, false), "O campo NOME deve ser informado!");
 }
 
 }  // namespace
