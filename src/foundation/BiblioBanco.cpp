@@ -72,7 +72,8 @@ QSqlQuery Prepara(const QString& sql, QSqlDatabase db) {
 }
 
 void Executa(QSqlQuery& q) {
-    if (!q.exec())
+    // A statement outside a transaction whose commit failed comes back as done with the error set.
+    if (!q.exec() || q.lastError().isValid())
         throw ErroComando(q.lastError(), QStringLiteral("Erro ao executar comando no banco de dados!"), q.lastQuery());
 }
 

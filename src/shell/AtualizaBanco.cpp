@@ -218,7 +218,9 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
             if (progresso) progresso->Mostra(c.Coletado);
             QSqlQuery q(db);
             ++r.Comandos;
-            if (!q.exec(c.Texto())) {
+            // Qt's driver reports a statement whose own commit failed as done and only sets the
+            // error: a key the old rows break fails there, and must not pass for added.
+            if (!q.exec(c.Texto()) || q.lastError().isValid()) {
                 const QSqlError e = q.lastError();
                 r.Falhas.append({c.Texto(), e.databaseText().isEmpty() ? e.text() : e.databaseText()});
             }

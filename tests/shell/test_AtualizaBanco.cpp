@@ -220,7 +220,8 @@ TEST_F(AtualizaBancoDb, ChaveNovaQueLinhasAntigasQuebramFicaNoLogESemPerderLinha
             achou = true;
             EXPECT_TRUE(f.Mensagem.contains("FK_CHEQUES_CLIENTES")) << f.Mensagem.toStdString();
         }
-    EXPECT_TRUE(achou);
+    EXPECT_TRUE(achou) << r.Falhas.size() << " falhas; " << r.Comandos << " comandos; versão " << r.VersaoAnterior;
+    for (const auto& f : r.Falhas) std::cerr << f.Comando.toStdString() << " -> " << f.Mensagem.toStdString() << "\n";
     EXPECT_EQ(ValorSQL("Select CodCli From Cheques Where Item = 1").toInt(), 424242);
     QFile f(ArquivoLog());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
