@@ -209,6 +209,7 @@ TEST_F(AtualizaBancoDb, LogQueNaoPodeSerGravadoEhDito) {
 // key, says so in its log and to the user, and the cheque stays for someone to mend by hand.
 TEST_F(AtualizaBancoDb, ChaveNovaQueLinhasAntigasQuebramFicaNoLogESemPerderLinhas) {
     ExecutaSQL("ALTER TABLE CHEQUES DROP CONSTRAINT FK_CHEQUES_CLIENTES");
+    ExecutaSQL("ALTER TABLE TERRECITENS DROP CONSTRAINT FK_TERRECITENS_CLIENTES");
     ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
     ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (1, 424242, 1500, 1)");
     ExecutaSQL("Update Config set Versao = :v", {TextoVersao(8099)});
@@ -221,14 +222,13 @@ TEST_F(AtualizaBancoDb, ChaveNovaQueLinhasAntigasQuebramFicaNoLogESemPerderLinha
             EXPECT_TRUE(f.Mensagem.contains("FK_CHEQUES_CLIENTES")) << f.Mensagem.toStdString();
         }
     EXPECT_TRUE(achou) << r.Falhas.size() << " falhas; " << r.Comandos << " comandos; versão " << r.VersaoAnterior;
-    for (const auto& f : r.Falhas) std::cerr << f.Comando.toStdString() << " -> " << f.Mensagem.toStdString() << "\n";
     EXPECT_EQ(ValorSQL("Select CodCli From Cheques Where Item = 1").toInt(), 424242);
     QFile f(ArquivoLog());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("FK_CHEQUES_CLIENTES"));
     ASSERT_FALSE(dialogos.Mensagens.empty());
     EXPECT_TRUE(dialogos.Mensagens.back().Texto.contains("Atualizacao.log"));
-    // The other keys of the same update went in.
+    // A key that no old row breaks went in with the same update.
     EXPECT_TRUE(ValorSQL("Select 1 From Rdb$Relation_Constraints Where Rdb$Constraint_Name = 'FK_TERRECITENS_CLIENTES'")
                     .isValid());
 }
