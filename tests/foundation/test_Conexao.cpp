@@ -34,14 +34,15 @@ TEST(Conexao, ArquivoInexistenteDizQualArquivo) {
     EXPECT_TRUE(m.startsWith("Não foi possível abrir o banco de dados \"/nao/existe/LOJA.FDB\"!")) << m.toStdString();
 }
 
-TEST(Conexao, ServidorDesligadoDizQueNaoRespondeComOTextoDoServidor) {
+TEST(Conexao, ServidorDesligadoDizQueNaoRespondeEOTextoDoServidorVaiAoLog) {
     QTcpServer livre;
     ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
     const int porta = livre.serverPort();
     livre.close();  // nobody listens there now
     const QString m = FalhaAoAbrir({QString("127.0.0.1/%1").arg(porta), "/x.fdb", "SYSDBA", "x"});
     EXPECT_TRUE(m.startsWith("Não foi possível conectar ao servidor de banco de dados")) << m.toStdString();
-    EXPECT_TRUE(m.contains("Mensagem:")) << m.toStdString();
+    EXPECT_FALSE(m.contains("Mensagem:")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Erros.log")) << m.toStdString();
 }
 
 class ConexaoDb : public orvteste::BancoTesteDb {};

@@ -198,7 +198,7 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         orv::Instalacao::DefineValor("RedeAncora/Url", "http://127.0.0.1:1/producao/awsredeancoraservice.aspx");
         QTest::mouseClick(Controle<QAbstractButton>(b, "spbBuscar"), Qt::LeftButton);
         ASSERT_EQ(dialogos.Textos().size(), 7) << dialogos.Textos().join("|").toStdString();
-        EXPECT_TRUE(dialogos.Textos().value(6).startsWith(QString::fromUtf8("Falha de comunicação com a Rede Âncora"))) << dialogos.Textos().value(6).toStdString();
+        EXPECT_TRUE(dialogos.Textos().value(6).startsWith(QString::fromUtf8("Não foi possível conectar com a Rede Âncora!"))) << dialogos.Textos().value(6).toStdString();
         Tecla(Qt::Key_Escape);
     }, "busca produto Ancora");
     QTest::mouseClick(botao, Qt::LeftButton);

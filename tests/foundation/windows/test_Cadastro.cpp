@@ -127,7 +127,7 @@ TEST_F(CadastroJanelaDb, IncluirComCampoObrigatorioEDuplicado) {
     f->edtNome->setText("OUTRO");
     EXPECT_FALSE(f->btnConfirmarClick());
     const QString m = dialogos.Textos().last();
-    EXPECT_TRUE(m.startsWith("Não é possível incluir valores duplicados!\nMensagem:\n")) << m.toStdString();
+    EXPECT_EQ(m, "Não é possível incluir valores duplicados!");
     EXPECT_EQ(f->edtNome->text(), "OUTRO") << "the typed record stays";
     EXPECT_EQ(Conta("NOME = 'OUTRO'"), 0);
     // corrected, the same buffer saves
@@ -164,9 +164,8 @@ TEST_F(CadastroJanelaDb, AlterarEExcluir) {
     dialogos.Respostas = {true};
     EXPECT_FALSE(f->btnConfirmarClick());
     ASSERT_EQ(dialogos.Mensagens.size(), 1u);
-    EXPECT_TRUE(dialogos.Mensagens[0].Texto.startsWith(
-        "Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!\nMensagem:\n"))
-        << dialogos.Mensagens[0].Texto.toStdString();
+    EXPECT_EQ(dialogos.Mensagens[0].Texto,
+              "Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!");
     EXPECT_EQ(Conta("CODIGO = 1"), 1);
 
     f->btnLimparClick();
