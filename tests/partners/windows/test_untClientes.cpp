@@ -282,7 +282,6 @@ TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {
     EXPECT_TRUE(ValorSQL("Select CodVen From Clientes Where CodCli = 5").isNull());
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodVen")->text(), "7");
 
-    Tecla(Qt::Key_Escape);
     ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
     ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (1, 5, 1500, 1)");
     Tecla(Qt::Key_E, Qt::ControlModifier);
