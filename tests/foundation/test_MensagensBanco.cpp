@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "foundation/MensagensBanco.h"
+#include "finance/caixa/TerminalFinanceiro.h"
 #include "partners/Clientes.h"
 #include "partners/Fornecedores.h"
 #include "partners/Vendedores.h"
@@ -210,6 +211,9 @@ TEST_F(MensagensBancoDb, ExclusaoDeRegistroReferenciadoRecusadaComSuaMensagem) {
     ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, Tipo, CodCli) values (1, 1, 1, 2)");
     ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, CodBan) values (1, 3, 1, 1, 1)");
     ExecutaSQL("Insert into Cheques (Item, CodFor, Valor, CodTR) values (2, 1, 2500, 1)");
+    // A shift whose only row is a cheque typed by hand.
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (2, 'ADMIN')");
+    ExecutaSQL("Insert into Cheques (Item, Valor, CodTR) values (3, 1000, 2)");
     const struct {
         const char* nome;
         std::function<void()> exclui;
@@ -226,6 +230,9 @@ TEST_F(MensagensBancoDb, ExclusaoDeRegistroReferenciadoRecusadaComSuaMensagem) {
          "Fornecedor possui cheques lançados. Exclusão não permitida!", "Select Count(*) From Fornecedores Where CodFor = 1"},
         {"vendedor de um cliente", [] { ExcluiVendedor("5"); },
          MensagemRestricao("FK_CLIENTES_VENDEDORES", true), "Select Count(*) From Vendedores Where CodVen = 5"},
+        {"terminal com cheque digitado", [] { caixa::ExcluiTerminal(2); },
+         "Terminal possui cheques lançados. Exclua os cheques antes de excluir o terminal!",
+         "Select Count(*) From TerRec Where CodTR = 2"},
     };
     for (const auto& c : casos) {
         try {
@@ -236,7 +243,7 @@ TEST_F(MensagensBancoDb, ExclusaoDeRegistroReferenciadoRecusadaComSuaMensagem) {
         }
         EXPECT_EQ(ValorSQL(c.conta).toInt(), 1) << c.nome;
     }
-    EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 2);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 3);
     EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select Count(*) From LancamentosCartao").toInt(), 1);
     // The next customer registered never takes over the old one's cheque.
