@@ -423,7 +423,7 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
 
     for (QLineEdit* e : {edtCodFor, edtCodConta, edtCodFinal, edtCodLocalPag, edtBancoGNRE, edtQtdParc})
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
-    for (QLineEdit* e : {edtDataVenc}) CompletaDataAoSair(e);
+    for (QLineEdit* e : {edtDataEmi, edtDataVenc}) ConfiguraEditData(e);
     for (QWidget* w : pnlItens()->findChildren<QWidget*>()) w->installEventFilter(this);
     resize(1000, 640);
 }
