@@ -1,4 +1,5 @@
 #include "foundation/BiblioEntrada.h"
+#include "foundation/LeituraDigitada.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"

@@ -27,19 +27,10 @@ QString FiltraNumeroDigitado(const QString& Texto, bool TudoSelecionado, const Q
 // caller shows "Valor inválido!".
 QString FormataValorTexto(const QString& Texto, bool& Valido);
 
-// An amount as people type or paste it: "1.234,56", "1234,56", "1234", "1.234" (a dot before
-// groups of three digits separates thousands), "12.5" (a lone dot from the keypad is the decimal
-// comma), blanks and a leading "R$" ignored, one leading sign. False for letters, two commas,
-// misplaced dots or nothing to read. Decimais receives the number of decimals typed.
-bool LeValorDigitado(const QString& Texto, double& Valor, int* Decimais = nullptr);
-
 // Completes a typed date ("1 /  /    ", "01/04/  ", "01/04/27") from Hoje. Empty result for the
 // empty mask; "Data inválida" (warning) and empty for a bad date; a date more than 365 days ahead
 // asks "Confirma data? <date>" and is kept only on Yes.
 QString CompletaData(const QString& Texto, const QDate& Hoje);
-// The same completion without a word to the user: empty for the empty mask, Valida false (and an
-// empty result) for a date that does not exist. No question about far dates.
-QString CompletaDataTexto(const QString& Texto, const QDate& Hoje, bool& Valida);
 QString CompletaData(const QString& Texto);  // today from the clock
 
 bool ValidaData(const QString& Texto);     // the empty mask is valid; year not starting with 0, not 3 digits

@@ -41,9 +41,8 @@ double ArredondaMascara(double valor, const QString& mascara);
 // Rounds to a number of decimals by the rule above (half away from zero on the 15-digit decimal).
 double Arredonda(double valor, int casas = 2);
 
-// Cuts the value to `casas` decimals (0 to 7) toward zero after rounding it at the seventh decimal,
-// so 0.29 * 100 / 100 stays 0.29, 1.99999999 gives 2.00 and 100.005 / 2 gives 50.00 (instalments:
-// 100 / 3 -> 33.33, -100 / 3 -> -33.33).
+// Cuts the value to `casas` decimals toward zero on the 15-digit decimal, so 0.29 * 100 / 100 stays
+// 0.29 and 100.005 / 2 gives 50.00 (instalments: 100 / 3 -> 33.33, -100 / 3 -> -33.33).
 double TruncaDecimais(double valor, int casas = 2);
 double TruncaDuasCasas(double valor);  // TruncaDecimais(valor, 2)
 

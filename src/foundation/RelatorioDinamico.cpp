@@ -1,6 +1,6 @@
 #include "foundation/RelatorioDinamico.h"
 
-#include "foundation/BiblioEntrada.h"
+#include "foundation/LeituraDigitada.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"

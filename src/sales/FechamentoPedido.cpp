@@ -285,8 +285,11 @@ QVector<TServicoTotal> ServicosOrcamento(int codOrc, QSqlDatabase db) {
 }
 }  // namespace
 
-double TotalServicosOrcamento(int codOrc, double taxa, QSqlDatabase db) {
-    return vendas::CalculaTotais({}, ServicosOrcamento(codOrc, db), taxa, 0, 0, 0).Servicos;
+double TotalServicosOrcamento(int codOrc, QSqlDatabase db) {
+    // The stored values are already under the condition's rate; added as the terminal adds them.
+    QVector<TServicoTotal> servicos = ServicosOrcamento(codOrc, db);
+    for (TServicoTotal& s : servicos) s.PrecoInf = s.Valor;
+    return Arredonda(vendas::CalculaTotais({}, servicos, 0, 0, 0, 0).Servicos, 2);
 }
 
 TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {

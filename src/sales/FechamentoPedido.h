@@ -124,8 +124,7 @@ struct TResultadoFechamento {
 // is raised for the terminal's error handler as an EOrvalis.
 TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha = {});
 
-// The services total of a quote's stored service rows under the condition's rate, as the terminal's
-// totals compute it (CalculaTotais: lines added unrounded).
-double TotalServicosOrcamento(int codOrc, double taxa, QSqlDatabase db = zcnOrvalis());
+// The order's total service value of a quote's service rows (quantity × value less the line's discount).
+double TotalServicosOrcamento(int codOrc, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv::vendas

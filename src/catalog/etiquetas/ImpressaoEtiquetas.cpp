@@ -1,6 +1,6 @@
 #include "catalog/etiquetas/ImpressaoEtiquetas.h"
 
-#include "foundation/BiblioEntrada.h"
+#include "foundation/LeituraDigitada.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"

@@ -81,7 +81,7 @@ public:
             return true;
         }
         m_recusada = 0;
-        if (!TeclaQueAge(k) || k->isAutoRepeat() && t == QEvent::KeyPress) return false;
+        if (!TeclaQueAge(k) || (k->isAutoRepeat() && t == QEvent::KeyPress)) return false;
         if (ConfirmaCampoEmEdicao()) return false;
         // Refused: neither the shortcut nor the key press that follows acts.
         if (t == QEvent::ShortcutOverride) {

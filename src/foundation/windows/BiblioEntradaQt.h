@@ -21,30 +21,16 @@ bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento);
 void InstalaNavegacao(QWidget* Form);
 
 void FiltraNumeroDigitado(QLineEdit* Edit, const QString& Mascara, bool PermiteVazio);
-// Whole numbers ("#0.", "#0"): runs FiltraNumeroDigitado on every text change of the edit. A mask
-// with decimals ("#0.00", "#0.0000") makes the edit the program's money edit (EditValor.h) with as
-// many decimals.
+// Runs FiltraNumeroDigitado on every text change of the edit.
 void ConectaFiltroNumero(QLineEdit* Edit, const QString& Mascara, bool PermiteVazio);
-// On exit of a value edit: "7" -> "7,00" ("1.500,00" on a money edit); a bad value shows
-// "Valor inválido!" and clears the edit.
+// On exit of a value edit: "7" -> "7,00"; a bad value shows "Valor inválido!" and clears the edit.
 void FormataValorEdit(QLineEdit* Edit);
-
-// A key that acts (F-keys, Alt shortcuts, the registry's Ctrl shortcuts) first commits the field
-// being edited, through the same validation as leaving it: one application-wide filter, installed
-// once by the first window that needs it. ConfirmaCampoEmEdicao runs that commit now; false when
-// the field refused its text (its message was shown, the focus is back on it): the key is dropped.
-void InstalaConfirmacaoCampos();
-bool ConfirmaCampoEmEdicao();
 // On exit of a date edit: puts CompletaData's result back.
 void CompletaDataEdit(QLineEdit* Edit);
 // Completion when the field is left (focus-out), also with an incomplete input mask, for which Qt
 // emits no editingFinished: "5" -> "05/<month>/<year>" for a date edit. Every masked date edit of
 // the program goes through it; CompletaAoSair takes any completion (codes, numbers).
 void CompletaDataAoSair(QLineEdit* Edit);
-// The program's date edit: the mask "99/99/9999" (digits typed fall into day, month and year) and
-// CompletaData when the field is left. Read it with TextoDataEdit: the untouched mask is empty.
-void ConfiguraEditData(QLineEdit* Edit);
-QString TextoDataEdit(const QLineEdit* Edit);
 void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa);
 void RealcaControle(QWidget* Controle);  // silver background, bold font
 void NormalControle(QWidget* Controle);  // white background, regular font

@@ -1,6 +1,6 @@
 #include "foundation/windows/EditValor.h"
 
-#include "foundation/BiblioEntrada.h"
+#include "foundation/LeituraDigitada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -31,6 +31,9 @@ public:
     TValidadorValor(QLineEdit* edit, TOpcoesValor opcoes) : QValidator(edit), m_edit(edit), m_opcoes(opcoes) {}
 
     State validate(QString& texto, int& pos) const override {
+        // The window's own text, untouched since it wrote it, is never held against it: its
+        // editingFinished handlers run as they did without this edit.
+        if (m_edit && !m_edit->isModified() && texto == m_edit->text()) return Acceptable;
         // A pasted "R$ 1.234,56 " comes in without its decoration.
         QString limpo = texto;
         limpo.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
@@ -93,7 +96,8 @@ bool TrataEventoEditValor(QObject* Objeto, QEvent* Evento) {
     const QEvent::Type t = Evento->type();
     if (t != QEvent::FocusOut && t != QEvent::KeyPress) return false;
     auto* e = qobject_cast<QLineEdit*>(Objeto);
-    if (!e || e->isReadOnly() || !Dados(e)) return false;
+    // A text the window wrote and nobody touched is the window's business.
+    if (!e || e->isReadOnly() || !Dados(e) || (!e->isModified() && !e->property("orvValorInvalido").toBool())) return false;
     if (t == QEvent::FocusOut) {
         // Only the user leaving the field: another window or a pop-up taking the activation
         // leaves it as it is, and a window closing does not ask about it.
@@ -131,7 +135,9 @@ bool ConfirmaEditValor(QLineEdit* Edit) {
     } else {
         double v = 0;
         int decimais = 0;
-        if (!LeValorDigitado(texto, v, &decimais) || decimais > op.Casas)
+        // More decimals than the field takes can only come from the program's own text, which is
+        // rounded; typed or pasted, they are refused.
+        if (!LeValorDigitado(texto, v, &decimais) || (decimais > op.Casas && Edit->isModified()))
             erro = kMsgValorInvalido;
         else if (v < 0 && !op.PermiteNegativo)
             erro = kMsgValorInvalido;  // the fields' own word for it, as for any amount they refuse

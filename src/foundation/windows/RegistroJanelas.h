@@ -7,7 +7,6 @@
 //
 // The window library is linked whole into the program, so these initializers always run.
 // An entry without an opener stays in the menu, disabled.
-#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RotinasFormulario.h"
 
 #include <QString>
@@ -56,7 +55,6 @@ IListaJanelas* ListaJanelas();
 // is cleared.
 template <class T>
 T* AbreFormulario(T*& global) {
-    InstalaConfirmacaoCampos();
     if (!global) {
         global = new T();
         global->setAttribute(Qt::WA_DeleteOnClose);

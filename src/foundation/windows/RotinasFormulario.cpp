@@ -1,6 +1,7 @@
 #include "foundation/windows/RotinasFormulario.h"
 
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/ValoresPadrao.h"
@@ -304,6 +305,8 @@ void LimpaOrdenacao(QTableView* Grade) {
 namespace orv {
 
 void CabeNaTela(QWidget* Janela) {
+    // Every window opened through AbreFormulario passes here first.
+    InstalaConfirmacaoCampos();
     for (QComboBox* c : Janela->findChildren<QComboBox*>()) {
         if (c->sizeAdjustPolicy() == QComboBox::AdjustToContents || c->sizeHint().width() > 260) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

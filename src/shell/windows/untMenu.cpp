@@ -1,6 +1,6 @@
 #include "shell/windows/untMenu.h"
 
-#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"

@@ -57,7 +57,8 @@ struct TJanelaValor {
     void Substitui(const QString& texto) {
         edtValor->setFocus();
         edtValor->selectAll();
-        if (!texto.isEmpty()) QTest::keyClicks(edtValor, texto);
+        if (texto.isEmpty()) QTest::keyClick(edtValor, Qt::Key_Backspace);
+        else QTest::keyClicks(edtValor, texto);
     }
     void Cola(const QString& texto) {
         edtValor->setFocus();
