@@ -4,6 +4,8 @@
 #include "foundation/LeituraSQL.h"
 #include "support/EstoqueConcorrente.h"
 #include "sales/FechamentoPedido.h"
+#include "sales/TotaisVenda.h"
+#include "foundation/Formatacao.h"
 
 #include <QThread>
 #include <QtCore/qtestsupport_core.h>
