@@ -1,4 +1,5 @@
 #include "foundation/BiblioEntrada.h"
+#include "foundation/LeituraDigitada.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
@@ -63,18 +64,53 @@ QString FormataValorTexto(const QString& Texto, bool& Valido) {
     return FormataFloat(QStringLiteral("#0.00"), valor);
 }
 
-QString CompletaData(const QString& Texto, const QDate& Hoje) {
+bool LeValorDigitado(const QString& Texto, double& Valor, int* Decimais) {
+    QString t = Texto;
+    t.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (t.startsWith(QLatin1String("R$"), Qt::CaseInsensitive)) t.remove(0, 2);
+    QString sinal;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        sinal = t.left(1);
+        t.remove(0, 1);
+    }
+    static const QRegularExpression grupos(QStringLiteral("^\\d{1,3}(\\.\\d{3})+$"));
+    static const QRegularExpression digitos(QStringLiteral("^\\d*$"));
+    QString inteiro, fracao;
+    if (t.contains(QLatin1Char(','))) {
+        if (t.count(QLatin1Char(',')) > 1) return false;
+        inteiro = t.section(QLatin1Char(','), 0, 0);
+        fracao = t.section(QLatin1Char(','), 1);
+        if (inteiro.contains(QLatin1Char('.')) && !grupos.match(inteiro).hasMatch()) return false;
+    } else if (grupos.match(t).hasMatch()) {
+        inteiro = t;
+    } else if (t.count(QLatin1Char('.')) == 1) {
+        inteiro = t.section(QLatin1Char('.'), 0, 0);
+        fracao = t.section(QLatin1Char('.'), 1);
+    } else if (t.contains(QLatin1Char('.'))) {
+        return false;
+    } else {
+        inteiro = t;
+    }
+    inteiro.remove(QLatin1Char('.'));
+    if (!digitos.match(inteiro).hasMatch() || !digitos.match(fracao).hasMatch()) return false;
+    if (inteiro.isEmpty() && fracao.isEmpty()) return false;
+    double v = 0;
+    if (!TentaLerValor(sinal + (inteiro.isEmpty() ? QStringLiteral("0") : inteiro) + QLatin1Char(',') + fracao, v)) return false;
+    Valor = v;
+    if (Decimais) *Decimais = int(fracao.size());
+    return true;
+}
+
+QString CompletaDataTexto(const QString& Texto, const QDate& Hoje, bool& Valida) {
+    Valida = true;
     // An untouched mask reads as "//" from a masked field: no date, nothing to complain about.
     if (QString(Texto).remove(QLatin1Char('/')).remove(QLatin1Char('_')).trimmed().isEmpty()) return QString();
     const QString t = QString(Texto).replace(QLatin1Char('_'), QLatin1Char(' ')).leftJustified(10, QLatin1Char(' '));
-    auto invalida = [] {
-        MostraAviso(QStringLiteral("Data inválida"));
-        return QString();
-    };
+    Valida = false;
     bool ok = false;
     const QString textoDia = t.left(2).trimmed();
     const int dia = textoDia.toInt(&ok);
-    if (!ok || textoDia.isEmpty()) return invalida();
+    if (!ok || textoDia.isEmpty()) return QString();
     QString mes = t.mid(3, 2).trimmed().rightJustified(2, QLatin1Char('0'));
     if (mes == QLatin1String("00")) mes = QStringLiteral("%1").arg(Hoje.month(), 2, 10, QLatin1Char('0'));
     QString ano = t.mid(6, 4).trimmed();
@@ -82,7 +118,20 @@ QString CompletaData(const QString& Texto, const QDate& Hoje) {
     if (ano.size() < 4) ano = anoHoje.left(4 - ano.size()) + ano;
     const QString resultado = QStringLiteral("%1/%2/%3").arg(dia, 2, 10, QLatin1Char('0')).arg(mes, ano);
     const QDate data = QDate::fromString(resultado, QStringLiteral("dd/MM/yyyy"));
-    if (!data.isValid() || resultado.size() != 10) return invalida();
+    if (!data.isValid() || resultado.size() != 10) return QString();
+    Valida = true;
+    return resultado;
+}
+
+QString CompletaData(const QString& Texto, const QDate& Hoje) {
+    bool valida = true;
+    const QString resultado = CompletaDataTexto(Texto, Hoje, valida);
+    if (!valida) {
+        MostraAviso(QStringLiteral("Data inválida"));
+        return QString();
+    }
+    if (resultado.isEmpty()) return resultado;
+    const QDate data = QDate::fromString(resultado, QStringLiteral("dd/MM/yyyy"));
     if (Hoje.daysTo(data) > 365 && !Confirma(QStringLiteral("Confirma data? ") + resultado)) return QString();
     return resultado;
 }

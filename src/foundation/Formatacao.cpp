@@ -228,8 +228,14 @@ double Arredonda(double valor, int casas) {
 
 double TruncaDecimais(double valor, int casas) {
     if (!std::isfinite(valor)) return valor;
+    // Written with seven decimals first (rounded there), then cut: a sum of amounts that lands on
+    // 1.99999999 is 2.00, not 1.99.
     std::string inteiro, fracao;
-    Corta(DecimalDe(valor), qMax(0, casas), true, inteiro, fracao);
+    Corta(DecimalDe(valor), 7, false, inteiro, fracao);
+    TDecimal sete;
+    sete.digitos = inteiro + fracao;
+    sete.ponto = int(inteiro.size());
+    Corta(sete, qBound(0, casas, 7), true, inteiro, fracao);
     const double v = ParaDouble(inteiro, fracao);
     return valor < 0 && v != 0.0 ? -v : v;
 }

@@ -1,5 +1,7 @@
 #include "foundation/RelatorioDinamico.h"
 
+#include "foundation/LeituraDigitada.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -125,9 +127,14 @@ QVariant ValorParametro(const TParametro& p, const QString& texto) {
         return v;
     }
     if (tipo == QLatin1String("&d")) {
-        if (t.isEmpty() || t == QLatin1String("__/__/____")) return QDate::currentDate();
-        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) throw erro(QStringLiteral("uma data"));
+        // The untouched mask ("//", "__/__/____") is no date given; "01/02/24" completes as the
+        // date edits do.
+        bool valida = true;
+        const QString completa = CompletaDataTexto(t, QDate::currentDate(), valida);
+        if (valida && completa.isEmpty()) return QDate::currentDate();
+        const QDate d = QDate::fromString(completa, QStringLiteral("dd/MM/yyyy"));
+        if (!valida || !d.isValid())
+            throw EConversao(QStringLiteral("'%1' não é uma data válida para o parâmetro %2!").arg(t, p.Rotulo));
         return d;
     }
     return QVariant();

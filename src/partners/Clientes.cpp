@@ -106,7 +106,7 @@ const std::vector<TCampoCliente>& CamposCliente() {
         {"FAXCLI", T::Texto, 15, "Fax"},
         {"EMAIL", T::TextoLivre, 100, "E-mail"},
         {"CNPJCLI", T::Digitos, 14, "CNPJ"},
-        {"IECLI", T::IE, 20, "Inscrição estadual"},
+        {"IECLI", T::IE, 30, "Inscrição estadual"},
         {"CPFCLI", T::Digitos, 11, "CPF"},
         {"CICLI", T::Texto, 15, "Identidade"},
         {"NOMEPAI", T::Texto, 50, "Nome do pai"},

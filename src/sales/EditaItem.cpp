@@ -11,9 +11,11 @@ namespace orv::vendas {
 
 namespace {
 
-const QString kQtd = QStringLiteral("#0.00");
-const QString kPreco = QStringLiteral("####0.00");
-const QString kValor = QStringLiteral("#0.00");
+// Written as the money edit shows amounts ("1.234,56"), so that what a field holds on entry
+// compares with what it holds after the edit wrote it back.
+const QString kQtd = QStringLiteral("###,###,##0.00");
+const QString kPreco = QStringLiteral("###,###,##0.00");
+const QString kValor = QStringLiteral("###,###,##0.00");
 const QString kPerc = QStringLiteral("#0.0000");
 const QString kMsgValorInvalido = QStringLiteral("Valor inválido!");
 
@@ -127,9 +129,12 @@ TCampoItem TEditaItem::Recalcula(bool resetaDesconto) {
         VlrDesconto = QStringLiteral("0,00");
     }
     const double q = Qtd();
-    const double total = ArredondaMascara(q * PrecoUnitario() - Num(VlrDesconto), kValor);
+    // The line is stored with its percentage: the editor shows what the grid, the order and the
+    // receivable will compute from it (TotalLinhaProduto), not a total of its own.
+    const double total = TotalLinhaProduto(PrecoInf(), Regras.Taxa >= 100 ? 0.0 : Regras.Taxa, q, Percentual());
     TotalItem = FormataFloat(kValor, total);
-    if (q > 0 && (q > 1 || Percentual() > 0 || Num(VlrDesconto) > 0)) VlrLiq = FormataFloat(kValor, total / q);
+    if (q > 0 && (q > 1 || Percentual() > 0 || Num(VlrDesconto) > 0))
+        VlrLiq = FormataFloat(kValor, PrecoUnitario() * (1.0 - Percentual() / 100.0));
     else VlrLiq = Preco;
     return TCampoItem::Nenhum;
 }

@@ -10,6 +10,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "sales/TerminalVendas.h"
+#include "sales/TotaisVenda.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -272,13 +273,22 @@ int GravaPedido(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     return codPed;
 }
 
-double TotalServicosOrcamento(int codOrc, QSqlDatabase db) {
-    TLeituraSQL l(QStringLiteral("Select Coalesce(Qtd, 1), Coalesce(Valor, 0), Coalesce(Desconto, 0) From OrcamentosServicos "
-                                 "Where CodOrc = ?"),
+namespace {
+QVector<TServicoTotal> ServicosOrcamento(int codOrc, QSqlDatabase db) {
+    TLeituraSQL l(QStringLiteral("Select Coalesce(PrecoInf, 0), Coalesce(Qtd, 1), Coalesce(Desconto, 0), Coalesce(Valor, 0) "
+                                 "From OrcamentosServicos Where CodOrc = ? Order By Item"),
                   {codOrc}, db);
-    double t = 0;
-    while (l.Proxima()) t += Arredonda(Arredonda(l.Real(0) * l.Real(1), 2) * (1 - l.Real(2) / 100.0), 2);
-    return Arredonda(t, 2);
+    QVector<TServicoTotal> r;
+    while (l.Proxima()) r << TServicoTotal{l.Real(0), l.Real(1), l.Real(2), l.Real(3)};
+    return r;
+}
+}  // namespace
+
+double TotalServicosOrcamento(int codOrc, QSqlDatabase db) {
+    // The stored values are already under the condition's rate; added as the terminal adds them.
+    QVector<TServicoTotal> servicos = ServicosOrcamento(codOrc, db);
+    for (TServicoTotal& s : servicos) s.PrecoInf = s.Valor;
+    return Arredonda(vendas::CalculaTotais({}, servicos, 0, 0, 0, 0).Servicos, 2);
 }
 
 TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
@@ -426,11 +436,15 @@ TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
     p.TipoEntrega = t.TipoEntrega;
     if (!p.DataOrc.isValid()) p.DataOrc = t.Data;
     p.Linhas = linhas;
-    p.TotalProdutos = t.TotalProdutos();
-    p.TotalServicos = numServicos > 0 ? TotalServicosOrcamento(p.CodOrc, db) : 0.0;
-    p.ValorOrcamento = Arredonda(p.TotalProdutos + p.TotalServicos, 2);
-    p.ValorDesconto = t.ValorDesconto();
-    p.ValorLiquido = Arredonda(p.ValorOrcamento - p.ValorDesconto + p.Frete + p.Despesas, 2);
+    // The same totals function as the terminal's screen, over the stored service lines.
+    const vendas::TTotaisOrcamento totais =
+        vendas::CalculaTotais(t.Linhas, numServicos > 0 ? ServicosOrcamento(p.CodOrc, db) : QVector<TServicoTotal>(), t.TaxaCondPag(),
+                              t.DescontoGeral, p.Frete, p.Despesas);
+    p.TotalProdutos = totais.Produtos;
+    p.TotalServicos = Arredonda(totais.Servicos, 2);
+    p.ValorOrcamento = totais.ValorOrcamento;
+    p.ValorDesconto = totais.ValorDesconto;
+    p.ValorLiquido = totais.ValorLiquido;
     double descItens = 0;
     for (const TLinhaOrcamento& l : t.Linhas) descItens += Arredonda(l.Qtd * l.PreVenda, 2) - l.Total();
     p.DescontoItens = Arredonda(descItens, 2);

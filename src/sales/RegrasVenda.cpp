@@ -214,9 +214,13 @@ std::optional<TErroFormaPag> ValidaFormaPag(const QVector<TLinhaFormaPag>& linha
     QSet<int> vistas;
     qint64 total = 0;
     int primeiraUsada = -1;
+    int semForma = -1;
     for (int i = 0; i < linhas.size(); ++i) {
         total += Centavos(linhas[i].Valor);
-        if (!linhas[i].CodFinal) continue;
+        if (!linhas[i].CodFinal) {
+            if (semForma < 0 && Centavos(linhas[i].Valor) != 0) semForma = i;
+            continue;
+        }
         if (primeiraUsada < 0) primeiraUsada = i;
         const int cod = *linhas[i].CodFinal;
         if (!existe(cod)) return TErroFormaPag{QStringLiteral("Finalizadora inválida!"), i, false};
@@ -226,6 +230,8 @@ std::optional<TErroFormaPag> ValidaFormaPag(const QVector<TLinhaFormaPag>& linha
         vistas.insert(cod);
     }
     if (primeiraUsada < 0) return TErroFormaPag{QStringLiteral("Finalizadora inválida!"), 0, false};
+    // A value without its payment form would be counted here and never written.
+    if (semForma >= 0) return TErroFormaPag{QStringLiteral("Informe a finalizadora do valor desta linha!"), semForma, false};
     if (total < Centavos(valorLiquido)) return TErroFormaPag{QStringLiteral("Valor recebido a menor!"), 0, true};
     // rows above the order's value would have the cashier receive more than the order is worth
     if (total > Centavos(valorLiquido)) return TErroFormaPag{QStringLiteral("Valor recebido a maior!"), 0, true};

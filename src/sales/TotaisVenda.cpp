@@ -10,7 +10,8 @@ namespace orv::vendas {
 namespace {
 
 const QString kPerc = QStringLiteral("#0.0000");
-const QString kValor = QStringLiteral("#0.00");
+// The value field's text as the money edit shows it ("1.234,56").
+const QString kValor = QStringLiteral("###,###,##0.00");
 const QString kZeroPerc = QStringLiteral("0,0000");
 const QString kZeroValor = QStringLiteral("0,00");
 

@@ -129,6 +129,30 @@ TEST(Formatacao, ParcelasCortadasComORestoNumaParcela) {
     EXPECT_DOUBLE_EQ(TruncaDecimais(-1.23456, 0), -1.0);
 }
 
+TEST(Formatacao, TruncaDecimaisArredondaNaSetimaCasaAntesDeCortar) {
+    struct Caso {
+        double valor;
+        int casas;
+        double esperado;
+    };
+    const Caso casos[] = {
+        {1.99999999, 2, 2.0},     // rounds up at the seventh decimal, then nothing to cut
+        {-1.99999999, 2, -2.0},
+        {9.99999996, 0, 10.0},
+        {1.9999999, 2, 1.99},     // seven nines: already exact at seven decimals, cut
+        {10.559, 2, 10.55},
+        {-3.339, 2, -3.33},
+        {1234.5678949, 2, 1234.56},
+        {0.00000004, 7, 0.0},
+        {0.00000005, 7, 0.0000001},
+    };
+    for (const Caso& c : casos)
+        EXPECT_DOUBLE_EQ(TruncaDecimais(c.valor, c.casas), c.esperado) << c.valor << " / " << c.casas;
+    double soma = 0;
+    for (int i = 0; i < 10; ++i) soma += 0.199999999;  // 1.99999999 by floating-point steps
+    EXPECT_DOUBLE_EQ(TruncaDuasCasas(soma), 2.0);
+}
+
 TEST(Formatacao, FormataAlinhadoPreencheAteALarguraDaMascara) {
     EXPECT_EQ(FormataAlinhado("###0.00", -5), "  -5,00");
     EXPECT_EQ(FormataAlinhado("###0.00", 12345.6), "12345,60");  // wider: kept whole

@@ -57,6 +57,16 @@ TEST(RelatorioParametros, ValoresPorTipo) {
     EXPECT_DOUBLE_EQ(ValorParametro(p("&f"), "").toDouble(), 0.0);
     EXPECT_EQ(ValorParametro(p("&d"), "05/03/2024").toDate(), QDate(2024, 3, 5));
     EXPECT_EQ(ValorParametro(p("&d"), "__/__/____").toDate(), QDate::currentDate());
+    // What a masked date edit hands over: the untouched mask, a two-digit year.
+    EXPECT_EQ(ValorParametro(p("&d"), "//").toDate(), QDate::currentDate());
+    EXPECT_EQ(ValorParametro(p("&d"), "01/02/24").toDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(ValorParametro(p("&d"), "01/02/24__").toDate(), QDate(2024, 2, 1));
+    try {
+        ValorParametro(p("&d"), "31/02/2024");
+        ADD_FAILURE();
+    } catch (const EConversao& e) {
+        EXPECT_EQ(e.Mensagem(), QString::fromUtf8("'31/02/2024' não é uma data válida para o parâmetro X!"));
+    }
     EXPECT_FALSE(ValorParametro(p("&x"), "abc").isValid());
     for (auto [tipo, texto] : {std::pair{"&i", "12a"}, {"&i", "1,5"}, {"&f", "abc"}, {"&d", "31/02/2024"}, {"&d", "ontem"}})
         EXPECT_THROW(ValorParametro(p(tipo), texto), EConversao) << tipo << " " << texto;

@@ -1,5 +1,6 @@
 #include "foundation/Formatacao.h"
 #include "sales/EditaItem.h"
+#include "sales/TotaisVenda.h"
 #include "support/BancoTeste.h"
 
 using namespace orv;
@@ -80,6 +81,30 @@ TEST_F(EditaItem, CamposLigados) {
         EXPECT_EQ(e.VlrLiq, c.liq) << c.caso;
         EXPECT_EQ(e.TotalItem, c.total) << c.caso;
         EXPECT_TRUE(dialogos.Mensagens.empty()) << c.caso;
+    }
+}
+
+// The editor shows the total and net price the grid, the order and the receivable compute from the
+// line it writes, and amounts of a thousand and more as the money fields show them.
+TEST_F(EditaItem, TotalDoEditorEODaGrade) {
+    const struct {
+        double qtd, preco, desconto;
+        const char* liq;
+        const char* total;
+    } casos[] = {
+        {3, 89.90, 5, "85,41", "256,22"},   // the discount's cents rounded apart gave 85,40 / 256,21
+        {3, 94.90, 10, "85,41", "256,23"},
+        {7, 333.33, 2.5, "325,00", "2.274,98"},
+        {1200, 10, 0, "10,00", "12.000,00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.total);
+        TEditaItem e("O", Produto(), Regras(), 0);
+        e.Prepara(c.qtd, c.preco, c.desconto);
+        e.AoMostrar();
+        EXPECT_EQ(e.VlrLiq, c.liq);
+        EXPECT_EQ(e.TotalItem, c.total);
+        EXPECT_EQ(FormataFloat("###,###,##0.00", TotalLinhaProduto(e.PrecoInf(), 0, e.Qtd(), e.Percentual())), c.total);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "foundation/LeituraSQL.h"
 #include "support/EstoqueConcorrente.h"
 #include "sales/FechamentoPedido.h"
+#include "sales/TotaisVenda.h"
+#include "foundation/Formatacao.h"
 
 #include <QThread>
 #include <QtCore/qtestsupport_core.h>
@@ -145,6 +147,67 @@ TEST_F(FechamentoPedidoDb, TerminalFechaOrcamentoDeProdutos) {
     EXPECT_EQ(FechaPedido(t).CodPed, 0);
     EXPECT_EQ(dialogos.Textos(), QStringList{kMsgOrcamentoFechado});
     EXPECT_EQ(Rastro(codOrc), antes);
+}
+
+// The total the terminal shows is the order's and the receivable's, whatever the condition's rate
+// does to the cents of each service line.
+TEST_F(FechamentoPedidoDb, TotalDaTelaEODoPedidoEDoReceber) {
+    ExecutaSQL("Update Config Set TemEntrSep = 'S', FormaPagTV = 0, BaixaCrVista = 'N'");
+    cdsConfig().Carrega();
+    ExecutaSQL("Update Or Insert Into UF (CodUF) Values ('SP') Matching (CodUF)");
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'VW')");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'GOL', 1)");
+    ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca, CodCli) values (1, 'ABC1234', 1, 'X', 'SP', 10)");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa, FormaCalc) "
+               "values (6, 'TAXA', 0, 0, 'S', 'N', 'N')");
+    for (int i = 1; i <= 3; ++i) ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (6, ?, ?)", {i, 30 * i});
+    ExecutaSQL("Update Clientes Set LimiteCredito = 1000000 Where CodCli = 10");
+    struct TServ {
+        double Preco, Qtd, Desconto;
+    };
+    const struct {
+        const char* caso;
+        double acre, desc;
+        QVector<TServ> servicos;
+        const char* total;
+    } casos[] = {
+        // 20,00 x 0,967 = 19,34; 2 x 43,515 = 87,03 (each line rounded would give 87,04)
+        {"dois serviços de 45,00 a 3,3 %", 0, 3.3, {{45, 1, 0}, {45, 1, 0}}, "106,37"},
+        {"acréscimo de 3,3 %", 3.3, 0, {{45, 1, 0}, {45, 1, 0}}, "113,63"},
+        {"quantidade e desconto no serviço", 0, 0, {{33.33, 3, 10}}, "109,99"},
+        {"taxa, quantidade e desconto", 0, 3.3, {{45, 3, 5}}, "143,36"},
+        {"três serviços de 0,35 a 1,5 %", 0, 1.5, {{0.35, 1, 0}, {0.35, 1, 0}, {0.35, 1, 0}}, "20,73"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update CondPag Set TaxaAcre = ?, TaxaDesc = ? Where CodCondPag = 6", {c.acre, c.desc});
+        TTerminalVendas t(QStringLiteral("BALCAO-1"));
+        t.DefineVendedor(Vendedor(1), false);
+        ASSERT_TRUE(t.NovoOrcamento());
+        ASSERT_TRUE(t.DefineCondPag(6));
+        ASSERT_TRUE(t.AdicionaProduto(kProdB, 1));
+        int item = 0;
+        for (const TServ& s : c.servicos)
+            ExecutaSQL("Insert into OrcamentosServicos (CodOrc, Item, CodAplic, CodServico, DescServ, Qtd, Valor, PrecoInf, Desconto) "
+                       "values (?, ?, -1, -1, 'SERVICO', ?, ?, ?, ?)",
+                       {t.OrcamentoAtual, ++item, s.Qtd, PrecoComTaxa(s.Preco, t.TaxaCondPag()), s.Preco, s.Desconto});
+        ExecutaSQL("Update Orcamentos Set CodVeiculo = 1, Km = 1000, DataSaida = Current_Date, HoraSaida = '10:00' Where CodOrc = ?",
+                   {t.OrcamentoAtual});
+        t.CarregaOrcamento();
+        t.TipoEntrega = "E";
+        const QString tela = FormataFloat("#0.00", t.Totais().ValorLiquido);
+        EXPECT_EQ(tela, c.total);
+        dialogos.Respostas = {true};
+        const TResultadoFechamento r = FechaPedido(t);
+        ASSERT_GT(r.CodPed, 0) << dialogos.Textos().join('|').toStdString();
+        const QString n = QString::number(r.CodPed);
+        EXPECT_EQ(FormataFloat("#0.00", ValorSQL("Select TotalPed From Pedidos Where CodPed = ?", {r.CodPed}).toDouble()), tela);
+        EXPECT_EQ(FormataFloat("#0.00", ValorSQL("Select ValFat From CtReceb Where CodPed = ?", {r.CodPed}).toDouble()), tela);
+        EXPECT_EQ(FormataFloat("#0.00", ValorSQL("Select Sum(ValPrest) From CtItRec Where Documento = ? And CodCli = 10", {n}).toDouble()),
+                  tela);
+        EXPECT_EQ(FormataFloat("#0.00", ValorSQL("Select TotalItens + TotalServicos From Pedidos Where CodPed = ?", {r.CodPed}).toDouble()),
+                  tela);
+    }
 }
 
 TEST_F(FechamentoPedidoDb, DivisaoDoPagamentoEParcelas) {

@@ -272,6 +272,10 @@ TEST(RegrasVenda, DivisaoDoPagamento) {
         {"a mesma forma duas vezes", {{1, 100}, {1, 50}, {}}, "Finalizadora informada em mais de uma linha!", 1, false},
         {"nenhuma forma", {{}, {std::nullopt, 150}, {}}, "Finalizadora inválida!", 0, false},
         {"centavos somados", {{1, 0.1}, {2, 0.2}, {}}, "", -1, false},
+        // counted in the total but never written: the order would get rows of 100,00 for 150,00
+        {"valor sem forma", {{1, 100}, {std::nullopt, 50}, {}}, "Informe a finalizadora do valor desta linha!", 1, false},
+        {"valor sem forma e a menor", {{1, 100}, {}, {std::nullopt, 10}}, "Informe a finalizadora do valor desta linha!", 2, false},
+        {"linha vazia com zero", {{1, 150}, {std::nullopt, 0}, {}}, "", -1, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);

@@ -1,5 +1,7 @@
 #include "catalog/etiquetas/ImpressaoEtiquetas.h"
 
+#include "foundation/LeituraDigitada.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -85,8 +87,9 @@ QVariant Valor(const QString& texto, TTipoColuna tipo, const QString& campo) {
     case TTipoColuna::Inteiro: v = QString(t).remove('.').toLongLong(&ok); break;
     case TTipoColuna::Decimal: v = QString(t).remove('.').replace(',', '.').toDouble(&ok); break;
     case TTipoColuna::Data: {
-        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        ok = d.isValid();
+        // "01/02/24" or "5" as the date edits complete them.
+        const QDate d = QDate::fromString(CompletaDataTexto(t, QDate::currentDate(), ok), QStringLiteral("dd/MM/yyyy"));
+        ok = ok && d.isValid();
         v = d;
         break;
     }
@@ -98,7 +101,8 @@ QVariant Valor(const QString& texto, TTipoColuna tipo, const QString& campo) {
 
 // An empty date mask or an unfilled number mask counts as not given.
 bool Vazio(const QString& t) {
-    return t.trimmed().isEmpty() || t == QLatin1String("  /  /    ") || t.contains(QLatin1String(".   ."));
+    return t.trimmed().isEmpty() || QString(t).remove(QLatin1Char('/')).remove(QLatin1Char('_')).trimmed().isEmpty() ||
+           t.contains(QLatin1String(".   ."));
 }
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "foundation/Sessao.h"
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -423,7 +424,7 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
 
     for (QLineEdit* e : {edtCodFor, edtCodConta, edtCodFinal, edtCodLocalPag, edtBancoGNRE, edtQtdParc})
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
-    for (QLineEdit* e : {edtDataVenc}) CompletaDataAoSair(e);
+    for (QLineEdit* e : {edtDataEmi, edtDataVenc}) ConfiguraEditData(e);
     for (QWidget* w : pnlItens()->findChildren<QWidget*>()) w->installEventFilter(this);
     resize(1000, 640);
 }

@@ -4,6 +4,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/windows/EditValor.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -57,7 +58,71 @@ bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento) {
     return true;
 }
 
+namespace {
+bool TeclaQueAge(const QKeyEvent* k) {
+    const int tecla = k->key();
+    if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F35) return true;
+    const Qt::KeyboardModifiers mod = k->modifiers() & ~Qt::KeypadModifier;
+    return (mod & Qt::AltModifier) && tecla != Qt::Key_Alt && tecla != Qt::Key_AltGr && !(mod & Qt::ControlModifier);
+}
+
+class TConfirmacaoCampos : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::FocusOut || t == QEvent::KeyPress) && TrataEventoEditValor(o, e)) return true;
+        if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
+        // The key reaches the filter once per widget it travels through: the focused one decides.
+        if (o != QApplication::focusWidget()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (m_recusada && t == QEvent::KeyPress && k->key() == m_recusada) {
+            m_recusada = 0;
+            return true;
+        }
+        m_recusada = 0;
+        if (!TeclaQueAge(k) || (k->isAutoRepeat() && t == QEvent::KeyPress)) return false;
+        if (ConfirmaCampoEmEdicao()) return false;
+        // Refused: neither the shortcut nor the key press that follows acts.
+        if (t == QEvent::ShortcutOverride) {
+            m_recusada = k->key();
+            e->accept();
+        }
+        return true;
+    }
+
+private:
+    int m_recusada = 0;
+};
+}  // namespace
+
+void InstalaConfirmacaoCampos() {
+    static QPointer<QObject> filtro;
+    if (filtro || !qApp) return;
+    filtro = new TConfirmacaoCampos(qApp);
+    qApp->installEventFilter(filtro);
+}
+
+bool ConfirmaCampoEmEdicao() {
+    QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!e || e->isReadOnly() || !e->isEnabled()) return true;
+    if (!e->isModified() && !e->property("orvValorInvalido").toBool()) return true;
+    // The same as leaving the field: the field's own focus-out handlers, editingFinished and the
+    // item delegate of a grid's editor all run; then the field takes the focus again.
+    QFocusEvent sai(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(e, &sai);
+    if (!e) return true;
+    const bool valido = !e->property("orvValorInvalido").toBool();
+    if (valido) e->setModified(false);
+    if (QApplication::focusWidget() == e) {
+        QFocusEvent entra(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(e, &entra);
+    }
+    return valido;
+}
+
 void InstalaNavegacao(QWidget* Form) {
+    InstalaConfirmacaoCampos();
     auto* filtro = new TFiltroNavegacao(Form);
     for (QWidget* w : Form->findChildren<QWidget*>()) {
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w))
@@ -76,11 +141,20 @@ void FiltraNumeroDigitado(QLineEdit* Edit, const QString& Mascara, bool PermiteV
 }
 
 void ConectaFiltroNumero(QLineEdit* Edit, const QString& Mascara, bool PermiteVazio) {
+    const int ponto = Mascara.indexOf(QLatin1Char('.'));
+    if (ponto >= 0 && ponto + 1 < Mascara.size()) {
+        ConfiguraEditValor(Edit, TOpcoesValor{int(Mascara.size()) - ponto - 1, PermiteVazio, false});
+        return;
+    }
     QObject::connect(Edit, &QLineEdit::textChanged, Edit,
                      [Edit, Mascara, PermiteVazio] { FiltraNumeroDigitado(Edit, Mascara, PermiteVazio); });
 }
 
 void FormataValorEdit(QLineEdit* Edit) {
+    if (EhEditValor(Edit)) {
+        if (!ConfirmaEditValor(Edit)) Edit->clear();
+        return;
+    }
     bool valido = true;
     const QString novo = FormataValorTexto(Edit->text(), valido);
     if (!valido) {
@@ -123,6 +197,7 @@ private:
 }  // namespace
 
 void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Completa) {
+    InstalaConfirmacaoCampos();
     // Once per edit: a second completion would ask its questions twice.
     if (Edit->property("orvCompletaAoSair").toBool()) return;
     Edit->setProperty("orvCompletaAoSair", true);
@@ -131,6 +206,20 @@ void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Comp
 
 void CompletaDataAoSair(QLineEdit* Edit) {
     CompletaAoSair(Edit, [](const QString& t) { return CompletaData(t); });
+}
+
+void ConfiguraEditData(QLineEdit* Edit) {
+    if (Edit->inputMask().isEmpty()) {
+        const QString texto = Edit->text();
+        Edit->setInputMask(QStringLiteral("99/99/9999;_"));
+        Edit->setText(texto);
+    }
+    CompletaDataAoSair(Edit);
+}
+
+QString TextoDataEdit(const QLineEdit* Edit) {
+    const QString t = Edit->text().trimmed();
+    return QString(t).remove(QLatin1Char('/')).trimmed().isEmpty() ? QString() : t;
 }
 
 void RealcaControle(QWidget* Controle) {

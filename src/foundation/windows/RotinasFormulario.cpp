@@ -1,5 +1,8 @@
 #include "foundation/windows/RotinasFormulario.h"
 
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
+
 #include "foundation/Dialogos.h"
 #include "foundation/ValoresPadrao.h"
 #include "foundation/Sessao.h"
@@ -302,6 +305,8 @@ void LimpaOrdenacao(QTableView* Grade) {
 namespace orv {
 
 void CabeNaTela(QWidget* Janela) {
+    // Every window opened through AbreFormulario passes here first.
+    InstalaConfirmacaoCampos();
     for (QComboBox* c : Janela->findChildren<QComboBox*>()) {
         if (c->sizeAdjustPolicy() == QComboBox::AdjustToContents || c->sizeHint().width() > 260) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -328,7 +333,12 @@ public:
         const auto* k = static_cast<QKeyEvent*>(e);
         static const QList<int> teclas = {Qt::Key_I, Qt::Key_A, Qt::Key_E, Qt::Key_P, Qt::Key_L};
         if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || !teclas.contains(k->key())) return false;
-        // Not accepted: the key goes on to the window's shortcuts instead of the edit.
+        // Not accepted: the key goes on to the window's shortcuts instead of the edit, once the
+        // field being edited took its text.
+        if (!ConfirmaCampoEmEdicao()) {
+            e->accept();
+            return true;
+        }
         e->ignore();
         return true;
     }
@@ -341,6 +351,7 @@ private:
 void PriorizaAtalhosCadastro(QWidget* Janela) {
     static const QString nome = QStringLiteral("atalhosCadastro");
     if (!Janela || Janela->findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)) return;
+    InstalaConfirmacaoCampos();
     auto* f = new TAtalhosCadastro(Janela);
     f->setObjectName(nome);
     qApp->installEventFilter(f);

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +133,10 @@ bool TfrmCadastro::ValorDoControle(QWidget* w, const QString& campo, QVariant& v
         return false;
     valor = QVariant();
     if (texto.trimmed().isEmpty()) return true;
+    // An untouched masked field ("//" of a date) holds nothing.
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->inputMask().isEmpty() &&
+                                               std::none_of(texto.begin(), texto.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return true;
     const QMetaType::Type tipo = cdsCadastro->TipoCampo(campo);
     bool ok = true;
     if (tipo == QMetaType::Int || tipo == QMetaType::Short || tipo == QMetaType::LongLong) {

@@ -3,6 +3,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/windows/EditValor.h"
 #include "ui_untParametros.h"
 
 #include <QKeyEvent>
@@ -28,7 +29,7 @@ TfrmParametros::TfrmParametros(QWidget* owner, QList<TParametro>& parametros)
         auto* e = new QLineEdit(ui->gbxParametros);
         e->setObjectName(QStringLiteral("edtParametro%1").arg(i + 1));
         if (tipo == QLatin1String("&d")) {
-            e->setInputMask(QStringLiteral("99/99/9999;_"));
+            ConfiguraEditData(e);
         } else if (tipo == QLatin1String("&f")) {
             e->setAlignment(Qt::AlignRight);
             e->setText(QStringLiteral("0,00"));

@@ -11,6 +11,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -89,10 +90,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     ui->lblClienteBloqueado->hide();
     for (QLineEdit* e : {ui->mseCodCli, ui->mseCodFinal, ui->mseCodCondPag, ui->mseIndicador})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-    for (QLineEdit* e : {ui->edtFrete, ui->edtDespAce}) {
-        ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
-        connect(e, &QLineEdit::editingFinished, this, [e] { FormataValorEdit(e); });
-    }
+    for (QLineEdit* e : {ui->edtFrete, ui->edtDespAce}) ConfiguraEditValor(e);
     // Freight comes from the customer's region when the shop says so.
     ui->edtFrete->setEnabled(cdsConfig().Texto(QStringLiteral("HABILITAFRETE")) != QLatin1String("S"));
 
@@ -171,8 +169,8 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     });
 
     // The general discount: a percentage with four decimals or a value, each leaving runs the rules.
-    ConectaFiltroNumero(ui->edtDescontoPerc, QStringLiteral("#0.0000"), true);
-    ConectaFiltroNumero(ui->edtDescontoValor, QStringLiteral("#0.00"), true);
+    ConfiguraEditValor(ui->edtDescontoPerc, {4});
+    ConfiguraEditValor(ui->edtDescontoValor);
     connect(ui->edtDescontoPerc, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(true); });
     connect(ui->edtDescontoValor, &QLineEdit::editingFinished, this, [this] { SaiDescontoGeral(false); });
     connect(ui->btnVendaTotal, &QPushButton::clicked, this, [this] { btnVendaTotalClick(); });
@@ -297,9 +295,8 @@ void TfrmTerminalVendas::closeEvent(QCloseEvent* e) {
 
 void TfrmTerminalVendas::LeCabecalho() {
     TTerminalVendas& t = *m_terminal;
-    double v = 0;
-    const double frete = TentaLerValor(ui->edtFrete->text().trimmed(), v) ? v : 0;
-    const double desp = TentaLerValor(ui->edtDespAce->text().trimmed(), v) ? v : 0;
+    const double frete = ValorEdit(ui->edtFrete);
+    const double desp = ValorEdit(ui->edtDespAce);
     const QString entrega = ui->cbbTipoEntrega->currentIndex() == 0   ? QStringLiteral("E")
                             : ui->cbbTipoEntrega->currentIndex() == 1 ? QStringLiteral("C")
                                                                       : QString();

@@ -127,13 +127,13 @@ const TCampo kNumero[] = {{"edtFatMinimo", "FATMINIMO"},     {"edtDescGeralMaxim
                           {"edtAliqIR", "ALIQIR"},           {"edtAliqSimples", "ALIQSIMPLES"},
                           {"edtICMSInterno", "ICMSINTERNO"}};
 // Typed in upper case. Folders and the certificate file keep their case: this system's files live
-// on case-sensitive file systems.
+// on case-sensitive file systems; so do the database servers' passwords (Firebird's are
+// case-sensitive and longer than the program's own login passwords).
 const char* const kMaiusculas[] = {"edtNomeEmpresa", "edtNomeFantasia", "edtEndEmpresa", "mseNumEnd", "mseComplEnd",
                                    "edtBairroEmpresa", "edtIE", "edtIM", "edtCNAE", "edtCertDig", "edtMsg1", "edtMsg2",
                                    "edtCabecalhoPV", "edtInstrucaoBoleto", "edtInstrucaoBol4", "edtInstrucaoBol3",
                                    "edtNomeContador", "edtCRCContador", "edtEndContador", "edtNumContador",
-                                   "edtComplContador", "edtBairroContador", "edtEmailContador", "edtSenhaServidorRemoto",
-                                   "edtSenhaServ"};
+                                   "edtComplContador", "edtBairroContador", "edtEmailContador"};
 // Rates the tax regime may disable, in the regime table's order.
 const char* const kAliquotas[] = {"edtAliqPIS", "edtAliqCofins", "edtAliqISS", "edtAliqCSLL", "edtAliqIR", "edtAliqSimples"};
 // The rates whose change asks "Deseja realmente alterar alíquotas?" (ISS and ICMS Interno do not).

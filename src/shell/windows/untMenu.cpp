@@ -1,5 +1,7 @@
 #include "shell/windows/untMenu.h"
 
+#include "foundation/windows/EditValor.h"
+
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
@@ -372,6 +374,7 @@ void TfrmMenu::MontaMenuRelDinamicos() {
 void TfrmMenu::DefineTitulo(const QString& titulo) { setWindowTitle(titulo); }
 
 void TfrmMenu::InstalaAtalhos() {
+    orv::InstalaConfirmacaoCampos();
     if (!m_atalhos) {
         qApp->installEventFilter(this);
         m_atalhos = true;

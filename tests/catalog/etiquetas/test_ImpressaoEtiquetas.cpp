@@ -86,6 +86,26 @@ TEST(ImpressaoEtiquetas, FiltrosLigadosComoParametros) {
     }
 }
 
+// A date filter as the masked edit hands it over: the untouched mask is no filter, a short year
+// is completed, an impossible date is refused with the filter's message.
+TEST(ImpressaoEtiquetas, FiltroDeDataDigitada) {
+    TModeloEtiqueta m = Folha(1, 1, 1, {Campo(0, "C.DataNasc", "Cadastro", 0, 0, 2)});
+    m.Tabela = "CLIENTES";
+    const QVector<TTipoColuna> tipos{TTipoColuna::Data};
+    for (const char* vazio : {"//", "__/__/____", "  /  /    "}) {
+        SCOPED_TRACE(vazio);
+        EXPECT_FALSE(MontaPesquisa(m, tipos, {{0, vazio, vazio}}, 1, false).ComFiltro);
+    }
+    const auto c = MontaPesquisa(m, tipos, {{0, "01/02/24", "28/02/2024"}}, 1, false);
+    EXPECT_EQ(c.Parametros, QVariantList({QDate(2024, 2, 1), QDate(2024, 2, 28)}));
+    try {
+        MontaPesquisa(m, tipos, {{0, "31/02/2024", ""}}, 1, false);
+        FAIL();
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), QString::fromUtf8("Valor inválido no filtro \"Cadastro\": 31/02/2024"));
+    }
+}
+
 TEST(ImpressaoEtiquetas, PaginasPosicaoCorteECopias) {
     // 3 x 10 sheet, one field per label: 30 printed items per page.
     const TModeloEtiqueta m = Folha(3, 10, 1, {Campo(0, "P.CodProFabr", "Ref", 0, 0)});

@@ -7,6 +7,7 @@
 #include "foundation/windows/untLista.h"
 #include "platform/ImpressoraTexto.h"
 #include "foundation/CadastroDados.h"
+#include "foundation/windows/EditValor.h"
 #include "support/JanelaTeste.h"
 
 #include <QComboBox>
@@ -323,3 +324,74 @@ TEST_F(ContasPagarJanelaDb, ListagemPeloFiltroPreencheADuplicataEscolhida) {
 }
 
 }  // namespace
+
+// Dates typed as digits fall into day, month and year; a short one is completed, an impossible
+// one is refused in its field, and the document keeps what the fields show.
+TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("NF200");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDataEmi"));
+    auto* emissao = Controle<QLineEdit>(j, "edtDataEmi");
+    emissao->selectAll();
+    Digita("01022024");
+    EXPECT_EQ(emissao->text(), "01/02/2024");
+    Controle<QLineEdit>(j, "edtCodConta")->setFocus();
+    Digita("30");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtValorFat"));
+    Digita("1.500,00");
+
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnIncluirItem"));
+    ASSERT_TRUE(EsperaFoco("edtCompetencia"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    auto* venc = Controle<QLineEdit>(j, "edtDataVenc");
+    // "10012027" was once read as 10/12/2027.
+    Digita("10012027");
+    EXPECT_EQ(venc->text(), "10/01/2027");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDuplicata"));
+    // A short date is completed from today when the field is left.
+    venc->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    venc->selectAll();
+    Digita("1503");
+    Controle<QLineEdit>(j, "edtDuplicata")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtDuplicata"));
+    EXPECT_EQ(venc->text(), QString("15/03/%1").arg(QDate::currentDate().year()));
+    // An impossible date: the message, and nothing left in the field.
+    dialogos.Mensagens.clear();
+    venc->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    venc->selectAll();
+    Digita("31022027");
+    Controle<QLineEdit>(j, "edtDuplicata")->setFocus();
+    EXPECT_EQ(dialogos.Textos().value(0), "Data inválida");
+    EXPECT_TRUE(TextoDataEdit(venc).isEmpty()) << venc->text().toStdString();
+    venc->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    venc->selectAll();
+    Digita("10012027");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDuplicata"));
+    Digita("NF200");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtValPrest"));
+    Digita("1.500,00");
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmarItem"));
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1) << dialogos.Textos().join("|").toStdString();
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
+    ASSERT_EQ(ValorSQL("Select Count(*) From CtItPag Where CodFor = 5 And Documento = 'NF200'").toInt(), 1)
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItPag Where CodFor = 5 And Documento = 'NF200'").toDate(), QDate(2027, 1, 10));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItPag Where CodFor = 5 And Documento = 'NF200'").toDouble(), 1500);
+    EXPECT_EQ(ValorSQL("Select DataEmi From CtPagar Where CodFor = 5 And Documento = 'NF200'").toDate(), QDate(2024, 2, 1));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtPagar Where CodFor = 5 And Documento = 'NF200'").toDouble(), 1500);
+}

@@ -161,7 +161,7 @@ TEST(RotinasFormulario, NavegacaoEFiltroNasEdits) {
     ConectaFiltroNumero(f.edtCodigo, "#0.00", false);
     f.edtCodigo->setText("");
     f.edtCodigo->setFocus();
-    QTest::keyClicks(f.edtCodigo, "12a.3456");
+    QTest::keyClicks(f.edtCodigo, "12a,3456");
     EXPECT_EQ(f.edtCodigo->text(), "12,34");
 }
 

@@ -259,13 +259,14 @@ TEST_F(ConfigJanelaDb, ImpressorasEServidoresGravadosPelosBotoes) {
     Digita(QStringLiteral("FILIAL"));
     Tecla(Qt::Key_Return);
     Digita(QStringLiteral("filial.loja/3050"));
-    Preenche(j, "edtSenhaServ", QStringLiteral("abc123"));
+    // A Firebird password: case-sensitive and longer than the program's login passwords.
+    Preenche(j, "edtSenhaServ", QStringLiteral("korda12x"));
     QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarServ"), Qt::LeftButton);
     EXPECT_TRUE(Espera([&] { return Controle<QTableWidget>(j, "grdServidores")->rowCount() == 1; }, 10000))
         << dialogos.Textos().join('|').toStdString();
     const QString cifrada = orv::ValorSQL("Select Senha From ServidoresRemotos").toString();
-    EXPECT_FALSE(cifrada.contains("ABC123"));
-    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "ABC123");
+    EXPECT_FALSE(cifrada.contains("korda12x", Qt::CaseInsensitive));
+    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "korda12x");
 
     QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarServ"), Qt::LeftButton);
     ASSERT_TRUE(EsperaFoco(QStringLiteral("edtNomeServ")));
@@ -274,7 +275,7 @@ TEST_F(ConfigJanelaDb, ImpressorasEServidoresGravadosPelosBotoes) {
     Digita(QStringLiteral("MATRIZ"));
     QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarServ"), Qt::LeftButton);
     EXPECT_TRUE(Espera([&] { return orv::ValorSQL("Select Nome From ServidoresRemotos").toString() == "MATRIZ"; }, 10000));
-    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "ABC123");
+    EXPECT_EQ(orv::ServidoresRemotos().value(0).Senha, "korda12x");
 
     // The key export writes the shop's key for another workstation, protected by the passphrase.
     QTemporaryDir pasta;

@@ -4,6 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "platform/windows/CustomPreview.h"
@@ -123,7 +124,7 @@ bool TfrmImprimeEtiquetas::dbleDescEtiquetaSelect(int codigo) {
             const TTipoColuna t = m_tipos.value(i);
             if (t == TTipoColuna::Inteiro) ConectaFiltroNumero(e, QStringLiteral("#0."), true);
             else if (t == TTipoColuna::Decimal) ConectaFiltroNumero(e, QStringLiteral("#0.00"), true);
-            else if (t == TTipoColuna::Data) e->setInputMask(QStringLiteral("99/99/9999"));
+            else if (t == TTipoColuna::Data) ConfiguraEditData(e);
             else connect(e, &QLineEdit::textEdited, e, [e](const QString& s) { e->setText(s.toUpper()); });
             e->setFixedWidth(t == TTipoColuna::Texto ? 350 : 100);
             e->installEventFilter(this);
