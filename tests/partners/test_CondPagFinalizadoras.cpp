@@ -203,7 +203,8 @@ TEST_F(FinalizadorasDb, GravaComCondicoesERecusas) {
 TEST_F(FinalizadorasDb, ExclusaoLevaAsCondicoesOuNadaSai) {
     TCondPag a = Cond("A VISTA", {0});
     GravaCondPag('I', a);
-    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (99, 'SISTEMA')");
+    // A new database holds the system row 99, the customer-credit form.
+    ASSERT_EQ(ValorSQL("Select FinalCred From Finalizadoras Where CodFinal = 99").toString(), "S");
     TFinalizadora f;
     f.Descricao = "DINHEIRO";
     f.Condicoes = {{1, "A VISTA"}};

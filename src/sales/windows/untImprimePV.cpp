@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
+#include "platform/windows/untVisualizacao.h"
 #include "sales/FolhaSeparacao.h"
 #include "sales/ImpressaoPedido.h"
 #include "shell/ArquivosLocais.h"
@@ -66,7 +67,9 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
         connect(botao, &QPushButton::clicked, this, [this, campo = campo] {
             QPrinter impressora;
             QPrintDialog d(&impressora, this);
-            if (d.exec() == QDialog::Accepted) campo->setText(impressora.printerName().toUpper());
+            // A PDF file is chosen for one print, never kept as the station's printer.
+            if (d.exec() == QDialog::Accepted && impressora.outputFormat() != QPrinter::PdfFormat)
+                campo->setText(impressora.printerName().toUpper());
         });
     connect(ui->btnSeparacao, &QPushButton::clicked, this, [this] { btnImpSeparacaoClick(); });
     try {
@@ -88,7 +91,7 @@ void TfrmImprimePV::btnImpSeparacaoClick() {
     d.setWindowTitle(QStringLiteral("Rdprint Setup"));
     if (d.exec() != QDialog::Accepted) return;
     try {
-        ImprimeSeparacao(CodPed, impressora.printerName());
+        ImprimeSeparacao(CodPed, DestinoEscolhido(impressora));
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
     }
@@ -172,7 +175,9 @@ void TfrmImprimePV::btnImprimirPVClick() {
     try {
         ImprimePedido(CodPed, Opcoes(ui), false, ImpressoraPorNome(ui->mseImpPV->text()), NumVias);
     } catch (const EOrvalis& e) {
+        // The window stays: the clerk previews, prints into a file or picks another printer.
         MostraErro(e.Mensagem());
+        return;
     }
     accept();
 }

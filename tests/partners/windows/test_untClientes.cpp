@@ -37,7 +37,7 @@ protected:
 // Inclusão by keyboard, a bad credit limit refused with nothing written, the saved customer
 // loaded back in Alteração with its limit shown as money, and a limit change logged.
 TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -168,7 +168,7 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
 // address its city; a name that finds nothing says so. The birth date completes however the field
 // is left, Tab included.
 TEST_F(JanelaClientesDb, BairroDeEntregaEDataCompletadaAoSair) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'CAMPINAS', 'SP')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (11, 'VALINHOS', 'SP')");
     ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 10)");
