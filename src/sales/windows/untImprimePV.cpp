@@ -52,8 +52,10 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     setTabOrder(ui->cbbCodImpressao, ui->cbbOrdemItens);
     setTabOrder(ui->cbbOrdemItens, ui->cbbMostrarCodFabr);
     setTabOrder(ui->cbbMostrarCodFabr, ui->mseImpPV);
-    setTabOrder(ui->mseImpPV, ui->mseImpSep);
-    setTabOrder(ui->mseImpSep, ui->btnImprimirPV);
+    setTabOrder(ui->mseImpPV, ui->btnDefineImpPV);
+    setTabOrder(ui->btnDefineImpPV, ui->mseImpSep);
+    setTabOrder(ui->mseImpSep, ui->btnDefineImpSep);
+    setTabOrder(ui->btnDefineImpSep, ui->btnImprimirPV);
     setTabOrder(ui->btnImprimirPV, ui->btnVisualizarPV);
     setTabOrder(ui->btnVisualizarPV, ui->btnCancelar);
     setTabOrder(ui->btnCancelar, ui->btnSeparacao);
@@ -117,12 +119,16 @@ void TfrmImprimePV::showEvent(QShowEvent* e) {
 bool TfrmImprimePV::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Enter and the arrows go from field to field; the printer buttons are reached by Tab.
+        const auto botaoImpressora = [this] { return focusWidget() == ui->btnDefineImpPV || focusWidget() == ui->btnDefineImpSep; };
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
             focusNextChild();
+            if (botaoImpressora()) focusNextChild();
             return true;
         }
         if (k->key() == Qt::Key_Up) {
             focusPreviousChild();
+            if (botaoImpressora()) focusPreviousChild();
             return true;
         }
     }

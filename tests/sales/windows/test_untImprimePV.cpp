@@ -215,6 +215,18 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
             if (visto) previa = visto->TextoPagina(0);
             EXPECT_TRUE(d->isVisible());
 
+            // Tab reaches the printer buttons "..."; Enter goes from field to field past them.
+            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            QStringList tab;
+            for (int i = 0; i < 3; ++i) {
+                Tecla(Qt::Key_Tab);
+                tab << NomeFoco();
+            }
+            EXPECT_EQ(tab, QStringList({"btnDefineImpPV", "mseImpSep", "btnDefineImpSep"}));
+            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(NomeFoco(), "mseImpSep");
+
             // No separation printer yet: "&Separação" is off; a name saved with "&Padrão" turns it on.
             separacaoAntes = Controle<QPushButton>(d, "btnSeparacao")->isEnabled();
             Controle<QLineEdit>(d, "mseImpSep")->setFocus();
