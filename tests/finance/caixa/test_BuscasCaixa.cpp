@@ -69,7 +69,8 @@ protected:
         }
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (5, 'NF1', 2, 80, ?)", {d});
         // Payment forms: cash, an active card, a form hidden from the cashier, an inactive one and
-        // an inactive card.
+        // an inactive card; this shop has no customer-credit form.
+        ExecutaSQL("Delete From Finalizadoras Where FinalCred = 'S'");
         for (const auto& [cod, des, inativa, cartao, mostra] :
              {std::tuple{1, "DINHEIRO", "N", "N", "S"}, {2, "CARTAO", "N", "S", "S"}, {3, "CHEQUE", "N", "N", "N"}, {4, "VELHA", "S", "N", "S"},
               {6, "CARTAO ANTIGO", "S", "S", "S"}})
