@@ -3,6 +3,8 @@
 // schema update adds to a shop's older database without touching the shop's own rows.
 #include "finance/caixa/TerminalFinanceiro.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
 #include "support/BancoTeste.h"
 
@@ -16,19 +18,45 @@ namespace {
 
 class DadosIniciaisDb : public orvteste::BancoTesteDb {
 protected:
+    void TearDown() override {
+        if (m_admin) {
+            FechaConexao(QStringLiteral("admin"));
+            QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+        }
+        orvteste::BancoTesteDb::TearDown();
+    }
+    // The schema update runs as the database administrator (on a server the tests' own user may
+    // not create procedures or drop indexes).
+    QSqlDatabase Administrador() {
+        if (!m_admin) {
+            TParametrosConexao p = banco->Parametros();
+            p.UsuarioBD = QStringLiteral("SYSDBA");
+            p.SenhaBD = Instalacao::SenhaAdministrador1();
+            AbreConexao(p, QStringLiteral("admin"));
+            m_admin = true;
+        }
+        return QSqlDatabase::database(QStringLiteral("admin"), false);
+    }
     // Runs the statements of one version of the program's own script, as the update runs them.
-    static void ExecutaVersao(int versao) {
+    void ExecutaVersao(int versao) {
         int n = 0;
         for (const TComandoScript& c : TScriptAtualizacao::Embutido().ComandosApos(versao - 1)) {
             if (c.Versao != versao) continue;
-            QSqlQuery q(zcnOrvalis());
+            QSqlQuery q(Administrador());
             EXPECT_TRUE(q.exec(c.Texto())) << c.Texto().left(200).toStdString() << "\n"
                                            << q.lastError().text().toStdString();
             ++n;
         }
         ASSERT_GT(n, 0) << "versão sem comandos: " << versao;
     }
+    void ComoAdministrador(const QString& sql) {
+        QSqlQuery q(Administrador());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << " " << q.lastError().text().toStdString();
+    }
     static int Conta(const QString& sql, const QVariantList& v = {}) { return ValorSQL(sql, v).toInt(); }
+
+private:
+    bool m_admin = false;
 };
 
 const int kVersaoCidades = 7900;
@@ -75,7 +103,7 @@ TEST_F(DadosIniciaisDb, AtualizacaoAcrescentaOQueFaltaSemMexerNoDaLoja) {
     ExecutaSQL("Delete From Cidades");
     ExecutaSQL("Delete From UF Where CodUF <> 'SP'");
     ExecutaSQL("Update UF Set DesUF = 'ESTADO DE SP' Where CodUF = 'SP'");
-    ExecutaSQL("Drop Index Cidades_CodMun");
+    ComoAdministrador("Drop Index Cidades_CodMun");
     const struct {
         int cod;
         const char* nome;
@@ -106,7 +134,7 @@ TEST_F(DadosIniciaisDb, AtualizacaoAcrescentaOQueFaltaSemMexerNoDaLoja) {
     EXPECT_EQ(Conta("Select Count(*) From Cidades"), 5570);   // four of the shop's, four of the list left out
 
     // Run again (a second workstation, a repeated update): nothing doubles.
-    ExecutaSQL("Drop Index Cidades_CodMun");
+    ComoAdministrador("Drop Index Cidades_CodMun");
     ExecutaVersao(kVersaoCidades);
     EXPECT_EQ(Conta("Select Count(*) From Cidades"), 5570);
     EXPECT_EQ(Conta("Select Count(*) From UF"), 27);
