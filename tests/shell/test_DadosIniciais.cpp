@@ -13,6 +13,7 @@
 #include <functional>
 
 using namespace orv;
+using orv::caixa::QuantidadeFinalizadorasCredito;
 
 namespace {
 
