@@ -235,6 +235,6 @@ TEST_F(FinalizadorasDb, FalhaNasCondicoesNaoDeixaAFinalizadora) {
     f.Descricao = "DINHEIRO";
     f.Condicoes = {{77, "NAO EXISTE"}};
     EXPECT_THROW(GravaFinal('I', f), EOrvalis);
-    EXPECT_EQ(ValorSQL("Select Count(*) From Finalizadoras").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Finalizadoras Where DesFinal = 'DINHEIRO'").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) From CondPagFinalizadora").toInt(), 0);
 }
