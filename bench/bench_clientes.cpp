@@ -100,7 +100,7 @@ void Gera() {
                                   "Add Inativa VarChar(1)"),
                    {}, db);
         ExecutaSQL(QStringLiteral("Alter Table CTReceb Add DataEmi Date"), {}, db);
-        ExecutaSQL(QStringLiteral("Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA')"), {}, db);
+        ExecutaSQL(QStringLiteral("Update Or Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA')"), {}, db);
         ExecutaSQL(QStringLiteral("Insert Into Montadoras (CodMon, DesMon) Values (1, 'MONTADORA')"), {}, db);
         Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES "
                                  "(:I, 'CIDADE ' || :I, 'PR'); I = I + 1; END"));

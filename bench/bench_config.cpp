@@ -17,7 +17,7 @@ std::unique_ptr<orvteste::TBancoTeste> banco;
 void Prepara() {
     if (banco) return;
     banco = std::make_unique<orvteste::TBancoTeste>();
-    orv::ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
+    orv::ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
     orv::ExecutaSQL("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
                     "INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES (:I, 'CIDADE ' || :I, 'SP'); "
                     "INSERT INTO CLIENTES (CODCLI, NOMECLI) VALUES (:I, 'CLIENTE ' || :I); "

@@ -19,12 +19,18 @@ void GravaCondicoes(int codigo, const TFinalizadora& f, QSqlDatabase db) {
     }
 }
 
+bool FinalizadoraCredito(const QString& codigo, QSqlDatabase db) {
+    const auto cod = CodigoDigitado(codigo);
+    return cod && ValorSQL(QStringLiteral("Select FinalCred From Finalizadoras Where CodFinal = :pCodFinal"), {*cod}, db)
+                          .toString() == QLatin1String("S");
+}
+
 }  // namespace
 
 std::optional<TFinalizadora> CarregaFinal(const QString& codigo, QSqlDatabase db) {
     const auto cod = CodigoDigitado(codigo);
     if (!cod) return std::nullopt;
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Select DesFinal, CadastraCheques, Inativa, LancaCartao, MostrarCx, CodTipoVenda "
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select DesFinal, CadastraCheques, Inativa, LancaCartao, MostrarCx, CodTipoVenda, FinalCred "
                                             "From Finalizadoras Where CodFinal = :pCodFinal"),
                              {*cod}, db);
     if (!q.next()) return std::nullopt;
@@ -36,6 +42,7 @@ std::optional<TFinalizadora> CarregaFinal(const QString& codigo, QSqlDatabase db
     f.Inativa = q.value(2).toString() != QLatin1String("N");
     f.MostrarCx = q.value(4).toString() == QLatin1String("S");
     f.CodTipoVenda = q.value(5).isNull() ? QString() : q.value(5).toString();
+    f.FinalCred = q.value(6).toString() == QLatin1String("S");
     QSqlQuery c = ExecutaSQL(QStringLiteral("Select cf.CodCondPag, c.DesCondPag From CondPagFinalizadora cf "
                                             "join CondPag c on c.CodCondPag = cf.CodCondPag Where cf.CodFinal = :pCodFinal "
                                             "Order by cf.CodCondPag"),
@@ -45,7 +52,8 @@ std::optional<TFinalizadora> CarregaFinal(const QString& codigo, QSqlDatabase db
 }
 
 std::optional<TFalhaParceiro> ValidaFinal(QChar modo, const TFinalizadora& f, QSqlDatabase db) {
-    if (modo == QLatin1Char('E') && CodigoDigitado(f.Codigo) == kFinalizadoraSistema)
+    // The cashier refuses to open without its one customer-credit form, wherever its code is.
+    if (modo == QLatin1Char('E') && (CodigoDigitado(f.Codigo) == kFinalizadoraSistema || FinalizadoraCredito(f.Codigo, db)))
         return TFalhaParceiro{QStringLiteral("Não é possível excluir registro de sistema!"), TTipoMensagem::Erro,
                               QStringLiteral("Codigo"), true};
     if (modo != QLatin1Char('I') && !CodigoDigitado(f.Codigo))

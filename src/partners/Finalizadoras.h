@@ -18,6 +18,7 @@ struct TFinalizadora {
     bool CadastraCheques = false;
     bool LancaCartao = false;
     bool MostrarCx = false;
+    bool FinalCred = false;                    // the customer-credit form (read only: the cashier's)
     QString CodTipoVenda;                      // as typed; empty gives NULL
     QList<QPair<int, QString>> Condicoes;      // code and description of each condition offered
 };

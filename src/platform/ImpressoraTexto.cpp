@@ -381,8 +381,11 @@ void EnviaCUPSRaw(const QByteArray& bytes, const QString& fila, const QString& t
     }
 }
 
+bool DestinoArquivoPdf(const QString& destino) { return destino.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive); }
+
 void ImprimeDocumento(const TDocumentoTexto& doc, const QString& impressora) {
-    if (FamiliaMatricial(FamiliaImpressora(impressora))) {
+    // A file's path may hold any printer word ("/home/epson/..."): files are always pages.
+    if (!DestinoArquivoPdf(impressora) && FamiliaMatricial(FamiliaImpressora(impressora))) {
         EnviaCUPSRaw(doc.BytesEpson(), impressora, doc.Config.TitulodoRelatorio, doc.Config.NumerodeCopias);
         return;
     }

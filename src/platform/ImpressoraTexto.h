@@ -155,8 +155,11 @@ void EnviaCUPSRaw(const QByteArray& bytes, const QString& fila, const QString& t
 // Printer names known to CUPS (empty when CUPS is not reachable).
 QStringList ImpressorasDisponiveis();
 
+// A destination that names a PDF file rather than a printer (the print dialog's "print to file").
+bool DestinoArquivoPdf(const QString& destino);
+
 // Prints a document on a printer by its family: raw Epson bytes for dot-matrix families, Qt page
-// printing (installed by the window library) for graphic ones. Throws EOrvalis.
+// printing (installed by the window library) for graphic ones and for a PDF file. Throws EOrvalis.
 void ImprimeDocumento(const TDocumentoTexto& doc, const QString& impressora);
 
 // Hooks installed by the window library (the preview window and the graphic printing); tests may

@@ -136,7 +136,7 @@ TEST_F(ServicosDb, ChavesEstrangeirasNomeadasDoServico) {
 // ---- Installers -----------------------------------------------------------------------------------
 
 TEST_F(ServicosDb, AplicadorComissaoVaziaAtivoEAlteracaoSoDoCarregado) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
     TAplicador a;
     a.Nome = "carlos";
     a.CodUF = "SC";

@@ -109,13 +109,15 @@ TEST_F(RotinasDb, ExisteRegistroAvisaSoQuandoExiste) {
 }
 
 TEST_F(RotinasDb, ConsultaRetornoECodigoCidade) {
-    ExecutaSQL("INSERT INTO CIDADES (CODCIDADE, CODMUN) VALUES (3, 4113700)");
+    // A shop's own city under a code that is not on the IBGE list.
+    ExecutaSQL("INSERT INTO CIDADES (CODCIDADE, CODMUN) VALUES (3, 9900001)");
     ExecutaSQL("INSERT INTO TESTECID (CODCIDADE, NOMECIDADE) VALUES (3, 'LONDRINA')");
     EXPECT_EQ(ConsultaRetorno("Select Count(1) as Retorno From TesteCid"), "1");
     EXPECT_EQ(ConsultaRetorno("Select NomeCidade as Retorno From TesteCid Where CodCidade = 3"), "LONDRINA");
     EXPECT_EQ(ConsultaRetorno("Select NomeCidade as Retorno From TesteCid Where CodCidade = 99"), "");
     EXPECT_THROW(ConsultaRetorno("Select NomeCidade From TesteCid"), EBancoDados);
-    EXPECT_EQ(CodigoCidade(4113700), 3);
+    EXPECT_EQ(CodigoCidade(9900001), 3);
+    EXPECT_EQ(CodigoCidade(4113700), 4113700);   // LONDRINA, as a new database numbers it
     EXPECT_EQ(CodigoCidade(1), 0);
 }
 

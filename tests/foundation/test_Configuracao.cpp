@@ -16,8 +16,8 @@ protected:
     }
     // A firm in Curitiba whose default customer lives in Londrina: the two city joins must not mix.
     void PreencheReferencias() {
-        ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA')");
-        ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('SC', 'SANTA CATARINA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) Values ('SC', 'SANTA CATARINA')");
         ExecutaSQL("Insert Into Cidades (CodCidade, DescCidade, UF, CodMun) Values (1, 'CURITIBA', 'PR', 4106902)");
         ExecutaSQL("Insert Into Cidades (CodCidade, DescCidade, UF, CodMun) Values (2, 'JOINVILLE', 'SC', 4209102)");
         ExecutaSQL("Insert Into Clientes (CodCli, NomeCli, CodCidade) Values (10, 'JOAO DA SILVA', 2)");

@@ -11,7 +11,7 @@ protected:
     void SetUp() override {
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'CAMPINAS', 'SP')");
     }
 };

@@ -134,7 +134,7 @@ class ClientesDb : public orvteste::BancoTesteDb {
 protected:
     void SetUp() override {
         BancoTesteDb::SetUp();
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     }
     static QVariant Col(const QString& col, int cod) {
         return ValorSQL(QString("Select %1 From Clientes Where CodCli = :c").arg(col), {cod});

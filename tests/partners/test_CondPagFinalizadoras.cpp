@@ -165,8 +165,8 @@ TEST_F(FinalizadorasDb, GravaComCondicoesERecusas) {
     f.CodTipoVenda = "2";
     f.Condicoes = {{1, "A VISTA"}, {2, "30 DIAS"}};
     GravaFinal('I', f);
-    EXPECT_EQ(f.Codigo, "1");
-    TFinalizadora l = *CarregaFinal("1");
+    EXPECT_EQ(f.Codigo, "100");   // after the system's credit form, 99
+    TFinalizadora l = *CarregaFinal("100");
     EXPECT_EQ(l.Descricao, "CHEQUE");
     EXPECT_TRUE(l.CadastraCheques);
     EXPECT_EQ(l.CodTipoVenda, "2");
@@ -175,9 +175,9 @@ TEST_F(FinalizadorasDb, GravaComCondicoesERecusas) {
     GravaFinal('A', l);
     EXPECT_EQ(ValorSQL("Select List(CodCondPag) From CondPagFinalizadora").toString(), "2");
     // Both flags stored: shown with the card only.
-    ExecutaSQL("Update Finalizadoras set CadastraCheques = 'S', LancaCartao = 'S'");
-    EXPECT_FALSE(CarregaFinal("1")->CadastraCheques);
-    EXPECT_TRUE(CarregaFinal("1")->LancaCartao);
+    ExecutaSQL("Update Finalizadoras set CadastraCheques = 'S', LancaCartao = 'S' Where CodFinal = 100");
+    EXPECT_FALSE(CarregaFinal("100")->CadastraCheques);
+    EXPECT_TRUE(CarregaFinal("100")->LancaCartao);
 
     const struct {
         QChar modo;
@@ -203,7 +203,8 @@ TEST_F(FinalizadorasDb, GravaComCondicoesERecusas) {
 TEST_F(FinalizadorasDb, ExclusaoLevaAsCondicoesOuNadaSai) {
     TCondPag a = Cond("A VISTA", {0});
     GravaCondPag('I', a);
-    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (99, 'SISTEMA')");
+    // A new database holds the system row 99, the customer-credit form.
+    ASSERT_EQ(ValorSQL("Select FinalCred From Finalizadoras Where CodFinal = 99").toString(), "S");
     TFinalizadora f;
     f.Descricao = "DINHEIRO";
     f.Condicoes = {{1, "A VISTA"}};
@@ -234,6 +235,6 @@ TEST_F(FinalizadorasDb, FalhaNasCondicoesNaoDeixaAFinalizadora) {
     f.Descricao = "DINHEIRO";
     f.Condicoes = {{77, "NAO EXISTE"}};
     EXPECT_THROW(GravaFinal('I', f), EOrvalis);
-    EXPECT_EQ(ValorSQL("Select Count(*) From Finalizadoras").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Finalizadoras Where DesFinal = 'DINHEIRO'").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) From CondPagFinalizadora").toInt(), 0);
 }

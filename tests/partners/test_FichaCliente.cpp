@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
-        ExecutaSQL("Insert into UF (CodUF) values ('PR')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF) values ('PR')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'MARINGA', 'PR')");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli, NomeFantCli, EndCli, NumEndCli, CodCidade, CodUF, CepCli, Tel1Cli, Tel2Cli, "
                    "CNPJCli, LimiteCredito, Credito, DiasBloqCred, Contato1Cli) values "

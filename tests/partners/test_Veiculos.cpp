@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
         ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (4, 'FUSCA')");
     }
 };

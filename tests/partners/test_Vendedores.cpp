@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(VendedoresDb, RecusasDoConfirmar) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     TVendedor a = Vend("ANA");
     a.CNPJ = "11.222.333/0001-81";
     GravaVendedor('I', a);

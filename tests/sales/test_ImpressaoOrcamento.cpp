@@ -207,7 +207,7 @@ protected:
     void SetUp() override {
         LojaVendasDb::SetUp();
         if (IsSkipped()) return;
-        if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid()) ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid()) ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
         ExecutaSQL("Update Clientes Set EndCli = 'AV IPIRANGA', BairroCli = 'AZENHA', CodCidade = 1, CEPCli = '90160093', "
                    "Tel1Cli = '5133334444', CPFCli = '12345678901', IECli = 'ISENTO' Where CodCli = 10");

@@ -505,7 +505,7 @@ TEST_F(TerminalVendasDb, SugestoesEListaDeCompras) {
 }
 
 TEST_F(TerminalVendasDb, FreteDaEntregaPeloBairro) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'MARINGA', 'PR')");
     ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 12.5)");
     ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (2, 'ZONA SUL', 30)");

@@ -14,6 +14,9 @@ protected:
         orvteste::BancoTesteDb::SetUp();
         if (IsSkipped()) return;
         DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 15)));
+        // Each case builds its chart from nothing: the new database's sales and entries accounts go.
+        ExecutaSQL("Update Config Set CodContaVendas = Null, CodContaEntradas = Null");
+        ExecutaSQL("Delete From PlanoCtContas Where CodConta > 0");
     }
     void TearDown() override {
         DefineAgoraRelatorio(QDateTime());

@@ -3,6 +3,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "platform/windows/untVisualizacao.h"
 #include "ui_untSelecionaRelFatura.h"
 
 #include <QKeyEvent>
@@ -86,7 +87,7 @@ void TfrmSelecionaRelFatura::btnImprimirClick() {
         QPrintDialog d(&impressora, this);
         d.setWindowTitle(c.CaptionSetup);
         if (d.exec() != QDialog::Accepted) return false;
-        c.Impressora = impressora.printerName();
+        c.Impressora = DestinoEscolhido(impressora);
         return true;
     };
     TImpressoraTexto rdp;

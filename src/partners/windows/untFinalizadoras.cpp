@@ -46,6 +46,7 @@ TfrmFinalizadoras::TfrmFinalizadoras(QWidget* parent) : TfrmCadastroParceiro(par
              ui->lblInativa, ui->lblCodTipoVenda, ui->lblCondicoes};
     ui->edtDescTipoVenda->setReadOnly(true);
     ui->edtDescTipoVenda->setFocusPolicy(Qt::NoFocus);
+    ui->lblFinalCred->hide();
     ui->stgCondicoes->verticalHeader()->hide();
     ui->stgCondicoes->horizontalHeader()->setStretchLastSection(true);
     SoDigitos(ui->mseCodFinal);
@@ -100,6 +101,7 @@ void TfrmFinalizadoras::LimpaDados() {
     ui->mseCodCondPag->clear();
     ui->dbleDesCondPag->clear();
     MostraCondicoes({});
+    ui->lblFinalCred->hide();
     m_carregado.clear();
 }
 
@@ -150,6 +152,7 @@ bool TfrmFinalizadoras::CarregaFinal() {
     ui->chbLancaCartao->setChecked(f->LancaCartao);
     ui->chbCadastraCheques->setChecked(f->CadastraCheques);
     ui->chbMostrarCx->setChecked(f->MostrarCx);
+    ui->lblFinalCred->setVisible(f->FinalCred);
     MostraCondicoes(f->Condicoes);
     return true;
 }

@@ -65,7 +65,14 @@ TCustomSetupForm::TCustomSetupForm(const TOpcoesRelatorio& opcoes, int totalPagi
         QPrinter pr;
         pr.setPrinterName(m_impressora);
         QPrintDialog dlg(&pr, this);
-        if (dlg.exec() == QDialog::Accepted) {
+        if (dlg.exec() == QDialog::Accepted && pr.outputFormat() == QPrinter::PdfFormat && !pr.outputFileName().isEmpty()) {
+            // "Print to file" in Qt's dialog is this window's own file output.
+            ui->rbArquivo->setChecked(true);
+            ui->edtArquivo->setText(pr.outputFileName());
+            ui->cbbFormato->setCurrentIndex(ui->cbbFormato->findData(int(TFormatoArquivo::PDF)));
+            return;
+        }
+        if (dlg.result() == QDialog::Accepted) {
             m_impressora = pr.printerName();
             AtualizaImpressora();
         }

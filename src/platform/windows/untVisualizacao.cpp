@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "ui_untVisualizacao.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -13,6 +14,11 @@
 #include <QScrollBar>
 
 namespace orv {
+
+namespace {
+const QString kItemArquivoPdf = QStringLiteral("Arquivo PDF");
+}  // namespace
+
 
 namespace {
 const int kMargem = 24;  // paper margin on screen, in pixels at 100%
@@ -146,7 +152,22 @@ TfrmVisualizacao::TfrmVisualizacao(std::shared_ptr<TDocumentoTexto> doc, QWidget
         static const int zooms[] = {-1, 50, 75, 100, 150, 200};
         DefineZoom(zooms[qBound(0, i, 5)]);
     });
-    connect(ui->btnImprimir, &QToolButton::clicked, this, [this] { Imprime(ui->cbbImpressora->currentText()); });
+    // The last entry prints into a PDF file: the preview prints on a machine without printers too.
+    ui->cbbImpressora->addItem(kItemArquivoPdf);
+    if (impressoras.isEmpty()) ui->cbbImpressora->setCurrentIndex(ui->cbbImpressora->count() - 1);
+    connect(ui->btnImprimir, &QToolButton::clicked, this, [this] {
+        if (ui->cbbImpressora->currentIndex() != ui->cbbImpressora->count() - 1) {
+            Imprime(ui->cbbImpressora->currentText());
+            return;
+        }
+        const QString titulo = m_doc->Config.TitulodoRelatorio.trimmed();
+        QString f = QFileDialog::getSaveFileName(
+            this, kItemArquivoPdf, QDir::home().filePath((titulo.isEmpty() ? QStringLiteral("Impressao") : titulo) + ".pdf"),
+            QStringLiteral("Arquivos PDF (*.pdf)"));
+        if (f.isEmpty()) return;
+        if (!DestinoArquivoPdf(f)) f += QStringLiteral(".pdf");
+        Imprime(f);
+    });
     connect(ui->btnGravar, &QToolButton::clicked, this, [this] {
         const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Gravar impressão"), QString(),
                                                        QStringLiteral("Arquivos de impressão (*.imp)"));
@@ -236,8 +257,10 @@ bool TfrmVisualizacao::Procura(const QString& texto) {
 bool TfrmVisualizacao::Imprime(const QString& impressora) {
     try {
         // Graphic printers go through Qt here, whether or not the program installed the hook.
-        if (FamiliaMatricial(FamiliaImpressora(impressora))) ImprimeDocumento(*m_doc, impressora);
-        else ImprimeGrafico(*m_doc, impressora);
+        if (!DestinoArquivoPdf(impressora) && FamiliaMatricial(FamiliaImpressora(impressora)))
+            ImprimeDocumento(*m_doc, impressora);
+        else
+            ImprimeGrafico(*m_doc, impressora);
         return true;
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
@@ -306,9 +329,17 @@ void VisualizaDocumento(std::shared_ptr<TDocumentoTexto> doc) {
     frm.exec();
 }
 
+QString DestinoEscolhido(const QPrinter& impressora) {
+    if (impressora.outputFormat() == QPrinter::PdfFormat && !impressora.outputFileName().trimmed().isEmpty()) {
+        const QString f = impressora.outputFileName().trimmed();
+        return DestinoArquivoPdf(f) ? f : f + QStringLiteral(".pdf");
+    }
+    return impressora.printerName();
+}
+
 void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora) {
     QPrinter printer(QPrinter::HighResolution);
-    if (impressora.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    if (DestinoArquivoPdf(impressora)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(impressora);
     } else {
@@ -324,7 +355,9 @@ void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora) {
                                                                                   : QPageLayout::Portrait);
     QPainter p;
     if (!p.begin(&printer))
-        throw EOrvalis(QStringLiteral("A impressora \"%1\" recusou a impressão!").arg(impressora));
+        throw EOrvalis(DestinoArquivoPdf(impressora)
+                           ? QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(impressora)
+                           : QStringLiteral("A impressora \"%1\" recusou a impressão!").arg(impressora));
     const QRectF area = printer.pageRect(QPrinter::DevicePixel);
     const int W = doc.Config.TamanhoQteColunas, L = doc.Config.TamanhoQteLinhas;
     const double w = area.width() / W, h = area.height() / L;

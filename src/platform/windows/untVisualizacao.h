@@ -16,6 +16,8 @@ namespace Ui {
 class TfrmVisualizacao;
 }
 
+class QPrinter;
+
 namespace orv {
 
 class TPaginaVisualizacao;
@@ -58,6 +60,9 @@ void VisualizaDocumento(std::shared_ptr<TDocumentoTexto> doc);
 // Prints a document through Qt's page printing on a named printer (or into a PDF file when the
 // name ends in ".pdf"). Throws EOrvalis.
 void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora);
+// What a print dialog chose: the printer's name, or the PDF file's path (".pdf" added when the
+// clerk left it out) when "print to file" was chosen; a machine without printers still prints so.
+QString DestinoEscolhido(const QPrinter& impressora);
 // Installs the preview and the graphic printing as the text printer's hooks.
 void InstalaVisualizacao();
 

@@ -20,6 +20,7 @@ std::optional<QString> PedeMotivoCancelamento(QWidget* pai) {
                                                      {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, pai));
     auto* memo = new QPlainTextEdit(f->pnlDinamico);
     memo->setObjectName(QStringLiteral("memMotivoCanc"));
+    memo->setTabChangesFocus(true);   // Tab leaves the reason for "&Confirmar"
     auto* lay = new QVBoxLayout(f->pnlDinamico);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->addWidget(memo);

@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
+#include "platform/windows/untVisualizacao.h"
 #include "sales/FolhaSeparacao.h"
 #include "sales/ImpressaoPedido.h"
 #include "shell/ArquivosLocais.h"
@@ -51,8 +52,10 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
     setTabOrder(ui->cbbCodImpressao, ui->cbbOrdemItens);
     setTabOrder(ui->cbbOrdemItens, ui->cbbMostrarCodFabr);
     setTabOrder(ui->cbbMostrarCodFabr, ui->mseImpPV);
-    setTabOrder(ui->mseImpPV, ui->mseImpSep);
-    setTabOrder(ui->mseImpSep, ui->btnImprimirPV);
+    setTabOrder(ui->mseImpPV, ui->btnDefineImpPV);
+    setTabOrder(ui->btnDefineImpPV, ui->mseImpSep);
+    setTabOrder(ui->mseImpSep, ui->btnDefineImpSep);
+    setTabOrder(ui->btnDefineImpSep, ui->btnImprimirPV);
     setTabOrder(ui->btnImprimirPV, ui->btnVisualizarPV);
     setTabOrder(ui->btnVisualizarPV, ui->btnCancelar);
     setTabOrder(ui->btnCancelar, ui->btnSeparacao);
@@ -66,7 +69,9 @@ TfrmImprimePV::TfrmImprimePV(QWidget* parent) : QDialog(parent), ui(new Ui::Tfrm
         connect(botao, &QPushButton::clicked, this, [this, campo = campo] {
             QPrinter impressora;
             QPrintDialog d(&impressora, this);
-            if (d.exec() == QDialog::Accepted) campo->setText(impressora.printerName().toUpper());
+            // A PDF file is chosen for one print, never kept as the station's printer.
+            if (d.exec() == QDialog::Accepted && impressora.outputFormat() != QPrinter::PdfFormat)
+                campo->setText(impressora.printerName().toUpper());
         });
     connect(ui->btnSeparacao, &QPushButton::clicked, this, [this] { btnImpSeparacaoClick(); });
     try {
@@ -88,7 +93,7 @@ void TfrmImprimePV::btnImpSeparacaoClick() {
     d.setWindowTitle(QStringLiteral("Rdprint Setup"));
     if (d.exec() != QDialog::Accepted) return;
     try {
-        ImprimeSeparacao(CodPed, impressora.printerName());
+        ImprimeSeparacao(CodPed, DestinoEscolhido(impressora));
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
     }
@@ -114,12 +119,16 @@ void TfrmImprimePV::showEvent(QShowEvent* e) {
 bool TfrmImprimePV::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Enter and the arrows go from field to field; the printer buttons are reached by Tab.
+        const auto botaoImpressora = [this] { return focusWidget() == ui->btnDefineImpPV || focusWidget() == ui->btnDefineImpSep; };
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
             focusNextChild();
+            if (botaoImpressora()) focusNextChild();
             return true;
         }
         if (k->key() == Qt::Key_Up) {
             focusPreviousChild();
+            if (botaoImpressora()) focusPreviousChild();
             return true;
         }
     }
@@ -172,7 +181,9 @@ void TfrmImprimePV::btnImprimirPVClick() {
     try {
         ImprimePedido(CodPed, Opcoes(ui), false, ImpressoraPorNome(ui->mseImpPV->text()), NumVias);
     } catch (const EOrvalis& e) {
+        // The window stays: the clerk previews, prints into a file or picks another printer.
         MostraErro(e.Mensagem());
+        return;
     }
     accept();
 }

@@ -48,6 +48,14 @@ void TfrmDinamico::keyPressEvent(QKeyEvent* e) {
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Enter on a button presses it, as on every window the clerk types in.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) {
+            e->accept();
+            if (b->isEnabled()) b->click();
+            return;
+        }
+        focusNextChild();
+        return;
     case Qt::Key_Down:
         if (qobject_cast<QPushButton*>(focusWidget())) break;
         focusNextChild();

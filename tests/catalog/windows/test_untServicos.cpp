@@ -39,8 +39,8 @@ protected:
         ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
         ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, PreVenda, InfCompl) values (40, 'PD-1', 1, 1, 10, 'DIANTEIRA')");
         ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, PreVenda) values (41, 'DS-2', 1, 1, 35.5)");
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     }
     // A button's key letter presses it; Qt animates the press, so the click comes a moment later.
     static bool Aperta(int letra, const std::function<bool()>& feito) {

@@ -36,6 +36,8 @@ protected:
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOAO DA SILVA PEREIRA')");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'MARIA')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS SUL')");
+        // This shop numbers its own customer-credit form: the new database's one goes.
+        ExecutaSQL("Delete From Finalizadoras Where FinalCred = 'S'");
         const auto forma = [](int cod, const QString& des, const QString& cheque, const QString& cred) {
             ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, LancaCartao, CadastraCheques, FinalCred, MostrarCx, Dinheiro) "
                        "values (?, ?, 'N', 'N', ?, ?, 'S', ?)",

@@ -24,7 +24,7 @@ protected:
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (4, 'JO_ANA')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (5, 'AUTOPECAS SUL', 'SULPECAS')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (6, 'DISTRIBUIDORA NORTE')");
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
         ExecutaSQL("Update Fornecedores Set EndFor = 'RUA A', NumEndFor = '10', BairroFor = 'CENTRO', CodCidade = 1, CodUF = 'RS' Where CodFor = 5");
         ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL')");
@@ -69,7 +69,8 @@ protected:
         }
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (5, 'NF1', 2, 80, ?)", {d});
         // Payment forms: cash, an active card, a form hidden from the cashier, an inactive one and
-        // an inactive card.
+        // an inactive card; this shop has no customer-credit form.
+        ExecutaSQL("Delete From Finalizadoras Where FinalCred = 'S'");
         for (const auto& [cod, des, inativa, cartao, mostra] :
              {std::tuple{1, "DINHEIRO", "N", "N", "S"}, {2, "CARTAO", "N", "S", "S"}, {3, "CHEQUE", "N", "N", "N"}, {4, "VELHA", "S", "N", "S"},
               {6, "CARTAO ANTIGO", "S", "S", "S"}})

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         BaseCaixaDb::SetUp();
         if (IsSkipped()) return;
-        if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid()) ExecutaSQL("Insert into UF (CodUF) values ('RS')");
+        if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid()) ExecutaSQL("Update Or Insert Into UF (CodUF) values ('RS')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
         ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA', NomeFantasia = 'ORVALIS PECAS', EnderecoEmp = 'AV. SERTORIO', "
                    "NumEnd = '1200', ComplEnd = 'LOJA 2', BairroEmp = 'NAVEGANTES', CodCidade = 1, TelEmp = '5133334444', "

@@ -103,7 +103,7 @@ protected:
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
         DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 17), QTime(9, 30, 15)));
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (77, 'CAXIAS DO SUL', 'RS')");
         ExecutaSQL("Update Config set Empresa = 'AUTO PECAS SERRA LTDA', NomeFantasia = 'AUTO PECAS SERRA', "
                    "EnderecoEmp = 'RUA SINIMBU 100', BairroEmp = 'CENTRO', CodCidade = 77, EstadoEmp = 'RS', "

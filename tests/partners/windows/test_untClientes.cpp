@@ -37,7 +37,7 @@ protected:
 // Inclusão by keyboard, a bad credit limit refused with nothing written, the saved customer
 // loaded back in Alteração with its limit shown as money, and a limit change logged.
 TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -96,6 +96,40 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     EXPECT_EQ(ValorSQL("Select count(*) From AltCredCliente").toInt(), 1);
     EXPECT_DOUBLE_EQ(ValorSQL("Select LimCreditoAnterior From AltCredCliente").toDouble(), 1500.0);
     EXPECT_EQ(ValorSQL("Select Usuario From AltCredCliente").toString(), "ADMIN");
+}
+
+// On a new database, with nothing registered by hand: the city by its IBGE code gives its state,
+// and a customer with CPF and a state registration ("ISENTO") is saved. A city code or name that
+// does not exist says so and writes nothing.
+TEST_F(JanelaClientesDb, ClienteComCidadeEInscricaoNoBancoNovo) {
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("oficina do ze");
+    Preenche(j, "mseCPFCli", "52998224725");
+    Preenche(j, "edtEndCli", "rua das flores");
+
+    for (const char* codigo : {"9999999", "35"}) {
+        Preenche(j, "mseCodCidade", codigo);
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!") << codigo;
+    }
+    Preenche(j, "edtDescCidade", "CIDADE QUE NAO EXISTE");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtDescCidade")->text().isEmpty());
+    EXPECT_EQ(ValorSQL("Select count(*) From Clientes").toInt(), 0);
+
+    Preenche(j, "mseCodCidade", "3509502");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDescCidade")->text(), "CAMPINAS");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "SP");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->count(), 28);   // the 27 states and the empty choice
+    Preenche(j, "edtIECli", "ISENTO");
+    Clica(j, "btnConfirmar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Clientes").toInt() == 1; }, 30000))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select NomeCli || '|' || CPFCli || '|' || IECli || '|' || CodUF || '|' || CodCidade From Clientes").toString(),
+              "OFICINA DO ZE|52998224725|ISENTO|SP|3509502");
 }
 
 // A save refused by the database keeps what was typed; another workstation's limit is not overwritten.
@@ -168,7 +202,7 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
 // address its city; a name that finds nothing says so. The birth date completes however the field
 // is left, Tab included.
 TEST_F(JanelaClientesDb, BairroDeEntregaEDataCompletadaAoSair) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'CAMPINAS', 'SP')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (11, 'VALINHOS', 'SP')");
     ExecutaSQL("Insert into Regioes (CodRegiao, DescRegiao, VlrFrete) values (1, 'CENTRO', 10)");

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         JanelasParceirosDb::SetUp();
         if (IsSkipped()) return;
-        ExecutaSQL("Insert into UF (CodUF) values ('PR')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF) values ('PR')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (5, 'MARINGA', 'PR')");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli, EndCli, NumEndCli, BairroCli, CepCli, CodCidade, CodUF, CPFCli, NomeMae, "
                    "Inativo, Credito, LimiteCredito) values (7, 'ANA', 'RUA A', '12', 'CENTRO', '87000000', 5, 'PR', '52998224725', "

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTableWidget>
 
 using namespace orv;
@@ -46,9 +47,10 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     QDir().mkpath("/tmp/parceiros");
     j->grab().save("/tmp/parceiros/finalizadoras.png");
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
-    EXPECT_EQ(ValorSQL("Select DesFinal || LancaCartao || CadastraCheques || CodTipoVenda From Finalizadoras").toString(),
+    // The first form after the system's credit form, 99.
+    EXPECT_EQ(ValorSQL("Select DesFinal || LancaCartao || CadastraCheques || CodTipoVenda From Finalizadoras Where CodFinal = 100").toString(),
               "CARTÃOSN1");
-    EXPECT_EQ(ValorSQL("Select Count(*) From CondPagFinalizadora Where CodFinal = 1").toInt(), 2);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CondPagFinalizadora Where CodFinal = 100").toInt(), 2);
 
     // Alteração: the code is fixed once loaded; an unknown code clears the window.
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -56,7 +58,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado!");
     EXPECT_TRUE(Controle<QLineEdit>(j, "mseCodFinal")->text().isEmpty());
-    Digita("1");
+    Digita("100");
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodFinal")->isEnabled());
     EXPECT_EQ(Controle<QTableWidget>(j, "stgCondicoes")->rowCount(), 2);
@@ -87,9 +89,9 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
 
     // Exclusão of a form a receivable uses: refused, conditions kept.
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
-    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodFinal) values (1, '5', 1)");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, CodFinal) values (1, '5', 100)");
     Tecla(Qt::Key_E, Qt::ControlModifier);
-    Digita("1");
+    Digita("100");
     Tecla(Qt::Key_Return);
     dialogos.Respostas = {true};
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
@@ -97,8 +99,40 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     EXPECT_EQ(ValorSQL("Select Count(*) From CondPagFinalizadora").toInt(), 1);
 }
 
+// The cashier's customer-credit form is shown as such and cannot be deleted, wherever its code is.
+TEST_F(JanelasFinalTransDb, FinalizadoraDeCreditoMostradaENaoExcluida) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (1, 'DINHEIRO', 'N')");
+    QWidget* j = AbrePeloMenu("mamFinalizadora", "frmFinalizadoras");
+    auto* marca = Controle<QLabel>(j, "lblFinalCred");
+    const struct {
+        const char* codigo;
+        bool credito;
+    } casos[] = {{"99", true}, {"1", false}};
+    for (const auto& c : casos) {
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Digita(c.codigo);
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(marca->isVisible(), c.credito) << c.codigo;
+        if (c.credito) EXPECT_EQ(marca->text(), "Finalizadora de crédito de clientes");
+        QTest::mouseClick(Controle<QAbstractButton>(j, "btnLimpar"), Qt::LeftButton);
+        EXPECT_FALSE(marca->isVisible());
+    }
+    QDir().mkpath("/tmp/parceiros");
+    ExecutaSQL("Update Finalizadoras Set CodFinal = 5 Where CodFinal = 99");
+    for (const char* codigo : {"5", "1"}) {
+        Tecla(Qt::Key_E, Qt::ControlModifier);
+        Digita(codigo);
+        Tecla(Qt::Key_Return);
+        if (QLatin1String(codigo) == QLatin1String("5")) j->grab().save("/tmp/parceiros/finalizadora_credito.png");
+        dialogos.Respostas = {true};
+        QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(dialogos.Textos().contains("Não é possível excluir registro de sistema!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select List(CodFinal) From Finalizadoras").toString(), "5");
+}
+
 TEST_F(JanelasFinalTransDb, TransportadoraIncluiAlteraERecusaCNPJDeOutra) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF, CodMun) values (10, 'CAMPINAS', 'SP', 3509502)");
     ExecutaSQL("Insert into Transportadoras (CodTrans, NomeTrans, CNPJTrans) values (1, 'RAPIDO', '11222333000181')");
     QWidget* j = AbrePeloMenu("mamTransportadoras", "frmTransportadoras");

@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         JanelasParceirosDb::SetUp();
         if (IsSkipped()) return;
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
         ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (4, 'FUSCA')");
     }
     static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }

@@ -13,7 +13,7 @@ using namespace orvteste;
 class JanelaVendedoresDb : public JanelasParceirosDb {};
 
 TEST_F(JanelaVendedoresDb, IncluiComSenhaDuasVezesEMostraDesempenho) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     QWidget* j = AbrePeloMenu("mamVendedores", "frmVendedores");
     Tecla(Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(NomeFoco(), "dbleNomeVen");

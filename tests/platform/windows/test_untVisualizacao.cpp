@@ -1,12 +1,17 @@
 #include "foundation/Dialogos.h"
 #include "platform/windows/untVisualizacao.h"
 #include "support/BancoTeste.h"
+#include "support/DialogoArquivo.h"
+#include "platform/windows/ApoioModal.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,4 +118,47 @@ TEST_F(Visualizacao, ImpressaoGraficaEmPdf) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
+}
+
+// A computer without printers prints from the preview into a PDF file: the last printer is
+// "Arquivo PDF", the name typed gets its ".pdf", and a folder named like a dot-matrix printer does
+// not turn the file into raw printer bytes.
+TEST_F(Visualizacao, SemImpressoraImprimeEmArquivoPdf) {
+    auto doc = Documento(2, 80);
+    TfrmVisualizacao frm(doc);
+    frm.show();
+    auto* impressoras = frm.findChild<QComboBox*>("cbbImpressora");
+    ASSERT_GT(impressoras->count(), 0);
+    EXPECT_EQ(impressoras->itemText(impressoras->count() - 1), "Arquivo PDF");
+    if (impressoras->count() == 1) EXPECT_EQ(impressoras->currentText(), "Arquivo PDF");
+    impressoras->setCurrentIndex(impressoras->count() - 1);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("EPSON LX-300"));
+    const QString digitado = dir.filePath("EPSON LX-300/pedido");
+    orvteste::QuandoModal<QFileDialog>([&](QFileDialog* f) {
+        orvteste::EscolheArquivo(f, digitado);
+        f->accept();
+    });
+    QTest::mouseClick(frm.findChild<QWidget*>("btnImprimir"), Qt::LeftButton);
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QFile::exists(digitado + ".pdf"); })) << d.Textos().join("|").toStdString();
+    QFile f(digitado + ".pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    EXPECT_TRUE(d.Textos().isEmpty()) << d.Textos().join("|").toStdString();
+}
+
+// What the print dialog's "print to file" chose is the file, with its extension.
+TEST(DestinoImpressao, ArquivoPdfDoDialogo) {
+    const struct {
+        const char* arquivo;
+        const char* destino;
+    } casos[] = {{"/tmp/folha", "/tmp/folha.pdf"}, {"/tmp/folha.PDF", "/tmp/folha.PDF"}, {"/tmp/epson/folha.pdf", "/tmp/epson/folha.pdf"}};
+    for (const auto& c : casos) {
+        QPrinter p;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(c.arquivo);
+        EXPECT_EQ(DestinoEscolhido(p), c.destino) << c.arquivo;
+        EXPECT_TRUE(DestinoArquivoPdf(DestinoEscolhido(p)));
+    }
 }

@@ -64,8 +64,10 @@ TEST_F(FixasBancoNovoDb, CestIcmsContasERelatorioDoScript) {
                   {-3, -1, "TRANSFERENCIA-CREDITO"},       {-4, -2, "TRANSFERENCIA-DEBITO"},
                   {-5, -2, "ESTORNO DE CARTAO"},           {-6, -2, "SUPRIMENTO DE CAIXA"},
                   {-7, -1, "SUPRIMENTO-CONTRAPARTIDA"},    {-8, -1, "RECOLHIMENTO DE CAIXA"},
-                  {-9, -2, "RECOLHIMENTO-CONTRAPARTIDA"}};
-    EXPECT_EQ(Conta("Select Count(*) From PlanoCtContas"), 9);
+                  {-9, -2, "RECOLHIMENTO-CONTRAPARTIDA"},
+                  // the ordinary accounts the settings name for sales and entries
+                  {1, -1, "VENDAS DE MERCADORIAS"},        {2, -2, "COMPRAS DE MERCADORIAS"}};
+    EXPECT_EQ(Conta("Select Count(*) From PlanoCtContas"), 11);
     for (const auto& c : contas)
         EXPECT_EQ(Conta("Select Count(*) From PlanoCtContas Where CodConta = ? and CodGrupo = ? and DescConta = ?",
                         {c.conta, c.grupo, c.nome}),

@@ -18,7 +18,7 @@ protected:
         ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
         cdsConfig().Carrega();
         if (!ValorSQL("Select 1 From UF Where CodUF = 'RS'").isValid())
-            ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+            ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
         ExecutaSQL("Update Clientes Set EndCli = 'AV IPIRANGA 1200', BairroCli = 'AZENHA', CodCidade = 1, CodUF = 'RS', "
                    "Tel1Cli = '5133334444', CnpjCli = '12345678000195' Where CodCli = 10");

@@ -2,6 +2,7 @@
 // uses them.
 #include "foundation/Formatacao.h"
 #include "platform/ImpressoraTexto.h"
+#include "platform/windows/untVisualizacao.h"
 #include "sales/TerminalTeste.h"
 #include "sales/windows/untFormaPagto.h"
 #include "sales/windows/untImprimePV.h"
@@ -11,9 +12,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace orvteste;
 using orv::ExecutaSQL;
@@ -212,6 +215,18 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
             if (visto) previa = visto->TextoPagina(0);
             EXPECT_TRUE(d->isVisible());
 
+            // Tab reaches the printer buttons "..."; Enter goes from field to field past them.
+            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            QStringList tab;
+            for (int i = 0; i < 3; ++i) {
+                Tecla(Qt::Key_Tab);
+                tab << NomeFoco();
+            }
+            EXPECT_EQ(tab, QStringList({"btnDefineImpPV", "mseImpSep", "btnDefineImpSep"}));
+            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(NomeFoco(), "mseImpSep");
+
             // No separation printer yet: "&Separação" is off; a name saved with "&Padrão" turns it on.
             separacaoAntes = Controle<QPushButton>(d, "btnSeparacao")->isEnabled();
             Controle<QLineEdit>(d, "mseImpSep")->setFocus();
@@ -235,4 +250,61 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
     EXPECT_FALSE(separacaoAntes);
     EXPECT_TRUE(separacaoDepois);
     EXPECT_TRUE(dialogos.Textos().contains("Valores padrões salvos com sucesso!")) << dialogos.Textos().join("|").toStdString();
+}
+
+// A shop without a printer: "&Imprimir PV" says so and leaves the print window open (the terminal
+// does not move on to a new quote), and the picking sheet goes into the PDF file that the print
+// dialog's "print to file" names.
+TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaFicaEASeparacaoVaiParaPdf) {
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    Controle<QComboBox>(t, "cbbTipoEntrega")->setCurrentIndex(0);
+    // Pages on paper or in a PDF file, as the program installs them at start-up.
+    orv::DefineImpressaoGrafica([](const orv::TDocumentoTexto& doc, const QString& imp) { orv::ImprimeGrafico(doc, imp); });
+    struct TDesfaz {
+        ~TDesfaz() { orv::DefineImpressaoGrafica(nullptr); }
+    } desfaz;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("EPSON/separacao");   // no extension typed, a printer word in the path
+    ASSERT_TRUE(QDir(dir.path()).mkpath("EPSON"));
+
+    int codPed = 0;
+    bool ficouAberta = false, separou = false;
+    roteiro.Quando<TfrmImprimePV>(
+        [&](TfrmImprimePV* d) {
+            codPed = d->CodPed;
+            const auto antes = dialogos.Mensagens.size();
+            Tecla(Qt::Key_I, Qt::AltModifier);
+            ficouAberta = d->isVisible() && dialogos.Mensagens.size() == antes + 1;
+            Controle<QLineEdit>(d, "mseImpSep")->setFocus();
+            Digita("balcao");
+            Tecla(Qt::Key_P, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QPushButton>(d, "btnSeparacao")->isEnabled(); }, kLimiteEsperaMs));
+            Tecla(Qt::Key_S, Qt::AltModifier);   // returns once the print dialog is done
+            separou = QFile::exists(pdf + ".pdf");
+            d->reject();
+        },
+        QStringLiteral("impressão do PV"));
+    roteiro.Quando<QPrintDialog>(
+        [&](QPrintDialog* d) {
+            auto* impressoras = d->findChild<QComboBox*>("printers");
+            ASSERT_NE(impressoras, nullptr);
+            impressoras->setCurrentIndex(impressoras->count() - 1);   // "Imprimir para arquivo (PDF)"
+            d->findChild<QLineEdit*>("filename")->setText(pdf);
+            d->accept();
+        },
+        QStringLiteral("configuração da impressora"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(ficouAberta) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(separou) << dialogos.Textos().join("|").toStdString();
+    QFile f(pdf + ".pdf");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
 }

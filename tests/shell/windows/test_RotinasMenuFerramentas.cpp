@@ -58,7 +58,7 @@ TEST_F(RotinasMenuFerramentasDb, ExportarCadastrosParaArquivos) {
 // "Plano de contas" of the reports menu opens the preview on the printed chart.
 TEST_F(RotinasMenuFerramentasDb, PlanoDeContasAbreAVisualizacao) {
     orv::ExecutaSQL("Insert Into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) Values (3, 'C', 'RECEITAS')");
-    orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) Values (1, 'VENDAS', 3, 3)");
+    orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) Values (3, 'VENDAS', 3, 3)");
     orv::InstalaVisualizacao();   // as the program's start does
     bool viu = false;
     roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {

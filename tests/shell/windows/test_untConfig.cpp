@@ -324,8 +324,7 @@ TEST_F(ConfigJanelaDb, PaginasCabemNaTela) {
 // Enter in a code field looks the code up and moves past its name; a name typed in the look-up
 // edit finds the code; an account of the other kind is not offered.
 TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
-    orv::ExecutaSQL("Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
-    orv::ExecutaSQL("Insert Into Cidades (CodCidade, DescCidade, UF) Values (3550308, 'SAO PAULO', 'SP')");
+    // SAO PAULO, 3550308, comes with the new database.
     orv::ExecutaSQL("Insert Into Clientes (CodCli, NomeCli, NomeFantCli) Values (8, 'JOSE DA SILVA', 'OFICINA DO ZE')");
     orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo) Values (5, 'VENDAS BALCAO', -1)");
     orv::ExecutaSQL("Insert Into PlanoCtContas (CodConta, DescConta, CodGrupo) Values (6, 'VENDAS DESPESA', -2)");
@@ -355,7 +354,7 @@ TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
     Preenche(j, "edtCodContaVendas", QStringLiteral("6"));
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(dialogos.Textos().contains(QStringLiteral("Conta não encontrada!"))) << dialogos.Textos().join('|').toStdString();
-    Preenche(j, "dbleContaVendas", QStringLiteral("VENDAS"));
+    Preenche(j, "dbleContaVendas", QStringLiteral("VENDAS B"));
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(Espera([&] { return Texto(j, "edtCodContaVendas") == "5"; }, 10000)) << Texto(j, "edtCodContaVendas").toStdString();
 

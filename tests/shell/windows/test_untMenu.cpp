@@ -167,6 +167,13 @@ TEST(FormDinamico, PosicaoDosBotoesEEsc) {
     QTest::keyClick(dois.get(), Qt::Key_Escape);
     EXPECT_FALSE(dois->isVisible());
     EXPECT_EQ(dois->result(), QDialog::Rejected);
+
+    // Enter on the focused button presses it; on a disabled one nothing happens.
+    um->show();
+    um->btnDinamicoConfirmar->setFocus();
+    QTest::keyClick(um->btnDinamicoConfirmar, Qt::Key_Return);
+    EXPECT_FALSE(um->isVisible());
+    EXPECT_EQ(um->result(), QDialog::Accepted);
 }
 
 // The whole start-up through the real windows: the login is answered by a timer, as a user would.

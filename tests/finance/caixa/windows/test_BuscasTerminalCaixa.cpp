@@ -35,7 +35,8 @@ protected:
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (6, 'DISTRIBUIDORA NORTE')");
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx) values (1, 'DINHEIRO', 'N', 'S')");
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx) values (4, 'PIX', 'N', 'S')");
-        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx, FinalCred) values (5, 'CREDITO', 'N', 'S', 'S')");
+        // The new database's customer-credit form, numbered as this shop has it.
+        ExecutaSQL("Update Finalizadoras Set CodFinal = 5, DesFinal = 'CREDITO', MostrarCx = 'S' Where FinalCred = 'S'");
         ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
         ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'D', 'DESPESAS')");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
@@ -118,7 +119,7 @@ protected:
         ExecutaSQL("Insert into Cheques (Item, CodCli, NumBco, Valor, Status) values (90, 2, '1', 10, 'V')");
         for (const auto& [cod, nome] : {std::pair{1, "BANCO DO BRASIL"}, {237, "BRADESCO"}, {341, "ITAU"}})
             ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (?, ?)", {cod, nome});
-        ExecutaSQL("Insert into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
+        ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('RS', 'RIO GRANDE DO SUL')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (1, 'PORTO ALEGRE', 'RS')");
         ExecutaSQL("Update Fornecedores Set NomeFantFor = 'SULPECAS', EndFor = 'RUA A', NumEndFor = '10', BairroFor = 'CENTRO', CodCidade = 1, "
                    "CodUF = 'RS' Where CodFor = 5");

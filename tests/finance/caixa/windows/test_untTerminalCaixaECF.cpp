@@ -29,7 +29,8 @@ protected:
         JanelaPrincipalDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         PreparaLojaVendas();
-        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx, FinalCred) values (5, 'CREDITO', 'N', 'S', 'S')");
+        // The new database's customer-credit form, numbered as this shop has it.
+        ExecutaSQL("Update Finalizadoras Set CodFinal = 5, DesFinal = 'CREDITO', MostrarCx = 'S' Where FinalCred = 'S'");
         ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
         ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, HabEstoqueF = 'N', ExportaServPDV = 'S'");
