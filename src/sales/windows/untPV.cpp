@@ -1073,6 +1073,7 @@ void TfrmPV::btnAlterarClick() {
     a.CodFinalCarregado = Pedido.CodFinal;
     a.CodCondPagCarregada = Pedido.CodCondPag;
     a.CodVenCarregado = Pedido.CodVen;
+    a.TotalPedCarregado = Pedido.TotalPed;
     a.CodCli = ui->mseCodCli->text().trimmed().toInt();
     a.CodFinal = ui->mseCodFinal->text().trimmed().toInt();
     a.CodCondPag = ui->mseCodCondPag->text().trimmed().toInt();
@@ -1122,9 +1123,12 @@ void TfrmPV::btnAlterarClick() {
         btnLimparClick();
         return;
     } catch (const EOrvalis& e) {
+        // The order as it now stands, so that the user sees what the other workstation did.
         MostraAviso(e.Mensagem());
         ui->btnAlterar->setText(kF6Alterar);
         btnLimparClick();
+        ui->dbleCodPed->setText(QString::number(codPed));
+        CarregaPedido(codPed);
         return;
     }
     ui->btnAlterar->setText(kF6Alterar);
@@ -1258,8 +1262,6 @@ void TfrmPV::btnCancelarClick() {
     TPedidoCancelamento p;
     p.CodPed = Pedido.CodPed;
     p.CodCli = CodCliCarregado;
-    double liquido = 0;
-    p.ValorLiquido = TentaLerValor(ui->lblTotValorLiquido->text(), liquido) ? liquido : Pedido.ValorLiquido;
     for (const TLinhaProdutoPV& l : Pedido.Produtos) p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd});
     TInteracaoCancelamento i;
     i.Autoriza = [] { return Supervisor(QStringLiteral("Cancelar PV"), QStringLiteral("PE4")); };
@@ -1274,6 +1276,7 @@ void TfrmPV::btnCancelarClick() {
         ui->btnGarantia->setEnabled(false);
         break;
     case TResultadoCancelamento::Limpar: btnLimparClick(); break;
+    case TResultadoCancelamento::Falhou: CarregaPedido(Pedido.CodPed); break;
     case TResultadoCancelamento::Recusado: break;
     }
 }
