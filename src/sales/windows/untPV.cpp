@@ -1346,6 +1346,14 @@ void TfrmPV::btnExportarECFClick() {
     int n = 0;
     NumeroExportadoECF = 0;
     try {
+        // The pre-sale is written from the order as stored, not from what this window loaded.
+        p = PedidoExportacaoGravado(p);
+    } catch (const EOrvalis& e) {
+        if (ChamadoPeloCaixa) throw;
+        MostraErro(e.Mensagem());
+        return;
+    }
+    try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct TRestaura {
             ~TRestaura() { QApplication::restoreOverrideCursor(); }
