@@ -988,12 +988,14 @@ void TfrmPV::btnSeparacaoIncorretaClick() {
     ui->btnSeparacaoIncorreta->hide();
     ui->btnPedidoIncorreto->hide();
     try {
-        MarcaSeparacaoIncorreta(Pedido.CodPed, cdsConfig().Texto(QStringLiteral("TEMENTRSEP")), UsuarioAtual);
+        MarcaSeparacaoIncorreta(Pedido.CodPed, cdsConfig().Texto(QStringLiteral("TEMENTRSEP")), UsuarioAtual,
+                                Pedido.Fluxo.isEmpty() ? 0 : Pedido.Fluxo.first().CodFluxo);
         const TPedidoCarregado p = vendas::CarregaPedido(Pedido.CodPed);
         Pedido.Fluxo = p.Fluxo;
         MostraFluxo();
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
+        CarregaPedido(Pedido.CodPed);
     }
 }
 
@@ -1004,12 +1006,13 @@ void TfrmPV::btnPedidoIncorretoClick() {
     ui->btnSeparacaoIncorreta->hide();
     ui->btnPedidoIncorreto->hide();
     try {
-        MarcaPedidoIncorreto(Pedido.CodPed, UsuarioAtual);
+        MarcaPedidoIncorreto(Pedido.CodPed, UsuarioAtual, Pedido.Fluxo.isEmpty() ? 0 : Pedido.Fluxo.first().CodFluxo);
         const TPedidoCarregado p = vendas::CarregaPedido(Pedido.CodPed);
         Pedido.Fluxo = p.Fluxo;
         MostraFluxo();
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
+        CarregaPedido(Pedido.CodPed);
     }
 }
 
