@@ -9,6 +9,8 @@
 #include "foundation/Sessao.h"
 #include "sales/TotaisVenda.h"
 
+#include <QMap>
+
 namespace orv::vendas {
 
 namespace {
