@@ -276,7 +276,7 @@ TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
                 EXPECT_EQ(g->rowCount(), 1);
                 // "&Autorizar" shares Alt+A: the button is clicked.
                 QTest::mouseClick(Controle<QPushButton>(d, "btnAssumir"), Qt::LeftButton);
-                Tecla(Qt::Key_Escape);
+                d->reject();
             },
             QStringLiteral("seleção de orçamento"));
         roteiro.Quando<TfrmAutorizaOperacao>(
