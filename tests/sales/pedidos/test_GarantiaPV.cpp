@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "sales/pedidos/AlteracaoPedido.h"
 #include "sales/pedidos/CarregaPedido.h"
 #include "sales/pedidos/GarantiaPV.h"
 
