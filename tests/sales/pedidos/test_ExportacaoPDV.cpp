@@ -211,7 +211,7 @@ TEST_F(ExportacaoPDVDb, PreVendaDoPedidoGravadoNaoDaCopiaDaJanela) {
     dialogos.Respostas = {true};
     const int n = ExportaPedidoECF(PedidoExportacaoGravado(janela), false, {});
     ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(ValorSQL("Select Cast(TotalPed As Numeric(15,2)) From PDVPedVenda Where CodPed = ?", {n}).toString(), "120.00");
+    EXPECT_EQ(ValorSQL("Select Cast(TotalPed As Numeric(15,2)) || '' From PDVPedVenda Where CodPed = ?", {n}).toString(), "120.00");
     EXPECT_EQ(ValorSQL("Select Cast(Sum(Qtd) As Integer) From PDVPedVendaItens Where CodPed = ? And CodPro = 1", {n}).toInt(), 1);
 }
 

@@ -86,7 +86,7 @@ TEST_F(PedidoDuasEstacoesDb, ProcessoAgeSobreAsLinhasGravadasOuRecusa) {
              // Credit of what was received, 106,68 + 106,66; the third instalment is no longer owed.
              EXPECT_EQ(ValorSQL("Select List(NPrest) From (Select NPrest From CtItRec Where Documento = '500' Order By NPrest)").toString(),
                        "1,2");
-             EXPECT_EQ(ValorSQL("Select Cast(ValPrest As Numeric(15,2)) From CtItRec Where Documento Starting With 'CRED'").toString(),
+             EXPECT_EQ(ValorSQL("Select Cast(ValPrest As Numeric(15,2)) || '' From CtItRec Where Documento Starting With 'CRED'").toString(),
                        "-213.34");
          }},
         {"alteracao apos devolucao", TProcesso::Alteracao, false, TAcao::Devolve, kMsgPedidoAlteradoOutro},
@@ -99,7 +99,7 @@ TEST_F(PedidoDuasEstacoesDb, ProcessoAgeSobreAsLinhasGravadasOuRecusa) {
              EXPECT_DOUBLE_EQ(Estoque(1), 7);
              EXPECT_EQ(ValorSQL("Select Qtd From PedidosItens Where CodPed = 500 And CodPro = 1").toInt(), 1);
              // The receivable follows the order as it now stands: 100 + 20.
-             EXPECT_EQ(ValorSQL("Select Cast(Sum(ValPrest) As Numeric(15,2)) From CtItRec Where Documento = '500'").toString(), "120.00");
+             EXPECT_EQ(ValorSQL("Select Cast(Sum(ValPrest) As Numeric(15,2)) || '' From CtItRec Where Documento = '500'").toString(), "120.00");
          }},
         {"devolucao apos recebimento", TProcesso::Devolucao, false, TAcao::Recebe, kMsgErroDevolucao + alterado},
         {"devolucao apos estorno", TProcesso::Devolucao, true, TAcao::Estorna, kMsgErroDevolucao + alterado},
