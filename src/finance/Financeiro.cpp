@@ -180,4 +180,18 @@ QString SituacaoCheque(const QString& codigo) {
     return nomes.value(codigo);
 }
 
+QString MsgBaixaRecusada(bool receber, int codigo, const QString& documento, int nprest, QSqlDatabase db) {
+    const QString doc = documento.trimmed();
+    QSqlQuery q = ExecutaSQL(receber ? QStringLiteral("Select DocGrupo, DataPagto From CtItRec Where CodCli = ? And Documento = ? And NPrest = ?")
+                                     : QStringLiteral("Select DocGrupo, DataPagto From CtItPag Where CodFor = ? And Documento = ? And NPrest = ?"),
+                             {codigo, doc, nprest}, db);
+    const QString grupo = q.next() && q.value(1).isNull() ? q.value(0).toString().trimmed() : QString();
+    if (!grupo.isEmpty() && grupo != kDocGrupo)
+        return QStringLiteral("A prestação %1 do documento %2 foi agrupada no documento %3 em outro terminal!\r"
+                              "Receba o documento do agrupamento.")
+            .arg(nprest)
+            .arg(doc, grupo);
+    return QStringLiteral("Não foi possível dar baixa na prestação %1 do documento %2!").arg(nprest).arg(doc);
+}
+
 }  // namespace orv::financeiro

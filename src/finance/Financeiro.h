@@ -137,4 +137,13 @@ double CalculaJuros(const QString& vencimento, double valor);
 // The name of a cheque situation letter; empty for an unknown letter.
 QString SituacaoCheque(const QString& codigo);
 
+// A cashier settlement is conditional on the instalment still being open and outside any group,
+// as the cashier saw it: the condition for an instalment of CTITREC or CTITPAG aliased by nothing.
+inline const QString kSemGrupoBaixa = QStringLiteral("Coalesce(DocGrupo, '') In ('', 'GRUPO')");
+
+// Why a conditional settlement changed no row, when it is not a receipt in another entry: grouped
+// meanwhile (the group document to receive instead), or not open any more. `receber`: CTITREC of
+// a customer, else CTITPAG of a supplier.
+QString MsgBaixaRecusada(bool receber, int codigo, const QString& documento, int nprest, QSqlDatabase db);
+
 }  // namespace orv::financeiro

@@ -267,10 +267,20 @@ TConfigImpressao ConfigPedido() {
     return c;
 }
 
-void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, QSqlDatabase db) {
+void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, bool entraNaEntrega,
+                     const QString& usuario, QSqlDatabase db) {
     const QString letra = tipoEntregaTexto.trimmed().left(1).toUpper();
     try {
         TTransacao t(db);
+        if (entraNaEntrega) {
+            const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
+            QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = 'AR' Where CodPed = ? And Cancelado = 'N'"),
+                                     {codFluxo, codPed}, db);
+            if (u.numRowsAffected() == 1)
+                ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
+                                          "Values (?, ?, ?, Current_Date, Current_Time, 'AR')"),
+                           {codFluxo, codPed, usuario.left(10)}, db);
+        }
         ExecutaSQL(QStringLiteral("Update Pedidos Set TipoEntrega = ?, ObsImpressao = ? Where CodPed = ? And Cancelado = 'N'"),
                    {letra == QLatin1String("E") || letra == QLatin1String("C") ? QVariant(letra) : QVariant(QMetaType(QMetaType::QString)),
                     observacao.trimmed(), codPed},
@@ -280,6 +290,23 @@ void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString&
         throw EOrvalis(QStringLiteral("Não foi possível gravar o tipo de entrega e a observação do pedido! A impressão foi cancelada.") +
                        (e.ExcecaoBanco() ? QStringLiteral("\r\n") + e.Mensagem() : QString()));
     }
+}
+
+TEntregaObs LeEntregaObs(int codPed, QSqlDatabase db) {
+    TEntregaObs r;
+    TLeituraSQL l(QStringLiteral("Select TipoEntrega, ObsImpressao From Pedidos Where CodPed = ?"), {codPed}, db);
+    if (l.Proxima()) {
+        const QString t = l.Texto(0).trimmed().toUpper();
+        r.Tipo = t == QLatin1String("E") || t == QLatin1String("C") ? t : QString();
+        r.Observacao = l.Texto(1);
+    }
+    return r;
+}
+
+QString UltimaFasePedido(int codPed, QSqlDatabase db) {
+    return ValorLeitura(QStringLiteral("Select First 1 Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo Desc"), {codPed}, db)
+        .toString()
+        .trimmed();
 }
 
 void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {

@@ -27,10 +27,21 @@ struct TOpcoesPedido {
 };
 
 // Writes the order's delivery kind ('E', 'C' or null) and printed note, in a transaction of its own,
-// while the order is not cancelled. A database error is thrown with a Portuguese message: the
+// while the order is not cancelled. `entraNaEntrega` (the order window changed the kind to
+// delivery with deliveries in use): an "AR" phase row, dated by the server, becomes the order's
+// phase. Nothing else is written. A database error is thrown with a Portuguese message: the
 // caller stops the print instead of printing what was not saved.
-void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao,
-                     QSqlDatabase db = zcnOrvalis());
+void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, bool entraNaEntrega = false,
+                     const QString& usuario = QString(), QSqlDatabase db = zcnOrvalis());
+
+// The delivery kind ('E', 'C' or empty) and printed note as stored: what the print window of the
+// order window starts from, so that a preview writes back what the order holds.
+struct TEntregaObs {
+    QString Tipo, Observacao;
+};
+TEntregaObs LeEntregaObs(int codPed, QSqlDatabase db = zcnOrvalis());
+// The FASE of the order's newest phase row; empty without one.
+QString UltimaFasePedido(int codPed, QSqlDatabase db = zcnOrvalis());
 
 // The layout "Folha inteira" (also every code without a layout of its own) laid into `rdp`, which
 // is opened here with the order page and the caller's preview, printer and copies, and left open

@@ -426,7 +426,11 @@ bool TTerminalVendas::GravaCabecalho() {
                 if (!l.Nulo(0)) throw EOrvalis(kMsgOrcamentoFechado);
                 SomenteLeitura = true;
                 TerminalDono = l.Texto(1);
-                throw EOrvalis(MensagemOrcamentoEmUso(TerminalDono.isEmpty() ? QStringLiteral("?") : TerminalDono));
+                // Let go without this terminal: another counter took it over ("Assumir").
+                if (TerminalDono.isEmpty())
+                    throw EOrvalis(QStringLiteral("O orçamento foi assumido em outro terminal! As alterações do cabeçalho não foram gravadas.\r\n"
+                                                  "Ele será aberto somente para consulta."));
+                throw EOrvalis(MensagemOrcamentoEmUso(TerminalDono));
             }
         } else {
             QVariantList v = ValoresCabecalho(*this);
@@ -959,15 +963,20 @@ void ExcluiOrcamento(int codOrc, const QString& terminal, const QString& usuario
     }
 }
 
-void AssumeOrcamento(int codOrc, int codVen, QSqlDatabase db) {
+void AssumeOrcamento(int codOrc, int codVen, const QString& terminalVisto, QSqlDatabase db) {
     try {
         TTransacao t(db);
         const QVariant anterior = ValorLeitura(QStringLiteral("Select CodVen From Orcamentos Where CodOrc = ?"), {codOrc}, db);
-        // The quote row first: it is taken only while still open.
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set CodVen = ?, TerminalOrc = Null Where CodOrc = ? And CodPed Is Null"),
-                                 {codVen, codOrc}, db);
+        // The quote row first: it is taken only while still open and held as the user saw it.
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set CodVen = ?, TerminalOrc = Null Where CodOrc = ? And CodPed Is Null "
+                                                "And Coalesce(TerminalOrc, '') = ?"),
+                                 {codVen, codOrc, terminalVisto.trimmed()}, db);
         if (q.numRowsAffected() != 1) {
-            throw EOrvalis(QStringLiteral("Não é possível assumir orçamento fechado!"));
+            const QVariant pedido = ValorSQL(QStringLiteral("Select Coalesce(CodPed, 0) From Orcamentos Where CodOrc = ?"), {codOrc}, db);
+            if (!pedido.isValid() || pedido.isNull())
+                throw EOrvalis(QStringLiteral("Orçamento não encontrado! Ele pode ter sido excluído em outro terminal."));
+            if (pedido.toInt() != 0) throw EOrvalis(QStringLiteral("Não é possível assumir orçamento fechado!"));
+            throw EOrvalis(kMsgAssumirMudou.arg(codOrc));
         }
         if (anterior.isValid() && !anterior.isNull() && anterior.toInt() != codVen)
             ExecutaSQL(QStringLiteral("Update Vendedores Set OrcamentoCorrente = 0 Where CodVen = ? And OrcamentoCorrente = ?"),

@@ -271,7 +271,12 @@ inline const QString kMsgOrcamentoEmOutroTerminal =
 void ExcluiOrcamento(int codOrc, const QString& terminal, const QString& usuario, QSqlDatabase db = zcnOrvalis());
 // The terminal's seller takes the open quote over: the former seller's current quote cleared, the
 // quote's seller and its hold changed, the new seller's current quote set, in one transaction.
-void AssumeOrcamento(int codOrc, int codVen, QSqlDatabase db = zcnOrvalis());
+// Only while the quote is still held as the list showed it (`terminalVisto`, empty: free): a
+// quote another terminal opened or let go meanwhile is refused with kMsgAssumirMudou. A hold by
+// another terminal is released by a supervisor before this is called (the window asks).
+inline const QString kMsgAssumirMudou =
+    QStringLiteral("O orçamento %1 foi aberto ou liberado em outro terminal!\rFiltre novamente antes de assumi-lo.");
+void AssumeOrcamento(int codOrc, int codVen, const QString& terminalVisto, QSqlDatabase db = zcnOrvalis());
 // The restore: the quote becomes the seller's current one.
 void RestauraOrcamento(int codOrc, int codVen, QSqlDatabase db = zcnOrvalis());
 

@@ -278,7 +278,7 @@ TEST_F(TerminalVendasDb, ExclusaoEmMassaEAssumirRespeitamFechadosOSEOutrosTermin
 
     EXPECT_EQ(Recusa([&] { ExcluiOrcamento(fechado, "BALCAO-1", "ANA"); }), "Não é possível excluir orçamento fechado!");
     EXPECT_EQ(Recusa([&] { ExcluiOrcamento(os, "BALCAO-1", "ANA"); }), "Não é possível excluir OS com produto! Exclua os produtos antes.");
-    EXPECT_EQ(Recusa([&] { AssumeOrcamento(fechado, 2); }), "Não é possível assumir orçamento fechado!");
+    EXPECT_EQ(Recusa([&] { AssumeOrcamento(fechado, 2, ""); }), "Não é possível assumir orçamento fechado!");
 
     auto filtro = [](int situacao, std::optional<int> ven = {}, int tipo = 0, int prodServ = 0) {
         TFiltroOrcamentos f;
@@ -296,15 +296,22 @@ TEST_F(TerminalVendasDb, ExclusaoEmMassaEAssumirRespeitamFechadosOSEOutrosTermin
     EXPECT_EQ(restam, QList<int>({fechado, deOutro, os}));
     EXPECT_FALSE(restam.contains(aberto) || restam.contains(meu));
 
-    // Taking a quote over: the quote's seller, both sellers' current quotes and the hold, at once.
+    // Taking a quote over: only as the list showed its hold. Listed free, but opened meanwhile at
+    // another counter (or listed as held there and let go meanwhile): refused, nothing changed.
     ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {deOutro});
-    AssumeOrcamento(deOutro, 2);
+    EXPECT_EQ(Recusa([&] { AssumeOrcamento(deOutro, 2, ""); }), kMsgAssumirMudou.arg(deOutro));
+    EXPECT_EQ(Recusa([&] { AssumeOrcamento(deOutro, 2, "BALCAO-3"); }), kMsgAssumirMudou.arg(deOutro));
+    EXPECT_EQ(Conta("Select CodVen From Orcamentos Where CodOrc = ?", {deOutro}), 1);
+    EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), deOutro);
+    // As listed (the window has had a supervisor release the hold): the quote's seller, both
+    // sellers' current quotes and the hold, at once.
+    AssumeOrcamento(deOutro, 2, "BALCAO-2");
     EXPECT_EQ(Conta("Select CodVen From Orcamentos Where CodOrc = ?", {deOutro}), 2);
     EXPECT_TRUE(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = ?", {deOutro}).isNull());
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), 0);
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 2"), deOutro);
     // Taking one's own quote again leaves it as the seller's current one.
-    AssumeOrcamento(deOutro, 2);
+    AssumeOrcamento(deOutro, 2, "");
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 2"), deOutro);
 
     // The filters of the selection.

@@ -182,13 +182,16 @@ TGravacaoServico GravaLinhaServico(const TCabecalhoServico& cab, const TLinhaSer
         g.OrcamentoCriado = true;
         ExecutaSQL(QStringLiteral("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = ?"), {g.CodOrc, cab.CodVen}, db);
     } else {
-        // The quote row first: it must still be open, and holding it serializes the stations that
-        // number its lines.
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set CodOrc = CodOrc Where CodOrc = ? And CodPed Is Null"), {g.CodOrc}, db);
+        // The quote row first: it must still be open and held by no other terminal, and holding it
+        // serializes the stations that number its lines.
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set CodOrc = CodOrc Where CodOrc = ? And CodPed Is Null "
+                                                "And (TerminalOrc Is Null Or TerminalOrc = ?)"),
+                                 {g.CodOrc, cab.Terminal}, db);
         if (q.numRowsAffected() != 1) {
-            if (ValorSQL(QStringLiteral("Select 1 From Orcamentos Where CodOrc = ?"), {g.CodOrc}, db).isNull())
-                throw EOrvalis(QStringLiteral("Orçamento excluído por outro terminal!"));
-            throw EOrvalis(QStringLiteral("Orçamento já foi fechado!"));
+            QSqlQuery o = ExecutaSQL(QStringLiteral("Select CodPed, TerminalOrc From Orcamentos Where CodOrc = ?"), {g.CodOrc}, db);
+            if (!o.next()) throw EOrvalis(QStringLiteral("Orçamento excluído por outro terminal!"));
+            if (!o.value(0).isNull()) throw EOrvalis(QStringLiteral("Orçamento já foi fechado!"));
+            throw EOrvalis(QStringLiteral("Orçamento em uso no terminal %1!\rO serviço não foi gravado.").arg(o.value(1).toString().trimmed()));
         }
     }
     const double precoInf = PrecoAntesDaTaxaServico(l.ValorUnit, taxa);

@@ -90,7 +90,8 @@ struct TCabecalhoServico {
     int CodCli = 0;
     std::optional<int> CodFinal, CodCondPag;
     QString TipoOrc = QStringLiteral("O");
-    QString Terminal;             // ORCAMENTOS.TERMINALORC of a quote created here
+    QString Terminal;             // ORCAMENTOS.TERMINALORC of a quote created here; a quote
+                                  // another terminal holds takes no service line
 };
 struct TGravacaoServico {
     int CodOrc = 0;

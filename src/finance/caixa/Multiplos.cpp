@@ -18,10 +18,6 @@ bool Zero(double v) { return Fmt(std::fabs(v)) == QLatin1String("0,00"); }
 bool Invalido(double v) { return v < 0 || !std::isfinite(v); }
 const QVariant kNulo = QVariant(QMetaType(QMetaType::QString));
 
-QString MsgBaixa(int nprest, const QString& documento) {
-    return QStringLiteral("Não foi possível dar baixa na prestação %1 do documento %2!").arg(nprest).arg(documento);
-}
-
 // Where an instalment was settled by another entry: "Documento já recebido no TR No. N".
 QString JaLancado(bool receber, int codigo, const QString& documento, int nprest, int codTR, QSqlDatabase db) {
     const QVariant tr = ValorSQL(receber ? QStringLiteral("Select First 1 CodTR From TerRecItens Where CodCli = ? And Documento = ? And NPrest = ? "
@@ -360,11 +356,11 @@ void BaixaLinhaReceber(TEscritaCaixa& e, const TContaMultipla& c, double pago, d
                    {codContaPC, c.Codigo, c.Documento, codContaPC}, db);
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
                                             "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
-                                            "And Coalesce(Inativa, 'N') <> 'S'"),
+                                            "And Coalesce(Inativa, 'N') <> 'S' And ") + financeiro::kSemGrupoBaixa,
                              {Arredonda(pago, 2), e.Data(), descTR, acrescTR, c.Codigo, c.Documento, c.NPrest}, db);
     if (u.numRowsAffected() != 1) {
         const QString onde = JaLancado(true, c.Codigo, c.Documento, c.NPrest, codTR, db);
-        throw EOrvalis(onde.isEmpty() ? MsgBaixa(c.NPrest, c.Documento) : onde);
+        throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(true, c.Codigo, c.Documento, c.NPrest, db) : onde);
     }
     if (c.DocGrupo != financeiro::kDocGrupo) return;
     struct TMembro {
@@ -589,11 +585,12 @@ QVector<int> ConfirmaPagamentoMultiplo(const TPagamentoMultiplo& p, QSqlDatabase
             // A supplier credit is settled at its own (negative) value, as a customer credit is.
             const double pago = c.Credito ? -std::fabs(c.ValPrest) : Arredonda(c.ValPrest, 2);
             QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItPag Set ValPagto = ?, DataPagto = ? "
-                                                    "Where CodFor = ? And Documento = ? And NPrest = ? And DataPagto Is Null"),
+                                                    "Where CodFor = ? And Documento = ? And NPrest = ? And DataPagto Is Null And ") +
+                                         financeiro::kSemGrupoBaixa,
                                      {pago, e.Data(), c.Codigo, l.Documento, c.NPrest}, db);
             if (u.numRowsAffected() != 1) {
                 const QString onde = JaLancado(false, c.Codigo, l.Documento, c.NPrest, p.CodTR, db);
-                throw EOrvalis(onde.isEmpty() ? MsgBaixa(c.NPrest, l.Documento) : onde);
+                throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(false, c.Codigo, l.Documento, c.NPrest, db) : onde);
             }
             res << n;
         }

@@ -122,8 +122,7 @@ TResultadoPagamento ConfirmaPagamento(const TPagamento& p, QSqlDatabase db) {
                                  {Arredonda(pago, 2), e.Data(), p.Desconto, p.Acrescimo, p.CodFor, l.Documento, p.NPrest}, db);
         if (u.numRowsAffected() != 1) {
             const QString onde = JaPago(p.CodFor, l.Documento, p.NPrest, p.CodTR, n, db);
-            throw EOrvalis(!onde.isEmpty() ? onde
-                                           : QStringLiteral("Não foi possível dar baixa na prestação %1 do documento %2!").arg(p.NPrest).arg(l.Documento));
+            throw EOrvalis(!onde.isEmpty() ? onde : financeiro::MsgBaixaRecusada(false, p.CodFor, l.Documento, p.NPrest, db));
         }
         const auto parcela = LeParcelaPagar(p.CodFor, l.Documento, p.NPrest, db);
         if (parcela && parcela->DocGrupo == financeiro::kDocGrupo) {
@@ -210,7 +209,7 @@ int PagaCreditoCliente(const TPagamentoCredito& p, QSqlDatabase db) {
         ExecutaSQL(QStringLiteral("Insert into TRDesdobCred (CodTR, CodLanc, NPrest) values (?, ?, 1)"), {p.CodTR, n}, db);
         for (const auto& t : p.Tenders) e.InsereFinal(n, {t.CodFinal, QStringLiteral("P"), -t.Valor});
         QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ? Where CodCli = ? And Documento = ? "
-                                                "And NPrest = 1 And DataPagto Is Null"),
+                                                "And NPrest = 1 And DataPagto Is Null And ") + financeiro::kSemGrupoBaixa,
                                  {-credito, e.Data(), p.CodCli, l.Documento}, db);
         if (u.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("O crédito %1 já foi pago ou utilizado!").arg(l.Documento));
     });
@@ -240,6 +239,14 @@ int LancaSuprimentoRecolhimento(int codTR, const QString& tipo, int codFinal, do
         e.Razao().Lanca(lanc);
     });
     return n;
+}
+
+int LancaRecolhimento(int codTR, double valorPagina, const std::optional<TTender>& linha1, const QString& historico, QSqlDatabase db) {
+    if (Invalido(valorPagina) || Zero(valorPagina)) throw EOrvalis(QStringLiteral("Valor do recolhimento deve ser informado!"));
+    if (!linha1) throw EOrvalis(QStringLiteral("Finalizadora deve ser informada!"));
+    if (Fmt(linha1->Valor) != Fmt(valorPagina))
+        throw EOrvalis(QStringLiteral("O valor da finalizadora deve ser igual ao valor do recolhimento!"));
+    return LancaSuprimentoRecolhimento(codTR, QStringLiteral("H"), linha1->CodFinal, linha1->Valor, historico, db);
 }
 
 QString ProximoAvulso(QSqlDatabase db) {

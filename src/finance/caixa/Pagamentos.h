@@ -77,6 +77,12 @@ QString HistoricoPagamentoCredito(const QString& documento, int codCli, const QS
 int LancaSuprimentoRecolhimento(int codTR, const QString& tipo, int codFinal, double valor, const QString& historico,
                                 QSqlDatabase db = zcnOrvalis());
 
+// The withdrawal of the payments page: the page's value must be given and the payment form of row
+// 1 chosen; the amount written is row 1's, which must be the page's value (nothing is written
+// otherwise).
+int LancaRecolhimento(int codTR, double valorPagina, const std::optional<TTender>& linha1, const QString& historico,
+                      QSqlDatabase db = zcnOrvalis());
+
 struct TAvulso {
     int CodTR = 0;
     QString Documento;                 // loose payment: "AV" + number

@@ -37,10 +37,6 @@ const QString kColunas = QStringLiteral(
     "Select CodCli, Documento, NPrest, Duplicata, ValPrest, Coalesce(Desconto, 0), Coalesce(Acrescimo, 0), Coalesce(ValPagto, 0), "
     "DataVenc, DataPagto, DocGrupo, Inativa From CtItRec ");
 
-QString MsgBaixa(int nprest, const QString& documento) {
-    return QStringLiteral("Não foi possível dar baixa na prestação %1 do documento %2!").arg(nprest).arg(documento);
-}
-
 }  // namespace
 
 std::optional<TParcelaReceber> LeParcelaReceber(int codCli, const QString& documento, int nprest, QSqlDatabase db) {
@@ -178,11 +174,11 @@ bool BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago
                {*r.CodContaPC, r.CodCli, r.Documento, *r.CodContaPC}, db);
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
                                             "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
-                                            "And Coalesce(Inativa, 'N') <> 'S'"),
+                                            "And Coalesce(Inativa, 'N') <> 'S' And ") + financeiro::kSemGrupoBaixa,
                              {Arredonda(valorPago, 2), e.Data(), r.Desconto, r.Acrescimo, r.CodCli, r.Documento, r.NPrest}, db);
     if (u.numRowsAffected() != 1) {
         const QString onde = JaRecebido(r.CodCli, r.Documento, r.NPrest, r.CodTR, codLanc, db);
-        throw EOrvalis(onde.isEmpty() ? MsgBaixa(r.NPrest, r.Documento) : onde);
+        throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(true, r.CodCli, r.Documento, r.NPrest, db) : onde);
     }
     const auto parcela = LeParcelaReceber(r.CodCli, r.Documento, r.NPrest, db);
     if (!parcela || parcela->DocGrupo != financeiro::kDocGrupo) return false;

@@ -9,6 +9,8 @@
 #include "foundation/Sessao.h"
 #include "sales/TotaisVenda.h"
 
+#include <QMap>
+
 namespace orv::vendas {
 
 namespace {
@@ -194,6 +196,21 @@ void GravaAlteracao(const TAlteracaoPedido& a, QSqlDatabase db, const TFalhaEtap
              a.CodCliCarregado, a.CodFinalCarregado, a.CodCondPagCarregada, a.CodVenCarregado},
             db);
         if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPedidoAlteradoOutro);
+        // A return, a cancelled service or a re-pricing made at another workstation since the
+        // window loaded the order: its copy would write the old total and receivable back.
+        if (a.TotalPedCarregado &&
+            !ValorSQL(QStringLiteral("Select 1 From Pedidos Where CodPed = ? And Abs(Coalesce(TotalPed, 0) - ?) < 0.005"),
+                      {a.CodPed, Arredonda(*a.TotalPedCarregado, 2)}, db)
+                 .isValid())
+            throw EOrvalis(kMsgPedidoAlteradoOutro);
+        {
+            QMap<int, double> gravadas, carregadas;
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, Qtd From PedidosItens Where CodPed = ?"), {a.CodPed}, db);
+            while (q.next()) gravadas.insert(q.value(0).toInt(), Arredonda(q.value(1).toDouble(), 4));
+            for (const TLinhaValorPV& l : a.Linhas) carregadas.insert(l.CodPro, Arredonda(l.Qtd, 4));
+            if (gravadas != carregadas) throw EOrvalis(kMsgPedidoAlteradoOutro);
+        }
+        ConfereRecebimento(a.CodCliCarregado, a.CodPed, a.Status, db);
         EtapaPedido(falha, QStringLiteral("PEDIDOS"));
 
         for (const TLinhaValorPV& l : a.Linhas)

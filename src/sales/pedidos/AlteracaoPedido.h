@@ -116,7 +116,8 @@ struct TAlteracaoPedido {
     QString Observacao;
     QDateTime Data;
     double ValorBruto = 0, ValorDesconto = 0, ValorLiquido = 0;
-    QVector<TLinhaValorPV> Linhas;   // CodPro and PreVenda are written
+    std::optional<double> TotalPedCarregado;   // PEDIDOS.TOTALPED as loaded
+    QVector<TLinhaValorPV> Linhas;   // CodPro and PreVenda are written; CodPro and Qtd as loaded
     TStatusRecebimento Status;       // re-read just before saving
     bool GarantiaFinanceiro = false; // a warranty already changed the receivable: it is left alone
     QString TextoAuditoria;
@@ -125,8 +126,10 @@ struct TAlteracaoPedido {
 inline const QString kMsgPedidoAlteradoOutro =
     QStringLiteral("O pedido foi alterado ou cancelado em outro terminal!\rCarregue o pedido novamente.");
 
-// The transaction. Throws EOrvalis (kMsgPedidoAlteradoOutro, a receivable refusal, a database
-// refusal in Portuguese); nothing is written then.
+// The transaction. The stored order must still be what the window loaded: its header, its total,
+// its product lines and quantities, and its received or grouped state; otherwise it throws
+// EOrvalis (kMsgPedidoAlteradoOutro, kMsgRecebimentoAlterado, a receivable refusal, a database
+// refusal in Portuguese) and nothing is written.
 void GravaAlteracao(const TAlteracaoPedido& a, QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
 
 }  // namespace orv::vendas

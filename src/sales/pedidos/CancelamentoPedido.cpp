@@ -71,11 +71,22 @@ QString GravaCancelamento(const TCancelamento& c, QSqlDatabase db, const TFalhaE
         if (u.numRowsAffected() != 1) throw EOrvalis(kMsgJaCancelado);
         EtapaPedido(falha, QStringLiteral("PEDIDOS"));
 
-        for (const TLinhaCancelamento& l : p.Produtos) {
-            DevolveEstoque(l.CodPro, QStringLiteral("CANCELAMENTO PV ") + numero, l.Qtd, db);
+        // What moves comes from the stored rows, read after the order row was taken: a return
+        // made at another workstation since this window loaded its copy is not given back twice.
+        QVector<QPair<int, double>> linhas;
+        {
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, Qtd From PedidosItens Where CodPed = ? Order By CodPro"),
+                                     {p.CodPed}, db);
+            while (q.next()) linhas.append({q.value(0).toInt(), q.value(1).toDouble()});
+        }
+        for (const auto& [codPro, qtd] : linhas) {
+            DevolveEstoque(codPro, QStringLiteral("CANCELAMENTO PV ") + numero, qtd, db);
             EtapaPedido(falha, QStringLiteral("ESTOQUE"));
         }
 
+        TStatusRecebimento visto;
+        if (c.Recebido) visto.Marca = QStringLiteral("RECEBIDO");
+        const TRecebimentoGravado receb = ConfereRecebimento(p.CodCli, p.CodPed, visto, db);
         QString texto = QStringLiteral("CANCELAMENTO DO PEDIDO ") + numero;
         if (!c.Recebido) {
             TFinanceiroPedido f;
@@ -84,12 +95,30 @@ QString GravaCancelamento(const TCancelamento& c, QSqlDatabase db, const TFalhaE
             GeraFinanceiro(f, false, db);
             EtapaPedido(falha, QStringLiteral("CTRECEB"));
         } else {
+            // The instalments still unpaid are no longer owed: they go with the order, and the
+            // credit is what was actually received.
+            QSqlQuery r = ExecutaSQL(QStringLiteral("Select Sum(Case When Coalesce(FezRemessa, 0) <> 0 Then 1 Else 0 End), "
+                                                    "Sum(Case When Coalesce(StatusSerasa, 0) <> 0 Then 1 Else 0 End) From CtItRec "
+                                                    "Where CodCli = ? And Documento = ? And DataPagto Is Null"),
+                                     {p.CodCli, numero}, db);
+            if (r.next() && r.value(0).toInt() > 0)
+                throw EOrvalis(QStringLiteral("Parcela do pedido %1 já foi enviada ao banco em remessa!\r"
+                                              "Retire-a da remessa no contas a receber antes de cancelar o pedido.")
+                                   .arg(p.CodPed));
+            if (r.value(1).toInt() > 0)
+                throw EOrvalis(QStringLiteral("Parcela do pedido %1 já foi informada ao Serasa!\r"
+                                              "Retire a informação no contas a receber antes de cancelar o pedido.")
+                                   .arg(p.CodPed));
+            r.finish();
+            ExecutaSQL(QStringLiteral("Delete From CtItRec Where CodCli = ? And Documento = ? And DataPagto Is Null"),
+                       {p.CodCli, numero}, db);
+            EtapaPedido(falha, QStringLiteral("CTRECEB"));
             texto += QStringLiteral("\rPV RECEBIDO  ");
-            if (c.GeraCredito) {
+            if (c.GeraCredito && receb.ValorRecebido > 0) {
                 TLancamentoCredito cr;
                 cr.CodCli = p.CodCli;
                 cr.CodPed = p.CodPed;
-                cr.Valor = p.ValorLiquido;
+                cr.Valor = receb.ValorRecebido;
                 cr.Observacao = c.Credito.Observacao;
                 cr.Vencimento = c.Credito.Vencimento;
                 documento = LancaCredito(cr, db);
@@ -164,10 +193,10 @@ TResultadoCancelamento CancelaPedido(const TPedidoCancelamento& p, const TIntera
         GravaCancelamento(c, db, falha);
     } catch (const EBancoDados& e) {
         MostraErro(kMsgErroCancelamento + TextoErroPedido(e));
-        return R::Recusado;
+        return R::Falhou;
     } catch (const EOrvalis& e) {
         MostraErro(kMsgErroCancelamento + e.Mensagem());
-        return R::Recusado;
+        return R::Falhou;
     }
     return R::Cancelado;
 }

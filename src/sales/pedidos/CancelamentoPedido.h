@@ -1,8 +1,10 @@
 #pragma once
 // Cancelling a whole sales order: every check, question, supervisor release, motive and credit
 // dialog first; then one transaction that marks the order cancelled (only if it still is not),
-// gives every product line back to stock, deletes the receivable or writes the customer's credit,
-// records the finishing phase and the audit line.
+// gives every stored product line back to stock, deletes the receivable, or for a received order
+// deletes its unpaid instalments and writes the customer's credit of what was received, records
+// the finishing phase and the audit line. The window's copy only names the order: quantities and
+// money come from the rows as stored when the transaction takes the order.
 //
 //   TInteracaoCancelamento ui;           // the window's dialogs
 //   ui.Autoriza = [] { return supervisor or nothing; };
@@ -27,11 +29,11 @@ struct TLinhaCancelamento {
     double Qtd = 0;
 };
 
-// The order as the window shows it.
+// The order as the window shows it: its lines serve the product-lock check before the
+// transaction; what goes back to stock is read from the stored lines.
 struct TPedidoCancelamento {
     int CodPed = 0;
     int CodCli = 0;           // the customer the receivable belongs to (as loaded)
-    double ValorLiquido = 0;  // "Valor Líquido": the credit of a received order
     QVector<TLinhaCancelamento> Produtos;
 };
 
@@ -52,7 +54,9 @@ struct TInteracaoCancelamento {
 
 enum class TResultadoCancelamento {
     Cancelado,
-    Recusado,     // a check or a question stopped it, or the transaction failed: nothing written
+    Recusado,     // a check or a question stopped it: nothing written
+    Falhou,       // the transaction refused (the stored order changed meanwhile, a database
+                  // refusal): nothing written, the window loads the order again
     Limpar,       // the open-cashier question was declined: the window empties itself
 };
 
@@ -61,7 +65,9 @@ struct TCancelamento {
     TPedidoCancelamento Pedido;
     QString Motivo;
     QString Supervisor;       // the audit line's user
-    bool Recebido = false;    // the receivable stays; a credit may be written
+    bool Recebido = false;    // as the user was asked: a stored state other than it refuses
+                              // (kMsgRecebimentoAlterado); received: the paid instalments stay,
+                              // and a credit of them may be written
     bool GeraCredito = false;
     TDadosCredito Credito;
 };
@@ -70,8 +76,9 @@ struct TCancelamento {
 TResultadoCancelamento CancelaPedido(const TPedidoCancelamento& p, const TInteracaoCancelamento& ui,
                                      QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
 
-// The transaction alone. Throws EOrvalis (kMsgJaCancelado when the order was cancelled meanwhile);
-// nothing is written then. Returns the credit document, or empty.
+// The transaction alone. Throws EOrvalis (kMsgJaCancelado when the order was cancelled meanwhile,
+// kMsgRecebimentoAlterado when it was received, grouped or its receipt undone); nothing is
+// written then. Returns the credit document, or empty.
 QString GravaCancelamento(const TCancelamento& c, QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
 
 // The credit document the dialog shows before the transaction takes the real one (the same unless

@@ -158,10 +158,18 @@ void GravaDevolucao(const TGravacaoDevolucao& g, QSqlDatabase db, const TFalhaEt
         const TTotaisPedido antes = LeTotais(p.CodPed, db);
         // The line as stored now, held until the commit: checked again here because another
         // workstation may have returned or claimed some of it since the dialog was filled in.
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Select Qtd From PedidosItens Where CodPed = ? And CodPro = ? With Lock"),
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select Qtd, PreVenda, Coalesce(Desconto, 0) From PedidosItens "
+                                                "Where CodPed = ? And CodPro = ? With Lock"),
                                  {p.CodPed, l.CodPro}, db);
-        const double gravada = q.next() ? q.value(0).toDouble() : 0.0;
+        const bool existe = q.next();
+        const double gravada = existe ? q.value(0).toDouble() : 0.0;
+        // The price and discount as stored: a change made at another workstation re-priced the line.
+        const double preVenda = existe ? q.value(1).toDouble() : l.PreVenda;
+        const double descontoLinha = existe ? q.value(2).toDouble() : l.Desconto;
         q.finish();
+        // Received or grouped decides between a rebuilt receivable and a credit: as the user was
+        // asked, or nothing.
+        const TStatusRecebimento status = ConfereRecebimento(p.CodCli, p.CodPed, g.Status, db).Status;
         if (Arredonda(qtd, 4) > Arredonda(gravada, 4)) throw EOrvalis(QStringLiteral("Erro na quantidade devolvida!"));
         if (qtd + QtdGarantiaItem(p.CodPed, l.CodPro, db) - gravada > 0.001)
             throw EOrvalis(QStringLiteral("Item está em garantia e não pode ser devolvido!"));
@@ -177,7 +185,7 @@ void GravaDevolucao(const TGravacaoDevolucao& g, QSqlDatabase db, const TFalhaEt
                              .toInt();
         ExecutaSQL(QStringLiteral("Insert Into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev, MotivoDev) "
                                   "Values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {p.CodPed, item, l.CodPro, qtd, l.PreVenda, l.Desconto, QDateTime(hoje, QTime(0, 0)),
+                   {p.CodPed, item, l.CodPro, qtd, preVenda, descontoLinha, QDateTime(hoje, QTime(0, 0)),
                     g.Item.Motivo.trimmed().toUpper().left(100)},
                    db);
         EtapaPedido(falha, QStringLiteral("DEVOLUCOES"));
@@ -199,10 +207,10 @@ void GravaDevolucao(const TGravacaoDevolucao& g, QSqlDatabase db, const TFalhaEt
 
         QString texto = QStringLiteral("DEVOLUCAO DO PRODUTO ") + l.CodProFabr + QStringLiteral(" DO PEDIDO ") + numero +
                         QStringLiteral("\rQUANTIDADE DEVOLVIDA: ") + FormataFloat(QStringLiteral("#0.00"), qtd);
-        if (g.Status.Recebido() || g.Status.Agrupado()) {
+        if (status.Recebido() || status.Agrupado()) {
             texto += QStringLiteral("\r");
-            if (g.Status.Recebido()) texto += QStringLiteral("PV RECEBIDO  ");
-            if (g.Status.Agrupado()) texto += QStringLiteral("PV AGRUPADO");
+            if (status.Recebido()) texto += QStringLiteral("PV RECEBIDO  ");
+            if (status.Agrupado()) texto += QStringLiteral("PV AGRUPADO");
             if (!g.GeraCredito) texto += QStringLiteral("\rCRÉDITO NÃO GERADO");
         }
         // The order-level discounts spread over the gross the order had before any return.
@@ -211,11 +219,11 @@ void GravaDevolucao(const TGravacaoDevolucao& g, QSqlDatabase db, const TFalhaEt
         TLancamentoCredito c;
         c.CodCli = p.CodCli;
         c.CodPed = p.CodPed;
-        c.Valor = Arredonda(qtd * l.PreVenda * (1 - l.Desconto / 100.0) * (1 - parte), 2);
+        c.Valor = Arredonda(qtd * preVenda * (1 - descontoLinha / 100.0) * (1 - parte), 2);
         c.Observacao = g.Credito.Observacao;
         c.Vencimento = g.Credito.Vencimento;
-        c.DocGrupoOrigem = g.Status.DocGrupo;
-        AcertaFinanceiro(p.CodPed, p.CodCli, t, g.Status, g.GeraCredito, c, texto, db);
+        c.DocGrupoOrigem = status.DocGrupo;
+        AcertaFinanceiro(p.CodPed, p.CodCli, t, status, g.GeraCredito, c, texto, db);
         EtapaPedido(falha, QStringLiteral("CTRECEB"));
         GravaAuditoria(g.Usuario, QStringLiteral("PEDIDOS"), texto, db);
         EtapaPedido(falha, QStringLiteral("AUDITORIA"));
@@ -276,6 +284,17 @@ bool CancelaServico(const TPedidoDevolucao& p, QSqlDatabase db, const TFalhaEtap
         RepeteEmConflito(db, [&] {
             TravaPedido(p.CodPed, db);
             const TTotaisPedido antes = LeTotais(p.CodPed, db);
+            const TStatusRecebimento gravado = ConfereRecebimento(p.CodCli, p.CodPed, status, db).Status;
+            // The service's value as stored, not the window's copy.
+            double valor = s.Valor, qtdServico = s.Qtd;
+            {
+                QSqlQuery v = ExecutaSQL(QStringLiteral("Select Valor, Coalesce(Qtd, 1) From PedidosServicos Where CodPed = ? And Item = ?"),
+                                         {p.CodPed, s.Item}, db);
+                if (v.next()) {
+                    valor = v.value(0).toDouble();
+                    qtdServico = v.value(1).toDouble();
+                }
+            }
             QSqlQuery u = ExecutaSQL(QStringLiteral("Update PedidosServicos Set Cancelado = 'S' Where CodPed = ? And Item = ? "
                                                     "And Coalesce(Cancelado, 'N') = 'N'"),
                                      {p.CodPed, s.Item}, db);
@@ -293,10 +312,10 @@ bool CancelaServico(const TPedidoDevolucao& p, QSqlDatabase db, const TFalhaEtap
             TLancamentoCredito c;
             c.CodCli = p.CodCli;
             c.CodPed = p.CodPed;
-            c.Valor = Arredonda(s.Valor * s.Qtd * (1 - (antes.Bruto > 0 ? totalDescontos / antes.Bruto : 0)), 2);
+            c.Valor = Arredonda(valor * qtdServico * (1 - (antes.Bruto > 0 ? totalDescontos / antes.Bruto : 0)), 2);
             c.Observacao = QStringLiteral("CRÉDITO REF. CANCELAMENTO SERVIÇO PV ") + numero;
-            c.DocGrupoOrigem = status.DocGrupo;
-            AcertaFinanceiro(p.CodPed, p.CodCli, t, status, true, c, texto, db);
+            c.DocGrupoOrigem = gravado.DocGrupo;
+            AcertaFinanceiro(p.CodPed, p.CodCli, t, gravado, true, c, texto, db);
             EtapaPedido(falha, QStringLiteral("CTRECEB"));
             GravaAuditoria(UsuarioAtual, QStringLiteral("PEDIDOS"),
                            QStringLiteral("Devolução de itens ou cancelamento de serviços no pedido ") + numero +

@@ -7,6 +7,8 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "sales/pedidos/AlteracaoPedido.h"
+#include "sales/pedidos/CarregaPedido.h"
 
 #include <QTime>
 
@@ -53,13 +55,44 @@ QString SitTribut(int codPro, QSqlDatabase db) {
 
 // The order row, held until the order is marked: a second workstation exporting the same order
 // waits here and then finds it exported.
-void TravaPedidoNaoExportado(int codPed, QSqlDatabase db) {
+void TravaPedidoNaoExportado(const TPedidoExportacao& p, QSqlDatabase db) {
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = CodPedEcf Where CodPed = ? And CodPedEcf Is Null"),
-                             {codPed}, db);
+                             {p.CodPed}, db);
     if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPVJaExportado);
+    // Changed, returned or cancelled since its rows were read for the pre-sale: nothing is sent.
+    if (p.TotalPedGravado &&
+        !ValorSQL(QStringLiteral("Select 1 From Pedidos Where CodPed = ? And Cancelado Is Distinct From 'S' "
+                                 "And Abs(Coalesce(TotalPed, 0) - ?) < 0.005"),
+                  {p.CodPed, Arredonda(*p.TotalPedGravado, 2)}, db)
+             .isValid())
+        throw EOrvalis(kMsgPedidoAlteradoOutro);
 }
 
 }  // namespace
+
+TPedidoExportacao PedidoExportacaoGravado(const TPedidoExportacao& janela, QSqlDatabase db) {
+    const TPedidoCarregado c = CarregaPedido(janela.CodPed, db);
+    if (c.Cancelado) throw EOrvalis(QStringLiteral("Não é possível exportar PV cancelado!"));
+    TPedidoExportacao p;
+    p.CodPed = c.CodPed;
+    p.CodCli = c.CodCli;
+    p.CodCondPag = c.CodCondPag;
+    p.Observacao = c.Observacao;
+    p.ValorBruto = c.ValorBruto;
+    p.ValorDesconto = c.ValorDesconto;
+    p.DespAcessoria = c.ValDespAce;
+    p.Frete = c.ValFrete;
+    p.ValorLiquido = c.ValorLiquido;
+    p.Orcamento = c.Orcamento;
+    if (c.CodPedEcf) p.CodPedEcf = c.CodPedEcf;
+    if (!c.NumeroNota.isEmpty()) p.NotaFiscal = c.NumeroNota.toInt();
+    p.Agrupado = janela.Agrupado;
+    for (const TLinhaProdutoPV& l : c.Produtos)
+        p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd, l.PrecoInf, l.PreVenda, l.Desconto, l.DescontoGeral, l.TotalItem, l.Precus});
+    for (const TLinhaServicoPV& s : c.Servicos) p.Servicos.append({s.CodServico, s.Qtd, s.Valor, s.Desconto});
+    p.TotalPedGravado = c.TotalPed;
+    return p;
+}
 
 TItemPreVenda ItemProduto(const TLinhaExportacao& l, const QString& sitTribut) {
     TItemPreVenda i;
@@ -100,7 +133,7 @@ int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase
         for (const TServicoExportacao& s : p.Servicos) itens << ItemServico(s);
 
         TTransacao principal(db);
-        TravaPedidoNaoExportado(p.CodPed, db);
+        TravaPedidoNaoExportado(p, db);
         {
             TTransacao t(pdv);
             // A pre-sale already written for this order by an attempt whose marking failed.
@@ -198,7 +231,7 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
     int n = 0;
     try {
         RepeteEmConflito(db, [&] {
-            TravaPedidoNaoExportado(p.CodPed, db);
+            TravaPedidoNaoExportado(p, db);
             n = ValorSQL(QStringLiteral("Select Gen_ID(GEN_PDVPEDVENDA, 1) + 1 From RDB$Database"), {}, db).toInt();
             GravaPreVenda(db, QStringLiteral("PDVPedVenda"), QStringLiteral("PDVPedVendaItens"), n, codCliente, p, valItens,
                           totalPed, itens, false);

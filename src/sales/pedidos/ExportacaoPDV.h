@@ -41,7 +41,13 @@ struct TPedidoExportacao {
     bool Agrupado = false;                  // the grouping hint is shown
     QVector<TLinhaExportacao> Produtos;
     QVector<TServicoExportacao> Servicos;
+    std::optional<double> TotalPedGravado;  // PEDIDOS.TOTALPED the lines and totals were read with
 };
+
+// The order as stored now, in place of the window's copy (the window only names the order and
+// says whether the grouping hint is shown): the pre-sale is written from it. A cancelled order is
+// refused.
+TPedidoExportacao PedidoExportacaoGravado(const TPedidoExportacao& janela, QSqlDatabase db = zcnOrvalis());
 
 // The pre-sale's item columns of one product or service line.
 struct TItemPreVenda {
@@ -55,7 +61,9 @@ TItemPreVenda ItemServico(const TServicoExportacao& s);
 inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!");
 
 // The whole export with its guards, questions and messages. The guards throw EOrvalis to the
-// caller (the cashier shows them); refusals and failures inside are shown here. `pdv` opens the
+// caller (the cashier shows them); refusals and failures inside are shown here. The window hands
+// over PedidoExportacaoGravado: the transaction writes it only while the order's total is still
+// the one read with it (kMsgPedidoAlteradoOutro otherwise). `pdv` opens the
 // point-of-sale database for the 'U' target. `falha` is for tests ("PDV" is called once the
 // point-of-sale side is committed, before the order is marked).
 int ExportaPedidoECF(const TPedidoExportacao& p, bool chamadoPeloCaixa, const std::function<QSqlDatabase()>& pdv,

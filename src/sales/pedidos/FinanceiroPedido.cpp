@@ -3,6 +3,7 @@
 #include "finance/Financeiro.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
+#include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/ValoresPadrao.h"
 
@@ -59,6 +60,23 @@ TStatusRecebimento VerificaRecebimento(int codCli, int codPed, QSqlDatabase db) 
         s.TamanhoFonte = 12;
     }
     return s;
+}
+
+TRecebimentoGravado ConfereRecebimento(int codCli, int codPed, const TStatusRecebimento& visto, QSqlDatabase db) {
+    const QString doc = QString::number(codPed);
+    TRecebimentoGravado r;
+    {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select ValPrest, DataPagto, DocGrupo From CtItRec Where CodCli = ? And Documento = ? "
+                                                "Order By NPrest With Lock"),
+                                 {codCli, doc}, db);
+        while (q.next())
+            if (!q.value(1).isNull() && q.value(2).toString().trimmed().isEmpty()) r.ValorRecebido += q.value(0).toDouble();
+    }
+    r.ValorRecebido = Arredonda(r.ValorRecebido, 2);
+    r.Status = VerificaRecebimento(codCli, codPed, db);
+    if (r.Status.Recebido() != visto.Recebido() || r.Status.Agrupado() != visto.Agrupado())
+        throw EOrvalis(kMsgRecebimentoAlterado.arg(codPed));
+    return r;
 }
 
 bool RecebidoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db) {

@@ -31,6 +31,20 @@ struct TStatusRecebimento {
 // returns all read it here.
 TStatusRecebimento VerificaRecebimento(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
 
+// The order's receivable as stored now, read inside a writer's transaction with its instalments
+// locked until the commit (a receipt, an undone receipt or a grouping committed since the
+// transaction began fails it with the concurrent-update error, which the writer's retry reads
+// again). `Visto` is what the user was asked about before the transaction: a received or grouped
+// state other than it throws kMsgRecebimentoAlterado, nothing written.
+struct TRecebimentoGravado {
+    TStatusRecebimento Status;
+    double ValorRecebido = 0;   // the instalments received outside any group, at their value
+};
+inline const QString kMsgRecebimentoAlterado =
+    QStringLiteral("O recebimento do pedido %1 foi alterado em outro terminal!\rCarregue o pedido novamente.");
+TRecebimentoGravado ConfereRecebimento(int codCli, int codPed, const TStatusRecebimento& visto,
+                                       QSqlDatabase db = zcnOrvalis());
+
 // True when the order's document of the customer was received in a cashier opening still open.
 bool RecebidoEmCaixaAberto(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
 

@@ -4,6 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "sales/pedidos/AlteracaoPedido.h"
 
 #include <QDate>
 #include <QTime>
@@ -21,6 +22,12 @@ int RegistraGarantia(const TGarantia& g, const QString& usuario, QSqlDatabase db
     if (g.Obs.trimmed().size() > 500) throw EOrvalis(QStringLiteral("A observação deve ter no máximo 500 caracteres!"));
     int codigo = 0;
     RepeteEmConflito(db, [&] {
+        // The order row first, as its other writers take it: a claim on an order cancelled
+        // meanwhile is refused.
+        QSqlQuery o = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPed = CodPed Where CodPed = ? And Cancelado Is Distinct From 'S'"),
+                                 {g.CodPed}, db);
+        if (o.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("O pedido %1 foi cancelado em outro terminal!").arg(g.CodPed));
+        o.finish();
         // The line's row lock serialises every claim of the line: the sum read after it is final.
         const QVariant vendida = ValorSQL(QStringLiteral("Select Qtd From PedidosItens Where CodPed = ? And CodPro = ? With Lock"),
                                           {g.CodPed, g.CodPro}, db);
@@ -29,8 +36,8 @@ int RegistraGarantia(const TGarantia& g, const QString& usuario, QSqlDatabase db
         if (Arredonda(g.Qtd + ja, 4) > Arredonda(vendida.toDouble(), 4)) throw EOrvalis(kMsgQtdAcimaMaxima);
         codigo = ValorSQL(QStringLiteral("Select Gen_Id(Gen_Garantias, 1) From Rdb$Database"), {}, db).toInt();
         ExecutaSQL(QStringLiteral("Insert into Garantias (CodGarantia, CodPed, CodPro, Qtd, DataGarantia, Obs, Status, Defeito, "
-                                  "TipoConcessao) values (?, ?, ?, ?, ?, ?, 0, ?, 0)"),
-                   {codigo, g.CodPed, g.CodPro, Arredonda(g.Qtd, 4), QDate::currentDate(),
+                                  "TipoConcessao) values (?, ?, ?, ?, Current_Date, ?, 0, ?, 0)"),
+                   {codigo, g.CodPed, g.CodPro, Arredonda(g.Qtd, 4),
                     g.Obs.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(g.Obs), g.Defeito},
                    db);
         GravaAuditoria(usuario, QStringLiteral("GARANTIA"),
@@ -42,11 +49,20 @@ int RegistraGarantia(const TGarantia& g, const QString& usuario, QSqlDatabase db
 }
 
 namespace {
+// The server's clock dates the phases, as every other workstation's.
 int InsereFase(int codPed, const QString& fase, const QString& usuario, QSqlDatabase db) {
     const int cod = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
-    ExecutaSQL(QStringLiteral("Insert into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) values (?, ?, ?, ?, ?, ?)"),
-               {cod, codPed, usuario, QDate::currentDate(), QTime::currentTime(), fase}, db);
+    ExecutaSQL(QStringLiteral("Insert into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
+                              "values (?, ?, ?, Current_Date, Current_Time, ?)"),
+               {cod, codPed, usuario, fase}, db);
     return cod;
+}
+// The order still as the window showed it: not cancelled, its newest phase the one seen.
+void TravaFaseVista(int codPed, int codFluxoVisto, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPed = CodPed Where CodPed = ? And Cancelado Is Distinct From 'S' "
+                                            "And Coalesce(CodFluxo, 0) = ?"),
+                             {codPed, codFluxoVisto}, db);
+    if (q.numRowsAffected() != 1) throw EOrvalis(kMsgPedidoAlteradoOutro);
 }
 void FaseAtual(int codPed, int codFluxo, const QString& fase, QSqlDatabase db) {
     QSqlQuery q = ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = ? Where CodPed = ?"), {codFluxo, fase, codPed}, db);
@@ -54,19 +70,21 @@ void FaseAtual(int codPed, int codFluxo, const QString& fase, QSqlDatabase db) {
 }
 }  // namespace
 
-QString MarcaSeparacaoIncorreta(int codPed, const QString& temEntrSep, const QString& usuario, QSqlDatabase db) {
+QString MarcaSeparacaoIncorreta(int codPed, const QString& temEntrSep, const QString& usuario, int codFluxoVisto, QSqlDatabase db) {
     const QString nova = temEntrSep == QLatin1String("S") || temEntrSep == QLatin1String("A") ? QStringLiteral("AS") : QStringLiteral("AR");
-    TTransacao t(db);
-    InsereFase(codPed, QStringLiteral("SI"), usuario, db);
-    FaseAtual(codPed, InsereFase(codPed, nova, usuario, db), nova, db);
-    t.Confirma();
+    RepeteEmConflito(db, [&] {
+        TravaFaseVista(codPed, codFluxoVisto, db);
+        InsereFase(codPed, QStringLiteral("SI"), usuario, db);
+        FaseAtual(codPed, InsereFase(codPed, nova, usuario, db), nova, db);
+    });
     return nova;
 }
 
-void MarcaPedidoIncorreto(int codPed, const QString& usuario, QSqlDatabase db) {
-    TTransacao t(db);
-    FaseAtual(codPed, InsereFase(codPed, QStringLiteral("PI"), usuario, db), QStringLiteral("PI"), db);
-    t.Confirma();
+void MarcaPedidoIncorreto(int codPed, const QString& usuario, int codFluxoVisto, QSqlDatabase db) {
+    RepeteEmConflito(db, [&] {
+        TravaFaseVista(codPed, codFluxoVisto, db);
+        FaseAtual(codPed, InsereFase(codPed, QStringLiteral("PI"), usuario, db), QStringLiteral("PI"), db);
+    });
 }
 
 }  // namespace orv::vendas

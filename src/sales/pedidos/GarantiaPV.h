@@ -21,15 +21,20 @@ struct TGarantia {
     QString Defeito, Obs;
 };
 
-// Stores the claim, its audit entry and nothing else, in one transaction. The order line is locked
-// first and the claimed sum read again under that lock, so two workstations can never claim past
-// the sold quantity: the second gets kMsgQtdAcimaMaxima. Returns the new CODGARANTIA.
+// Stores the claim, its audit entry and nothing else, in one transaction. The order row is taken
+// first (a cancelled order refuses), then the line, and the claimed sum read again under that
+// lock, so two workstations can never claim past the sold quantity: the second gets
+// kMsgQtdAcimaMaxima. Dated by the server. Returns the new CODGARANTIA.
 int RegistraGarantia(const TGarantia& g, const QString& usuario, QSqlDatabase db = zcnOrvalis());
 
+// The phase marks act only on the order as the window showed it: not cancelled, its newest phase
+// row `codFluxoVisto` (0: none); otherwise kMsgPedidoAlteradoOutro and nothing written. The rows
+// are dated by the server.
 // "Separação incorreta": an SI row, then the order back to 'AS' (picking in use: TEMENTRSEP 'S' or
 // 'A') or 'AR', as the order's current phase. Returns the new phase.
-QString MarcaSeparacaoIncorreta(int codPed, const QString& temEntrSep, const QString& usuario, QSqlDatabase db = zcnOrvalis());
+QString MarcaSeparacaoIncorreta(int codPed, const QString& temEntrSep, const QString& usuario, int codFluxoVisto,
+                                QSqlDatabase db = zcnOrvalis());
 // "Pedido incorreto": a PI row as the order's current phase.
-void MarcaPedidoIncorreto(int codPed, const QString& usuario, QSqlDatabase db = zcnOrvalis());
+void MarcaPedidoIncorreto(int codPed, const QString& usuario, int codFluxoVisto, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv::vendas

@@ -3,6 +3,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Sessao.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
 #include "platform/windows/untVisualizacao.h"
@@ -113,6 +114,18 @@ void TfrmImprimePV::showEvent(QShowEvent* e) {
     m_tipoPV = c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper();
     m_semDifCondPag = c.Texto(QStringLiteral("IMPPVSEMDIFCP")) == QLatin1String("S");
     ui->lblNumPedido->setText(QStringLiteral("NÚMERO DO PEDIDO : P") + QString::number(CodPed));
+    // From the order window the fields start from what the order holds, so that printing or
+    // previewing writes back nothing but what the user changed.
+    if (ChamadoPeloPV && ui->cbbTipoEntrega->isEnabled()) {
+        try {
+            const TEntregaObs atual = LeEntregaObs(CodPed);
+            ui->mseObservacao->setText(atual.Observacao);
+            ui->cbbTipoEntrega->setCurrentIndex(atual.Tipo == QLatin1String("E") ? 0 : atual.Tipo == QLatin1String("C") ? 1 : 2);
+            TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+        }
+    }
     ui->btnImprimirPV->setFocus();
 }
 
@@ -156,8 +169,23 @@ void TfrmImprimePV::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfrmImprimePV::GravaEntregaObs() {
+    const QString texto = ui->cbbTipoEntrega->currentText();
+    const bool paraEntrega = !TipoEntregaInicial.isEmpty() && texto == QLatin1String("Entregar") && texto != TipoEntregaInicial;
+    if (paraEntrega) {
+        if (!Confirma(QStringLiteral("Deseja alterar tipo de entrega?"))) return false;
+        const QString fase = UltimaFasePedido(CodPed);
+        if (fase == QLatin1String("AS") || fase == QLatin1String("ES") || fase == QLatin1String("SP") || fase == QLatin1String("EC")) {
+            MostraAviso(QStringLiteral("A separação deve ser finalizada para alterar o tipo de entrega!"));
+            return false;
+        }
+    }
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega();
+    const QString entrSep = c.Texto(QStringLiteral("TEMENTRSEP")).trimmed().toUpper();
+    const bool entraNaEntrega = ChamadoPeloPV && ui->cbbTipoEntrega->isEnabled() && texto == QLatin1String("Entregar") &&
+                                texto != TipoEntregaInicial && (entrSep == QLatin1String("A") || entrSep == QLatin1String("E"));
     try {
-        vendas::GravaEntregaObs(CodPed, ui->cbbTipoEntrega->currentText(), ui->mseObservacao->text());
+        vendas::GravaEntregaObs(CodPed, texto, ui->mseObservacao->text(), entraNaEntrega, UsuarioAtual);
         TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
         return true;
     } catch (const EOrvalis& e) {
@@ -178,12 +206,20 @@ static TOpcoesPedido Opcoes(const Ui::TfrmImprimePV* ui) {
 
 void TfrmImprimePV::btnImprimirPVClick() {
     if (!GravaEntregaObs()) return;
-    try {
-        ImprimePedido(CodPed, Opcoes(ui), false, ImpressoraPorNome(ui->mseImpPV->text()), NumVias);
-    } catch (const EOrvalis& e) {
-        // The window stays: the clerk previews, prints into a file or picks another printer.
-        MostraErro(e.Mensagem());
-        return;
+    // The print setup first, on the order printer by its name; cancelled, nothing is printed.
+    QPrinter impressora;
+    const QString nome = ImpressoraPorNome(ui->mseImpPV->text());
+    if (!nome.isEmpty()) impressora.setPrinterName(nome);
+    QPrintDialog d(&impressora, this);
+    d.setWindowTitle(QStringLiteral("Configuração de Impressão"));
+    if (d.exec() == QDialog::Accepted) {
+        try {
+            ImprimePedido(CodPed, Opcoes(ui), false, impressora.printerName(), NumVias);
+        } catch (const EOrvalis& e) {
+            // The window stays: the clerk previews, prints into a file or picks another printer.
+            MostraErro(e.Mensagem());
+            return;
+        }
     }
     accept();
 }

@@ -988,12 +988,14 @@ void TfrmPV::btnSeparacaoIncorretaClick() {
     ui->btnSeparacaoIncorreta->hide();
     ui->btnPedidoIncorreto->hide();
     try {
-        MarcaSeparacaoIncorreta(Pedido.CodPed, cdsConfig().Texto(QStringLiteral("TEMENTRSEP")), UsuarioAtual);
+        MarcaSeparacaoIncorreta(Pedido.CodPed, cdsConfig().Texto(QStringLiteral("TEMENTRSEP")), UsuarioAtual,
+                                Pedido.Fluxo.isEmpty() ? 0 : Pedido.Fluxo.first().CodFluxo);
         const TPedidoCarregado p = vendas::CarregaPedido(Pedido.CodPed);
         Pedido.Fluxo = p.Fluxo;
         MostraFluxo();
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
+        CarregaPedido(Pedido.CodPed);
     }
 }
 
@@ -1004,12 +1006,13 @@ void TfrmPV::btnPedidoIncorretoClick() {
     ui->btnSeparacaoIncorreta->hide();
     ui->btnPedidoIncorreto->hide();
     try {
-        MarcaPedidoIncorreto(Pedido.CodPed, UsuarioAtual);
+        MarcaPedidoIncorreto(Pedido.CodPed, UsuarioAtual, Pedido.Fluxo.isEmpty() ? 0 : Pedido.Fluxo.first().CodFluxo);
         const TPedidoCarregado p = vendas::CarregaPedido(Pedido.CodPed);
         Pedido.Fluxo = p.Fluxo;
         MostraFluxo();
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
+        CarregaPedido(Pedido.CodPed);
     }
 }
 
@@ -1073,6 +1076,7 @@ void TfrmPV::btnAlterarClick() {
     a.CodFinalCarregado = Pedido.CodFinal;
     a.CodCondPagCarregada = Pedido.CodCondPag;
     a.CodVenCarregado = Pedido.CodVen;
+    a.TotalPedCarregado = Pedido.TotalPed;
     a.CodCli = ui->mseCodCli->text().trimmed().toInt();
     a.CodFinal = ui->mseCodFinal->text().trimmed().toInt();
     a.CodCondPag = ui->mseCodCondPag->text().trimmed().toInt();
@@ -1122,9 +1126,12 @@ void TfrmPV::btnAlterarClick() {
         btnLimparClick();
         return;
     } catch (const EOrvalis& e) {
+        // The order as it now stands, so that the user sees what the other workstation did.
         MostraAviso(e.Mensagem());
         ui->btnAlterar->setText(kF6Alterar);
         btnLimparClick();
+        ui->dbleCodPed->setText(QString::number(codPed));
+        CarregaPedido(codPed);
         return;
     }
     ui->btnAlterar->setText(kF6Alterar);
@@ -1258,8 +1265,6 @@ void TfrmPV::btnCancelarClick() {
     TPedidoCancelamento p;
     p.CodPed = Pedido.CodPed;
     p.CodCli = CodCliCarregado;
-    double liquido = 0;
-    p.ValorLiquido = TentaLerValor(ui->lblTotValorLiquido->text(), liquido) ? liquido : Pedido.ValorLiquido;
     for (const TLinhaProdutoPV& l : Pedido.Produtos) p.Produtos.append({l.CodPro, l.CodProFabr, l.Qtd});
     TInteracaoCancelamento i;
     i.Autoriza = [] { return Supervisor(QStringLiteral("Cancelar PV"), QStringLiteral("PE4")); };
@@ -1274,6 +1279,7 @@ void TfrmPV::btnCancelarClick() {
         ui->btnGarantia->setEnabled(false);
         break;
     case TResultadoCancelamento::Limpar: btnLimparClick(); break;
+    case TResultadoCancelamento::Falhou: CarregaPedido(Pedido.CodPed); break;
     case TResultadoCancelamento::Recusado: break;
     }
 }
@@ -1342,6 +1348,14 @@ void TfrmPV::btnExportarECFClick() {
     for (const TLinhaServicoPV& s : Pedido.Servicos) p.Servicos.append({s.CodServico, s.Qtd, s.Valor, s.Desconto});
     int n = 0;
     NumeroExportadoECF = 0;
+    try {
+        // The pre-sale is written from the order as stored, not from what this window loaded.
+        p = PedidoExportacaoGravado(p);
+    } catch (const EOrvalis& e) {
+        if (ChamadoPeloCaixa) throw;
+        MostraErro(e.Mensagem());
+        return;
+    }
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct TRestaura {

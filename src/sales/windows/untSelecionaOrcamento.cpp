@@ -236,8 +236,17 @@ void TfrmSelecionaOrcamento::btnAssumirClick() {
         MostraErro(QStringLiteral("Não é possível assumir orçamento fechado!"));
         return;
     }
+    const TOrcamentoLista orc = *o;
+    // A quote open at another counter holds that counter's unsaved work: only a supervisor lets
+    // it be taken from there.
+    const QString dono = orc.TerminalOrc.trimmed();
+    if (!dono.isEmpty() && dono != t.Terminal) {
+        MostraAviso(QStringLiteral("Orçamento em uso no terminal %1!\rSomente com a liberação do supervisor ele pode ser assumido.")
+                        .arg(dono));
+        if (!AutorizaOperacao(QStringLiteral("Assumir orçamento em uso"), QStringLiteral("PE3"), 1)) return;
+    }
     try {
-        AssumeOrcamento(o->CodOrc, t.Vendedor.Codigo);
+        AssumeOrcamento(orc.CodOrc, t.Vendedor.Codigo, orc.TerminalOrc);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return;

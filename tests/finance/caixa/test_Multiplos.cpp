@@ -450,3 +450,91 @@ TEST_F(MultiplosDb, CartoesEntramNaTransacaoDoMultiplo) {
     ExcluiLancamento(tr, res.CodLancs.first(), true);
     EXPECT_EQ(Fotografia(), antes);
 }
+
+// ---- A second workstation groups what the cashier chose -----------------------------------------
+
+// Every settlement the cashier's window relied on: the instalment open and in no group. Another
+// workstation groups it between the choice and the key: the whole entry refuses and writes nothing.
+TEST_F(MultiplosDb, ParcelaAgrupadaEmOutraEstacaoNaoEBaixada) {
+    TEntregaMultipla escolhidas, pagas;
+    const QString agrupada = "A prestação 1 do documento %1 foi agrupada no documento AG9 em outro terminal!\r"
+                             "Receba o documento do agrupamento.";
+    const struct {
+        const char* caso;
+        const char* tabela;   // where the other workstation groups
+        const char* documento;
+        std::function<void()> confirma;
+    } casos[] = {
+        {"recebimento", "CtItRec", "41",
+         [&] {
+             TRecebimento r;
+             r.CodTR = tr;
+             r.CodCli = 1;
+             r.Documento = "41";
+             r.NPrest = 1;
+             r.Valor = 1250;
+             r.Tenders = {{1, 1250}};
+             r.Historico = "CL: JOAO";
+             r.CodContaUC = 0;
+             r.CodContaPC = 10;
+             ConfirmaRecebimento(r);
+         }},
+        {"recebimento multiplo", "CtItRec", "42", [&] { ConfirmaRecebimentoMultiplo(Recebimento(escolhidas, {{1, 2250}})); }},
+        {"pagamento multiplo", "CtItPag", "NF43",
+         [&] {
+             TPagamentoMultiplo p;
+             p.CodTR = tr;
+             p.CodContaUC = 0;
+             p.CodContaPC = 20;
+             p.Contas = pagas.Contas;
+             p.Tenders = {{1, 2250}};
+             ConfirmaPagamentoMultiplo(p);
+         }},
+    };
+    Receber("41", 1, 1250);
+    Receber("42", 1, 1000);
+    Receber("44", 1, 1250);
+    Pagar("NF43", 1, 1000);
+    Pagar("NF45", 1, 1250);
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        // The windows' choices first.
+        escolhidas = Escolhe({"42/1", "44/1"});
+        {
+            TFiltroMultiplo f;
+            f.Codigo = 5;
+            TSelecaoContas s(ListaContasPagar(f));
+            for (int i = 0; i < s.Tamanho(); ++i) s.Alterna(i);
+            pagas = s.EntregaPagar();
+        }
+        ExecutaSQL(QString("Update %1 Set DocGrupo = 'AG9' Where Documento = ?").arg(c.tabela), {c.documento}, outra);
+        const auto antes = Fotografia();
+        EXPECT_EQ(Falha(c.confirma), agrupada.arg(c.documento));
+        EXPECT_EQ(Fotografia(), antes);
+        ExecutaSQL(QString("Update %1 Set DocGrupo = Null Where Documento = ?").arg(c.tabela), {c.documento}, outra);
+    }
+}
+
+// The withdrawal writes the amount of payment-form row 1, which must be the page's value.
+TEST_F(MultiplosDb, RecolhimentoGravaOValorDaLinhaUm) {
+    const auto antes = Fotografia();
+    const struct {
+        const char* caso;
+        double pagina;
+        std::optional<TTender> linha1;
+        const char* mensagem;
+    } recusas[] = {
+        {"pagina zerada", 0, TTender{1, 150}, "Valor do recolhimento deve ser informado!"},
+        {"sem finalizadora", 200, std::nullopt, "Finalizadora deve ser informada!"},
+        {"linha diferente da pagina", 200, TTender{1, 150}, "O valor da finalizadora deve ser igual ao valor do recolhimento!"},
+    };
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(Falha([&] { LancaRecolhimento(tr, c.pagina, c.linha1, "SANGRIA"); }), c.mensagem);
+        EXPECT_EQ(Fotografia(), antes);
+    }
+    const int n = LancaRecolhimento(tr, 1500, TTender{1, 1500}, "SANGRIA");
+    EXPECT_DOUBLE_EQ(Num("Select Valor From TRItensFinal Where CodTR = ? And CodLanc = ?", {tr, n}), -1500);
+    EXPECT_DOUBLE_EQ(Num("Select Sum(Valor) From LancUC Where CodTR = ? And CodLancTR = ?", {tr, n}), 1500);
+}

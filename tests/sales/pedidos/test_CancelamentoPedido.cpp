@@ -15,7 +15,6 @@ protected:
         TPedidoCancelamento p;
         p.CodPed = kPed;
         p.CodCli = 10;
-        p.ValorLiquido = 320;
         p.Produtos = {{1, "R-10", 3}, {2, "F-20", 1}};
         return p;
     }
@@ -71,6 +70,10 @@ TEST_F(CancelamentoPedidoDb, PedidoRecebidoComOuSemCredito) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         ExecutaSQL("Update Pedidos Set Cancelado = 'N', Fase = 'AS' Where CodPed = 500");
+        for (int i = 2; i <= 3; ++i)
+            ExecutaSQL("Update Or Insert Into CtItRec (CodCli, Documento, NPrest, ValPrest, Inativa) values (10, '500', ?, 106.66, 'N') "
+                       "Matching (CodCli, Documento, NPrest)",
+                       {i});
         ExecutaSQL("Delete From CtItRec Where Especie = ?", {QString("CRÉDITO")});
         ExecutaSQL("Delete From CtReceb Where Documento Starting With 'CRED'");
         ExecutaSQL("Delete From Auditoria");
@@ -81,8 +84,8 @@ TEST_F(CancelamentoPedidoDb, PedidoRecebidoComOuSemCredito) {
         EXPECT_EQ(dialogos.Perguntas, (QStringList{"Confirma cancelamento do pedido?", "PV já recebido! Deseja continuar?",
                                                    "Deseja incluir crédito para o cliente?"}));
         EXPECT_EQ(ValorSQL("Select Relato From Auditoria").toString(), c.auditoria);
-        // The order's own receivable stays either way.
-        EXPECT_EQ(Conta("Select Count(*) From CtItRec Where Documento = '500'"), 3);
+        // The instalment received stays either way; the two still unpaid are no longer owed.
+        EXPECT_EQ(ValorSQL("Select List(NPrest) From CtItRec Where Documento = '500'").toString(), "1");
         if (c.credito) {
             EXPECT_EQ(docMostrado, "CRED00000001");
             EXPECT_FALSE(dialogoComTransacao);
@@ -90,7 +93,7 @@ TEST_F(CancelamentoPedidoDb, PedidoRecebidoComOuSemCredito) {
                                "I.DataVenc || '|' || R.Observacao || '|' || R.CodPed From CtReceb R Join CtItRec I "
                                "On I.CodCli = R.CodCli And I.Documento = R.Documento Where R.Documento = 'CRED00000001'")
                           .toString(),
-                      "-320.00|-320.00|CRÉDITO|500|2026-07-01|CREDITO DO CANCELAMENTO|500");
+                      "-106.68|-106.68|CRÉDITO|500|2026-07-01|CREDITO DO CANCELAMENTO|500");
         } else {
             EXPECT_EQ(Conta("Select Count(*) From CtReceb Where Documento Starting With 'CRED'"), 0);
         }
@@ -107,6 +110,7 @@ TEST_F(CancelamentoPedidoDb, RecusasAntesDaTransacaoNaoGravamNada) {
         const char* motivo;
         bool supervisor;
         const char* mensagem;
+        bool transacao = false;   // refused by the transaction, which the window follows by loading the order again
     } casos[] = {
         {"nao confirmado", "", "", {false}, "X", true, ""},
         {"agrupado", "Update CtItRec Set DocGrupo = 'AG7' Where Documento = '500'", "Update CtItRec Set DocGrupo = Null", {true}, "X", true,
@@ -123,7 +127,7 @@ TEST_F(CancelamentoPedidoDb, RecusasAntesDaTransacaoNaoGravamNada) {
         {"parcela em remessa", "Update CtItRec Set FezRemessa = 1 Where Documento = '500' And NPrest = 2",
          "Update CtItRec Set FezRemessa = 0", {true}, "X", true,
          "Ocorreu um erro ao tentar cancelar o pedido!\r\nParcela do pedido 500 já foi enviada ao banco em remessa!\r"
-         "Retire-a da remessa no contas a receber antes de alterar o financeiro do pedido."},
+         "Retire-a da remessa no contas a receber antes de alterar o financeiro do pedido.", true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -133,7 +137,7 @@ TEST_F(CancelamentoPedidoDb, RecusasAntesDaTransacaoNaoGravamNada) {
         dialogos.Respostas = c.respostas;
         TInteracaoCancelamento ui = Interacao(c.motivo);
         if (!c.supervisor) ui.Autoriza = [] { return std::optional<QString>(); };
-        EXPECT_EQ(CancelaPedido(Pedido(), ui), TResultadoCancelamento::Recusado);
+        EXPECT_EQ(CancelaPedido(Pedido(), ui), c.transacao ? TResultadoCancelamento::Falhou : TResultadoCancelamento::Recusado);
         EXPECT_EQ(Retrato(), antes);
         EXPECT_EQ(dialogos.Textos().join("#"), c.mensagem);
         EXPECT_EQ(ValorSQL("Select Cancelado From Pedidos Where CodPed = 500").toString(), "N");
@@ -171,17 +175,6 @@ TEST_F(CancelamentoPedidoDb, FalhaNoMeioNaoDeixaNada) {
     EXPECT_EQ(Retrato(), aberto);
 }
 
-// A product missing from the catalogue fails the whole cancellation with its code.
-TEST_F(CancelamentoPedidoDb, ProdutoInexistenteDesfazTudo) {
-    const QString antes = Retrato();
-    TPedidoCancelamento p = Pedido();
-    p.Produtos << TLinhaCancelamento{999, "X-9", 1};
-    dialogos.Respostas = {true};
-    EXPECT_EQ(CancelaPedido(p, Interacao()), TResultadoCancelamento::Recusado);
-    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgErroCancelamento + "999 não encontrado no cadastro de produtos!"});
-    EXPECT_EQ(Retrato(), antes);
-}
-
 // Cancelling twice, here and from a second workstation, gives the stock back once.
 TEST_F(CancelamentoPedidoDb, CancelarDuasVezesDevolveEstoqueUmaVez) {
     dialogos.Respostas = {true};
@@ -189,7 +182,7 @@ TEST_F(CancelamentoPedidoDb, CancelarDuasVezesDevolveEstoqueUmaVez) {
     const QString depois = Retrato();
     dialogos.Mensagens.clear();
     dialogos.Respostas = {true};
-    EXPECT_EQ(CancelaPedido(Pedido(), Interacao()), TResultadoCancelamento::Recusado);
+    EXPECT_EQ(CancelaPedido(Pedido(), Interacao()), TResultadoCancelamento::Falhou);
     EXPECT_EQ(dialogos.Textos(), QStringList{kMsgErroCancelamento + kMsgJaCancelado});
     EXPECT_EQ(Retrato(), depois);
 

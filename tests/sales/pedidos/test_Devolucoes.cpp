@@ -180,14 +180,14 @@ TEST_F(DevolucoesDb, CancelamentoDeServicoAtualizaTotalEFinanceiro) {
     EXPECT_TRUE(dialogos.Textos().value(0).startsWith("Não é possível cancelar o serviço de pedidos"));
 }
 
-// A return first, then the cancellation: the stock comes back once per unit.
+// A return first, then the cancellation from a window loaded before it (its copy still shows 3
+// units): the stock comes back once per unit.
 TEST_F(DevolucoesDb, DevolucaoDepoisCancelamento) {
-    ASSERT_TRUE(DevolveProduto(Pedido(), Dialogo(1), {}));
     TPedidoCancelamento c;
     c.CodPed = kPed;
     c.CodCli = 10;
-    c.ValorLiquido = 220;
-    c.Produtos = {{1, "R-10", 2}, {2, "F-20", 1}};
+    c.Produtos = {{1, "R-10", 3}, {2, "F-20", 1}};
+    ASSERT_TRUE(DevolveProduto(Pedido(), Dialogo(1), {}));
     TInteracaoCancelamento ui;
     ui.Autoriza = [] { return std::optional<QString>("CHEFE"); };
     ui.PedeMotivo = [] { return std::optional<QString>("DESISTIU"); };

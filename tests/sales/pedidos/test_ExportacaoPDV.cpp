@@ -3,6 +3,8 @@
 
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
+#include "sales/pedidos/AlteracaoPedido.h"
+#include "sales/pedidos/Devolucoes.h"
 #include "sales/pedidos/ExportacaoPDV.h"
 
 #include <QDir>
@@ -172,6 +174,45 @@ TEST_F(ExportacaoPDVDb, RecusasNaoGravamNada) {
         ExecutaSQL("Update Produtos Set CodFiscal = '85111000'");
         ExecutaSQL("Update Clientes Set CpfCli = '12345678909' Where CodCli = 10");
     }
+}
+
+// The window hands over the order as stored: a return made at another workstation before the key
+// is in the pre-sale; one made after the order was read for it refuses it, nothing written.
+TEST_F(ExportacaoPDVDb, PreVendaDoPedidoGravadoNaoDaCopiaDaJanela) {
+    Tipo("S");
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    const auto devolveUma = [&] {
+        TGravacaoDevolucao g;
+        g.Pedido.CodPed = kPed;
+        g.Pedido.CodCli = 10;
+        g.Pedido.Produtos = {{1, "R-10", 3, 100, 0, "N"}};
+        g.Item = {1, "DEFEITO"};
+        g.Usuario = "BETO";
+        GravaDevolucao(g, outra);
+    };
+    // The window still shows 3 units and 320,00.
+    TPedidoExportacao janela = Pedido();
+    devolveUma();
+    TPedidoExportacao p = PedidoExportacaoGravado(janela);
+    EXPECT_DOUBLE_EQ(p.Produtos.value(0).Qtd, 2);
+    EXPECT_DOUBLE_EQ(p.ValorLiquido, 220);
+    // Another return after the order was read.
+    const QString antes = Retrato();
+    dialogos.Respostas = {true};
+    devolveUma();
+    const QString depoisDaOutra = Retrato();
+    EXPECT_NE(depoisDaOutra, antes);
+    EXPECT_EQ(ExportaPedidoECF(p, false, {}), 0);
+    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgPedidoAlteradoOutro});
+    EXPECT_EQ(Retrato(), depoisDaOutra);
+    EXPECT_EQ(Conta("Select Count(*) From PDVPedVenda"), 0);
+    // Read again, it goes with the one unit left.
+    dialogos.Mensagens.clear();
+    dialogos.Respostas = {true};
+    const int n = ExportaPedidoECF(PedidoExportacaoGravado(janela), false, {});
+    ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Cast(TotalPed As Numeric(15,2)) || '' From PDVPedVenda Where CodPed = ?", {n}).toString(), "120.00");
+    EXPECT_EQ(ValorSQL("Select Cast(Sum(Qtd) As Integer) From PDVPedVendaItens Where CodPed = ? And CodPro = 1", {n}).toInt(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "sales/pedidos/AlteracaoPedido.h"
 #include "sales/pedidos/CarregaPedido.h"
 #include "sales/pedidos/GarantiaPV.h"
 
@@ -30,6 +31,8 @@ protected:
         g.Defeito = "NAO LIGA";
         return g;
     }
+    // The newest phase as the window shows it.
+    static int Fluxo() { return ValorSQL("Select Coalesce(CodFluxo, 0) From Pedidos Where CodPed = 7").toInt(); }
 };
 
 TEST_F(GarantiaPVDb, LimiteDaQuantidadeVendida) {
@@ -102,7 +105,7 @@ TEST_F(GarantiaPVDb, SeparacaoEPedidoIncorretos) {
     cdsConfig().Carrega();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.temEntrSep);
-        EXPECT_EQ(MarcaSeparacaoIncorreta(7, c.temEntrSep, "ANA"), c.nova);
+        EXPECT_EQ(MarcaSeparacaoIncorreta(7, c.temEntrSep, "ANA", Fluxo()), c.nova);
         EXPECT_EQ(ValorSQL("Select Fase From Pedidos Where CodPed = 7").toString(), c.nova);
         EXPECT_EQ(ValorSQL("Select P.CodFluxo - Max(F.CodFluxo) From Pedidos P Join PedidosFluxo F On F.CodPed = P.CodPed "
                            "Where P.CodPed = 7 Group by P.CodFluxo").toInt(), 0);
@@ -112,11 +115,55 @@ TEST_F(GarantiaPVDb, SeparacaoEPedidoIncorretos) {
         EXPECT_EQ(p.Fluxo[1].Fase, "SEPARACAO INCORRETA");
         EXPECT_EQ(p.Fluxo[0].Usuario, "ANA");
     }
-    MarcaPedidoIncorreto(7, "ANA");
+    MarcaPedidoIncorreto(7, "ANA", Fluxo());
     EXPECT_EQ(ValorSQL("Select Fase From Pedidos Where CodPed = 7").toString(), "PI");
     EXPECT_EQ(CarregaPedido(7).FaseAtual, "PEDIDO INCORRETO");
     // No audit rows: the phases carry the user.
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria").toInt(), 0);
+}
+
+// Claims and phase marks from a window loaded before another workstation cancelled the order or
+// marked its phase: refused, nothing written; the rows they do write carry the server's date.
+TEST_F(GarantiaPVDb, GarantiaEFasesSobreOPedidoComoEstaGravado) {
+    const int visto = Fluxo();
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    MarcaPedidoIncorreto(7, "BIA", visto, outra);
+    const auto retrato = [] {
+        return ValorSQL("Select Count(*) || '|' || (Select Count(*) From Garantias) || '|' || (Select Fase From Pedidos Where CodPed = 7) "
+                        "From PedidosFluxo")
+            .toString();
+    };
+    const QString depois = retrato();
+    const struct {
+        const char* caso;
+        std::function<void()> acao;
+    } casos[] = {
+        {"separacao incorreta", [&] { MarcaSeparacaoIncorreta(7, "S", "ANA", visto); }},
+        {"pedido incorreto", [&] { MarcaPedidoIncorreto(7, "ANA", visto); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        try {
+            c.acao();
+            ADD_FAILURE() << "marked over another workstation's mark";
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), kMsgPedidoAlteradoOutro);
+        }
+        EXPECT_EQ(retrato(), depois);
+    }
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where Data = Current_Date").toInt(), 1);
+
+    ExecutaSQL("Update Pedidos Set Cancelado = 'S' Where CodPed = 7", {}, outra);
+    try {
+        RegistraGarantia(Garantia(1), "ANA");
+        ADD_FAILURE() << "claim stored on a cancelled order";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), "O pedido 7 foi cancelado em outro terminal!");
+    }
+    EXPECT_EQ(retrato(), depois);
+    ExecutaSQL("Update Pedidos Set Cancelado = 'N' Where CodPed = 7", {}, outra);
+    RegistraGarantia(Garantia(1), "ANA");
+    EXPECT_EQ(ValorSQL("Select Count(*) From Garantias Where DataGarantia = Current_Date").toInt(), 1);
 }
 
 }  // namespace

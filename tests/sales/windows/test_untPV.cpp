@@ -7,12 +7,15 @@
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untPV.h"
 #include "foundation/windows/untLista.h"
+#include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QInputDialog>
+#include <QPrintDialog>
+#include <QComboBox>
 #include <QTabBar>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -347,6 +350,38 @@ TEST_F(PVJanelaDb, F9AlteraOCustoDoServicoPelaCaixaDeEntrada) {
         if (c.mensagem) EXPECT_EQ(dialogos.Textos().last(), c.mensagem);
         else EXPECT_EQ(int(dialogos.Textos().size()), mensagens);
     }
+}
+
+// F3 from the order window: the print window starts from what the order holds, a preview writes it
+// back unchanged, and "&Imprimir PV" asks the print setup first (cancelled: nothing printed).
+TEST_F(PVJanelaDb, ImpressaoNaoTrocaAEntregaNemAObservacao) {
+    ExecutaSQL("Update Pedidos Set TipoEntrega = 'C', ObsImpressao = 'RETIRA AS 15H' Where CodPed = 3");
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 3);
+    bool setup = false;
+    roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
+        EXPECT_EQ(Controle<QComboBox>(d, "cbbTipoEntrega")->currentText(), "Cliente Retira");
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseObservacao")->text(), "RETIRA AS 15H");
+        d->grab().save(QStringLiteral("/tmp/pedidos/imprimepv-pedido.png"));
+        Tecla(Qt::Key_V, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 3").toString(), "C|RETIRA AS 15H");
+        Tecla(Qt::Key_I, Qt::AltModifier);
+    });
+    roteiro.Quando<QPrintDialog>([&](QPrintDialog* p) {
+        setup = p->windowTitle() == "Configuração de Impressão";
+        p->reject();
+    });
+    Tecla(Qt::Key_F3);
+    const bool livre = Espera([&] { return Livre(f); });
+    orv::DefineVisualizador(nullptr);
+    ASSERT_TRUE(livre) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(setup);
+    EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao || '|' || Coalesce(Fase, '-') From Pedidos Where CodPed = 3").toString(),
+              "C|RETIRA AS 15H|-");
 }
 
 }  // namespace

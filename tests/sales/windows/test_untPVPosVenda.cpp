@@ -6,6 +6,9 @@
 #include "partners/Autorizacao.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/TerminalTeste.h"
+#include "sales/pedidos/AlteracaoPedido.h"
+#include "sales/pedidos/CancelamentoPedido.h"
+#include "sales/pedidos/Devolucoes.h"
 #include "sales/windows/untDevolveItem.h"
 #include "sales/windows/untPV.h"
 #include "shell/windows/FormDinamico.h"
@@ -276,6 +279,115 @@ TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODesc
                        "Order By CodPro)")
                   .toString(),
               "97.00 19.40");
+}
+
+// ---- A second workstation acts between the load and the key -----------------------------------------
+
+// One unit of R-10 returned at another workstation while this window still shows 3: F5 gives back
+// what is stored (2), so the unit comes back to stock once.
+TEST_F(PVPosVendaJanelaDb, F5DeJanelaCarregadaAntesDeUmaDevolucaoDevolveOEstoqueUmaVez) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Pedido.Produtos.value(0).Qtd, 3);
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::vendas::TGravacaoDevolucao g;
+    g.Pedido.CodPed = 500;
+    g.Pedido.CodCli = 10;
+    g.Pedido.Produtos = {{1, "R-10", 3, 100, 0, "N"}};
+    g.Item = {1, "DEFEITO"};
+    g.Usuario = "BETO";
+    orv::vendas::GravaDevolucao(g, outra);
+    ASSERT_DOUBLE_EQ(Estoque(1), 6);
+
+    dialogos.Respostas = {true};
+    Supervisor();
+    roteiro.Quando<TfrmDinamico>(
+        [](TfrmDinamico* d) {
+            Digita("DESISTIU");
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+        },
+        QStringLiteral("motivo"));
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QLabel>(f, "lblCancelado")->isVisible(); }))
+        << "[" << roteiro.Pendentes().toStdString() << "][" << dialogos.Textos().join("|").toStdString() << "]";
+    EXPECT_DOUBLE_EQ(Estoque(1), 8);
+    EXPECT_DOUBLE_EQ(Estoque(2), 1);
+    EXPECT_EQ(ValorSQL("Select Cast(Sum(QtdMov) As Integer) From ProdutosMov Where CodPro = 1").toInt(), 3);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec").toInt(), 0);
+}
+
+// The order was received when F5 asked its questions; while the supervisor typed the motive, the
+// receipt was undone at the cashier. The transaction decides again: nothing is written, the error
+// says why and the window shows the order as it now stands.
+TEST_F(PVPosVendaJanelaDb, F5RecusaQuandoORecebimentoEEstornadoDuranteOsDialogos) {
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario, Fechado) values (12, 'BIA', 'S')");
+    ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, CodCli, Documento, NPrest) values (12, 1, 10, '500', 1)");
+    ExecutaSQL("Update CtItRec Set DataPagto = '2026-06-25', ValPagto = 320 Where Documento = '500'");
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    const auto retrato = [] {
+        return ValorSQL("Select List(T, '#') From (Select Cast(Count(*) As VarChar(10)) T From ProdutosMov Union All "
+                        "Select Cast(Count(*) As VarChar(10)) From CtItRec Union All Select Cancelado From Pedidos Where CodPed = 500 "
+                        "Union All Select Cast(Estoque As VarChar(20)) From Produtos Where CodPro = 1 Union All "
+                        "Select Coalesce(Cast(DataPagto As VarChar(10)), '-') From CtItRec Where Documento = '500')")
+            .toString();
+    };
+    QString depoisDoEstorno;
+    // Yes to the cancellation, yes to "PV já recebido!", no to the credit.
+    dialogos.Respostas = {true, true, false};
+    Supervisor();
+    roteiro.Quando<TfrmDinamico>(
+        [&](TfrmDinamico* d) {
+            ExecutaSQL("Delete From TerRecItens", {}, outra);
+            ExecutaSQL("Update CtItRec Set DataPagto = Null, ValPagto = 0 Where Documento = '500'", {}, outra);
+            depoisDoEstorno = retrato();
+            Digita("DESISTIU");
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+        },
+        QStringLiteral("motivo"));
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && !dialogos.Mensagens.empty(); }))
+        << "[" << roteiro.Pendentes().toStdString() << "][" << dialogos.Textos().join("|").toStdString() << "]";
+    EXPECT_TRUE(dialogos.Perguntas.contains("PV já recebido! Deseja continuar?"));
+    EXPECT_EQ(dialogos.Textos(), QStringList{orv::vendas::kMsgErroCancelamento + orv::vendas::kMsgRecebimentoAlterado.arg(500)});
+    EXPECT_EQ(retrato(), depoisDoEstorno);
+    EXPECT_FALSE(Controle<QLabel>(f, "lblCancelado")->isVisible());
+    ASSERT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == 500; }));
+    EXPECT_FALSE(f->Pedido.Recebimento.Recebido());
+}
+
+// F6 begun, then a return at another workstation, then F6 saves: the old total and receivable are
+// not written back; the message, and the order reloaded as stored.
+TEST_F(PVPosVendaJanelaDb, F6DeJanelaAntigaNaoGravaACopiaVelha) {
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+        << dialogos.Textos().join("|").toStdString();
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::vendas::TGravacaoDevolucao g;
+    g.Pedido.CodPed = 500;
+    g.Pedido.CodCli = 10;
+    g.Pedido.Produtos = {{1, "R-10", 3, 100, 0, "N"}};
+    g.Item = {1, "DEFEITO"};
+    g.Usuario = "BETO";
+    orv::vendas::GravaDevolucao(g, outra);
+    auto* vendedor = Controle<QLineEdit>(f, "mseCodVen");
+    vendedor->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodVen"));
+    vendedor->selectAll();
+    Digita("2");
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && !dialogos.Mensagens.empty(); })) << NomeFoco().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList{orv::vendas::kMsgPedidoAlteradoOutro});
+    ASSERT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == 500; }));
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotValorLiquido")->text(), "220,00");
+    EXPECT_EQ(ValorSQL("Select CodVen || '|' || Cast(TotalPed As Numeric(15,2)) From Pedidos Where CodPed = 500").toString(), "1|220.00");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValPrest) From CtItRec Where Documento = '500'").toDouble(), 220.0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Relato Starting With 'ALTERACAO'").toInt(), 0);
 }
 
 }  // namespace

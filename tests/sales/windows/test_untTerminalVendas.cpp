@@ -4,6 +4,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "partners/Autorizacao.h"
 #include "sales/TerminalTeste.h"
+#include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untSelecionaCondPag.h"
@@ -238,4 +239,74 @@ TEST_F(TerminalVendasJanelaDb, SenhaDoVendedorErradaCincoVezesFechaASelecao) {
     Tecla(Qt::Key_F4);
     EXPECT_EQ(dialogos.Textos().last(), orv::kMsgMuitasTentativas.arg(orv::kMaxTentativasSenha));
     EXPECT_TRUE(SemModal());
+}
+
+// "&Assumir" on a quote another counter has open: the warning, then a supervisor. Refused, nothing
+// changes; released, the quote becomes this seller's and the other counter, saving its header, is
+// told that it was taken.
+TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
+    ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha) values ('SUPER', 'SUPERVISOR', ?)", {orv::HashSenha("ABC")});
+    ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE3) values ('SUPER', 1, 'S')");
+    ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc, Data) values (700, 2, 10, 'O', Current_Date)");
+    ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd) values (700, 1, 1)");
+    ExecutaSQL("Update Vendedores Set OrcamentoCorrente = 700 Where CodVen = 2");
+    // The other counter has the quote open.
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::vendas::TTerminalVendas balcao(QStringLiteral("BALCAO-9"), outra);
+    balcao.Vendedor = *orv::vendas::LocalizaVendedor(2, outra);
+    balcao.OrcamentoAtual = 700;
+    balcao.CarregaOrcamento();
+    ASSERT_EQ(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = 700").toString(), "BALCAO-9");
+
+    TfrmTerminalVendas* t = AbreTerminal("1");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs)) << roteiro.Pendentes().toStdString();
+    for (const bool libera : {false, true}) {
+        SCOPED_TRACE(libera ? "liberado" : "recusado");
+        dialogos.Mensagens.clear();
+        dialogos.Respostas = {true};
+        roteiro.Quando<TfrmSelecionaOrcamento>(
+            [&](TfrmSelecionaOrcamento* d) {
+                // Every seller's quotes: the seller filter erased by keys.
+                Controle<QWidget>(d, "mseCodVen")->setFocus();
+                Tecla(Qt::Key_A, Qt::ControlModifier);
+                Tecla(Qt::Key_Backspace);
+                Controle<QPushButton>(d, "btnFiltrar")->click();
+                auto* g = Controle<QTableWidget>(d, "dbgOrcamentos");
+                EXPECT_EQ(g->rowCount(), 1);
+                // "&Autorizar" shares Alt+A: the button is clicked.
+                QTest::mouseClick(Controle<QPushButton>(d, "btnAssumir"), Qt::LeftButton);
+                d->reject();
+            },
+            QStringLiteral("seleção de orçamento"));
+        roteiro.Quando<TfrmAutorizaOperacao>(
+            [libera](TfrmAutorizaOperacao* a) {
+                EXPECT_EQ(a->windowTitle(), "Assumir orçamento em uso");
+                if (!libera) {
+                    a->reject();
+                    return;
+                }
+                Digita("SUPER");
+                Tecla(Qt::Key_Return);
+                Digita("ABC");
+                Tecla(Qt::Key_Return);
+            },
+            QStringLiteral("supervisor"));
+        Tecla(Qt::Key_F3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs))
+            << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(dialogos.Textos().value(0), "Orçamento em uso no terminal BALCAO-9!\rSomente com a liberação do supervisor ele pode ser assumido.");
+        EXPECT_EQ(ValorSQL("Select CodVen || '|' || Coalesce(TerminalOrc, '-') From Orcamentos Where CodOrc = 700").toString(),
+                  libera ? "1|-" : "2|BALCAO-9");
+        EXPECT_EQ(ValorSQL("Select OrcamentoCorrente From Vendedores Where CodVen = 1").toInt() == 700, libera);
+    }
+    // The other counter learns it when it saves its header; nothing of it is written.
+    balcao.Obs = QStringLiteral("ALTERADO NO BALCAO 9");
+    try {
+        balcao.GravaCabecalho();
+        ADD_FAILURE() << "the other counter wrote over a quote taken from it";
+    } catch (const orv::EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith("O orçamento foi assumido em outro terminal!")) << e.Mensagem().toStdString();
+    }
+    EXPECT_TRUE(ValorSQL("Select Obs From Orcamentos Where CodOrc = 700").isNull());
 }

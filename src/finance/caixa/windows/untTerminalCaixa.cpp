@@ -1427,9 +1427,9 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
             return;
         }
         if (k == 2) {
-            if (tenders.isEmpty()) throw EOrvalis(QStringLiteral("Finalizadora deve ser informada!"));
-            LancaSuprimentoRecolhimento(m_tr->CodTR, QStringLiteral("H"), tenders.first().CodFinal, Le(ui->mseValorPag),
-                                        ui->memHistoricoPag->toPlainText());
+            std::optional<TTender> linha1;
+            if (const auto c = Inteiro(ui->mseCF1->text())) linha1 = TTender{*c, Le(ui->mseVFP1)};
+            LancaRecolhimento(m_tr->CodTR, Le(ui->mseValorPag), linha1, ui->memHistoricoPag->toPlainText());
             feito = true;
             return;
         }

@@ -291,3 +291,39 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
     ASSERT_TRUE(Espera([&] { return !w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Fechado From TerRec Where CodTR = ?", {tr}).toString(), "S");
 }
+
+// Another workstation groups the instalment after the cashier chose it and before Alt+C: the
+// receipt says so in Portuguese and writes nothing; the page stays for the next choice.
+TEST_F(TerminalCaixaJanelaDb, ParcelaAgrupadaEmOutraEstacaoAntesDoConfirmar) {
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("123");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
+
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'AG1', 1234.56)", {}, outra);
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DocGrupo) values (1, 'AG1', 1, 1234.56, 'GRUPO')", {}, outra);
+    ExecutaSQL("Update CtItRec Set DocGrupo = 'AG1' Where Documento = '123'", {}, outra);
+
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty() && SemModal(); })) << NomeFoco().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"A prestação 1 do documento 123 foi agrupada no documento AG1 em outro terminal!\r"
+                                             "Receba o documento do agrupamento."});
+    EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From TRItensFinal").toInt(), 0);
+    EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = '123'").isNull());
+}
