@@ -3,6 +3,7 @@
 // each closed with F8 and seen in the print preview, none of them typing the payment form again;
 // then a customer whose discount limit the quote's line exceeds, and a condition made inactive.
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "partners/Autorizacao.h"
 #include "partners/windows/untSelecionaCliente.h"
 #include "platform/ImpressoraTexto.h"
 #include "sales/TerminalTeste.h"
