@@ -236,7 +236,7 @@ TEST_F(VendasSeguidasJanelaDb, VendasSeguidasSemRedigitarAFormaDePagamento) {
 // alone when the shop works by it, a line on promotion in red (bold while selected), a click on a
 // title sorting the lines, and the arrows leaving the grid at its edges.
 TEST_F(VendasSeguidasJanelaDb, GradeDeProdutos) {
-    ExecutaSQL("Update Config Set CodProTV = 1, TemOS = 'S'");
+    ExecutaSQL("Update Config Set CodProTV = 1");
     ExecutaSQL("Update Produtos Set ReferenciaInterna = 'INT-' || CodPro, Local = 'PRAT-' || CodPro, GeraCompra = 'S' "
                "Where CodPro In (1, 2)");
     ExecutaSQL("Update Produtos Set Promocao = 'LEVE 3' Where CodPro = 2");
