@@ -107,7 +107,8 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
             rdp.Imprime(L, 12, i.CodPro);
             rdp.Imprime(L, 20, i.CodProFabr.left(10));
             rdp.Imprime(L, 31, i.Descricao.left(10));
-            rdp.Imprime(L, 42, i.Fabricante.left(10));
+            // Nine letters of the maker leave a blank before a quantity of four positions.
+            rdp.Imprime(L, 42, i.Fabricante.left(9));
             // A picker takes what the line says: a whole number as such, a fractional quantity with
             // its decimals, as the total keeps them; right-aligned on column 55.
             const QString qtd = FormataFloat(QStringLiteral("#0.##"), i.Qtd);

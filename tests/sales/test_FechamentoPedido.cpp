@@ -137,13 +137,16 @@ TEST_F(FechamentoPedidoDb, TerminalFechaOrcamentoDeProdutos) {
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), 0);
     EXPECT_EQ(t.OrcamentoAtual, 0);
 
-    // A second F8 on what the screen still shows ends at the guard: nothing more is written.
+    // A second F8 on what the screen still shows ends at the guard: nothing more is written, and
+    // the terminal is told to move on to a new quote.
     const QString antes = Rastro(codOrc);
     t.OrcamentoAtual = codOrc;
     dialogos.Respostas = {true};
     dialogos.Mensagens.clear();
-    EXPECT_EQ(FechaPedido(t).CodPed, 0);
-    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgOrcamentoFechado});
+    const TResultadoFechamento deNovo = FechaPedido(t);
+    EXPECT_EQ(deNovo.CodPed, 0);
+    EXPECT_TRUE(deNovo.JaFechado);
+    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgOrcamentoJaFechado});
     EXPECT_EQ(Rastro(codOrc), antes);
 }
 

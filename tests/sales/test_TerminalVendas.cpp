@@ -535,8 +535,8 @@ TEST(OrdenaLinhas, PorColunaDaGrade) {
         {0, {2, 1, 3}},    // texts as texts, whatever their case
         {4, {3, 1, 2}},    // amounts as numbers (5 before 20 before 100)
         {8, {3, 1, 2}},
-        {11, {3, 2, 1}},   // equal keys keep their order
-        {99, {3, 2, 1}},   // no such column: as they were
+        {11, {3, 1, 2}},   // equal keys keep their order
+        {99, {3, 1, 2}},   // no such column: as they were
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.coluna);

@@ -371,7 +371,6 @@ void TfrmTerminalVendas::MostraLinhas() {
     if (m_colunaOrdem >= 0) OrdenaLinhas(m_terminal->Linhas, m_colunaOrdem);
     const TTerminalVendas& t = *m_terminal;
     auto* g = ui->dbgProdutos;
-    const QSignalBlocker bloqueio(g);
     g->setRowCount(int(t.Linhas.size()));
     const TTotaisOrcamento totais = t.Totais();
     QVector<double> totaisItens;
