@@ -9,6 +9,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "sales/FormasPermitidas.h"
 #include "sales/TerminalVendas.h"
 #include "sales/TotaisVenda.h"
 
@@ -337,11 +338,13 @@ TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
     };
     if (t.CodCli == 0 && t.NomeCli.trimmed().isEmpty()) return recusa(kMsgClienteObrigatorio, "mseCodCli");
     if (!t.CodFinal) return recusa(kMsgFinalizadoraObrigatoria, "mseCodFinal");
-    if (!ValorLeitura(QStringLiteral("Select 1 From Finalizadoras Where CodFinal = ?"), {*t.CodFinal}, db).isValid())
-        return recusa(kMsgFinalizadoraInvalida, "mseCodFinal");
+    // The customer, the payment form and the condition as they stand now: one made inactive, or
+    // taken off the customer's or the form's list, since the quote was typed is refused here.
+    const std::optional<TRecusaFormaPagamento> forma = ValidaFormaPagamento(t.CodCli, *t.CodFinal, t.CodCondPag.value_or(-1), db);
+    if (forma && forma->Campo == TRecusaFormaPagamento::Cliente) return recusa(forma->Mensagem, "mseCodCli");
+    if (forma && forma->Campo == TRecusaFormaPagamento::Finalizadora) return recusa(kMsgFinalizadoraInvalida, "mseCodFinal");
     if (!t.CodCondPag) return recusa(kMsgCondPagObrigatoria, "mseCodCondPag");
-    if (!ValorLeitura(QStringLiteral("Select 1 From CondPag Where CodCondPag = ?"), {*t.CodCondPag}, db).isValid())
-        return recusa(kMsgCondPagInvalida, "mseCodCondPag");
+    if (forma) return recusa(kMsgCondPagInvalida, "mseCodCondPag");
     if (numServicos > 0) {
         if (!p.CodVeiculo) return recusa(kMsgVeiculoObrigatorio, "edtPlaca", true);
         if (!p.Km) return recusa(kMsgKmObrigatorio, "edtKm", true);
@@ -360,8 +363,26 @@ TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
             p.HoraSaida = QTime::currentTime().toString(QStringLiteral("HH:mm"));
     }
 
-    if (t.CabecalhoAlterado) t.GravaCabecalho();
-    if (t.VerificaOrcamentoFechado()) return r;
+    // A quote closed at another terminal meanwhile ends here with nothing written; the terminal
+    // then moves on to a new quote.
+    const auto jaFechado = [&] {
+        if (t.OrcamentoAtual == 0) return false;
+        const QVariant p = ValorLeitura(QStringLiteral("Select CodPed From Orcamentos Where CodOrc = ?"), {t.OrcamentoAtual}, db);
+        if (!p.isValid() || p.isNull()) return false;
+        MostraErro(kMsgOrcamentoJaFechado);
+        r.JaFechado = true;
+        return true;
+    };
+    if (t.CabecalhoAlterado) {
+        try {
+            t.GravaCabecalho();
+        } catch (const EOrvalis& e) {
+            if (jaFechado()) return r;
+            MostraErro(e.Mensagem());
+            return r;
+        }
+    }
+    if (jaFechado()) return r;
 
     // Stock of every registered product at the closing; a supervisor's release is remembered per
     // line so that the transaction's stock guard lets that line go below zero.
@@ -375,6 +396,8 @@ TResultadoFechamento FechaPedido(TTerminalVendas& t, const TPontoFalha& falha) {
         x.PreVenda = l.PreVenda;
         x.Desconto = l.Desconto;
         x.PrecoInf = l.PrecoInf;
+        x.Promocao = l.Promocao;
+        x.GeraCompra = l.GeraCompra;
         if (l.CodPro > 0) {
             TProdutoEstoque pe;
             TLeituraSQL e(QStringLiteral("Select Coalesce(Estoque, 0), PermiteNeg, CodProFabr From Produtos Where CodPro = ?"),

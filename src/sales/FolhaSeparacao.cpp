@@ -24,9 +24,7 @@ constexpr TEstilos kNegrito10 = Snegrito | Sexpandido;
 
 TConfigImpressao ConfigSeparacao() {
     TConfigImpressao c;
-    // 55 columns would cut the last digit of each quantity and the heading's "Qtde", which end on
-    // column 56: the sheet is one column wider.
-    c.TamanhoQteColunas = 56;
+    c.TamanhoQteColunas = 55;
     c.TamanhoQteLinhas = 20;
     c.FonteTamanhoPadrao = TFonteTamanho::S20cpp;
     c.Preview = false;
@@ -46,8 +44,8 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
                   {codPed}, db);
     const bool temPedido = c.Proxima();
     // The sheet reads its summary from the item rows: without product lines it has none to read.
-    const bool temItens = temPedido && ValorSQL(QStringLiteral("Select First 1 1 From PedidosItens Where CodPed = ? And CodPro > 0"),
-                                                {codPed}, db).isValid();
+    const bool temItens =
+        temPedido && ValorSQL(QStringLiteral("Select First 1 1 From PedidosItens Where CodPed = ?"), {codPed}, db).isValid();
     const auto campo = [&](int i) { return temItens ? c.Texto(i) : QString(); };
     const QString numero = campo(0);
     const QString data = temItens ? c.Data(1).toString(QStringLiteral("dd/MM/yyyy")) : QString();
@@ -58,13 +56,18 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
     const QString vendedor = campo(8);
     c.Fecha();
 
-    // Catalogue products only: services and free-form lines are not picked from the shelves.
+    // Every product line is picked, a free-form one by the reference, description and maker typed
+    // for it (its placeholder code means nothing on the shelves); services are not picked.
     QVector<TItemSeparacao> itens;
-    TLeituraSQL it(QStringLiteral("Select P.Local, P.CodPro, P.CodProFabr, D.DescDescPro, FB.DesFabr, Coalesce(I.Qtd, 0) "
+    TLeituraSQL it(QStringLiteral("Select P.Local, Case When I.CodPro <= 0 Then Null Else P.CodPro End, "
+                                  "Case When I.CodPro <= 0 Then PD.CodProFabr Else P.CodProFabr End, "
+                                  "Case When I.CodPro <= 0 Then PD.Descricao Else D.DescDescPro End, "
+                                  "Case When I.CodPro <= 0 Then PD.Fabricante Else FB.DesFabr End, Coalesce(I.Qtd, 0) "
                                   "From PedidosItens I Join Produtos P On P.CodPro = I.CodPro "
                                   "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
                                   "Left Join Fabricantes FB On FB.CodFabr = P.CodFabr "
-                                  "Where I.CodPed = ? And I.CodPro > 0"),
+                                  "Left Join PedidosPD PD On PD.CodPed = I.CodPed And PD.CodPro = I.CodPro "
+                                  "Where I.CodPed = ?"),
                    {codPed}, db);
     while (it.Proxima())
         itens.append({it.Texto(0), it.Texto(1), it.Texto(2), it.Texto(3), it.Texto(4), it.Real(5)});
@@ -95,7 +98,8 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
         rdp.Imprime(11, 1, QStringLiteral("Cliente: ") + nome.left(25));
         rdp.Imprime(12, 1, QStringLiteral("Vendedor: ") + vendedor);
         rdp.ImprimeEstilo(13, 1, valor, kNegrito10);
-        rdp.Imprime(15, 1, QStringLiteral("Local      Cod.Pro Referencia Descricao  Fabr       Qtde"));
+        // The sheet is 55 columns wide: the quantity and its heading end on the last one.
+        rdp.Imprime(15, 1, QStringLiteral("Local      Cod.Pro Referencia Descricao  Fabr      Qtde"));
         int L = 16;
         double soma = 0;
         for (const TItemSeparacao& i : itens) {
@@ -103,9 +107,12 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
             rdp.Imprime(L, 12, i.CodPro);
             rdp.Imprime(L, 20, i.CodProFabr.left(10));
             rdp.Imprime(L, 31, i.Descricao.left(10));
-            rdp.Imprime(L, 42, i.Fabricante.left(10));
-            // A picker takes what the line says: a fractional quantity keeps its decimals, as the total does.
-            rdp.ImprimeValor(L, 52, QStringLiteral("#0.00"), i.Qtd);
+            // Nine letters of the maker leave a blank before a quantity of four positions.
+            rdp.Imprime(L, 42, i.Fabricante.left(9));
+            // A picker takes what the line says: a whole number as such, a fractional quantity with
+            // its decimals, as the total keeps them; right-aligned on column 55.
+            const QString qtd = FormataFloat(QStringLiteral("#0.##"), i.Qtd);
+            rdp.Imprime(L, 56 - int(qtd.size()), qtd);
             soma += Arredonda(i.Qtd, 4);
             ++L;
         }

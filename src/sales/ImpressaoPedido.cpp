@@ -149,27 +149,19 @@ void ImprimeParcelas(TSaida& out, int& L, int codCli, int codPed, QSqlDatabase d
     ++L;
 }
 
-// The order's services that are not cancelled, as the full and half sheets print them: the
-// description typed on the line and no installers.
-QVector<TServicoImpressao> ServicosSemAplicadores(int codPed, QSqlDatabase db) {
-    return LeServicosImpressao(QStringLiteral("Select DescServ, Null, Null, Null, Coalesce(Qtd, 0), Coalesce(Valor, 0), "
-                                     "Coalesce(PrecoInf, Valor, 0), Coalesce(Desconto, 0) From PedidosServicos "
-                                     "Where CodPed = ? And Cancelado = 'N' Order By Item"),
-                      {codPed}, db);
-}
-
-// The order's services with their installers and their registered descriptions.
-QVector<TServicoImpressao> ServicosPedido(int codPed, bool comCancelados, QSqlDatabase db) {
-    return LeServicosImpressao(QStringLiteral("Select Case When Coalesce(S.CodServico, 0) < 1 Or D.DescDescPro Is Null Then S.DescServ "
-                                     "Else D.DescDescPro End, A1.NomeAplic, A2.NomeAplic, A3.NomeAplic, Coalesce(S.Qtd, 0), "
-                                     "Coalesce(S.Valor, 0), Coalesce(S.PrecoInf, S.Valor, 0), Coalesce(S.Desconto, 0) "
+// The order's services with their installers: the description registered for the service (the
+// typed one for a service without a registered description), or the text typed on the line.
+QVector<TServicoImpressao> ServicosPedido(int codPed, bool comCancelados, QSqlDatabase db, bool descricaoDigitada = false) {
+    return LeServicosImpressao(QStringLiteral("Select Case When ? = 1 Or Coalesce(S.CodServico, 0) < 1 Or D.DescDescPro Is Null "
+                                     "Then S.DescServ Else D.DescDescPro End, A1.NomeAplic, A2.NomeAplic, A3.NomeAplic, "
+                                     "Coalesce(S.Qtd, 0), Coalesce(S.Valor, 0), Coalesce(S.PrecoInf, S.Valor, 0), Coalesce(S.Desconto, 0) "
                                      "From PedidosServicos S Left Join Servicos SV On SV.CodServico = S.CodServico "
                                      "Left Join DescProd D On D.CodDescPro = SV.CodDesc "
                                      "Left Join Aplicadores A1 On A1.CodAplic = S.CodAplic "
                                      "Left Join Aplicadores A2 On A2.CodAplic = S.CodAplic2 "
                                      "Left Join Aplicadores A3 On A3.CodAplic = S.CodAplic3 "
                                      "Where S.CodPed = ? And (? = 1 Or Coalesce(S.Cancelado, 'N') = 'N') Order By S.Item"),
-                      {codPed, comCancelados ? 1 : 0}, db);
+                      {descricaoDigitada ? 1 : 0, codPed, comCancelados ? 1 : 0}, db);
 }
 
 struct TItemPedido {
@@ -359,7 +351,7 @@ void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o
             pg.ProximaItem();
         }
         it.Fecha();
-        const QVector<TServicoImpressao> servs = ServicosSemAplicadores(codPed, db);
+        const QVector<TServicoImpressao> servs = ServicosPedido(codPed, false, db);
         if (!servs.isEmpty() && subtotal > 0) ImprimeSubtotal(out, L, subtotal, true);
         const double servicos = ImprimeServicos96(out, pg, servs, {false, true, true}, corrente);
 
@@ -449,7 +441,7 @@ void MontaMeiaFolha(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, b
 
         double servicos = 0;
         if (h.TemVeiculo) {
-            const QVector<TServicoImpressao> servs = ServicosSemAplicadores(codPed, db);
+            const QVector<TServicoImpressao> servs = ServicosPedido(codPed, false, db, true);
             if (!servs.isEmpty() && subtotal > 0) ImprimeSubtotal(out, L, subtotal, true);
             servicos = ImprimeServicos96(out, pg, servs, {}, corrente);
         }

@@ -1,5 +1,6 @@
 #include "sales/TerminalVendas.h"
 
+#include "sales/FormasPermitidas.h"
 #include "sales/TotaisVenda.h"
 
 #include "foundation/Auditoria.h"
@@ -120,6 +121,34 @@ double TLinhaOrcamento::Total() const {
     return Arredonda(bruto - bruto * Desconto / 100.0, 2);
 }
 
+void OrdenaLinhas(QVector<TLinhaOrcamento>& linhas, int coluna) {
+    using L = TLinhaOrcamento;
+    const auto texto = [](QString L::*campo) {
+        return [campo](const L& a, const L& b) { return QString::compare(a.*campo, b.*campo, Qt::CaseInsensitive) < 0; };
+    };
+    const auto numero = [](auto valor) { return [valor](const L& a, const L& b) { return valor(a) < valor(b); }; };
+    std::function<bool(const L&, const L&)> menor;
+    switch (coluna) {
+    case 0: menor = texto(&L::CodProFabr); break;
+    case 1: menor = texto(&L::ReferenciaInterna); break;
+    case 2: menor = texto(&L::DesFabr); break;
+    case 3: menor = texto(&L::Descricao); break;
+    case 4: menor = numero([](const L& l) { return l.PreVenda; }); break;
+    case 5: menor = numero([](const L& l) { return l.Desconto; }); break;
+    case 6: menor = numero([](const L& l) { return l.PrecoLiquido(); }); break;
+    case 7: menor = numero([](const L& l) { return l.Qtd; }); break;
+    // A line's share of the general discount follows its total.
+    case 8:
+    case 9: menor = numero([](const L& l) { return l.Total(); }); break;
+    case 10: menor = texto(&L::Local); break;
+    case 11: menor = texto(&L::Promocao); break;
+    case 12: menor = texto(&L::GeraCompra); break;
+    case 13: menor = texto(&L::NomeAplic); break;
+    default: return;
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), menor);
+}
+
 QString MensagemOrcamentoEmUso(const QString& terminal) {
     return QStringLiteral("Orçamento em uso no terminal ") + terminal +
            QStringLiteral("!\r\nEle será aberto somente para consulta.");
@@ -215,6 +244,9 @@ bool TTerminalVendas::NovoOrcamento(std::optional<QChar> tipo) {
     Data = HojeServidor(m_db);
     std::optional<int> cliente = Config.ClientePadrao;
     if (!cliente) cliente = SelecionaCliente();
+    // Every new quote takes the customer's payment form and condition, also for the customer of
+    // the quote just closed.
+    UltimoCliente = 0;
     if (cliente) DefineCliente(*cliente);
     CabecalhoAlterado = false;
     return true;
@@ -244,10 +276,7 @@ bool TTerminalVendas::DefineCliente(int codigo) {
         MostraErro(kMsgClienteOutroVendedor);
         return false;
     }
-    if (AceitaDescontosCliente && !AceitaDescontosCliente(codigo)) {
-        CodCli = 0;
-        return false;
-    }
+    if (!DescontosDentroDoLimite(codigo)) return recusa();
     CodCli = codigo;
     NomeCli = nome;
     ClienteComVendedor = vendedorCli.has_value();
@@ -288,34 +317,35 @@ void TTerminalVendas::SugereFormaPagamento(int codCli) {
     CabecalhoAlterado = true;
 }
 
+bool TTerminalVendas::DescontosDentroDoLimite(int codCli) {
+    if (Linhas.isEmpty()) return true;
+    const double limite =
+        ValorLeitura(QStringLiteral("Select Coalesce(LimiteDesconto, 0) From Clientes Where CodCli = ?"), {codCli}, m_db).toDouble();
+    TConfig& c = cdsConfig();
+    if (!c.Carregado()) c.Carrega();
+    QVector<TDescontoItem> itens;
+    for (const TLinhaOrcamento& l : Linhas) itens << TDescontoItem{l.Desconto, l.DescontoMaximo};
+    return ValidaDescontosItens(itens, c.Texto(QStringLiteral("TIPODESCONTO")), limite);
+}
+
 bool TTerminalVendas::DefineFinalizadora(int codigo) {
     // A customer with a list of payment forms buys with those only.
-    const QVariant nome = ValorLeitura(
-        QStringLiteral("Select F.DesFinal From Finalizadoras F Where F.CodFinal = ? And Coalesce(F.Inativa, 'N') = 'N' "
-                       "And (Not Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ?) "
-                       "Or Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ? And X.CodFinal = F.CodFinal))"),
-        {codigo, CodCli, CodCli}, m_db);
-    if (!nome.isValid()) {
+    const std::optional<QString> nome = FinalizadoraPermitida(CodCli, codigo, m_db);
+    if (!nome) {
         MostraErro(QStringLiteral("Finalizadora inválida!"));
         CodFinal.reset();
         NomeFinal.clear();
         return false;
     }
     CodFinal = codigo;
-    NomeFinal = nome.toString();
+    NomeFinal = *nome;
     CabecalhoAlterado = true;
     return true;
 }
 
 bool TTerminalVendas::DefineCondPag(int codigo) {
-    const int finalizadora = CodFinal.value_or(-1);
-    TLeituraSQL l(QStringLiteral("Select C.DesCondPag, Coalesce(C.TaxaAcre, 0), Coalesce(C.TaxaDesc, 0), C.MostrarPreco, "
-                                 "C.PermDescGeral From CondPag C Where C.CodCondPag = ? And C.Aplicacao In ('S', 'A') "
-                                 "And Coalesce(C.Inativa, 'N') = 'N' "
-                                 "And (Not Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ?) "
-                                 "Or Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ? And X.CodCondPag = C.CodCondPag))"),
-                  {codigo, finalizadora, finalizadora}, m_db);
-    if (!l.Proxima()) {
+    const std::optional<TCondicaoPermitida> c = CondicaoPermitida(CodFinal.value_or(-1), codigo, m_db);
+    if (!c) {
         MostraErro(QStringLiteral("Condição de pagamento inválida!"));
         CodCondPag.reset();
         NomeCondPag.clear();
@@ -324,16 +354,14 @@ bool TTerminalVendas::DefineCondPag(int codigo) {
         return false;
     }
     CodCondPag = codigo;
-    NomeCondPag = l.Texto(0);
-    TaxaAcre = l.Real(1);
-    TaxaDesc = l.Real(2);
-    MostrarPreco = l.Inteiro(3);
+    NomeCondPag = c->Descricao;
+    TaxaAcre = c->TaxaAcre;
+    TaxaDesc = c->TaxaDesc;
+    MostrarPreco = c->MostrarPreco;
     // A condition that allows no general discount takes away the one a permitting condition let
     // the seller give.
-    const bool permite = l.Texto(4) != QLatin1String("N");
-    if (PermiteDescGeral && !permite) DescontoGeral = 0;
-    PermiteDescGeral = permite;
-    l.Fecha();
+    if (PermiteDescGeral && !c->PermiteDescGeral) DescontoGeral = 0;
+    PermiteDescGeral = c->PermiteDescGeral;
     if (!Linhas.isEmpty() || !Servicos.isEmpty()) AplicaTaxaCondPag();
     CabecalhoAlterado = true;
     return true;
@@ -519,11 +547,18 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
     TaxaAcre = TaxaDesc = 0;
     CodCli = 0;
     NomeCli.clear();
+    bool clienteInativo = false;
     if (codCli != 0) {
-        TLeituraSQL c(QStringLiteral("Select NomeCli, CodVen From Clientes Where CodCli = ?"), {codCli}, m_db);
+        TLeituraSQL c(QStringLiteral("Select NomeCli, CodVen, Coalesce(Inativo, 'N') From Clientes Where CodCli = ?"), {codCli}, m_db);
         if (c.Proxima()) {
-            CodCli = codCli;
-            NomeCli = c.Texto(0);
+            // A customer made inactive since keeps his quote on screen but takes no more lines
+            // until another customer is chosen.
+            clienteInativo = c.Texto(2) == QLatin1String("S");
+            if (!clienteInativo) {
+                CodCli = codCli;
+                NomeCli = c.Texto(0);
+                UltimoCliente = codCli;
+            }
             ClienteComVendedor = !c.Nulo(1);
         }
     }
@@ -558,10 +593,11 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
             DescontoGeral = 0;
         }
     }
-    if (CodCli != 0) ClienteBloqueadoMarca = ClienteBloqueado();
+    ClienteBloqueadoMarca = CodCli != 0 && ClienteBloqueado();
     LeDadosOS(*this);
     LeLinhas();
     CabecalhoAlterado = false;
+    if (clienteInativo) MostraAviso(kMsgClienteInativo);
 }
 
 void TTerminalVendas::Reprecifica() {
@@ -595,7 +631,9 @@ void TTerminalVendas::LeLinhas() {
                                  "Case When I.CodPro <= 0 Then PD.Descricao Else D.DescDescPro End, "
                                  "Case When I.CodPro <= 0 Then PD.Fabricante Else F.DesFabr End, "
                                  "P.PermiteDesc, P.TravaPreco, Coalesce(P.DescontoMaximo, 0), Coalesce(P.PreVenda2, 0), "
-                                 "Coalesce(P.Precus, 0), Coalesce(P.QtdMult, 0), I.CodAplic, A.NomeAplic "
+                                 "Case When I.CodPro <= 0 Then Coalesce(PD.Precus, 0) Else Coalesce(P.Precus, 0) End, "
+                                 "Coalesce(P.QtdMult, 0), I.CodAplic, A.NomeAplic, "
+                                 "Case When I.CodPro <= 0 Then Null Else P.ReferenciaInterna End, P.Local, P.Promocao, P.GeraCompra "
                                  "From OrcamentosItens I Join Produtos P On P.CodPro = I.CodPro "
                                  "Left Join Aplicadores A On A.CodAplic = I.CodAplic "
                                  "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
@@ -621,6 +659,10 @@ void TTerminalVendas::LeLinhas() {
         x.QtdMult = l.Inteiro(13);
         if (!l.Nulo(14)) x.CodAplic = l.Inteiro(14);
         x.NomeAplic = l.Texto(15);
+        x.ReferenciaInterna = l.Texto(16);
+        x.Local = l.Texto(17);
+        x.Promocao = l.Texto(18).trimmed();
+        x.GeraCompra = l.Texto(19);
         Linhas << x;
     }
     l.Fecha();
@@ -837,7 +879,8 @@ bool TTerminalVendas::ClienteBloqueado() {
 }
 
 bool TTerminalVendas::VerificaCredito() {
-    GravaCabecalho();
+    // Writes nothing: the closing saved a changed header before, and a quote another terminal is
+    // closing right now must not be waited for here.
     TVendaCredito v;
     v.TravaVendaVista = Config.TravaVendaVista;
     v.SomaDiasCondicao = CodCondPag ? ValorLeitura(QStringLiteral("Select Coalesce(Sum(NumDias), 0) From ParCondPag Where CodCondPag = ?"),
@@ -995,15 +1038,10 @@ void RestauraOrcamento(int codOrc, int codVen, QSqlDatabase db) {
 // ---- Payment condition choice ---------------------------------------------------------------------
 
 QVector<TCondicaoLista> CondicoesDaFinalizadora(std::optional<int> codFinal, QSqlDatabase db) {
-    const bool daFinalizadora =
-        codFinal && ValorLeitura(QStringLiteral("Select First 1 1 From CondPagFinalizadora Where CodFinal = ?"), {*codFinal}, db).isValid();
-    QString sql = QStringLiteral("Select C.CodCondPag, C.DesCondPag, Coalesce(C.TaxaDesc, 0), Coalesce(C.TaxaAcre, 0) From CondPag C "
-                                 "Where C.Aplicacao In ('S', 'A') And Coalesce(C.Inativa, 'N') = 'N'");
-    QVariantList v;
-    if (daFinalizadora) {
-        sql += QStringLiteral(" And Exists (Select 1 From CondPagFinalizadora F Where F.CodCondPag = C.CodCondPag And F.CodFinal = ?)");
-        v << *codFinal;
-    }
+    const QString sql = QStringLiteral("Select C.CodCondPag, C.DesCondPag, Coalesce(C.TaxaDesc, 0), Coalesce(C.TaxaAcre, 0) From CondPag C "
+                                       "Where ") +
+                        CondicaoCondPagFinalizadora(QStringLiteral("C"), QStringLiteral("?"));
+    const QVariantList v{codFinal.value_or(-1), codFinal.value_or(-1)};
     QVector<TCondicaoLista> r;
     {
         TLeituraSQL l(sql, v, db);
@@ -1112,10 +1150,10 @@ QVector<TLinhaLucratividade> Lucratividade(const QVector<TLinhaOrcamento>& linha
     return r;
 }
 
-QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas, QSqlDatabase db) {
+QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas) {
+    // The cost each line carries: the product's, or the one typed for a free-form line.
     QVector<double> r;
-    for (const TLinhaOrcamento& l : linhas)
-        r << ValorLeitura(QStringLiteral("Select Coalesce(PreCus, 0) From Produtos Where CodPro = ?"), {l.CodPro}, db).toDouble();
+    for (const TLinhaOrcamento& l : linhas) r << l.Precus;
     return r;
 }
 

@@ -82,7 +82,14 @@ struct TLinhaOrcamento {
     double DescontoGeral = 0;      // the line's share of the general discount value (shown only)
     std::optional<int> CodAplic;   // the line's installer (service orders)
     QString NomeAplic;
+    // The product's internal reference, place in the shop, promotion text (a line on promotion is
+    // drawn in red) and purchase flag.
+    QString ReferenciaInterna, Local, Promocao, GeraCompra;
 };
+
+// The product lines sorted by the column of the terminal's grid (0 "Código" to 13 "Aplicador"),
+// amounts as numbers and texts as texts; lines that compare equal keep their order.
+void OrdenaLinhas(QVector<TLinhaOrcamento>& linhas, int coluna);
 
 // A service line as the totals see it: base price, quantity and discount percent.
 struct TServicoTotal {
@@ -183,8 +190,9 @@ public:
     // and without one asks `escolheBairro` for a district; none chosen turns it to "Cliente Retira".
     void AplicaTipoEntrega(const std::function<std::optional<TBairroFrete>()>& escolheBairro);
     QString RegiaoEscolhida;        // the region of the district last picked in the list
-    // The line discounts' check of a new customer (the item rules install it); false refuses him.
-    std::function<bool(int codCli)> AceitaDescontosCliente;
+    // Every line's discount within its limit for the customer (CONFIG.TIPODESCONTO); otherwise the
+    // warning and false, which refuses him.
+    bool DescontosDentroDoLimite(int codCli);
     void LimpaCabecalho();
 
     // Saves the header; nothing when the quote has no line, no valid customer, an unregistered form
@@ -327,7 +335,7 @@ double LucroPercentual(double total, double custo);
 // `custos`: the unit cost of each line's product, in the order of `linhas`.
 QVector<TLinhaLucratividade> Lucratividade(const QVector<TLinhaOrcamento>& linhas, const QVector<double>& custos,
                                           double descontoGeral);
-QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas, QSqlDatabase db = zcnOrvalis());
+QVector<double> CustosLinhas(const QVector<TLinhaOrcamento>& linhas);
 
 // Shopping list: rows of the product added today (the server's date), and a new row keyed by the
 // generator. A quantity below 1 is refused with "Informe a quantidade!".

@@ -1,5 +1,6 @@
 #include "sales/VendaComposicao.h"
 
+#include "catalog/Estoque.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -96,15 +97,23 @@ void VendeComposicao(TTerminalVendas& t, int codComp, double kits) {
         for (const TItemComposicaoVenda& i : itens)
             if (!(i.Qtd > 0)) throw EOrvalis(kMsgItemComposicaoInvalido);
         criado = CriaOuTomaOrcamento(t);
+        // A service order's parts leave stock as they are quoted, kit parts as any other; the line
+        // records what it took, which is what changing or deleting it gives back.
+        const bool ordemServico = t.TipoOrcamento == QLatin1Char('S');
+        const QString historico = QStringLiteral("Prod OS ") + QString::number(t.OrcamentoAtual);
         for (const TItemComposicaoVenda& i : itens) {
             const double qtd = i.Qtd * kits;
-            QSqlQuery q = ExecutaSQL(QStringLiteral("Update OrcamentosItens Set Qtd = Coalesce(Qtd, 0) + ? Where CodOrc = ? And CodPro = ?"),
-                                     {qtd, t.OrcamentoAtual, i.CodPro}, db);
-            if (q.numRowsAffected() == 1) continue;
-            const double precoInf = taxa >= 100 ? i.Preco : i.Preco * 100.0 / (100.0 - taxa);
-            ExecutaSQL(QStringLiteral("Insert Into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf, QtdEstoque) "
-                                      "Values (?, ?, ?, ?, 0, ?, 0)"),
-                       {t.OrcamentoAtual, i.CodPro, qtd, i.Preco, precoInf}, db);
+            const double toma = ordemServico ? qtd : 0;
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Update OrcamentosItens Set Qtd = Coalesce(Qtd, 0) + ?, "
+                                                    "QtdEstoque = Coalesce(QtdEstoque, 0) + ? Where CodOrc = ? And CodPro = ?"),
+                                     {qtd, toma, t.OrcamentoAtual, i.CodPro}, db);
+            if (q.numRowsAffected() != 1) {
+                const double precoInf = taxa >= 100 ? i.Preco : i.Preco * 100.0 / (100.0 - taxa);
+                ExecutaSQL(QStringLiteral("Insert Into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf, QtdEstoque) "
+                                          "Values (?, ?, ?, ?, 0, ?, ?)"),
+                           {t.OrcamentoAtual, i.CodPro, qtd, i.Preco, precoInf, toma}, db);
+            }
+            if (toma > 0) AlteraEstoque(i.CodPro, historico, -toma, db, t.Terminal);
         }
         tr.Confirma();
     } catch (const EBancoDados& e) {

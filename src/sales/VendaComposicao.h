@@ -45,8 +45,9 @@ inline const QString kMsgItemComposicaoInvalido =
 
 // Sells `kits` kits of the composition into the terminal's quote in one transaction (the quote is
 // created from the terminal's header when it has none). The items are read again at this moment.
-// Lines added here take no stock, so deleting them gives none back; an existing line keeps what it
-// took. Refused with a message (nothing written) for a quantity of 0 or less, a composition gone or
+// On a service order each part leaves stock at once, like a part quoted from the search, and its
+// line records it so that deleting the line gives it back; an ordinary quote moves stock when it
+// is closed. Refused with a message (nothing written) for a quantity of 0 or less, a composition gone or
 // empty, or an item of quantity 0 or less.
 void VendeComposicao(TTerminalVendas& t, int codComp, double kits);
 

@@ -139,13 +139,16 @@ TEST_F(FechamentoPedidoDb, TerminalFechaOrcamentoDeProdutos) {
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), 0);
     EXPECT_EQ(t.OrcamentoAtual, 0);
 
-    // A second F8 on what the screen still shows ends at the guard: nothing more is written.
+    // A second F8 on what the screen still shows ends at the guard: nothing more is written, and
+    // the terminal is told to move on to a new quote.
     const QString antes = Rastro(codOrc);
     t.OrcamentoAtual = codOrc;
     dialogos.Respostas = {true};
     dialogos.Mensagens.clear();
-    EXPECT_EQ(FechaPedido(t).CodPed, 0);
-    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgOrcamentoFechado});
+    const TResultadoFechamento deNovo = FechaPedido(t);
+    EXPECT_EQ(deNovo.CodPed, 0);
+    EXPECT_TRUE(deNovo.JaFechado);
+    EXPECT_EQ(dialogos.Textos(), QStringList{kMsgOrcamentoJaFechado});
     EXPECT_EQ(Rastro(codOrc), antes);
 }
 
@@ -382,6 +385,49 @@ TEST_F(FechamentoPedidoDb, RecusasDentroDaTransacaoMantemOOrcamento) {
     }
 }
 
+// F8 at a terminal whose quote another terminal has closed meanwhile: the message, nothing written,
+// and the terminal told to move on; also when its header had changed since.
+TEST_F(FechamentoPedidoDb, F8NoOrcamentoFechadoEmOutroTerminal) {
+    for (const bool alterado : {false, true}) {
+        SCOPED_TRACE(alterado ? "cabecalho alterado" : "cabecalho gravado");
+        TTerminalVendas t(QStringLiteral("BALCAO-1"));
+        t.DefineVendedor(Vendedor(1), false);
+        ASSERT_TRUE(t.NovoOrcamento());
+        ASSERT_TRUE(t.AdicionaProduto(kProdA, 1));
+        t.TipoEntrega = "E";
+        // The other counter's closing of the same quote.
+        TPedidoFechamento p;
+        p.CodOrc = t.OrcamentoAtual;
+        p.CodVen = 1;
+        p.CodCli = 10;
+        p.CodFinal = 1;
+        p.CodCondPag = 1;
+        p.TipoEntrega = "C";
+        TLinhaFechamento l;
+        l.CodPro = kProdA;
+        l.CodProFabr = "R-10";
+        l.Qtd = 1;
+        l.PreVenda = l.PrecoInf = 100;
+        p.Linhas = {l};
+        p.ValorOrcamento = p.TotalProdutos = p.ValorLiquido = 100;
+        ASSERT_GT(GravaPedido(p, TConfigFechamento::Le()), 0);
+        if (alterado) {
+            t.Obs = "OUTRA OBS";
+            t.CabecalhoAlterado = true;
+        }
+        const QString antes = Rastro(p.CodOrc);
+        dialogos.Mensagens.clear();
+        dialogos.Respostas = {true, true, true};
+        TResultadoFechamento r;
+        EXPECT_NO_THROW(r = FechaPedido(t));
+        EXPECT_TRUE(r.JaFechado);
+        EXPECT_EQ(r.CodPed, 0);
+        EXPECT_EQ(dialogos.Textos().join('|'), kMsgOrcamentoJaFechado);
+        EXPECT_EQ(Rastro(p.CodOrc), antes);
+        EXPECT_EQ(ValorSQL("Select Coalesce(Obs, '') From Orcamentos Where CodOrc = ?", {p.CodOrc}).toString(), "");
+    }
+}
+
 // Two workstations close at once: the first holds the product row (stopped right after its stock
 // write) until the second is seen waiting on it, then commits; the second must start its
 // transaction again and decide on what the first left.
@@ -459,6 +505,66 @@ TEST_F(FechamentoConcorrenteDb, UltimaUnidadeEmDoisTerminais) {
                               "Delete From Pedidos", "Delete From ProdutosMov", "Delete From Orcamentos"})
             ExecutaSQL(t);
     }
+}
+
+// The same quote closed at two counters in the same moment: the second's checks write nothing and
+// wait for nothing, its transaction waits for the first's and then finds the quote closed.
+TEST_F(FechamentoConcorrenteDb, F8EnquantoOutroTerminalFechaOMesmoOrcamento) {
+    const TPedidoFechamento p = Orcamento(1, {{kProdA, 1, 100}}, 1);
+    ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {p.CodOrc});
+    TTerminalVendas t(QStringLiteral("BALCAO-2"));
+    ASSERT_TRUE(t.DefineVendedor(Vendedor(1), false));
+    ASSERT_EQ(t.OrcamentoAtual, p.CodOrc);
+    t.TipoEntrega = "E";
+
+    const auto param = banco->Parametros();
+    const TConfigFechamento cfg = TConfigFechamento::Le();
+    std::atomic<bool> segurando{false}, viuEspera{false};
+    int codPed = 0;
+    QString erro;
+    std::unique_ptr<QThread> primeiro(QThread::create([&] {
+        {
+            QSqlDatabase db = AbreConexao(param, "segunda");
+            QSqlDatabase vigia = AbreConexao(param, "vigia");
+            const int propria = ValorSQL("Select Current_Connection From RDB$Database", {}, db).toInt();
+            try {
+                codPed = GravaPedido(p, cfg, db, [&](const QString& etapa) {
+                    if (etapa != QLatin1String("ESTOQUE") || segurando) return;
+                    segurando = true;
+                    // Holds the quote until the other counter is seen waiting on it.
+                    for (int i = 0; i < 6000 && !viuEspera; ++i) {
+                        IniciaTransacao(vigia);
+                        viuEspera = ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 And Mon$Attachment_Id Not In "
+                                             "(Current_Connection, ?) And Mon$Sql_Text Containing 'Orcamentos'",
+                                             {propria}, vigia)
+                                        .toInt() > 0;
+                        ConfirmaTransacao(vigia);
+                        if (!viuEspera) QThread::msleep(10);
+                    }
+                });
+            } catch (const EOrvalis& e) {
+                erro = e.Mensagem();
+            }
+        }
+        FechaConexao("vigia");
+        QSqlDatabase::removeDatabase("vigia");
+        FechaConexao("segunda");
+        QSqlDatabase::removeDatabase("segunda");
+    }));
+    primeiro->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return segurando.load() || primeiro->isFinished(); }, 60000));
+    dialogos.Respostas = {true, true, true};
+    TResultadoFechamento r;
+    EXPECT_NO_THROW(r = FechaPedido(t));
+    ASSERT_TRUE(primeiro->wait(60000));
+    EXPECT_TRUE(viuEspera);
+    EXPECT_GT(codPed, 0) << erro.toStdString();
+    EXPECT_TRUE(r.JaFechado);
+    EXPECT_EQ(r.CodPed, 0);
+    EXPECT_EQ(dialogos.Textos().join('|'), kMsgOrcamentoJaFechado);
+    EXPECT_EQ(Conta("Select Count(*) From Pedidos"), 1);
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov"), 1);
+    EXPECT_NEAR(Estoque(kProdA), 4, 1e-9);
 }
 
 TEST_F(FechamentoConcorrenteDb, DoisF8NoMesmoOrcamentoFazemUmPedido) {

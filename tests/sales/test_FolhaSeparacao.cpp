@@ -34,8 +34,10 @@ TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 1, 1.5, 100)");
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 2, 2.25, 20)");
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 3, 1, 80)");
-    // A free-form line is not on the shelves.
+    // A free-form line is picked by what was typed for it.
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1234, 0, 7, 5)");
+    ExecutaSQL("Insert into PedidosPD (CodPed, CodPro, Descricao, Fabricante, CodProFabr) "
+               "values (1234, 0, 'ABRACADEIRA INOX', 'GENERICO', 'ABR-12')");
     const struct {
         const char* caso;
         int codPed;
@@ -43,7 +45,7 @@ TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
         const char* total;
         const char* golden;
     } casos[] = {
-        {"três produtos", 1234, 23, "Qtd.itens: 4,75", "sales/separacao.txt"},
+        {"três produtos e uma linha livre", 1234, 24, "Qtd.itens: 11,75", "sales/separacao.txt"},
         {"pedido sem produtos", 1235, 20, "Qtd.itens: 0,00", "sales/separacao_sem_itens.txt"},
     };
     for (const auto& c : casos) {
@@ -51,6 +53,7 @@ TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
         const auto doc = MontaSeparacao(c.codPed);
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->Config.TamanhoQteLinhas, c.linhas);
+        EXPECT_EQ(doc->Config.TamanhoQteColunas, 55);
         EXPECT_EQ(doc->QuantidadePaginas(), 1);
         const QStringList l = doc->LinhasPagina(0);
         EXPECT_TRUE(l.value(13).startsWith(c.total)) << l.value(13).toStdString();
@@ -60,12 +63,20 @@ TEST_F(FolhaSeparacaoDb, FolhaDoPedido) {
     const QStringList l = MontaSeparacao(1234)->LinhasPagina(0);
     EXPECT_EQ(l.value(1), "Cliente: TRANSPORTADORA RODOVIARIA DO SUL LIMITAD");
     EXPECT_EQ(l.value(10), "Cliente: TRANSPORTADORA RODOVIARIA");
-    for (int i = 15; i <= 17; ++i) EXPECT_TRUE(l.value(i).startsWith("A-01-") || l.value(i).startsWith("PRATELEIRA")) << i;
-    EXPECT_EQ(l.value(15).mid(51, 5), " 1,50");
-    EXPECT_EQ(l.value(16).mid(51, 5), " 2,25");
-    EXPECT_EQ(l.value(17).mid(51, 5), " 1,00");
+    // Whole quantities as such, fractions with their decimals, all ending on column 55 under "Qtde".
+    QStringList quantidades, referencias;
+    for (int i = 15; i <= 18; ++i) {
+        EXPECT_EQ(l.value(i).size(), 55) << l.value(i).toStdString();
+        quantidades << l.value(i).mid(51).trimmed();
+        referencias << l.value(i).mid(19, 10).trimmed();
+    }
+    quantidades.sort();
+    referencias.sort();
+    EXPECT_EQ(quantidades.join(' '), "1 1,5 2,25 7");
+    EXPECT_EQ(referencias.join(' '), "ABR-12 F-20 PASTILHA-D R-10");
+    EXPECT_EQ(l.value(14).size(), 55);
     EXPECT_TRUE(l.value(14).endsWith("Qtde"));
-    EXPECT_EQ(l.value(18), "");
+    EXPECT_EQ(l.value(19), "");
 }
 
 }  // namespace

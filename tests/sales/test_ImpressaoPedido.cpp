@@ -73,8 +73,7 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         {"folha inteira modelo 2", "2", "Update Pedidos Set TotalItens = 247 Where CodPed = 1234", "sales/pedido_folha_inteira2.txt",
          true},
         // The terminal's own view of the sale: no maker, the installers beside the services.
-        {"meia folha sem fabricante", "3", "Update PedidosServicos Set CodAplic = 7, CodAplic2 = 8 Where CodPed = 1234",
-         "sales/pedido_meia_folha_sem_fabr.txt", false},
+        {"meia folha sem fabricante", "3", "", "sales/pedido_meia_folha_sem_fabr.txt", false},
         // 132 columns: the complementary information, the products' total less the discount and the
         // quote's own note above the print window's.
         {"oficina", "O", "Update Pedidos Set Observacao = 'CLIENTE AGUARDA', TotalServicos = 45 Where CodPed = 1234",
@@ -89,8 +88,13 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
                "values (1, 'ABC1D23', 1, 2015, 2016, 'PORTO ALEGRE', 'RS', 10)");
     ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc) values (500, 1, 10, 'S')");
     ExecutaSQL("Update Pedidos Set CodOrc = 500 Where CodPed = 1234");
-    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
-               "values (1234, 1, 'TROCA DE OLEO E FILTRO', 1, 45, 45, 0, 'N')");
+    // A registered service whose description differs from the text typed on the line, done by two
+    // installers: the full sheet prints the registered description, the half sheets the typed
+    // text, and every layout with services its installers.
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (3, 'TROCA OLEO MOTOR', 1, 1, 0)");
+    ExecutaSQL("Insert into Servicos (CodServico, CodDesc, Valor) values (5, 3, 45)");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado, "
+               "CodAplic, CodAplic2) values (1234, 1, 5, 'TROCA DE OLEO E FILTRO', 1, 45, 45, 0, 'N', 7, 8)");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         if (*c.muda) ExecutaSQL(c.muda);
@@ -104,6 +108,7 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         // Instalments by due date: 20/07 before 19/08 before 18/09.
         const int a = int(pagina.indexOf("20/07/2026")), b = int(pagina.indexOf("19/08/2026")), d = int(pagina.indexOf("18/09/2026"));
         if (c.parcelas) EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
+        if (QString(c.tipoPV) != "2" && QString(c.tipoPV) != "S") EXPECT_TRUE(pagina.contains("CARLOS/BETO")) << pagina.toStdString();
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
         // The printer's bytes as well: the text alone does not show which pieces are bold.

@@ -92,6 +92,12 @@ TEST_F(ProdutoDinamicoDb, CodigosDescemDeZeroEPlaceholdersSaoCriadosUmaVez) {
                   .toString(),
               "BOSCH/10");
     EXPECT_EQ(Conta("Select OrcamentoCorrente From Vendedores Where CodVen = 1"), t->OrcamentoAtual);
+    // The profitability view reads the cost typed for the line, not the placeholder's.
+    EXPECT_DOUBLE_EQ(l.Precus, 10);
+    const QVector<TLinhaLucratividade> lucro = Lucratividade({l}, CustosLinhas({l}), 0);
+    ASSERT_EQ(lucro.size(), 1);
+    EXPECT_DOUBLE_EQ(lucro[0].Custo, 10);
+    EXPECT_DOUBLE_EQ(lucro[0].Lucro, 90 - 2 * 10);
 }
 
 TEST_F(ProdutoDinamicoDb, PrecoInformadoGuardaPrecoAntesDaTaxa) {

@@ -1,6 +1,9 @@
 #include "TerminalTeste.h"
 
 #include "foundation/Erros.h"
+#include "sales/FechamentoPedido.h"
+#include "sales/FormasPermitidas.h"
+#include "sales/TotaisVenda.h"
 
 #include <array>
 #include <cmath>
@@ -396,51 +399,159 @@ TEST_F(TerminalVendasDb, AceitacaoDoClienteEFormaSugerida) {
     EXPECT_TRUE(t.DefineCliente(11));
 }
 
+// The one rule of what a customer may pay with, as the terminal's fields, the closing of a quote
+// typed before a registry changed, and the change of a closed order each apply it.
 TEST_F(TerminalVendasDb, FormasECondicoesPermitidas) {
     ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (3, 'CHEQUE', 'S')");
-    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (14, 'SO CARTAO', 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Credito, LimiteCredito, Inativo) values (14, 'SO CARTAO', 'S', 5000, 'N')");
     ExecutaSQL("Insert into FinalizadorasClientes (CodCli, CodFinal) values (14, 2)");
     ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, Aplicacao, Inativa) values (4, 'SO COMPRAS', 'C', 'N')");
-    TTerminalVendas t(QStringLiteral("BALCAO-1"));
-    t.DefineVendedor(Vendedor(1), false);
-    clienteEscolhido.reset();
-    ASSERT_TRUE(t.NovoOrcamento());
+    ExecutaSQL("Update Produtos Set PermiteNeg = 'S'");   // every allowed case closes a sale
+    const QString finInvalida = "Finalizadora inválida!", condInvalida = "Condição de pagamento inválida!";
     const struct {
-        int cliente;
-        int finalizadora;
-        bool aceitaFinal;
-        int condicao;
-        bool aceitaCond;
+        int cliente, finalizadora, condicao;
+        QString recusa;   // the first refusal of the rule, "" when the sale may go on
     } casos[] = {
-        {10, 1, true, 1, true},    // a form without conditions of its own offers every sales condition
-        {10, 1, true, 2, true},
-        {10, 1, true, 4, false},   // a purchase-only condition is no sale's
-        {10, 3, false, 1, true},   // an inactive form
-        {10, 2, true, 1, false},   // the form names its conditions: 2 only (3 is inactive)
-        {10, 2, true, 2, true},
-        {14, 1, false, 1, true},   // the customer buys with his own forms only
-        {14, 2, true, 2, true},
+        {10, 1, 1, ""},              // a form without conditions of its own offers every sales condition
+        {10, 1, 2, ""},
+        {10, 1, 4, condInvalida},    // a purchase-only condition is no sale's
+        {10, 1, 3, condInvalida},    // an inactive condition
+        {10, 3, 1, finInvalida},     // an inactive form
+        {10, 2, 1, condInvalida},    // the form names its conditions: 2 only (3 is inactive)
+        {10, 2, 2, ""},
+        {14, 1, 1, finInvalida},     // the customer buys with his own forms only
+        {14, 2, 2, ""},
+        {12, 1, 1, "Cliente inativo!"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(QString("cliente %1 finalizadora %2 condição %3").arg(c.cliente).arg(c.finalizadora).arg(c.condicao).toStdString());
-        ASSERT_TRUE(t.DefineCliente(c.cliente));
-        EXPECT_EQ(t.DefineFinalizadora(c.finalizadora), c.aceitaFinal);
-        if (!c.aceitaFinal) {
-            EXPECT_EQ(dialogos.Textos().last(), "Finalizadora inválida!");
-            EXPECT_FALSE(t.CodFinal.has_value());
-            continue;
-        }
-        EXPECT_EQ(t.DefineCondPag(c.condicao), c.aceitaCond);
-        if (!c.aceitaCond) {
-            EXPECT_EQ(dialogos.Textos().last(), "Condição de pagamento inválida!");
-            EXPECT_FALSE(t.CodCondPag.has_value());
+        // The rule itself; an order loaded with these values keeps them.
+        const auto r = ValidaFormaPagamento(c.cliente, c.finalizadora, c.condicao);
+        EXPECT_EQ(r ? r->Mensagem : QString(), c.recusa);
+        EXPECT_FALSE(ValidaFormaPagamento(c.cliente, c.finalizadora, c.condicao, zcnOrvalis(),
+                                          TFormaPagamentoCarregada{c.cliente, c.finalizadora, c.condicao}));
+
+        // The terminal's fields: the first refusal is said and the field emptied.
+        TTerminalVendas t(QStringLiteral("BALCAO-1"));
+        t.DefineVendedor(Vendedor(1), false);
+        clienteEscolhido.reset();
+        ASSERT_TRUE(t.NovoOrcamento());
+        dialogos.Mensagens.clear();
+        const bool aceitos = t.DefineCliente(c.cliente) && t.DefineFinalizadora(c.finalizadora) && t.DefineCondPag(c.condicao);
+        EXPECT_EQ(aceitos, c.recusa.isEmpty());
+        EXPECT_EQ(dialogos.Textos().value(0), c.recusa);
+
+        // The closing of a quote typed with these values before the registries changed.
+        ASSERT_TRUE(t.DefineCliente(10));
+        ASSERT_TRUE(t.AdicionaProduto(kProdB, 1));
+        t.CodCli = c.cliente;
+        t.CodFinal = c.finalizadora;
+        t.CodCondPag = c.condicao;
+        t.TipoEntrega = "C";
+        t.CabecalhoAlterado = false;
+        const int pedidos = Conta("Select Count(*) From Pedidos");
+        dialogos.Mensagens.clear();
+        dialogos.Respostas = {true};
+        const TResultadoFechamento f = FechaPedido(t);
+        EXPECT_EQ(f.CodPed != 0, c.recusa.isEmpty()) << dialogos.Textos().join('|').toStdString();
+        EXPECT_EQ(Conta("Select Count(*) From Pedidos"), pedidos + (c.recusa.isEmpty() ? 1 : 0));
+        if (!c.recusa.isEmpty()) {
+            EXPECT_EQ(dialogos.Textos().join('|'), c.recusa);
+            EXPECT_EQ(f.Foco, c.recusa == finInvalida    ? "mseCodFinal"
+                              : c.recusa == condInvalida ? "mseCodCondPag"
+                                                         : "mseCodCli");
+            t.NovoOrcamento();
         }
     }
     // The referrer is any customer; an unknown code clears it.
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
     EXPECT_TRUE(t.DefineIndicador(12));
     EXPECT_EQ(t.NomeIndicador, "CLIENTE ANTIGO");
     EXPECT_FALSE(t.DefineIndicador(99));
     EXPECT_FALSE(t.Indicador.has_value());
+}
+
+// The next sale's customer comes with his payment form and condition, also when he is the
+// customer of the sale just closed; another customer is refused when a line's discount is above
+// what he may have; a customer made inactive since keeps his quote but takes no more lines.
+TEST_F(TerminalVendasDb, ClienteDeCadaNovoOrcamento) {
+    ExecutaSQL("Update Config Set ClientePadrao = 10, TipoDesconto = 'C'");
+    ExecutaSQL("Update Clientes Set LimiteDesconto = 10 Where CodCli = 10");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodFinal, CodCondPag, LimiteDesconto, Inativo) "
+               "values (15, 'LIMITE CURTO', 2, 2, 5, 'N')");
+    ExecutaSQL("Update Produtos Set PermiteNeg = 'S'");
+    cdsConfig().Carrega();
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    for (int venda = 1; venda <= 3; ++venda) {
+        SCOPED_TRACE(venda);
+        ASSERT_TRUE(t.NovoOrcamento());
+        EXPECT_EQ(t.CodCli, 10);
+        EXPECT_EQ(t.CodFinal.value_or(0), 1);
+        EXPECT_EQ(t.CodCondPag.value_or(0), 1);
+        EXPECT_EQ(t.NomeFinal, "DINHEIRO");
+        ASSERT_TRUE(t.AdicionaProduto(kProdB, 1));
+        t.TipoEntrega = "C";
+        dialogos.Respostas = {true};
+        EXPECT_GT(FechaPedido(t).CodPed, 0) << dialogos.Textos().join('|').toStdString();
+    }
+
+    // 8 % on a line: within customer 10's 10 %, above customer 15's 5 %.
+    ASSERT_TRUE(t.NovoOrcamento());
+    ASSERT_TRUE(t.AdicionaProduto(kProdA, 1));
+    ExecutaSQL("Update OrcamentosItens Set Desconto = 8 Where CodOrc = ?", {t.OrcamentoAtual});
+    t.RecarregaLinhas();
+    dialogos.Mensagens.clear();
+    EXPECT_FALSE(t.DefineCliente(15));
+    EXPECT_EQ(dialogos.Textos().join('|'), kMsgDescontosAcimaPermitido);
+    EXPECT_EQ(t.CodCli, 0);
+    EXPECT_EQ(t.CodFinal.value_or(0), 1);   // the previous form and condition stay
+    ExecutaSQL("Update Clientes Set LimiteDesconto = 8 Where CodCli = 15");
+    EXPECT_TRUE(t.DefineCliente(15));
+    EXPECT_EQ(t.CodFinal.value_or(0), 2);
+
+    // The customer made inactive: the quote loads with the warning and no customer.
+    ASSERT_TRUE(t.GravaCabecalho());
+    ExecutaSQL("Update Clientes Set Inativo = 'S' Where CodCli = 15");
+    dialogos.Mensagens.clear();
+    t.CarregaOrcamento();
+    EXPECT_EQ(dialogos.Textos().join('|'), "Cliente inativo!");
+    EXPECT_EQ(t.CodCli, 0);
+    EXPECT_EQ(t.Linhas.size(), 1);
+    EXPECT_FALSE(t.AdicionaProduto(kProdB, 1));
+    EXPECT_EQ(t.Linhas.size(), 1);
+}
+
+TEST(OrdenaLinhas, PorColunaDaGrade) {
+    QVector<TLinhaOrcamento> linhas(3);
+    const char* refs[] = {"B-2", "a-1", "C-3"};
+    const double precos[] = {20, 100, 5};
+    const char* promocoes[] = {"", "LEVE 3", ""};
+    for (int i = 0; i < 3; ++i) {
+        linhas[i].CodPro = i + 1;
+        linhas[i].CodProFabr = QString::fromLatin1(refs[i]);
+        linhas[i].PreVenda = precos[i];
+        linhas[i].Qtd = 1;
+        linhas[i].Promocao = QString::fromLatin1(promocoes[i]);
+    }
+    const struct {
+        int coluna;
+        QVector<int> ordem;   // the codes after sorting
+    } casos[] = {
+        {0, {2, 1, 3}},    // texts as texts, whatever their case
+        {4, {3, 1, 2}},    // amounts as numbers (5 before 20 before 100)
+        {8, {3, 1, 2}},
+        {11, {3, 1, 2}},   // equal keys keep their order
+        {99, {3, 1, 2}},   // no such column: as they were
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.coluna);
+        OrdenaLinhas(linhas, c.coluna);
+        QVector<int> ordem;
+        for (const TLinhaOrcamento& l : linhas) ordem << l.CodPro;
+        EXPECT_EQ(ordem, c.ordem);
+    }
 }
 
 TEST(Lucratividade, LinhasETotais) {

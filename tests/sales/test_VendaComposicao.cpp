@@ -177,7 +177,8 @@ TEST_F(VendaComposicaoDb, RecusasNaoGravamNada) {
 
 TEST_F(VendaComposicaoDb, EstoqueDaOSDevolveSoOQueFoiTomado) {
     auto t = Terminal(QLatin1Char('S'));
-    // Product 2 quoted from the search takes 3 from stock; the kit adds 2 that take none.
+    // Product 2 quoted from the search takes 3 from stock; the kit's parts leave stock as well,
+    // its 2 more of product 2 on the same line.
     TItemEditado i;
     i.Origem = QStringLiteral("P");
     i.CodPro = kProdB;
@@ -186,12 +187,19 @@ TEST_F(VendaComposicaoDb, EstoqueDaOSDevolveSoOQueFoiTomado) {
     ASSERT_TRUE(t->GravaItem(i));
     EXPECT_DOUBLE_EQ(Estoque(kProdB), -3);
     VendeComposicao(*t, 1, 2);
-    EXPECT_EQ(Linhas(t->OrcamentoAtual), "2:5x20(20)e3 3:8x100(100)e0");
-    EXPECT_DOUBLE_EQ(Estoque(3), 0);
+    EXPECT_EQ(Linhas(t->OrcamentoAtual), "2:5x20(20)e5 3:8x100(100)e8");
+    EXPECT_DOUBLE_EQ(Estoque(kProdB), -5);
+    EXPECT_DOUBLE_EQ(Estoque(3), -8);
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov Where CodPro = 3 And QtdMov = -8"), 1);
     // Deleting gives back exactly what each line took.
     ASSERT_TRUE(t->ExcluiLinha(kProdB, QStringLiteral("ANA")));
     ASSERT_TRUE(t->ExcluiLinha(3, QStringLiteral("ANA")));
     EXPECT_DOUBLE_EQ(Estoque(kProdB), 0);
+    EXPECT_DOUBLE_EQ(Estoque(3), 0);
+    // An ordinary quote's kit takes its stock at the closing only.
+    auto o = Terminal();
+    VendeComposicao(*o, 1, 1);
+    EXPECT_EQ(Linhas(o->OrcamentoAtual), "2:1x20(20)e0 3:4x100(100)e0");
     EXPECT_DOUBLE_EQ(Estoque(3), 0);
 }
 

@@ -157,10 +157,10 @@ int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase
                                       "migrados! \r"));
         else
             MostraErro(TextoErroPedido(e));
-        return 0;
+        return kExportacaoFalhou;
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
-        return 0;
+        return kExportacaoFalhou;
     }
     MostraInformacao(MsgSucesso(n));
     return n;
@@ -240,10 +240,10 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
         });
     } catch (const EBancoDados& e) {
         MostraErro(TextoErroPedido(e));
-        return 0;
+        return kExportacaoFalhou;
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
-        return 0;
+        return kExportacaoFalhou;
     }
     MostraInformacao(MsgSucesso(n));
     return n;

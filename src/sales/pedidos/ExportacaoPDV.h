@@ -60,6 +60,10 @@ TItemPreVenda ItemServico(const TServicoExportacao& s);
 
 inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!");
 
+// What the export returns when it failed once under way (shown, rolled back): the window keeps
+// its export button off until the order is loaded again. A refusal returns 0.
+inline constexpr int kExportacaoFalhou = -1;
+
 // The whole export with its guards, questions and messages. The guards throw EOrvalis to the
 // caller (the cashier shows them); refusals and failures inside are shown here. The window hands
 // over PedidoExportacaoGravado: the transaction writes it only while the order's total is still
@@ -69,7 +73,8 @@ inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!")
 int ExportaPedidoECF(const TPedidoExportacao& p, bool chamadoPeloCaixa, const std::function<QSqlDatabase()>& pdv,
                      QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});
 
-// The two targets alone. Both return the number; refusals show their message and return 0.
+// The two targets alone. Both return the number; refusals show their message and return 0,
+// failures kExportacaoFalhou.
 int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase db = zcnOrvalis(),
                       const TFalhaEtapa& falha = {});
 int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db = zcnOrvalis(), const TFalhaEtapa& falha = {});

@@ -14,6 +14,7 @@
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/pedidos/GarantiaPV.h"
 #include "sales/pedidos/LocalizaPedido.h"
+#include "sales/FormasPermitidas.h"
 #include "sales/pedidos/AlteracaoPedido.h"
 #include "sales/pedidos/Devolucoes.h"
 #include "sales/pedidos/ExportacaoPDV.h"
@@ -190,6 +191,30 @@ void TfrmPV::ConfiguraLookups() {
     ConfiguraLookup(ui->dbleDesCondPag, QStringLiteral("CONDPAG"), QStringLiteral("DESCONDPAG"), QStringLiteral("CODCONDPAG"),
                     QStringLiteral("mseCodCondPag"), QStringLiteral("Condição de pagamento"),
                     {QStringLiteral("CODCONDPAG"), QStringLiteral("DESCONDPAG")}, {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    // While changing, the payment forms and conditions offered are those the sale's rule allows for
+    // the customer and the payment form shown; viewing an order looks its own up as they are.
+    ui->dbleDesFinal->OnSendQuery = [this](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
+        l->Params.clear();
+        if (!Alterando()) return;
+        l->Params = {{QStringLiteral("pCodCli"), ui->mseCodCli->text().trimmed().toInt()}};
+        const QString filtro = CondicaoFinalizadoraCliente(QStringLiteral("F"), QStringLiteral(":pCodCli"));
+        linhas = metodo == QLatin1String("DoLookUp")
+                     ? QStringList{QStringLiteral("Select F.CODFINAL, F.DESFINAL From FINALIZADORAS F Where F.DESFINAL like :StrParam And ") +
+                                   filtro + QStringLiteral(" Order By F.DESFINAL")}
+                     : QStringList{QStringLiteral("Select F.CODFINAL, F.DESFINAL From FINALIZADORAS F Where F.CODFINAL = :StrParam And ") +
+                                   filtro};
+    };
+    ui->dbleDesCondPag->OnSendQuery = [this](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
+        l->Params.clear();
+        if (!Alterando()) return;
+        l->Params = {{QStringLiteral("pCodFinal"), ui->mseCodFinal->text().trimmed().toInt()}};
+        const QString filtro = CondicaoCondPagFinalizadora(QStringLiteral("C"), QStringLiteral(":pCodFinal"));
+        linhas = metodo == QLatin1String("DoLookUp")
+                     ? QStringList{QStringLiteral("Select C.CODCONDPAG, C.DESCONDPAG From CONDPAG C Where C.DESCONDPAG like :StrParam And ") +
+                                   filtro + QStringLiteral(" Order By C.DESCONDPAG")}
+                     : QStringList{QStringLiteral("Select C.CODCONDPAG, C.DESCONDPAG From CONDPAG C Where C.CODCONDPAG = :StrParam And ") +
+                                   filtro};
+    };
     // A condition chosen from the list becomes the one in force, and the lines take its rate.
     ui->dbleDesCondPag->OnSelect = [this](TDBZLookUpEdit*, const QString& metodo, QString&, QString& codigo) {
         if (metodo != QLatin1String("DoLookUp") || !Alterando() || codigo.trimmed().toInt() == CodCondPagVigente) return;
@@ -1050,25 +1075,24 @@ void TfrmPV::btnAlterarClick() {
     }
     SaiCampoFocado();
     if (!VerificaCaixaAberto()) return;
-    const auto existe = [](const char* sql, const QString& codigo) {
-        return !codigo.trimmed().isEmpty() && ValorLeitura(QString::fromLatin1(sql), {codigo.trimmed().toInt()}).isValid();
-    };
-    const struct {
-        const char* sql;
-        QLineEdit* campo;
-        const char* mensagem;
-    } validacoes[] = {
-        {"Select 1 From Clientes Where CodCli = ?", ui->mseCodCli, "Cliente inválido!"},
-        {"Select 1 From Finalizadoras Where CodFinal = ?", ui->mseCodFinal, "Finalizadora inválida!"},
-        {"Select 1 From CondPag Where CodCondPag = ?", ui->mseCodCondPag, "Condição de pagamento inválida!"},
-        {"Select 1 From Vendedores Where CodVen = ?", ui->mseCodVen, "Vendedor inválido!"},
-    };
-    for (const auto& v : validacoes)
-        if (!existe(v.sql, v.campo->text())) {
-            MostraErro(QString::fromUtf8(v.mensagem));
-            v.campo->setFocus();
-            return;
-        }
+    // The customer, payment form and condition by the sale's rule (what was changed is judged
+    // again: an inactive one, or one the customer or the form does not allow, is refused).
+    if (const std::optional<TRecusaFormaPagamento> r =
+            ValidaFormaPagamento(ui->mseCodCli->text().trimmed().toInt(), ui->mseCodFinal->text().trimmed().toInt(),
+                                 ui->mseCodCondPag->text().trimmed().toInt(), zcnOrvalis(),
+                                 TFormaPagamentoCarregada{CodCliCarregado, Pedido.CodFinal, Pedido.CodCondPag})) {
+        MostraErro(r->Mensagem);
+        (r->Campo == TRecusaFormaPagamento::Cliente ? ui->mseCodCli
+         : r->Campo == TRecusaFormaPagamento::Finalizadora ? ui->mseCodFinal
+                                                          : ui->mseCodCondPag)->setFocus();
+        return;
+    }
+    if (ui->mseCodVen->text().trimmed().isEmpty() ||
+        !ValorLeitura(QStringLiteral("Select 1 From Vendedores Where CodVen = ?"), {ui->mseCodVen->text().trimmed().toInt()}).isValid()) {
+        MostraErro(QStringLiteral("Vendedor inválido!"));
+        ui->mseCodVen->setFocus();
+        return;
+    }
     // The lines re-priced for the condition shown, and the totals from them.
     TAlteracaoPedido a;
     a.CodPed = Pedido.CodPed;
@@ -1371,6 +1395,8 @@ void TfrmPV::btnExportarECFClick() {
         MostraErro(e.Mensagem());
         return;
     }
+    // A failed export leaves the button off until the order is loaded again; a refusal leaves it on.
+    if (n == kExportacaoFalhou) ui->btnExportarECF->setEnabled(false);
     if (n <= 0) return;
     NumeroExportadoECF = n;
     ui->edtExportado->setText(QStringLiteral("EXPORTADO ECF-N° ") + QString::number(n));

@@ -21,6 +21,7 @@
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/FechamentoPedido.h"
+#include "sales/FormasPermitidas.h"
 #include "sales/ImpressaoOrcamento.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untRelExtratoVendas.h"
@@ -106,6 +107,13 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
     g->setColumnHidden(0, codProTV == 1);
     g->setColumnHidden(1, !(codProTV == 1 || codProTV == 2));
     g->setColumnHidden(12, !m_terminal->Config.TemOS);
+    // A click on a column's title sorts the lines by it (and the closing takes them in that order).
+    g->horizontalHeader()->setSectionsClickable(true);
+    connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        m_colunaOrdem = coluna;
+        MostraLinhas();
+    });
+    connect(g, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) { RealcaPromocao(linha, anterior); });
     ui->dbgServicos->setColumnCount(8);
     ui->dbgServicos->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Aplicadores"), QStringLiteral("Serviço"),
                                                 QStringLiteral("Qtd"), QStringLiteral("Valor"), QStringLiteral("Desconto"),
@@ -139,6 +147,7 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
                 else vazio();
                 Mostra();
             });
+            SalvaCabecalhoAoSair();
         });
     };
     aoSair(
@@ -162,7 +171,9 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
         });
     for (QLineEdit* e : {ui->edtObs, ui->edtFrete, ui->edtDespAce})
         connect(e, &QLineEdit::editingFinished, this, [this] {
-            if (!m_mostrando) LeCabecalho();
+            if (m_mostrando) return;
+            LeCabecalho();
+            SalvaCabecalhoAoSair();
         });
     connect(ui->cbbTipoEntrega, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_mostrando) LeCabecalho();
@@ -354,6 +365,7 @@ void TfrmTerminalVendas::Mostra() {
 }
 
 void TfrmTerminalVendas::MostraLinhas() {
+    if (m_colunaOrdem >= 0) OrdenaLinhas(m_terminal->Linhas, m_colunaOrdem);
     const TTerminalVendas& t = *m_terminal;
     auto* g = ui->dbgProdutos;
     g->setRowCount(int(t.Linhas.size()));
@@ -363,15 +375,18 @@ void TfrmTerminalVendas::MostraLinhas() {
     const QVector<double> partes = RateiaDescontoGeral(totaisItens, totais.ValorDesconto, totais.Produtos);
     for (int i = 0; i < t.Linhas.size(); ++i) {
         const TLinhaOrcamento& l = t.Linhas[i];
-        const QStringList v = {l.CodProFabr, QString(), l.DesFabr, l.Descricao, Valor(l.PreVenda),
+        const QStringList v = {l.CodProFabr, l.ReferenciaInterna, l.DesFabr, l.Descricao, Valor(l.PreVenda),
                                FormataFloat(kMascaraPerc, l.Desconto), Valor(l.PrecoLiquido()), FormataFloat(QStringLiteral("#0.00"), l.Qtd),
-                               Valor(totaisItens[i]), Valor(partes[i]), QString(), QString(), QString(), l.NomeAplic};
+                               Valor(totaisItens[i]), Valor(partes[i]), l.Local, l.Promocao, l.GeraCompra, l.NomeAplic};
         for (int j = 0; j < 14; ++j) {
             auto* item = new QTableWidgetItem(v[j]);
             if (j >= 4 && j <= 9) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A line on promotion is drawn in red.
+            if (!l.Promocao.isEmpty()) item->setForeground(Qt::red);
             g->setItem(i, j, item);
         }
     }
+    RealcaPromocao(g->currentRow(), -1);
     ui->lblTotalProdutos->setText(QStringLiteral("Total de produtos : ") + Valor(totais.Produtos));
     ui->lblTotalServicos->setText(QStringLiteral("Total de serviços : ") + Valor(totais.Servicos));
     if (t.OrcamentoAtual == 0 && t.Linhas.isEmpty()) {
@@ -381,6 +396,29 @@ void TfrmTerminalVendas::MostraLinhas() {
         ui->lblItensProdutos->setText(QStringLiteral("Produtos : ") + QString::number(t.Linhas.size()) + QStringLiteral(" Item(s)"));
         ui->lblItensServicos->setText(QStringLiteral("Serviços: ") + QString::number(t.NumServicos) + QStringLiteral(" Item(s)"));
     }
+}
+
+void TfrmTerminalVendas::RealcaPromocao(int linha, int anterior) {
+    auto* g = ui->dbgProdutos;
+    const auto negrito = [g](int r, bool b) {
+        if (r < 0 || r >= g->rowCount()) return;
+        for (int j = 0; j < g->columnCount(); ++j)
+            if (QTableWidgetItem* item = g->item(r, j)) {
+                QFont f = item->font();
+                f.setBold(b);
+                item->setFont(f);
+            }
+    };
+    if (anterior != linha) negrito(anterior, false);
+    const bool promocao = linha >= 0 && linha < m_terminal->Linhas.size() && !m_terminal->Linhas[linha].Promocao.isEmpty();
+    negrito(linha, promocao);
+}
+
+void TfrmTerminalVendas::SalvaCabecalhoAoSair() {
+    if (m_mostrando || m_fechando || QApplication::activeModalWidget()) return;
+    TTerminalVendas& t = *m_terminal;
+    if (!t.CabecalhoAlterado || t.SomenteLeitura) return;
+    Executa([&] { t.GravaCabecalho(); });
 }
 
 void TfrmTerminalVendas::HabilitaBotoes(bool habilita) {
@@ -479,7 +517,7 @@ void TfrmTerminalVendas::btnExcluiTodosOrcClick() {
 void TfrmTerminalVendas::btnImprimeOrcamentoClick() {
     if (!ui->btnImprimeOrcamento->isEnabled()) return;
     const TTerminalVendas& t = *m_terminal;
-    if (t.Linhas.isEmpty() && t.NumServicos == 0) {
+    if (t.Linhas.isEmpty() && t.NumServicos == 0 && t.OS.Placa.trimmed().isEmpty()) {
         MostraAviso(QStringLiteral("Orçamento sem itens ou serviços!"));
         return;
     }
@@ -679,6 +717,16 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
                                  m_pesquisa->SegundoPrecoPermitido(), this);
                 Mostra();
             });
+            return true;
+        }
+        // The grid's edges lead back into the header: Up from the first line to "D.acessória",
+        // Down from the last to "Observação".
+        if (o == ui->dbgProdutos && tecla == Qt::Key_Up && ui->dbgProdutos->currentRow() <= 0) {
+            ui->edtDespAce->setFocus();
+            return true;
+        }
+        if (o == ui->dbgProdutos && tecla == Qt::Key_Down && ui->dbgProdutos->currentRow() >= ui->dbgProdutos->rowCount() - 1) {
+            ui->edtObs->setFocus();
             return true;
         }
         if (o == ui->dbgProdutos && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Delete)) {
@@ -1114,22 +1162,19 @@ void TfrmTerminalVendas::ConfiguraBuscasNome() {
         linhas = {QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes"),
                   QStringLiteral("Where NomeCli like :StrParam or NomeFantCli like :StrParam Order by NomeCli")};
     };
-    static_cast<TDBZLookUpEdit*>(ui->edtNomeFinal)->OnSendQuery = [this](TDBZLookUpEdit*, const QString&, QStringList& linhas,
+    // The payment forms and conditions offered are the ones the sale's rule allows.
+    static_cast<TDBZLookUpEdit*>(ui->edtNomeFinal)->OnSendQuery = [this](TDBZLookUpEdit* l, const QString&, QStringList& linhas,
                                                                        QString&) {
-        const QString cli = QString::number(m_terminal->CodCli);
-        linhas = {QStringLiteral("Select F.CodFinal, F.DesFinal From Finalizadoras F Where F.DesFinal like :StrParam "
-                                 "And Coalesce(F.Inativa, 'N') = 'N' And (Not Exists (Select 1 From FinalizadorasClientes X "
-                                 "Where X.CodCli = ") + cli + QStringLiteral(") Or Exists (Select 1 From FinalizadorasClientes X Where X.CodCli = ") +
-                      cli + QStringLiteral(" And X.CodFinal = F.CodFinal)) Order by F.DesFinal")};
+        l->Params = {{QStringLiteral("pCodCli"), m_terminal->CodCli}};
+        linhas = {QStringLiteral("Select F.CodFinal, F.DesFinal From Finalizadoras F Where F.DesFinal like :StrParam And ") +
+                  CondicaoFinalizadoraCliente(QStringLiteral("F"), QStringLiteral(":pCodCli")) + QStringLiteral(" Order by F.DesFinal")};
     };
-    static_cast<TDBZLookUpEdit*>(ui->edtNomeCondPag)->OnSendQuery = [this](TDBZLookUpEdit*, const QString&, QStringList& linhas,
+    static_cast<TDBZLookUpEdit*>(ui->edtNomeCondPag)->OnSendQuery = [this](TDBZLookUpEdit* l, const QString&, QStringList& linhas,
                                                                          QString&) {
-        const QString f = QString::number(m_terminal->CodFinal.value_or(-1));
+        l->Params = {{QStringLiteral("pCodFinal"), m_terminal->CodFinal.value_or(-1)}};
         linhas = {QStringLiteral("Select C.CodCondPag, C.DesCondPag, C.MostrarPreco, C.PermDescGeral From CondPag C "
-                                 "Where C.DesCondPag like :StrParam And C.Aplicacao In ('S', 'A') And Coalesce(C.Inativa, 'N') = 'N' "
-                                 "And (Not Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ") + f +
-                      QStringLiteral(") Or Exists (Select 1 From CondPagFinalizadora X Where X.CodFinal = ") + f +
-                      QStringLiteral(" And X.CodCondPag = C.CodCondPag)) Order by C.DesCondPag")};
+                                 "Where C.DesCondPag like :StrParam And ") +
+                  CondicaoCondPagFinalizadora(QStringLiteral("C"), QStringLiteral(":pCodFinal")) + QStringLiteral(" Order by C.DesCondPag")};
     };
 }
 

@@ -109,6 +109,12 @@ private:
     void ServicoGravado(const orv::TGravacaoServico& g);
     void VendeProdutoDinamico();
     void VendeComposicao();
+    // The header as it stands is saved when one of its fields is left (not when a dialog takes the
+    // focus away: the action that opened it saves what it needs); a failed save is said.
+    void SalvaCabecalhoAoSair();
+    // Bold for the selected line on promotion, normal for the one left.
+    void RealcaPromocao(int linha, int anterior);
+    int m_colunaOrdem = -1;         // the product grid's column last clicked for sorting
     int m_statusAnterior = -1;
     QHash<int, double> m_qtdLista;  // the shopping-list quantity last typed per product
     int m_clienteEntrega = 0;       // the customer the delivery kind was last applied for

@@ -77,7 +77,7 @@ protected:
 TEST_F(ExportacaoPDVDb, BancoDoPDVComFalhaEntreOsDoisLadosExportaUmaVez) {
     Tipo("U");
     dialogos.Respostas = {true};
-    EXPECT_EQ(Exporta(Pedido(), [](const QString& e) { if (e == "PDV") throw EOrvalis("queda da rede"); }), 0);
+    EXPECT_EQ(Exporta(Pedido(), [](const QString& e) { if (e == "PDV") throw EOrvalis("queda da rede"); }), kExportacaoFalhou);
     // The point-of-sale side was committed; the order is not marked.
     EXPECT_EQ(Conta("Select Count(*) From PedVenda", {}, pdv), 1);
     EXPECT_TRUE(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").isNull());

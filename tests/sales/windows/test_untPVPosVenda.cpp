@@ -391,3 +391,70 @@ TEST_F(PVPosVendaJanelaDb, F6DeJanelaAntigaNaoGravaACopiaVelha) {
 }
 
 }  // namespace
+
+// F6 judges a changed payment form and condition by the sale's rule: an inactive condition, or a
+// form the customer does not buy with, is refused with the change kept open and nothing written.
+TEST_F(PVPosVendaJanelaDb, F6RecusaCondicaoInativaEFinalizadoraForaDaLista) {
+    ExecutaSQL("Insert into FinalizadorasClientes (CodCli, CodFinal) values (10, 1)");
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Espera([&] { return Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+        << dialogos.Textos().join("|").toStdString();
+    const auto digita = [&](const char* campo, const char* texto) {
+        auto* e = Controle<QLineEdit>(f, campo);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        e->selectAll();
+        Digita(texto);
+        Tecla(Qt::Key_Return);
+    };
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* mensagem;
+        const char* foco;
+    } passos[] = {
+        {"mseCodCondPag", "3", "Condição de pagamento inválida!", "mseCodCondPag"},   // inactive
+        {"mseCodCondPag", "2", nullptr, nullptr},
+        {"mseCodFinal", "2", "Finalizadora inválida!", "mseCodFinal"},                 // not on the customer's list
+    };
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.texto);
+        digita(p.campo, p.texto);
+        if (!p.mensagem) continue;
+        Tecla(Qt::Key_F6);
+        ASSERT_TRUE(Espera([&] { return Livre(f); }));
+        EXPECT_EQ(dialogos.Textos().last(), QString::fromUtf8(p.mensagem));
+        EXPECT_EQ(NomeFoco(), p.foco);
+        EXPECT_EQ(Controle<QPushButton>(f, "btnAlterar")->text(), "F6-Fechar Pedido");
+        EXPECT_EQ(ValorSQL("Select CodFinal || '/' || CodCondPag From Pedidos Where CodPed = 500").toString(), "1/2");
+        EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria").toInt(), 0);
+    }
+}
+
+// Alt+E refused (the customer has no CPF) leaves the export button on; an export that fails once
+// under way leaves it off until the order is loaded again.
+TEST_F(PVPosVendaJanelaDb, AltEQueFalhaDesligaOBotao) {
+    ExecutaSQL("Update Clientes Set CpfCli = Null Where CodCli = 10");
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    auto* botao = Controle<QWidget>(f, "btnExportarECF");
+    ASSERT_TRUE(botao->isEnabled());
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return Livre(f); }));
+    EXPECT_EQ(dialogos.Textos().last(), "Cliente sem CPF/CNPJ deve ser marcado como consumidor final!");
+    EXPECT_TRUE(botao->isEnabled());
+
+    ExecutaSQL("Update Clientes Set CpfCli = '12345678909' Where CodCli = 10");
+    ExecutaSQL("Create Exception E_TESTE_PDV 'falha provocada'");
+    ExecutaSQL("Create Trigger PDVPedVenda_Falha For PDVPedVenda Before Insert As Begin Exception E_TESTE_PDV; End");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return Livre(f) && !botao->isEnabled(); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().last().contains("falha provocada")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").isNull());
+    EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVenda").toInt(), 0);
+}

@@ -1,18 +1,25 @@
 // The terminal's header as a seller fills it from the keyboard: names typed in the customer,
 // payment-form and condition fields, a condition that allows no general discount taking it away,
 // the instalment choice (F7) on the lines' base prices, a suggestion and the installer through the
-// item editor, and a closing that drops a general discount the lines do not allow.
+// item editor, a closing that drops a general discount the lines do not allow; sales in a row
+// that never type the payment form again, the product grid's columns, and F5 on a vehicle alone.
 #include "foundation/windows/untDbzLookupEditForm.h"
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "partners/Autorizacao.h"
+#include "platform/ImpressoraTexto.h"
+#include "partners/windows/untSelecionaCliente.h"
 #include "sales/TerminalTeste.h"
+#include "sales/windows/untImprimePV.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "support/JanelaTeste.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -52,6 +59,10 @@ protected:
         orv::cdsConfig().Carrega();
         QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        JanelaPrincipalDb::TearDown();
+    }
     TfrmTerminalVendas* AbreTerminal() {
         roteiro.Quando<TfrmSelecionaVendedor>(
             [](TfrmSelecionaVendedor*) {
@@ -76,7 +87,59 @@ protected:
     static void Substitui(const QString& texto) {
         if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
         Digita(texto);
+    }    // F12: the product by its code in the search, Enter for the item editor, the quantity (and a
+    // line discount) typed there and Alt+C; Esc twice leaves the search.
+    void VendePelaPesquisa(TfrmTerminalVendas* t, const QString& codigo, const QString& qtd, const QString& desconto = QString()) {
+        roteiro.Quando<orv::TfrmPesquisaProduto>(
+            [codigo](orv::TfrmPesquisaProduto* p) {
+                Controle<QLineEdit>(p, "mseCodigo")->setFocus();
+                Digita(codigo);
+                Tecla(Qt::Key_Return);
+                EXPECT_TRUE(Espera([&] { return NomeFoco() == "dbgProdutos" && !p->PesquisaEmAndamento(); })) << NomeFoco().toStdString();
+                Tecla(Qt::Key_Return);
+                EXPECT_TRUE(Espera([&] { return p->isActiveWindow() && QApplication::focusWidget(); }));
+                Tecla(Qt::Key_Escape);
+                Tecla(Qt::Key_Escape);
+            },
+            QStringLiteral("pesquisa de produtos"));
+        roteiro.Quando<TfrmEditaCotacao>(
+            [qtd, desconto](TfrmEditaCotacao* d) {
+                EXPECT_EQ(NomeFoco(), "mseQuantidade");
+                Substitui(qtd);
+                Tecla(Qt::Key_Return);
+                if (!desconto.isEmpty()) {
+                    Controle<QLineEdit>(d, "msePercDesconto")->setFocus();
+                    Substitui(desconto);
+                    Tecla(Qt::Key_Return);
+                }
+                Tecla(Qt::Key_C, Qt::AltModifier);
+            },
+            QStringLiteral("edita cotação"));
+        Tecla(Qt::Key_F12);
+        EXPECT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     }
+    // F8, "Sim", and the print window's preview (Alt+V) then Esc; the order's number.
+    int FechaEVisualiza(TfrmTerminalVendas* t) {
+        int codPed = 0;
+        visto.reset();
+        roteiro.Quando<TfrmImprimePV>(
+            [&](TfrmImprimePV* d) {
+                codPed = d->CodPed;
+                Tecla(Qt::Key_V, Qt::AltModifier);
+                EXPECT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
+                Tecla(Qt::Key_Escape);
+            },
+            QStringLiteral("impressão do PV"));
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F8);
+        EXPECT_TRUE(Espera([&] { return Pronto(t) && codPed != 0; }))
+            << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        return codPed;
+    }
+    static QString Forma(int codPed) {
+        return ValorSQL("Select CodCli || '/' || CodFinal || '/' || CodCondPag From Pedidos Where CodPed = ?", {codPed}).toString();
+    }
+    std::shared_ptr<orv::TDocumentoTexto> visto;
 };
 
 }  // namespace
@@ -289,4 +352,195 @@ TEST_F(TerminalCabecalhoJanelaDb, SugestaoInstaladorEDescontoNoFechamento) {
     EXPECT_EQ(NomeFoco(), "edtDescontoPerc");
     EXPECT_EQ(ValorSQL("Select Count(*) From Pedidos").toInt(), 0);
     EXPECT_EQ(aplicador.toStdString(), "7|CARLOS MECANICO");
+}
+
+// A seller's morning at the counter: sales in a row to the shop's default customer and one to a
+// named customer with the condition chosen by F7, each closed with F8 and seen in the print
+// preview, none of them typing the payment form again; then a customer whose discount limit the
+// quote's line exceeds, and a condition made inactive.
+TEST_F(TerminalCabecalhoJanelaDb, VendasSeguidasSemRedigitarAFormaDePagamento) {
+    // A customer with a discount limit of his own, another customer who may have less, and the
+    // print window's preview seen by the test.
+    ExecutaSQL("Update Produtos Set Estoque = 50 Where CodPro In (1, 2)");
+    ExecutaSQL("Update Clientes Set LimiteDesconto = 10 Where CodCli = 10");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodFinal, CodCondPag, Credito, LimiteCredito, LimiteDesconto, Inativo) "
+               "values (16, 'OFICINA CENTRO', 2, 2, 'S', 5000, 5, 'N')");
+    ExecutaSQL("Update Config Set TipoDesconto = 'C', NViasPV = 1");
+    orv::cdsConfig().Carrega();
+    orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    QDir().mkpath(QStringLiteral("/tmp/terminal39"));
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+
+    // Three sales in a row to the default customer: each new quote brings his form and condition.
+    QList<int> pedidos;
+    for (int venda = 1; venda <= 3; ++venda) {
+        SCOPED_TRACE(venda);
+        EXPECT_EQ(Controle<QLineEdit>(t, "mseCodFinal")->text(), "1");
+        EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeFinal")->text(), "DINHEIRO");
+        EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeCondPag")->text(), "A VISTA");
+        VendePelaPesquisa(t, venda == 2 ? "2" : "1", QString::number(venda));
+        ASSERT_EQ(Controle<QTableWidget>(t, "dbgProdutos")->rowCount(), 1) << dialogos.Textos().join("|").toStdString();
+        if (venda == 1) {
+            // The notes are saved as soon as the field is left: another counter's list sees them.
+            ASSERT_TRUE(Foca(t, "edtObs"));
+            Digita("RETIRA AMANHA");
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(ValorSQL("Select Obs From Orcamentos Where CodOrc = ?", {t->Terminal().OrcamentoAtual}).toString(),
+                      "RETIRA AMANHA");
+        }
+        const int codPed = FechaEVisualiza(t);
+        ASSERT_GT(codPed, 0);
+        EXPECT_EQ(Forma(codPed), "10/1/1");
+        ASSERT_TRUE(visto);
+        EXPECT_TRUE(visto->TextoPagina(0).contains("CLIENTE: 10 - OFICINA DO ZE")) << visto->TextoPagina(0).toStdString();
+        pedidos << codPed;
+        EXPECT_EQ(Controle<QTableWidget>(t, "dbgProdutos")->rowCount(), 0);
+    }
+    EXPECT_EQ(ValorSQL("Select Count(*) From Pedidos").toInt(), 3);
+
+    // A named customer by F11, his own form; F7 offers the conditions his form allows.
+    roteiro.Quando<TfrmSelecionaCliente>(
+        [](TfrmSelecionaCliente*) {
+            Digita("16");
+            Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        QStringLiteral("cliente"));
+    Tecla(Qt::Key_F11);
+    ASSERT_TRUE(Espera([&] { return Pronto(t) && t->Terminal().CodCli == 16; })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeFinal")->text(), "CARTAO");
+    VendePelaPesquisa(t, "1", "2");
+    QStringList condicoes;
+    roteiro.Quando<TfrmSelecionaCondPag>(
+        [&](TfrmSelecionaCondPag* d) {
+            auto* g = Controle<QTableWidget>(d, "dbgCondPag");
+            for (int r = 0; r < g->rowCount(); ++r) condicoes << g->item(r, 0)->text();
+            Tecla(Qt::Key_Return);
+        },
+        QStringLiteral("condição"));
+    Tecla(Qt::Key_F7);
+    ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(condicoes.size(), 1) << condicoes.join("|").toStdString();   // the inactive one of the form is not offered
+    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeCondPag")->text(), "30/60/90");
+    const int named = FechaEVisualiza(t);
+    ASSERT_GT(named, 0);
+    EXPECT_EQ(Forma(named), "16/2/2");
+    // Back to the default customer, with his form again.
+    EXPECT_EQ(t->Terminal().CodCli, 10);
+    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeFinal")->text(), "DINHEIRO");
+
+    // A line with 8 % off: customer 16 may have 5 %, so he is refused and the field emptied.
+    VendePelaPesquisa(t, "1", "1", "8");
+    ASSERT_EQ(t->Terminal().Linhas.size(), 1);
+    ASSERT_DOUBLE_EQ(t->Terminal().Linhas[0].Desconto, 8);
+    ASSERT_TRUE(Foca(t, "mseCodCli"));
+    Substitui("16");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.Textos().contains("Existem descontos com o valor maior que o permitido!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(t, "mseCodCli")->text(), "");
+    EXPECT_EQ(t->Terminal().CodCli, 0);
+    ASSERT_TRUE(Foca(t, "mseCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(t->Terminal().CodCli, 10);
+
+    // An inactive condition typed in the header is refused and emptied.
+    ASSERT_TRUE(Foca(t, "mseCodCondPag"));
+    Substitui("3");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Condição de pagamento inválida!");
+    EXPECT_EQ(Controle<QLineEdit>(t, "mseCodCondPag")->text(), "");
+    ASSERT_TRUE(Foca(t, "mseCodCondPag"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(t->Terminal().CodCondPag.value_or(0), 1);
+    // The condition made inactive at the office after it was typed: F8 refuses it, nothing written.
+    ExecutaSQL("Update CondPag Set Inativa = 'S' Where CodCondPag = 1");
+    const int antes = ValorSQL("Select Count(*) From Pedidos").toInt();
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return Pronto(t); }));
+    EXPECT_EQ(dialogos.Textos().last(), "Condição de pagamento inválida!");
+    EXPECT_EQ(NomeFoco(), "mseCodCondPag");
+    EXPECT_EQ(ValorSQL("Select Count(*) From Pedidos").toInt(), antes);
+    t->grab().save(QStringLiteral("/tmp/terminal39/terminal.png"));
+}
+
+// The product grid as the counter works with it: every column filled, the internal reference
+// alone when the shop works by it, a line on promotion in red (bold while selected), a click on a
+// title sorting the lines, and the arrows leaving the grid at its edges.
+TEST_F(TerminalCabecalhoJanelaDb, GradeDeProdutos) {
+    QDir().mkpath(QStringLiteral("/tmp/terminal39"));
+    ExecutaSQL("Update Config Set CodProTV = 1");
+    ExecutaSQL("Update Produtos Set ReferenciaInterna = 'INT-' || CodPro, Local = 'PRAT-' || CodPro, GeraCompra = 'S' "
+               "Where CodPro In (1, 2)");
+    ExecutaSQL("Update Produtos Set Promocao = 'LEVE 3' Where CodPro = 2");
+    orv::cdsConfig().Carrega();
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 1));
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(2, 1));
+    t->Mostra();
+    auto* g = Controle<QTableWidget>(t, "dbgProdutos");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_TRUE(g->isColumnHidden(0));
+    EXPECT_FALSE(g->isColumnHidden(1));
+    const auto linha = [&](const QString& ref) {
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 1)->text() == ref) return r;
+        return -1;
+    };
+    const int r2 = linha("INT-2"), r1 = linha("INT-1");
+    ASSERT_GE(r1, 0);
+    ASSERT_GE(r2, 0);
+    EXPECT_EQ(g->item(r2, 10)->text(), "PRAT-2");
+    EXPECT_EQ(g->item(r2, 11)->text(), "LEVE 3");
+    EXPECT_EQ(g->item(r2, 12)->text(), "S");
+    EXPECT_EQ(g->item(r2, 3)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(g->item(r1, 3)->foreground().color(), QColor(Qt::red));
+    g->setCurrentCell(r2, 0);
+    EXPECT_TRUE(g->item(r2, 3)->font().bold());
+    g->setCurrentCell(r1, 0);
+    EXPECT_FALSE(g->item(r2, 3)->font().bold());
+
+    // A click on "Ref. Interna" sorts by it; the closing takes the lines in that order.
+    QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(g->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(g->item(0, 1)->text(), "INT-1");
+    EXPECT_EQ(g->item(1, 1)->text(), "INT-2");
+    EXPECT_EQ(t->Terminal().Linhas[0].CodPro, 1);
+    QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(g->horizontalHeader()->sectionViewportPosition(11) + 5, 5));
+    EXPECT_EQ(g->item(0, 11)->text(), "");
+    EXPECT_EQ(g->item(1, 11)->text(), "LEVE 3");
+    t->grab().save(QStringLiteral("/tmp/terminal39/grade.png"));
+
+    // Up on the first line goes to "D.acessória", Down on the last to "Observação".
+    ASSERT_TRUE(Foca(t, "dbgProdutos"));
+    g->setCurrentCell(0, 1);
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(NomeFoco(), "edtDespAce");
+    ASSERT_TRUE(Foca(t, "dbgProdutos"));
+    g->setCurrentCell(0, 1);
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(NomeFoco(), "dbgProdutos");
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(NomeFoco(), "edtObs");
+}
+
+// F5 prints a service order that has only its vehicle so far.
+TEST_F(TerminalCabecalhoJanelaDb, F5ImprimeOSSoComVeiculo) {
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    t->Terminal().TipoOrcamento = QLatin1Char('S');
+    t->Terminal().OS.Placa = QStringLiteral("ABC1234");
+    dialogos.Mensagens.clear();
+    ASSERT_TRUE(Foca(t, "edtObs"));
+    Tecla(Qt::Key_F5);
+    EXPECT_FALSE(dialogos.Textos().contains("Orçamento sem itens ou serviços!")) << dialogos.Textos().join("|").toStdString();
+    t->Terminal().OS.Placa.clear();
+    Tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Orçamento sem itens ou serviços!");
 }
