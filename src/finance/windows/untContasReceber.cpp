@@ -414,9 +414,10 @@ bool TfrmContasReceber::CarregaDocumentoTela() {
     const QVariantMap chave{{QStringLiteral("pCod"), cod}, {QStringLiteral("pDoc"), doc}};
     AbreCadastro(QStringLiteral("Select * From CtReceb Where CodCli = :pCod And Documento = :pDoc"), chave);
     AbreItens(QStringLiteral("Select * From CtItRec Where CodCli = :pCod And Documento = :pDoc Order By NPrest"), chave);
-    BuscaCliente();
-    Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"));
-    Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
+    // The names came with the document's read.
+    dbleNomeCli->setText(d->Cab.NomeParc);
+    dbleDesFinal->setText(d->Cab.DesFinal);
+    dbleConta->setText(d->Cab.DescConta);
     edtVlrDesconto->setText(FormataFloat(QStringLiteral("#0.00"), DescontoDocumento(d->Itens)));
     // A credit is opened to change or delete it only with the credit right.
     IncluindoCredito = (Modo == QLatin1String("A") || Modo == QLatin1String("E")) && !d->Itens.isEmpty() &&

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -68,6 +69,18 @@ std::optional<int> Inteiro(const QString& t) {
 const QStringList kValoresReceb = {"mseValor", "mseDesconto", "mseAcrescimo", "ed1VF", "ed2VF", "ed3VF",
                                    "ed4VF",    "ed5VF",       "ed6VF",        "ed8VF", "edtCredito", "edtDesdobramento"};
 const QStringList kValoresPag = {"mseValorPag", "mseDescontoPag", "mseAcrescimoPag", "mseVFP1", "mseVFP2", "mseVFP3"};
+
+// The summary's lines are laid out in columns of blanks: shown in a fixed-pitch font, the
+// headings in blue.
+void MostraResumo(QTextEdit* memo, int codTR) {
+    QString html = QStringLiteral("<pre style=\"font-family: monospace;\">");
+    for (const auto& l : MontaResumo(codTR)) {
+        const QString t = l.Texto.toHtmlEscaped();
+        html += l.Titulo ? QStringLiteral("<span style=\"color: #0000ff;\">") + t + QStringLiteral("</span>") : t;
+        html += QLatin1Char('\n');
+    }
+    memo->setHtml(html + QStringLiteral("</pre>"));
+}
 
 }  // namespace
 
@@ -158,6 +171,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         if (p == ui->tbsRecebimentos) primeiro({ui->mseCodCli, ui->mseValor, ui->ed1CodFinal});
         else if (p == ui->tbsPagamentos) primeiro({ui->mseCodCliPag, ui->mseCodFor, ui->dbleDocumentoPag, ui->memHistoricoPag});
         else if (p == ui->tbsLancamentos) ui->dbgLancamentos->setFocus();
+        else if (p == ui->tbsResumo && m_tr) MostraResumo(ui->memResumo, m_tr->CodTR);
     });
     cbbTipoClick();
     cbbTipoPagChange();
@@ -344,6 +358,9 @@ bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
     r.CodContaUC = Inteiro(ui->edtCodUcCR->text());
     r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
     r.Hoje = QDate::currentDate();
+    // With "Juros" used, each instalment's surcharge is its own interest.
+    r.JurosCalculado = m_jurosCalculado;
+    if (r.JurosCalculado) r.JurosMensal = ValorSQL(QStringLiteral("Select Coalesce(JurosMensal, 0) From Config")).toDouble();
     if (const auto aviso = ValidaRecebimentoMultiplo(r)) {
         MostraAviso(aviso->Mensagem);
         if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
@@ -1069,8 +1086,11 @@ void TfrmTerminalCaixa::RecalculaRecebimento(QLineEdit* saiu) {
 
 void TfrmTerminalCaixa::btnCalcularJurosClick() {
     Executa([&] {
-        const double juros = financeiro::CalculaJuros(m_vencimento.toString(kFormatoData), Le(ui->mseValor));
+        // Several instalments: the interest the hand-over worked out over their own due dates.
+        const double juros = m_multiRec ? m_multiRec->Juros
+                                        : financeiro::CalculaJuros(m_vencimento.toString(kFormatoData), Le(ui->mseValor));
         ui->mseAcrescimo->setText(Fmt(juros));
+        m_jurosCalculado = true;
         ui->mseAcrescimo->setEnabled(false);
         ui->lblAcrescimo->setText(QStringLiteral("Juros"));
         RecalculaRecebimento();
@@ -1200,6 +1220,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 
 void TfrmTerminalCaixa::btnCancelarClick() {
     m_multiRec.reset();
+    m_jurosCalculado = false;
     m_chequesReceb.clear();
     delete frmMultiContas;
     frmMultiContas = nullptr;

@@ -109,6 +109,7 @@ private:
     QString m_maquina;
     bool m_grupoPag = false;
     std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
+    bool m_jurosCalculado = false;  // the surcharge holds the interest of "Juros"
 
     // Pop-up lists of the typed codes: every name or code field of the pages is a lookup edit whose
     // chosen row goes through the same check as a code typed by hand.
