@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QCloseEvent>
 #include <QDialog>
@@ -104,6 +105,10 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     // cleared they are no part of the receipt any more.
     for (int i = 1; i <= 6; ++i)
         connect(Edit(QStringLiteral("ed%1CodFinal").arg(i)), &QLineEdit::textChanged, this, [this, i] { m_chequesReceb.remove(i); });
+    for (int i = 1; i <= 2; ++i)
+        connect(Edit(QStringLiteral("ed%1CodFinal").arg(i)), &QLineEdit::textChanged, this, [this] {
+            if (m_migraFinalizadora) m_finalizadoraAlterada = true;
+        });
 
     connect(ui->btnIncluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnIncluirClick);
     connect(ui->btnExcluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnExcluirClick);
@@ -151,6 +156,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     ui->pgcCaixa->setCurrentIndex(0);
     for (int i = 1; i < ui->pgcCaixa->count(); ++i) ui->pgcCaixa->setTabVisible(i, false);
     m_descontoMaximo = ValorSQL(QStringLiteral("Select DescontoMaxCaixa From Config")).toDouble();
+    LeMigraFinalizadora();
     ui->lblCredito->setBuddy(ui->edtCredito);
     ui->stgFinalizadoras->verticalHeader()->hide();
     ui->stgFinalizadoras->setColumnWidth(0, 140);
@@ -380,6 +386,11 @@ bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
     }
     r.Cheques = ChequesRecebimento();
     if (!PedeCartoes(r.Tenders, r.CodContaUC, r.Contas.first().Codigo, r.Cartoes)) return false;
+    if (!Zero(r.Credito) && r.Troco) {
+        m_creditoPendenteMultiplo = r;
+        PreparaRecebimentoCredito(r.Contas.last().Documento.trimmed(), r.Credito, *r.Troco);
+        return false;
+    }
     ConfirmaRecebimentoMultiplo(r);
     return true;
 }
@@ -969,6 +980,9 @@ void TfrmTerminalCaixa::PrestacaoDigitada() {
                 Edit(QStringLiteral("ed%1VF").arg(i + 1))->setToolTip(f->Cartao ? QStringLiteral("S") : QString());
             }
         }
+        // An order without a payment split has nothing to differ from.
+        if (tenders.isEmpty()) m_migraFinalizadora = false;
+        m_finalizadoraAlterada = false;
         ui->edtCodUcCR->setText(QStringLiteral("0"));
         ui->dbleDescUcCR->setText(QStringLiteral("CAIXA"));
         RecalculaRecebimento();
@@ -1084,6 +1098,56 @@ void TfrmTerminalCaixa::RecalculaRecebimento(QLineEdit* saiu) {
     }
 }
 
+void TfrmTerminalCaixa::LeMigraFinalizadora() {
+    const int forma = ValorSQL(QStringLiteral("Select Coalesce(FormaPagTV, 0) From Config")).toInt();
+    m_migraFinalizadora = forma == 0 || forma == 2;
+}
+
+bool TfrmTerminalCaixa::ConfirmaFinalizadoraPV() {
+    if (!m_migraFinalizadora || ui->cbbTipo->currentText() == QLatin1String("Crédito de cliente") || !m_finalizadoraAlterada) return true;
+    return Confirma(QStringLiteral("Finalizadora difere do informado no terminal de vendas! \rConfirma recebimento?"));
+}
+
+void TfrmTerminalCaixa::PreparaRecebimentoCredito(const QString& documento, double credito, const TTender& troco) {
+    ui->dbgDocumentos->hide();
+    {
+        const QSignalBlocker b(ui->cbbTipo);
+        ui->cbbTipo->setCurrentText(QStringLiteral("Crédito de cliente"));
+    }
+    m_migraFinalizadora = false;
+    for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>()) {
+        const int t = Tag(w);
+        if (t < 1 || t > 4) continue;
+        w->setEnabled(false);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && t == 3) e->clear();
+    }
+    ui->dbleDuplicata->clear();
+    ui->edtCredito->setText(QStringLiteral("0,00"));
+    ui->edtCredito->setEnabled(false);
+    ui->edtDesdobramento->setText(QStringLiteral("0,00"));
+    ui->mseValor->setText(Fmt(credito));
+    ui->mseDesconto->setText(QStringLiteral("0,00"));
+    ui->mseAcrescimo->setText(QStringLiteral("0,00"));
+    ui->mseValorTotal->setText(Fmt(credito));
+    ui->mseDiferenca->setText(QStringLiteral("0,00"));
+    ui->lblDiferenca->setText(QStringLiteral("Fechado"));
+    ui->ed1CodFinal->setText(QString::number(troco.CodFinal));
+    const auto f = LeFinalizadora(troco.CodFinal);
+    ui->ed1DesFinal->setText(f ? f->DesFinal : QString());
+    ui->ed1VF->setText(Fmt(credito));
+    ui->ed1VF->setToolTip(QString());
+    for (QLineEdit* e : {ui->ed8CodFinal, ui->ed8DesFinal, ui->ed8VF}) e->clear();
+    ui->edtTroco->setText(QStringLiteral("0,00"));
+    ui->dbleNPrest->setText(QStringLiteral("1"));
+    ui->memHistorico->setPlainText(HistoricoCreditoTroco(documento, m_tr->CodTR, credito, troco.Valor));
+    ui->memHistorico->setEnabled(true);
+    ui->btnConfirmar->setEnabled(true);
+    ui->pnlCredito->show();
+    ui->pnlCredito->raise();
+    ui->memHistorico->setFocus();
+    ui->memHistorico->selectAll();
+}
+
 void TfrmTerminalCaixa::btnCalcularJurosClick() {
     Executa([&] {
         // Several instalments: the interest the hand-over worked out over their own due dates.
@@ -1112,6 +1176,21 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
     bool fimRecebimento = false;
     std::optional<std::pair<int, QString>> oferta;   // the entry and order offered for export
     Executa([&] {
+        if (m_creditoPendente || m_creditoPendenteMultiplo) {
+            // The credit step confirmed: the receipt waiting and its credit, with the history typed.
+            const QString historico = ui->memHistorico->toPlainText().trimmed().left(60);
+            if (m_creditoPendenteMultiplo) {
+                m_creditoPendenteMultiplo->HistoricoCredito = historico;
+                ConfirmaRecebimentoMultiplo(*m_creditoPendenteMultiplo);
+            } else {
+                m_creditoPendente->HistoricoCredito = historico;
+                fimRecebimento = true;
+                const TResultadoRecebimento res = ConfirmaRecebimento(*m_creditoPendente);
+                if (ClienteConsumidorFinal) oferta = {res.CodLanc, m_creditoPendente->Documento};
+            }
+            feito = true;
+            return;
+        }
         if (tipo == QLatin1String("Suprimento de caixa")) {
             const auto t = tender(1);
             if (!Inteiro(ui->ed1CodFinal->text())) {
@@ -1153,6 +1232,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         }
         if (tipo != QLatin1String("Contas a receber") && tipo != QLatin1String("Crédito de cliente"))
             throw EOrvalis(QStringLiteral("Erro no tipo de recebimento!"));
+        if (!ConfirmaFinalizadoraPV()) return;
         fimRecebimento = true;
         TRecebimento r;
         r.CodTR = m_tr->CodTR;
@@ -1204,6 +1284,12 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             fimRecebimento = false;
             return;
         }
+        if (!r.CreditoCliente && !Zero(r.Credito) && r.Troco) {
+            fimRecebimento = false;
+            m_creditoPendente = r;
+            PreparaRecebimentoCredito(r.Documento, r.Credito, *r.Troco);
+            return;
+        }
         const TResultadoRecebimento res = ConfirmaRecebimento(r);
         feito = true;
         if (ClienteConsumidorFinal) oferta = {res.CodLanc, r.CreditoCliente ? res.DocCredito : r.Documento};
@@ -1221,6 +1307,11 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 void TfrmTerminalCaixa::btnCancelarClick() {
     m_multiRec.reset();
     m_jurosCalculado = false;
+    m_creditoPendente.reset();
+    m_creditoPendenteMultiplo.reset();
+    ui->pnlCredito->hide();
+    LeMigraFinalizadora();
+    m_finalizadoraAlterada = false;
     m_chequesReceb.clear();
     delete frmMultiContas;
     frmMultiContas = nullptr;
@@ -1440,11 +1531,10 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
             c.Tenders = tenders;
             c.Historico = ui->memHistoricoPag->toPlainText();
             c.CodContaUC = Inteiro(ui->edtCodUcCP->text());
-            if (ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S") &&
-                !TemAcesso(kModuloCaixa, QStringLiteral("PE3")))
-                throw EOrvalis(QStringLiteral("Pagamento de crédito não autorizado!"));
-            PagaCreditoCliente(c);
-            feito = true;
+            // A supervisor authorises the payout, not the cashier's own right.
+            if (ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S"))
+                c.Autoriza = [] { return AutorizaOperacao(QStringLiteral("Pagamento de crédito"), QStringLiteral("PE3"), kModuloCaixa); };
+            feito = PagaCreditoCliente(c) != 0;
             return;
         }
         if (k == 2) {
