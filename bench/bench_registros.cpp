@@ -9,6 +9,7 @@
 #include "finance/registros/Agrupamento.h"
 #include "finance/registros/Documentos.h"
 #include "finance/windows/untContasReceber.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Configuracao.h"

@@ -581,9 +581,20 @@ TEST_F(CaixaDb, CreditoPagoUmaVezSo) {
     c.Documento = "CRED00000005";
     c.CodContaUC = 0;
     c.Tenders = {{1, 70}};
+    // The supervisor is asked only once the payout passed its checks; refused, nothing is written.
+    int perguntas = 0;
+    bool autoriza = false;
+    c.Autoriza = [&] { return ++perguntas, autoriza; };
     EXPECT_EQ(Falha([&] { PagaCreditoCliente(c); }), "Existe diferença entre o valor do documento e o valor pago!");
+    EXPECT_EQ(perguntas, 0);
     c.Tenders = {{1, 80}};
+    EXPECT_EQ(PagaCreditoCliente(c), 0);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Conta("Select Count(*) From TerRecItens"), 0);
+    EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = 'CRED00000005'").isNull());
+    autoriza = true;
     EXPECT_EQ(PagaCreditoCliente(c), 1);
+    EXPECT_EQ(perguntas, 2);
     EXPECT_DOUBLE_EQ(Num("Select ValPagto From CtItRec Where Documento = 'CRED00000005'"), -80);
     EXPECT_DOUBLE_EQ(Num("Select Valor From TRItensFinal Where CodTR = ? And TipoLanc = 'P'", {tr}), -80);
     EXPECT_EQ(Conta("Select CodContaPC From TerRecItens Where CodTR = ?", {tr}), -2);

@@ -4,6 +4,7 @@
 #include "finance/windows/untContasPagar.h"
 #include "finance/windows/untContasReceber.h"
 #include "foundation/CadastroDados.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "support/JanelaTeste.h"
 
 #include <QPlainTextEdit>

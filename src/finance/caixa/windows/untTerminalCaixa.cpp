@@ -686,6 +686,8 @@ void TfrmTerminalCaixa::CarregaLancamentos() {
         for (int j = 0; j < c.size(); ++j) {
             auto* it = new QTableWidgetItem(c[j]);
             it->setForeground(vermelho ? Qt::red : Qt::blue);
+            // A positive difference stands out in green.
+            if (j == 6 && l.Diferenca > 0 && !Zero(l.Diferenca)) it->setForeground(Qt::darkGreen);
             if (j >= 5 && j <= 6) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ui->dbgLancamentos->setItem(i, j, it);
         }
@@ -1109,7 +1111,6 @@ bool TfrmTerminalCaixa::ConfirmaFinalizadoraPV() {
 }
 
 void TfrmTerminalCaixa::PreparaRecebimentoCredito(const QString& documento, double credito, const TTender& troco) {
-    ui->dbgDocumentos->hide();
     {
         const QSignalBlocker b(ui->cbbTipo);
         ui->cbbTipo->setCurrentText(QStringLiteral("Crédito de cliente"));
@@ -1136,7 +1137,7 @@ void TfrmTerminalCaixa::PreparaRecebimentoCredito(const QString& documento, doub
     ui->ed1DesFinal->setText(f ? f->DesFinal : QString());
     ui->ed1VF->setText(Fmt(credito));
     ui->ed1VF->setToolTip(QString());
-    for (QLineEdit* e : {ui->ed8CodFinal, ui->ed8DesFinal, ui->ed8VF}) e->clear();
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->ed8CodFinal, ui->ed8DesFinal, ui->ed8VF}) e->clear();
     ui->edtTroco->setText(QStringLiteral("0,00"));
     ui->dbleNPrest->setText(QStringLiteral("1"));
     ui->memHistorico->setPlainText(HistoricoCreditoTroco(documento, m_tr->CodTR, credito, troco.Valor));
