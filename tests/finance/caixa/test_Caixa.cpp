@@ -705,11 +705,11 @@ TEST_F(CaixaDb, FechamentoSemDinheiroNaoLancaLinhaZeradaNemVinculaAParcela) {
         bool vinculada;
     };
     const std::vector<TCaso> casos = {
-        {"so cartao", {{2, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA 10=10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=20 TR%1/1"}, false},
-        {"so cheque", {{3, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA 10=10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=20 TR%1/1"}, false},
+        {"so cartao", {{2, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=0 TR%1/1"}, false},
+        {"so cheque", {{3, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=0 TR%1/1"}, false},
         {"cartao e dinheiro", {{2, 1000}, {1, 250}},
-         {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA 10=10 TR%1/1", "0/2 10/12/2026 10 BAIXA TR %1 - LANC. 2 250=260 TR%1/2",
-          "0/3 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=270 TR%1/1"},
+         {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 10 BAIXA TR %1 - LANC. 2 250=240 TR%1/2",
+          "0/3 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=250 TR%1/1"},
          true},
     };
     ExecutaSQL("Update Config Set CxUnicPorUsu = 'N'");

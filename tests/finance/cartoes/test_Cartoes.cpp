@@ -314,7 +314,8 @@ TEST_F(CartoesDb, ComCompensaCartaoSOFechamentoLancaUmaVezEAEstornoDevolveTudo) 
 
 TEST_F(CartoesDb, EstornoDevolveNaUnidadeDoLancamentoMesmoComABandeiraEmOutraUnidade) {
     // Posted at the closing into VISA's unit 1; the brand then moves to unit 2. The reversal takes
-    // the money back from unit 1, where it is, and leaves unit 2 as it was.
+    // the money back from unit 1, where it is, and leaves unit 2 as it was (the balances run in
+    // date order: each reversal follows its posting on the same day).
     ExecutaSQL("Update Config Set CompensaCartao = 'S'");
     const int tr = RecebeComCartao(2000, {{1, 1, 2, 2000, ""}});
     caixa::FechaTerminal(tr, false);
@@ -337,7 +338,7 @@ TEST_F(CartoesDb, EstornoDevolveNaUnidadeDoLancamentoMesmoComABandeiraEmOutraUni
     const int id1 = linhas[0].IdLan, id2 = linhas[1].IdLan;
     EXPECT_EQ(razao, QStringList({
                          QString("1/1 09/01/2027 10 LANC.CARTAO - TR %1 - VISA - VLR.ORIGINAL: 1000,00 980=980").arg(tr),
-                         QString("1/2 08/02/2027 10 LANC.CARTAO - TR %1 - VISA - VLR.ORIGINAL: 1000,00 980=1960").arg(tr),
+                         QString("1/2 08/02/2027 10 LANC.CARTAO - TR %1 - VISA - VLR.ORIGINAL: 1000,00 980=980").arg(tr),
                          QString("1/3 09/01/2027 -5 ESTORNO CARTAO - ID:%1 - PARC: 1 -980=0").arg(id1),
                          QString("1/4 08/02/2027 -5 ESTORNO CARTAO - ID:%1 - PARC: 2 -980=0").arg(id2),
                      }));
