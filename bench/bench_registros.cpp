@@ -1,22 +1,35 @@
-// Receivables register and grouping: loading a document of 120 instalments as the register opens
-// it, and grouping 500 open instalments of one customer into an "AG" document (one transaction:
-// header, group instalments, 500 conditional member updates, audit), on the embedded engine and on
-// a server on loopback (ORVALIS_BENCH_SERVIDOR).
+// Receivables register and grouping, on the embedded engine and on a server on loopback
+// (ORVALIS_BENCH_SERVIDOR):
+//   - AbreDocumentoJanela: the register window's own load of a document of 120 instalments, the
+//     call its document field makes (the document read, the header and grid filled, the names);
+//   - AbreDocumento: the document read alone (CarregaDocumento);
+//   - Agrupa500: grouping 500 open instalments of one customer into an "AG" document (one
+//     transaction: header, group instalments, 500 conditional member updates, audit).
+// p50 / p95 in milliseconds as counters. Goal for the window's load: p95 under 100 ms.
 #include "finance/registros/Agrupamento.h"
 #include "finance/registros/Documentos.h"
+#include "finance/windows/untContasReceber.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
+#include "foundation/Configuracao.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "shell/BancoNovo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace orv;
 using namespace orv::financeiro;
@@ -62,6 +75,13 @@ void Conecta(benchmark::State& state, bool& ok) {
     if (!ok) state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
 }
 
+void Percentis(benchmark::State& state, std::vector<double>& ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
+}
+
 void AbreDocumento(benchmark::State& state) {
     bool ok = false;
     Conecta(state, ok);
@@ -70,13 +90,47 @@ void AbreDocumento(benchmark::State& state) {
     {
         QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
         CarregaDocumento(TLado::Receber, 1, QStringLiteral("DOC120"), db);  // warms the statements
+        std::vector<double> ms;
         for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
             auto d = CarregaDocumento(TLado::Receber, 1, QStringLiteral("DOC120"), db);
-            benchmark::DoNotOptimize(d);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!d || d->Itens.size() != 120) throw std::runtime_error("documento de 120 parcelas");
         }
+        Percentis(state, ms);
     }
     FechaConexao(nome);
     QSqlDatabase::removeDatabase(nome);
+}
+
+// The register works on the program's connection: opened here on the engine asked for.
+void AbreDocumentoJanela(benchmark::State& state) {
+    bool ok = false;
+    Conecta(state, ok);
+    if (!ok) return;
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0));
+        cdsConfig().Carrega();
+        auto j = std::make_unique<TfrmContasReceber>();
+        j->btnAlterarClick();
+        j->edtCodCli->setText(QStringLiteral("1"));
+        j->dbleDocumento->setText(QStringLiteral("DOC120"));
+        if (!j->CarregaDocumentoTela()) throw std::runtime_error("documento não carregado");  // warms the statements
+        std::vector<double> ms;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            const bool lido = j->CarregaDocumentoTela();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!lido || j->cdsDetalhe->Linhas() != 120 || j->dbleNomeCli->text() != QLatin1String("JOSE DA SILVA"))
+                throw std::runtime_error("janela com 120 parcelas");
+        }
+        Percentis(state, ms);
+        j.reset();
+        db = QSqlDatabase();
+    }
+    FechaConexao();
 }
 
 void Agrupa500(benchmark::State& state) {
@@ -114,11 +168,12 @@ void Agrupa500(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(AbreDocumentoJanela)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AbreDocumento)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Agrupa500)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir pasta;
     QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                             QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);

@@ -3,6 +3,7 @@
 #include "foundation/MensagensBanco.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -42,23 +43,20 @@ void TCadastroDados::Define(const QString& tabela, QSqlDatabase db) {
 }
 
 void TCadastroDados::Abre(const QString& select, const QVariantMap& parametros) {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(select)) throw ErroBanco(q.lastError());
-    for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
-        q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) throw ErroBanco(q.lastError());
+    // A read: the connection's read-only transaction, or the writer's when one is open, instead of
+    // a read-write transaction committed for every record shown.
+    TLeituraSQL q(select, parametros, m_db);
     beginResetModel();
     m_linhas.clear();
     m_excluidas.clear();
-    const QSqlRecord r = q.record();
-    while (q.next()) {
+    const QSqlRecord r = q.Campos();
+    std::vector<int> destino(size_t(r.count()));
+    for (int i = 0; i < r.count(); ++i) destino[size_t(i)] = m_campos.indexOf(r.fieldName(i));
+    while (q.Proxima()) {
         TLinha l;
         l.Valores.assign(m_campos.count(), QVariant());
-        for (int i = 0; i < r.count(); ++i) {
-            const int c = m_campos.indexOf(r.fieldName(i));
-            if (c >= 0) l.Valores[c] = q.value(i);
-        }
+        for (int i = 0; i < r.count(); ++i)
+            if (destino[size_t(i)] >= 0) l.Valores[size_t(destino[size_t(i)])] = q.Valor(i);
         l.Originais = l.Valores;
         m_linhas.push_back(l);
     }

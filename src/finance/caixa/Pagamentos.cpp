@@ -194,6 +194,7 @@ int PagaCreditoCliente(const TPagamentoCredito& p, QSqlDatabase db) {
     }
     if (p.Tenders.isEmpty() || Fmt(pago) != Fmt(credito))
         throw EOrvalis(QStringLiteral("Existe diferença entre o valor do documento e o valor pago!"));
+    if (p.Autoriza && !p.Autoriza()) return 0;
     int n = 0;
     EscreveNoCaixa(db, p.CodTR, [&](TEscritaCaixa& e) {
         n = e.NovoLancamento();

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace orv::caixa {
@@ -63,10 +64,14 @@ struct TPagamentoCredito {
     QVector<TTender> Tenders;
     QString Historico;
     std::optional<int> CodContaUC;
+    // The supervisor's authorisation (CONFIG.SENHAPAGTOCRED 'S'), asked once the payout passed its
+    // checks and before anything is written; false writes nothing.
+    std::function<bool()> Autoriza;
 };
 // Pays out the whole credit (its instalment 1, conditional on being still open: a credit is paid
 // out or used once). The tenders must add up to the credit's value:
-// "Existe diferença entre o valor do documento e o valor pago!".
+// "Existe diferença entre o valor do documento e o valor pago!". Returns 0, with nothing
+// written, when the authorisation is refused.
 int PagaCreditoCliente(const TPagamentoCredito& p, QSqlDatabase db = zcnOrvalis());
 // "PAGTO.CRÉD. " + document + " - CL:" + customer + "-" + 30 characters of the name.
 QString HistoricoPagamentoCredito(const QString& documento, int codCli, const QString& nome);

@@ -417,16 +417,18 @@ void FechaTerminal(int codTR, bool aceitaDiferencas, QSqlDatabase db) {
         }
 
         financeiro::TLancadorUC razao(db);
-        // Money per entry: the tender lines of forms that are neither card nor cheque (a NULL flag
-        // reads 'N', so a cash line always counts); a debit account counts every line.
+        // Money per entry: the tender lines of forms that are neither card nor cheque; a debit
+        // account counts every line. A form whose marks are empty reads as neither, as the
+        // receipts page and the card check read it: its money has no other way to the ledger. An
+        // entry with no such line (paid wholly by card or cheque) gets no ledger row and no link:
+        // its money reaches the ledger with the card receipts or the cheques.
         QSqlQuery q = ExecutaSQL(QStringLiteral(
             "Select i.CodLanc, i.CodContaUC, i.CodContaPC, g.Tipo, i.CodCli, i.CodFor, i.Documento, i.NPrest, i.Historico, i.Tipo, "
-            "i.Competencia, Sum(Case When g.Tipo = 'D' Or (Coalesce(f.LancaCartao, 'N') <> 'S' And Coalesce(f.CadastraCheques, 'N') <> 'S') "
-            "Then t.Valor Else 0 End), Count(t.Item) "
+            "i.Competencia, Sum(t.Valor), Count(t.Item) "
             "From TerRecItens i Join PlanoCtContas p On p.CodConta = i.CodContaPC Join PlanoCtGrupos g On g.CodGrupo = p.CodGrupo "
-            "Left Join TRItensFinal t On t.CodTR = i.CodTR And t.CodLanc = i.CodLanc "
+            "Join TRItensFinal t On t.CodTR = i.CodTR And t.CodLanc = i.CodLanc "
             "Left Join Finalizadoras f On f.CodFinal = t.CodFinal "
-            "Where i.CodTR = ? "
+            "Where i.CodTR = ? And (g.Tipo = 'D' Or (Coalesce(f.LancaCartao, 'N') <> 'S' And Coalesce(f.CadastraCheques, 'N') <> 'S')) "
             "Group by i.CodContaUC, i.CodLanc, i.CodCli, i.CodFor, i.Documento, i.CodContaPC, g.Tipo, i.NPrest, i.Historico, i.Tipo, i.Competencia "
             "Order by i.CodContaUC, i.CodLanc, i.CodCli, i.CodFor, i.Documento"),
                                  {codTR}, db);

@@ -504,7 +504,8 @@ void EstornaCartao(const TLinhaCartao& linha, QSqlDatabase db) {
     RepeteEmConflito(db, [&] {
         ConfereCaixaFechado(linha.IdCxa, db);
         QSqlQuery q = ExecutaSQL(QStringLiteral("Select l.IdLan, l.Vencimento, l.ValorParc, l.NumParcela, l.CodLancUC, Coalesce(l.Compensado, 0), "
-                                                "b.CodUC, b.DesBan From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan "
+                                                "b.CodUC, b.DesBan, l.CodUCLanc From LancamentosCartao l "
+                                                "Left Join Bandeiras b On b.CodBan = l.CodBan "
                                                 "Where l.IdCxa = ? And l.LinhaCxa = ? Order by l.Vencimento, l.IdLan"),
                                  {linha.IdCxa, linha.LinhaCxa}, db);
         struct TParc {
@@ -513,30 +514,44 @@ void EstornaCartao(const TLinhaCartao& linha, QSqlDatabase db) {
             double Parc;
             int Num;
             bool Lancado;
+            std::optional<int> UC;   // the cost unit its posting went to
         };
         QVector<TParc> parcelas;
         bool marcadaCompensada = false;
         int estornadas = 0;
-        std::optional<int> uc;
+        std::optional<int> ucBandeira;
         QString desBan;
         while (q.next()) {
-            parcelas << TParc{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDouble(), q.value(3).toInt(), !q.value(4).isNull()};
+            TParc p{q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDouble(), q.value(3).toInt(), !q.value(4).isNull(), {}};
+            if (!q.value(8).isNull()) p.UC = q.value(8).toInt();
+            parcelas << p;
             if (q.value(0).toInt() == linha.IdLan && q.value(5).toInt() == 1) marcadaCompensada = true;
             if (q.value(5).toInt() == 2) ++estornadas;
-            if (q.value(0).toInt() == linha.IdLan && !q.value(6).isNull()) uc = q.value(6).toInt();
+            if (q.value(0).toInt() == linha.IdLan && !q.value(6).isNull()) ucBandeira = q.value(6).toInt();
             if (q.value(0).toInt() == linha.IdLan) desBan = q.value(7).toString().trimmed();
         }
         if (!marcadaCompensada || estornadas > 0) throw EOrvalis(kMsgAlterado.arg(linha.IdLan));
-        if (!uc) throw EOrvalis(QStringLiteral("Unidade de custo não configurada para %1!").arg(desBan));
+        // A reversal takes the money back from the cost unit that received it: the brand may have
+        // moved to another unit since the posting. The brand's unit serves a posting that names none.
+        QList<int> unidades;
+        for (auto& p : parcelas) {
+            if (!p.Lancado) continue;
+            if (!p.UC) {
+                if (!ucBandeira) throw EOrvalis(QStringLiteral("Unidade de custo não configurada para %1!").arg(desBan));
+                p.UC = ucBandeira;
+            }
+            if (!unidades.contains(*p.UC)) unidades << *p.UC;
+        }
         QSqlQuery u = ExecutaSQL(QStringLiteral("Update LancamentosCartao Set Compensado = 2 Where IdCxa = ? And LinhaCxa = ? "
                                                 "And Coalesce(Compensado, 0) <> 2"),
                                  {linha.IdCxa, linha.LinhaCxa}, db);
         if (u.numRowsAffected() != parcelas.size()) throw EOrvalis(kMsgAlterado.arg(linha.IdLan));
         // Only money that reached the ledger is taken back.
         financeiro::TLancadorUC razao(db);
+        razao.Reserva(unidades);
         for (const auto& p : parcelas) {
             if (!p.Lancado) continue;
-            razao.Lanca(financeiro::TLancamentoUC(*uc, p.Venc, -5, QStringLiteral("ESTORNO CARTAO - ID:%1 - PARC: %2").arg(p.IdLan).arg(p.Num),
+            razao.Lanca(financeiro::TLancamentoUC(*p.UC, p.Venc, -5, QStringLiteral("ESTORNO CARTAO - ID:%1 - PARC: %2").arg(p.IdLan).arg(p.Num),
                                                   -p.Parc));
         }
         razao.Conclui();

@@ -6,6 +6,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 
 #include <QMap>
@@ -226,40 +227,47 @@ QString TItemDocumento::TRCodLanc() const {
 bool TDocumento::Grupo() const { return !Itens.isEmpty() && Itens.first().DocGrupo.trimmed() == kDocGrupo; }
 
 std::optional<TDocumento> CarregaDocumento(TLado lado, int codParc, const QString& documento, QSqlDatabase db) {
+    // Reads only, in the connection's read-only transaction: three statements whatever the number
+    // of instalments, the names joined in, and no commit of its own.
     const TTabelasLado& t = Tabelas(lado);
     const bool pagar = lado == TLado::Pagar;
-    QSqlQuery h = ExecutaSQL(
-        QStringLiteral("Select D.DataEmi, D.ValFat, D.Observacao, D.CodFinal, D.CodConta, F.DesFinal, P.DescConta%1\n"
-                       "From %2 D Left Join Finalizadoras F on F.CodFinal = D.CodFinal\n"
+    TLeituraSQL h(
+        QStringLiteral("Select D.DataEmi, D.ValFat, D.Observacao, D.CodFinal, D.CodConta, F.DesFinal, P.DescConta, N.%1%2\n"
+                       "From %3 D Left Join Finalizadoras F on F.CodFinal = D.CodFinal\n"
                        "Left Join PlanoCtContas P on P.CodConta = D.CodConta\n"
-                       "Where D.%3 = :pCod And D.Documento = :pDoc")
-            .arg(pagar ? QStringLiteral(", D.BancoGNRE, D.AgenciaGNRE, D.NumeroGNRE, D.MesRefGNRE, D.AnoRefGNRE,\n"
+                       "Left Join %4 N on N.%5 = D.%5\n"
+                       "Where D.%5 = :pCod And D.Documento = :pDoc")
+            .arg(pagar ? QStringLiteral("NomeFor") : QStringLiteral("NomeCli"),
+                 pagar ? QStringLiteral(", D.BancoGNRE, D.AgenciaGNRE, D.NumeroGNRE, D.MesRefGNRE, D.AnoRefGNRE,\n"
                                         "  D.IEDestinatariaGNRE, D.ConvenioGNRE")
                        : QString(),
-                 t.Cabecalho, t.Parceiro),
+                 t.Cabecalho, pagar ? QStringLiteral("Fornecedores") : QStringLiteral("Clientes"), t.Parceiro),
         {codParc, documento}, db);
-    if (!h.next()) return std::nullopt;
+    if (!h.Proxima()) return std::nullopt;
+    auto opcional = [](const TLeituraSQL& l, int c) { return l.Nulo(c) ? std::nullopt : std::optional<int>(l.Inteiro(c)); };
     TDocumento d;
     d.Lado = lado;
     d.Cab.CodParc = codParc;
     d.Cab.Documento = documento;
-    d.Cab.DataEmi = h.value(0).toDate();
-    d.Cab.ValFat = h.value(1).toDouble();
-    d.Cab.Observacao = h.value(2).toString();
-    d.Cab.CodFinal = InteiroOpcional(h.value(3));
-    d.Cab.CodConta = InteiroOpcional(h.value(4));
-    d.Cab.DesFinal = h.value(5).toString();
-    d.Cab.DescConta = h.value(6).toString();
+    d.Cab.DataEmi = h.Data(0);
+    d.Cab.ValFat = h.Real(1);
+    d.Cab.Observacao = h.Texto(2);
+    d.Cab.CodFinal = opcional(h, 3);
+    d.Cab.CodConta = opcional(h, 4);
+    d.Cab.DesFinal = h.Texto(5);
+    d.Cab.DescConta = h.Texto(6);
+    d.Cab.NomeParc = h.Texto(7);
     if (pagar) {
-        d.Cab.BancoGNRE = InteiroOpcional(h.value(7));
-        d.Cab.AgenciaGNRE = InteiroOpcional(h.value(8));
-        d.Cab.NumeroGNRE = h.value(9).toString();
-        d.Cab.MesRefGNRE = InteiroOpcional(h.value(10));
-        d.Cab.AnoRefGNRE = InteiroOpcional(h.value(11));
-        d.Cab.IEDestinatariaGNRE = h.value(12).toString();
-        d.Cab.ConvenioGNRE = h.value(13).toString();
+        d.Cab.BancoGNRE = opcional(h, 8);
+        d.Cab.AgenciaGNRE = opcional(h, 9);
+        d.Cab.NumeroGNRE = h.Texto(10);
+        d.Cab.MesRefGNRE = opcional(h, 11);
+        d.Cab.AnoRefGNRE = opcional(h, 12);
+        d.Cab.IEDestinatariaGNRE = h.Texto(13);
+        d.Cab.ConvenioGNRE = h.Texto(14);
     }
-    QSqlQuery q = ExecutaSQL(
+    h.Fecha();
+    TLeituraSQL q(
         QStringLiteral("Select I.NPrest, I.Duplicata, I.ValPrest, I.DataVenc, I.Acrescimo, I.Desconto, I.ValPagto,\n"
                        "  I.DataPagto, I.DocGrupo, I.CodLocalPag, L.DesLocalPag, I.Especie, I.BoletaChegou, I.Desdobr,\n"
                        "  I.CodUC, I.CodLanc, %1, %2\n"
@@ -268,37 +276,49 @@ std::optional<TDocumento> CarregaDocumento(TLado lado, int codParc, const QStrin
             .arg(pagar ? QStringLiteral("'N'") : QStringLiteral("I.Inativa"),
                  pagar ? QStringLiteral("I.Competencia") : QStringLiteral("I.NossoNumero"), t.Itens, t.Parceiro),
         {codParc, documento}, db);
-    while (q.next()) {
+    while (q.Proxima()) {
         TItemDocumento p;
-        p.NPrest = q.value(0).toInt();
-        p.Duplicata = q.value(1).toString();
-        p.ValPrest = q.value(2).toDouble();
-        p.DataVenc = q.value(3).toDate();
-        p.Acrescimo = q.value(4).toDouble();
-        p.Desconto = q.value(5).toDouble();
-        p.ValPagto = q.value(6).toDouble();
-        p.DataPagto = q.value(7).toDate();
-        p.DocGrupo = q.value(8).toString();
-        p.CodLocalPag = InteiroOpcional(q.value(9));
-        p.DesLocalPag = q.value(10).toString();
-        p.Especie = q.value(11).toString();
-        p.BoletaChegou = q.value(12).isNull() ? QStringLiteral("N") : q.value(12).toString();
-        p.Desdobr = q.value(13).isNull() ? QStringLiteral("N") : q.value(13).toString();
-        p.CodUC = InteiroOpcional(q.value(14));
-        p.CodLanc = InteiroOpcional(q.value(15));
-        if (pagar) p.Competencia = q.value(17).toString();
+        p.NPrest = q.Inteiro(0);
+        p.Duplicata = q.Texto(1);
+        p.ValPrest = q.Real(2);
+        p.DataVenc = q.Data(3);
+        p.Acrescimo = q.Real(4);
+        p.Desconto = q.Real(5);
+        p.ValPagto = q.Real(6);
+        p.DataPagto = q.Data(7);
+        p.DocGrupo = q.Texto(8);
+        p.CodLocalPag = opcional(q, 9);
+        p.DesLocalPag = q.Texto(10);
+        p.Especie = q.Texto(11);
+        p.BoletaChegou = q.Nulo(12) ? QStringLiteral("N") : q.Texto(12);
+        p.Desdobr = q.Nulo(13) ? QStringLiteral("N") : q.Texto(13);
+        p.CodUC = opcional(q, 14);
+        p.CodLanc = opcional(q, 15);
+        if (pagar) p.Competencia = q.Texto(17);
         else {
-            p.Inativa = q.value(16).toString();
-            p.NossoNumero = q.value(17).toString();
+            p.Inativa = q.Texto(16);
+            p.NossoNumero = q.Texto(17);
         }
         d.Itens << p;
     }
-    if (ExisteTabelaCaixa(db))
-        for (TItemDocumento& p : d.Itens)
-            if (auto r = RecebimentoCaixa({lado, codParc, documento, p.NPrest}, db)) {
-                p.CodTR = r->first;
-                p.CodLancTR = r->second;
-            }
+    if (!d.Itens.isEmpty() && ExisteTabelaCaixa(db)) {
+        // The cashier entries that received the instalments, for the whole document at once; the
+        // first one of an instalment, as RecebimentoCaixa reads it.
+        TLeituraSQL r(QStringLiteral("Select NPrest, CodTR, CodLanc From TerRecItens\n"
+                                     "Where %1 = :pCod And Documento = :pDoc%2\n"
+                                     "Order by NPrest, CodTR, CodLanc")
+                          .arg(t.Parceiro, pagar ? QString() : QStringLiteral(" And Tipo in (1, 2)")),
+                      {codParc, documento}, db);
+        QMap<int, std::pair<int, int>> recebidas;
+        while (r.Proxima())
+            if (!r.Nulo(0) && !recebidas.contains(r.Inteiro(0))) recebidas.insert(r.Inteiro(0), {r.Inteiro(1), r.Inteiro(2)});
+        for (TItemDocumento& p : d.Itens) {
+            auto it = recebidas.constFind(p.NPrest);
+            if (it == recebidas.cend()) continue;
+            p.CodTR = it->first;
+            p.CodLancTR = it->second;
+        }
+    }
     return d;
 }
 

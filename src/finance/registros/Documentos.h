@@ -50,6 +50,7 @@ struct TCabecalhoDocumento {
     QString Observacao;
     std::optional<int> CodFinal, CodConta;
     QString DesFinal, DescConta;  // read only
+    QString NomeParc;             // read only: the customer's or supplier's name
     // Payables: the state tax collection guide.
     std::optional<int> BancoGNRE, AgenciaGNRE, MesRefGNRE, AnoRefGNRE;
     QString NumeroGNRE, IEDestinatariaGNRE, ConvenioGNRE;

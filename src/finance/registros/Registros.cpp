@@ -1,6 +1,7 @@
 #include "finance/registros/Registros.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/LeituraSQL.h"
 
 namespace orv::financeiro {
 
@@ -22,7 +23,7 @@ QString MsgParcelaAlterada(const QString& nome) {
 }
 
 bool ExisteTabelaCaixa(QSqlDatabase db) {
-    return ValorSQL(QStringLiteral("Select 1 From Rdb$Relations Where Rdb$Relation_Name = 'TERRECITENS'"), {}, db)
+    return ValorLeitura(QStringLiteral("Select 1 From Rdb$Relations Where Rdb$Relation_Name = 'TERRECITENS'"), {}, db)
         .isValid();
 }
 

@@ -47,6 +47,9 @@ namespace {
     RegistraJanela(QStringLiteral("mamCtReceb"), [] { AbreFormulario(frmContasReceber); });
 
 const QString kModulo = QStringLiteral("CONTAS A RECEBER");
+const QString kSqlContaReceita = QStringLiteral(
+    "Select C.DescConta From PlanoCtContas C Join PlanoCtGrupos G On G.CodGrupo = C.CodGrupo "
+    "Where C.CodConta = :pCod And C.CodConta > 0 And G.Tipo = 'C'");
 
 QLineEdit* Campo(const char* nome, const char* coluna, int tag, int largura = 0) {
     auto* e = new QLineEdit;
@@ -129,6 +132,14 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     edtCodConta = Campo("edtCodConta", "CODCONTA", 3, 80);
     dbleConta = CriaBusca("dbleConta", "PLANOCTCONTAS", "DESCCONTA", "CODCONTA", "Plano de contas - Contas", edtCodConta, 3);
     dbleConta->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    // Revenue accounts only: the settlement of an instalment takes no other.
+    dbleConta->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+        for (QString& x : linhas)
+            if (x.contains(QLatin1String(":StrParam"))) {
+                x += QStringLiteral(" And CodConta > 0 And CodGrupo in (Select CodGrupo From PlanoCtGrupos Where Tipo = 'C')");
+                break;
+            }
+    };
     for (TDBZLookUpEdit* l : {dbleDesFinal, dbleConta})
         l->OnSelect = [l](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
             if (auto* e = l->window()->findChild<QLineEdit*>(l->EditName())) e->setText(cod);
@@ -414,9 +425,10 @@ bool TfrmContasReceber::CarregaDocumentoTela() {
     const QVariantMap chave{{QStringLiteral("pCod"), cod}, {QStringLiteral("pDoc"), doc}};
     AbreCadastro(QStringLiteral("Select * From CtReceb Where CodCli = :pCod And Documento = :pDoc"), chave);
     AbreItens(QStringLiteral("Select * From CtItRec Where CodCli = :pCod And Documento = :pDoc Order By NPrest"), chave);
-    BuscaCliente();
-    Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"));
-    Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
+    // The names came with the document's read.
+    dbleNomeCli->setText(d->Cab.NomeParc);
+    dbleDesFinal->setText(d->Cab.DesFinal);
+    dbleConta->setText(d->Cab.DescConta);
     edtVlrDesconto->setText(FormataFloat(QStringLiteral("#0.00"), DescontoDocumento(d->Itens)));
     // A credit is opened to change or delete it only with the credit right.
     IncluindoCredito = (Modo == QLatin1String("A") || Modo == QLatin1String("E")) && !d->Itens.isEmpty() &&
@@ -646,6 +658,11 @@ bool TfrmContasReceber::btnConfirmarClick() {
             edtCodFinal->setFocus();
             return false;
         }
+        if (!edtCodConta->text().trimmed().isEmpty() && !Busca(edtCodConta, dbleConta, kSqlContaReceita)) {
+            MostraAviso(QStringLiteral("Conta não encontrada!"));
+            edtCodConta->setFocus();
+            return false;
+        }
         if (BotaoItem(QStringLiteral("btnConfirmarItem"))->isEnabled() && !btnConfirmarItemClick()) return false;
         if (!GravaControles()) return false;
         if (cdsCadastro->EmEdicao()) cdsCadastro->Post();
@@ -789,17 +806,36 @@ void TfrmContasReceber::btnCancBaixaClick() {
     Recarrega();
 }
 
-void TfrmContasReceber::closeEvent(QCloseEvent* e) {
-    if (TemAlteracoesPendentes() && (cdsCadastro->ChangeCount() > 0 || cdsDetalhe->ChangeCount() > 0 || cdsDetalhe->EmEdicao())) {
-        MostraAviso(QStringLiteral("Existem alterações pendentes.\rUse LIMPAR para cancelar ou CONFIRMAR para salvar."));
-        e->ignore();
-        return;
-    }
-    TfrmCadastroItens::closeEvent(e);
-}
+void TfrmContasReceber::closeEvent(QCloseEvent* e) { TfrmCadastroItens::closeEvent(e); }
 
 bool TfrmContasReceber::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut && o == edtValorFat) AjustaValorCredito();
+    // Checks on leaving a field, not when a dialog or another window takes the focus.
+    if (e->type() == QEvent::FocusOut && !m_conferindoSaida) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        const bool saiu = motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && motivo != Qt::OtherFocusReason;
+        if (saiu && o == edtDataEmi && !Modo.isEmpty() && Modo != QLatin1String("P") && edtDataEmi->isEnabled()) {
+            const QDate d = QDate::fromString(edtDataEmi->text(), QStringLiteral("dd/MM/yyyy"));
+            if (d.isValid() && d > QDate::currentDate()) {
+                m_conferindoSaida = true;
+                MostraAviso(QStringLiteral("Data maior que a data atual!"));
+                edtDataEmi->setFocus();
+                m_conferindoSaida = false;
+            }
+        }
+        if (saiu && o == dbleDocumento && Modo == QLatin1String("I") && !IncluindoCredito) {
+            bool ok = false;
+            const int cod = edtCodCli->text().trimmed().toInt(&ok);
+            const QString doc = dbleDocumento->text().trimmed();
+            if (ok && !doc.isEmpty() &&
+                ValorLeitura(QStringLiteral("Select 1 From CtReceb Where CodCli = :pCod And Documento = :pDoc"), {cod, doc}).isValid()) {
+                m_conferindoSaida = true;
+                MostraAviso(QStringLiteral("Erro! Documento já cadastrado!"));
+                dbleDocumento->setFocus();
+                m_conferindoSaida = false;
+            }
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -837,7 +873,7 @@ bool TfrmContasReceber::eventFilter(QObject* o, QEvent* e) {
         }
         if (enter && (o == edtCodFinal || o == edtCodConta || o == edtCodLocalPag)) {
             if (o == edtCodFinal) Busca(edtCodFinal, dbleDesFinal, QStringLiteral("Select DesFinal From Finalizadoras Where CodFinal = :pCod"));
-            if (o == edtCodConta) Busca(edtCodConta, dbleConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = :pCod"));
+            if (o == edtCodConta) Busca(edtCodConta, dbleConta, kSqlContaReceita);
             if (o == edtCodLocalPag)
                 Busca(edtCodLocalPag, dbleDesLocalPag, QStringLiteral("Select DesLocalPag From LocalPag Where CodLocalPag = :pCod"));
         }

@@ -86,6 +86,7 @@ private:
     void AjustaValorCredito();
     void ImprimeTexto(const std::function<void(orv::TImpressoraTexto&)>& monta);
     std::optional<orv::financeiro::TDocumento> m_carregado;
+    bool m_conferindoSaida = false;   // a check on leaving a field is showing its message
     QString m_nossoNumeroLido;
 };
 

@@ -105,7 +105,10 @@ void TfrmCadastro::MostraRegistro() {
         const QString campo = CampoDe(w);
         if (campo.isEmpty()) continue;
         const QVariant v = temLinha ? cdsCadastro->Valor(campo) : QVariant();
-        const QString texto = v.typeId() == QMetaType::Double ? orv::FormataFloat(QStringLiteral("#0.00"), v.toDouble())
+        // A column without value shows an empty field, not the "0" of an empty number, so that
+        // saving the field back leaves it without value.
+        const QString texto = v.isNull()                      ? QString()
+                              : v.typeId() == QMetaType::Double ? orv::FormataFloat(QStringLiteral("#0.00"), v.toDouble())
                               : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
                                                                : v.toString();
         if (auto* c = qobject_cast<QCheckBox*>(w))
@@ -314,7 +317,7 @@ bool TfrmCadastro::btnConfirmarClick() {
             cdsCadastro->Post();
         }
     } else {
-        if (!orv::Confirma(QStringLiteral("Deseja realmente efetuar a exclusão?"))) return false;
+        if (!ExclusaoConfirmada && !orv::Confirma(QStringLiteral("Deseja realmente efetuar a exclusão?"))) return false;
         cdsCadastro->Delete();
     }
     try {
@@ -372,21 +375,18 @@ void TfrmCadastro::showEvent(QShowEvent* e) {
     }
 }
 
+bool TfrmCadastro::AlteracoesNaoGravadas() const { return cdsCadastro->ChangeCount() > 0; }
+
 void TfrmCadastro::closeEvent(QCloseEvent* e) {
     if (cdsCadastro->EmEdicao() && ui->btnConfirmar->isEnabled()) {
         GravaControles();
         if (cdsCadastro->Modificado()) cdsCadastro->Post();
     }
-    if (cdsCadastro->ChangeCount() > 0) {
-        if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?"))) {
-            // A save that fails keeps the window open: closing would lose what was typed.
-            if (!btnConfirmarClick()) {
-                e->ignore();
-                return;
-            }
-        } else {
-            btnLimparClick();
-        }
+    if (AlteracoesNaoGravadas() &&
+        (!orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?")) ||
+         !btnConfirmarClick())) {
+        e->ignore();
+        return;
     }
     e->accept();
     QWidget::closeEvent(e);

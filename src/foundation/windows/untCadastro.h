@@ -76,8 +76,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // One rule for closing with edits not yet written: one question; "Sim" saves and closes (a
+    // refused save keeps the window), "Não" keeps the window and what was typed.
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Edits posted to the buffers and not yet written.
+    virtual bool AlteracoesNaoGravadas() const;
+    // Set by a subclass that asked "Deseja realmente efetuar a exclusão?" itself, before its
+    // transaction: the base's confirm then does not ask again.
+    bool ExclusaoConfirmada = false;
 
 private:
     void IniciaModo(const QString& letra, const QString& palavra);

@@ -287,6 +287,14 @@ void TfrmCadastroItens::btnCancelarItemClick() {
 bool TfrmCadastroItens::btnConfirmarClick() {
     if (uiItens->btnConfirmarItem->isEnabled() && !btnConfirmarItemClick()) return false;
     const bool aplicaItens = cdsDetalhe->property("Tag").toInt() < 0;
+    // The question comes before the transaction: nothing stays locked while the user reads it.
+    const bool exclusao = Modo == QLatin1String("E");
+    if (exclusao && !orv::Confirma(QStringLiteral("Deseja realmente efetuar a exclusão?"))) return false;
+    struct TPergunta {
+        bool& f;
+        ~TPergunta() { f = false; }
+    } pergunta{ExclusaoConfirmada};
+    ExclusaoConfirmada = exclusao;
     // Header and items in one transaction: the header's apply joins it, the items' too.
     orv::TTransacao t;
     if (!TfrmCadastro::btnConfirmarClick()) return false;
@@ -327,20 +335,12 @@ void TfrmCadastroItens::showEvent(QShowEvent* e) {
     AjustaControlesItens();
 }
 
+bool TfrmCadastroItens::AlteracoesNaoGravadas() const {
+    return TfrmCadastro::AlteracoesNaoGravadas() || cdsDetalhe->ChangeCount() > 0;
+}
+
 void TfrmCadastroItens::closeEvent(QCloseEvent* e) {
-    if (EditandoItem()) {
-        if (GravaItem()) cdsDetalhe->Post();
-        else cdsDetalhe->Cancel();
-    }
-    if (cdsDetalhe->ChangeCount() > 0) {
-        if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?"))) {
-            if (!btnConfirmarClick()) {
-                e->ignore();
-                return;
-            }
-        } else {
-            btnLimparClick();
-        }
-    }
+    // An item being typed joins the document's edits; the base asks once for all of them.
+    if (EditandoItem() && GravaItem()) cdsDetalhe->Post();
     TfrmCadastro::closeEvent(e);
 }

@@ -61,6 +61,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool AlteracoesNaoGravadas() const override;
 
 private:
     bool EditandoItem() const;

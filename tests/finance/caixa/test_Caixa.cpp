@@ -583,9 +583,20 @@ TEST_F(CaixaDb, CreditoPagoUmaVezSo) {
     c.Documento = "CRED00000005";
     c.CodContaUC = 0;
     c.Tenders = {{1, 70}};
+    // The supervisor is asked only once the payout passed its checks; refused, nothing is written.
+    int perguntas = 0;
+    bool autoriza = false;
+    c.Autoriza = [&] { return ++perguntas, autoriza; };
     EXPECT_EQ(Falha([&] { PagaCreditoCliente(c); }), "Existe diferença entre o valor do documento e o valor pago!");
+    EXPECT_EQ(perguntas, 0);
     c.Tenders = {{1, 80}};
+    EXPECT_EQ(PagaCreditoCliente(c), 0);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Conta("Select Count(*) From TerRecItens"), 0);
+    EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = 'CRED00000005'").isNull());
+    autoriza = true;
     EXPECT_EQ(PagaCreditoCliente(c), 1);
+    EXPECT_EQ(perguntas, 2);
     EXPECT_DOUBLE_EQ(Num("Select ValPagto From CtItRec Where Documento = 'CRED00000005'"), -80);
     EXPECT_DOUBLE_EQ(Num("Select Valor From TRItensFinal Where CodTR = ? And TipoLanc = 'P'", {tr}), -80);
     EXPECT_EQ(Conta("Select CodContaPC From TerRecItens Where CodTR = ?", {tr}), -2);
@@ -667,6 +678,66 @@ TEST_F(CaixaDb, FechamentoLancaNoRazaoEVinculaAParcelaBaixada) {
               Conta("Select CodLanc From LancUC Where CodTR = ? And CodLancTR = 1", {tr}));
     EXPECT_EQ(Conta("Select Count(*) From CtItPag Where Documento = 'NF1' And CodLanc Is Not Null"), 1);
     EXPECT_EQ(Conta("Select Count(*) From LancUC Where CodUC = 1"), 0);   // cards wait for compensation
+}
+
+// The whole ledger as text, in key order.
+static QStringList RazaoInteiro() {
+    QStringList r;
+    QSqlQuery q = ExecutaSQL("Select CodUC, CodLanc, Data, CodConta, Historico, Valor, Saldo, CodTR, CodLancTR From LancUC Order by CodUC, CodLanc");
+    while (q.next())
+        r << QString("%1/%2 %3 %4 %5 %6=%7 TR%8/%9")
+                 .arg(q.value(0).toInt())
+                 .arg(q.value(1).toInt())
+                 .arg(q.value(2).toDate().toString("dd/MM/yyyy"))
+                 .arg(q.value(3).toInt())
+                 .arg(q.value(4).toString().section(" - ", 0, 1))
+                 .arg(q.value(5).toDouble())
+                 .arg(q.value(6).toDouble())
+                 .arg(q.value(7).toString(), q.value(8).toString());
+    return r;
+}
+
+TEST_F(CaixaDb, FechamentoSemDinheiroNaoLancaLinhaZeradaNemVinculaAParcela) {
+    // An entry paid wholly by card or by cheque has no money of its own for the ledger; a mixed
+    // one posts only its cash part; a supply still gets its counterpart.
+    struct TCaso {
+        const char* nome;
+        QVector<TTender> tenders;
+        QStringList razao;   // %1: the shift
+        bool vinculada;
+    };
+    const std::vector<TCaso> casos = {
+        {"so cartao", {{2, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=0 TR%1/1"}, false},
+        {"so cheque", {{3, 1250}}, {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=0 TR%1/1"}, false},
+        {"cartao e dinheiro", {{2, 1000}, {1, 250}},
+         {"0/1 10/12/2026 -6 SUPRIMENTO DE CAIXA -10=-10 TR%1/1", "0/2 10/12/2026 10 BAIXA TR %1 - LANC. 2 250=240 TR%1/2",
+          "0/3 10/12/2026 -7 SUPRIMENTO DE CAIXA-CONTRAPARTIDA 10=250 TR%1/1"},
+         true},
+    };
+    ExecutaSQL("Update Config Set CxUnicPorUsu = 'N'");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, CodUC) values (1, 'VISA', 1)");
+    int doc = 700;
+    for (const auto& c : casos) {
+        ExecutaSQL("Delete From LancUC");
+        const int tr = Terminal();
+        LancaSuprimentoRecolhimento(tr, "S", 1, 10, "");
+        const QString d = QString::number(++doc);
+        Receber(d, 1, 1250);
+        auto r = Recebimento(tr, d, 1, 1250);
+        r.Tenders = c.tenders;
+        for (const auto& t : c.tenders) {
+            if (t.CodFinal == 2) r.Cartoes = {{1, 1, 1, t.Valor, ""}};
+            if (t.CodFinal == 3)
+                ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (?, 1, ?, ?)", {doc, t.Valor, tr});
+        }
+        ConfirmaRecebimento(r);
+        FechaTerminal(tr, false);
+        QStringList esperado;
+        for (const QString& l : c.razao) esperado << l.arg(tr);
+        EXPECT_EQ(RazaoInteiro(), esperado) << c.nome;
+        EXPECT_EQ(ValorSQL("Select CodLanc From CtItRec Where Documento = ?", {d}).isNull(), !c.vinculada) << c.nome;
+        EXPECT_TRUE(LeTerminal(tr)->Fechado) << c.nome;
+    }
 }
 
 TEST_F(CaixaDb, FechamentoConfereCartoesECheques) {

@@ -312,6 +312,38 @@ TEST_F(CartoesDb, ComCompensaCartaoSOFechamentoLancaUmaVezEAEstornoDevolveTudo) 
     EXPECT_NEAR(Num("Select Sum(Valor) From LancUC Where CodUC = 1"), 0, 1e-9);
 }
 
+TEST_F(CartoesDb, EstornoDevolveNaUnidadeDoLancamentoMesmoComABandeiraEmOutraUnidade) {
+    // Posted at the closing into VISA's unit 1; the brand then moves to unit 2. The reversal takes
+    // the money back from unit 1, where it is, and leaves unit 2 as it was (the balances run in
+    // date order: each reversal follows its posting on the same day).
+    ExecutaSQL("Update Config Set CompensaCartao = 'S'");
+    const int tr = RecebeComCartao(2000, {{1, 1, 2, 2000, ""}});
+    caixa::FechaTerminal(tr, false);
+    ExecutaSQL("Update Bandeiras Set CodUC = 2 Where CodBan = 1");
+    const auto linhas = Lista();
+    ASSERT_EQ(linhas.size(), 2);
+    CompensaCartoes(Linhas({linhas[0].IdLan}), QDate(), "x", zcnOrvalis());
+    EstornaCartao(Linhas({linhas[0].IdLan})[0]);
+    QStringList razao;
+    QSqlQuery q = ExecutaSQL("Select CodUC, CodLanc, Data, CodConta, Historico, Valor, Saldo From LancUC Order by CodUC, CodLanc");
+    while (q.next())
+        razao << QString("%1/%2 %3 %4 %5 %6=%7")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toInt())
+                     .arg(q.value(2).toDate().toString("dd/MM/yyyy"))
+                     .arg(q.value(3).toInt())
+                     .arg(q.value(4).toString())
+                     .arg(q.value(5).toDouble())
+                     .arg(q.value(6).toDouble());
+    const int id1 = linhas[0].IdLan, id2 = linhas[1].IdLan;
+    EXPECT_EQ(razao, QStringList({
+                         QString("1/1 09/01/2027 10 LANC.CARTAO - TR %1 - VISA - VLR.ORIGINAL: 1000,00 980=980").arg(tr),
+                         QString("1/2 08/02/2027 10 LANC.CARTAO - TR %1 - VISA - VLR.ORIGINAL: 1000,00 980=980").arg(tr),
+                         QString("1/3 09/01/2027 -5 ESTORNO CARTAO - ID:%1 - PARC: 1 -980=0").arg(id1),
+                         QString("1/4 08/02/2027 -5 ESTORNO CARTAO - ID:%1 - PARC: 2 -980=0").arg(id2),
+                     }));
+}
+
 TEST_F(CartoesDb, CartaoDigitadoLancaCadaParcelaEReparcelamentoSubstituiLinhasELancamentos) {
     TCartaoManual c;
     c.CodCli = 1;

@@ -35,6 +35,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSignalBlocker>
+#include <QTextEdit>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QHeaderView>
@@ -69,6 +71,18 @@ const QStringList kValoresReceb = {"mseValor", "mseDesconto", "mseAcrescimo", "e
                                    "ed4VF",    "ed5VF",       "ed6VF",        "ed8VF", "edtCredito", "edtDesdobramento"};
 const QStringList kValoresPag = {"mseValorPag", "mseDescontoPag", "mseAcrescimoPag", "mseVFP1", "mseVFP2", "mseVFP3"};
 
+// The summary's lines are laid out in columns of blanks: shown in a fixed-pitch font, the
+// headings in blue.
+void MostraResumo(QTextEdit* memo, int codTR) {
+    QString html = QStringLiteral("<pre style=\"font-family: monospace;\">");
+    for (const auto& l : MontaResumo(codTR)) {
+        const QString t = l.Texto.toHtmlEscaped();
+        html += l.Titulo ? QStringLiteral("<span style=\"color: #0000ff;\">") + t + QStringLiteral("</span>") : t;
+        html += QLatin1Char('\n');
+    }
+    memo->setHtml(html + QStringLiteral("</pre>"));
+}
+
 }  // namespace
 
 TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmTerminalCaixa>()) {
@@ -91,6 +105,10 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     // cleared they are no part of the receipt any more.
     for (int i = 1; i <= 6; ++i)
         connect(Edit(QStringLiteral("ed%1CodFinal").arg(i)), &QLineEdit::textChanged, this, [this, i] { m_chequesReceb.remove(i); });
+    for (int i = 1; i <= 2; ++i)
+        connect(Edit(QStringLiteral("ed%1CodFinal").arg(i)), &QLineEdit::textChanged, this, [this] {
+            if (m_migraFinalizadora) m_finalizadoraAlterada = true;
+        });
 
     connect(ui->btnIncluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnIncluirClick);
     connect(ui->btnExcluir, &QToolButton::clicked, this, &TfrmTerminalCaixa::btnExcluirClick);
@@ -138,6 +156,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     ui->pgcCaixa->setCurrentIndex(0);
     for (int i = 1; i < ui->pgcCaixa->count(); ++i) ui->pgcCaixa->setTabVisible(i, false);
     m_descontoMaximo = ValorSQL(QStringLiteral("Select DescontoMaxCaixa From Config")).toDouble();
+    LeMigraFinalizadora();
     ui->lblCredito->setBuddy(ui->edtCredito);
     ui->stgFinalizadoras->verticalHeader()->hide();
     ui->stgFinalizadoras->setColumnWidth(0, 140);
@@ -158,6 +177,7 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
         if (p == ui->tbsRecebimentos) primeiro({ui->mseCodCli, ui->mseValor, ui->ed1CodFinal});
         else if (p == ui->tbsPagamentos) primeiro({ui->mseCodCliPag, ui->mseCodFor, ui->dbleDocumentoPag, ui->memHistoricoPag});
         else if (p == ui->tbsLancamentos) ui->dbgLancamentos->setFocus();
+        else if (p == ui->tbsResumo && m_tr) MostraResumo(ui->memResumo, m_tr->CodTR);
     });
     cbbTipoClick();
     cbbTipoPagChange();
@@ -344,6 +364,9 @@ bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
     r.CodContaUC = Inteiro(ui->edtCodUcCR->text());
     r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
     r.Hoje = QDate::currentDate();
+    // With "Juros" used, each instalment's surcharge is its own interest.
+    r.JurosCalculado = m_jurosCalculado;
+    if (r.JurosCalculado) r.JurosMensal = ValorSQL(QStringLiteral("Select Coalesce(JurosMensal, 0) From Config")).toDouble();
     if (const auto aviso = ValidaRecebimentoMultiplo(r)) {
         MostraAviso(aviso->Mensagem);
         if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
@@ -363,6 +386,11 @@ bool TfrmTerminalCaixa::ConfirmaRecebimentoMultiploPagina() {
     }
     r.Cheques = ChequesRecebimento();
     if (!PedeCartoes(r.Tenders, r.CodContaUC, r.Contas.first().Codigo, r.Cartoes)) return false;
+    if (!Zero(r.Credito) && r.Troco) {
+        m_creditoPendenteMultiplo = r;
+        PreparaRecebimentoCredito(r.Contas.last().Documento.trimmed(), r.Credito, *r.Troco);
+        return false;
+    }
     ConfirmaRecebimentoMultiplo(r);
     return true;
 }
@@ -658,6 +686,8 @@ void TfrmTerminalCaixa::CarregaLancamentos() {
         for (int j = 0; j < c.size(); ++j) {
             auto* it = new QTableWidgetItem(c[j]);
             it->setForeground(vermelho ? Qt::red : Qt::blue);
+            // A positive difference stands out in green.
+            if (j == 6 && l.Diferenca > 0 && !Zero(l.Diferenca)) it->setForeground(Qt::darkGreen);
             if (j >= 5 && j <= 6) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             ui->dbgLancamentos->setItem(i, j, it);
         }
@@ -952,6 +982,9 @@ void TfrmTerminalCaixa::PrestacaoDigitada() {
                 Edit(QStringLiteral("ed%1VF").arg(i + 1))->setToolTip(f->Cartao ? QStringLiteral("S") : QString());
             }
         }
+        // An order without a payment split has nothing to differ from.
+        if (tenders.isEmpty()) m_migraFinalizadora = false;
+        m_finalizadoraAlterada = false;
         ui->edtCodUcCR->setText(QStringLiteral("0"));
         ui->dbleDescUcCR->setText(QStringLiteral("CAIXA"));
         RecalculaRecebimento();
@@ -1067,10 +1100,62 @@ void TfrmTerminalCaixa::RecalculaRecebimento(QLineEdit* saiu) {
     }
 }
 
+void TfrmTerminalCaixa::LeMigraFinalizadora() {
+    const int forma = ValorSQL(QStringLiteral("Select Coalesce(FormaPagTV, 0) From Config")).toInt();
+    m_migraFinalizadora = forma == 0 || forma == 2;
+}
+
+bool TfrmTerminalCaixa::ConfirmaFinalizadoraPV() {
+    if (!m_migraFinalizadora || ui->cbbTipo->currentText() == QLatin1String("Crédito de cliente") || !m_finalizadoraAlterada) return true;
+    return Confirma(QStringLiteral("Finalizadora difere do informado no terminal de vendas! \rConfirma recebimento?"));
+}
+
+void TfrmTerminalCaixa::PreparaRecebimentoCredito(const QString& documento, double credito, const TTender& troco) {
+    {
+        const QSignalBlocker b(ui->cbbTipo);
+        ui->cbbTipo->setCurrentText(QStringLiteral("Crédito de cliente"));
+    }
+    m_migraFinalizadora = false;
+    for (QWidget* w : ui->tbsRecebimentos->findChildren<QWidget*>()) {
+        const int t = Tag(w);
+        if (t < 1 || t > 4) continue;
+        w->setEnabled(false);
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && t == 3) e->clear();
+    }
+    ui->dbleDuplicata->clear();
+    ui->edtCredito->setText(QStringLiteral("0,00"));
+    ui->edtCredito->setEnabled(false);
+    ui->edtDesdobramento->setText(QStringLiteral("0,00"));
+    ui->mseValor->setText(Fmt(credito));
+    ui->mseDesconto->setText(QStringLiteral("0,00"));
+    ui->mseAcrescimo->setText(QStringLiteral("0,00"));
+    ui->mseValorTotal->setText(Fmt(credito));
+    ui->mseDiferenca->setText(QStringLiteral("0,00"));
+    ui->lblDiferenca->setText(QStringLiteral("Fechado"));
+    ui->ed1CodFinal->setText(QString::number(troco.CodFinal));
+    const auto f = LeFinalizadora(troco.CodFinal);
+    ui->ed1DesFinal->setText(f ? f->DesFinal : QString());
+    ui->ed1VF->setText(Fmt(credito));
+    ui->ed1VF->setToolTip(QString());
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->ed8CodFinal, ui->ed8DesFinal, ui->ed8VF}) e->clear();
+    ui->edtTroco->setText(QStringLiteral("0,00"));
+    ui->dbleNPrest->setText(QStringLiteral("1"));
+    ui->memHistorico->setPlainText(HistoricoCreditoTroco(documento, m_tr->CodTR, credito, troco.Valor));
+    ui->memHistorico->setEnabled(true);
+    ui->btnConfirmar->setEnabled(true);
+    ui->pnlCredito->show();
+    ui->pnlCredito->raise();
+    ui->memHistorico->setFocus();
+    ui->memHistorico->selectAll();
+}
+
 void TfrmTerminalCaixa::btnCalcularJurosClick() {
     Executa([&] {
-        const double juros = financeiro::CalculaJuros(m_vencimento.toString(kFormatoData), Le(ui->mseValor));
+        // Several instalments: the interest the hand-over worked out over their own due dates.
+        const double juros = m_multiRec ? m_multiRec->Juros
+                                        : financeiro::CalculaJuros(m_vencimento.toString(kFormatoData), Le(ui->mseValor));
         ui->mseAcrescimo->setText(Fmt(juros));
+        m_jurosCalculado = true;
         ui->mseAcrescimo->setEnabled(false);
         ui->lblAcrescimo->setText(QStringLiteral("Juros"));
         RecalculaRecebimento();
@@ -1092,6 +1177,21 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
     bool fimRecebimento = false;
     std::optional<std::pair<int, QString>> oferta;   // the entry and order offered for export
     Executa([&] {
+        if (m_creditoPendente || m_creditoPendenteMultiplo) {
+            // The credit step confirmed: the receipt waiting and its credit, with the history typed.
+            const QString historico = ui->memHistorico->toPlainText().trimmed().left(60);
+            if (m_creditoPendenteMultiplo) {
+                m_creditoPendenteMultiplo->HistoricoCredito = historico;
+                ConfirmaRecebimentoMultiplo(*m_creditoPendenteMultiplo);
+            } else {
+                m_creditoPendente->HistoricoCredito = historico;
+                fimRecebimento = true;
+                const TResultadoRecebimento res = ConfirmaRecebimento(*m_creditoPendente);
+                if (ClienteConsumidorFinal) oferta = {res.CodLanc, m_creditoPendente->Documento};
+            }
+            feito = true;
+            return;
+        }
         if (tipo == QLatin1String("Suprimento de caixa")) {
             const auto t = tender(1);
             if (!Inteiro(ui->ed1CodFinal->text())) {
@@ -1133,6 +1233,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         }
         if (tipo != QLatin1String("Contas a receber") && tipo != QLatin1String("Crédito de cliente"))
             throw EOrvalis(QStringLiteral("Erro no tipo de recebimento!"));
+        if (!ConfirmaFinalizadoraPV()) return;
         fimRecebimento = true;
         TRecebimento r;
         r.CodTR = m_tr->CodTR;
@@ -1184,6 +1285,12 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
             fimRecebimento = false;
             return;
         }
+        if (!r.CreditoCliente && !Zero(r.Credito) && r.Troco) {
+            fimRecebimento = false;
+            m_creditoPendente = r;
+            PreparaRecebimentoCredito(r.Documento, r.Credito, *r.Troco);
+            return;
+        }
         const TResultadoRecebimento res = ConfirmaRecebimento(r);
         feito = true;
         if (ClienteConsumidorFinal) oferta = {res.CodLanc, r.CreditoCliente ? res.DocCredito : r.Documento};
@@ -1200,6 +1307,12 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 
 void TfrmTerminalCaixa::btnCancelarClick() {
     m_multiRec.reset();
+    m_jurosCalculado = false;
+    m_creditoPendente.reset();
+    m_creditoPendenteMultiplo.reset();
+    ui->pnlCredito->hide();
+    LeMigraFinalizadora();
+    m_finalizadoraAlterada = false;
     m_chequesReceb.clear();
     delete frmMultiContas;
     frmMultiContas = nullptr;
@@ -1419,11 +1532,10 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
             c.Tenders = tenders;
             c.Historico = ui->memHistoricoPag->toPlainText();
             c.CodContaUC = Inteiro(ui->edtCodUcCP->text());
-            if (ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S") &&
-                !TemAcesso(kModuloCaixa, QStringLiteral("PE3")))
-                throw EOrvalis(QStringLiteral("Pagamento de crédito não autorizado!"));
-            PagaCreditoCliente(c);
-            feito = true;
+            // A supervisor authorises the payout, not the cashier's own right.
+            if (ValorSQL(QStringLiteral("Select SenhaPagtoCred From Config")).toString() == QLatin1String("S"))
+                c.Autoriza = [] { return AutorizaOperacao(QStringLiteral("Pagamento de crédito"), QStringLiteral("PE3"), kModuloCaixa); };
+            feito = PagaCreditoCliente(c) != 0;
             return;
         }
         if (k == 2) {

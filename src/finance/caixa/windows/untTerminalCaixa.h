@@ -109,6 +109,18 @@ private:
     QString m_maquina;
     bool m_grupoPag = false;
     std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
+    bool m_jurosCalculado = false;  // the surcharge holds the interest of "Juros"
+    // The tenders proposed from the sales order's payment split (CONFIG.FORMAPAGTV 0 or 2) and
+    // whether the cashier changed the form of line 1 or 2 since.
+    bool m_migraFinalizadora = false, m_finalizadoraAlterada = false;
+    bool ConfirmaFinalizadoraPV();
+    // The credit step: a receipt whose change becomes customer credit waits, written nothing,
+    // while the cashier confirms the credit's history; then the receipt and its credit are
+    // written together.
+    std::optional<orv::caixa::TRecebimento> m_creditoPendente;
+    std::optional<orv::caixa::TRecebimentoMultiplo> m_creditoPendenteMultiplo;
+    void PreparaRecebimentoCredito(const QString& documento, double credito, const orv::caixa::TTender& troco);
+    void LeMigraFinalizadora();
 
     // Pop-up lists of the typed codes: every name or code field of the pages is a lookup edit whose
     // chosen row goes through the same check as a code typed by hand.

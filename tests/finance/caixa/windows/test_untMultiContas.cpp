@@ -5,6 +5,7 @@
 #include "finance/caixa/windows/untChequeCaixa.h"
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
+#include "foundation/Formatacao.h"
 #include "support/JanelaTeste.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QAbstractButton>
+#include <cmath>
 
 using namespace orvteste;
 using orv::ExecutaSQL;
@@ -223,4 +225,70 @@ TEST_F(MultiContasJanelaDb, ChequeIncluidoEExcluidoNaPagina) {
     ASSERT_TRUE(Espera([&] { return lista->rowCount() == 0; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Confirma exclusão do cheque selecionado?"));
     EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 0);
+}
+
+TEST_F(MultiContasJanelaDb, RecebimentoMultiploComJurosDeCadaParcela) {
+    // Two overdue instalments at 3 % a month: "Juros" brings their interest to the page and each
+    // instalment is settled with its own.
+    ExecutaSQL("Update Config Set JurosMensal = 3");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat, DataEmi) values (1, '401', 2500, Current_Date - 30)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, '401', 1, 1000, Current_Date - 10)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (1, '401', 2, 1500, Current_Date - 20)");
+    const auto juros = [](double valor, int dias) { return std::round(valor * (std::pow(1.03, dias / 30.0) - 1) * 100) / 100; };
+    const double j1 = juros(1000, 10), j2 = juros(1500, 20);
+    auto* w = AbreTerminalNovo();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsRecebimentos"; }));
+    roteiro.Quando<TfrmMultiContas>([&](TfrmMultiContas* d) {
+        Controle<QWidget>(d, "edtCodCli")->setFocus();
+        EXPECT_TRUE(EsperaFoco("edtCodCli"));
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        auto* grade = Controle<QTableWidget>(d, "dbgContas");
+        EXPECT_TRUE(Espera([&] { return grade->rowCount() == 5; }));
+        EXPECT_TRUE(EsperaFoco("dbgContas"));
+        // The listing runs by document: 301/1, 301/2, 302/1, 401/1, 401/2.
+        for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Space);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Space);
+        EXPECT_EQ(Controle<QLabel>(d, "lblTotalRec")->text(), "2500,00");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnMultiContas"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); })) << roteiro.Pendentes().toStdString();
+    w->activateWindow();
+    ASSERT_TRUE(EsperaFoco("edtCodUcCR")) << NomeFoco().toStdString();
+
+    auto* botaoJuros = Controle<QAbstractButton>(w, "btnCalcularJuros");
+    ASSERT_TRUE(botaoJuros->isEnabled());
+    botaoJuros->setFocus();
+    ASSERT_TRUE(EsperaFoco("btnCalcularJuros"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    const QString total = orv::FormataFloat("#0.00", 2500 + j1 + j2);
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseAcrescimo")->text(), orv::FormataFloat("#0.00", j1 + j2));
+    EXPECT_EQ(Controle<QLabel>(w, "lblAcrescimo")->text(), "Juros");
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseValorTotal")->text(), total);
+
+    Controle<QWidget>(w, "ed1CodFinal")->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF")) << NomeFoco().toStdString();
+    Controle<QLineEdit>(w, "ed1VF")->selectAll();
+    Digita(total);
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 2; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select AcrescTR From CtItRec Where Documento = '401' And NPrest = 1").toDouble(), j1);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select AcrescTR From CtItRec Where Documento = '401' And NPrest = 2").toDouble(), j2);
+    EXPECT_NEAR(ValorSQL("Select Sum(ValPagto) From CtItRec Where Documento = '401'").toDouble(), 2500 + j1 + j2, 1e-6);
+    EXPECT_NEAR(ValorSQL("Select Sum(Acrescimo) From TerRecItens Where CodTR = ?", {tr}).toDouble(), j1 + j2, 1e-6);
 }

@@ -239,6 +239,8 @@ TEST_F(TerminalCaixaECFJanelaDb, ExportacaoSoEOferecidaAposRecebimentoGravadoDeP
         {"cartão recusado", 10, "526", "S", [] {},
          [&] {
              roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) { Tecla(Qt::Key_N, Qt::AltModifier); }, "cartão");
+             // The card in place of the order's cash is asked about first: "Sim".
+             dialogos.Respostas = {true};
              return Finalizadora(w, 1, "2");
          },
          false},
