@@ -715,7 +715,89 @@ TEST_F(RetornoDb, PorDuplicataSoUmaParcelaNaJanelaDeValor) {
         ASSERT_EQ(r.Titulos.size(), 1) << c.dup.toStdString();
         EXPECT_EQ(r.Titulos[0].Status, c.status) << c.dup.toStdString() << " " << c.valor;
     }
-    EXPECT_EQ(Processa(linha("X1", 5000)).Titulos[0].Motivo, "Mais de uma parcela corresponde (ambíguo)");
+    EXPECT_EQ(Processa(linha("X1", 5000)).Titulos[0].Motivo,
+              "Mais de uma parcela com esta identificação (ambíguo): baixe pela lista de títulos");
+}
+
+// A return line settles an instalment only when nothing else could be meant: a label that two
+// customers' instalments carry (one of them settled) is ambiguous, and an own number whose line
+// reports other figures than the instalment's waits for the user's confirmation.
+TEST_F(RetornoDb, NuncaBaixaOClienteErrado) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (3, 'MARIA SOUZA')");
+    Documento(3, "P2", {100});
+    Documento(1, "Q2", {100});
+    ExecutaSQL("Update CtItRec set Duplicata = 'P2/D' Where Documento in ('P2', 'Q2')");
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-11-30', ValPagto = 100 Where Documento = 'P2'");
+    const struct {
+        const char* nome;
+        int tipo;   // 0 by the duplicata, 1 by the own number
+        QByteArray linha;
+        QChar status;
+        bool diferenca;
+        const char* documento;
+    } casos[] = {
+        {"rótulo de duas parcelas, uma baixada", 0, Detalhe("P2/D", "06", "151226", 10000, 10000).replace(1, 10, "P2/D      "), 'N', false, "P2/D"},
+        {"nosso número com o valor da parcela e juros", 1, Detalhe("11", "06", "151226", 10000, 10500), 'L', false, "D1"},
+        {"nosso número lido errado: outro valor", 1, Detalhe("13", "06", "151226", 10000, 10000), 'L', true, "D1"},
+        {"sem valor do título, pago igual ao aberto", 1, Detalhe("12", "06", "151226", 0, 20000), 'L', false, "D1"},
+        {"sem valor do título, pago diferente", 1, Detalhe("12", "06", "151226", 0, 10000), 'L', true, "D1"},
+        {"nosso número desconhecido", 1, Detalhe("1", "06", "151226", 100, 100).replace(1, 10, "9999999999"), 'N', false, "9999999999"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TLayoutRetorno l = LeLayoutRetorno(3);
+        l.IdTipo = c.tipo;
+        const TResultadoRetorno r = Processa(c.linha + "\r\n", l);
+        ASSERT_EQ(r.Titulos.size(), 1) << r.Erro.toStdString();
+        const TTituloRetornoAdm& t = r.Titulos[0];
+        EXPECT_EQ(t.Status, c.status) << t.Motivo.toStdString();
+        EXPECT_EQ(t.Diferenca, c.diferenca) << t.Motivo.toStdString();
+        EXPECT_EQ(t.Documento, c.documento);
+    }
+    TLayoutRetorno l = LeLayoutRetorno(3);
+    EXPECT_TRUE(Processa(casos[0].linha + "\r\n", [] { TLayoutRetorno x = LeLayoutRetorno(3); x.IdTipo = 0; return x; }())
+                    .Titulos[0].Motivo.startsWith("Mais de uma parcela"));
+    // The misread own number: 300,00 open, 100,00 paid. Never settled unconfirmed; once the user
+    // confirmed it, the difference goes as the discount the user accepted.
+    TTituloRetornoAdm errado = Processa(casos[2].linha + "\r\n", l).Titulos[0];
+    EXPECT_EQ(errado.Motivo, "Diferença de valor: pago 100,00, em aberto 300,00");
+    EXPECT_EQ(Erro([&] { BaixaRetorno({errado}, 1, 10); }), "A linha 1 do retorno tem diferença de valor não confirmada.");
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 0);
+    EXPECT_TRUE(Col("D1", 3, "DataPagto").isNull());
+    errado.Confirmada = true;
+    BaixaRetorno({errado}, 1, 10);
+    EXPECT_DOUBLE_EQ(Col("D1", 3, "Desconto").toDouble(), 200);
+}
+
+// A CNAB 240 return matched by the own number: the identifier is the 20 positions of segment T,
+// the paid value and the date are on segment U, the line after it.
+TEST_F(RetornoDb, Retorno240PorNossoNumeroDe20Posicoes) {
+    ExecutaSQL("Update Contas set RetIdPos = 14, RetIdTam = 1, RetIdConteudo = 'T', RetDocPos = 38, RetDocTam = 20, "
+               "RetOcPos = 16, RetOcTam = 2, RetOcInc = 0, RetVlrPos = 82, RetVlrTam = 15, RetVlrInc = 0, "
+               "RetPgtPos = 78, RetPgtTam = 15, RetPgtInc = 1, RetDtPos = 138, RetDtTam = 8, RetDtInc = 1 Where CodConta = 3");
+    auto segmento = [](char seg, std::initializer_list<std::pair<int, QByteArray>> campos) {
+        QByteArray r(240, ' ');
+        r.replace(0, 8, "23700013");
+        r[13] = seg;
+        for (const auto& [pos, texto] : campos) r.replace(pos - 1, texto.size(), texto);
+        return r + "\r\n";
+    };
+    QByteArray arquivo = QByteArray(240, '0') + "\r\n";
+    const char* nossos[] = {"00000000000000000012", "00000000000000000011", "12                  ", "12345678901234567890"};
+    for (const char* n : nossos) {
+        arquivo += segmento('T', {{16, "06"}, {38, n}, {82, "000000000020000"}});
+        arquivo += segmento('U', {{16, "06"}, {78, "000000000020000"}, {138, "15122026"}});
+    }
+    const TResultadoRetorno r = Processa(arquivo);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    ASSERT_EQ(r.Titulos.size(), 4);
+    EXPECT_EQ(r.Titulos[0].Status, 'L');
+    EXPECT_EQ(r.Titulos[0].NPrest, 2);
+    EXPECT_EQ(r.Titulos[0].DataPagto, QDate(2026, 12, 15));
+    EXPECT_FALSE(r.Titulos[0].Diferenca);
+    EXPECT_TRUE(r.Titulos[1].Diferenca);   // the 100,00 instalment reported as a title of 200,00
+    EXPECT_EQ(r.Titulos[2].NPrest, 2);     // left-aligned, blanks after: the same number
+    EXPECT_EQ(r.Titulos[3].Status, 'N');   // wider than any own number kept: nobody's
 }
 
 TEST_F(RetornoDb, ArquivoDe50MBLidoEmFluxo) {

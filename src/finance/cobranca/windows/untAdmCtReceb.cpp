@@ -3,6 +3,7 @@
 #include "catalog/etiquetas/windows/untImprimeEtiquetas.h"
 #include "finance/cobranca/CartasCobranca.h"
 #include "finance/cobranca/EmissaoBoletos.h"
+#include "finance/registros/Registros.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioTexto.h"
@@ -114,7 +115,7 @@ public:
         if (role == Qt::ForegroundRole) {
             if (t.Status == QLatin1Char('B')) return QColor(0x80, 0, 0);
             if (t.Status == QLatin1Char('N') || t.Status == QLatin1Char('R')) return QColor(Qt::red);
-            if (std::abs(t.ValPagto - t.ValBoleto) >= 0.005) return QColor(0x80, 0, 0x80);
+            if (t.Diferenca || std::abs(t.ValPagto - t.ValBoleto) >= 0.005) return QColor(0x80, 0, 0x80);
         }
         return Alinha(role, i.column());
     }
@@ -463,8 +464,15 @@ void TfrmAdmCtReceb::Marca(int linha) {
     if (ModoRetorno) {
         if (linha >= Retorno.Titulos.size()) return;
         TTituloRetornoAdm& t = Retorno.Titulos[linha];
-        // Only a located, still open title can be settled.
+        // Only a located, still open title can be settled; one whose figures disagree with the
+        // instalment only once the user has seen the difference and accepted it.
         if (t.Status != QLatin1Char('L')) return;
+        if (!t.Marcado && t.Diferenca && !t.Confirmada) {
+            if (!Confirma(QStringLiteral("%1 (%2 - %3).\rConfirma a baixa desta parcela pelo valor pago?")
+                              .arg(t.Motivo, financeiro::NomeParcela(t.Duplicata, t.Documento, t.NPrest), t.NomeCli)))
+                return;
+            t.Confirmada = true;
+        }
         t.Marcado = !t.Marcado;
         Modelo(m_modeloRetorno)->Linha(linha);
     } else {
@@ -478,8 +486,9 @@ void TfrmAdmCtReceb::Marca(int linha) {
 void TfrmAdmCtReceb::chbTodosClick() {
     if (ModoRetorno) {
         if (Retorno.Titulos.isEmpty()) return;
+        // Rows with an unconfirmed difference are left for the user to mark one by one.
         for (auto& t : Retorno.Titulos)
-            if (t.Status == QLatin1Char('L')) t.Marcado = !t.Marcado;
+            if (t.Status == QLatin1Char('L') && (!t.Diferenca || t.Confirmada)) t.Marcado = !t.Marcado;
         Modelo(m_modeloRetorno)->Recarrega();
     } else {
         if (Titulos.isEmpty()) return;
