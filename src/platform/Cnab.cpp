@@ -91,11 +91,7 @@ QDate DataJuros(const TTituloBoleto& t) { return t.DataJuros.isValid() ? t.DataJ
 
 double JurosDiarios(const TTituloBoleto& t) { return Arredonda(t.Valor * t.JurosMensal / 30.0 / 100.0, 2); }
 
-void NaoDisponivel(TLayoutCnab l, int banco) {
-    throw EOrvalis(QStringLiteral("Layout CNAB %1 não disponível para o banco %2!")
-                       .arg(l == TLayoutCnab::c240 ? QStringLiteral("240") : QStringLiteral("400"))
-                       .arg(banco, 3, 10, QLatin1Char('0')));
-}
+[[noreturn]] void NaoDisponivel(TLayoutCnab l, int banco) { throw EOrvalis(MensagemLayoutIndisponivel(banco, l)); }
 
 void ExigeTitulos(const TRemessa& r) {
     if (r.Titulos.isEmpty()) throw EOrvalis(QStringLiteral("Nenhum título para o arquivo de remessa!"));
@@ -124,6 +120,7 @@ TVersoes240 Versoes240(int banco) {
     case bcoBradesco: return {84, 42};
     case bcoSantander: return {40, 30};
     case bcoSicoob: return {81, 40};
+    case bcoItau: return {40, 30};
     default: NaoDisponivel(TLayoutCnab::c240, banco);
     }
     return {};
@@ -149,6 +146,17 @@ void Convenio240(TRegistro& r, int ini, const TContaBoleto& c) {
 
 // Agency, account and their digits from `ini` (file header 53, batch header 54, segments 18).
 void ContaCorrente240(TRegistro& r, int ini, const TContaBoleto& c) {
+    if (c.Banco == bcoItau) {
+        // Itaú: agency of four digits after a zero, the account of five after seven zeros, its DAC last.
+        r.Zeros(ini, ini);
+        r.N(ini + 1, ini + 4, c.Agencia, QStringLiteral("Agência"));
+        r.Brancos(ini + 5, ini + 5);
+        r.Zeros(ini + 6, ini + 12);
+        r.N(ini + 13, ini + 17, c.Conta, QStringLiteral("Conta"));
+        r.Brancos(ini + 18, ini + 18);
+        r.A(ini + 19, ini + 19, c.DigConta);
+        return;
+    }
     r.N(ini, ini + 4, c.Agencia, QStringLiteral("Agência"));
     r.A(ini + 5, ini + 5, c.DigAgencia);
     if (c.Banco == bcoCaixa) {
@@ -202,6 +210,13 @@ void ContaNossoNumeroP(TRegistro& r, const TContaBoleto& c, const TTituloBoleto&
         r.Zeros(41, 45);
         r.A(46, 56, nn.Numero);
         r.A(57, 57, nn.Digito);
+        break;
+    case bcoItau:
+        ContaCorrente240(r, 18, c);
+        r.N(38, 40, c.Carteira, QStringLiteral("Carteira"));
+        r.A(41, 48, nn.Numero);
+        r.A(49, 49, nn.Digito);
+        r.Brancos(50, 57);
         break;
     case bcoSicoob:
         ContaCorrente240(r, 18, c);
@@ -278,7 +293,13 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
         p.A(60, 60, QStringLiteral("1"));
         p.N(61, 61, c.BancoEmite ? 1 : 2);
         p.A(62, 62, c.BancoEmite ? QStringLiteral("1") : QStringLiteral("2"));
-        p.A(63, 77, t.NumeroDocumento);
+        if (c.Banco == bcoItau) {
+            // Itaú keeps ten positions for the document number.
+            p.A(63, 72, t.NumeroDocumento);
+            p.Brancos(73, 77);
+        } else {
+            p.A(63, 77, t.NumeroDocumento);
+        }
         p.D(78, 85, t.Vencimento);
         p.V(86, 100, t.Valor);
         p.Zeros(101, 105);
@@ -550,6 +571,54 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.Brancos(394, 394);
         break;
     }
+    case bcoSicoob:
+        r.A(1, 1, QStringLiteral("1"));
+        Empresa400(r, c);
+        r.N(18, 21, c.Agencia, QStringLiteral("Cooperativa"));
+        r.A(22, 22, c.DigAgencia);
+        r.N(23, 30, c.Conta, QStringLiteral("Conta"));
+        r.A(31, 31, c.DigConta);
+        r.Zeros(32, 37);
+        r.A(38, 62, SeuNumero(t));
+        r.N(63, 73, nn.Numero, QStringLiteral("Nosso Número"));
+        r.A(74, 74, nn.Digito);
+        r.A(75, 76, QStringLiteral("01"));
+        r.Zeros(77, 78);
+        r.Brancos(79, 85);
+        r.Zeros(86, 89);
+        r.Zeros(90, 101);
+        r.Brancos(102, 105);
+        r.N(106, 106, c.BancoEmite ? 1 : 2);
+        r.N(107, 108, c.Variacao.trimmed().isEmpty() ? QStringLiteral("01") : c.Variacao, QStringLiteral("Modalidade"));
+        r.N(109, 110, t.Ocorrencia);
+        r.A(111, 120, t.NumeroDocumento);
+        r.D(121, 126, t.Vencimento);
+        r.V(127, 139, t.Valor);
+        r.N(140, 142, bcoSicoob);
+        r.N(143, 146, c.Agencia, QStringLiteral("Cooperativa"));
+        r.A(147, 147, c.DigAgencia);
+        r.N(148, 149, 1);  // DM
+        r.A(150, 150, t.Aceite ? QStringLiteral("1") : QStringLiteral("0"));
+        r.D(151, 156, t.Emissao);
+        r.Zeros(157, 160);
+        // Rates, not amounts: percent a month with four decimals.
+        r.V(161, 166, t.JurosMensal, 4);
+        r.V(167, 172, t.Multa, 4);
+        r.A(173, 173, c.BancoEmite ? QStringLiteral("1") : QStringLiteral("2"));
+        r.Zeros(174, 192);
+        r.A(193, 193, QStringLiteral("9"));
+        r.Zeros(194, 218);
+        Sacado400(r, t);
+        r.A(235, 274, t.NomeSacado);
+        r.A(275, 311, t.Logradouro);
+        r.A(312, 326, t.Bairro);
+        r.N(327, 334, Digitos(t.CEP).rightJustified(8, QLatin1Char('0')), QStringLiteral("CEP"));
+        r.A(335, 349, t.Cidade);
+        r.A(350, 351, t.UF);
+        r.Brancos(352, 391);
+        r.N(392, 393, t.DiasProtesto);
+        r.Brancos(394, 394);
+        break;
     default:
         NaoDisponivel(TLayoutCnab::c400, c.Banco);
     }
@@ -561,8 +630,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
 
 QByteArray GeraRemessa400(const TRemessa& rem) {
     const TContaBoleto& c = rem.Conta;
-    if (c.Banco != bcoBradesco && c.Banco != bcoItau && c.Banco != bcoBancoDoBrasil && c.Banco != bcoSantander)
-        NaoDisponivel(TLayoutCnab::c400, c.Banco);
+    if (!RemessaDisponivel(c.Banco, TLayoutCnab::c400)) NaoDisponivel(TLayoutCnab::c400, c.Banco);
     ExigeTitulos(rem);
     const QDate hoje = rem.Geracao.isValid() ? rem.Geracao.date() : QDate::currentDate();
     QByteArray out;
@@ -588,6 +656,13 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
         h.A(40, 40, c.DigConta);
         h.Zeros(41, 46);
         break;
+    case bcoSicoob:
+        // The client code as the cooperative gives it, its digit included.
+        h.N(27, 30, c.Agencia, QStringLiteral("Cooperativa"));
+        h.Brancos(31, 31);
+        h.N(32, 40, c.CodigoCedente, QStringLiteral("Código do cliente"));
+        h.Brancos(41, 46);
+        break;
     default:
         h.N(27, 46, c.CodigoTransmissao, QStringLiteral("Código de transmissão"));
         break;
@@ -595,6 +670,8 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
     h.A(47, 76, c.Nome);
     if (c.Banco == bcoBancoDoBrasil) {
         h.A(77, 94, QStringLiteral("001BANCODOBRASIL"));
+    } else if (c.Banco == bcoSicoob) {
+        h.A(77, 94, QStringLiteral("756BANCOOBCED"));
     } else {
         h.N(77, 79, c.Banco);
         h.A(80, 94, NomeBanco(c.Banco));
@@ -606,6 +683,10 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
         h.A(109, 110, QStringLiteral("MX"));
         h.N(111, 117, rem.Numero);
         h.Brancos(118, 394);
+        break;
+    case bcoSicoob:
+        h.N(101, 107, rem.Numero);
+        h.Brancos(108, 394);
         break;
     case bcoBancoDoBrasil:
         h.N(101, 107, rem.Numero);
@@ -643,6 +724,24 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
     tr.N(395, 400, seq + 1);
     out += tr.Fecha();
     return out;
+}
+
+bool RemessaDisponivel(int banco, TLayoutCnab layout) {
+    switch (banco) {
+    case bcoBancoDoBrasil:
+    case bcoBradesco:
+    case bcoItau:
+    case bcoSantander:
+    case bcoSicoob: return true;
+    case bcoCaixa: return layout == TLayoutCnab::c240;
+    default: return false;
+    }
+}
+
+QString MensagemLayoutIndisponivel(int banco, TLayoutCnab layout) {
+    return QStringLiteral("Layout CNAB %1 não disponível para o banco %2!")
+        .arg(layout == TLayoutCnab::c240 ? QStringLiteral("240") : QStringLiteral("400"))
+        .arg(banco, 3, 10, QLatin1Char('0'));
 }
 
 QByteArray GeraRemessa(const TRemessa& remessa, TLayoutCnab layout) {

@@ -27,6 +27,11 @@ struct TRemessa {
 // A field that does not fit (an amount too large, a code too long) throws EOrvalis naming it;
 // a bank without the layout throws "Layout CNAB 400 não disponível para o banco 999!".
 QByteArray GeraRemessa(const TRemessa& remessa, TLayoutCnab layout);
+// The banks and layouts a remittance can be written for: CNAB 240 for Banco do Brasil, Caixa,
+// Bradesco, Itaú, Santander and Sicoob; CNAB 400 for the same but Caixa. Banrisul, HSBC and
+// Mercantil have none.
+bool RemessaDisponivel(int banco, TLayoutCnab layout);
+QString MensagemLayoutIndisponivel(int banco, TLayoutCnab layout);
 QByteArray GeraRemessa240(const TRemessa& remessa);
 QByteArray GeraRemessa400(const TRemessa& remessa);
 

@@ -29,6 +29,13 @@ TContaBoleto Conta(int banco) {
     case bcoItau:
         c.Agencia = "0810"; c.Conta = "53678"; c.DigConta = "9"; c.Carteira = "109";
         break;
+    case bcoCaixa:
+        c.Agencia = "1234"; c.CodigoCedente = "005507"; c.Carteira = "14";
+        break;
+    case bcoSantander:
+        c.Agencia = "3333"; c.Conta = "13000123"; c.Carteira = "101";
+        c.CodigoTransmissao = "33330123456789012345"; c.CodigoCedente = "0282033";
+        break;
     default: break;
     }
     return c;
@@ -91,9 +98,16 @@ QString Mensagem(const std::function<void()>& f) {
 TEST(Cnab, RemessasIdenticasAoGolden) {
     struct { int banco; TLayoutCnab layout; const char* arquivo; } casos[] = {
         {bcoBancoDoBrasil, TLayoutCnab::c240, "platform/remessa240_bb.txt"},
+        {bcoCaixa, TLayoutCnab::c240, "platform/remessa240_caixa.txt"},
+        {bcoBradesco, TLayoutCnab::c240, "platform/remessa240_bradesco.txt"},
+        {bcoItau, TLayoutCnab::c240, "platform/remessa240_itau.txt"},
+        {bcoSantander, TLayoutCnab::c240, "platform/remessa240_santander.txt"},
         {bcoSicoob, TLayoutCnab::c240, "platform/remessa240_sicoob.txt"},
+        {bcoBancoDoBrasil, TLayoutCnab::c400, "platform/remessa400_bb.txt"},
         {bcoBradesco, TLayoutCnab::c400, "platform/remessa400_bradesco.txt"},
         {bcoItau, TLayoutCnab::c400, "platform/remessa400_itau.txt"},
+        {bcoSantander, TLayoutCnab::c400, "platform/remessa400_santander.txt"},
+        {bcoSicoob, TLayoutCnab::c400, "platform/remessa400_sicoob.txt"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
@@ -126,10 +140,32 @@ TEST(Cnab, Remessa240ContagensENossoNumero) {
     EXPECT_EQ(l[3].mid(136, 15).trimmed(), "MARINGA");
 }
 
+TEST(Cnab, Remessa240ItauE400SicoobNasPosicoesDoBanco) {
+    const TRemessa itau = Remessa(bcoItau);
+    const QList<QByteArray> i = GeraRemessa240(itau).split('\n');
+    EXPECT_EQ(i[0].mid(163, 3), "040");   // file layout version
+    EXPECT_EQ(i[1].mid(13, 3), "030");    // batch layout version
+    const TNossoNumero nnItau = NossoNumeroBoleto(itau.Conta, itau.Titulos[0]);
+    // 18 zero, 19-22 agency, 24-30 zeros, 31-35 account, 37 DAC, 38-40 wallet, 41-48 own number, 49 its DAC.
+    EXPECT_EQ(i[2].mid(17, 40), "00810 0000000053678 9109" + nnItau.Numero.toLatin1() + nnItau.Digito.toLatin1() + "        ");
+    EXPECT_EQ(i[2].mid(62, 15), "PV1234A        ");
+
+    const TRemessa sicoob = Remessa(bcoSicoob);
+    const QList<QByteArray> s = GeraRemessa400(sicoob).split('\n');
+    EXPECT_EQ(s[0].mid(26, 20), "4327 000229385      ");   // cooperative, client code with its digit
+    EXPECT_EQ(s[0].mid(76, 18), "756BANCOOBCED     ");
+    EXPECT_EQ(s[0].mid(100, 7), "0000007");                 // remittance number
+    const TNossoNumero nn = NossoNumeroBoleto(sicoob.Conta, sicoob.Titulos[0]);
+    EXPECT_EQ(s[1].mid(62, 12), nn.Numero.rightJustified(11, '0').toLatin1() + nn.Digito.toLatin1());
+    EXPECT_EQ(s[1].mid(139, 8), "75643270");
+    EXPECT_EQ(s[1].mid(160, 12), "030000020000");  // 3 % a month and a 2 % fine, four decimals
+    EXPECT_EQ(s[1].mid(391, 2), "05");             // protest days
+    EXPECT_EQ(s[3].left(1), "9");
+    EXPECT_EQ(s[3].mid(394, 6), "000004");
+}
+
 TEST(Cnab, Remessa400SantanderSomaNoTrailer) {
     TRemessa r = Remessa(bcoSantander);
-    r.Conta.Agencia = "3333"; r.Conta.Conta = "13000123"; r.Conta.Carteira = "101";
-    r.Conta.CodigoTransmissao = "33330123456789012345";
     const QList<QByteArray> l = GeraRemessa400(r).split('\n');
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(l[1].mid(62, 8), "00001236");  // 7 digits of the own number and its digit
@@ -147,8 +183,19 @@ TEST(Cnab, RemessaRecusadaSemArquivo) {
     r = Remessa(bcoBradesco);
     r.Titulos.clear();
     EXPECT_EQ(Mensagem([&] { GeraRemessa400(r); }), "Nenhum título para o arquivo de remessa!");
-    EXPECT_EQ(Mensagem([&] { GeraRemessa240(Remessa(bcoItau)); }), "Layout CNAB 240 não disponível para o banco 341!");
-    EXPECT_EQ(Mensagem([&] { GeraRemessa400(Remessa(bcoSicoob)); }), "Layout CNAB 400 não disponível para o banco 756!");
+    // Banks and layouts without a published layout are refused, and the refusal is known before
+    // anything is issued.
+    const struct { int banco; TLayoutCnab layout; const char* mensagem; } semLayout[] = {
+        {bcoBanrisul, TLayoutCnab::c240, "Layout CNAB 240 não disponível para o banco 041!"},
+        {bcoHSBC, TLayoutCnab::c240, "Layout CNAB 240 não disponível para o banco 399!"},
+        {bcoMercantil, TLayoutCnab::c400, "Layout CNAB 400 não disponível para o banco 389!"},
+        {bcoCaixa, TLayoutCnab::c400, "Layout CNAB 400 não disponível para o banco 104!"},
+    };
+    for (const auto& c : semLayout) {
+        EXPECT_FALSE(RemessaDisponivel(c.banco, c.layout));
+        EXPECT_EQ(MensagemLayoutIndisponivel(c.banco, c.layout), c.mensagem);
+        EXPECT_EQ(Mensagem([&] { GeraRemessa(Remessa(c.banco), c.layout); }), c.mensagem);
+    }
     r = Remessa(bcoBancoDoBrasil);
     r.Conta.CodigoCedente = "0500";
     EXPECT_EQ(Mensagem([&] { GeraRemessa400(r); }), "O arquivo CNAB 400 do Banco do Brasil exige convênio de 7 dígitos!");
@@ -159,18 +206,13 @@ TEST(Cnab, TodosOsBancosDoLayoutGeramRegistrosCompletos) {
     // so generating for each bank is enough to catch a field table that went wrong.
     struct { int banco; TLayoutCnab layout; } casos[] = {
         {bcoBancoDoBrasil, TLayoutCnab::c240}, {bcoCaixa, TLayoutCnab::c240}, {bcoBradesco, TLayoutCnab::c240},
-        {bcoSantander, TLayoutCnab::c240},     {bcoSicoob, TLayoutCnab::c240},
+        {bcoSantander, TLayoutCnab::c240},     {bcoSicoob, TLayoutCnab::c240},     {bcoItau, TLayoutCnab::c240},
         {bcoBancoDoBrasil, TLayoutCnab::c400}, {bcoBradesco, TLayoutCnab::c400}, {bcoItau, TLayoutCnab::c400},
-        {bcoSantander, TLayoutCnab::c400},
+        {bcoSantander, TLayoutCnab::c400},     {bcoSicoob, TLayoutCnab::c400},
     };
     for (const auto& c : casos) {
+        EXPECT_TRUE(RemessaDisponivel(c.banco, c.layout));
         TRemessa r = Remessa(c.banco);
-        if (c.banco == bcoCaixa) { r.Conta.Agencia = "1234"; r.Conta.CodigoCedente = "005507"; r.Conta.Carteira = "14"; }
-        if (c.banco == bcoSantander) {
-            r.Conta.Agencia = "3333"; r.Conta.Conta = "13000123"; r.Conta.Carteira = "101";
-            r.Conta.CodigoTransmissao = "33330123456789012345"; r.Conta.CodigoCedente = "0282033";
-        }
-        if (c.banco == bcoBradesco) r.Conta.CodigoTransmissao = "4512345";
         const int largura = c.layout == TLayoutCnab::c240 ? 240 : 400;
         QByteArray f;
         ASSERT_NO_THROW(f = GeraRemessa(r, c.layout)) << c.banco << " " << largura;
