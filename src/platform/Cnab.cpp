@@ -87,6 +87,14 @@ QString Digitos(const QString& s) {
 }
 bool Juridica(const QString& doc) { return Digitos(doc).size() > 11; }
 
+// The payer's CPF or CNPJ: a registration with zeros in its place would name nobody.
+QString InscricaoSacado(const TTituloBoleto& t) {
+    const QString doc = Digitos(t.CNPJCPFSacado);
+    if (doc.count(QLatin1Char('0')) == doc.size())
+        throw EOrvalis(QStringLiteral("Pagador %1 sem CPF/CNPJ: o título não pode ir no arquivo de remessa!").arg(t.NomeSacado));
+    return doc;
+}
+
 QDate DataJuros(const TTituloBoleto& t) { return t.DataJuros.isValid() ? t.DataJuros : t.Vencimento; }
 
 double JurosDiarios(const TTituloBoleto& t) { return Arredonda(t.Valor * t.JurosMensal / 30.0 / 100.0, 2); }
@@ -330,7 +338,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 
         TRegistro q(240);
         Segmento240(q, rem, ++seq, 'Q', t.Ocorrencia);
-        const QString doc = Digitos(t.CNPJCPFSacado);
+        const QString doc = InscricaoSacado(t);
         q.N(18, 18, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
         q.N(19, 33, doc, QStringLiteral("CNPJ/CPF do sacado"));
         q.A(34, 73, t.NomeSacado);
@@ -390,7 +398,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 namespace {
 
 void Sacado400(TRegistro& r, const TTituloBoleto& t) {
-    const QString doc = Digitos(t.CNPJCPFSacado);
+    const QString doc = InscricaoSacado(t);
     r.N(219, 220, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
     r.N(221, 234, doc, QStringLiteral("CNPJ/CPF do sacado"));
 }

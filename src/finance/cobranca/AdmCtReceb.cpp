@@ -29,10 +29,12 @@ QString RelatoAuditoria(const QString& inicio, const TLinhaAdm& l) {
 
 }  // namespace
 
-// The documents come in (issue date, document, customer) order straight from their index, so the
-// first rows arrive without sorting the whole selection; the left joins keep CTRECEB the driving
-// stream. Each document's instalments are put in number order here (OrdenaParcelas).
-TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
+// The left joins keep CTRECEB the driving stream, so that in the list's own order the documents come
+// straight from their (issue date, document, customer) index.
+namespace {
+
+// The conditions of the filter, their values in r.Valores and the text in r.Sql.
+TConsultaAdm CondicoesAdm(const TFiltroAdm& f, const QDate& hoje) {
     TConsultaAdm r;
     QStringList w;
     w << QStringLiteral("(c.DocGrupo is Null or c.DocGrupo = '' or c.DocGrupo = 'GRUPO')")
@@ -74,6 +76,31 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     if (f.InadimplenciaIni) cond(QStringLiteral("and c.DataVenc <= ?"), hoje.addDays(-*f.InadimplenciaIni));
     if (f.InadimplenciaFin) cond(QStringLiteral("and c.DataVenc >= ?"), hoje.addDays(-*f.InadimplenciaFin));
 
+    r.Sql = w.join(QStringLiteral("\n"));
+    return r;
+}
+
+QString OrdemAdm(int coluna) {
+    switch (coluna) {
+    case 1: return QStringLiteral("a.Documento");
+    case 2: return QStringLiteral("c.NPrest");
+    case 3: return QStringLiteral("c.Duplicata");
+    case 4: return QStringLiteral("c.DataVenc");
+    case 5: return QStringLiteral("c.ValPrest");
+    case 10: return QStringLiteral("b.NomeCli");
+    case 12: return QStringLiteral("c.DataVenc desc");
+    case 13: return QStringLiteral("a.CodCli");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
+    TConsultaAdm r = CondicoesAdm(f, hoje);
+    const QString coluna = OrdemAdm(f.Ordem);
+    const QString ordem = coluna.isEmpty() ? QStringLiteral("order by a.DataEmi, a.Documento, a.CodCli")
+                                           : QStringLiteral("order by %1, a.CodCli, a.Documento, c.NPrest").arg(coluna);
     r.Sql = QStringLiteral(
                 "Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
                 "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
@@ -82,19 +109,48 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
                 "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
                 "Left Join Clientes b On b.CodCli = a.CodCli\n"
                 "Where c.NPrest is not null and %1\n"
-                "order by a.DataEmi, a.Documento, a.CodCli")
-                .arg(w.join(QStringLiteral("\n")));
+                "%2")
+                .arg(r.Sql, ordem);
     return r;
+}
+
+// The customers' names take no part in the totals: only the two tables the conditions name.
+TConsultaAdm MontaTotaisAdm(const TFiltroAdm& f, const QDate& hoje) {
+    TConsultaAdm r = CondicoesAdm(f, hoje);
+    r.Sql = QStringLiteral("Select Count(*), Sum(c.ValPrest - Coalesce(c.Desconto, 0) + Coalesce(c.Acrescimo, 0))\n"
+                           "From CtReceb a\n"
+                           "Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
+                           "Where %1")
+                .arg(r.Sql);
+    return r;
+}
+
+TTotaisAdm TotaisAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db) {
+    const TConsultaAdm c = MontaTotaisAdm(f, hoje);
+    TLeituraSQL q(c.Sql, c.Valores, db);
+    TTotaisAdm t;
+    if (q.Proxima()) {
+        t.Quantidade = q.Inteiro(0);
+        t.Valor = Arredonda(q.Real(1), 4);
+    }
+    q.Fecha();
+    return t;
 }
 
 double ValorLiquido(const TLinhaAdm& l) { return Arredonda(l.ValPrest - l.Desconto + l.Acrescimo, 4); }
 
-QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite, QSqlDatabase db) {
-    const TConsultaAdm c = MontaFiltroAdm(f, hoje);
-    TLeituraSQL q(c.Sql, c.Valores, db);
-    QVector<TLinhaAdm> r;
-    while (q.Proxima()) {
-        TLinhaAdm l;
+struct TLeituraAdm::TDados {
+    TLeituraSQL q;
+    bool ordemPropria = true;
+    bool fim = false;
+    std::optional<TLinhaAdm> adiantada;   // the first row of the next screen's first document
+
+    bool Le(TLinhaAdm& l) {
+        if (fim) return false;
+        if (!q.Proxima()) {
+            fim = true;
+            return false;
+        }
         l.CodCli = q.Inteiro(0);
         l.NomeCli = q.Texto(1);
         l.Documento = q.Texto(2);
@@ -110,21 +166,54 @@ QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int lim
         l.Inativa = q.Texto(12);
         l.Inadimplencia = q.Inteiro(13);
         l.NossoNumero = q.Texto(14).trimmed();
-        // A screenful ends with its last document whole.
-        if (limite > 0 && r.size() >= limite &&
-            (l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
-            q.Fecha();
+        return true;
+    }
+};
+
+TLeituraAdm::TLeituraAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db) : d(std::make_unique<TDados>()) {
+    const TConsultaAdm c = MontaFiltroAdm(f, hoje);
+    d->q = TLeituraSQL(c.Sql, c.Valores, db);
+    d->ordemPropria = OrdemAdm(f.Ordem).isEmpty();
+}
+
+TLeituraAdm::~TLeituraAdm() = default;
+
+bool TLeituraAdm::Fim() const { return d->fim && !d->adiantada; }
+
+QVector<TLinhaAdm> TLeituraAdm::Proximas(int linhas) {
+    QVector<TLinhaAdm> r;
+    if (d->adiantada) {
+        r << *d->adiantada;
+        d->adiantada.reset();
+    }
+    TLinhaAdm l;
+    while (d->Le(l)) {
+        // In the list's own order a screen ends with its last document whole.
+        if (r.size() >= linhas &&
+            (!d->ordemPropria || l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
+            d->adiantada = l;
             break;
         }
         r << l;
     }
-    // Instalments in number order within their document; documents keep the order they came in.
-    std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
-        if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
-        if (a.Documento != b.Documento) return a.Documento < b.Documento;
-        if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
-        return a.NPrest < b.NPrest;
-    });
+    if (d->fim) d->q.Fecha();
+    // The documents come in (issue date, document, customer) order straight from their index, so
+    // the first rows arrive without sorting the whole selection; instalments in number order here.
+    if (d->ordemPropria)
+        std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
+            if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
+            if (a.Documento != b.Documento) return a.Documento < b.Documento;
+            if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
+            return a.NPrest < b.NPrest;
+        });
+    return r;
+}
+
+QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite, QSqlDatabase db) {
+    TLeituraAdm leitura(f, hoje, db);
+    if (limite > 0) return leitura.Proximas(limite);
+    QVector<TLinhaAdm> r;
+    while (!leitura.Fim()) r += leitura.Proximas(4096);
     return r;
 }
 

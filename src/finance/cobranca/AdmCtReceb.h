@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace orv::cobranca {
@@ -40,6 +41,10 @@ struct TFiltroAdm {
     QDate DataEmiIni, DataEmiFin, DataRemessaIni, DataRemessaFin, DataVencIni, DataVencFin;
     std::optional<double> ValPrestIni, ValPrestFin;
     std::optional<int> InadimplenciaIni, InadimplenciaFin;   // whole days overdue
+    // The list's order: 0 its own (issue date, document, instalment), otherwise the column of the
+    // grid "Títulos" clicked (1 document, 2 instalment, 3 duplicata, 4 due date, 5 value, 10 name,
+    // 12 days overdue, 13 customer), the key after it.
+    int Ordem = 0;
 };
 
 struct TConsultaAdm {
@@ -68,9 +73,38 @@ struct TLinhaAdm {
 // Value − discount + surcharge, in currency (four decimals): what settles and what the counters add.
 double ValorLiquido(const TLinhaAdm& l);
 
-// Runs the filter in a read-only transaction. `limite` > 0 reads at most that many rows.
+// The rows of the filter read a screen at a time from one open statement (read-only): the window
+// shows the first screen at once and reads on as the list scrolls, so a selection of a million
+// instalments costs what its screens cost. In the list's own order a screen ends with its last
+// document whole and each document's instalments come in number order.
+// Rows the window reads when the list opens (more than a screen of its grid) and at each later read.
+inline constexpr int kPrimeiraTelaAdm = 60;
+inline constexpr int kProximaTelaAdm = 200;
+class TLeituraAdm {
+public:
+    TLeituraAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
+    ~TLeituraAdm();
+    // At least `linhas` more rows (fewer at the end), unless the selection is done.
+    QVector<TLinhaAdm> Proximas(int linhas);
+    bool Fim() const;
+
+private:
+    struct TDados;
+    std::unique_ptr<TDados> d;
+};
+
+// Runs the filter in a read-only transaction. `limite` > 0 reads the first screen of at least that
+// many rows.
 QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite = 0,
                                  QSqlDatabase db = zcnOrvalis());
+
+// Count and value − discount + surcharge of the whole selection, by one aggregate statement.
+struct TTotaisAdm {
+    int Quantidade = 0;
+    double Valor = 0;
+};
+TConsultaAdm MontaTotaisAdm(const TFiltroAdm& f, const QDate& hoje);
+TTotaisAdm TotaisAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
 
 // "BAIXA ADM.CT.RECEB.-CLI: " + first 10 characters of the name + " - DOC: " + document.
 QString HistoricoBaixaAdm(const TLinhaAdm& l);

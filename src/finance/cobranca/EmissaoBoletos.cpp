@@ -101,6 +101,13 @@ TTituloBoleto MontaTitulo(const TContaCobranca& c, const TLinhaAdm& l, const TSa
     return t;
 }
 
+// True when the CPF or CNPJ has a digit other than zero.
+bool TemInscricao(const QString& doc) {
+    for (QChar c : doc)
+        if (c.isDigit() && c != QLatin1Char('0')) return true;
+    return false;
+}
+
 QString Centavos13(double v) { return QString::number(qRound64(v * 100)).rightJustified(13, QLatin1Char('0')); }
 
 QString Texto(const QString& t, int n) { return AlinhaTexto(RemoveAcentos(t), n, QStringLiteral("D")); }
@@ -222,6 +229,9 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
                 throw EOrvalis(QStringLiteral("Cliente %1 - %2 sem endereço de cobrança! Nenhum boleto foi emitido.")
                                    .arg(l.CodCli)
                                    .arg(s.NomeCli));
+            // A payer the bank cannot identify gets no boleto: the registration would carry zeros.
+            if (!TemInscricao(s.CNPJCli.isEmpty() ? s.CPFCli : s.CNPJCli))
+                throw EOrvalis(QStringLiteral("Cliente %1 - %2 sem CPF/CNPJ! Nenhum boleto foi emitido.").arg(l.CodCli).arg(s.NomeCli));
             // The instalment as it stands now: its own number, and whether it may still get a boleto.
             TLeituraSQL atual(QStringLiteral("Select NossoNumero From CtItRec Where CodCli = ? And Documento = ? And NPrest = ?\n"
                                              "And Inativa <> 'S' And ") +
@@ -264,6 +274,24 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
         }
     });
     return r;
+}
+
+void VerificaRemessa(const TContaCobranca& conta) {
+    if (!RemessaDisponivel(conta.Conta.Banco, conta.Layout))
+        throw EOrvalis(MensagemLayoutIndisponivel(conta.Conta.Banco, conta.Layout) +
+                       QStringLiteral(" Escolha outra conta ou desmarque \"Gerar arquivo de remessa\"."));
+    // The account's own fields written once with a stand-in title: what the account cannot carry
+    // shows now, while nothing is issued yet.
+    TRemessa rem;
+    rem.Conta = conta.Conta;
+    TTituloBoleto t;
+    t.NossoNumero = QStringLiteral("1");
+    t.NumeroDocumento = QStringLiteral("1");
+    t.Vencimento = t.Emissao = QDate::currentDate();
+    t.Valor = 1;
+    t.CNPJCPFSacado = QStringLiteral("00000000191");
+    rem.Titulos << t;
+    GeraRemessa(rem, conta.Layout);
 }
 
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db) {

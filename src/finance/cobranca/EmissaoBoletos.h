@@ -66,10 +66,14 @@ struct TResultadoEmissao {
 
 // Issues one boleto per row: the title from the account, the customer and the instalment, its bar
 // code and typeable line, the instalment updated (only while still open, active and ungrouped) and
-// an audit line. A customer without an address or a title the bank refuses stops everything with
-// nothing written. One transaction, committed here.
+// an audit line. A customer without an address or without CPF/CNPJ, or a title the bank refuses,
+// stops everything with nothing written. One transaction, committed here.
 TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas, const QDate& hoje,
                                QSqlDatabase db = zcnOrvalis());
+
+// Refuses, before anything is issued, a cost unit whose bank and layout have no remittance, or
+// whose settings the remittance cannot carry (a field too long, an agreement of the wrong size).
+void VerificaRemessa(const TContaCobranca& conta);
 
 // The remittance number to propose: the cost unit's last one plus 1.
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());
