@@ -104,7 +104,7 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     r.Sql = QStringLiteral(
                 "Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
                 "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
-                "  c.NossoNumero\n"
+                "  c.NossoNumero, c.FezRemessa\n"
                 "From CtReceb a\n"
                 "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
                 "Left Join Clientes b On b.CodCli = a.CodCli\n"
@@ -166,6 +166,7 @@ struct TLeituraAdm::TDados {
         l.Inativa = q.Texto(12);
         l.Inadimplencia = q.Inteiro(13);
         l.NossoNumero = q.Texto(14).trimmed();
+        l.FezRemessa = q.Inteiro(15) == 1;
         return true;
     }
 };
@@ -233,7 +234,8 @@ void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, 
             // Still open, in no group and of the value, discount and surcharge the list showed:
             // another workstation's settlement of the same row leaves nothing to update here.
             QSqlQuery u = ExecutaSQL(
-                QStringLiteral("Update CtItRec set ValPagto = ?, DataPagto = ?, CodUC = ?, CodLanc = ?\n"
+                QStringLiteral("Update CtItRec set ValPagto = ?, DataPagto = ?, CodUC = ?, CodLanc = ?,\n"
+                               "  BaixaBanco = Case When FezRemessa = 1 Then 'P' Else BaixaBanco End\n"
                                "Where CodCli = ? And Documento = ? And NPrest = ? And ValPrest = ?\n"
                                "And Coalesce(Desconto, 0) = ? And Coalesce(Acrescimo, 0) = ? And ") +
                     kCondAberta,
@@ -245,11 +247,21 @@ void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, 
     });
 }
 
+QStringList RegistradasNoBanco(const QVector<TLinhaAdm>& marcadas) {
+    QStringList r;
+    for (const TLinhaAdm& l : marcadas)
+        if (l.FezRemessa) r << QStringLiteral("%1 (%2)").arg(Chave(l), l.NomeCli);
+    return r;
+}
+
 void InativaMarcadas(const QVector<TLinhaAdm>& marcadas, QSqlDatabase db) {
     if (marcadas.isEmpty()) throw EOrvalis(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
+    for (const TLinhaAdm& l : marcadas)
+        if (l.Inativa == QLatin1String("S")) throw EOrvalis(QStringLiteral("A parcela %1 já está inativa.").arg(Chave(l)));
     RepeteEmConflito(db, [&] {
         for (const TLinhaAdm& l : marcadas) {
-            QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec set Inativa = 'S'\n"
+            QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec set Inativa = 'S',\n"
+                                                    "  BaixaBanco = Case When FezRemessa = 1 Then 'P' Else BaixaBanco End\n"
                                                     "Where CodCli = ? And Documento = ? And NPrest = ? And Inativa <> 'S' And ") +
                                          kCondAberta,
                                      {l.CodCli, l.Documento, l.NPrest}, db);

@@ -67,6 +67,7 @@ struct TLinhaAdm {
     QString Inativa;
     int Inadimplencia = 0;
     QString NossoNumero;
+    bool FezRemessa = false;   // sent to the bank in a remittance: the bank holds it
     bool Marcado = false;
 };
 
@@ -117,7 +118,13 @@ QString HistoricoBaixaAdm(const TLinhaAdm& l);
 void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, const QDate& data,
                    QSqlDatabase db = zcnOrvalis());
 
-// Sets the rows inactive, each only while still open and active. Same all-or-nothing rule.
+// The rows the bank still holds (sent in a remittance), as "duplicata (customer)", for the question
+// asked before a settlement or an inactivation: either prepares their write-off request for the
+// next remittance of the cost unit they were sent with.
+QStringList RegistradasNoBanco(const QVector<TLinhaAdm>& marcadas);
+
+// Sets the rows inactive, each only while still open and active. Same all-or-nothing rule; rows
+// listed inactive already are refused as such ("A parcela X já está inativa.").
 void InativaMarcadas(const QVector<TLinhaAdm>& marcadas, QSqlDatabase db = zcnOrvalis());
 
 // The condition every writer of this window adds so that it touches only instalments still open

@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QVector>
 
+class QPainter;
+
 namespace orv::cobranca {
 
 struct TContaCobranca {
@@ -80,13 +82,21 @@ int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());
 
 // Writes the remittance of the boletos with number `numero` to `arquivo`: the file under a
 // temporary name, then in one transaction the cost unit's counter (only when it still stands below
-// `numero`, taken under its row lock) and the instalments' marks, then the rename. Refuses an empty
-// set ("Não há boletos para o arquivo de remessa!") with nothing written.
+// `numero`, taken under its row lock) and the instalments' marks, then the rename. The write-off
+// requests waiting for this cost unit (instalments settled or inactivated after their remittance)
+// go in the same file and are marked sent. Refuses an empty set ("Não há boletos para o arquivo de
+// remessa!") with nothing written.
 void GravaRemessa(const TContaCobranca& conta, const QVector<TBoletoEmitido>& boletos, int numero,
                   const QString& arquivo, const QDateTime& agora, QSqlDatabase db = zcnOrvalis());
 
-// The boleto pages as PDF, one boleto per page, with bar code and typeable line.
+// The boleto pages as PDF, one boleto per page (DesenhaBoleto), with bar code and typeable line.
 void GeraPdfBoletos(const TContaCobranca& conta, const QVector<TBoletoEmitido>& boletos, const QString& arquivo);
+// One slip on a page, `mm` device units to the millimetre.
+void DesenhaBoleto(QPainter& p, double mm, const TContaCobranca& conta, const TBoletoEmitido& boleto);
+// The slip's instruction lines: the interest a day, the fine and the protest the remittance
+// registers, then the title's messages.
+QStringList InstrucoesBoleto(const TTituloBoleto& t);
+inline constexpr double kLarguraCodigoBarrasMm = 103;
 
 // ---- The shop's own boleto file (500-character records) ----------------------------------------
 

@@ -689,6 +689,7 @@ void TfrmAdmCtReceb::btnBaixarClick() {
         MostraErro(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
         return;
     }
+    if (!ConfirmaRegistradasNoBanco(marcadas)) return;
     int uc = 0, conta = 0;
     if (!DialogoBaixa(uc, conta)) return;
     try {
@@ -699,8 +700,19 @@ void TfrmAdmCtReceb::btnBaixarClick() {
     DepoisDaAcao();
 }
 
+bool TfrmAdmCtReceb::ConfirmaRegistradasNoBanco(const QVector<TLinhaAdm>& marcadas) {
+    const QStringList noBanco = RegistradasNoBanco(marcadas);
+    if (noBanco.isEmpty()) return true;
+    QStringList lista = noBanco.mid(0, 15);
+    if (noBanco.size() > lista.size()) lista << QStringLiteral("... e mais %1").arg(noBanco.size() - lista.size());
+    return Confirma(QStringLiteral("As parcelas abaixo foram enviadas ao banco em arquivo de remessa e o banco ainda as cobra:\r\r") +
+                    lista.join(QLatin1Char('\r')) +
+                    QStringLiteral("\r\rO pedido de baixa irá no próximo arquivo de remessa da conta. Confirma?"));
+}
+
 void TfrmAdmCtReceb::btnInativarClick() {
     const QVector<TLinhaAdm> marcadas = Marcadas();
+    if (!marcadas.isEmpty() && !ConfirmaRegistradasNoBanco(marcadas)) return;
     if (!marcadas.isEmpty()) {
         try {
             InativaMarcadas(marcadas);

@@ -62,6 +62,8 @@ private:
     bool DialogoBaixa(int& codUC, int& codConta);
     // The account for boletos, with the remittance option; false when cancelled.
     bool DialogoConta(const QString& titulo, bool comRemessa, int& codConta, bool& remessa);
+    // Asks before settling or inactivating rows the bank still holds; false when the user declines.
+    bool ConfirmaRegistradasNoBanco(const QVector<orv::cobranca::TLinhaAdm>& marcadas);
     // The remittance number, proposed and typed; false when cancelled.
     bool DialogoNumeroRemessa(int& numero);
     void Atualiza();
