@@ -534,8 +534,13 @@ TEST_F(CobrancaDb, EmissaoRecusadaNadaGrava) {
     EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }),
               "Cliente 2 - SEM ENDERECO sem endereço de cobrança! Nenhum boleto foi emitido.");
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
+    // With an address but neither CPF nor CNPJ (or zeros in their place) the bank could not
+    // identify the payer: refused, the customer named, nothing written.
+    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS', CPFCli = '000.000.000-00' Where CodCli = 2");
+    EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }), "Cliente 2 - SEM ENDERECO sem CPF/CNPJ! Nenhum boleto foi emitido.");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
     // A billing street alone is enough: the billing address is used whole.
-    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS' Where CodCli = 2");
+    ExecutaSQL("Update Clientes set CNPJCli = '11222333000181' Where CodCli = 2");
     const TResultadoEmissao r = EmiteBoletos(LeContaCobranca(3), l, kHoje);
     ASSERT_EQ(r.Emitidos.size(), 2);
     EXPECT_EQ(r.Emitidos[1].Titulo.Logradouro, "AV COBRANCA");
@@ -577,6 +582,99 @@ TEST_F(CobrancaDb, RemessaComContadorPorContaTemporarioEMarcasJuntos) {
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where FezRemessa = 1"), 0);
     EXPECT_EQ(ProximoNumeroRemessa(3), 2);
     EXPECT_EQ(Erro([&] { GravaRemessa(c, {}, 2, pasta + "/REM2.TXT", agora); }), "Não há boletos para o arquivo de remessa!");
+}
+
+// A cost unit whose bank has no remittance in its layout is refused before anything is issued.
+TEST_F(CobrancaDb, RemessaSemLayoutRecusadaAntesDeEmitir) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, LayoutCnab) values (5, 'BANRISUL', 41, '1102', '9000150', 0)");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, LayoutCnab, CodCedente) values (6, 'CAIXA', 104, '1234', '1', 1, '005507')");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(5)); }),
+              "Layout CNAB 240 não disponível para o banco 041! Escolha outra conta ou desmarque \"Gerar arquivo de remessa\".");
+    EXPECT_TRUE(Erro([&] { VerificaRemessa(LeContaCobranca(6)); }).startsWith("Layout CNAB 400 não disponível para o banco 104!"));
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }), "");
+    // The account's own fields are tried as well: an agency too long for its field.
+    ExecutaSQL("Update Contas set Agencia = '123456' Where CodConta = 3");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }), "Agência não cabe no arquivo de remessa (5 dígitos): 123456");
+}
+
+// Settling or inactivating an instalment the bank holds prepares its write-off request, and the
+// next remittance of that cost unit carries it (movement 02) once.
+TEST_F(CobrancaDb, BaixaDeParcelaNoBancoVaiNaProximaRemessa) {
+    Documento(1, "D1", {100, 200, 300});
+    const TContaCobranca c = LeContaCobranca(3);
+    const TResultadoEmissao r = EmiteBoletos(c, Lista(), kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 3);
+    const QDateTime agora(kHoje, QTime(10, 0));
+    GravaRemessa(c, {r.Emitidos[0], r.Emitidos[1]}, 1, banco->Pasta() + "/REM1.TXT", agora);
+    QVector<TLinhaAdm> l = Lista();
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(RegistradasNoBanco(l), QStringList({"D1/A (JOSE DA SILVA)", "D1/B (JOSE DA SILVA)"}));
+    BaixaMarcadas({l[0]}, 1, 10, kHoje);
+    InativaMarcadas({l[1], l[2]});
+    EXPECT_EQ(Col("D1", 1, "BaixaBanco").toString(), "P");
+    EXPECT_EQ(Col("D1", 2, "BaixaBanco").toString(), "P");
+    EXPECT_TRUE(Col("D1", 3, "BaixaBanco").isNull());   // never sent: nothing to ask the bank
+    // Inactivating rows listed inactive already says so, not that someone else changed them.
+    TFiltroAdm f;
+    f.MostrarInativas = true;
+    EXPECT_EQ(Erro([&] { InativaMarcadas(Lista(f)); }), "A parcela D1/B já está inativa.");
+
+    Documento(1, "D2", {50});
+    const TResultadoEmissao r2 = EmiteBoletos(c, Lista(), kHoje);
+    ASSERT_EQ(r2.Emitidos.size(), 1);
+    GravaRemessa(c, r2.Emitidos, 2, banco->Pasta() + "/REM2.TXT", agora);
+    QFile a(banco->Pasta() + "/REM2.TXT");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = a.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 6);   // header, the new title, two write-offs, trailer
+    EXPECT_EQ(linhas[1].mid(108, 2), "01");
+    EXPECT_EQ(linhas[2].mid(108, 2), "02");
+    EXPECT_EQ(linhas[2].mid(70, 11), r.Emitidos[0].Nosso.Numero.toLatin1());
+    EXPECT_EQ(linhas[3].mid(108, 2), "02");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BaixaBanco = 'E'"), 2);
+    Documento(1, "D3", {50});
+    GravaRemessa(c, EmiteBoletos(c, Lista(), kHoje).Emitidos, 3, banco->Pasta() + "/REM3.TXT", agora);
+    QFile b(banco->Pasta() + "/REM3.TXT");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll().count("\r\n"), 3);   // the write-offs went once
+}
+
+// The list a screen at a time: the same rows as one whole reading, screens that end with their
+// document whole, another column's order, and the totals of the whole selection from one statement.
+TEST_F(CobrancaDb, ListaUmaTelaPorVezETotais) {
+    for (int d = 0; d < 30; ++d) Documento(1, QString("L%1").arg(d, 2, 10, QChar('0')), {100, 10.5, 1000});
+    ExecutaSQL("Update CtItRec set Desconto = 1, Acrescimo = 3 Where NPrest = 2");
+    const QVector<TLinhaAdm> inteira = Lista();
+    ASSERT_EQ(inteira.size(), 90);
+    TLeituraAdm leitura(TFiltroAdm{}, kHoje);
+    QVector<TLinhaAdm> passos;
+    int telas = 0;
+    while (!leitura.Fim()) {
+        const QVector<TLinhaAdm> tela = leitura.Proximas(10);
+        ASSERT_GE(tela.size(), 10);
+        ASSERT_EQ(tela.size() % 3, 0);   // documents whole
+        passos += tela;
+        ++telas;
+    }
+    EXPECT_EQ(telas, 8);
+    ASSERT_EQ(passos.size(), inteira.size());
+    for (int i = 0; i < passos.size(); ++i) {
+        EXPECT_EQ(passos[i].Documento, inteira[i].Documento);
+        EXPECT_EQ(passos[i].NPrest, inteira[i].NPrest);
+    }
+    EXPECT_EQ(inteira[1].NPrest, 2);
+    TFiltroAdm f;
+    f.Ordem = 5;   // by value
+    const QVector<TLinhaAdm> porValor = TLeituraAdm(f, kHoje).Proximas(31);
+    ASSERT_EQ(porValor.size(), 31);
+    EXPECT_DOUBLE_EQ(porValor[29].ValPrest, 10.5);
+    EXPECT_DOUBLE_EQ(porValor[30].ValPrest, 100);
+    const TTotaisAdm t = TotaisAdm(TFiltroAdm{}, kHoje);
+    EXPECT_EQ(t.Quantidade, 90);
+    EXPECT_DOUBLE_EQ(t.Valor, 30 * (100 + 10.5 + 1000 + 2));
+    f = {};
+    f.ValPrestFin = 50;
+    EXPECT_EQ(TotaisAdm(f, kHoje).Quantidade, 30);
 }
 
 TEST_F(CobrancaDb, ArquivoDeBoletosSoDoQueAindaEstaAberto) {
