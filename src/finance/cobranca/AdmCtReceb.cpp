@@ -102,15 +102,13 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     const QString ordem = coluna.isEmpty() ? QStringLiteral("order by a.DataEmi, a.Documento, a.CodCli")
                                            : QStringLiteral("order by %1, a.CodCli, a.Documento, c.NPrest").arg(coluna);
     r.Sql = QStringLiteral(
-                "Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
-                "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
-                "  c.NossoNumero, c.FezRemessa\n"
+                "Select %1\n"
                 "From CtReceb a\n"
                 "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
                 "Left Join Clientes b On b.CodCli = a.CodCli\n"
-                "Where c.NPrest is not null and %1\n"
-                "%2")
-                .arg(r.Sql, ordem);
+                "Where c.NPrest is not null and %2\n"
+                "%3")
+                .arg(kColunasAdm, r.Sql, ordem);
     return r;
 }
 
@@ -151,25 +149,31 @@ struct TLeituraAdm::TDados {
             fim = true;
             return false;
         }
-        l.CodCli = q.Inteiro(0);
-        l.NomeCli = q.Texto(1);
-        l.Documento = q.Texto(2);
-        l.NPrest = q.Inteiro(3);
-        l.Duplicata = q.Texto(4);
-        l.ValPrest = q.Real(5);
-        l.DataVenc = q.Data(6);
-        l.DataEmi = q.Data(7);
-        l.Acrescimo = q.Real(8);
-        l.Desconto = q.Real(9);
-        l.ValPagto = q.Real(10);
-        l.DataPagto = q.Data(11);
-        l.Inativa = q.Texto(12);
-        l.Inadimplencia = q.Inteiro(13);
-        l.NossoNumero = q.Texto(14).trimmed();
-        l.FezRemessa = q.Inteiro(15) == 1;
+        l = LinhaAdm(q);
         return true;
     }
 };
+
+TLinhaAdm LinhaAdm(const TLeituraSQL& q) {
+    TLinhaAdm l;
+    l.CodCli = q.Inteiro(0);
+    l.NomeCli = q.Texto(1);
+    l.Documento = q.Texto(2);
+    l.NPrest = q.Inteiro(3);
+    l.Duplicata = q.Texto(4);
+    l.ValPrest = q.Real(5);
+    l.DataVenc = q.Data(6);
+    l.DataEmi = q.Data(7);
+    l.Acrescimo = q.Real(8);
+    l.Desconto = q.Real(9);
+    l.ValPagto = q.Real(10);
+    l.DataPagto = q.Data(11);
+    l.Inativa = q.Texto(12);
+    l.Inadimplencia = q.Inteiro(13);
+    l.NossoNumero = q.Texto(14).trimmed();
+    l.FezRemessa = q.Inteiro(15) == 1;
+    return l;
+}
 
 TLeituraAdm::TLeituraAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db) : d(std::make_unique<TDados>()) {
     const TConsultaAdm c = MontaFiltroAdm(f, hoje);

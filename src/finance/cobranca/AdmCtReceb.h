@@ -11,6 +11,7 @@
 // not grouped, active for an inactivation), so two workstations acting on one marked set settle
 // it once: the second finds the rows changed and writes nothing.
 #include "foundation/Conexao.h"
+#include "foundation/LeituraSQL.h"
 #include "platform/ImpressoraTexto.h"
 
 #include <QDate>
@@ -70,6 +71,13 @@ struct TLinhaAdm {
     bool FezRemessa = false;   // sent to the bank in a remittance: the bank holds it
     bool Marcado = false;
 };
+
+// The list's columns (aliases a CTRECEB, b CLIENTES, c CTITREC) and one row of them as read.
+inline const QString kColunasAdm = QStringLiteral(
+    "a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
+    "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
+    "  c.NossoNumero, c.FezRemessa");
+TLinhaAdm LinhaAdm(const TLeituraSQL& q);
 
 // Value − discount + surcharge, in currency (four decimals): what settles and what the counters add.
 double ValorLiquido(const TLinhaAdm& l);

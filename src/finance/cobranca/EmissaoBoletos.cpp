@@ -110,6 +110,26 @@ bool TemInscricao(const QString& doc) {
 
 QVector<TLinhaAdm> BaixasPendentes(int codConta, QSqlDatabase db) {
     QVector<TLinhaAdm> r;
+    TLeituraSQL q(QStringLiteral("Select %1\n"
+                                 "From CtItRec c Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
+                                 "Left Join Clientes b On b.CodCli = c.CodCli\n"
+                                 "Where c.BcoRemessa = ? And c.BaixaBanco = 'P'\n"
+                                 "Order by c.CodCli, c.Documento, c.NPrest")
+                      .arg(kColunasAdm),
+                  {codConta}, db);
+    while (q.Proxima()) r << LinhaAdm(q);
+    return r;
+}
+
+// True when the CPF or CNPJ has a digit other than zero.
+bool TemInscricao(const QString& doc) {
+    for (QChar c : doc)
+        if (c.isDigit() && c != QLatin1Char('0')) return true;
+    return false;
+}
+
+QVector<TLinhaAdm> BaixasPendentes(int codConta, QSqlDatabase db) {
+    QVector<TLinhaAdm> r;
     TLeituraSQL q(QStringLiteral("Select c.CodCli, c.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.Acrescimo, c.Desconto,\n"
                                  "  c.DataVenc, a.DataEmi, c.NossoNumero\n"
                                  "From CtItRec c Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
