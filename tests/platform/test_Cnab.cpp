@@ -147,7 +147,7 @@ TEST(Cnab, Remessa240ItauE400SicoobNasPosicoesDoBanco) {
     EXPECT_EQ(i[1].mid(13, 3), "030");    // batch layout version
     const TNossoNumero nnItau = NossoNumeroBoleto(itau.Conta, itau.Titulos[0]);
     // 18 zero, 19-22 agency, 24-30 zeros, 31-35 account, 37 DAC, 38-40 wallet, 41-48 own number, 49 its DAC.
-    EXPECT_EQ(i[2].mid(17, 40), "00810 0000000053678 9109" + nnItau.Numero.toLatin1() + nnItau.Digito.toLatin1() + "        ");
+    EXPECT_EQ(i[2].mid(17, 40), "00810 000000053678 9109" + nnItau.Numero.toLatin1() + nnItau.Digito.toLatin1() + "        ");
     EXPECT_EQ(i[2].mid(62, 15), "PV1234A        ");
 
     const TRemessa sicoob = Remessa(bcoSicoob);
