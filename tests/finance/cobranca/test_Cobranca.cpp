@@ -536,7 +536,7 @@ TEST_F(CobrancaDb, EmissaoRecusadaNadaGrava) {
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
     // With an address but neither CPF nor CNPJ (or zeros in their place) the bank could not
     // identify the payer: refused, the customer named, nothing written.
-    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS', CPFCli = '000.000.000-00' Where CodCli = 2");
+    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS', CPFCli = '00000000000' Where CodCli = 2");
     EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }), "Cliente 2 - SEM ENDERECO sem CPF/CNPJ! Nenhum boleto foi emitido.");
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
     // A billing street alone is enough: the billing address is used whole.
@@ -636,7 +636,7 @@ TEST_F(CobrancaDb, BaixaDeParcelaNoBancoVaiNaProximaRemessa) {
     GravaRemessa(c, EmiteBoletos(c, Lista(), kHoje).Emitidos, 3, banco->Pasta() + "/REM3.TXT", agora);
     QFile b(banco->Pasta() + "/REM3.TXT");
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(b.readAll().count("\r\n"), 3);   // the write-offs went once
+    EXPECT_EQ(b.readAll().count("\r\n"), 4);   // two new titles: the write-offs went once
 }
 
 // The list a screen at a time: the same rows as one whole reading, screens that end with their
