@@ -121,38 +121,6 @@ QVector<TLinhaAdm> BaixasPendentes(int codConta, QSqlDatabase db) {
     return r;
 }
 
-// True when the CPF or CNPJ has a digit other than zero.
-bool TemInscricao(const QString& doc) {
-    for (QChar c : doc)
-        if (c.isDigit() && c != QLatin1Char('0')) return true;
-    return false;
-}
-
-QVector<TLinhaAdm> BaixasPendentes(int codConta, QSqlDatabase db) {
-    QVector<TLinhaAdm> r;
-    TLeituraSQL q(QStringLiteral("Select c.CodCli, c.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.Acrescimo, c.Desconto,\n"
-                                 "  c.DataVenc, a.DataEmi, c.NossoNumero\n"
-                                 "From CtItRec c Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
-                                 "Where c.BcoRemessa = ? And c.BaixaBanco = 'P'\n"
-                                 "Order by c.CodCli, c.Documento, c.NPrest"),
-                  {codConta}, db);
-    while (q.Proxima()) {
-        TLinhaAdm l;
-        l.CodCli = q.Inteiro(0);
-        l.Documento = q.Texto(1);
-        l.NPrest = q.Inteiro(2);
-        l.Duplicata = q.Texto(3);
-        l.ValPrest = q.Real(4);
-        l.Acrescimo = q.Real(5);
-        l.Desconto = q.Real(6);
-        l.DataVenc = q.Data(7);
-        l.DataEmi = q.Data(8);
-        l.NossoNumero = q.Texto(9).trimmed();
-        r << l;
-    }
-    return r;
-}
-
 QString Centavos13(double v) { return QString::number(qRound64(v * 100)).rightJustified(13, QLatin1Char('0')); }
 
 QString Texto(const QString& t, int n) { return AlinhaTexto(RemoveAcentos(t), n, QStringLiteral("D")); }
