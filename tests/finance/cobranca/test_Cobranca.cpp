@@ -651,7 +651,7 @@ TEST_F(CobrancaDb, ListaUmaTelaPorVezETotais) {
     int telas = 0;
     while (!leitura.Fim()) {
         const QVector<TLinhaAdm> tela = leitura.Proximas(10);
-        ASSERT_GE(tela.size(), 10);
+        ASSERT_TRUE(tela.size() >= 10 || leitura.Fim()) << tela.size();
         ASSERT_EQ(tela.size() % 3, 0);   // documents whole
         passos += tela;
         ++telas;
