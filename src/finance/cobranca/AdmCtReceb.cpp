@@ -112,14 +112,20 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     return r;
 }
 
-// The customers' names take no part in the totals: only the two tables the conditions name.
+// The customers' names take no part in the totals, and the documents only when a condition needs
+// their own columns (issue date, payment form): the customer and the document are the
+// instalment's own key, so most selections are summed over the instalments alone.
 TConsultaAdm MontaTotaisAdm(const TFiltroAdm& f, const QDate& hoje) {
     TConsultaAdm r = CondicoesAdm(f, hoje);
+    r.Sql.replace(QStringLiteral("a.CodCli ="), QStringLiteral("c.CodCli ="));
+    r.Sql.replace(QStringLiteral("a.Documento like"), QStringLiteral("c.Documento like"));
+    const bool documentos = r.Sql.contains(QStringLiteral("a."));
     r.Sql = QStringLiteral("Select Count(*), Sum(c.ValPrest - Coalesce(c.Desconto, 0) + Coalesce(c.Acrescimo, 0))\n"
-                           "From CtReceb a\n"
-                           "Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
-                           "Where %1")
-                .arg(r.Sql);
+                           "From CtItRec c\n"
+                           "%1"
+                           "Where %2")
+                .arg(documentos ? QStringLiteral("Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n") : QString(),
+                     r.Sql);
     return r;
 }
 

@@ -674,7 +674,12 @@ TEST_F(CobrancaDb, ListaUmaTelaPorVezETotais) {
     EXPECT_DOUBLE_EQ(t.Valor, 30 * (100 + 10.5 + 1000 + 2));
     f = {};
     f.ValPrestFin = 50;
+    f.CodCli = 1;
+    EXPECT_FALSE(MontaTotaisAdm(f, kHoje).Sql.contains("CtReceb"));
     EXPECT_EQ(TotaisAdm(f, kHoje).Quantidade, 30);
+    f.DataEmiIni = QDate(2026, 12, 2);   // a column of the documents: summed through them
+    EXPECT_TRUE(MontaTotaisAdm(f, kHoje).Sql.contains("Join CtReceb a"));
+    EXPECT_EQ(TotaisAdm(f, kHoje).Quantidade, 0);
 }
 
 TEST_F(CobrancaDb, ArquivoDeBoletosSoDoQueAindaEstaAberto) {
