@@ -1,6 +1,7 @@
 // Bank collection: a return file of 10,000 lines read, matched to 10,000 instalments and listed
-// (ProcessaRetorno builds the list the window shows); and the receivables administration's filter
-// over 1,000,000 instalments, its first screen (the first 100 rows in list order). Embedded engine
+// (ProcessaRetorno builds the list the window shows); and the receivables administration over
+// 1,000,000 open instalments: its first screen through the window's own read, with the memory it
+// takes, and the aggregate that marking all of them reads. Embedded engine
 // and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in milliseconds.
 #include "finance/cobranca/AdmCtReceb.h"
 #include "finance/cobranca/RetornoBancario.h"
@@ -129,7 +130,49 @@ void RetornoEmPassos10000(benchmark::State& state) {
     QSqlDatabase::removeDatabase(nome);
 }
 
-void Filtro1M(benchmark::State& state) {
+// Resident memory now and its peak since the last reset (Linux: /proc/self).
+qint64 KbStatus(const char* campo) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith(campo)) return l.mid(qstrlen(campo)).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+void ZeraPicoMemoria() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// The administration window's first screen, through the window's own call: the statement opened
+// and its first kPrimeiraTelaAdm rows read; memory above the idle program (the open connection)
+// at its peak during the call.
+void PrimeiraTela1M(benchmark::State& state) {
+    if (!Conecta(state)) return;
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
+        std::vector<double> ms;
+        double acimaMb = 0;
+        for (auto _ : state) {
+            const qint64 ocioso = KbStatus("VmRSS:");
+            ZeraPicoMemoria();
+            QElapsedTimer t;
+            t.start();
+            TLeituraAdm leitura(TFiltroAdm{}, kHoje, db);
+            const auto linhas = leitura.Proximas(kPrimeiraTelaAdm);
+            ms.push_back(t.nsecsElapsed() / 1e6);
+            acimaMb = std::max(acimaMb, (KbStatus("VmHWM:") - ocioso) / 1024.0);
+            if (linhas.size() < kPrimeiraTelaAdm || leitura.Fim()) state.SkipWithError("primeira tela incompleta");
+        }
+        Percentis(state, ms);
+        state.counters["mb_acima_ocioso"] = acimaMb;
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// "Marcar/Desmarcar" over the same selection: its count and value from one aggregate statement.
+void Totais1M(benchmark::State& state) {
     if (!Conecta(state)) return;
     const QString nome = QStringLiteral("bench");
     {
@@ -138,9 +181,9 @@ void Filtro1M(benchmark::State& state) {
         for (auto _ : state) {
             QElapsedTimer t;
             t.start();
-            const auto linhas = FiltraTitulos(TFiltroAdm{}, kHoje, 100, db);
+            const TTotaisAdm tot = TotaisAdm(TFiltroAdm{}, kHoje, db);
             ms.push_back(t.nsecsElapsed() / 1e6);
-            if (linhas.size() != 100) state.SkipWithError("primeira tela incompleta");
+            if (tot.Quantidade != 1000000) state.SkipWithError("totais errados");
         }
         Percentis(state, ms);
     }
@@ -152,7 +195,8 @@ void Filtro1M(benchmark::State& state) {
 
 BENCHMARK(Retorno10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RetornoEmPassos10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Filtro1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrimeiraTela1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Totais1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

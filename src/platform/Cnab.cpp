@@ -87,15 +87,19 @@ QString Digitos(const QString& s) {
 }
 bool Juridica(const QString& doc) { return Digitos(doc).size() > 11; }
 
+// The payer's CPF or CNPJ: a registration with zeros in its place would name nobody.
+QString InscricaoSacado(const TTituloBoleto& t) {
+    const QString doc = Digitos(t.CNPJCPFSacado);
+    if (doc.count(QLatin1Char('0')) == doc.size())
+        throw EOrvalis(QStringLiteral("Pagador %1 sem CPF/CNPJ: o título não pode ir no arquivo de remessa!").arg(t.NomeSacado));
+    return doc;
+}
+
 QDate DataJuros(const TTituloBoleto& t) { return t.DataJuros.isValid() ? t.DataJuros : t.Vencimento; }
 
 double JurosDiarios(const TTituloBoleto& t) { return Arredonda(t.Valor * t.JurosMensal / 30.0 / 100.0, 2); }
 
-void NaoDisponivel(TLayoutCnab l, int banco) {
-    throw EOrvalis(QStringLiteral("Layout CNAB %1 não disponível para o banco %2!")
-                       .arg(l == TLayoutCnab::c240 ? QStringLiteral("240") : QStringLiteral("400"))
-                       .arg(banco, 3, 10, QLatin1Char('0')));
-}
+[[noreturn]] void NaoDisponivel(TLayoutCnab l, int banco) { throw EOrvalis(MensagemLayoutIndisponivel(banco, l)); }
 
 void ExigeTitulos(const TRemessa& r) {
     if (r.Titulos.isEmpty()) throw EOrvalis(QStringLiteral("Nenhum título para o arquivo de remessa!"));
@@ -124,6 +128,7 @@ TVersoes240 Versoes240(int banco) {
     case bcoBradesco: return {84, 42};
     case bcoSantander: return {40, 30};
     case bcoSicoob: return {81, 40};
+    case bcoItau: return {40, 30};
     default: NaoDisponivel(TLayoutCnab::c240, banco);
     }
     return {};
@@ -149,6 +154,17 @@ void Convenio240(TRegistro& r, int ini, const TContaBoleto& c) {
 
 // Agency, account and their digits from `ini` (file header 53, batch header 54, segments 18).
 void ContaCorrente240(TRegistro& r, int ini, const TContaBoleto& c) {
+    if (c.Banco == bcoItau) {
+        // Itaú: agency of four digits after a zero, the account of five after seven zeros, its DAC last.
+        r.Zeros(ini, ini);
+        r.N(ini + 1, ini + 4, c.Agencia, QStringLiteral("Agência"));
+        r.Brancos(ini + 5, ini + 5);
+        r.Zeros(ini + 6, ini + 12);
+        r.N(ini + 13, ini + 17, c.Conta, QStringLiteral("Conta"));
+        r.Brancos(ini + 18, ini + 18);
+        r.A(ini + 19, ini + 19, c.DigConta);
+        return;
+    }
     r.N(ini, ini + 4, c.Agencia, QStringLiteral("Agência"));
     r.A(ini + 5, ini + 5, c.DigAgencia);
     if (c.Banco == bcoCaixa) {
@@ -202,6 +218,13 @@ void ContaNossoNumeroP(TRegistro& r, const TContaBoleto& c, const TTituloBoleto&
         r.Zeros(41, 45);
         r.A(46, 56, nn.Numero);
         r.A(57, 57, nn.Digito);
+        break;
+    case bcoItau:
+        ContaCorrente240(r, 18, c);
+        r.N(38, 40, c.Carteira, QStringLiteral("Carteira"));
+        r.A(41, 48, nn.Numero);
+        r.A(49, 49, nn.Digito);
+        r.Brancos(50, 57);
         break;
     case bcoSicoob:
         ContaCorrente240(r, 18, c);
@@ -278,7 +301,13 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
         p.A(60, 60, QStringLiteral("1"));
         p.N(61, 61, c.BancoEmite ? 1 : 2);
         p.A(62, 62, c.BancoEmite ? QStringLiteral("1") : QStringLiteral("2"));
-        p.A(63, 77, t.NumeroDocumento);
+        if (c.Banco == bcoItau) {
+            // Itaú keeps ten positions for the document number.
+            p.A(63, 72, t.NumeroDocumento);
+            p.Brancos(73, 77);
+        } else {
+            p.A(63, 77, t.NumeroDocumento);
+        }
         p.D(78, 85, t.Vencimento);
         p.V(86, 100, t.Valor);
         p.Zeros(101, 105);
@@ -309,7 +338,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 
         TRegistro q(240);
         Segmento240(q, rem, ++seq, 'Q', t.Ocorrencia);
-        const QString doc = Digitos(t.CNPJCPFSacado);
+        const QString doc = InscricaoSacado(t);
         q.N(18, 18, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
         q.N(19, 33, doc, QStringLiteral("CNPJ/CPF do sacado"));
         q.A(34, 73, t.NomeSacado);
@@ -369,7 +398,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 namespace {
 
 void Sacado400(TRegistro& r, const TTituloBoleto& t) {
-    const QString doc = Digitos(t.CNPJCPFSacado);
+    const QString doc = InscricaoSacado(t);
     r.N(219, 220, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
     r.N(221, 234, doc, QStringLiteral("CNPJ/CPF do sacado"));
 }
@@ -550,6 +579,54 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.Brancos(394, 394);
         break;
     }
+    case bcoSicoob:
+        r.A(1, 1, QStringLiteral("1"));
+        Empresa400(r, c);
+        r.N(18, 21, c.Agencia, QStringLiteral("Cooperativa"));
+        r.A(22, 22, c.DigAgencia);
+        r.N(23, 30, c.Conta, QStringLiteral("Conta"));
+        r.A(31, 31, c.DigConta);
+        r.Zeros(32, 37);
+        r.A(38, 62, SeuNumero(t));
+        r.N(63, 73, nn.Numero, QStringLiteral("Nosso Número"));
+        r.A(74, 74, nn.Digito);
+        r.A(75, 76, QStringLiteral("01"));
+        r.Zeros(77, 78);
+        r.Brancos(79, 85);
+        r.Zeros(86, 89);
+        r.Zeros(90, 101);
+        r.Brancos(102, 105);
+        r.N(106, 106, c.BancoEmite ? 1 : 2);
+        r.N(107, 108, c.Variacao.trimmed().isEmpty() ? QStringLiteral("01") : c.Variacao, QStringLiteral("Modalidade"));
+        r.N(109, 110, t.Ocorrencia);
+        r.A(111, 120, t.NumeroDocumento);
+        r.D(121, 126, t.Vencimento);
+        r.V(127, 139, t.Valor);
+        r.N(140, 142, bcoSicoob);
+        r.N(143, 146, c.Agencia, QStringLiteral("Cooperativa"));
+        r.A(147, 147, c.DigAgencia);
+        r.N(148, 149, 1);  // DM
+        r.A(150, 150, t.Aceite ? QStringLiteral("1") : QStringLiteral("0"));
+        r.D(151, 156, t.Emissao);
+        r.Zeros(157, 160);
+        // Rates, not amounts: percent a month with four decimals.
+        r.V(161, 166, t.JurosMensal, 4);
+        r.V(167, 172, t.Multa, 4);
+        r.A(173, 173, c.BancoEmite ? QStringLiteral("1") : QStringLiteral("2"));
+        r.Zeros(174, 192);
+        r.A(193, 193, QStringLiteral("9"));
+        r.Zeros(194, 218);
+        Sacado400(r, t);
+        r.A(235, 274, t.NomeSacado);
+        r.A(275, 311, t.Logradouro);
+        r.A(312, 326, t.Bairro);
+        r.N(327, 334, Digitos(t.CEP).rightJustified(8, QLatin1Char('0')), QStringLiteral("CEP"));
+        r.A(335, 349, t.Cidade);
+        r.A(350, 351, t.UF);
+        r.Brancos(352, 391);
+        r.N(392, 393, t.DiasProtesto);
+        r.Brancos(394, 394);
+        break;
     default:
         NaoDisponivel(TLayoutCnab::c400, c.Banco);
     }
@@ -561,8 +638,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
 
 QByteArray GeraRemessa400(const TRemessa& rem) {
     const TContaBoleto& c = rem.Conta;
-    if (c.Banco != bcoBradesco && c.Banco != bcoItau && c.Banco != bcoBancoDoBrasil && c.Banco != bcoSantander)
-        NaoDisponivel(TLayoutCnab::c400, c.Banco);
+    if (!RemessaDisponivel(c.Banco, TLayoutCnab::c400)) NaoDisponivel(TLayoutCnab::c400, c.Banco);
     ExigeTitulos(rem);
     const QDate hoje = rem.Geracao.isValid() ? rem.Geracao.date() : QDate::currentDate();
     QByteArray out;
@@ -588,6 +664,13 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
         h.A(40, 40, c.DigConta);
         h.Zeros(41, 46);
         break;
+    case bcoSicoob:
+        // The client code as the cooperative gives it, its digit included.
+        h.N(27, 30, c.Agencia, QStringLiteral("Cooperativa"));
+        h.Brancos(31, 31);
+        h.N(32, 40, c.CodigoCedente, QStringLiteral("Código do cliente"));
+        h.Brancos(41, 46);
+        break;
     default:
         h.N(27, 46, c.CodigoTransmissao, QStringLiteral("Código de transmissão"));
         break;
@@ -595,6 +678,8 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
     h.A(47, 76, c.Nome);
     if (c.Banco == bcoBancoDoBrasil) {
         h.A(77, 94, QStringLiteral("001BANCODOBRASIL"));
+    } else if (c.Banco == bcoSicoob) {
+        h.A(77, 94, QStringLiteral("756BANCOOBCED"));
     } else {
         h.N(77, 79, c.Banco);
         h.A(80, 94, NomeBanco(c.Banco));
@@ -606,6 +691,10 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
         h.A(109, 110, QStringLiteral("MX"));
         h.N(111, 117, rem.Numero);
         h.Brancos(118, 394);
+        break;
+    case bcoSicoob:
+        h.N(101, 107, rem.Numero);
+        h.Brancos(108, 394);
         break;
     case bcoBancoDoBrasil:
         h.N(101, 107, rem.Numero);
@@ -645,319 +734,26 @@ QByteArray GeraRemessa400(const TRemessa& rem) {
     return out;
 }
 
+bool RemessaDisponivel(int banco, TLayoutCnab layout) {
+    switch (banco) {
+    case bcoBancoDoBrasil:
+    case bcoBradesco:
+    case bcoItau:
+    case bcoSantander:
+    case bcoSicoob: return true;
+    case bcoCaixa: return layout == TLayoutCnab::c240;
+    default: return false;
+    }
+}
+
+QString MensagemLayoutIndisponivel(int banco, TLayoutCnab layout) {
+    return QStringLiteral("Layout CNAB %1 não disponível para o banco %2!")
+        .arg(layout == TLayoutCnab::c240 ? QStringLiteral("240") : QStringLiteral("400"))
+        .arg(banco, 3, 10, QLatin1Char('0'));
+}
+
 QByteArray GeraRemessa(const TRemessa& remessa, TLayoutCnab layout) {
     return layout == TLayoutCnab::c400 ? GeraRemessa400(remessa) : GeraRemessa240(remessa);
-}
-
-// ---- reading returns ------------------------------------------------------------------------------
-
-namespace {
-
-[[noreturn]] void Invalido(int linha, const QString& motivo) {
-    throw EOrvalis(QStringLiteral("Arquivo de retorno inválido na linha %1: %2").arg(linha).arg(motivo));
-}
-
-// The file as records of one width. CR LF or LF between records; blank lines at the end are
-// tolerated (editors add them), anywhere else they are a fault.
-QVector<QByteArray> Registros(const QByteArray& arquivo, int largura) {
-    QList<QByteArray> linhas = arquivo.split('\n');
-    while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
-    if (linhas.isEmpty()) throw EOrvalis(QStringLiteral("Arquivo de retorno vazio!"));
-    QVector<QByteArray> r;
-    for (int i = 0; i < linhas.size(); ++i) {
-        QByteArray l = linhas[i];
-        if (l.endsWith('\r')) l.chop(1);
-        if (l.size() != largura)
-            Invalido(i + 1, QStringLiteral("registro com %1 caracteres, esperados %2").arg(l.size()).arg(largura));
-        r << l;
-    }
-    return r;
-}
-
-// Positional reads of one record, each naming where the fault is.
-class TLeitor {
-public:
-    TLeitor(const QByteArray& reg, int linha, const QDate& hoje) : m_reg(reg), m_linha(linha), m_hoje(hoje) {}
-    QString A(int de, int ate) const { return QString::fromLatin1(m_reg.mid(de - 1, ate - de + 1)).trimmed(); }
-    QString Bruto(int de, int ate) const { return QString::fromLatin1(m_reg.mid(de - 1, ate - de + 1)); }
-    qint64 N(int de, int ate) const {
-        const QByteArray b = m_reg.mid(de - 1, ate - de + 1);
-        for (char ch : b)
-            if (ch < '0' || ch > '9') Invalido(m_linha, QStringLiteral("campo numérico com caracteres inválidos nas posições %1 a %2").arg(de).arg(ate));
-        return b.toLongLong();
-    }
-    double V(int de, int ate, int casas = 2) const {
-        double f = 1;
-        for (int i = 0; i < casas; ++i) f *= 10;
-        return Arredonda(double(N(de, ate)) / f, casas);
-    }
-    // DDMMAAAA or DDMMAA; zeros or blanks mean no date.
-    QDate D(int de, int ate) const {
-        const QByteArray b = m_reg.mid(de - 1, ate - de + 1);
-        if (b.trimmed().isEmpty() || b.count('0') == b.size()) return QDate();
-        N(de, ate);
-        const int dia = b.left(2).toInt(), mes = b.mid(2, 2).toInt();
-        int ano = b.mid(4).toInt();
-        if (b.size() == 6) {
-            const int inicio = m_hoje.year() - 50;
-            ano = inicio - inicio % 100 + ano;
-            if (ano < inicio) ano += 100;
-        }
-        const QDate d(ano, mes, dia);
-        if (!d.isValid()) Invalido(m_linha, QStringLiteral("data inválida nas posições %1 a %2").arg(de).arg(ate));
-        return d;
-    }
-    char Em(int pos) const { return m_reg.at(pos - 1); }
-
-private:
-    QByteArray m_reg;
-    int m_linha;
-    QDate m_hoje;
-};
-
-QString SemZerosAEsquerda(const QString& s) {
-    int i = 0;
-    while (i < s.size() - 1 && s[i] == QLatin1Char('0')) ++i;
-    return s.mid(i);
-}
-
-void Ocorrencia(TTituloRetorno& t, TLayoutCnab layout, int banco) {
-    t.Ocorrencia = TextoOcorrencia(layout, banco, t.CodigoOcorrencia);
-    static const QHash<int, QSet<QString>> pagos400{
-        {bcoBradesco, {"06", "15", "17"}},
-        {bcoItau, {"06", "07", "08"}},
-        {bcoBancoDoBrasil, {"05", "06", "07", "08", "15"}},
-        {bcoSantander, {"06", "07", "08", "17"}},
-        {bcoSicoob, {"05", "06", "15"}},
-    };
-    if (layout == TLayoutCnab::c240) t.Liquidado = t.CodigoOcorrencia == QLatin1String("06") || t.CodigoOcorrencia == QLatin1String("17");
-    else t.Liquidado = pagos400.value(banco).contains(t.CodigoOcorrencia);
-}
-
-// Own number of segment T (38-57) as each bank packs it.
-void NossoNumeroT(TTituloRetorno& t, const TLeitor& r, int banco) {
-    t.CampoNossoNumero = r.A(38, 57);
-    switch (banco) {
-    case bcoCaixa:
-        t.NossoNumero = r.A(40, 56);
-        t.DigitoNossoNumero = r.A(57, 57);
-        break;
-    case bcoBradesco:
-        t.NossoNumero = r.A(46, 56);
-        t.DigitoNossoNumero = r.A(57, 57);
-        break;
-    case bcoSantander:
-        t.NossoNumero = r.A(41, 52);
-        t.DigitoNossoNumero = r.A(53, 53);
-        break;
-    case bcoItau:
-        t.NossoNumero = r.A(41, 48);
-        t.DigitoNossoNumero = r.A(49, 49);
-        break;
-    case bcoSicoob:
-        t.NossoNumero = SemZerosAEsquerda(r.A(38, 46)).rightJustified(7, QLatin1Char('0'));
-        t.DigitoNossoNumero = r.A(47, 47);
-        break;
-    default:
-        t.NossoNumero = t.CampoNossoNumero;
-        break;
-    }
-}
-
-}  // namespace
-
-TRetorno LeRetorno240(const QByteArray& arquivo, const QDate& hoje) {
-    const QVector<QByteArray> regs = Registros(arquivo, 240);
-    TRetorno ret;
-    ret.Layout = TLayoutCnab::c240;
-    {
-        const TLeitor h(regs[0], 1, hoje);
-        if (h.Em(8) != '0' || h.Em(143) != '2') Invalido(1, QStringLiteral("o primeiro registro não é o cabeçalho de um arquivo de retorno"));
-        ret.Banco = int(h.N(1, 3));
-        ret.DataArquivo = h.D(144, 151);
-    }
-    bool fechado = false;
-    for (int i = 1; i < regs.size(); ++i) {
-        const TLeitor r(regs[i], i + 1, hoje);
-        if (fechado) Invalido(i + 1, QStringLiteral("registro após o trailer do arquivo"));
-        if (r.N(1, 3) != ret.Banco) Invalido(i + 1, QStringLiteral("registro de outro banco"));
-        const char tipo = r.Em(8);
-        if (tipo == '9') {
-            fechado = true;
-            continue;
-        }
-        if (tipo == '1' || tipo == '5') continue;
-        if (tipo != '3') Invalido(i + 1, QStringLiteral("tipo de registro desconhecido: %1").arg(QLatin1Char(tipo)));
-        if (r.Em(14) == 'U') Invalido(i + 1, QStringLiteral("segmento U sem o segmento T"));
-        if (r.Em(14) != 'T') continue;
-        if (i + 1 >= regs.size()) Invalido(i + 1, QStringLiteral("segmento T sem o segmento U"));
-        const TLeitor u(regs[i + 1], i + 2, hoje);
-        if (u.Em(8) != '3' || u.Em(14) != 'U') Invalido(i + 2, QStringLiteral("segmento T sem o segmento U"));
-        TTituloRetorno t;
-        t.CodigoOcorrencia = r.Bruto(16, 17);
-        r.N(16, 17);
-        if (u.Bruto(16, 17) != t.CodigoOcorrencia) Invalido(i + 2, QStringLiteral("segmento U com movimento diferente do segmento T"));
-        NossoNumeroT(t, r, ret.Banco);
-        t.NumeroDocumento = r.A(59, 73);
-        t.Vencimento = r.D(74, 81);
-        t.ValorTitulo = r.V(82, 96);
-        t.Tarifa = r.V(199, 213);
-        t.Motivos = r.A(214, 223);
-        t.Juros = u.V(18, 32);
-        t.Desconto = u.V(33, 47);
-        t.Abatimento = u.V(48, 62);
-        t.IOF = u.V(63, 77);
-        t.ValorPago = u.V(78, 92);
-        t.ValorLiquido = u.V(93, 107);
-        t.OutrasDespesas = u.V(108, 122);
-        t.OutrosCreditos = u.V(123, 137);
-        t.DataOcorrencia = u.D(138, 145);
-        t.DataCredito = u.D(146, 153);
-        Ocorrencia(t, TLayoutCnab::c240, ret.Banco);
-        ret.Titulos << t;
-        ++i;
-    }
-    if (!fechado) throw EOrvalis(QStringLiteral("Arquivo de retorno incompleto: falta o registro final (trailer)!"));
-    return ret;
-}
-
-TRetorno LeRetorno400(const QByteArray& arquivo, const QDate& hoje) {
-    const QVector<QByteArray> regs = Registros(arquivo, 400);
-    TRetorno ret;
-    ret.Layout = TLayoutCnab::c400;
-    {
-        const TLeitor h(regs[0], 1, hoje);
-        if (h.Bruto(1, 9) != QLatin1String("02RETORNO")) Invalido(1, QStringLiteral("o primeiro registro não é o cabeçalho de um arquivo de retorno"));
-        ret.Banco = int(h.N(77, 79));
-        ret.DataArquivo = h.D(95, 100);
-    }
-    const char tipoDetalhe = ret.Banco == bcoBancoDoBrasil ? '7' : '1';
-    if (ret.Banco != bcoBradesco && ret.Banco != bcoItau && ret.Banco != bcoBancoDoBrasil && ret.Banco != bcoSantander && ret.Banco != bcoSicoob)
-        NaoDisponivel(TLayoutCnab::c400, ret.Banco);
-    bool fechado = false;
-    for (int i = 1; i < regs.size(); ++i) {
-        const TLeitor r(regs[i], i + 1, hoje);
-        if (fechado) Invalido(i + 1, QStringLiteral("registro após o trailer do arquivo"));
-        if (r.N(395, 400) != i + 1) Invalido(i + 1, QStringLiteral("sequência do registro fora de ordem"));
-        if (r.Em(1) == '9') {
-            fechado = true;
-            continue;
-        }
-        if (r.Em(1) != tipoDetalhe) continue;
-        TTituloRetorno t;
-        switch (ret.Banco) {
-        case bcoBradesco:
-            t.CampoNossoNumero = r.A(71, 82);
-            t.NossoNumero = r.A(71, 81);
-            t.DigitoNossoNumero = r.A(82, 82);
-            t.Tarifa = r.V(176, 188);
-            t.Motivos = r.A(319, 328);
-            t.DataCredito = r.D(296, 301);
-            break;
-        case bcoItau:
-            t.CampoNossoNumero = r.A(63, 70);
-            t.NossoNumero = r.A(63, 70);
-            t.DigitoNossoNumero = r.A(94, 94);
-            t.Tarifa = r.V(176, 188);
-            t.Motivos = r.A(378, 385);
-            t.DataCredito = r.D(296, 301);
-            break;
-        case bcoBancoDoBrasil:
-            t.CampoNossoNumero = r.A(64, 80);
-            t.NossoNumero = r.A(64, 80);
-            t.Motivos = r.A(87, 88);
-            t.DataCredito = r.D(176, 181);
-            t.Tarifa = r.V(182, 188);
-            break;
-        case bcoSantander:
-            t.CampoNossoNumero = r.A(63, 70);
-            t.NossoNumero = r.A(63, 69).rightJustified(12, QLatin1Char('0'));
-            t.DigitoNossoNumero = r.A(70, 70);
-            t.Tarifa = r.V(176, 188);
-            t.Motivos = r.A(137, 145);
-            t.DataCredito = r.D(296, 301);
-            break;
-        default:  // Sicoob
-            t.CampoNossoNumero = r.A(63, 74);
-            t.NossoNumero = SemZerosAEsquerda(r.A(63, 73)).rightJustified(7, QLatin1Char('0'));
-            t.DigitoNossoNumero = r.A(74, 74);
-            t.DataCredito = r.D(176, 181);
-            break;
-        }
-        t.CodigoOcorrencia = r.Bruto(109, 110);
-        r.N(109, 110);
-        t.DataOcorrencia = r.D(111, 116);
-        t.Vencimento = r.D(147, 152);
-        t.ValorTitulo = r.V(153, 165);
-        t.OutrasDespesas = r.V(189, 201);
-        t.IOF = r.V(215, 227);
-        t.Abatimento = r.V(228, 240);
-        t.Desconto = r.V(241, 253);
-        t.ValorPago = r.V(254, 266);
-        t.Juros = r.V(267, 279);
-        t.OutrosCreditos = r.V(280, 292);
-        Ocorrencia(t, TLayoutCnab::c400, ret.Banco);
-        ret.Titulos << t;
-    }
-    if (!fechado) throw EOrvalis(QStringLiteral("Arquivo de retorno incompleto: falta o registro final (trailer)!"));
-    return ret;
-}
-
-TRetorno LeRetorno(const QByteArray& arquivo, const QDate& hoje) {
-    int fim = arquivo.indexOf('\n');
-    if (fim < 0) fim = arquivo.size();
-    const int largura = fim > 0 && arquivo.at(fim - 1) == '\r' ? fim - 1 : fim;
-    if (largura == 400) return LeRetorno400(arquivo, hoje);
-    if (largura == 240) return LeRetorno240(arquivo, hoje);
-    if (arquivo.trimmed().isEmpty()) throw EOrvalis(QStringLiteral("Arquivo de retorno vazio!"));
-    Invalido(1, QStringLiteral("registro com %1 caracteres, esperados 240 ou 400").arg(largura));
-}
-
-QString TextoOcorrencia(TLayoutCnab layout, int banco, const QString& codigo) {
-    static const QHash<QString, QString> k240{
-        {"02", "Entrada confirmada"}, {"03", "Entrada rejeitada"}, {"04", "Transferência de carteira/entrada"},
-        {"05", "Transferência de carteira/baixa"}, {"06", "Liquidação"}, {"09", "Baixa"},
-        {"11", "Títulos em carteira (em ser)"}, {"12", "Confirmação de abatimento"},
-        {"13", "Confirmação de cancelamento de abatimento"}, {"14", "Confirmação de alteração de vencimento"},
-        {"17", "Liquidação após baixa ou título não registrado"}, {"19", "Confirmação de instrução de protesto"},
-        {"20", "Confirmação de sustação de protesto"}, {"23", "Remessa a cartório"},
-        {"25", "Protestado e baixado"}, {"26", "Instrução rejeitada"},
-        {"27", "Confirmação de alteração de outros dados"}, {"28", "Débito de tarifas/custas"},
-        {"30", "Alteração de dados rejeitada"}, {"44", "Título pago com cheque devolvido"},
-        {"45", "Título pago com cheque compensado"}, {"50", "Título pago com cheque pendente de compensação"},
-        {"51", "Título DDA reconhecido pelo pagador"}, {"52", "Título DDA não reconhecido pelo pagador"},
-        {"53", "Título DDA recusado pela CIP"},
-    };
-    static const QHash<int, QHash<QString, QString>> k400{
-        {bcoBradesco,
-         {{"02", "Entrada confirmada"}, {"03", "Entrada rejeitada"}, {"06", "Liquidação normal"},
-          {"09", "Baixado automaticamente"}, {"10", "Baixado pela agência"}, {"12", "Abatimento concedido"},
-          {"13", "Abatimento cancelado"}, {"14", "Vencimento alterado"}, {"15", "Liquidação em cartório"},
-          {"17", "Liquidação após baixa ou título não registrado"}, {"28", "Débito de tarifas/custas"}}},
-        {bcoItau,
-         {{"02", "Entrada confirmada"}, {"03", "Entrada rejeitada"}, {"05", "Alteração de dados - baixa"},
-          {"06", "Liquidação normal"}, {"07", "Liquidação parcial"}, {"08", "Liquidação em cartório"},
-          {"09", "Baixa simples"}, {"10", "Baixa por ter sido liquidado"}, {"12", "Abatimento concedido"},
-          {"13", "Abatimento cancelado"}, {"14", "Vencimento alterado"}, {"15", "Baixas rejeitadas"},
-          {"17", "Alteração de dados rejeitada"}, {"28", "Tarifa de relação das liquidações"}}},
-        {bcoBancoDoBrasil,
-         {{"02", "Entrada confirmada"}, {"03", "Comando recusado"}, {"05", "Liquidado sem registro"},
-          {"06", "Liquidação normal"}, {"07", "Liquidação por conta/parcial"}, {"08", "Liquidação por saldo"},
-          {"09", "Baixa"}, {"10", "Baixa solicitada"}, {"12", "Abatimento concedido"},
-          {"13", "Abatimento cancelado"}, {"14", "Vencimento alterado"}, {"15", "Liquidação em cartório"}}},
-        {bcoSantander,
-         {{"02", "Entrada confirmada"}, {"03", "Entrada rejeitada"}, {"06", "Liquidação"},
-          {"07", "Liquidação por conta"}, {"08", "Liquidação por saldo"}, {"09", "Baixa automática"},
-          {"10", "Baixa por instrução"}, {"12", "Abatimento concedido"}, {"13", "Abatimento cancelado"},
-          {"14", "Vencimento alterado"}, {"15", "Protesto confirmado"}, {"17", "Liquidação em cartório"}}},
-        {bcoSicoob,
-         {{"02", "Entrada confirmada"}, {"04", "Transferência de carteira/entrada"},
-          {"05", "Liquidação sem registro"}, {"06", "Liquidação normal"}, {"09", "Baixa"},
-          {"10", "Baixa solicitada pelo cedente"}, {"11", "Títulos em ser"}, {"15", "Liquidação em cartório"},
-          {"23", "Encaminhado a protesto"}, {"27", "Confirmação de alteração de dados"}}},
-    };
-    const QString texto = layout == TLayoutCnab::c240 ? k240.value(codigo) : k400.value(banco).value(codigo);
-    return texto.isEmpty() ? QStringLiteral("Ocorrência %1").arg(codigo) : texto;
 }
 
 }  // namespace orv

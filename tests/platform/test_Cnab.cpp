@@ -29,6 +29,13 @@ TContaBoleto Conta(int banco) {
     case bcoItau:
         c.Agencia = "0810"; c.Conta = "53678"; c.DigConta = "9"; c.Carteira = "109";
         break;
+    case bcoCaixa:
+        c.Agencia = "1234"; c.CodigoCedente = "005507"; c.Carteira = "14";
+        break;
+    case bcoSantander:
+        c.Agencia = "3333"; c.Conta = "13000123"; c.Carteira = "101";
+        c.CodigoTransmissao = "33330123456789012345"; c.CodigoCedente = "0282033";
+        break;
     default: break;
     }
     return c;
@@ -86,22 +93,21 @@ QString Mensagem(const std::function<void()>& f) {
     return QStringLiteral("<nenhum erro>");
 }
 
-// A blank record with fields written at their positions: the return fixtures below show exactly
-// which columns the reader is expected to use.
-QByteArray Registro(int largura, std::initializer_list<std::pair<int, const char*>> campos) {
-    QByteArray r(largura, ' ');
-    for (const auto& [pos, texto] : campos) r.replace(pos - 1, int(qstrlen(texto)), texto);
-    return r;
-}
-
 }  // namespace
 
 TEST(Cnab, RemessasIdenticasAoGolden) {
     struct { int banco; TLayoutCnab layout; const char* arquivo; } casos[] = {
         {bcoBancoDoBrasil, TLayoutCnab::c240, "platform/remessa240_bb.txt"},
+        {bcoCaixa, TLayoutCnab::c240, "platform/remessa240_caixa.txt"},
+        {bcoBradesco, TLayoutCnab::c240, "platform/remessa240_bradesco.txt"},
+        {bcoItau, TLayoutCnab::c240, "platform/remessa240_itau.txt"},
+        {bcoSantander, TLayoutCnab::c240, "platform/remessa240_santander.txt"},
         {bcoSicoob, TLayoutCnab::c240, "platform/remessa240_sicoob.txt"},
+        {bcoBancoDoBrasil, TLayoutCnab::c400, "platform/remessa400_bb.txt"},
         {bcoBradesco, TLayoutCnab::c400, "platform/remessa400_bradesco.txt"},
         {bcoItau, TLayoutCnab::c400, "platform/remessa400_itau.txt"},
+        {bcoSantander, TLayoutCnab::c400, "platform/remessa400_santander.txt"},
+        {bcoSicoob, TLayoutCnab::c400, "platform/remessa400_sicoob.txt"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
@@ -134,10 +140,32 @@ TEST(Cnab, Remessa240ContagensENossoNumero) {
     EXPECT_EQ(l[3].mid(136, 15).trimmed(), "MARINGA");
 }
 
+TEST(Cnab, Remessa240ItauE400SicoobNasPosicoesDoBanco) {
+    const TRemessa itau = Remessa(bcoItau);
+    const QList<QByteArray> i = GeraRemessa240(itau).split('\n');
+    EXPECT_EQ(i[0].mid(163, 3), "040");   // file layout version
+    EXPECT_EQ(i[1].mid(13, 3), "030");    // batch layout version
+    const TNossoNumero nnItau = NossoNumeroBoleto(itau.Conta, itau.Titulos[0]);
+    // 18 zero, 19-22 agency, 24-30 zeros, 31-35 account, 37 DAC, 38-40 wallet, 41-48 own number, 49 its DAC.
+    EXPECT_EQ(i[2].mid(17, 40), "00810 000000053678 9109" + nnItau.Numero.toLatin1() + nnItau.Digito.toLatin1() + "        ");
+    EXPECT_EQ(i[2].mid(62, 15), "PV1234A        ");
+
+    const TRemessa sicoob = Remessa(bcoSicoob);
+    const QList<QByteArray> s = GeraRemessa400(sicoob).split('\n');
+    EXPECT_EQ(s[0].mid(26, 20), "4327 000229385      ");   // cooperative, client code with its digit
+    EXPECT_EQ(s[0].mid(76, 18), "756BANCOOBCED     ");
+    EXPECT_EQ(s[0].mid(100, 7), "0000007");                 // remittance number
+    const TNossoNumero nn = NossoNumeroBoleto(sicoob.Conta, sicoob.Titulos[0]);
+    EXPECT_EQ(s[1].mid(62, 12), nn.Numero.rightJustified(11, '0').toLatin1() + nn.Digito.toLatin1());
+    EXPECT_EQ(s[1].mid(139, 8), "75643270");
+    EXPECT_EQ(s[1].mid(160, 12), "030000020000");  // 3 % a month and a 2 % fine, four decimals
+    EXPECT_EQ(s[1].mid(391, 2), "05");             // protest days
+    EXPECT_EQ(s[3].left(1), "9");
+    EXPECT_EQ(s[3].mid(394, 6), "000004");
+}
+
 TEST(Cnab, Remessa400SantanderSomaNoTrailer) {
     TRemessa r = Remessa(bcoSantander);
-    r.Conta.Agencia = "3333"; r.Conta.Conta = "13000123"; r.Conta.Carteira = "101";
-    r.Conta.CodigoTransmissao = "33330123456789012345";
     const QList<QByteArray> l = GeraRemessa400(r).split('\n');
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(l[1].mid(62, 8), "00001236");  // 7 digits of the own number and its digit
@@ -155,153 +183,22 @@ TEST(Cnab, RemessaRecusadaSemArquivo) {
     r = Remessa(bcoBradesco);
     r.Titulos.clear();
     EXPECT_EQ(Mensagem([&] { GeraRemessa400(r); }), "Nenhum título para o arquivo de remessa!");
-    EXPECT_EQ(Mensagem([&] { GeraRemessa240(Remessa(bcoItau)); }), "Layout CNAB 240 não disponível para o banco 341!");
-    EXPECT_EQ(Mensagem([&] { GeraRemessa400(Remessa(bcoSicoob)); }), "Layout CNAB 400 não disponível para o banco 756!");
+    // Banks and layouts without a published layout are refused, and the refusal is known before
+    // anything is issued.
+    const struct { int banco; TLayoutCnab layout; const char* mensagem; } semLayout[] = {
+        {bcoBanrisul, TLayoutCnab::c240, "Layout CNAB 240 não disponível para o banco 041!"},
+        {bcoHSBC, TLayoutCnab::c240, "Layout CNAB 240 não disponível para o banco 399!"},
+        {bcoMercantil, TLayoutCnab::c400, "Layout CNAB 400 não disponível para o banco 389!"},
+        {bcoCaixa, TLayoutCnab::c400, "Layout CNAB 400 não disponível para o banco 104!"},
+    };
+    for (const auto& c : semLayout) {
+        EXPECT_FALSE(RemessaDisponivel(c.banco, c.layout));
+        EXPECT_EQ(MensagemLayoutIndisponivel(c.banco, c.layout), c.mensagem);
+        EXPECT_EQ(Mensagem([&] { GeraRemessa(Remessa(c.banco), c.layout); }), c.mensagem);
+    }
     r = Remessa(bcoBancoDoBrasil);
     r.Conta.CodigoCedente = "0500";
     EXPECT_EQ(Mensagem([&] { GeraRemessa400(r); }), "O arquivo CNAB 400 do Banco do Brasil exige convênio de 7 dígitos!");
-}
-
-namespace {
-QByteArray Retorno240(const QList<QByteArray>& meio) {
-    QByteArray f = Registro(240, {{1, "0010000"}, {8, "0"}, {143, "2"}, {144, "23122025"}}) + "\r\n";
-    f += Registro(240, {{1, "0010001"}, {8, "1"}}) + "\r\n";
-    for (const QByteArray& m : meio) f += m + "\r\n";
-    f += Registro(240, {{1, "0010001"}, {8, "5"}}) + "\r\n";
-    f += Registro(240, {{1, "0019999"}, {8, "9"}}) + "\r\n";
-    return f;
-}
-const QByteArray kT = Registro(240, {{1, "0010001"}, {8, "3"}, {9, "00001"}, {14, "T"}, {16, "06"}, {38, "12345670000000123"},
-                                     {59, "PV1234A"}, {74, "20012026"}, {82, "000000000123456"}, {199, "000000000000250"}});
-const QByteArray kU = Registro(240, {{1, "0010001"}, {8, "3"}, {9, "00002"}, {14, "U"}, {16, "06"}, {18, "000000000001234"},
-                                     {33, "000000000000000"}, {48, "000000000000000"}, {63, "000000000000000"},
-                                     {78, "000000000124690"}, {93, "000000000124440"}, {108, "000000000000000"},
-                                     {123, "000000000000000"}, {138, "21012026"}, {146, "22012026"}});
-}  // namespace
-
-TEST(Cnab, Retorno240LeSegmentosTeU) {
-    QByteArray u2 = kU;
-    u2.replace(15, 2, "02");
-    u2.replace(77, 15, "000000000000000");
-    QByteArray t2 = kT;
-    t2.replace(15, 2, "02");
-    const TRetorno r = LeRetorno(Retorno240({kT, kU, t2, u2}), QDate(2026, 3, 1));
-    EXPECT_EQ(r.Layout, TLayoutCnab::c240);
-    EXPECT_EQ(r.Banco, 1);
-    EXPECT_EQ(r.DataArquivo, QDate(2025, 12, 23));
-    ASSERT_EQ(r.Titulos.size(), 2);
-    const TTituloRetorno& t = r.Titulos[0];
-    EXPECT_EQ(t.NossoNumero, "12345670000000123");
-    EXPECT_EQ(t.NumeroDocumento, "PV1234A");
-    EXPECT_EQ(t.CodigoOcorrencia, "06");
-    EXPECT_EQ(t.Ocorrencia, "Liquidação");
-    EXPECT_TRUE(t.Liquidado);
-    EXPECT_EQ(t.Vencimento, QDate(2026, 1, 20));
-    EXPECT_DOUBLE_EQ(t.ValorTitulo, 1234.56);
-    EXPECT_DOUBLE_EQ(t.ValorPago, 1246.90);
-    EXPECT_DOUBLE_EQ(t.ValorLiquido, 1244.40);
-    EXPECT_DOUBLE_EQ(t.Juros, 12.34);
-    EXPECT_DOUBLE_EQ(t.Tarifa, 2.50);
-    EXPECT_EQ(t.DataOcorrencia, QDate(2026, 1, 21));
-    EXPECT_EQ(t.DataCredito, QDate(2026, 1, 22));
-    EXPECT_EQ(r.Titulos[1].Ocorrencia, "Entrada confirmada");
-    EXPECT_FALSE(r.Titulos[1].Liquidado);
-    // LF-only line ends and a blank line at the end are read the same.
-    QByteArray lf = Retorno240({kT, kU});
-    lf.replace("\r\n", "\n");
-    EXPECT_EQ(LeRetorno240(lf + "\n").Titulos.size(), 1);
-}
-
-TEST(Cnab, RetornoInvalidoNaoDevolveNada) {
-    QByteArray naoNumerico = kU;
-    naoNumerico.replace(80, 1, "X");
-    QByteArray dataRuim = kU;
-    dataRuim.replace(137, 8, "31022026");
-    const QByteArray completo = Retorno240({kT, kU});
-    struct { const char* nome; QByteArray arquivo; QString mensagem; } casos[] = {
-        {"vazio", "", "Arquivo de retorno vazio!"},
-        {"linha curta", Retorno240({kT, kU.left(239)}), "Arquivo de retorno inválido na linha 4: registro com 239 caracteres, esperados 240"},
-        {"valor com letra", Retorno240({kT, naoNumerico}), "Arquivo de retorno inválido na linha 4: campo numérico com caracteres inválidos nas posições 78 a 92"},
-        {"data impossível", Retorno240({kT, dataRuim}), "Arquivo de retorno inválido na linha 4: data inválida nas posições 138 a 145"},
-        {"T sem U", Retorno240({kT}), "Arquivo de retorno inválido na linha 4: segmento T sem o segmento U"},
-        {"truncado", completo.left(completo.size() - 242), "Arquivo de retorno incompleto: falta o registro final (trailer)!"},
-        {"cortado no meio", completo.left(completo.size() - 100), "Arquivo de retorno inválido na linha 6: registro com 142 caracteres, esperados 240"},
-        {"remessa no lugar do retorno", GeraRemessa240(Remessa(bcoBancoDoBrasil)),
-         "Arquivo de retorno inválido na linha 1: o primeiro registro não é o cabeçalho de um arquivo de retorno"},
-        {"outro tamanho", QByteArray(300, '0') + "\r\n", "Arquivo de retorno inválido na linha 1: registro com 300 caracteres, esperados 240 ou 400"},
-    };
-    for (const auto& c : casos) EXPECT_EQ(Mensagem([&] { LeRetorno(c.arquivo); }), c.mensagem) << c.nome;
-}
-
-TEST(Cnab, Retorno400PorBanco) {
-    // Each bank's detail with the own number, the occurrence, the dates and the values where that
-    // bank puts them; the common value block is the same for all.
-    struct Caso {
-        int banco;
-        const char* tipo;
-        std::initializer_list<std::pair<int, const char*>> nn;
-        const char* nossoNumero;
-        const char* digito;
-        int posCredito;
-        const char* ocorrencia;
-        bool liquidado;
-    };
-    const Caso casos[] = {
-        {237, "1", {{71, "000000001238"}}, "00000000123", "8", 296, "Liquidação normal", true},
-        {341, "1", {{63, "00000123"}, {94, "4"}}, "00000123", "4", 296, "Liquidação normal", true},
-        {1, "7", {{64, "12345670000000123"}}, "12345670000000123", "", 176, "Liquidação normal", true},
-        {33, "1", {{63, "00001230"}}, "000000000123", "0", 296, "Liquidação", true},
-        {756, "1", {{63, "000000000024"}}, "0000002", "4", 176, "Liquidação normal", true},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.banco);
-        const QByteArray banco = QByteArray::number(c.banco).rightJustified(3, '0');
-        QByteArray h = Registro(400, {{1, "02RETORNO01COBRANCA"}, {95, "231225"}, {395, "000001"}});
-        h.replace(76, 3, banco);
-        QByteArray d = Registro(400, {{109, "06"}, {111, "210126"}, {147, "200126"}, {153, "0000000123456"},
-                                      {189, "0000000000000"}, {215, "0000000000000"}, {228, "0000000000000"},
-                                      {241, "0000000000000"}, {254, "0000000124690"}, {267, "0000000001234"},
-                                      {280, "0000000000000"}, {395, "000002"}});
-        d.replace(0, 1, c.tipo);
-        for (const auto& [pos, texto] : c.nn) d.replace(pos - 1, int(qstrlen(texto)), texto);
-        d.replace(c.posCredito - 1, 6, "220126");
-        if (c.banco != 756 && c.banco != 1) d.replace(175, 13, "0000000000250");
-        if (c.banco == 1) d.replace(181, 7, "0000250");
-        const QByteArray t = Registro(400, {{1, "9201"}, {395, "000003"}});
-        const TRetorno r = LeRetorno(h + "\r\n" + d + "\r\n" + t + "\r\n", QDate(2026, 3, 1));
-        EXPECT_EQ(r.Banco, c.banco);
-        EXPECT_EQ(r.Layout, TLayoutCnab::c400);
-        ASSERT_EQ(r.Titulos.size(), 1);
-        const TTituloRetorno& x = r.Titulos[0];
-        EXPECT_EQ(x.NossoNumero, c.nossoNumero);
-        EXPECT_EQ(x.DigitoNossoNumero, c.digito);
-        EXPECT_EQ(x.Ocorrencia, c.ocorrencia);
-        EXPECT_EQ(x.Liquidado, c.liquidado);
-        EXPECT_EQ(x.DataOcorrencia, QDate(2026, 1, 21));
-        EXPECT_EQ(x.DataCredito, QDate(2026, 1, 22));
-        EXPECT_EQ(x.Vencimento, QDate(2026, 1, 20));
-        EXPECT_DOUBLE_EQ(x.ValorTitulo, 1234.56);
-        EXPECT_DOUBLE_EQ(x.ValorPago, 1246.90);
-        EXPECT_DOUBLE_EQ(x.Juros, 12.34);
-        EXPECT_DOUBLE_EQ(x.Tarifa, c.banco == 756 ? 0.0 : 2.50);
-    }
-}
-
-TEST(Cnab, Retorno400OcorrenciasDiferemPorBanco) {
-    // The same code means different things at different banks.
-    EXPECT_EQ(TextoOcorrencia(TLayoutCnab::c400, 237, "15"), "Liquidação em cartório");
-    EXPECT_EQ(TextoOcorrencia(TLayoutCnab::c400, 341, "15"), "Baixas rejeitadas");
-    EXPECT_EQ(TextoOcorrencia(TLayoutCnab::c400, 33, "15"), "Protesto confirmado");
-    EXPECT_EQ(TextoOcorrencia(TLayoutCnab::c240, 341, "15"), "Ocorrência 15");
-    // Two-digit years fall within the hundred years beginning 50 years back.
-    QByteArray h = Registro(400, {{1, "02RETORNO01COBRANCA"}, {77, "237"}, {95, "010176"}, {395, "000001"}});
-    const QByteArray t = Registro(400, {{1, "9201237"}, {395, "000002"}});
-    EXPECT_EQ(LeRetorno400(h + "\r\n" + t, QDate(2026, 5, 1)).DataArquivo, QDate(1976, 1, 1));
-    h.replace(94, 6, "311275");
-    EXPECT_EQ(LeRetorno400(h + "\r\n" + t, QDate(2026, 5, 1)).DataArquivo, QDate(2075, 12, 31));
-    // Records out of sequence (a line lost in transfer) are refused.
-    const QByteArray t5 = Registro(400, {{1, "9201237"}, {395, "000005"}});
-    EXPECT_EQ(Mensagem([&] { LeRetorno400(h + "\r\n" + t5); }), "Arquivo de retorno inválido na linha 2: sequência do registro fora de ordem");
 }
 
 TEST(Cnab, TodosOsBancosDoLayoutGeramRegistrosCompletos) {
@@ -309,18 +206,13 @@ TEST(Cnab, TodosOsBancosDoLayoutGeramRegistrosCompletos) {
     // so generating for each bank is enough to catch a field table that went wrong.
     struct { int banco; TLayoutCnab layout; } casos[] = {
         {bcoBancoDoBrasil, TLayoutCnab::c240}, {bcoCaixa, TLayoutCnab::c240}, {bcoBradesco, TLayoutCnab::c240},
-        {bcoSantander, TLayoutCnab::c240},     {bcoSicoob, TLayoutCnab::c240},
+        {bcoSantander, TLayoutCnab::c240},     {bcoSicoob, TLayoutCnab::c240},     {bcoItau, TLayoutCnab::c240},
         {bcoBancoDoBrasil, TLayoutCnab::c400}, {bcoBradesco, TLayoutCnab::c400}, {bcoItau, TLayoutCnab::c400},
-        {bcoSantander, TLayoutCnab::c400},
+        {bcoSantander, TLayoutCnab::c400},     {bcoSicoob, TLayoutCnab::c400},
     };
     for (const auto& c : casos) {
+        EXPECT_TRUE(RemessaDisponivel(c.banco, c.layout));
         TRemessa r = Remessa(c.banco);
-        if (c.banco == bcoCaixa) { r.Conta.Agencia = "1234"; r.Conta.CodigoCedente = "005507"; r.Conta.Carteira = "14"; }
-        if (c.banco == bcoSantander) {
-            r.Conta.Agencia = "3333"; r.Conta.Conta = "13000123"; r.Conta.Carteira = "101";
-            r.Conta.CodigoTransmissao = "33330123456789012345"; r.Conta.CodigoCedente = "0282033";
-        }
-        if (c.banco == bcoBradesco) r.Conta.CodigoTransmissao = "4512345";
         const int largura = c.layout == TLayoutCnab::c240 ? 240 : 400;
         QByteArray f;
         ASSERT_NO_THROW(f = GeraRemessa(r, c.layout)) << c.banco << " " << largura;

@@ -29,10 +29,12 @@ QString RelatoAuditoria(const QString& inicio, const TLinhaAdm& l) {
 
 }  // namespace
 
-// The documents come in (issue date, document, customer) order straight from their index, so the
-// first rows arrive without sorting the whole selection; the left joins keep CTRECEB the driving
-// stream. Each document's instalments are put in number order here (OrdenaParcelas).
-TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
+// The left joins keep CTRECEB the driving stream, so that in the list's own order the documents come
+// straight from their (issue date, document, customer) index.
+namespace {
+
+// The conditions of the filter, their values in r.Valores and the text in r.Sql.
+TConsultaAdm CondicoesAdm(const TFiltroAdm& f, const QDate& hoje) {
     TConsultaAdm r;
     QStringList w;
     w << QStringLiteral("(c.DocGrupo is Null or c.DocGrupo = '' or c.DocGrupo = 'GRUPO')")
@@ -74,57 +76,155 @@ TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     if (f.InadimplenciaIni) cond(QStringLiteral("and c.DataVenc <= ?"), hoje.addDays(-*f.InadimplenciaIni));
     if (f.InadimplenciaFin) cond(QStringLiteral("and c.DataVenc >= ?"), hoje.addDays(-*f.InadimplenciaFin));
 
+    r.Sql = w.join(QStringLiteral("\n"));
+    return r;
+}
+
+QString OrdemAdm(int coluna) {
+    switch (coluna) {
+    case 1: return QStringLiteral("a.Documento");
+    case 2: return QStringLiteral("c.NPrest");
+    case 3: return QStringLiteral("c.Duplicata");
+    case 4: return QStringLiteral("c.DataVenc");
+    case 5: return QStringLiteral("c.ValPrest");
+    case 10: return QStringLiteral("b.NomeCli");
+    case 12: return QStringLiteral("c.DataVenc desc");
+    case 13: return QStringLiteral("a.CodCli");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
+    TConsultaAdm r = CondicoesAdm(f, hoje);
+    const QString coluna = OrdemAdm(f.Ordem);
+    const QString ordem = coluna.isEmpty() ? QStringLiteral("order by a.DataEmi, a.Documento, a.CodCli")
+                                           : QStringLiteral("order by %1, a.CodCli, a.Documento, c.NPrest").arg(coluna);
     r.Sql = QStringLiteral(
-                "Select a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
-                "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
-                "  c.NossoNumero\n"
+                "Select %1\n"
                 "From CtReceb a\n"
                 "Left Join CtItRec c On c.CodCli = a.CodCli And c.Documento = a.Documento\n"
                 "Left Join Clientes b On b.CodCli = a.CodCli\n"
-                "Where c.NPrest is not null and %1\n"
-                "order by a.DataEmi, a.Documento, a.CodCli")
-                .arg(w.join(QStringLiteral("\n")));
+                "Where c.NPrest is not null and %2\n"
+                "%3")
+                .arg(kColunasAdm, r.Sql, ordem);
     return r;
+}
+
+// The customers' names take no part in the totals, and the documents only when a condition needs
+// their own columns (issue date, payment form): the customer and the document are the
+// instalment's own key, so most selections are summed over the instalments alone.
+TConsultaAdm MontaTotaisAdm(const TFiltroAdm& f, const QDate& hoje) {
+    TConsultaAdm r = CondicoesAdm(f, hoje);
+    r.Sql.replace(QStringLiteral("a.CodCli ="), QStringLiteral("c.CodCli ="));
+    r.Sql.replace(QStringLiteral("a.Documento like"), QStringLiteral("c.Documento like"));
+    const bool documentos = r.Sql.contains(QStringLiteral("a."));
+    r.Sql = QStringLiteral("Select Count(*), Sum(c.ValPrest - Coalesce(c.Desconto, 0) + Coalesce(c.Acrescimo, 0))\n"
+                           "From CtItRec c\n"
+                           "%1"
+                           "Where %2")
+                .arg(documentos ? QStringLiteral("Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n") : QString(),
+                     r.Sql);
+    return r;
+}
+
+TTotaisAdm TotaisAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db) {
+    const TConsultaAdm c = MontaTotaisAdm(f, hoje);
+    TLeituraSQL q(c.Sql, c.Valores, db);
+    TTotaisAdm t;
+    if (q.Proxima()) {
+        t.Quantidade = q.Inteiro(0);
+        t.Valor = Arredonda(q.Real(1), 4);
+    }
+    q.Fecha();
+    return t;
 }
 
 double ValorLiquido(const TLinhaAdm& l) { return Arredonda(l.ValPrest - l.Desconto + l.Acrescimo, 4); }
 
-QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite, QSqlDatabase db) {
+struct TLeituraAdm::TDados {
+    TLeituraSQL q;
+    bool ordemPropria = true;
+    bool fim = false;
+    std::optional<TLinhaAdm> adiantada;   // the first row of the next screen's first document
+
+    bool Le(TLinhaAdm& l) {
+        if (fim) return false;
+        if (!q.Proxima()) {
+            fim = true;
+            return false;
+        }
+        l = LinhaAdm(q);
+        return true;
+    }
+};
+
+TLinhaAdm LinhaAdm(const TLeituraSQL& q) {
+    TLinhaAdm l;
+    l.CodCli = q.Inteiro(0);
+    l.NomeCli = q.Texto(1);
+    l.Documento = q.Texto(2);
+    l.NPrest = q.Inteiro(3);
+    l.Duplicata = q.Texto(4);
+    l.ValPrest = q.Real(5);
+    l.DataVenc = q.Data(6);
+    l.DataEmi = q.Data(7);
+    l.Acrescimo = q.Real(8);
+    l.Desconto = q.Real(9);
+    l.ValPagto = q.Real(10);
+    l.DataPagto = q.Data(11);
+    l.Inativa = q.Texto(12);
+    l.Inadimplencia = q.Inteiro(13);
+    l.NossoNumero = q.Texto(14).trimmed();
+    l.FezRemessa = q.Inteiro(15) == 1;
+    return l;
+}
+
+TLeituraAdm::TLeituraAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db) : d(std::make_unique<TDados>()) {
     const TConsultaAdm c = MontaFiltroAdm(f, hoje);
-    TLeituraSQL q(c.Sql, c.Valores, db);
+    d->q = TLeituraSQL(c.Sql, c.Valores, db);
+    d->ordemPropria = OrdemAdm(f.Ordem).isEmpty();
+}
+
+TLeituraAdm::~TLeituraAdm() = default;
+
+bool TLeituraAdm::Fim() const { return d->fim && !d->adiantada; }
+
+QVector<TLinhaAdm> TLeituraAdm::Proximas(int linhas) {
     QVector<TLinhaAdm> r;
-    while (q.Proxima()) {
-        TLinhaAdm l;
-        l.CodCli = q.Inteiro(0);
-        l.NomeCli = q.Texto(1);
-        l.Documento = q.Texto(2);
-        l.NPrest = q.Inteiro(3);
-        l.Duplicata = q.Texto(4);
-        l.ValPrest = q.Real(5);
-        l.DataVenc = q.Data(6);
-        l.DataEmi = q.Data(7);
-        l.Acrescimo = q.Real(8);
-        l.Desconto = q.Real(9);
-        l.ValPagto = q.Real(10);
-        l.DataPagto = q.Data(11);
-        l.Inativa = q.Texto(12);
-        l.Inadimplencia = q.Inteiro(13);
-        l.NossoNumero = q.Texto(14).trimmed();
-        // A screenful ends with its last document whole.
-        if (limite > 0 && r.size() >= limite &&
-            (l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
-            q.Fecha();
+    if (d->adiantada) {
+        r << *d->adiantada;
+        d->adiantada.reset();
+    }
+    TLinhaAdm l;
+    while (d->Le(l)) {
+        // In the list's own order a screen ends with its last document whole.
+        if (r.size() >= linhas &&
+            (!d->ordemPropria || l.Documento != r.last().Documento || l.CodCli != r.last().CodCli || l.DataEmi != r.last().DataEmi)) {
+            d->adiantada = l;
             break;
         }
         r << l;
     }
-    // Instalments in number order within their document; documents keep the order they came in.
-    std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
-        if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
-        if (a.Documento != b.Documento) return a.Documento < b.Documento;
-        if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
-        return a.NPrest < b.NPrest;
-    });
+    if (d->fim) d->q.Fecha();
+    // The documents come in (issue date, document, customer) order straight from their index, so
+    // the first rows arrive without sorting the whole selection; instalments in number order here.
+    if (d->ordemPropria)
+        std::stable_sort(r.begin(), r.end(), [](const TLinhaAdm& a, const TLinhaAdm& b) {
+            if (a.DataEmi != b.DataEmi) return a.DataEmi < b.DataEmi;
+            if (a.Documento != b.Documento) return a.Documento < b.Documento;
+            if (a.CodCli != b.CodCli) return a.CodCli < b.CodCli;
+            return a.NPrest < b.NPrest;
+        });
+    return r;
+}
+
+QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite, QSqlDatabase db) {
+    TLeituraAdm leitura(f, hoje, db);
+    if (limite > 0) return leitura.Proximas(limite);
+    QVector<TLinhaAdm> r;
+    while (!leitura.Fim()) r += leitura.Proximas(4096);
     return r;
 }
 
@@ -144,7 +244,8 @@ void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, 
             // Still open, in no group and of the value, discount and surcharge the list showed:
             // another workstation's settlement of the same row leaves nothing to update here.
             QSqlQuery u = ExecutaSQL(
-                QStringLiteral("Update CtItRec set ValPagto = ?, DataPagto = ?, CodUC = ?, CodLanc = ?\n"
+                QStringLiteral("Update CtItRec set ValPagto = ?, DataPagto = ?, CodUC = ?, CodLanc = ?,\n"
+                               "  BaixaBanco = Case When FezRemessa = 1 Then 'P' Else BaixaBanco End\n"
                                "Where CodCli = ? And Documento = ? And NPrest = ? And ValPrest = ?\n"
                                "And Coalesce(Desconto, 0) = ? And Coalesce(Acrescimo, 0) = ? And ") +
                     kCondAberta,
@@ -156,11 +257,21 @@ void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, 
     });
 }
 
+QStringList RegistradasNoBanco(const QVector<TLinhaAdm>& marcadas) {
+    QStringList r;
+    for (const TLinhaAdm& l : marcadas)
+        if (l.FezRemessa) r << QStringLiteral("%1 (%2)").arg(Chave(l), l.NomeCli);
+    return r;
+}
+
 void InativaMarcadas(const QVector<TLinhaAdm>& marcadas, QSqlDatabase db) {
     if (marcadas.isEmpty()) throw EOrvalis(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
+    for (const TLinhaAdm& l : marcadas)
+        if (l.Inativa == QLatin1String("S")) throw EOrvalis(QStringLiteral("A parcela %1 já está inativa.").arg(Chave(l)));
     RepeteEmConflito(db, [&] {
         for (const TLinhaAdm& l : marcadas) {
-            QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec set Inativa = 'S'\n"
+            QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec set Inativa = 'S',\n"
+                                                    "  BaixaBanco = Case When FezRemessa = 1 Then 'P' Else BaixaBanco End\n"
                                                     "Where CodCli = ? And Documento = ? And NPrest = ? And Inativa <> 'S' And ") +
                                          kCondAberta,
                                      {l.CodCli, l.Documento, l.NPrest}, db);

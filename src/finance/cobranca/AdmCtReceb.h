@@ -11,6 +11,7 @@
 // not grouped, active for an inactivation), so two workstations acting on one marked set settle
 // it once: the second finds the rows changed and writes nothing.
 #include "foundation/Conexao.h"
+#include "foundation/LeituraSQL.h"
 #include "platform/ImpressoraTexto.h"
 
 #include <QDate>
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace orv::cobranca {
@@ -40,6 +42,10 @@ struct TFiltroAdm {
     QDate DataEmiIni, DataEmiFin, DataRemessaIni, DataRemessaFin, DataVencIni, DataVencFin;
     std::optional<double> ValPrestIni, ValPrestFin;
     std::optional<int> InadimplenciaIni, InadimplenciaFin;   // whole days overdue
+    // The list's order: 0 its own (issue date, document, instalment), otherwise the column of the
+    // grid "Títulos" clicked (1 document, 2 instalment, 3 duplicata, 4 due date, 5 value, 10 name,
+    // 12 days overdue, 13 customer), the key after it.
+    int Ordem = 0;
 };
 
 struct TConsultaAdm {
@@ -62,15 +68,52 @@ struct TLinhaAdm {
     QString Inativa;
     int Inadimplencia = 0;
     QString NossoNumero;
+    bool FezRemessa = false;   // sent to the bank in a remittance: the bank holds it
     bool Marcado = false;
 };
+
+// The list's columns (aliases a CTRECEB, b CLIENTES, c CTITREC) and one row of them as read.
+inline const QString kColunasAdm = QStringLiteral(
+    "a.CodCli, b.NomeCli, a.Documento, c.NPrest, c.Duplicata, c.ValPrest, c.DataVenc, a.DataEmi,\n"
+    "  c.Acrescimo, c.Desconto, c.Valpagto, c.Datapagto, c.Inativa, Current_Date - c.DataVenc As Inadiplencia,\n"
+    "  c.NossoNumero, c.FezRemessa");
+TLinhaAdm LinhaAdm(const TLeituraSQL& q);
 
 // Value − discount + surcharge, in currency (four decimals): what settles and what the counters add.
 double ValorLiquido(const TLinhaAdm& l);
 
-// Runs the filter in a read-only transaction. `limite` > 0 reads at most that many rows.
+// The rows of the filter read a screen at a time from one open statement (read-only): the window
+// shows the first screen at once and reads on as the list scrolls, so a selection of a million
+// instalments costs what its screens cost. In the list's own order a screen ends with its last
+// document whole and each document's instalments come in number order.
+// Rows the window reads when the list opens (more than a screen of its grid) and at each later read.
+inline constexpr int kPrimeiraTelaAdm = 60;
+inline constexpr int kProximaTelaAdm = 200;
+class TLeituraAdm {
+public:
+    TLeituraAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
+    ~TLeituraAdm();
+    // At least `linhas` more rows (fewer at the end), unless the selection is done.
+    QVector<TLinhaAdm> Proximas(int linhas);
+    bool Fim() const;
+
+private:
+    struct TDados;
+    std::unique_ptr<TDados> d;
+};
+
+// Runs the filter in a read-only transaction. `limite` > 0 reads the first screen of at least that
+// many rows.
 QVector<TLinhaAdm> FiltraTitulos(const TFiltroAdm& f, const QDate& hoje, int limite = 0,
                                  QSqlDatabase db = zcnOrvalis());
+
+// Count and value − discount + surcharge of the whole selection, by one aggregate statement.
+struct TTotaisAdm {
+    int Quantidade = 0;
+    double Valor = 0;
+};
+TConsultaAdm MontaTotaisAdm(const TFiltroAdm& f, const QDate& hoje);
+TTotaisAdm TotaisAdm(const TFiltroAdm& f, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
 
 // "BAIXA ADM.CT.RECEB.-CLI: " + first 10 characters of the name + " - DOC: " + document.
 QString HistoricoBaixaAdm(const TLinhaAdm& l);
@@ -83,7 +126,13 @@ QString HistoricoBaixaAdm(const TLinhaAdm& l);
 void BaixaMarcadas(const QVector<TLinhaAdm>& marcadas, int codUC, int codConta, const QDate& data,
                    QSqlDatabase db = zcnOrvalis());
 
-// Sets the rows inactive, each only while still open and active. Same all-or-nothing rule.
+// The rows the bank still holds (sent in a remittance), as "duplicata (customer)", for the question
+// asked before a settlement or an inactivation: either prepares their write-off request for the
+// next remittance of the cost unit they were sent with.
+QStringList RegistradasNoBanco(const QVector<TLinhaAdm>& marcadas);
+
+// Sets the rows inactive, each only while still open and active. Same all-or-nothing rule; rows
+// listed inactive already are refused as such ("A parcela X já está inativa.").
 void InativaMarcadas(const QVector<TLinhaAdm>& marcadas, QSqlDatabase db = zcnOrvalis());
 
 // The condition every writer of this window adds so that it touches only instalments still open

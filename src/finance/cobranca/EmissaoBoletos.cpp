@@ -101,6 +101,26 @@ TTituloBoleto MontaTitulo(const TContaCobranca& c, const TLinhaAdm& l, const TSa
     return t;
 }
 
+// True when the CPF or CNPJ has a digit other than zero.
+bool TemInscricao(const QString& doc) {
+    for (QChar c : doc)
+        if (c.isDigit() && c != QLatin1Char('0')) return true;
+    return false;
+}
+
+QVector<TLinhaAdm> BaixasPendentes(int codConta, QSqlDatabase db) {
+    QVector<TLinhaAdm> r;
+    TLeituraSQL q(QStringLiteral("Select %1\n"
+                                 "From CtItRec c Join CtReceb a On a.CodCli = c.CodCli And a.Documento = c.Documento\n"
+                                 "Left Join Clientes b On b.CodCli = c.CodCli\n"
+                                 "Where c.BcoRemessa = ? And c.BaixaBanco = 'P'\n"
+                                 "Order by c.CodCli, c.Documento, c.NPrest")
+                      .arg(kColunasAdm),
+                  {codConta}, db);
+    while (q.Proxima()) r << LinhaAdm(q);
+    return r;
+}
+
 QString Centavos13(double v) { return QString::number(qRound64(v * 100)).rightJustified(13, QLatin1Char('0')); }
 
 QString Texto(const QString& t, int n) { return AlinhaTexto(RemoveAcentos(t), n, QStringLiteral("D")); }
@@ -222,6 +242,9 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
                 throw EOrvalis(QStringLiteral("Cliente %1 - %2 sem endereço de cobrança! Nenhum boleto foi emitido.")
                                    .arg(l.CodCli)
                                    .arg(s.NomeCli));
+            // A payer the bank cannot identify gets no boleto: the registration would carry zeros.
+            if (!TemInscricao(s.CNPJCli.isEmpty() ? s.CPFCli : s.CNPJCli))
+                throw EOrvalis(QStringLiteral("Cliente %1 - %2 sem CPF/CNPJ! Nenhum boleto foi emitido.").arg(l.CodCli).arg(s.NomeCli));
             // The instalment as it stands now: its own number, and whether it may still get a boleto.
             TLeituraSQL atual(QStringLiteral("Select NossoNumero From CtItRec Where CodCli = ? And Documento = ? And NPrest = ?\n"
                                              "And Inativa <> 'S' And ") +
@@ -266,6 +289,24 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
     return r;
 }
 
+void VerificaRemessa(const TContaCobranca& conta) {
+    if (!RemessaDisponivel(conta.Conta.Banco, conta.Layout))
+        throw EOrvalis(MensagemLayoutIndisponivel(conta.Conta.Banco, conta.Layout) +
+                       QStringLiteral(" Escolha outra conta ou desmarque \"Gerar arquivo de remessa\"."));
+    // The account's own fields written once with a stand-in title: what the account cannot carry
+    // shows now, while nothing is issued yet.
+    TRemessa rem;
+    rem.Conta = conta.Conta;
+    TTituloBoleto t;
+    t.NossoNumero = QStringLiteral("1");
+    t.NumeroDocumento = QStringLiteral("1");
+    t.Vencimento = t.Emissao = QDate::currentDate();
+    t.Valor = 1;
+    t.CNPJCPFSacado = QStringLiteral("00000000191");
+    rem.Titulos << t;
+    GeraRemessa(rem, conta.Layout);
+}
+
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db) {
     const QVariant v = ValorSQL(QStringLiteral("Select Valor From ValoresPadrao Where Modulo = ? And Campo = ?"),
                                 {kModuloValores, CampoContador(codConta)}, db);
@@ -281,6 +322,14 @@ void GravaRemessa(const TContaCobranca& conta, const QVector<TBoletoEmitido>& bo
     rem.Numero = numero;
     rem.Geracao = agora;
     for (const TBoletoEmitido& b : boletos) rem.Titulos << b.Titulo;
+    // Instalments of this cost unit settled or inactivated here after their remittance: the bank
+    // is asked to write them off (movement 02).
+    const QVector<TLinhaAdm> baixas = BaixasPendentes(conta.CodConta, db);
+    for (const TLinhaAdm& l : baixas) {
+        TTituloBoleto t = MontaTitulo(conta, l, LeSacado(l.CodCli, db), l.NossoNumero);
+        t.Ocorrencia = 2;
+        rem.Titulos << t;
+    }
     const QByteArray bytes = GeraRemessa(rem, conta.Layout);
 
     // The file under a temporary name first: a failed write leaves no marks.
@@ -310,10 +359,75 @@ void GravaRemessa(const TContaCobranca& conta, const QVector<TBoletoEmitido>& bo
                                      {conta.CodConta, agora, l.CodCli, l.Documento, l.NPrest}, db);
             if (m.numRowsAffected() != 1) throw EOrvalis(financeiro::MsgParcelaAlterada(Nome(l)));
         }
+        for (const TLinhaAdm& l : baixas)
+            ExecutaSQL(QStringLiteral("Update CtItRec set BaixaBanco = 'E' Where CodCli = ? And Documento = ? And NPrest = ? And BaixaBanco = 'P'"),
+                       {l.CodCli, l.Documento, l.NPrest}, db);
     });
     // Committed: only now does the file get its name.
     if (!f.commit())
         throw EOrvalis(QStringLiteral("Remessa nº %1 registrada, mas o arquivo %2 não pôde ser gravado!").arg(numero).arg(arquivo));
+}
+
+QStringList InstrucoesBoleto(const TTituloBoleto& t) {
+    QStringList r;
+    const QString mascara = QStringLiteral("###,###,##0.00");
+    // The same daily interest and fine the remittance registers at the bank.
+    if (t.JurosMensal > 0)
+        r << QStringLiteral("APÓS O VENCIMENTO COBRAR JUROS DE R$ %1 AO DIA")
+                 .arg(FormataFloat(mascara, Arredonda(t.Valor * t.JurosMensal / 30.0 / 100.0, 2)));
+    if (t.Multa > 0) r << QStringLiteral("APÓS O VENCIMENTO COBRAR MULTA DE %1%").arg(FormataFloat(QStringLiteral("##0.00"), t.Multa));
+    if (t.DiasProtesto > 0) r << QStringLiteral("PROTESTAR APÓS %1 DIAS DO VENCIMENTO").arg(t.DiasProtesto);
+    return r + t.Mensagens;
+}
+
+void DesenhaBoleto(QPainter& p, double mm, const TContaCobranca& conta, const TBoletoEmitido& b) {
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    const TTituloBoleto& t = b.Titulo;
+    auto texto = [&](double x, double y, double pt, const QString& s, bool negrito = false) {
+        fonte.setPointSizeF(pt);
+        fonte.setBold(negrito);
+        p.setFont(fonte);
+        p.drawText(QPointF(x * mm, y * mm), s);
+    };
+    auto caixa = [&](double x, double y, double w, double h, const QString& rotulo, const QString& valor) {
+        p.drawRect(QRectF(x * mm, y * mm, w * mm, h * mm));
+        texto(x + 1, y + 3, 6, rotulo);
+        texto(x + 1, y + h - 1.5, 9, valor);
+    };
+    const QString banco = QString::number(conta.Conta.Banco).rightJustified(3, QLatin1Char('0'));
+    texto(10, 20, 14, banco, true);
+    texto(40, 20, 11, b.LinhaDigitavel, true);
+    caixa(10, 24, 130, 10, QStringLiteral("Local de pagamento"), LocalPagamento(conta.Conta.Banco));
+    caixa(140, 24, 60, 10, QStringLiteral("Vencimento"), t.Vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+    caixa(10, 34, 130, 10, QStringLiteral("Beneficiário"), conta.Conta.Nome + QStringLiteral(" - ") + conta.Conta.CNPJCPF);
+    caixa(140, 34, 60, 10, QStringLiteral("Agência/Código beneficiário"),
+          conta.Conta.Agencia + QStringLiteral(" / ") + conta.Conta.Conta + QLatin1Char('-') + conta.Conta.DigConta);
+    caixa(10, 44, 40, 10, QStringLiteral("Data do documento"), t.Emissao.toString(QStringLiteral("dd/MM/yyyy")));
+    caixa(50, 44, 40, 10, QStringLiteral("Nº do documento"), t.NumeroDocumento);
+    caixa(90, 44, 20, 10, QStringLiteral("Espécie doc."), t.Especie);
+    caixa(110, 44, 30, 10, QStringLiteral("Aceite"), t.Aceite ? QStringLiteral("S") : QStringLiteral("N"));
+    caixa(140, 44, 60, 10, QStringLiteral("Nosso número"), b.Nosso.Impresso);
+    caixa(10, 54, 30, 10, QStringLiteral("Carteira"), conta.Conta.Carteira);
+    caixa(40, 54, 100, 10, QStringLiteral("Espécie"), QStringLiteral("R$"));
+    caixa(140, 54, 60, 10, QStringLiteral("(=) Valor do documento"), FormataFloat(QStringLiteral("###,###,##0.00"), t.Valor));
+    p.drawRect(QRectF(10 * mm, 64 * mm, 130 * mm, 30 * mm));
+    texto(11, 67, 6, QStringLiteral("Instruções"));
+    const QStringList instrucoes = InstrucoesBoleto(t);
+    for (int m = 0; m < instrucoes.size() && m < 6; ++m) texto(11, 71 + m * 4, 8, instrucoes[m]);
+    p.drawRect(QRectF(10 * mm, 94 * mm, 190 * mm, 18 * mm));
+    texto(11, 97, 6, QStringLiteral("Pagador"));
+    texto(11, 102, 9, t.NomeSacado + QStringLiteral(" - ") + t.CNPJCPFSacado);
+    texto(11, 106, 8, t.Logradouro + QStringLiteral(" - ") + t.Bairro);
+    texto(11, 110, 8, t.CEP + QStringLiteral(" - ") + t.Cidade + QStringLiteral(" - ") + t.UF);
+    // Interleaved 2 of 5, wide bars three times the narrow ones, 103 mm long and 13 mm high as the
+    // banks print it, after a quiet zone of 10 mm.
+    const QString padrao = PadraoI2de5(b.CodigoBarras, 3);
+    const double modulo = kLarguraCodigoBarrasMm * mm / padrao.size();
+    double x = 10 * mm;
+    for (QChar c : padrao) {
+        if (c == QLatin1Char('1')) p.fillRect(QRectF(x, 116 * mm, modulo, 13 * mm), Qt::black);
+        x += modulo;
+    }
 }
 
 void GeraPdfBoletos(const TContaCobranca& conta, const QVector<TBoletoEmitido>& boletos, const QString& arquivo) {
@@ -324,55 +438,9 @@ void GeraPdfBoletos(const TContaCobranca& conta, const QVector<TBoletoEmitido>& 
     pdf.setTitle(QStringLiteral("Boletos"));
     QPainter p;
     if (!p.begin(&pdf)) throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
-    const double mm = 300 / 25.4;
-    QFont fonte(QStringLiteral("DejaVu Sans"));
     for (int i = 0; i < boletos.size(); ++i) {
         if (i > 0) pdf.newPage();
-        const TBoletoEmitido& b = boletos[i];
-        const TTituloBoleto& t = b.Titulo;
-        auto texto = [&](double x, double y, double pt, const QString& s, bool negrito = false) {
-            fonte.setPointSizeF(pt);
-            fonte.setBold(negrito);
-            p.setFont(fonte);
-            p.drawText(QPointF(x * mm, y * mm), s);
-        };
-        auto caixa = [&](double x, double y, double w, double h, const QString& rotulo, const QString& valor) {
-            p.drawRect(QRectF(x * mm, y * mm, w * mm, h * mm));
-            texto(x + 1, y + 3, 6, rotulo);
-            texto(x + 1, y + h - 1.5, 9, valor);
-        };
-        const QString banco = QString::number(conta.Conta.Banco).rightJustified(3, QLatin1Char('0'));
-        texto(10, 20, 14, banco, true);
-        texto(40, 20, 11, b.LinhaDigitavel, true);
-        caixa(10, 24, 130, 10, QStringLiteral("Local de pagamento"), LocalPagamento(conta.Conta.Banco));
-        caixa(140, 24, 60, 10, QStringLiteral("Vencimento"), t.Vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        caixa(10, 34, 130, 10, QStringLiteral("Beneficiário"), conta.Conta.Nome + QStringLiteral(" - ") + conta.Conta.CNPJCPF);
-        caixa(140, 34, 60, 10, QStringLiteral("Agência/Código beneficiário"),
-              conta.Conta.Agencia + QStringLiteral(" / ") + conta.Conta.Conta + QLatin1Char('-') + conta.Conta.DigConta);
-        caixa(10, 44, 40, 10, QStringLiteral("Data do documento"), t.Emissao.toString(QStringLiteral("dd/MM/yyyy")));
-        caixa(50, 44, 40, 10, QStringLiteral("Nº do documento"), t.NumeroDocumento);
-        caixa(90, 44, 20, 10, QStringLiteral("Espécie doc."), t.Especie);
-        caixa(110, 44, 30, 10, QStringLiteral("Aceite"), t.Aceite ? QStringLiteral("S") : QStringLiteral("N"));
-        caixa(140, 44, 60, 10, QStringLiteral("Nosso número"), b.Nosso.Impresso);
-        caixa(10, 54, 30, 10, QStringLiteral("Carteira"), conta.Conta.Carteira);
-        caixa(40, 54, 100, 10, QStringLiteral("Espécie"), QStringLiteral("R$"));
-        caixa(140, 54, 60, 10, QStringLiteral("(=) Valor do documento"), FormataFloat(QStringLiteral("###,###,##0.00"), t.Valor));
-        p.drawRect(QRectF(10 * mm, 64 * mm, 130 * mm, 30 * mm));
-        texto(11, 67, 6, QStringLiteral("Instruções"));
-        for (int m = 0; m < t.Mensagens.size() && m < 5; ++m) texto(11, 72 + m * 4.5, 8, t.Mensagens[m]);
-        p.drawRect(QRectF(10 * mm, 94 * mm, 190 * mm, 18 * mm));
-        texto(11, 97, 6, QStringLiteral("Pagador"));
-        texto(11, 102, 9, t.NomeSacado + QStringLiteral(" - ") + t.CNPJCPFSacado);
-        texto(11, 106, 8, t.Logradouro + QStringLiteral(" - ") + t.Bairro);
-        texto(11, 110, 8, t.CEP + QStringLiteral(" - ") + t.Cidade + QStringLiteral(" - ") + t.UF);
-        // Interleaved 2 of 5, narrow bar 0.33 mm, 13 mm high.
-        const QString padrao = PadraoI2de5(b.CodigoBarras, 3);
-        const double modulo = 0.33 * mm;
-        double x = 10 * mm;
-        for (QChar c : padrao) {
-            if (c == QLatin1Char('1')) p.fillRect(QRectF(x, 116 * mm, modulo, 13 * mm), Qt::black);
-            x += modulo;
-        }
+        DesenhaBoleto(p, 300 / 25.4, conta, boletos[i]);
     }
     p.end();
 }

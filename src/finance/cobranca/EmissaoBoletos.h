@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QVector>
 
+class QPainter;
+
 namespace orv::cobranca {
 
 struct TContaCobranca {
@@ -66,23 +68,35 @@ struct TResultadoEmissao {
 
 // Issues one boleto per row: the title from the account, the customer and the instalment, its bar
 // code and typeable line, the instalment updated (only while still open, active and ungrouped) and
-// an audit line. A customer without an address or a title the bank refuses stops everything with
-// nothing written. One transaction, committed here.
+// an audit line. A customer without an address or without CPF/CNPJ, or a title the bank refuses,
+// stops everything with nothing written. One transaction, committed here.
 TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas, const QDate& hoje,
                                QSqlDatabase db = zcnOrvalis());
+
+// Refuses, before anything is issued, a cost unit whose bank and layout have no remittance, or
+// whose settings the remittance cannot carry (a field too long, an agreement of the wrong size).
+void VerificaRemessa(const TContaCobranca& conta);
 
 // The remittance number to propose: the cost unit's last one plus 1.
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());
 
 // Writes the remittance of the boletos with number `numero` to `arquivo`: the file under a
 // temporary name, then in one transaction the cost unit's counter (only when it still stands below
-// `numero`, taken under its row lock) and the instalments' marks, then the rename. Refuses an empty
-// set ("Não há boletos para o arquivo de remessa!") with nothing written.
+// `numero`, taken under its row lock) and the instalments' marks, then the rename. The write-off
+// requests waiting for this cost unit (instalments settled or inactivated after their remittance)
+// go in the same file and are marked sent. Refuses an empty set ("Não há boletos para o arquivo de
+// remessa!") with nothing written.
 void GravaRemessa(const TContaCobranca& conta, const QVector<TBoletoEmitido>& boletos, int numero,
                   const QString& arquivo, const QDateTime& agora, QSqlDatabase db = zcnOrvalis());
 
-// The boleto pages as PDF, one boleto per page, with bar code and typeable line.
+// The boleto pages as PDF, one boleto per page (DesenhaBoleto), with bar code and typeable line.
 void GeraPdfBoletos(const TContaCobranca& conta, const QVector<TBoletoEmitido>& boletos, const QString& arquivo);
+// One slip on a page, `mm` device units to the millimetre.
+void DesenhaBoleto(QPainter& p, double mm, const TContaCobranca& conta, const TBoletoEmitido& boleto);
+// The slip's instruction lines: the interest a day, the fine and the protest the remittance
+// registers, then the title's messages.
+QStringList InstrucoesBoleto(const TTituloBoleto& t);
+inline constexpr double kLarguraCodigoBarrasMm = 103;
 
 // ---- The shop's own boleto file (500-character records) ----------------------------------------
 

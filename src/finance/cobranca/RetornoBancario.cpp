@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <cmath>
 #include <deque>
 #include <limits>
 
@@ -284,9 +285,11 @@ public:
                 d.Data = DataRetorno(CampoRel(i, m_l.DtInc, m_l.DtPos, m_l.DtTam, QStringLiteral("data de pagamento")), m_hoje);
                 d.ValorCentavos = Centavos(CampoRel(i, m_l.VlrInc, m_l.VlrPos, m_l.VlrTam, QStringLiteral("valor do título")),
                                            i + m_l.VlrInc, QStringLiteral("valor do título"));
+                // Whatever the field's width (20 positions in a 240 segment): digits only, read as a
+                // whole number when it is matched.
                 if (m_l.IdTipo == 1 && !d.Ident.isEmpty()) {
                     for (QChar c : d.Ident)
-                        if (!c.isDigit() || c.unicode() > 127 || d.Ident.size() > 18)
+                        if (!c.isDigit() || c.unicode() > 127)
                             throw EPara{QStringLiteral("Linha %1: nosso número inválido (\"%2\").").arg(i).arg(d.Ident)};
                 }
                 saida << d;
@@ -378,13 +381,15 @@ struct TLocalizador {
 
 void TLocalizador::Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoRetorno& r) {
     const bool porNosso = l.IdTipo == 1;
+    // A key wider than its column cannot be any instalment's (and would not bind).
+    const int largura = porNosso ? 15 : 12;
     QStringList chaves;
     QSet<QString> vistas;
     QVector<QString> chaveDaLinha;
     for (const TLinhaRetorno& d : linhas) {
         const QString k = d.Ident.isEmpty() ? QString() : porNosso ? PreencheNossoNumero(l.Banco, d.Ident) : d.Ident;
         chaveDaLinha << k;
-        if (!k.isEmpty() && !vistas.contains(k)) {
+        if (!k.isEmpty() && k.size() <= largura && !vistas.contains(k)) {
             vistas.insert(k);
             chaves << k;
         }
@@ -397,26 +402,22 @@ void TLocalizador::Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoReto
         t.Linha = d.Linha;
         t.Documento = chaveDaLinha[i].isEmpty() ? d.Ident : chaveDaLinha[i];
         t.ValPrest = t.ValBoleto = d.ValorCentavos / 100.0;
-        // Only instalments inside the value window (by duplicata) or by the own number; open ones
-        // first, and exactly one: a line that could be two titles settles neither.
+        const QVector<TCandidata> todas = chaveDaLinha[i].isEmpty() ? QVector<TCandidata>() : cand.value(chaveDaLinha[i]);
+        // By the duplicata only an instalment inside the value window is taken, and only when no
+        // other instalment carries the same label, settled or not: a label that two customers'
+        // documents share says nothing about which of them paid.
         QVector<TCandidata> achadas;
-        if (!chaveDaLinha[i].isEmpty()) {
-            for (const TCandidata& c : cand.value(chaveDaLinha[i])) {
-                if (!porNosso) {
-                    const double v = d.ValorCentavos / 100.0;
-                    const double liq = c.ValPrest + c.Acrescimo - c.Desconto;
-                    auto dentro = [&](double x) { return x >= v - 0.01 - 1e-9 && x <= v + 0.02 + 1e-9; };
-                    if (!dentro(liq) && !dentro(c.ValPrest)) continue;
-                }
-                achadas << c;
+        for (const TCandidata& c : todas) {
+            if (!porNosso) {
+                const double v = d.ValorCentavos / 100.0;
+                const double liq = c.ValPrest + c.Acrescimo - c.Desconto;
+                auto dentro = [&](double x) { return x >= v - 0.01 - 1e-9 && x <= v + 0.02 + 1e-9; };
+                if (!dentro(liq) && !dentro(c.ValPrest)) continue;
             }
+            achadas << c;
         }
-        QVector<TCandidata> abertas;
-        for (const TCandidata& c : achadas)
-            if (c.Aberta() && !c.Agrupada()) abertas << c;
-        const TCandidata* escolhida = nullptr;
-        if (abertas.size() == 1) escolhida = &abertas[0];
-        else if (abertas.isEmpty() && achadas.size() == 1) escolhida = &achadas[0];
+        const bool ambiguo = todas.size() > 1;
+        const TCandidata* escolhida = !ambiguo && achadas.size() == 1 ? &achadas[0] : nullptr;
 
         if (d.Tipo != TTipoRetorno::Baixa) {
             t.Ocorrencia = d.Tipo == TTipoRetorno::Registro ? QStringLiteral("REGISTRADO") : QStringLiteral("REJEITADO");
@@ -437,8 +438,8 @@ void TLocalizador::Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoReto
         t.ValPagto = d.PagoCentavos / 100.0;
         if (!escolhida) {
             t.Status = QLatin1Char('N');
-            t.Motivo = achadas.size() > 1 || abertas.size() > 1 ? QStringLiteral("Mais de uma parcela corresponde (ambíguo)")
-                                                                 : QStringLiteral("Não localizado");
+            t.Motivo = ambiguo ? QStringLiteral("Mais de uma parcela com esta identificação (ambíguo): baixe pela lista de títulos")
+                               : QStringLiteral("Não localizado");
         } else if (escolhida->Agrupada()) {
             CopiaParcela(t, *escolhida);
             t.Status = QLatin1Char('N');
@@ -471,6 +472,22 @@ void TLocalizador::Localiza(const QVector<TLinhaRetorno>& linhas, TResultadoReto
                 const double dif = Arredonda(t.ValPagto - escolhida->ValPrest, 4);
                 if (dif > 0) t.Acrescimo = dif;
                 if (dif < 0) t.Desconto = -dif;
+                // Matched by the own number alone, the line's own figures must agree with the
+                // instalment: its face value (what the bank registered) is the instalment's, and the
+                // paid value departs from the face value only by the line's interest and discount.
+                // Without a face value, the paid value must be the open value itself. Anything else
+                // (a misread identifier, a partial payment) waits for the user's confirmation.
+                if (porNosso) {
+                    const double aberto = Arredonda(escolhida->ValPrest + escolhida->Acrescimo - escolhida->Desconto, 4);
+                    auto igual = [](double a, double b) { return std::abs(a - b) < 0.005; };
+                    const double referencia = d.ValorCentavos > 0 ? d.ValorCentavos / 100.0 : t.ValPagto;
+                    if (!igual(referencia, aberto) && !igual(referencia, escolhida->ValPrest)) {
+                        t.Diferenca = true;
+                        t.Motivo = QStringLiteral("Diferença de valor: pago %1, em aberto %2")
+                                       .arg(FormataFloat(QStringLiteral("###,###,##0.00"), t.ValPagto),
+                                            FormataFloat(QStringLiteral("###,###,##0.00"), aberto));
+                    }
+                }
             }
         }
         r.Titulos << t;
@@ -543,6 +560,8 @@ void BaixaRetorno(const QVector<TTituloRetornoAdm>& marcadas, int codUC, int cod
         const QString k = QStringLiteral("%1|%2|%3").arg(t.CodCli).arg(t.Documento).arg(t.NPrest);
         if (t.Status != QLatin1Char('L') || !t.DataPagto.isValid() || t.ValPagto <= 0 || vistas.contains(k))
             throw EOrvalis(QStringLiteral("A linha %1 do retorno não pode ser baixada.").arg(t.Linha));
+        if (t.Diferenca && !t.Confirmada)
+            throw EOrvalis(QStringLiteral("A linha %1 do retorno tem diferença de valor não confirmada.").arg(t.Linha));
         vistas.insert(k);
     }
     RepeteEmConflito(db, [&] {

@@ -81,6 +81,10 @@ struct TTituloRetornoAdm {
     QDate DataPagto, DataEmi, DataVenc;
     int Inadimplencia = 0;
     bool Marcado = false;
+    // Located by the own number, but the line's figures disagree with the instalment: settled only
+    // once the user confirmed the difference.
+    bool Diferenca = false;
+    bool Confirmada = false;
 };
 
 struct TResultadoRetorno {
@@ -89,10 +93,12 @@ struct TResultadoRetorno {
     QString Erro;                          // why the reading stopped early; the rows before it stay
 };
 
-// Matches the lines read to instalments. Only one open, ungrouped instalment inside the value
-// window is located; several, or a match by the duplicata alone, are listed as not located. A
-// title reported paid twice, or already settled, is listed as settled. A paid value of 0 or less,
-// or a line without a readable payment date, is listed as rejected with its line number.
+// Matches the lines read to instalments. An identifier that more than one instalment carries
+// (settled or not) is ambiguous and listed as not located; by the duplicata only an instalment
+// inside the value window is located. A title reported paid twice, or already settled, is listed
+// as settled. A paid value of 0 or less, or a line without a readable payment date, is listed as
+// rejected with its line number. A match by the own number whose face value (or, without one, paid
+// value) is not the instalment's open value is located with Diferenca set.
 TResultadoRetorno LocalizaRetorno(const TLeituraRetorno& lidas, const TLayoutRetorno& l, const QDate& hoje,
                                   QSqlDatabase db = zcnOrvalis());
 
@@ -127,8 +133,8 @@ QString PreencheNossoNumero(int banco, const QString& numero);
 QString HistoricoBaixaRetorno(const TTituloRetornoAdm& t);
 
 // Settles the located rows with the bank's date and paid value, one ledger entry each on the cost
-// unit and account. Only rows 'L' may be settled; a row no longer open stops everything with
-// nothing written. One transaction, committed here.
+// unit and account. Only rows 'L' may be settled, a row with a difference only once confirmed; a
+// row no longer open stops everything with nothing written. One transaction, committed here.
 void BaixaRetorno(const QVector<TTituloRetornoAdm>& marcadas, int codUC, int codConta, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv::cobranca

@@ -534,8 +534,13 @@ TEST_F(CobrancaDb, EmissaoRecusadaNadaGrava) {
     EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }),
               "Cliente 2 - SEM ENDERECO sem endereço de cobrança! Nenhum boleto foi emitido.");
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
+    // With an address but neither CPF nor CNPJ (or zeros in their place) the bank could not
+    // identify the payer: refused, the customer named, nothing written.
+    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS', CPFCli = '00000000000' Where CodCli = 2");
+    EXPECT_EQ(Erro([&] { EmiteBoletos(LeContaCobranca(3), l, kHoje); }), "Cliente 2 - SEM ENDERECO sem CPF/CNPJ! Nenhum boleto foi emitido.");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
     // A billing street alone is enough: the billing address is used whole.
-    ExecutaSQL("Update Clientes set Cob_EndCli = 'AV COBRANCA', Cob_CidadeCli = 'CAMPINAS' Where CodCli = 2");
+    ExecutaSQL("Update Clientes set CNPJCli = '11222333000181' Where CodCli = 2");
     const TResultadoEmissao r = EmiteBoletos(LeContaCobranca(3), l, kHoje);
     ASSERT_EQ(r.Emitidos.size(), 2);
     EXPECT_EQ(r.Emitidos[1].Titulo.Logradouro, "AV COBRANCA");
@@ -577,6 +582,104 @@ TEST_F(CobrancaDb, RemessaComContadorPorContaTemporarioEMarcasJuntos) {
     EXPECT_EQ(Conta("Select Count(*) From CtItRec Where FezRemessa = 1"), 0);
     EXPECT_EQ(ProximoNumeroRemessa(3), 2);
     EXPECT_EQ(Erro([&] { GravaRemessa(c, {}, 2, pasta + "/REM2.TXT", agora); }), "Não há boletos para o arquivo de remessa!");
+}
+
+// A cost unit whose bank has no remittance in its layout is refused before anything is issued.
+TEST_F(CobrancaDb, RemessaSemLayoutRecusadaAntesDeEmitir) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, LayoutCnab) values (5, 'BANRISUL', 41, '1102', '9000150', 0)");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, LayoutCnab, CodCedente) values (6, 'CAIXA', 104, '1234', '1', 1, '005507')");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(5)); }),
+              "Layout CNAB 240 não disponível para o banco 041! Escolha outra conta ou desmarque \"Gerar arquivo de remessa\".");
+    EXPECT_TRUE(Erro([&] { VerificaRemessa(LeContaCobranca(6)); }).startsWith("Layout CNAB 400 não disponível para o banco 104!"));
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }), "");
+    // The account's own fields are tried as well: an agency too long for its field.
+    ExecutaSQL("Update Contas set Agencia = '123456' Where CodConta = 3");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }), "Agência não cabe no arquivo de remessa (5 dígitos): 123456");
+}
+
+// Settling or inactivating an instalment the bank holds prepares its write-off request, and the
+// next remittance of that cost unit carries it (movement 02) once.
+TEST_F(CobrancaDb, BaixaDeParcelaNoBancoVaiNaProximaRemessa) {
+    Documento(1, "D1", {100, 200, 300});
+    const TContaCobranca c = LeContaCobranca(3);
+    const TResultadoEmissao r = EmiteBoletos(c, Lista(), kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 3);
+    const QDateTime agora(kHoje, QTime(10, 0));
+    GravaRemessa(c, {r.Emitidos[0], r.Emitidos[1]}, 1, banco->Pasta() + "/REM1.TXT", agora);
+    QVector<TLinhaAdm> l = Lista();
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(RegistradasNoBanco(l), QStringList({"D1/A (JOSE DA SILVA)", "D1/B (JOSE DA SILVA)"}));
+    BaixaMarcadas({l[0]}, 1, 10, kHoje);
+    InativaMarcadas({l[1], l[2]});
+    EXPECT_EQ(Col("D1", 1, "BaixaBanco").toString(), "P");
+    EXPECT_EQ(Col("D1", 2, "BaixaBanco").toString(), "P");
+    EXPECT_TRUE(Col("D1", 3, "BaixaBanco").isNull());   // never sent: nothing to ask the bank
+    // Inactivating rows listed inactive already says so, not that someone else changed them.
+    TFiltroAdm f;
+    f.MostrarInativas = true;
+    EXPECT_EQ(Erro([&] { InativaMarcadas(Lista(f)); }), "A parcela D1/B já está inativa.");
+
+    Documento(1, "D2", {50});
+    const TResultadoEmissao r2 = EmiteBoletos(c, Lista(), kHoje);
+    ASSERT_EQ(r2.Emitidos.size(), 1);
+    GravaRemessa(c, r2.Emitidos, 2, banco->Pasta() + "/REM2.TXT", agora);
+    QFile a(banco->Pasta() + "/REM2.TXT");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = a.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 6);   // header, the new title, two write-offs, trailer
+    EXPECT_EQ(linhas[1].mid(108, 2), "01");
+    EXPECT_EQ(linhas[2].mid(108, 2), "02");
+    EXPECT_EQ(linhas[2].mid(70, 11), r.Emitidos[0].Nosso.Numero.toLatin1());
+    EXPECT_EQ(linhas[3].mid(108, 2), "02");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BaixaBanco = 'E'"), 2);
+    Documento(1, "D3", {50});
+    GravaRemessa(c, EmiteBoletos(c, Lista(), kHoje).Emitidos, 3, banco->Pasta() + "/REM3.TXT", agora);
+    QFile b(banco->Pasta() + "/REM3.TXT");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll().count("\r\n"), 4);   // two new titles: the write-offs went once
+}
+
+// The list a screen at a time: the same rows as one whole reading, screens that end with their
+// document whole, another column's order, and the totals of the whole selection from one statement.
+TEST_F(CobrancaDb, ListaUmaTelaPorVezETotais) {
+    for (int d = 0; d < 30; ++d) Documento(1, QString("L%1").arg(d, 2, 10, QChar('0')), {100, 10.5, 1000});
+    ExecutaSQL("Update CtItRec set Desconto = 1, Acrescimo = 3 Where NPrest = 2");
+    const QVector<TLinhaAdm> inteira = Lista();
+    ASSERT_EQ(inteira.size(), 90);
+    TLeituraAdm leitura(TFiltroAdm{}, kHoje);
+    QVector<TLinhaAdm> passos;
+    int telas = 0;
+    while (!leitura.Fim()) {
+        const QVector<TLinhaAdm> tela = leitura.Proximas(10);
+        ASSERT_TRUE(tela.size() >= 10 || leitura.Fim()) << tela.size();
+        ASSERT_EQ(tela.size() % 3, 0);   // documents whole
+        passos += tela;
+        ++telas;
+    }
+    EXPECT_EQ(telas, 8);
+    ASSERT_EQ(passos.size(), inteira.size());
+    for (int i = 0; i < passos.size(); ++i) {
+        EXPECT_EQ(passos[i].Documento, inteira[i].Documento);
+        EXPECT_EQ(passos[i].NPrest, inteira[i].NPrest);
+    }
+    EXPECT_EQ(inteira[1].NPrest, 2);
+    TFiltroAdm f;
+    f.Ordem = 5;   // by value
+    const QVector<TLinhaAdm> porValor = TLeituraAdm(f, kHoje).Proximas(31);
+    ASSERT_EQ(porValor.size(), 31);
+    EXPECT_DOUBLE_EQ(porValor[29].ValPrest, 10.5);
+    EXPECT_DOUBLE_EQ(porValor[30].ValPrest, 100);
+    const TTotaisAdm t = TotaisAdm(TFiltroAdm{}, kHoje);
+    EXPECT_EQ(t.Quantidade, 90);
+    EXPECT_DOUBLE_EQ(t.Valor, 30 * (100 + 10.5 + 1000 + 2));
+    f = {};
+    f.ValPrestFin = 50;
+    f.CodCli = 1;
+    EXPECT_FALSE(MontaTotaisAdm(f, kHoje).Sql.contains("CtReceb"));
+    EXPECT_EQ(TotaisAdm(f, kHoje).Quantidade, 30);
+    f.DataEmiIni = QDate(2026, 12, 2);   // a column of the documents: summed through them
+    EXPECT_TRUE(MontaTotaisAdm(f, kHoje).Sql.contains("Join CtReceb a"));
+    EXPECT_EQ(TotaisAdm(f, kHoje).Quantidade, 0);
 }
 
 TEST_F(CobrancaDb, ArquivoDeBoletosSoDoQueAindaEstaAberto) {
@@ -715,7 +818,89 @@ TEST_F(RetornoDb, PorDuplicataSoUmaParcelaNaJanelaDeValor) {
         ASSERT_EQ(r.Titulos.size(), 1) << c.dup.toStdString();
         EXPECT_EQ(r.Titulos[0].Status, c.status) << c.dup.toStdString() << " " << c.valor;
     }
-    EXPECT_EQ(Processa(linha("X1", 5000)).Titulos[0].Motivo, "Mais de uma parcela corresponde (ambíguo)");
+    EXPECT_EQ(Processa(linha("X1", 5000)).Titulos[0].Motivo,
+              "Mais de uma parcela com esta identificação (ambíguo): baixe pela lista de títulos");
+}
+
+// A return line settles an instalment only when nothing else could be meant: a label that two
+// customers' instalments carry (one of them settled) is ambiguous, and an own number whose line
+// reports other figures than the instalment's waits for the user's confirmation.
+TEST_F(RetornoDb, NuncaBaixaOClienteErrado) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (3, 'MARIA SOUZA')");
+    Documento(3, "P2", {100});
+    Documento(1, "Q2", {100});
+    ExecutaSQL("Update CtItRec set Duplicata = 'P2/D' Where Documento in ('P2', 'Q2')");
+    ExecutaSQL("Update CtItRec set DataPagto = '2026-11-30', ValPagto = 100 Where Documento = 'P2'");
+    const struct {
+        const char* nome;
+        int tipo;   // 0 by the duplicata, 1 by the own number
+        QByteArray linha;
+        QChar status;
+        bool diferenca;
+        const char* documento;
+    } casos[] = {
+        {"rótulo de duas parcelas, uma baixada", 0, Detalhe("P2/D", "06", "151226", 10000, 10000).replace(1, 10, "P2/D      "), 'N', false, "P2/D"},
+        {"nosso número com o valor da parcela e juros", 1, Detalhe("11", "06", "151226", 10000, 10500), 'L', false, "D1"},
+        {"nosso número lido errado: outro valor", 1, Detalhe("13", "06", "151226", 10000, 10000), 'L', true, "D1"},
+        {"sem valor do título, pago igual ao aberto", 1, Detalhe("12", "06", "151226", 0, 20000), 'L', false, "D1"},
+        {"sem valor do título, pago diferente", 1, Detalhe("12", "06", "151226", 0, 10000), 'L', true, "D1"},
+        {"nosso número desconhecido", 1, Detalhe("1", "06", "151226", 100, 100).replace(1, 10, "9999999999"), 'N', false, "9999999999"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TLayoutRetorno l = LeLayoutRetorno(3);
+        l.IdTipo = c.tipo;
+        const TResultadoRetorno r = Processa(c.linha + "\r\n", l);
+        ASSERT_EQ(r.Titulos.size(), 1) << r.Erro.toStdString();
+        const TTituloRetornoAdm& t = r.Titulos[0];
+        EXPECT_EQ(t.Status, c.status) << t.Motivo.toStdString();
+        EXPECT_EQ(t.Diferenca, c.diferenca) << t.Motivo.toStdString();
+        EXPECT_EQ(t.Documento, c.documento);
+    }
+    TLayoutRetorno l = LeLayoutRetorno(3);
+    EXPECT_TRUE(Processa(casos[0].linha + "\r\n", [] { TLayoutRetorno x = LeLayoutRetorno(3); x.IdTipo = 0; return x; }())
+                    .Titulos[0].Motivo.startsWith("Mais de uma parcela"));
+    // The misread own number: 300,00 open, 100,00 paid. Never settled unconfirmed; once the user
+    // confirmed it, the difference goes as the discount the user accepted.
+    TTituloRetornoAdm errado = Processa(casos[2].linha + "\r\n", l).Titulos[0];
+    EXPECT_EQ(errado.Motivo, "Diferença de valor: pago 100,00, em aberto 300,00");
+    EXPECT_EQ(Erro([&] { BaixaRetorno({errado}, 1, 10); }), "A linha 1 do retorno tem diferença de valor não confirmada.");
+    EXPECT_EQ(Conta("Select Count(*) From LancUC"), 0);
+    EXPECT_TRUE(Col("D1", 3, "DataPagto").isNull());
+    errado.Confirmada = true;
+    BaixaRetorno({errado}, 1, 10);
+    EXPECT_DOUBLE_EQ(Col("D1", 3, "Desconto").toDouble(), 200);
+}
+
+// A CNAB 240 return matched by the own number: the identifier is the 20 positions of segment T,
+// the paid value and the date are on segment U, the line after it.
+TEST_F(RetornoDb, Retorno240PorNossoNumeroDe20Posicoes) {
+    ExecutaSQL("Update Contas set RetIdPos = 14, RetIdTam = 1, RetIdConteudo = 'T', RetDocPos = 38, RetDocTam = 20, "
+               "RetOcPos = 16, RetOcTam = 2, RetOcInc = 0, RetVlrPos = 82, RetVlrTam = 15, RetVlrInc = 0, "
+               "RetPgtPos = 78, RetPgtTam = 15, RetPgtInc = 1, RetDtPos = 138, RetDtTam = 8, RetDtInc = 1 Where CodConta = 3");
+    auto segmento = [](char seg, std::initializer_list<std::pair<int, QByteArray>> campos) {
+        QByteArray r(240, ' ');
+        r.replace(0, 8, "23700013");
+        r[13] = seg;
+        for (const auto& [pos, texto] : campos) r.replace(pos - 1, texto.size(), texto);
+        return r + "\r\n";
+    };
+    QByteArray arquivo = QByteArray(240, '0') + "\r\n";
+    const char* nossos[] = {"00000000000000000012", "00000000000000000011", "12                  ", "12345678901234567890"};
+    for (const char* n : nossos) {
+        arquivo += segmento('T', {{16, "06"}, {38, n}, {82, "000000000020000"}});
+        arquivo += segmento('U', {{16, "06"}, {78, "000000000020000"}, {138, "15122026"}});
+    }
+    const TResultadoRetorno r = Processa(arquivo);
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    ASSERT_EQ(r.Titulos.size(), 4);
+    EXPECT_EQ(r.Titulos[0].Status, 'L');
+    EXPECT_EQ(r.Titulos[0].NPrest, 2);
+    EXPECT_EQ(r.Titulos[0].DataPagto, QDate(2026, 12, 15));
+    EXPECT_FALSE(r.Titulos[0].Diferenca);
+    EXPECT_TRUE(r.Titulos[1].Diferenca);   // the 100,00 instalment reported as a title of 200,00
+    EXPECT_EQ(r.Titulos[2].NPrest, 2);     // left-aligned, blanks after: the same number
+    EXPECT_EQ(r.Titulos[3].Status, 'N');   // wider than any own number kept: nobody's
 }
 
 TEST_F(RetornoDb, ArquivoDe50MBLidoEmFluxo) {

@@ -3,6 +3,7 @@
 #include "catalog/etiquetas/windows/untImprimeEtiquetas.h"
 #include "finance/cobranca/CartasCobranca.h"
 #include "finance/cobranca/EmissaoBoletos.h"
+#include "finance/registros/Registros.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioTexto.h"
@@ -47,6 +48,8 @@ namespace {
     RegistraJanela(QStringLiteral("mamAdmContasReceber"), [] { AbreFormulario(frmAdmCtReceb); });
 
 constexpr int kModulo = 123;
+constexpr int kPrimeiraTela = kPrimeiraTelaAdm;
+constexpr int kProximaTela = kProximaTelaAdm;
 
 QString Dinheiro(double v) { return FormataFloat(QStringLiteral("###,###,##0.00"), v); }
 QString Data(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
@@ -68,7 +71,8 @@ public:
     }
     void Linha(int r) { emit dataChanged(index(r, 0), index(r, columnCount() - 1)); }
     // Rows read in a later step of the return file, appended to the list this model shows.
-    void Acrescenta(QVector<TTituloRetornoAdm>& lista, const QVector<TTituloRetornoAdm>& novas) {
+    template <typename T>
+    void Acrescenta(QVector<T>& lista, const QVector<T>& novas) {
         beginInsertRows({}, int(lista.size()), int(lista.size() + novas.size() - 1));
         lista += novas;
         endInsertRows();
@@ -82,6 +86,11 @@ public:
         }
     }
     int columnCount(const QModelIndex& = {}) const override { return Colunas().size(); }
+    // The list of instalments reads on from its open statement as the grid scrolls.
+    bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && m_tipo == Titulos && m_f->HaMaisTitulos(); }
+    void fetchMore(const QModelIndex& p) override {
+        if (canFetchMore(p)) m_f->CarregaMais(kProximaTela);
+    }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (o == Qt::Horizontal && role == Qt::DisplayRole) return Colunas().value(s);
         return {};
@@ -114,7 +123,7 @@ public:
         if (role == Qt::ForegroundRole) {
             if (t.Status == QLatin1Char('B')) return QColor(0x80, 0, 0);
             if (t.Status == QLatin1Char('N') || t.Status == QLatin1Char('R')) return QColor(Qt::red);
-            if (std::abs(t.ValPagto - t.ValBoleto) >= 0.005) return QColor(0x80, 0, 0x80);
+            if (t.Diferenca || std::abs(t.ValPagto - t.ValBoleto) >= 0.005) return QColor(0x80, 0, 0x80);
         }
         return Alinha(role, i.column());
     }
@@ -164,6 +173,8 @@ private:
 };
 
 TModeloAdm* Modelo(QAbstractTableModel* m) { return static_cast<TModeloAdm*>(m); }
+
+QString ChaveLinha(const TLinhaAdm& l) { return QStringLiteral("%1|%2|%3").arg(l.CodCli).arg(l.Documento).arg(l.NPrest); }
 
 }  // namespace
 
@@ -247,6 +258,14 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->dbgCtReceb, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Marca(i.row()); });
     connect(ui->dbgCtReceb->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         if (ModoRetorno || Titulos.isEmpty()) return;
+        // A selection not read to its end is read again in the clicked column's order; marks stay.
+        if (HaMaisTitulos()) {
+            if (c == 0 || (c >= 6 && c <= 9) || c == 11) return;
+            m_filtro.Ordem = c;
+            AbreLeitura();
+            ui->dbgCtReceb->selectRow(0);
+            return;
+        }
         // Sorts the list of instalments by the clicked column, ascending.
         auto chave = [c](const TLinhaAdm& l) -> QVariant {
             switch (c) {
@@ -390,9 +409,48 @@ void TfrmAdmCtReceb::FiltraTitulos() {
         return;
     }
     HabilitaFiltros(false);
-    Titulos = orv::cobranca::FiltraTitulos(f, QDate::currentDate());
+    m_filtro = f;
+    m_todos = false;
+    m_excecoes.clear();
+    m_totais.reset();
+    AbreLeitura();
+}
+
+void TfrmAdmCtReceb::AbreLeitura() {
+    m_leitura.reset();
+    Titulos.clear();
     ui->dbgCtReceb->setModel(m_modeloTitulos);
+    try {
+        m_leitura = std::make_unique<TLeituraAdm>(m_filtro, QDate::currentDate());
+        Titulos = m_leitura->Proximas(kPrimeiraTela);
+        for (TLinhaAdm& l : Titulos) l.Marcado = m_todos != m_excecoes.contains(ChaveLinha(l));
+    } catch (const EOrvalis& e) {
+        m_leitura.reset();
+        MostraErro(e.Mensagem());
+    }
     Modelo(m_modeloTitulos)->Recarrega();
+}
+
+bool TfrmAdmCtReceb::HaMaisTitulos() const { return m_leitura && !m_leitura->Fim(); }
+
+void TfrmAdmCtReceb::CarregaMais(int linhas) {
+    if (!HaMaisTitulos()) return;
+    QVector<TLinhaAdm> novas;
+    try {
+        novas = m_leitura->Proximas(linhas);
+    } catch (const EOrvalis& e) {
+        m_leitura.reset();
+        MostraErro(e.Mensagem());
+        return;
+    }
+    for (TLinhaAdm& l : novas) l.Marcado = m_todos != m_excecoes.contains(ChaveLinha(l));
+    if (novas.isEmpty()) return;
+    auto* m = Modelo(m_modeloTitulos);
+    m->Acrescenta(Titulos, novas);
+}
+
+void TfrmAdmCtReceb::CarregaTudo() {
+    while (HaMaisTitulos()) CarregaMais(4096);
 }
 
 void TfrmAdmCtReceb::bitFiltrarClick() {
@@ -413,6 +471,10 @@ void TfrmAdmCtReceb::bitLimparClick() {
     for (QComboBox* c : {ui->cmbPrimeiraCarta, ui->cmbSegundaCarta, ui->cmbTerceiraCarta, ui->cbbBoletoEmitido, ui->cbbFezRemessa})
         c->setCurrentIndex(0);
     Titulos.clear();
+    m_leitura.reset();
+    m_todos = false;
+    m_excecoes.clear();
+    m_totais.reset();
     m_retorno.reset();
     CarregandoRetorno = false;
     ui->chbTodos->setEnabled(true);
@@ -441,11 +503,23 @@ void TfrmAdmCtReceb::TotalizaMarcados() {
                 total += t.ValPrest - t.Desconto + t.Acrescimo;
             }
     } else {
-        for (const auto& l : Titulos)
-            if (l.Marcado) {
-                ++n;
-                total += ValorLiquido(l);
-            }
+        // The marks are "all but these" or "only these"; the whole selection's figures come from
+        // its aggregate while it has not been read to its end.
+        double excecoes = 0;
+        for (double v : m_excecoes) excecoes += v;
+        if (!m_todos) {
+            n = int(m_excecoes.size());
+            total = excecoes;
+        } else if (m_totais) {
+            n = m_totais->Quantidade - int(m_excecoes.size());
+            total = m_totais->Valor - excecoes;
+        } else {
+            for (const auto& l : Titulos)
+                if (l.Marcado) {
+                    ++n;
+                    total += ValorLiquido(l);
+                }
+        }
     }
     ui->lblNumDocumentos->setText(QString::number(n));
     ui->lblValorTotal->setText(Dinheiro(total));
@@ -463,13 +537,24 @@ void TfrmAdmCtReceb::Marca(int linha) {
     if (ModoRetorno) {
         if (linha >= Retorno.Titulos.size()) return;
         TTituloRetornoAdm& t = Retorno.Titulos[linha];
-        // Only a located, still open title can be settled.
+        // Only a located, still open title can be settled; one whose figures disagree with the
+        // instalment only once the user has seen the difference and accepted it.
         if (t.Status != QLatin1Char('L')) return;
+        if (!t.Marcado && t.Diferenca && !t.Confirmada) {
+            if (!Confirma(QStringLiteral("%1 (%2 - %3).\rConfirma a baixa desta parcela pelo valor pago?")
+                              .arg(t.Motivo, financeiro::NomeParcela(t.Duplicata, t.Documento, t.NPrest), t.NomeCli)))
+                return;
+            t.Confirmada = true;
+        }
         t.Marcado = !t.Marcado;
         Modelo(m_modeloRetorno)->Linha(linha);
     } else {
         if (linha >= Titulos.size()) return;
-        Titulos[linha].Marcado = !Titulos[linha].Marcado;
+        TLinhaAdm& l = Titulos[linha];
+        l.Marcado = !l.Marcado;
+        const QString k = ChaveLinha(l);
+        if (m_excecoes.contains(k)) m_excecoes.remove(k);
+        else m_excecoes.insert(k, ValorLiquido(l));
         Modelo(m_modeloTitulos)->Linha(linha);
     }
     TotalizaMarcados();
@@ -478,18 +563,34 @@ void TfrmAdmCtReceb::Marca(int linha) {
 void TfrmAdmCtReceb::chbTodosClick() {
     if (ModoRetorno) {
         if (Retorno.Titulos.isEmpty()) return;
+        // Rows with an unconfirmed difference are left for the user to mark one by one.
         for (auto& t : Retorno.Titulos)
-            if (t.Status == QLatin1Char('L')) t.Marcado = !t.Marcado;
+            if (t.Status == QLatin1Char('L') && (!t.Diferenca || t.Confirmada)) t.Marcado = !t.Marcado;
         Modelo(m_modeloRetorno)->Recarrega();
     } else {
         if (Titulos.isEmpty()) return;
-        for (auto& l : Titulos) l.Marcado = ui->chbTodos->isChecked();
+        m_todos = ui->chbTodos->isChecked();
+        m_excecoes.clear();
+        m_totais.reset();
+        if (m_todos && HaMaisTitulos()) {
+            try {
+                m_totais = TotaisAdm(m_filtro, QDate::currentDate());
+            } catch (const EOrvalis& e) {
+                MostraErro(e.Mensagem());
+            }
+        }
+        for (auto& l : Titulos) l.Marcado = m_todos;
         Modelo(m_modeloTitulos)->Recarrega();
     }
     TotalizaMarcados();
 }
 
-QVector<TLinhaAdm> TfrmAdmCtReceb::Marcadas() const {
+QVector<TLinhaAdm> TfrmAdmCtReceb::Marcadas() {
+    // Marked rows not read yet (all marked, or marks kept across a new order) are read first.
+    int lidas = 0;
+    for (const auto& l : Titulos)
+        if (l.Marcado) ++lidas;
+    if (HaMaisTitulos() && (m_todos || lidas < m_excecoes.size())) CarregaTudo();
     QVector<TLinhaAdm> r;
     for (const auto& l : Titulos)
         if (l.Marcado) r << l;
@@ -588,6 +689,7 @@ void TfrmAdmCtReceb::btnBaixarClick() {
         MostraErro(QStringLiteral("Não foi selecionado nenhum documento para baixa!"));
         return;
     }
+    if (!ConfirmaRegistradasNoBanco(marcadas)) return;
     int uc = 0, conta = 0;
     if (!DialogoBaixa(uc, conta)) return;
     try {
@@ -598,8 +700,19 @@ void TfrmAdmCtReceb::btnBaixarClick() {
     DepoisDaAcao();
 }
 
+bool TfrmAdmCtReceb::ConfirmaRegistradasNoBanco(const QVector<TLinhaAdm>& marcadas) {
+    const QStringList noBanco = RegistradasNoBanco(marcadas);
+    if (noBanco.isEmpty()) return true;
+    QStringList lista = noBanco.mid(0, 15);
+    if (noBanco.size() > lista.size()) lista << QStringLiteral("... e mais %1").arg(noBanco.size() - lista.size());
+    return Confirma(QStringLiteral("As parcelas abaixo foram enviadas ao banco em arquivo de remessa e o banco ainda as cobra:\r\r") +
+                    lista.join(QLatin1Char('\r')) +
+                    QStringLiteral("\r\rO pedido de baixa irá no próximo arquivo de remessa da conta. Confirma?"));
+}
+
 void TfrmAdmCtReceb::btnInativarClick() {
     const QVector<TLinhaAdm> marcadas = Marcadas();
+    if (!marcadas.isEmpty() && !ConfirmaRegistradasNoBanco(marcadas)) return;
     if (!marcadas.isEmpty()) {
         try {
             InativaMarcadas(marcadas);
@@ -639,6 +752,32 @@ bool TfrmAdmCtReceb::DialogoConta(const QString& titulo, bool comRemessa, int& c
     return true;
 }
 
+bool TfrmAdmCtReceb::DialogoNumeroRemessa(int& numero) {
+    for (;;) {
+        std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(QStringLiteral("Digite nº remessa"), 150, 250, 2,
+                                                         {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+        auto* g = new QGridLayout(d->pnlDinamico);
+        auto* edt = new QLineEdit(QString::number(numero), d->pnlDinamico);
+        edt->setObjectName(QStringLiteral("edtNumRemessa"));
+        ConectaFiltroNumero(edt, QStringLiteral("#0."), true);
+        g->addWidget(new QLabel(QStringLiteral("Nº remessa"), d->pnlDinamico), 0, 0);
+        g->addWidget(edt, 0, 1);
+        // The dialog focuses its first button when shown: the number takes it right after.
+        QTimer::singleShot(0, edt, [edt] {
+            edt->setFocus();
+            edt->selectAll();
+        });
+        if (d->exec() != QDialog::Accepted) return false;
+        bool ok = false;
+        const int n = edt->text().trimmed().toInt(&ok);
+        if (ok && n > 0) {
+            numero = n;
+            return true;
+        }
+        MostraErro(QStringLiteral("Número de remessa inválido!"));
+    }
+}
+
 void TfrmAdmCtReceb::btnBoletosClick() {
     const QVector<TLinhaAdm> marcadas = Marcadas();
     const QString erro = VerificaEmissao(marcadas, QDate::currentDate());
@@ -650,8 +789,16 @@ void TfrmAdmCtReceb::btnBoletosClick() {
     int codConta = 0;
     bool remessa = false;
     if (!DialogoConta(QStringLiteral("Seleção de dados do boleto"), true, codConta, remessa)) return;
+    TContaCobranca conta;
     try {
-        const TContaCobranca conta = LeContaCobranca(codConta);
+        conta = LeContaCobranca(codConta);
+        // A remittance the cost unit cannot have is refused now, before any boleto is issued.
+        if (remessa) VerificaRemessa(conta);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    try {
         const TResultadoEmissao r = EmiteBoletos(conta, marcadas, QDate::currentDate());
         if (!r.Alteradas.isEmpty())
             MostraAviso(QStringLiteral("As parcelas abaixo foram alteradas por outro usuário e não receberam boleto:\r") +
@@ -659,11 +806,13 @@ void TfrmAdmCtReceb::btnBoletosClick() {
         if (remessa && !r.Emitidos.isEmpty()) {
             const QString arq = QFileDialog::getSaveFileName(this, QStringLiteral("Arquivo de remessa"), QDir::homePath(),
                                                              QStringLiteral("Arquivo texto (*.TXT)"));
-            if (!arq.isEmpty()) {
-                const int numero = ProximoNumeroRemessa(codConta);
+            // The number proposed can be changed; a number already used asks again.
+            int numero = ProximoNumeroRemessa(codConta);
+            while (!arq.isEmpty() && DialogoNumeroRemessa(numero)) {
                 try {
                     GravaRemessa(conta, r.Emitidos, numero, arq, QDateTime::currentDateTime());
                     MostraInformacao(QStringLiteral("Arquivo de remessa salvo com sucesso!"));
+                    break;
                 } catch (const EOrvalis& e) {
                     MostraErro(e.Mensagem());
                 }
@@ -825,8 +974,7 @@ void TfrmAdmCtReceb::btnRelSelecClick() {
         for (const auto& t : Retorno.Titulos)
             if (t.Marcado) poe(t.Documento, t.Duplicata, t.NomeCli, t.DataVenc, t.ValPrest - t.Desconto + t.Acrescimo, {});
     } else {
-        for (const auto& l : Titulos)
-            if (l.Marcado) poe(l.Documento, l.Duplicata, l.NomeCli, l.DataVenc, ValorLiquido(l), {});
+        for (const auto& l : Marcadas()) poe(l.Documento, l.Duplicata, l.NomeCli, l.DataVenc, ValorLiquido(l), {});
     }
     TImpressoraTexto rdp;
     try {
@@ -853,12 +1001,16 @@ bool TfrmAdmCtReceb::eventFilter(QObject* o, QEvent* e) {
         if (o == ui->mseLocalizarDuplicata && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
             const QString t = ui->mseLocalizarDuplicata->text().trimmed().toUpper();
             if (!t.isEmpty() && !ModoRetorno && !Titulos.isEmpty()) {
-                for (int i = 0; i < Titulos.size(); ++i)
+                // Reads on, a part at a time, until a row begins with the text or the selection ends.
+                for (int i = 0; i < Titulos.size() || HaMaisTitulos(); ++i) {
+                    if (i >= Titulos.size()) CarregaMais(kProximaTela);
+                    if (i >= Titulos.size()) break;
                     if (Titulos[i].Duplicata.toUpper().startsWith(t)) {
                         ui->dbgCtReceb->selectRow(i);
                         ui->dbgCtReceb->setFocus();
                         break;
                     }
+                }
             }
             return true;
         }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -209,6 +211,189 @@ TEST_F(AdmCtRecebJanelaDb, BoletosEmPdf) {
     const QByteArray bytes = a.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 3);
+}
+
+// The slip states what the remittance registers (the interest a day, the fine, the protest), and
+// its bar code is 103 mm long: the page drawn as the PDF draws it, at 10 dots a millimetre.
+TEST_F(AdmCtRecebJanelaDb, BoletoComJurosMultaProtestoEBarrasDe103mm) {
+    ExecutaSQL("Update Clientes set EndCli = 'RUA A', NumEndCli = '10', CepCli = '13100000', CPFCli = '12345678909' Where CodCli = 1");
+    ExecutaSQL("Update Contas set Agencia = '1234', NumConta = '0012345', DigConta = '6', Carteira = '09', Multa = 2, "
+               "DiasProtesto = 5 Where CodConta = 3");
+    ExecutaSQL("Update Config set JurosMensal = 3");
+    const auto conta = cobranca::LeContaCobranca(3);
+    const auto r = cobranca::EmiteBoletos(conta, cobranca::FiltraTitulos(TFiltroAdm{}, QDate::currentDate()), QDate::currentDate());
+    ASSERT_EQ(r.Emitidos.size(), 3);
+    EXPECT_EQ(InstrucoesBoleto(r.Emitidos[0].Titulo),
+              QStringList({"APÓS O VENCIMENTO COBRAR JUROS DE R$ 1,23 AO DIA", "APÓS O VENCIMENTO COBRAR MULTA DE 2,00%",
+                           "PROTESTAR APÓS 5 DIAS DO VENCIMENTO"}));
+    const double mm = 10;
+    QImage img(int(210 * mm), int(140 * mm), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        DesenhaBoleto(p, mm, conta, r.Emitidos[0]);
+    }
+    img.save("/tmp/admctreceb_boleto.png");
+    const int y = int(122 * mm);
+    int primeiro = -1, ultimo = -1;
+    for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 128) {
+            if (primeiro < 0) primeiro = x;
+            ultimo = x;
+        }
+    ASSERT_GE(primeiro, 0);
+    EXPECT_NEAR((ultimo - primeiro + 1) / mm, 103, 0.5);
+    EXPECT_NEAR(primeiro / mm, 10, 0.2);
+}
+
+// "Emissão de boletos" by keys: a cost unit whose bank has no remittance is refused before any
+// boleto is issued; then the remittance number is proposed, a number already used is refused and
+// asked again, and the one typed goes in the file. "Arquivo de boletos" after it.
+TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
+    ExecutaSQL("Update Clientes set EndCli = 'RUA A', NumEndCli = '10', CepCli = '13100000', CPFCli = '12345678909' Where CodCli = 1");
+    ExecutaSQL("Update Contas set Agencia = '1234', NumConta = '0012345', DigConta = '6', Carteira = '09', RespEmissaoBol = 0 "
+               "Where CodConta = 3");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, LayoutCnab) values (5, 'BANRISUL', 41, '1102', '9000150', 0)");
+    ExecutaSQL("Insert into ValoresPadrao (Modulo, Campo, Valor) values ('AdmCtReceb', 'NumeroRemessa3', '5')");
+    const QString arq = banco->Pasta() + "/REMESSA.TXT", pdf = banco->Pasta() + "/Boletos.pdf", boletos = banco->Pasta() + "/BOLETOS.TXT";
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    Tecla(Qt::Key_Space);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Space);
+    ASSERT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
+
+    // The account chosen in the dialog: the first in the list (Banrisul), or the next one.
+    auto conta = [this](bool proxima, bool remessa) {
+        roteiro.Quando<TfrmDinamico>([proxima, remessa](TfrmDinamico* d) {
+            auto* cb = d->findChild<QComboBox*>("dbcContas");
+            cb->setFocus();
+            if (!EsperaFoco("dbcContas")) {
+                ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+                d->reject();
+                return;
+            }
+            if (proxima) Tecla(Qt::Key_Down);
+            if (remessa) {
+                d->findChild<QCheckBox*>("ckbGerarRemessa")->setFocus();
+                EXPECT_TRUE(EsperaFoco("ckbGerarRemessa"));
+                Tecla(Qt::Key_Space);
+            }
+            Confirma(d);
+        }, "conta");
+    };
+    auto numero = [this](const char* proposto, const char* digitado) {
+        roteiro.Quando<TfrmDinamico>([proposto, digitado](TfrmDinamico* d) {
+            if (!EsperaFoco("edtNumRemessa")) {
+                ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+                d->reject();
+                return;
+            }
+            EXPECT_EQ(d->windowTitle(), "Digite nº remessa");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtNumRemessa")->text(), proposto);
+            Digita(digitado);
+            Confirma(d);
+        }, QString("número ") + digitado);
+    };
+    auto arquivo = [this](const QString& caminho) {
+        roteiro.Quando<QFileDialog>([caminho](QFileDialog* d) {
+            EscolheArquivo(d, caminho);
+            static_cast<QDialog*>(d)->accept();
+        }, caminho);
+    };
+
+    conta(false, true);
+    Aperta(j, "btnBoletos");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().join("|").contains("não disponível"); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains(
+        "Layout CNAB 240 não disponível para o banco 041! Escolha outra conta ou desmarque \"Gerar arquivo de remessa\"."));
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where BoletaChegou = 'S'").toInt(), 0);
+
+    conta(true, true);
+    arquivo(arq);
+    numero("6", "5");
+    numero("5", "7");
+    arquivo(pdf);
+    Aperta(j, "btnBoletos");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Arquivo de remessa salvo com sucesso!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains("A remessa nº 5 já foi gerada para esta conta! Informe outro número."));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().mid(157, 6), "000007");
+    EXPECT_EQ(ValorSQL("Select Valor From ValoresPadrao Where Campo = 'NumeroRemessa3'").toString(), "7");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where FezRemessa = 1 And BcoRemessa = 3").toInt(), 2);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // "Arquivo de boletos" for the instalment left.
+    auto* g = Controle<QTableView>(j, "dbgCtReceb");
+    ASSERT_TRUE(Espera([&] { return g->model()->rowCount() == 3 && j->ModoRetorno == false; }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    g->selectRow(2);
+    Tecla(Qt::Key_Space);
+    conta(true, false);
+    arquivo(boletos);
+    dialogos.Respostas = {true};
+    Aperta(j, "btnArqBoletos");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Arquivo gerado com sucesso!"); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.contains("Confirma geração do arquivo para os boletos selecionados?"));
+    QFile b(boletos);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll().count("\r\n"), 3);
+    j->grab().save("/tmp/admctreceb_emissao.png");
+}
+
+// A selection larger than a screen: the list opens with a screen's rows, "Marcar/Desmarcar" counts
+// the whole selection from its aggregate, and acting on the marks acts on every marked row, read
+// or not.
+TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
+    for (int d = 0; d < 150; ++d) {
+        const QString doc = QString("G%1").arg(d, 3, 10, QChar('0'));
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, ?, '2026-11-20', 20)", {doc});
+        for (int n = 1; n <= 2; ++n)
+            ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (1, ?, ?, ?, 10, ?)",
+                       {doc, n, doc + "/" + QString::number(n), QDate::currentDate().addDays(30)});
+    }
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    auto* g = Controle<QTableView>(j, "dbgCtReceb");
+    EXPECT_LT(g->model()->rowCount(), 303);
+    EXPECT_GE(g->model()->rowCount(), kPrimeiraTelaAdm);
+    auto* todos = Controle<QCheckBox>(j, "chbTodos");
+    todos->setFocus();
+    ASSERT_TRUE(EsperaFoco("chbTodos"));
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "303");
+    EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "6.700,50");
+    EXPECT_LT(g->model()->rowCount(), 303);
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    g->selectRow(0);
+    Tecla(Qt::Key_Space);   // D1/A unmarked
+    EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "302");
+    EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "5.466,00");
+    // Localizar duplicata reads on until it finds the row.
+    auto* loc = Controle<QLineEdit>(j, "mseLocalizarDuplicata");
+    loc->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseLocalizarDuplicata"));
+    Digita("G149/2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    EXPECT_EQ(Celula(g, g->currentIndex().row(), 3), "G149/2");
+    Aperta(j, "btnInativar");
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From CtItRec Where Inativa = 'S'").toInt() == 302; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Inativa From CtItRec Where Documento = 'D1' And NPrest = 1").toString(), "N");
 }
 
 }  // namespace
