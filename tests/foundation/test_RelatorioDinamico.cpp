@@ -312,3 +312,52 @@ TEST_F(RelatorioDinamicoDb, ParametroSemValorEErroDoServidor) {
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_EQ(m.columnCount(), 0);
 }
+
+// The report user reads no secret: any statement that reaches a table holding passwords or stored
+// secrets is refused in the system's words (also through a join, a subquery or a condition that
+// would leak them bit by bit); the REL_ views give every other column.
+TEST_F(RelatorioDinamicoDb, UsuarioDosRelatoriosNaoLeSegredos) {
+    ExecutaSQL("update Usuarios set Senha = 'hash-secreto'");
+    const std::pair<const char*, const char*> recusadas[] = {
+        {"Select Usuario, Senha From Usuarios", "USUARIOS"},
+        {"Select Usuario From Usuarios", "USUARIOS"},
+        {"Select 1 From rdb$database Where Exists (Select 1 From Usuarios Where Senha starting with 'h')", "USUARIOS"},
+        {"Select SenhaSMTP, SenhaCertDig From Config", "CONFIG"},
+        {"Select Empresa From Config", "CONFIG"},
+        {"Select Nome, Senha From ServidoresRemotos", "SERVIDORESREMOTOS"},
+        {"Select r.IdRel, v.NomeVen From Relatorios r Left Join Vendedores v on v.CodVen = r.IdRel", "VENDEDORES"},
+        {"Select Senha From Fornecedores", "FORNECEDORES"},
+    };
+    for (const auto& [sql, tabela] : recusadas) {
+        TConsultaLeitura c;
+        std::vector<QVariant> v;
+        try {
+            c.Abre(sql);
+            c.Busca(10, v);
+            ADD_FAILURE() << "ran: " << sql;
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), QString("Os relatórios não podem ler a tabela %1, que guarda senhas!\r\n"
+                                            "Use REL_%1, com as mesmas colunas sem as senhas.")
+                                        .arg(tabela))
+                << sql;
+        }
+    }
+    // The views: the same rows, every column but the secrets.
+    TConsultaLeitura c;
+    c.Abre("Select * From REL_USUARIOS");
+    QStringList colunas;
+    for (int i = 0; i < c.NumColunas(); ++i) colunas << c.NomeColuna(i).toUpper();
+    EXPECT_TRUE(colunas.contains("USUARIO"));
+    EXPECT_TRUE(colunas.contains("NOMEUSU"));
+    EXPECT_FALSE(colunas.contains("SENHA"));
+    std::vector<QVariant> v;
+    EXPECT_EQ(c.Busca(100, v), ValorSQL("select count(*) from Usuarios").toInt());
+    for (const char* visao : {"REL_CONFIG", "REL_VENDEDORES", "REL_FORNECEDORES", "REL_SERVIDORESREMOTOS"}) {
+        TConsultaLeitura r;
+        EXPECT_NO_THROW(r.Abre(QString("Select * From %1").arg(visao))) << visao;
+        EXPECT_GT(r.NumColunas(), 1) << visao;
+        for (int i = 0; i < r.NumColunas(); ++i)
+            EXPECT_FALSE(ColunasSecretas().value(QString(visao).mid(4)).contains(r.NomeColuna(i).toUpper()))
+                << visao << " " << r.NomeColuna(i).toStdString();
+    }
+}

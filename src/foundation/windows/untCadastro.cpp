@@ -372,7 +372,8 @@ void TfrmCadastro::closeEvent(QCloseEvent* e) {
         GravaControles();
         if (cdsCadastro->Modificado()) cdsCadastro->Post();
     }
-    if (cdsCadastro->ChangeCount() > 0) {
+    // Also a window that keeps its fields itself: text typed and not confirmed is offered for saving.
+    if (cdsCadastro->ChangeCount() > 0 || TemAlteracoesPendentes()) {
         if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?"))) {
             // A save that fails keeps the window open: closing would lose what was typed.
             if (!btnConfirmarClick()) {
