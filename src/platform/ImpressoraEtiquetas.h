@@ -4,6 +4,14 @@
 // codes, and sent to a serial port, a CUPS queue taken raw, or a file in the program's own output
 // folder.
 //
+// Units, as each language defines them. ZPL II, EPL2 and PPLB count dots: a layout's figures are
+// dots at 203 dpi, scaled to the registered resolution (positions, font cells, bar widths and
+// heights, label length). PPLA is put in metric mode, where rows, columns and bar heights are
+// tenths of a millimetre whatever the resolution (the layouts' figures for it are read so: a 34 mm
+// label every 34.5 mm); its font multipliers and bar widths, which are dots, are scaled. A reversed
+// field prints white on black in every language (a black box under it in ZPL and PPLA, the
+// reverse flag in EPL2 and PPLB).
+//
 //   orv::TImpressoraEtiquetas etq;
 //   etq.Configura("PPLA", "203");
 //   etq.LimparMemoria();
@@ -42,6 +50,8 @@ public:
 
 private:
     void AbreEtiqueta();
+    // A figure in dots at 203 dpi, at the registered resolution.
+    int Pontos(int pontos203) const;
     TLinguagemEtiqueta m_ling = TLinguagemEtiqueta::PPLA;
     int m_dpi = 203;
     bool m_eltron = false;
