@@ -240,6 +240,18 @@ void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFa
     }
 }
 
+void ConcedeLeituraLojas(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
+    if (!EhIdentificador(usuario)) return;
+    for (const char* tabela : {"PRODUTOS"}) {
+        const QString c = QStringLiteral("GRANT SELECT ON %1 TO USER %2").arg(QLatin1String(tabela), usuario);
+        QSqlQuery g(db);
+        if (!g.exec(c) && falhas) {
+            const QSqlError e = g.lastError();
+            falhas->append({c, e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+        }
+    }
+}
+
 TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TParametrosConexao& depois,
                                     IProgresso* progresso, const QString& nomeConexao) {
     TResultadoAtualizacao r;
@@ -291,6 +303,7 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
         CriaVisoesRelatorios(db, &r.Falhas);
         ConcedeAoUsuarioComum(db, Instalacao::UsuarioComum(), &r.Falhas);
         ConcedeLeituraRelatorios(db, UsuarioRelatorios(), &r.Falhas);
+        ConcedeLeituraLojas(db, Instalacao::UsuarioLojas(), &r.Falhas);
         if (!r.Falhas.isEmpty()) {
             r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
             QSaveFile f(r.ArquivoLog);

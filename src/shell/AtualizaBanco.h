@@ -76,6 +76,9 @@ void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalha
 // tables that keep secrets (ColunasSecretas) only through their REL_ views, SELECT on the tables
 // themselves revoked.
 void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
+// SELECT on the tables another store reads here (the products' stock and price), and nothing else,
+// to the stores' read-only user ("Banco/UsuarioLojas").
+void ConcedeLeituraLojas(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
 // The REL_ views of the tables that keep secrets: dropped before the script runs, rebuilt after it
 // with every column of their table but the secret ones.
 void RemoveVisoesRelatorios(QSqlDatabase db);
