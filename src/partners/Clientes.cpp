@@ -388,7 +388,9 @@ void GravaCliente(QChar modo, TCliente& c, const QString& limiteAnterior, const 
             const auto agora = CarregaCliente(c.Codigo, db);
             if (!agora) throw EOrvalis(kMsgRegistroAlterado);
             for (const QString& col : alteradas)
-                if (agora->Campo(col) != lido->Campo(col)) throw EOrvalis(kMsgRegistroAlterado);
+                // The limit has its own check and message in the update below.
+                if (col != QLatin1String("LIMITECREDITO") && agora->Campo(col) != lido->Campo(col))
+                    throw EOrvalis(kMsgRegistroAlterado);
         }
         // The update holds only while the stored limit is still the one this window loaded: a limit
         // changed at another workstation in between is not overwritten.
