@@ -89,10 +89,11 @@ TEST(SaidaRelatorio, SaidaNativaDaImpressora) {
     const int fim = b.indexOf("\x1b*rB\f");
     const QByteArray p1 = b.mid(inicio, fim - inicio);
     ASSERT_TRUE(p1.startsWith("\x1b*b"));
-    EXPECT_GE(p1.mid(4, p1.indexOf('Y') - 4).toInt(), 55);
-    const int w = p1.indexOf("W");
-    ASSERT_GT(w, 0);
-    const QByteArray linha = p1.mid(w + 1, p1.mid(p1.indexOf("Y") + 4, w - p1.indexOf("Y") - 4).toInt());
+    const int y = p1.indexOf('Y');
+    EXPECT_GE(p1.mid(3, y - 3).toInt(), 55);  // blank rows above the line
+    ASSERT_EQ(p1.mid(y + 1, 3), QByteArray("\x1b*b"));
+    const int w = p1.indexOf('W', y + 1);
+    const QByteArray linha = p1.mid(w + 1, p1.mid(y + 4, w - y - 4).toInt());
     ASSERT_GE(linha.size(), 18);
     EXPECT_EQ(uchar(linha[0]), 0);
     EXPECT_EQ(uchar(linha[3]) & 0x03, 0x03);  // dots 30 and 31
