@@ -85,7 +85,7 @@ TEST(SaidaRelatorio, SaidaNativaDaImpressora) {
     EXPECT_EQ(b.count("\x1b*r300S\x1b*r1A"), 2);  // two pages
     EXPECT_EQ(b.count("\x1b*rB\f"), 2);
     // Page 1: blank rows skipped up to the line, its bytes black from bit 30 on; page 2 has no ink.
-    const int inicio = b.indexOf("\x1b*r1A") + 6;
+    const int inicio = b.indexOf("\x1b*r1A") + 5;
     const int fim = b.indexOf("\x1b*rB\f");
     const QByteArray p1 = b.mid(inicio, fim - inicio);
     ASSERT_TRUE(p1.startsWith("\x1b*b"));
@@ -98,7 +98,7 @@ TEST(SaidaRelatorio, SaidaNativaDaImpressora) {
     EXPECT_EQ(uchar(linha[0]), 0);
     EXPECT_EQ(uchar(linha[3]) & 0x03, 0x03);  // dots 30 and 31
     EXPECT_EQ(uchar(linha[10]), 0xFF);
-    const QByteArray p2 = b.mid(b.lastIndexOf("\x1b*r1A") + 6);
+    const QByteArray p2 = b.mid(b.lastIndexOf("\x1b*r1A") + 5);
     EXPECT_FALSE(p2.contains("W"));
 
     QTemporaryDir pasta;
