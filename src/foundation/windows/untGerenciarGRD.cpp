@@ -6,6 +6,7 @@
 #include "foundation/RelatorioDinamico.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untCadastro.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -26,6 +27,8 @@ using namespace orv;
 
 TfrmGerenciarGRD::TfrmGerenciarGRD(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmGerenciarGRD) {
     ui->setupUi(this);
+    // Ctrl+I/A/E/P/L choose the operation also from a line edit, whose own Ctrl+A would select its text.
+    PriorizaAtalhosCadastro(this);
     m_menu = new QMenuBar(this);
     m_menu->setObjectName(QStringLiteral("menGerenciar"));
     layout()->setMenuBar(m_menu);
