@@ -167,7 +167,7 @@ QWidget* TfrmFornecedores::CampoDaFalha(const QString& campo) const {
                                         {"Contato", ui->edtContatoFor}, {"Email", ui->edtEmail},          {"IE", ui->edtIEFor},
                                         {"Observacao", ui->memObservacao}, {"CodCidade", ui->mseCodCidade}, {"CodContaPadrao", ui->mseCodContaPadrao},
                                         {"CodGrupoCotacao", ui->mseCodGrupoCotacao}, {"Cep", ui->mseCepFor}, {"CNPJ", ui->mseCNPJFor},
-                                        {"Senha", ui->edtSenha}};
+                                        {"Senha", ui->edtSenha},        {"UF", ui->cbbUF}};
     return m.value(campo, nullptr);
 }
 
