@@ -164,7 +164,8 @@ bool TfrmPersonalizaCondPag::eventFilter(QObject* o, QEvent* e) {
         // Up leaves a row only once it has its value.
         if (k->key() == Qt::Key_Up && linha >= 0) {
             LeGrade();
-            if (m_grade.Linhas.value(linha).Valor.trimmed().isEmpty()) {
+            double valor = 0;
+            if (!TentaLerValor(m_grade.Linhas.value(linha).Valor, valor) || valor <= 0) {
                 MostraErro(QStringLiteral("Informe o valor da parcela!"));
                 ui->stgParcelas->setCurrentCell(linha, colValor);
                 return true;

@@ -74,7 +74,7 @@ TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
         QTest::keyClick(g, Qt::Key_F2);  // F2 edits the date
         auto* data = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(data->inputMask(), "99/99/9999; ");
+        EXPECT_EQ(data->inputMask(), "99/99/9999;_");
         for (const char* c : {"2", "0", "0", "2", "2", "0", "2", "6"}) QTest::keyClick(QApplication::focusWidget(), c[0]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_TRUE(QTest::qWaitFor([&] { return g->item(0, 1)->text() == "20/02/2026"; }, 30000)) << g->item(0, 1)->text().toStdString();
