@@ -94,8 +94,8 @@ void TImpressoraEtiquetas::AbreEtiqueta() {
     if (m_aberta) return;
     m_aberta = true;
     switch (m_ling) {
-    // Metric mode: rows, columns and bar heights are tenths of a millimetre whatever the printer's
-    // resolution, instead of the unit the printer happens to be set to.
+    // Metric mode: rows, columns and bar heights go as tenths of a millimetre, whatever unit the
+    // printer happens to be set to.
     case TLinguagemEtiqueta::PPLA: m_bytes += QByteArray(1, kSTX) + "L\rm\rD11\r"; break;
     case TLinguagemEtiqueta::ZPLII: m_bytes += "^XA\n"; break;
     case TLinguagemEtiqueta::PPLB:
@@ -116,12 +116,13 @@ void TImpressoraEtiquetas::ImprimirTexto(int fonte, int multH, int multV, int ve
         if (reverso) {
             // A black bar under the field, then the text in XOR mode: white letters on black.
             const TCelula c = CelulaPPLA(fonte);
-            m_bytes += "1X11000" + N(vertical, 4) + N(horizontal, 4) + "l" + N(DecimosMm(c.Largura * multH * int(t.size())), 3) +
+            m_bytes += "1X11000" + N(DecimosMm(vertical), 4) + N(DecimosMm(horizontal), 4) + "l" +
+                       N(DecimosMm(c.Largura * multH * int(t.size())), 3) +
                        N(DecimosMm(c.Altura * multV), 3) + "\r";
             m_bytes += "A1\r";
         }
         m_bytes += "1" + QByteArray::number(qBound(0, fonte, 9)) + DigitoDPL(mh) + DigitoDPL(mv) + N(subFonte, 3) +
-                   N(vertical, 4) + N(horizontal, 4) + t + "\r";
+                   N(DecimosMm(vertical), 4) + N(DecimosMm(horizontal), 4) + t + "\r";
         if (reverso) m_bytes += "A2\r";
         break;
     }
@@ -154,9 +155,10 @@ void TImpressoraEtiquetas::ImprimirBarrasEAN13(int larga, int fina, int vertical
     const QByteArray c = Digitos12(codigo);
     switch (m_ling) {
     case TLinguagemEtiqueta::PPLA:
-        // Bar widths are dots; the height is in the metric unit like the position.
+        // Bar widths are dots of the printer; height and position are in the metric unit.
         m_bytes += QByteArray("1") + (exibeCodigo ? "F" : "f") + DigitoDPL0(Pontos(qBound(0, larga, 9))) +
-                   DigitoDPL0(Pontos(qBound(0, fina, 9))) + N(altura, 3) + N(vertical, 4) + N(horizontal, 4) + c + "\r";
+                   DigitoDPL0(Pontos(qBound(0, fina, 9))) + N(DecimosMm(altura), 3) + N(DecimosMm(vertical), 4) +
+                   N(DecimosMm(horizontal), 4) + c + "\r";
         break;
     case TLinguagemEtiqueta::ZPLII:
         m_bytes += "^FO" + QByteArray::number(Pontos(horizontal)) + "," + QByteArray::number(Pontos(vertical)) + "^BY" +

@@ -4,13 +4,12 @@
 // codes, and sent to a serial port, a CUPS queue taken raw, or a file in the program's own output
 // folder.
 //
-// Units, as each language defines them. ZPL II, EPL2 and PPLB count dots: a layout's figures are
-// dots at 203 dpi, scaled to the registered resolution (positions, font cells, bar widths and
-// heights, label length). PPLA is put in metric mode, where rows, columns and bar heights are
-// tenths of a millimetre whatever the resolution (the layouts' figures for it are read so: a 34 mm
-// label every 34.5 mm); its font multipliers and bar widths, which are dots, are scaled. A reversed
-// field prints white on black in every language (a black box under it in ZPL and PPLA, the
-// reverse flag in EPL2 and PPLB).
+// Units: a layout's figures are dots at 203 dpi (8 a millimetre). ZPL II, EPL2 and PPLB count dots,
+// so every figure (positions, font cells, bar widths and heights, label length) is scaled to the
+// registered resolution. PPLA is put in metric mode and gets rows, columns and bar heights in
+// tenths of a millimetre, the same at any resolution; its font multipliers and bar widths, which
+// are the printer's dots, are scaled. A reversed field prints white on black in every language (a
+// black box under it in ZPL and PPLA, the reverse flag in EPL2 and PPLB).
 //
 //   orv::TImpressoraEtiquetas etq;
 //   etq.Configura("PPLA", "203");

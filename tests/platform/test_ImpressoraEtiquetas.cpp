@@ -42,11 +42,13 @@ TEST(ImpressoraEtiquetas, BytesPorLinguagemResolucaoEReverso) {
     // PPLA: metric mode before any field; the reversed text in XOR mode over a filled bar.
     const QByteArray ppla = Etiqueta("PPLA", "203", true);
     EXPECT_TRUE(ppla.startsWith("\x02Q\r\x02L\rm\rD11\r"));
-    const int barra = ppla.indexOf("1X1100000800030l088023\r");  // 7 cells of 10 x 18 dots: 8.8 x 2.3 mm
+    // At 10.0 mm down, 3.8 mm in (80 and 30 dots): 7 cells of 10 x 18 dots, 8.8 x 2.3 mm.
+    const int barra = ppla.indexOf("1X1100001000038l088023\r");
     ASSERT_GE(barra, 0);
-    EXPECT_LT(barra, ppla.indexOf("A1\r121100000800030COD 123\rA2\r"));
+    EXPECT_LT(barra, ppla.indexOf("A1\r121100001000038COD 123\rA2\r"));
     // At 600 dpi the same position (tenths of a millimetre) with multipliers three times the dots.
-    EXPECT_TRUE(Etiqueta("PPLA", "600", false).contains("123600000150030VELA IGNICAO\r"));
+    EXPECT_TRUE(Etiqueta("PPLA", "600", false).contains("123600000190038VELA IGNICAO\r"));
+    EXPECT_TRUE(Etiqueta("PPLA", "600", false).contains("1F6610001500038789100031550\r"));
     // ZPL: a filled box at the field's origin, then the field reversed over it; 600 dpi scales dots.
     const QByteArray zpl = Etiqueta("ZPLII", "203", true);
     EXPECT_TRUE(zpl.contains("^FO30,80^GB49,11,11^FS\n^FO30,80^ABN,11,7^FR^FDCOD 123^FS\n"));
