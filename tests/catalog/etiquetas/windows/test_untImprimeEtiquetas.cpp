@@ -187,5 +187,5 @@ TEST_F(JanelaImprimeEtiquetasDb, TituloOrdenaNumerosComoNumeros) {
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
     QStringList precos;
     for (int r = 0; r < 3; ++r) precos << grade->item(r, 2)->text();
-    EXPECT_EQ(precos, QStringList({"9,50", "12,50", "1.234,50"}));
+    EXPECT_EQ(precos, QStringList({"9,50", "12,50", "1234,50"}));  // as text: 1234,50 / 12,50 / 9,50
 }
