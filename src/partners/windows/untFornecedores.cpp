@@ -11,6 +11,7 @@
 #include "partners/ConsultaCadastro.h"
 #include "partners/FichaFornecedor.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/Transportadoras.h"
 #include "partners/windows/GraficoDesempenho.h"
 #include "ui_untFornecedores.h"
 

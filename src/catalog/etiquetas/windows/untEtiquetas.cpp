@@ -300,14 +300,15 @@ void TfrmEtiquetas::btnIncluirAvulsoClick() {
     };
     const TEnter enterCodigo(cod, [&] {
         mostraProduto();
-        d.focusNextChild();
+        d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
     });
     for (TDBZLookUpEdit* l : {fabr, refInt})
         l->OnSelect = [&, l](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
             cod->setText(codigo);
             QMetaObject::invokeMethod(&d, [&, l] {
                 mostraProduto();
-                if (l == fabr || l == refInt) d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
+                (void)l;
+                d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
             }, Qt::QueuedConnection);
         };
     const TEnter enterFabr(fabr, [&] {
