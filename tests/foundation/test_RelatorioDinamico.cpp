@@ -20,6 +20,19 @@ QStringList Nomes(const QList<TParametro>& l) {
     return r;
 }
 
+// The refusal of a report statement (opened and read as the report runs it); empty when it ran.
+QString Recusa(const QString& sql) {
+    TConsultaLeitura c;
+    std::vector<QVariant> v;
+    try {
+        c.Abre(sql);
+        c.Busca(10, v);
+    } catch (const EOrvalis& e) {
+        return e.Mensagem();
+    }
+    return {};
+}
+
 }  // namespace
 
 TEST(RelatorioParametros, TokensForaDeLiteraisEComentarios) {
@@ -274,15 +287,8 @@ TEST_F(RelatorioDinamicoDb, ConsultaQueTentaEscreverERecusadaENadaMuda) {
         {"select 1 from rdb$database; delete from relatorios", "Dynamic SQL Error"},
     };
     for (const auto& [sql, motivo] : tentativas) {
-        TConsultaLeitura c;
-        std::vector<QVariant> v;
-        try {
-            c.Abre(sql);
-            c.Busca(10, v);
-            ADD_FAILURE() << "ran: " << sql;
-        } catch (const EOrvalis& e) {
-            EXPECT_TRUE(e.Mensagem().contains(motivo)) << sql << " -> " << e.Mensagem().toStdString();
-        }
+        const QString m = Recusa(sql);
+        EXPECT_TRUE(!m.isEmpty() && m.contains(motivo)) << sql << " -> " << m.toStdString();
     }
     EXPECT_EQ(ValorSQL("select DescRelatorio from relatorios where IdRel = 77").toString(), "Fixo");
     EXPECT_EQ(ValorSQL("select count(*) from relatorios").toInt(), 1);
@@ -328,20 +334,11 @@ TEST_F(RelatorioDinamicoDb, UsuarioDosRelatoriosNaoLeSegredos) {
         {"Select r.IdRel, v.NomeVen From Relatorios r Left Join Vendedores v on v.CodVen = r.IdRel", "VENDEDORES"},
         {"Select Senha From Fornecedores", "FORNECEDORES"},
     };
-    for (const auto& [sql, tabela] : recusadas) {
-        TConsultaLeitura c;
-        std::vector<QVariant> v;
-        try {
-            c.Abre(sql);
-            c.Busca(10, v);
-            ADD_FAILURE() << "ran: " << sql;
-        } catch (const EOrvalis& e) {
-            EXPECT_EQ(e.Mensagem(), QString("Os relatórios não podem ler a tabela %1, que guarda senhas!\r\n"
-                                            "Use REL_%1, com as mesmas colunas sem as senhas.")
-                                        .arg(tabela))
-                << sql;
-        }
-    }
+    for (const auto& [sql, tabela] : recusadas)
+        EXPECT_EQ(Recusa(sql), QString("Os relatórios não podem ler a tabela %1, que guarda senhas!\r\n"
+                                       "Use REL_%1, com as mesmas colunas sem as senhas.")
+                                   .arg(tabela))
+            << sql;
     // The views: the same rows, every column but the secrets.
     TConsultaLeitura c;
     c.Abre("Select * From REL_USUARIOS");
