@@ -246,9 +246,10 @@ TEST_F(AtualizaBancoDb, DireitosDoRelatorioDasLojasEDoSuporte) {
                 QSqlQuery q(db);
                 const bool rodou = q.exec(c.sql);
                 EXPECT_EQ(rodou, espera) << u.nome << ": " << c.sql << " -> " << q.lastError().text().toStdString();
-                if (!rodou) EXPECT_TRUE(q.lastError().databaseText().contains("no permission", Qt::CaseInsensitive) ||
-                                        q.lastError().databaseText().contains("not have", Qt::CaseInsensitive))
-                                << c.sql << " -> " << q.lastError().databaseText().toStdString();
+                const QString erro = q.lastError().databaseText();
+                if (!rodou)
+                    EXPECT_TRUE(erro.contains("no permission", Qt::CaseInsensitive) || erro.contains("no privilege", Qt::CaseInsensitive))
+                        << c.sql << " -> " << erro.toStdString();
                 q.finish();
                 db.rollback();
             }
