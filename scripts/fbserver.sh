@@ -31,6 +31,7 @@ CONF
 create or alter user SYSDBA password '${ORVALIS_SENHA_ADMIN:-masterkey}' using plugin Srp;
 create or alter user KORDA password '${ORVALIS_SENHA_COMUM:-korda}' using plugin Srp;
 create or alter user ORVRELAT password '${ORVALIS_SENHA_RELATORIOS:-orvrelat}' using plugin Srp;
+create or alter user ORVLOJAS password '${ORVALIS_SENHA_LOJAS:-orvlojas}' using plugin Srp;
 commit;
 SQL
   FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" nohup /usr/sbin/firebird -p "$port" >"$dir/server.log" 2>&1 &

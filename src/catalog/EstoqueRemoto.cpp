@@ -18,7 +18,7 @@ bool ConsultaEstoques(const QString& codProFabr, const QString& referenciaIntern
         TEstoqueRemoto base;
         base.Local = s.Nome;
         try {
-            TLojaRemota loja(s.Caminho, usuario.isEmpty() ? Instalacao::UsuarioComum() : usuario, s.Senha, limiteMs);
+            TLojaRemota loja(s.Caminho, usuario.isEmpty() ? Instalacao::UsuarioLojas() : usuario, s.Senha, limiteMs);
             loja.Conecta();
             base.Status = QStringLiteral("Conectado");
             QList<TProdutoRemoto> achados;

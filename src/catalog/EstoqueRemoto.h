@@ -23,7 +23,8 @@ struct TEstoqueRemoto {
 
 // False when no store takes part in product searches (rows empty). Each unreachable store's
 // message goes to `aviso` (when given) as it happens. limiteMs: per store. The stores are entered
-// as the ordinary database user (usuario empty) with each store's stored password.
+// as the stores' read-only user ("Banco/UsuarioLojas", when usuario is empty), who may only read
+// the products there, with each store's stored password, over an encrypted wire.
 bool ConsultaEstoques(const QString& codProFabr, const QString& referenciaInterna, QList<TEstoqueRemoto>& linhas,
                       const std::function<void(const QString&)>& aviso = {}, int limiteMs = 3000,
                       QSqlDatabase db = zcnOrvalis(), const QString& usuario = QString());

@@ -25,7 +25,8 @@ const QStringList& ModulosAuditoria() {
         QStringLiteral("EXPORTACAO DE PV"),        QStringLiteral("GARANTIAS"),
         QStringLiteral("IMPORTACAO DE DADOS"),     QStringLiteral("MOVIMENTACAO FINANCEIRA"),
         QStringLiteral("ORCAMENTOS"),              QStringLiteral("ORDEM DE COMPRA"),
-        QStringLiteral("PEDIDOS"),                 QStringLiteral("UTILITARIOS"),
+        QStringLiteral("PEDIDOS"),                 QStringLiteral("SQL ANALYZER"),
+        QStringLiteral("UTILITARIOS"),
     };
     return m;
 }

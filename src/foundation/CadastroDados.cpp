@@ -209,13 +209,19 @@ void TCadastroDados::AplicaAlteracoes() {
         if (!q.prepare(sql)) throw ErroBanco(q.lastError());
         for (const QVariant& v : valores) q.addBindValue(v);
         if (!q.exec()) throw ErroBanco(q.lastError());
+        return q.numRowsAffected();
+    };
+    // A row that another workstation deleted, or whose changed columns it changed since the read,
+    // is not written over: the whole save is refused.
+    auto umaLinha = [](int linhas) {
+        if (linhas <= 0) throw EBancoDados(kMsgRegistroOutraEstacao, QString(), 0);
     };
     TTransacao t(m_db);
     for (const TLinha& l : m_excluidas) {
         QStringList partes;
         QVariantList valores;
         for (const QString& k : m_chave) valores << l.Originais[IndiceCampo(k)];
-        executa(QStringLiteral("DELETE FROM ") + m_tabela + QStringLiteral(" WHERE ") + condicaoChave(partes), valores);
+        umaLinha(executa(QStringLiteral("DELETE FROM ") + m_tabela + QStringLiteral(" WHERE ") + condicaoChave(partes), valores));
     }
     for (const TLinha& l : m_linhas) {
         if (l.Situacao == TSituacao::Modificada) {
@@ -229,9 +235,17 @@ void TCadastroDados::AplicaAlteracoes() {
             if (sets.isEmpty()) continue;
             for (const QString& k : m_chave) valores << l.Originais[IndiceCampo(k)];
             QStringList partes;
-            executa(QStringLiteral("UPDATE ") + m_tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ") + condicaoChave(partes),
-                    valores);
+            const QString chave = condicaoChave(partes);
+            // The columns written still hold what was read (text blobs come as bytes and are not compared).
+            QString antes;
+            for (int i = 0; i < NumCampos(); ++i)
+                if (l.Valores[i] != l.Originais[i] && l.Originais[i].typeId() != QMetaType::QByteArray) {
+                    antes += QStringLiteral(" AND ") + NomeCampo(i) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+                    valores << l.Originais[i];
+                }
+            umaLinha(executa(QStringLiteral("UPDATE ") + m_tabela + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" WHERE ") + chave + antes,
+                             valores));
         } else if (l.Situacao == TSituacao::Inserida) {
             QStringList nomes, marcas;
             QVariantList valores;
@@ -282,6 +296,8 @@ QString MensagemReconciliacao(const EBancoDados& erro, bool exclusao) {
     if (r.Tipo == TTipoRecusa::Duplicada) return QStringLiteral("Não é possível incluir valores duplicados!");
     if (exclusao && (r.Tipo == TTipoRecusa::Referenciada || r.Tipo == TTipoRecusa::FaltaReferencia))
         return QStringLiteral("Não é possível efetuar esta operação! Existe \nmovimentação relacionada com este registro!");
+    // Another workstation changed or holds the row the buffer saves: the registry's own words.
+    if (r.Tipo == TTipoRecusa::Conflito) return kMsgRegistroOutraEstacao;
     return erro.Mensagem();
 }
 

@@ -20,6 +20,10 @@
 
 namespace orv {
 
+// A save refused because the row was deleted or its changed columns were changed elsewhere since it was read.
+inline const QString kMsgRegistroOutraEstacao =
+    QStringLiteral("O registro foi alterado ou excluído em outra estação depois de carregado!\r\nNada foi gravado: carregue-o novamente.");
+
 enum class TEstadoDados { Inativo, Consulta, Edicao, Insercao };
 
 class TCadastroDados : public QAbstractTableModel {

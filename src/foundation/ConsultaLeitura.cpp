@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <cstring>
@@ -17,6 +18,34 @@ namespace orv {
 
 QString UsuarioRelatorios() { return Instalacao::Valor(QStringLiteral("Banco/UsuarioRelatorios"), QStringLiteral("ORVRELAT")); }
 QString SenhaRelatorios() { return Instalacao::Valor(QStringLiteral("Banco/SenhaRelatorios"), QStringLiteral("orvrelat")); }
+
+const QMap<QString, QStringList>& ColunasSecretas() {
+    static const QMap<QString, QStringList> m = {
+        {QStringLiteral("USUARIOS"), {QStringLiteral("SENHA")}},
+        {QStringLiteral("VENDEDORES"), {QStringLiteral("SENHA")}},
+        {QStringLiteral("FORNECEDORES"), {QStringLiteral("SENHA")}},
+        {QStringLiteral("SERVIDORESREMOTOS"), {QStringLiteral("SENHA")}},
+        {QStringLiteral("CONFIG"),
+         {QStringLiteral("SENHASMTP"), QStringLiteral("SENHASERVIDORREMOTO"), QStringLiteral("SENHACERTDIG"),
+          QStringLiteral("IMPRESSAOCHAVE")}},
+    };
+    return m;
+}
+
+QString VisaoRelatorio(const QString& tabela) { return QStringLiteral("REL_") + tabela.trimmed().toUpper(); }
+
+QString MensagemTabelaSecreta(const QString& textoServidor) {
+    // "no permission for SELECT access to TABLE USUARIOS" (the name may come quoted).
+    static const QRegularExpression re(QStringLiteral("no permission for \\w+ access to (?:TABLE|VIEW) \"?([A-Za-z0-9_$]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(textoServidor);
+    if (!m.hasMatch()) return {};
+    const QString tabela = m.captured(1).toUpper();
+    if (!ColunasSecretas().contains(tabela)) return {};
+    return QStringLiteral("Os relatórios não podem ler a tabela %1, que guarda senhas!\r\n"
+                          "Use %2, com as mesmas colunas sem as senhas.")
+        .arg(tabela, VisaoRelatorio(tabela));
+}
 
 bool ComecaComSelect(const QString& sql) {
     int i = 0;
@@ -46,7 +75,10 @@ const QString kSoSelect = QStringLiteral("Somente consultas (SELECT) podem ser e
 
 EBancoDados Falha(const ISC_STATUS* status, const QString& palavras) {
     const QString t = TextoErroFirebird(reinterpret_cast<const intptr_t*>(status));
-    return RecusaBanco(palavras, t, int(isc_sqlcode(const_cast<ISC_STATUS*>(status))));
+    const int codigo = int(isc_sqlcode(const_cast<ISC_STATUS*>(status)));
+    // A read of a table that keeps secrets is refused in the system's words, with the way round it.
+    if (const QString m = MensagemTabelaSecreta(t); !m.isEmpty()) return EBancoDados(m, t, codigo);
+    return RecusaBanco(palavras, t, codigo);
 }
 
 void Adiciona(QByteArray& dpb, char tag, const QByteArray& valor) {

@@ -15,6 +15,7 @@
 //   std::vector<QVariant> valores; c.Busca(64, valores);                     // row-major, NumColunas() per row
 #include "foundation/Conexao.h"
 
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,14 @@ namespace orv {
 // The database user of the reports and his password (settings of the installation).
 QString UsuarioRelatorios();
 QString SenhaRelatorios();
+
+// Tables that keep secrets (password hashes, stored secrets encrypted with the shop's key, its
+// fingerprint) and those columns. The report user gets no SELECT on these tables; he reads each
+// through the view REL_<table>, which has every other column and which the schema update rebuilds.
+const QMap<QString, QStringList>& ColunasSecretas();
+QString VisaoRelatorio(const QString& tabela);  // "REL_" + the table
+// The report's text for a refused read of one of those tables; empty for any other refusal.
+QString MensagemTabelaSecreta(const QString& textoServidor);
 
 // True when the text, past blanks and comments, begins with SELECT or WITH.
 bool ComecaComSelect(const QString& sql);

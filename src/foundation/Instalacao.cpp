@@ -84,6 +84,7 @@ QString SenhaAdministrador1() { return Valor(QStringLiteral("Banco/SenhaAdminist
 QString SenhaAdministrador2() { return Valor(QStringLiteral("Banco/SenhaAdministrador2"), QStringLiteral("orvalis")); }
 QString UsuarioComum() { return Valor(QStringLiteral("Banco/UsuarioComum"), QStringLiteral("KORDA")); }
 QString SenhaComum() { return Valor(QStringLiteral("Banco/SenhaComum"), QStringLiteral("korda")); }
+QString UsuarioLojas() { return Valor(QStringLiteral("Banco/UsuarioLojas"), QStringLiteral("ORVLOJAS")); }
 QString UsuarioInicial() { return Valor(QStringLiteral("Sistema/UsuarioInicial"), QStringLiteral("ADMIN")); }
 QString UsuarioSuporte() { return Valor(QStringLiteral("Sistema/UsuarioSuporte"), QStringLiteral("SUPORTE")); }
 

@@ -23,6 +23,7 @@ QString SenhaAdministrador2();  // "Banco/SenhaAdministrador2", default "orvalis
 // The ordinary database user every workstation connects as after a schema update.
 QString UsuarioComum();         // "Banco/UsuarioComum", default "KORDA"
 QString SenhaComum();           // "Banco/SenhaComum", default "korda"
+QString UsuarioLojas();         // "Banco/UsuarioLojas", default "ORVLOJAS": other stores are read as this user
 // The first user of a new database.
 QString UsuarioInicial();       // "Sistema/UsuarioInicial", default "ADMIN"
 // The support user, who alone sees the SQL window in the menu.

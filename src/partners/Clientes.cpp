@@ -307,7 +307,7 @@ std::optional<TCliente> CarregaCliente(const QString& codigo, QSqlDatabase db) {
 }
 
 void GravaCliente(QChar modo, TCliente& c, const QString& limiteAnterior, const QString& usuario, const QDate& hoje,
-                  QSqlDatabase db) {
+                  QSqlDatabase db, const TCliente* carregado, const TCliente* lido) {
     // Conversions first: a text that does not convert stops here, before anything is written.
     QStringList cols;
     QVariantList vals;
@@ -359,16 +359,39 @@ void GravaCliente(QChar modo, TCliente& c, const QString& limiteAnterior, const 
         const auto k = CodigoDigitado(c.Codigo);
         if (!k) throw EOrvalis(QStringLiteral("Código do cliente não é um valor válido!"));
         QStringList sets;
-        for (const QString& col : cols) sets << col + QStringLiteral(" = :") + col;
-        sets << QStringLiteral("Inativo = :pInativo");
-        QVariantList v = vals;
-        v << (c.Campo("INATIVO").startsWith(QLatin1Char('S')) ? QStringLiteral("S") : QStringLiteral("N"));
+        QVariantList v;
+        // Without the loaded copy every column is written; with it, only what the user changed.
+        const auto mudou = [&](const QString& col) { return !carregado || c.Campo(col) != carregado->Campo(col); };
+        QStringList alteradas;
+        for (int i = 0; i < cols.size(); ++i)
+            if (mudou(cols[i])) {
+                sets << cols[i] + QStringLiteral(" = :") + cols[i];
+                v << vals[i];
+                alteradas << cols[i];
+            }
+        if (mudou(QStringLiteral("INATIVO"))) {
+            sets << QStringLiteral("Inativo = :pInativo");
+            v << (c.Campo("INATIVO").startsWith(QLatin1Char('S')) ? QStringLiteral("S") : QStringLiteral("N"));
+            alteradas << QStringLiteral("INATIVO");
+        }
         if (mudouLimite) {
             sets << QStringLiteral("UltAltLimiteCredito = :pHoje");
             v << hoje;
         }
+        // Nothing changed: the row only has to still exist (the limit check below sees to it).
+        if (sets.isEmpty()) sets << QStringLiteral("CodCli = CodCli");
         v << *k << anterior;
         TTransacao t(db);
+        if (carregado && lido) {
+            // What the user changed must still be what he saw: another change to the same column
+            // since the load is not overwritten.
+            const auto agora = CarregaCliente(c.Codigo, db);
+            if (!agora) throw EOrvalis(kMsgRegistroAlterado);
+            for (const QString& col : alteradas)
+                // The limit has its own check and message in the update below.
+                if (col != QLatin1String("LIMITECREDITO") && agora->Campo(col) != lido->Campo(col))
+                    throw EOrvalis(kMsgRegistroAlterado);
+        }
         // The update holds only while the stored limit is still the one this window loaded: a limit
         // changed at another workstation in between is not overwritten.
         const int n = ExecutaContando(QStringLiteral("Update Clientes set %1 Where CodCli = :pCodCli and "

@@ -77,8 +77,14 @@ std::optional<int> ClientePorCPF(const QString& cpf, const QString& codigoPropri
 // a number). In Alteração the row is updated only while its limit is still the one loaded: another
 // workstation's change in between is refused with kMsgLimiteAlterado, nothing written. "I" with an
 // empty code takes the greatest plus one; c.Codigo gets the key written. Refusals as EOrvalis.
+// With `carregado` (the texts as the window showed them right after the load) and `lido` (the
+// customer as CarregaCliente read it then), Alteração writes only the columns whose text changed,
+// so a change made meanwhile elsewhere (a bulk inactivation, another workstation) to any other
+// column stays; a column changed here that was also changed in the database since the load is
+// refused with kMsgRegistroAlterado, nothing written.
 void GravaCliente(QChar modo, TCliente& c, const QString& limiteAnterior, const QString& usuario,
-                  const QDate& hoje = QDate::currentDate(), QSqlDatabase db = zcnOrvalis());
+                  const QDate& hoje = QDate::currentDate(), QSqlDatabase db = zcnOrvalis(),
+                  const TCliente* carregado = nullptr, const TCliente* lido = nullptr);
 
 // Whether the customer has no quote, no sales order and no receivable document.
 bool PodeExcluir(int codigo, QSqlDatabase db = zcnOrvalis());

@@ -31,6 +31,13 @@ TFatosFornecedor FatosFornecedor(QChar modo, const TFornecedor& f, QSqlDatabase 
     r.CNPJDeOutro = CNPJFornecedorCadastrado(f.CNPJ, modo == QLatin1Char('I') ? QString() : f.Codigo, db);
     if (const auto c = CodigoDigitado(f.CodCidade))
         r.CidadeExiste = ValorSQL(QStringLiteral("Select CodCidade From Cidades Where CodCidade = :p"), {*c}, db).isValid();
+    if (const auto c = CodigoDigitado(f.CodContaPadrao))
+        r.ContaExiste = ValorSQL(QStringLiteral("Select c.CodConta From PlanoCtContas c Join PlanoCtGrupos g on g.CodGrupo = "
+                                                "c.CodGrupo Where c.CodConta = :p and g.Tipo = 'D' and g.CodGrupo > 0"),
+                                 {*c}, db)
+                            .isValid();
+    if (!f.UF.trimmed().isEmpty())
+        r.UFExiste = ValorSQL(QStringLiteral("Select CodUF From UF Where CodUF = :p"), {f.UF.trimmed().toUpper()}, db).isValid();
     if (const auto g = CodigoDigitado(f.CodGrupoCotacao))
         r.GrupoExiste =
             ValorSQL(QStringLiteral("Select CodGrupoCotacao From FornecGrupoCotacao Where CodGrupoCotacao = :p"), {*g}, db).isValid();
@@ -69,6 +76,10 @@ std::optional<TFalhaParceiro> ValidaFornecedor(QChar modo, const TFornecedor& f,
         if (!c.texto->trimmed().isEmpty() && !CodigoDigitado(*c.texto))
             return falha(QString::fromUtf8(c.msg), M::Erro, QLatin1String(c.campo));
     if (!fatos.CidadeExiste) return falha(QStringLiteral("Cidade não cadastrada!"), M::Aviso, QStringLiteral("CodCidade"));
+    if (!fatos.UFExiste) return falha(QStringLiteral("Estado não cadastrado!"), M::Aviso, QStringLiteral("UF"));
+    if (!fatos.ContaExiste)
+        return falha(QStringLiteral("Conta padrão não cadastrada ou não é uma conta de débito!"), M::Aviso,
+                     QStringLiteral("CodContaPadrao"));
     if (!fatos.GrupoExiste) return falha(QStringLiteral("Grupo de cotação não cadastrado!"), M::Aviso, QStringLiteral("CodGrupoCotacao"));
     const QString cep = DigitosOuNulo(f.Cep).toString();
     if (!f.Cep.trimmed().isEmpty() && (!SoDigitosEPontuacao(f.Cep) || cep.size() != 8))
@@ -184,8 +195,15 @@ void GravaFornecedor(QChar modo, TFornecedor& f, const QList<int>* fabricantes, 
         gravaFabricantes(*k);
         t.Confirma();
     } catch (const EBancoDados& e) {
-        if (e.ChaveEstrangeira())
+        // A row deleted elsewhere between the check and the write: the refusal names what it was.
+        if (e.ChaveEstrangeira()) {
+            const QString t = e.TextoServidor().toUpper();
+            if (t.contains(QLatin1String("FK_FORNECEDORES_UF"))) throw EOrvalis(QStringLiteral("Estado não cadastrado!"));
+            if (t.contains(QLatin1String("FK_FORNECEDORES_CIDADES"))) throw EOrvalis(QStringLiteral("Cidade não cadastrada!"));
+            if (t.contains(QLatin1String("FK_FORNECEDORES_GRUPOCOTACAO")))
+                throw EOrvalis(QStringLiteral("Grupo de cotação não cadastrado!"));
             throw EOrvalis(QStringLiteral("Fabricante não encontrado!"));
+        }
         throw EOrvalis(MensagemFalhaGravacao(e, QString(), kMsgGravacao));
     }
 }

@@ -24,6 +24,8 @@ struct TFornecedor {
 struct TFatosFornecedor {
     std::optional<int> CNPJDeOutro;
     bool CidadeExiste = true, GrupoExiste = true;
+    bool ContaExiste = true;  // the default account is a debit account of a group above 0
+    bool UFExiste = true;
 };
 TFatosFornecedor FatosFornecedor(QChar modo, const TFornecedor& f, QSqlDatabase db = zcnOrvalis());
 

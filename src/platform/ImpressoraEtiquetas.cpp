@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSerialPort>
+#include <cmath>
 
 namespace orv {
 
@@ -59,6 +60,27 @@ void TImpressoraEtiquetas::Configura(const QString& modelo, const QString& dpi) 
     if (d == QLatin1String("203") || d == QLatin1String("300") || d == QLatin1String("600")) m_dpi = d.toInt();
 }
 
+int TImpressoraEtiquetas::Pontos(int pontos203) const { return int(std::lround(pontos203 * double(m_dpi) / 203.0)); }
+
+namespace {
+// DPL writes a count above 9 as a letter: A = 10 ... O = 24.
+char DigitoDPL(int v) {
+    v = qBound(1, v, 24);
+    return v <= 9 ? char('0' + v) : char('A' + v - 10);
+}
+char DigitoDPL0(int v) { return v <= 0 ? '0' : DigitoDPL(v); }
+// Character cell (width, height) of the DPL fonts 0..9 in dots at 203 dpi, pixel size 1 x 1.
+struct TCelula {
+    int Largura, Altura;
+};
+TCelula CelulaPPLA(int fonte) {
+    static const TCelula c[] = {{6, 8}, {7, 13}, {10, 18}, {14, 27}, {18, 36}, {24, 52}, {32, 64}, {15, 30}, {15, 30}, {12, 24}};
+    return c[qBound(0, fonte, 9)];
+}
+// DPL metric mode counts tenths of a millimetre; 203 dpi is 8 dots a millimetre.
+int DecimosMm(int pontos203) { return int(std::lround(pontos203 * 254.0 / 203.0)); }
+}  // namespace
+
 void TImpressoraEtiquetas::LimparMemoria() {
     switch (m_ling) {
     case TLinguagemEtiqueta::PPLA: m_bytes += QByteArray(1, kSTX) + "Q\r"; break;
@@ -72,7 +94,9 @@ void TImpressoraEtiquetas::AbreEtiqueta() {
     if (m_aberta) return;
     m_aberta = true;
     switch (m_ling) {
-    case TLinguagemEtiqueta::PPLA: m_bytes += QByteArray(1, kSTX) + "L\rD11\r"; break;
+    // Metric mode: rows, columns and bar heights go as tenths of a millimetre, whatever unit the
+    // printer happens to be set to.
+    case TLinguagemEtiqueta::PPLA: m_bytes += QByteArray(1, kSTX) + "L\rm\rD11\r"; break;
     case TLinguagemEtiqueta::ZPLII: m_bytes += "^XA\n"; break;
     case TLinguagemEtiqueta::PPLB:
     case TLinguagemEtiqueta::EPL2: m_bytes += "N\n"; break;
@@ -85,25 +109,42 @@ void TImpressoraEtiquetas::ImprimirTexto(int fonte, int multH, int multV, int ve
     multH = qBound(1, multH, 9);
     multV = qBound(1, multV, 9);
     switch (m_ling) {
-    case TLinguagemEtiqueta::PPLA:
-        // Reverse print is the XOR mode around the field.
-        if (reverso) m_bytes += "A1\r";
-        m_bytes += "1" + QByteArray::number(qBound(0, fonte, 9)) + QByteArray::number(multH) + QByteArray::number(multV) +
-                   N(subFonte, 3) + N(vertical, 4) + N(horizontal, 4) + TextoPPLA(texto) + "\r";
+    case TLinguagemEtiqueta::PPLA: {
+        // Font cells are dots: their multipliers grow with the resolution so the text keeps its size.
+        const int mh = Pontos(multH), mv = Pontos(multV);
+        const QByteArray t = TextoPPLA(texto);
+        if (reverso) {
+            // A black bar under the field, then the text in XOR mode: white letters on black.
+            const TCelula c = CelulaPPLA(fonte);
+            m_bytes += "1X11000" + N(DecimosMm(vertical), 4) + N(DecimosMm(horizontal), 4) + "l" +
+                       N(DecimosMm(c.Largura * multH * int(t.size())), 3) +
+                       N(DecimosMm(c.Altura * multV), 3) + "\r";
+            m_bytes += "A1\r";
+        }
+        m_bytes += "1" + QByteArray::number(qBound(0, fonte, 9)) + DigitoDPL(mh) + DigitoDPL(mv) + N(subFonte, 3) +
+                   N(DecimosMm(vertical), 4) + N(DecimosMm(horizontal), 4) + t + "\r";
         if (reverso) m_bytes += "A2\r";
         break;
+    }
     case TLinguagemEtiqueta::ZPLII: {
         // Bitmap font B is 11 x 7 dots; the multipliers scale it.
-        m_bytes += "^FO" + QByteArray::number(horizontal) + "," + QByteArray::number(vertical) + "^A" + FonteZPL(fonte) + "N," +
-                   QByteArray::number(11 * multV) + "," + QByteArray::number(7 * multH) + (reverso ? "^FR" : "") + "^FD" +
-                   TextoZPL(texto) + "^FS\n";
+        const QByteArray t = TextoZPL(texto);
+        const int altura = Pontos(11 * multV), largura = Pontos(7 * multH);
+        const QByteArray origem = "^FO" + QByteArray::number(Pontos(horizontal)) + "," + QByteArray::number(Pontos(vertical));
+        // ^FR only inverts what lies under the field: the black box comes first.
+        if (reverso)
+            m_bytes += origem + "^GB" + QByteArray::number(largura * qMax<qsizetype>(1, t.size())) + "," +
+                       QByteArray::number(altura) + "," + QByteArray::number(altura) + "^FS\n";
+        m_bytes += origem + "^A" + FonteZPL(fonte) + "N," + QByteArray::number(altura) + "," + QByteArray::number(largura) +
+                   (reverso ? "^FR" : "") + "^FD" + t + "^FS\n";
         break;
     }
     case TLinguagemEtiqueta::PPLB:
     case TLinguagemEtiqueta::EPL2:
-        m_bytes += "A" + QByteArray::number(horizontal) + "," + QByteArray::number(vertical) + ",0," +
-                   QByteArray::number(qBound(1, fonte, 5)) + "," + QByteArray::number(multH) + "," + QByteArray::number(multV) +
-                   (reverso ? ",R,\"" : ",N,\"") + TextoEPL(texto) + "\"\n";
+        // Fonts 1 to 5 are dot cells; "R" prints the field white on black.
+        m_bytes += "A" + QByteArray::number(Pontos(horizontal)) + "," + QByteArray::number(Pontos(vertical)) + ",0," +
+                   QByteArray::number(qBound(1, fonte, 5)) + "," + QByteArray::number(qBound(1, Pontos(multH), 8)) + "," +
+                   QByteArray::number(qBound(1, Pontos(multV), 9)) + (reverso ? ",R,\"" : ",N,\"") + TextoEPL(texto) + "\"\n";
         break;
     }
 }
@@ -114,17 +155,20 @@ void TImpressoraEtiquetas::ImprimirBarrasEAN13(int larga, int fina, int vertical
     const QByteArray c = Digitos12(codigo);
     switch (m_ling) {
     case TLinguagemEtiqueta::PPLA:
-        m_bytes += QByteArray("1") + (exibeCodigo ? "F" : "f") + QByteArray::number(qBound(0, larga, 9)) +
-                   QByteArray::number(qBound(0, fina, 9)) + N(altura, 3) + N(vertical, 4) + N(horizontal, 4) + c + "\r";
+        // Bar widths are dots of the printer; height and position are in the metric unit.
+        m_bytes += QByteArray("1") + (exibeCodigo ? "F" : "f") + DigitoDPL0(Pontos(qBound(0, larga, 9))) +
+                   DigitoDPL0(Pontos(qBound(0, fina, 9))) + N(DecimosMm(altura), 3) + N(DecimosMm(vertical), 4) +
+                   N(DecimosMm(horizontal), 4) + c + "\r";
         break;
     case TLinguagemEtiqueta::ZPLII:
-        m_bytes += "^FO" + QByteArray::number(horizontal) + "," + QByteArray::number(vertical) + "^BY" + QByteArray::number(fina) +
-                   "^BEN," + QByteArray::number(altura) + (exibeCodigo ? ",Y,N" : ",N,N") + "^FD" + c + "^FS\n";
+        m_bytes += "^FO" + QByteArray::number(Pontos(horizontal)) + "," + QByteArray::number(Pontos(vertical)) + "^BY" +
+                   QByteArray::number(qBound(1, Pontos(fina), 10)) + "^BEN," + QByteArray::number(Pontos(altura)) +
+                   (exibeCodigo ? ",Y,N" : ",N,N") + "^FD" + c + "^FS\n";
         break;
     case TLinguagemEtiqueta::PPLB:
     case TLinguagemEtiqueta::EPL2:
-        m_bytes += "B" + QByteArray::number(horizontal) + "," + QByteArray::number(vertical) + ",0,E30," +
-                   QByteArray::number(fina) + "," + QByteArray::number(larga) + "," + QByteArray::number(altura) +
+        m_bytes += "B" + QByteArray::number(Pontos(horizontal)) + "," + QByteArray::number(Pontos(vertical)) + ",0,E30," +
+                   QByteArray::number(Pontos(fina)) + "," + QByteArray::number(Pontos(larga)) + "," + QByteArray::number(Pontos(altura)) +
                    (exibeCodigo ? ",B,\"" : ",N,\"") + c + "\"\n";
         break;
     }
@@ -135,9 +179,14 @@ void TImpressoraEtiquetas::Imprimir(int copias, int avanco) {
     copias = qMax(1, copias);
     switch (m_ling) {
     case TLinguagemEtiqueta::PPLA: m_bytes += "Q" + N(copias, 4) + "\rE\r"; break;
-    case TLinguagemEtiqueta::ZPLII: m_bytes += "^LL" + QByteArray::number(avanco) + "\n^PQ" + QByteArray::number(copias) + "\n^XZ\n"; break;
+    case TLinguagemEtiqueta::ZPLII:
+        m_bytes += "^LL" + QByteArray::number(Pontos(avanco)) + "\n^PQ" + QByteArray::number(copias) + "\n^XZ\n";
+        break;
     case TLinguagemEtiqueta::PPLB:
-    case TLinguagemEtiqueta::EPL2: m_bytes += "Q" + QByteArray::number(avanco) + ",24\nP" + QByteArray::number(copias) + "\n"; break;
+    case TLinguagemEtiqueta::EPL2:
+        m_bytes += "Q" + QByteArray::number(Pontos(avanco)) + "," + QByteArray::number(Pontos(24)) + "\nP" +
+                   QByteArray::number(copias) + "\n";
+        break;
     }
     m_aberta = false;
 }

@@ -4,6 +4,13 @@
 // codes, and sent to a serial port, a CUPS queue taken raw, or a file in the program's own output
 // folder.
 //
+// Units: a layout's figures are dots at 203 dpi (8 a millimetre). ZPL II, EPL2 and PPLB count dots,
+// so every figure (positions, font cells, bar widths and heights, label length) is scaled to the
+// registered resolution. PPLA is put in metric mode and gets rows, columns and bar heights in
+// tenths of a millimetre, the same at any resolution; its font multipliers and bar widths, which
+// are the printer's dots, are scaled. A reversed field prints white on black in every language (a
+// black box under it in ZPL and PPLA, the reverse flag in EPL2 and PPLB).
+//
 //   orv::TImpressoraEtiquetas etq;
 //   etq.Configura("PPLA", "203");
 //   etq.LimparMemoria();
@@ -42,6 +49,8 @@ public:
 
 private:
     void AbreEtiqueta();
+    // A figure in dots at 203 dpi, at the registered resolution.
+    int Pontos(int pontos203) const;
     TLinguagemEtiqueta m_ling = TLinguagemEtiqueta::PPLA;
     int m_dpi = 203;
     bool m_eltron = false;

@@ -19,6 +19,13 @@ bool LoginRecusado(const ISC_STATUS* st) {
     return false;
 }
 
+// The server could not agree on wire encryption with a client that requires it.
+bool CriptografiaRecusada(const ISC_STATUS* st) {
+    for (int i = 0; i < ISC_STATUS_LENGTH - 1 && st[i] != isc_arg_end; i += 2)
+        if (st[i] == isc_arg_gds && (st[i + 1] == isc_wirecrypt_incompatible || st[i + 1] == isc_miss_wirecrypt)) return true;
+    return false;
+}
+
 // Owns one statement's buffers: the SELECT and its columns.
 struct TColuna {
     std::vector<char> dados;
@@ -64,12 +71,21 @@ void TLojaRemota::Conecta() {
     }
     const std::string nome = m_endereco.toStdString();
     const int segundos = qMax(1, (m_limiteMs + 999) / 1000);
-    const std::string dpb = Dpb(m_usuario, m_senha) + DpbInteiro(char(isc_dpb_connect_timeout), unsigned(segundos));
+    std::string dpb = Dpb(m_usuario, m_senha) + DpbInteiro(char(isc_dpb_connect_timeout), unsigned(segundos));
+    if (!host.isEmpty()) {
+        // The password and the stock travel between stores: a server that cannot encrypt the wire is refused.
+        static const std::string cripto = "WireCrypt = Required";
+        dpb += char(isc_dpb_config);
+        dpb += char(cripto.size());
+        dpb += cripto;
+    }
     ISC_STATUS_ARRAY st{};
     isc_db_handle db = 0;
     isc_attach_database(st, 0, nome.c_str(), &db, short(dpb.size()), dpb.data());
     if (Falhou(st)) {
         if (LoginRecusado(st)) throw ELojaInalcancavel(QStringLiteral("Usuário ou senha da loja remota recusados!"));
+        if (CriptografiaRecusada(st))
+            throw ELojaInalcancavel(QStringLiteral("O servidor da loja remota não aceita conexão criptografada (WireCrypt)!"));
         throw ELojaInalcancavel(QStringLiteral("Não foi possível abrir o banco de dados da loja remota!"));
     }
     m_db = db;

@@ -1,7 +1,8 @@
 #pragma once
 // The database of another store, read from here: a read-only, read-committed look-up by one
 // reference with one fixed SELECT whose value is bound, over Firebird's own client, with a short
-// time limit for reaching the store. No command text is ever sent from outside.
+// time limit for reaching the store. No command text is ever sent from outside. A store on a
+// server is reached only over an encrypted wire (WireCrypt required on this side).
 //
 //   orv::TLojaRemota loja("10.0.0.5/3050:/dados/orvalis.fdb", "KORDA", senha);
 //   loja.Conecta();                                        // throws ELojaInalcancavel

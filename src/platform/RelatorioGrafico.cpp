@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -134,10 +135,22 @@ void DesenhaPagina(QPainter& p, const TRelatorioGrafico& rel, int pagina, double
     p.restore();
 }
 
-QString ExtensaoFormato(TFormatoArquivo f) { return f == TFormatoArquivo::PDF ? QStringLiteral(".pdf") : QStringLiteral(".html"); }
+QString ExtensaoFormato(TFormatoArquivo f) {
+    switch (f) {
+    case TFormatoArquivo::PDF: return QStringLiteral(".pdf");
+    case TFormatoArquivo::HTML: return QStringLiteral(".html");
+    case TFormatoArquivo::PRN: return QStringLiteral(".prn");
+    }
+    return {};
+}
 
 QString NomeFormato(TFormatoArquivo f) {
-    return f == TFormatoArquivo::PDF ? QStringLiteral("Adobe Acrobat (PDF)") : QStringLiteral("Página da Web (HTML)");
+    switch (f) {
+    case TFormatoArquivo::PDF: return QStringLiteral("Adobe Acrobat (PDF)");
+    case TFormatoArquivo::HTML: return QStringLiteral("Página da Web (HTML)");
+    case TFormatoArquivo::PRN: return QStringLiteral("Saída nativa da impressora (PRN)");
+    }
+    return {};
 }
 
 QString CompletaNomeArquivo(const QString& nome, TFormatoArquivo formato) {
@@ -151,6 +164,7 @@ std::optional<TFormatoArquivo> FormatoDoArquivo(const QString& arquivo) {
     const QString suf = QFileInfo(arquivo).suffix().toLower();
     if (suf == QLatin1String("pdf")) return TFormatoArquivo::PDF;
     if (suf == QLatin1String("html") || suf == QLatin1String("htm")) return TFormatoArquivo::HTML;
+    if (suf == QLatin1String("prn")) return TFormatoArquivo::PRN;
     return std::nullopt;
 }
 
@@ -273,10 +287,61 @@ void GravaHtml(const TRelatorioGrafico& rel, const QString& arquivo, const QList
         throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(arquivo));
 }
 
+QByteArray SaidaNativa(const TRelatorioGrafico& rel, const QList<int>& paginas, int dpi) {
+    const QByteArray esc(1, '\x1b');
+    const int largura = int(std::lround(rel.LarguraCm / 2.54 * dpi));
+    const int altura = int(std::lround(rel.AlturaCm / 2.54 * dpi));
+    // Reset, no top margin or perforation skip, raster resolution; then per page: the cursor at the
+    // sheet's corner, the page's rows (blank runs skipped by a vertical offset), a form feed.
+    QByteArray b = esc + "E" + esc + "&l0E" + esc + "&l0L" + esc + "*t" + QByteArray::number(dpi) + "R";
+    for (int pg : PaginasDe(rel, paginas)) {
+        QImage img(largura, altura, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            DesenhaPagina(p, rel, pg - 1, dpi / 2.54);
+        }
+        const QImage mono = img.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+        // In Format_Mono the colour table decides which bit is black.
+        const bool umEhPreto = mono.colorTable().size() > 1 && qGray(mono.colorTable().at(1)) < 128;
+        b += esc + "*p0x0Y" + esc + "*r" + QByteArray::number(largura) + "S" + esc + "*r1A";
+        int brancas = 0;
+        const int bytesLinha = (largura + 7) / 8;
+        for (int y = 0; y < altura; ++y) {
+            QByteArray linha(reinterpret_cast<const char*>(mono.constScanLine(y)), bytesLinha);
+            if (!umEhPreto)
+                for (char& c : linha) c = char(~c);
+            // Bits past the page's width are padding, never ink.
+            if (largura % 8) linha[bytesLinha - 1] = char(uchar(linha[bytesLinha - 1]) & uchar(0xFF << (8 - largura % 8)));
+            int n = bytesLinha;
+            while (n > 0 && linha[n - 1] == 0) --n;
+            if (n == 0) {
+                ++brancas;
+                continue;
+            }
+            if (brancas) b += esc + "*b" + QByteArray::number(brancas) + "Y";
+            brancas = 0;
+            b += esc + "*b" + QByteArray::number(n) + "W" + linha.left(n);
+        }
+        b += esc + "*rB\f";
+    }
+    b += esc + "E";
+    return b;
+}
+
+void GravaPrn(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas) {
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(SaidaNativa(rel, paginas)) < 0 || !f.commit())
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo %1!").arg(arquivo));
+}
+
 void GravaArquivo(const TRelatorioGrafico& rel, const QString& arquivo, TFormatoArquivo formato,
                   const QList<int>& paginas) {
-    if (formato == TFormatoArquivo::PDF) GravaPdf(rel, arquivo, paginas);
-    else GravaHtml(rel, arquivo, paginas);
+    switch (formato) {
+    case TFormatoArquivo::PDF: GravaPdf(rel, arquivo, paginas); break;
+    case TFormatoArquivo::HTML: GravaHtml(rel, arquivo, paginas); break;
+    case TFormatoArquivo::PRN: GravaPrn(rel, arquivo, paginas); break;
+    }
 }
 
 TAcaoPreview AcaoCaracterePreview(QChar c) {

@@ -66,7 +66,7 @@ void DesenhaPagina(QPainter& p, const TRelatorioGrafico& rel, int pagina, double
 
 // ---- Output choice ----------------------------------------------------------------------------
 enum class TDestino { Impressora, Video, Arquivo };
-enum class TFormatoArquivo { PDF, HTML };
+enum class TFormatoArquivo { PDF, HTML, PRN };
 
 // What a report run allows and starts with (the report system's options).
 struct TOpcoesRelatorio {
@@ -99,7 +99,7 @@ struct TEscolhaSaida {
     bool Instantaneo = false;           // the file is a snapshot (".ndr"); Formato does not apply
 };
 
-QString ExtensaoFormato(TFormatoArquivo f);   // ".pdf", ".html"
+QString ExtensaoFormato(TFormatoArquivo f);   // ".pdf", ".html", ".prn"
 QString NomeFormato(TFormatoArquivo f);       // as the output window lists it
 // The file name as written: trimmed, and the format's extension appended when it has no '.'.
 QString CompletaNomeArquivo(const QString& nome, TFormatoArquivo formato);
@@ -119,6 +119,11 @@ QString TextoStatus(const QString& modelo, int pagina);
 void GravaPdf(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
 // The report as one HTML file with absolutely placed texts and bars in centimetres.
 void GravaHtml(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
+// The printer's native output: what a page printer takes as it stands (PCL 5 raster, 300 dpi, black
+// and white; a page per form feed), to be copied to the printer later. Written whole or not at all.
+void GravaPrn(const TRelatorioGrafico& rel, const QString& arquivo, const QList<int>& paginas = {});
+// The bytes of that output.
+QByteArray SaidaNativa(const TRelatorioGrafico& rel, const QList<int>& paginas = {}, int dpi = 300);
 void GravaArquivo(const TRelatorioGrafico& rel, const QString& arquivo, TFormatoArquivo formato,
                   const QList<int>& paginas = {});
 

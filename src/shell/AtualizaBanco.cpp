@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 
 namespace orv {
@@ -140,6 +141,15 @@ QByteArray TextoLogAtualizacao(const QList<TFalhaAtualizacao>& falhas) {
     return saida;
 }
 
+namespace {
+bool ValorExiste(QSqlDatabase db, const QString& sql, const QString& valor) {
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(valor);
+    return q.exec() && q.next();
+}
+}  // namespace
+
 void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
     if (!EhIdentificador(usuario)) return;
     QStringList comandos;
@@ -166,15 +176,74 @@ void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalha
     }
 }
 
+void RemoveVisoesRelatorios(QSqlDatabase db) {
+    // The views name their table's columns: gone while the script runs, a column can be dropped.
+    for (const QString& tabela : ColunasSecretas().keys()) {
+        QSqlQuery q(db);
+        if (!ValorExiste(db, QStringLiteral("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = ?"), VisaoRelatorio(tabela)))
+            continue;
+        q.exec(QStringLiteral("DROP VIEW %1").arg(VisaoRelatorio(tabela)));
+    }
+}
+
+void CriaVisoesRelatorios(QSqlDatabase db, QList<TFalhaAtualizacao>* falhas) {
+    const auto& secretas = ColunasSecretas();
+    for (auto it = secretas.cbegin(); it != secretas.cend(); ++it) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("Select RDB$FIELD_NAME From RDB$RELATION_FIELDS Where RDB$RELATION_NAME = ? "
+                                 "Order by RDB$FIELD_POSITION"));
+        q.addBindValue(it.key());
+        QStringList colunas;
+        if (q.exec())
+            while (q.next()) {
+                const QString c = q.value(0).toString().trimmed();
+                if (!it.value().contains(c, Qt::CaseInsensitive)) colunas << QLatin1Char('"') + c + QLatin1Char('"');
+            }
+        q.finish();
+        if (colunas.isEmpty()) continue;  // the table does not exist (yet)
+        const QString c = QStringLiteral("RECREATE VIEW %1 AS SELECT %2 FROM %3")
+                              .arg(VisaoRelatorio(it.key()), colunas.join(QStringLiteral(", ")), it.key());
+        QSqlQuery g(db);
+        if (!g.exec(c) && falhas) {
+            const QSqlError e = g.lastError();
+            falhas->append({c, e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+        }
+    }
+}
+
 void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
     if (!EhIdentificador(usuario)) return;
     QStringList comandos;
     QSqlQuery q(db);
+    // Tables that keep secrets are read through their views only; a grant of an older version is taken back.
+    QSet<QString> concedidas;
+    q.prepare(QStringLiteral("Select RDB$RELATION_NAME From RDB$USER_PRIVILEGES Where RDB$USER = ? And RDB$PRIVILEGE = 'S'"));
+    q.addBindValue(usuario.toUpper());
+    if (q.exec())
+        while (q.next()) concedidas.insert(q.value(0).toString().trimmed());
+    q.finish();
     if (q.exec(QStringLiteral("Select RDB$RELATION_NAME From RDB$RELATIONS Where Coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
-        while (q.next())
-            comandos << QStringLiteral("GRANT SELECT ON \"%1\" TO USER %2").arg(q.value(0).toString().trimmed(), usuario);
+        while (q.next()) {
+            const QString nome = q.value(0).toString().trimmed();
+            if (!ColunasSecretas().contains(nome))
+                comandos << QStringLiteral("GRANT SELECT ON \"%1\" TO USER %2").arg(nome, usuario);
+            else if (concedidas.contains(nome))
+                comandos << QStringLiteral("REVOKE SELECT ON \"%1\" FROM USER %2").arg(nome, usuario);
+        }
     q.finish();
     for (const QString& c : comandos) {
+        QSqlQuery g(db);
+        if (!g.exec(c) && falhas) {
+            const QSqlError e = g.lastError();
+            falhas->append({c, e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+        }
+    }
+}
+
+void ConcedeLeituraLojas(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas) {
+    if (!EhIdentificador(usuario)) return;
+    for (const char* tabela : {"PRODUTOS"}) {
+        const QString c = QStringLiteral("GRANT SELECT ON %1 TO USER %2").arg(QLatin1String(tabela), usuario);
         QSqlQuery g(db);
         if (!g.exec(c) && falhas) {
             const QSqlError e = g.lastError();
@@ -214,6 +283,7 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
         r.Executou = true;
         QSqlDatabase db = QSqlDatabase::database(nomeConexao, false);
         if (progresso) progresso->Inicia(QStringLiteral("Atualizando banco de dados! Aguarde..."));
+        RemoveVisoesRelatorios(db);
         for (const TComandoScript& c : comandos) {
             if (progresso) progresso->Mostra(c.Coletado);
             QSqlQuery q(db);
@@ -232,8 +302,10 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
                 r.Falhas.append({QString(), e.databaseText().isEmpty() ? e.text() : e.databaseText()});
             }
         }
+        CriaVisoesRelatorios(db, &r.Falhas);
         ConcedeAoUsuarioComum(db, Instalacao::UsuarioComum(), &r.Falhas);
         ConcedeLeituraRelatorios(db, UsuarioRelatorios(), &r.Falhas);
+        ConcedeLeituraLojas(db, Instalacao::UsuarioLojas(), &r.Falhas);
         if (!r.Falhas.isEmpty()) {
             r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
             QSaveFile f(r.ArquivoLog);

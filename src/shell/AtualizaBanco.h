@@ -72,7 +72,16 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
 // Grants every table, view, procedure, generator and exception to the ordinary user, so that
 // workstations connecting as that user on a server can reach everything the script created.
 void ConcedeAoUsuarioComum(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
-// SELECT on every table and view, and nothing else, to the database user of the dynamic reports.
+// SELECT on every table and view, and nothing else, to the database user of the dynamic reports;
+// tables that keep secrets (ColunasSecretas) only through their REL_ views, SELECT on the tables
+// themselves revoked.
 void ConcedeLeituraRelatorios(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
+// SELECT on the tables another store reads here (the products' stock and price), and nothing else,
+// to the stores' read-only user ("Banco/UsuarioLojas").
+void ConcedeLeituraLojas(QSqlDatabase db, const QString& usuario, QList<TFalhaAtualizacao>* falhas);
+// The REL_ views of the tables that keep secrets: dropped before the script runs, rebuilt after it
+// with every column of their table but the secret ones.
+void RemoveVisoesRelatorios(QSqlDatabase db);
+void CriaVisoesRelatorios(QSqlDatabase db, QList<TFalhaAtualizacao>* falhas);
 
 }  // namespace orv

@@ -1,5 +1,7 @@
 #include "shell/Permissoes.h"
 
+#include "foundation/Instalacao.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "platform/ImpressoraTexto.h"
@@ -246,6 +248,9 @@ bool GravaUsuario(QChar modo, const TDadosUsuario& dados, const TPermissoesUsuar
         return true;
     }
 
+    // The support login is the installation's: nobody gets it through this window.
+    if (modo == QLatin1Char('I') && usuario == Normaliza(Instalacao::UsuarioSuporte()))
+        throw EOrvalis(QStringLiteral("O nome de usuário %1 é reservado ao suporte técnico!").arg(usuario));
     TTransacao t(db);
     if (modo == QLatin1Char('I')) {
         if (ValorSQL(QStringLiteral("Select Count(1) From Usuarios Where Usuario = ?"), {usuario}, db).toInt() > 0)

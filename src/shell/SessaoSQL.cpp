@@ -1,14 +1,31 @@
 #include "shell/SessaoSQL.h"
 
+#include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
 
 namespace orv {
 
-TSessaoSQL::TSessaoSQL(const QString& origem) {
+bool EhUsuarioSuporte(const QString& usuario) {
+    const QString u = usuario.trimmed().toUpper();
+    return !u.isEmpty() && u == Instalacao::UsuarioSuporte().trimmed().toUpper();
+}
+
+void TSessaoSQL::Registra(const QString& relato) {
+    // On the shared connection, committed at once: a statement is on record even when the session
+    // later rolls it back or the program stops.
+    QSqlDatabase db = QSqlDatabase::database(m_origem, false);
+    TTransacao t(db);
+    GravaAuditoria(UsuarioAtual, kModuloSqlAnalyzer, relato, db);
+    t.Confirma();
+}
+
+TSessaoSQL::TSessaoSQL(const QString& origem) : m_origem(origem) {
     static QAtomicInt contador;
     m_nome = QStringLiteral("zcnSqlAnalyzer%1").arg(contador.fetchAndAddRelaxed(1));
     AbreConexao(ParametrosConexao(origem), m_nome);
@@ -24,6 +41,7 @@ TSessaoSQL::TResultado TSessaoSQL::Executa(const QString& sql) {
         if (!db.transaction()) throw ErroBanco(db.lastError());
         m_transacao = true;
     }
+    Registra(QStringLiteral("Executou: ") + sql);
     TResultado r;
     r.Query = QSqlQuery(db);
     if (!r.Query.exec(sql)) throw ErroBanco(r.Query.lastError());
@@ -43,6 +61,7 @@ void TSessaoSQL::Confirma() {
     QSqlDatabase db = Conexao();
     if (!db.commit()) throw ErroBanco(db.lastError());
     m_transacao = false;
+    Registra(QStringLiteral("Confirmou a transação"));
 }
 
 void TSessaoSQL::Desfaz() {

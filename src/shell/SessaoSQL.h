@@ -2,7 +2,8 @@
 // The support staff's SQL window runs any statement on a connection of its own, inside a
 // transaction that only its commit confirms. Closing the session (or destroying it) rolls back what
 // was not committed and closes that connection, so the shared connection never inherits an open
-// transaction or a lock.
+// transaction or a lock. Every statement it runs, and every commit, is written to the audit trail
+// (module "SQL ANALYZER") with the logged user and the time, before it runs and on a commit of its own.
 //
 //   TSessaoSQL s;                       // opens its own connection to the shared one's database
 //   auto r = s.Executa("delete from x"); // r.Select == false, r.Linhas == rows deleted
@@ -13,6 +14,12 @@
 #include <QString>
 
 namespace orv {
+
+inline const QString kModuloSqlAnalyzer = QStringLiteral("SQL ANALYZER");
+
+// The login the installation reserves for the support staff ("Sistema/UsuarioSuporte"): only he
+// opens the SQL window, and the users window refuses to create that name.
+bool EhUsuarioSuporte(const QString& usuario);
 
 class TSessaoSQL {
 public:
@@ -39,6 +46,8 @@ public:
     void Fecha();
 
 private:
+    void Registra(const QString& relato);
+    QString m_origem;
     QString m_nome;
     bool m_transacao = false;
 };

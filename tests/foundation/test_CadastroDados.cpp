@@ -107,3 +107,38 @@ TEST_F(CadastroDadosDb, MensagensDasRecusas) {
 }
 
 }  // namespace
+
+// Another workstation between the read and the save: a column changed here that it changed too, or
+// a row it deleted, refuses the whole save with the system's text; a change to another column of the
+// row stays, and only the changed column is written.
+TEST_F(CadastroDadosDb, OutraEstacaoEntreALeituraEAGravacao) {
+    d.Abre("SELECT CODIGO, NOME, ATIVO FROM CADTESTE WHERE CODIGO = 1");
+    ExecutaSQL("UPDATE CADTESTE SET ATIVO = 'N' WHERE CODIGO = 1");  // a bulk inactivation elsewhere
+    d.DefineValor("NOME", "UNO");
+    d.Post();
+    d.AplicaAlteracoes();
+    EXPECT_EQ(Conta("CODIGO = 1 AND NOME = 'UNO' AND ATIVO = 'N'"), 1);
+
+    struct TCaso {
+        const char* outra;  // what the other workstation did meanwhile
+        bool exclui;        // this one deletes instead of renaming
+    } casos[] = {{"UPDATE CADTESTE SET NOME = 'OUTRO' WHERE CODIGO = 2", false},
+                 {"DELETE FROM CADTESTE WHERE CODIGO = 2", false},
+                 {"DELETE FROM CADTESTE WHERE CODIGO = 2", true}};
+    for (const TCaso& c : casos) {
+        ExecutaSQL("DELETE FROM CADTESTE WHERE CODIGO = 2");
+        ExecutaSQL("INSERT INTO CADTESTE VALUES (2, 'DOIS', 'N')");
+        d.Abre("SELECT CODIGO, NOME, ATIVO FROM CADTESTE WHERE CODIGO = 2");
+        ExecutaSQL(c.outra);
+        const QString antes = ValorSQL("SELECT LIST(NOME) FROM CADTESTE WHERE CODIGO = 2").toString();
+        if (c.exclui) {
+            d.Delete();
+        } else {
+            d.DefineValor("NOME", "DUAS");
+            d.Post();
+        }
+        const EBancoDados e = ErroDe([&] { d.AplicaAlteracoes(); });
+        EXPECT_EQ(MensagemReconciliacao(e, c.exclui), kMsgRegistroOutraEstacao) << c.outra;
+        EXPECT_EQ(ValorSQL("SELECT LIST(NOME) FROM CADTESTE WHERE CODIGO = 2").toString(), antes) << c.outra;
+    }
+}

@@ -20,6 +20,19 @@ QStringList Nomes(const QList<TParametro>& l) {
     return r;
 }
 
+// The refusal of a report statement (opened and read as the report runs it); empty when it ran.
+QString Recusa(const QString& sql) {
+    TConsultaLeitura c;
+    std::vector<QVariant> v;
+    try {
+        c.Abre(sql);
+        c.Busca(10, v);
+    } catch (const EOrvalis& e) {
+        return e.Mensagem();
+    }
+    return {};
+}
+
 }  // namespace
 
 TEST(RelatorioParametros, TokensForaDeLiteraisEComentarios) {
@@ -284,15 +297,8 @@ TEST_F(RelatorioDinamicoDb, ConsultaQueTentaEscreverERecusadaENadaMuda) {
         {"select 1 from rdb$database; delete from relatorios", "Dynamic SQL Error"},
     };
     for (const auto& [sql, motivo] : tentativas) {
-        TConsultaLeitura c;
-        std::vector<QVariant> v;
-        try {
-            c.Abre(sql);
-            c.Busca(10, v);
-            ADD_FAILURE() << "ran: " << sql;
-        } catch (const EOrvalis& e) {
-            EXPECT_TRUE(e.Mensagem().contains(motivo)) << sql << " -> " << e.Mensagem().toStdString();
-        }
+        const QString m = Recusa(sql);
+        EXPECT_TRUE(!m.isEmpty() && m.contains(motivo)) << sql << " -> " << m.toStdString();
     }
     EXPECT_EQ(ValorSQL("select DescRelatorio from relatorios where IdRel = 77").toString(), "Fixo");
     EXPECT_EQ(ValorSQL("select count(*) from relatorios").toInt(), 1);
@@ -321,4 +327,44 @@ TEST_F(RelatorioDinamicoDb, ParametroSemValorEErroDoServidor) {
     EXPECT_THROW(m.Abre("select NAOEXISTE from relatorios", {}), EBancoDados);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_EQ(m.columnCount(), 0);
+}
+
+// The report user reads no secret: any statement that reaches a table holding passwords or stored
+// secrets is refused in the system's words (also through a join, a subquery or a condition that
+// would leak them bit by bit); the REL_ views give every other column.
+TEST_F(RelatorioDinamicoDb, UsuarioDosRelatoriosNaoLeSegredos) {
+    ExecutaSQL("update Usuarios set Senha = 'hash-secreto'");
+    const std::pair<const char*, const char*> recusadas[] = {
+        {"Select Usuario, Senha From Usuarios", "USUARIOS"},
+        {"Select Usuario From Usuarios", "USUARIOS"},
+        {"Select 1 From rdb$database Where Exists (Select 1 From Usuarios Where Senha starting with 'h')", "USUARIOS"},
+        {"Select SenhaSMTP, SenhaCertDig From Config", "CONFIG"},
+        {"Select Empresa From Config", "CONFIG"},
+        {"Select Nome, Senha From ServidoresRemotos", "SERVIDORESREMOTOS"},
+        {"Select r.IdRel, v.NomeVen From Relatorios r Left Join Vendedores v on v.CodVen = r.IdRel", "VENDEDORES"},
+        {"Select Senha From Fornecedores", "FORNECEDORES"},
+    };
+    for (const auto& [sql, tabela] : recusadas)
+        EXPECT_EQ(Recusa(sql), QString("Os relatórios não podem ler a tabela %1, que guarda senhas!\r\n"
+                                       "Use REL_%1, com as mesmas colunas sem as senhas.")
+                                   .arg(tabela))
+            << sql;
+    // The views: the same rows, every column but the secrets.
+    TConsultaLeitura c;
+    c.Abre("Select * From REL_USUARIOS");
+    QStringList colunas;
+    for (int i = 0; i < c.NumColunas(); ++i) colunas << c.NomeColuna(i).toUpper();
+    EXPECT_TRUE(colunas.contains("USUARIO"));
+    EXPECT_TRUE(colunas.contains("NOMEUSU"));
+    EXPECT_FALSE(colunas.contains("SENHA"));
+    std::vector<QVariant> v;
+    EXPECT_EQ(c.Busca(100, v), ValorSQL("select count(*) from Usuarios").toInt());
+    for (const char* visao : {"REL_CONFIG", "REL_VENDEDORES", "REL_FORNECEDORES", "REL_SERVIDORESREMOTOS"}) {
+        TConsultaLeitura r;
+        EXPECT_NO_THROW(r.Abre(QString("Select * From %1").arg(visao))) << visao;
+        EXPECT_GT(r.NumColunas(), 1) << visao;
+        for (int i = 0; i < r.NumColunas(); ++i)
+            EXPECT_FALSE(ColunasSecretas().value(QString(visao).mid(4)).contains(r.NomeColuna(i).toUpper()))
+                << visao << " " << r.NomeColuna(i).toStdString();
+    }
 }

@@ -26,6 +26,10 @@ TEST(ValidaFornecedor, RecusasNaOrdemDaJanela) {
     outro.CNPJDeOutro = 3;
     TFatosFornecedor semGrupo;
     semGrupo.GrupoExiste = false;
+    TFatosFornecedor semConta;
+    semConta.ContaExiste = false;
+    TFatosFornecedor semUF;
+    semUF.UFExiste = false;
     const struct {
         QChar modo;
         TFornecedor f;
@@ -39,6 +43,9 @@ TEST(ValidaFornecedor, RecusasNaOrdemDaJanela) {
         {'I', com([](TFornecedor& f) { f.Observacao = QString(256, '%'); }), {}, true, "Observação pode ter no máximo 255 caracteres!", "Observacao"},
         {'I', com([](TFornecedor& f) { f.CodGrupoCotacao = "1'"; }), {}, true, "Grupo de cotação não é um valor válido!", "CodGrupoCotacao"},
         {'I', com([](TFornecedor& f) { f.CodGrupoCotacao = "4"; }), semGrupo, true, "Grupo de cotação não cadastrado!", "CodGrupoCotacao"},
+        {'I', com([](TFornecedor& f) { f.UF = "XX"; }), semUF, true, "Estado não cadastrado!", "UF"},
+        {'I', com([](TFornecedor& f) { f.CodContaPadrao = "7"; }), semConta, true, "Conta padrão não cadastrada ou não é uma conta de débito!",
+         "CodContaPadrao"},
         {'I', com([](TFornecedor& f) { f.Cep = "8601A-000"; }), {}, true, "CEP inválido!", "Cep"},
         {'I', com([](TFornecedor& f) { f.CNPJ = "11.222.333/0001-8"; }), {}, true, "Cnpj não confere!", "CNPJ"},
         {'I', com([](TFornecedor& f) { f.CNPJ = "11222333000181"; }), outro, true, "CNPJ já cadastrado para o fonecedor 3!", "CNPJ"},
@@ -131,6 +138,17 @@ TEST_F(FornecedoresDb, GruposDeCotacaoECNPJDeOutro) {
     TFornecedor b = Forn("B");
     b.CNPJ = "11.222.333/0001-81";
     EXPECT_EQ(FatosFornecedor('I', b).CNPJDeOutro, 1);
+    // The default account: a debit account of a group above 0; the state: a registered one.
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'D', 'DESPESAS')");
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'C', 'RECEITAS')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'FORNECEDORES', 1)");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (11, 'VENDAS', 2)");
+    for (const auto& [conta, existe] : {std::pair{"10", true}, {"11", false}, {"99", false}, {"", true}}) {
+        b.CodContaPadrao = conta;
+        EXPECT_EQ(FatosFornecedor('I', b).ContaExiste, existe) << conta;
+    }
+    b.UF = "ZZ";
+    EXPECT_FALSE(FatosFornecedor('I', b).UFExiste);
     EXPECT_FALSE(FatosFornecedor('A', a).CNPJDeOutro.has_value());  // its own CNPJ
     b.CodGrupoCotacao = "7";
     EXPECT_FALSE(FatosFornecedor('I', b).GrupoExiste);

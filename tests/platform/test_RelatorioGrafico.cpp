@@ -62,11 +62,51 @@ TEST(SaidaRelatorio, NomeDoArquivoGanhaExtensaoSoSemPonto) {
         {"etiquetas.txt", TFormatoArquivo::PDF, "etiquetas.txt"},
         {"/tmp/pasta.x/etiquetas", TFormatoArquivo::PDF, "/tmp/pasta.x/etiquetas.pdf"},
         {"   ", TFormatoArquivo::PDF, ""},
+        {"rolo", TFormatoArquivo::PRN, "rolo.prn"},
+        {"rolo.lpt", TFormatoArquivo::PRN, "rolo.lpt"},
     };
     for (const Caso& c : casos) EXPECT_EQ(CompletaNomeArquivo(c.nome, c.f), QString(c.esperado)) << c.nome;
     EXPECT_EQ(FormatoDoArquivo("a.PDF"), TFormatoArquivo::PDF);
     EXPECT_EQ(FormatoDoArquivo("a.htm"), TFormatoArquivo::HTML);
     EXPECT_FALSE(FormatoDoArquivo("a.ndr").has_value());
+    EXPECT_EQ(FormatoDoArquivo("a.PRN"), TFormatoArquivo::PRN);
+}
+
+// The printer's native output: PCL raster a page per form feed, the ink where the report put it.
+TEST(SaidaRelatorio, SaidaNativaDaImpressora) {
+    TRelatorioGrafico rel;
+    rel.LarguraCm = 2.54;  // 300 x 150 dots
+    rel.AlturaCm = 1.27;
+    rel.Linha(0.254, 0.508, 1.27, 0.508);  // from dot 30 to dot 150, on row 60
+    rel.NovaPagina();
+    const QByteArray b = SaidaNativa(rel);
+    EXPECT_TRUE(b.startsWith("\x1b" "E\x1b&l0E\x1b&l0L\x1b*t300R"));
+    EXPECT_TRUE(b.endsWith("\x1b*rB\f\x1b" "E"));
+    EXPECT_EQ(b.count("\x1b*r300S\x1b*r1A"), 2);  // two pages
+    EXPECT_EQ(b.count("\x1b*rB\f"), 2);
+    // Page 1: blank rows skipped up to the line, its bytes black from bit 30 on; page 2 has no ink.
+    const int inicio = b.indexOf("\x1b*r1A") + 5;
+    const int fim = b.indexOf("\x1b*rB\f");
+    const QByteArray p1 = b.mid(inicio, fim - inicio);
+    ASSERT_TRUE(p1.startsWith("\x1b*b"));
+    const int y = p1.indexOf('Y');
+    EXPECT_GE(p1.mid(3, y - 3).toInt(), 55);  // blank rows above the line
+    ASSERT_EQ(p1.mid(y + 1, 3), QByteArray("\x1b*b"));
+    const int w = p1.indexOf('W', y + 1);
+    const QByteArray linha = p1.mid(w + 1, p1.mid(y + 4, w - y - 4).toInt());
+    ASSERT_GE(linha.size(), 18);
+    EXPECT_EQ(uchar(linha[0]), 0);
+    EXPECT_EQ(uchar(linha[3]) & 0x03, 0x03);  // dots 30 and 31
+    EXPECT_EQ(uchar(linha[10]), 0xFF);
+    const QByteArray p2 = b.mid(b.lastIndexOf("\x1b*r1A") + 5);
+    EXPECT_FALSE(p2.contains("W"));
+
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("rolo.prn");
+    GravaArquivo(rel, arquivo, TFormatoArquivo::PRN, {2});
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), SaidaNativa(rel, {2}));
 }
 
 TEST(SaidaRelatorio, SelecaoEFaixaDePaginas) {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace orv;
 
@@ -231,4 +233,57 @@ TEST_F(AtualizaBancoDb, ChaveNovaQueLinhasAntigasQuebramFicaNoLogESemPerderLinha
     // A key that no old row breaks went in with the same update.
     EXPECT_TRUE(ValorSQL("Select 1 From Rdb$Relation_Constraints Where Rdb$Constraint_Name = 'FK_TERRECITENS_CLIENTES'")
                     .isValid());
+}
+
+// Who may do what, as the schema update leaves it: the report user and the stores' user read only
+// what they need and write nothing; the support staff's SQL session (the ordinary user) may write,
+// and what it runs is on record. On the server run each logs in with his own password.
+TEST_F(AtualizaBancoDb, DireitosDoRelatorioDasLojasEDoSuporte) {
+    ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
+    struct TUsuario {
+        const char* nome;
+        QString login, senha;
+    } usuarios[] = {{"relatorios", "ORVRELAT", "orvrelat"}, {"lojas", "ORVLOJAS", "orvlojas"}};
+    // What each statement gives: true runs, false is refused by the rights.
+    struct TCaso {
+        const char* sql;
+        bool relatorios, lojas;
+    } casos[] = {
+        {"select CodProFabr, Estoque, PreVenda from Produtos", true, true},
+        {"select DesUn from Unidades", true, false},
+        {"select Usuario from Usuarios", false, false},
+        {"select Senha from ServidoresRemotos", false, false},
+        {"select SenhaSMTP from Config", false, false},
+        {"select Usuario from REL_USUARIOS", true, false},
+        {"update Unidades set DesUn = 'X'", false, false},
+        {"delete from Unidades", false, false},
+        {"insert into Unidades (CodUn, DesUn) values ('KG', 'QUILO')", false, false},
+        {"select gen_id(GEN_AUDITORIA, 1) from rdb$database", false, false},
+        {"create table INTRUSA (X integer)", false, false},
+    };
+    for (const TUsuario& u : usuarios) {
+        TParametrosConexao p = banco->Parametros();
+        p.UsuarioBD = u.login;
+        p.SenhaBD = u.senha;
+        const QString nome = QString("direitos_%1").arg(u.nome);
+        {
+            QSqlDatabase db = AbreConexao(p, nome);
+            for (const TCaso& c : casos) {
+                const bool espera = QString(u.nome) == "relatorios" ? c.relatorios : c.lojas;
+                db.transaction();
+                QSqlQuery q(db);
+                const bool rodou = q.exec(c.sql);
+                EXPECT_EQ(rodou, espera) << u.nome << ": " << c.sql << " -> " << q.lastError().text().toStdString();
+                const QString erro = q.lastError().databaseText();
+                if (!rodou)
+                    EXPECT_TRUE(erro.contains("no permission", Qt::CaseInsensitive) || erro.contains("no privilege", Qt::CaseInsensitive))
+                        << c.sql << " -> " << erro.toStdString();
+                q.finish();
+                db.rollback();
+            }
+        }
+        FechaConexao(nome);
+        QSqlDatabase::removeDatabase(nome);
+    }
+    EXPECT_EQ(ValorSQL("select DesUn from Unidades").toString(), "PECA");
 }

@@ -251,3 +251,16 @@ TEST_F(PermissoesDb, RelatorioNaImpressoraDeTexto) {
     EXPECT_EQ(rdp.Documento()->LinhasPagina(0), paginas[0]);
     EXPECT_EQ(rdp.Documento()->Config.TamanhoQteColunas, 80);
 }
+
+// The support login is the installation's: the users window cannot create it, under any spelling.
+TEST_F(PermissoesDb, NomeDoSuporteEReservado) {
+    for (const char* nome : {"SUPORTE", " suporte "}) {
+        try {
+            GravaUsuario('I', {nome, "INTRUSO", false, false}, {}, "ADMIN");
+            ADD_FAILURE() << "aceitou " << nome;
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), "O nome de usuário SUPORTE é reservado ao suporte técnico!");
+        }
+    }
+    EXPECT_EQ(Contagem("Select Count(1) From Usuarios Where Usuario = 'SUPORTE'"), 0);
+}

@@ -254,20 +254,24 @@ TRelatorioGrafico Etiquetas60x40(const QList<TItemEtiquetaProduto>& itens, const
     r.AlturaCm = 4.0 + 0.4 + 1.0;
     const QString f = QStringLiteral("Verdana");
     const double x0 = 1.0, y0 = 0.4;  // margins
+    const QString padrao = codProdPadrao.trimmed().toUpper();
     bool primeira = true;
     for (const TItemEtiquetaProduto& i : itens) {
-        if (!primeira) r.NovaPagina();
-        primeira = false;
-        const QString padrao = codProdPadrao.trimmed().toUpper();
+        if (!i.Marcado) continue;
         const QString cod = padrao == QLatin1String("REFERENCIA INTERNA")  ? i.ReferenciaInterna
                             : padrao == QLatin1String("CODIGO FABRICANTE") ? i.CodProFabr
                             : padrao == QLatin1String("CODIGO DE BARRAS")  ? i.CodBarra
                                                                            : QString::number(i.CodPro);
-        r.Texto(x0 + 0.5, y0 + 0.5, i.DescDescPro.left(30), f, 7);
-        r.Texto(x0 + 0.5, y0 + 1.0, QStringLiteral("Cód:") + cod + (i.Local.isEmpty() ? QString() : QStringLiteral("  Local:") + i.Local), f, 7);
-        r.Texto(x0 + 0.5, y0 + 1.5, QStringLiteral("R$ ") + FormataFloat(QStringLiteral("###,###,##0.00"), i.PreVenda), f, 7);
-        r.Texto(x0 + 0.5, y0 + 2.0, empresa, f, 7);
-        if (!i.CodBarra.trimmed().isEmpty()) r.Code128(x0 + 0.5, y0 + 2.3, i.CodBarra.trimmed(), 1.2, 0.04);
+        // One page per label: a product asked for n times prints n labels, as in the other layouts.
+        for (int copia = 0; copia < i.Copias; ++copia) {
+            if (!primeira) r.NovaPagina();
+            primeira = false;
+            r.Texto(x0 + 0.5, y0 + 0.5, i.DescDescPro.left(30), f, 7);
+            r.Texto(x0 + 0.5, y0 + 1.0, QStringLiteral("Cód:") + cod + (i.Local.isEmpty() ? QString() : QStringLiteral("  Local:") + i.Local), f, 7);
+            r.Texto(x0 + 0.5, y0 + 1.5, QStringLiteral("R$ ") + FormataFloat(QStringLiteral("###,###,##0.00"), i.PreVenda), f, 7);
+            r.Texto(x0 + 0.5, y0 + 2.0, empresa, f, 7);
+            if (!i.CodBarra.trimmed().isEmpty()) r.Code128(x0 + 0.5, y0 + 2.3, i.CodBarra.trimmed(), 1.2, 0.04);
+        }
     }
     return r;
 }

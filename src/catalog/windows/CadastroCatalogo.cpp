@@ -1,4 +1,5 @@
 #include "catalog/windows/CadastroCatalogo.h"
+#include "foundation/windows/untCadastro.h"
 
 #include "catalog/windows/ApoioJanelas.h"
 #include "catalog/windows/untEditaApelidosPro.h"
@@ -205,6 +206,7 @@ void TfrmCadastroCatalogo::keyPressEvent(QKeyEvent* e) {
 
 void TfrmCadastroCatalogo::Limpa() {
     m_carregado = false;
+    m_chave.clear();
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     if (auto* c = findChild<QComboBox*>(m_c.Aplicacao.isEmpty() ? QStringLiteral("-") : m_c.Aplicacao)) c->setCurrentIndex(-1);
     if (auto* g = findChild<QTableWidget*>("stgApelidos")) PreencheGrade(g, {});
@@ -334,6 +336,12 @@ bool TfrmCadastroCatalogo::Grava() {
 
 void TfrmCadastroCatalogo::btnConfirmarClick() {
     if (Modo.isEmpty() || Modo == QLatin1String("P")) return;
+    // The fields on screen are the loaded record's: under another code they would overwrite or
+    // delete a record the user never saw.
+    if (Modo != QLatin1String("I") && m_carregado && m_codigo->text().trimmed() != m_chave) {
+        MostraAviso(kMsgCodigoTrocado);
+        return;
+    }
     if (!Valida()) return;
     if (!Grava()) return;
     if (!ModoEscolhido.isEmpty() && Modo != ModoEscolhido) Modo = QStringLiteral("I");
@@ -361,6 +369,7 @@ bool TfrmCadastroCatalogo::CarregaPorCodigo() {
     if (QLineEdit* e = Campo(m_c.MargIni)) e->setText(r->MargLucIni);
     if (QLineEdit* e = Campo(m_c.MargFin)) e->setText(r->MargLucFin);
     m_carregado = true;
+    m_chave = m_codigo->text().trimmed();
     MarcaInicio();
     return true;
 }
@@ -436,6 +445,7 @@ void TfrmCadastroCatalogo::btnIncluirApelidosClick() {
         if (!Valida() || !Grava()) return;
         Modo = QStringLiteral("A");
         m_carregado = true;
+        m_chave = m_codigo->text().trimmed();
         MarcaInicio();
     }
     if (m_codigo->text().trimmed().isEmpty()) return;

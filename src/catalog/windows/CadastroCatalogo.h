@@ -87,6 +87,7 @@ private:
     TConfigCadastro m_c;
     QString m_inicio;
     bool m_carregado = false;
+    QString m_chave;  // code of the record loaded: Alteração and Exclusão act on it only
     QLineEdit* m_codigo = nullptr;
     QLineEdit* m_nome = nullptr;
 };

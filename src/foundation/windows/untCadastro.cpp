@@ -382,7 +382,9 @@ void TfrmCadastro::closeEvent(QCloseEvent* e) {
         GravaControles();
         if (cdsCadastro->Modificado()) cdsCadastro->Post();
     }
-    if (AlteracoesNaoGravadas() &&
+    // One question; "Não" keeps the window and what was typed, and so does a save that fails. A
+    // window that keeps its fields itself counts its typed text too.
+    if ((AlteracoesNaoGravadas() || TemAlteracoesPendentes()) &&
         (!orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?")) ||
          !btnConfirmarClick())) {
         e->ignore();

@@ -27,6 +27,10 @@ class QPushButton;
 class QToolButton;
 class TDBZLookUpEdit;
 
+// Confirmar in Alteração or Exclusão found another code than the record loaded: nothing is written.
+inline const QString kMsgCodigoTrocado =
+    QStringLiteral("O código foi trocado depois que o registro foi carregado!\r\nNada foi gravado: carregue o registro novamente.");
+
 // Takes part in closing the program (IJanelaFechamento): a record typed and not yet confirmed is
 // offered for saving, as when the window itself is closed.
 class TfrmCadastro : public QWidget, public orv::IJanelaFechamento {

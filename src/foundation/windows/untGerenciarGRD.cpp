@@ -6,6 +6,8 @@
 #include "foundation/RelatorioDinamico.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untCadastro.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untGerenciarGRD.h"
@@ -25,6 +27,8 @@ using namespace orv;
 
 TfrmGerenciarGRD::TfrmGerenciarGRD(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmGerenciarGRD) {
     ui->setupUi(this);
+    // Ctrl+I/A/E/P/L choose the operation also from a line edit, whose own Ctrl+A would select its text.
+    PriorizaAtalhosCadastro(this);
     m_menu = new QMenuBar(this);
     m_menu->setObjectName(QStringLiteral("menGerenciar"));
     layout()->setMenuBar(m_menu);
@@ -79,15 +83,7 @@ TfrmGerenciarGRD::TfrmGerenciarGRD(QWidget* parent) : QWidget(parent), ui(new Ui
     l->OnStart = [this](TDBZLookUpEdit*, const QString&, bool& executa) { executa = Modo != QLatin1String("I") && !Modo.isEmpty(); };
     l->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
         ui->mseIdRel->setText(codigo);
-        QMetaObject::invokeMethod(this, [this] {
-            if (!CarregaRelatorio()) return;
-            if (Modo == QLatin1String("E") || Modo == QLatin1String("P")) {
-                ui->mseIdRel->setFocus();
-            } else {
-                HabilitaCampos(true);
-                ui->dbleDescRelatorio->setFocus();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { MostraEscolhido(); }, Qt::QueuedConnection);
     };
 
     dblLista = new TDBZList(this);
@@ -95,8 +91,15 @@ TfrmGerenciarGRD::TfrmGerenciarGRD(QWidget* parent) : QWidget(parent), ui(new Ui
     dblLista->setCaption(QStringLiteral("Relatórios dinâmicos"));
     dblLista->DisplayLabels = {QStringLiteral("Código "), QStringLiteral("Relatório"), QStringLiteral("Categoria")};
     dblLista->OnSelect = [this](TDBZList* lista) {
-        ui->mseIdRel->setText(lista->Valor(QStringLiteral("IDREL")).toString());
-        ui->mseIdRel->setFocus();
+        // Including has nothing to load; otherwise the chosen report replaces what is on screen.
+        if (Modo == QLatin1String("I")) return;
+        const QString codigo = lista->Valor(QStringLiteral("IDREL")).toString();
+        QMetaObject::invokeMethod(this, [this, codigo] {
+            if (Modo.isEmpty()) btnPesquisarClick();
+            else btnLimparClick();
+            ui->mseIdRel->setText(codigo);
+            MostraEscolhido();
+        }, Qt::QueuedConnection);
     };
 
     ui->btnConfirmar->setEnabled(false);
@@ -143,17 +146,24 @@ bool TfrmGerenciarGRD::eventFilter(QObject* o, QEvent* e) {
                 ui->dbleDescRelatorio->setFocus();
                 return true;
             }
-            if (CarregaRelatorio()) {
-                if (Modo == QLatin1String("A")) HabilitaCampos(true);
-                ui->dbleDescRelatorio->setFocus();
-            }
+            MostraEscolhido();
             return true;
         }
     }
     return QWidget::eventFilter(o, e);
 }
 
+void TfrmGerenciarGRD::MostraEscolhido() {
+    if (!CarregaRelatorio()) return;
+    if (Modo == QLatin1String("A")) HabilitaCampos(true);
+    // The code of a loaded report is locked: another code means Limpar and a new load.
+    ui->mseIdRel->setEnabled(false);
+    if (Modo == QLatin1String("A")) ui->dbleDescRelatorio->setFocus();
+    else ui->btnConfirmar->setFocus();
+}
+
 void TfrmGerenciarGRD::LimpaCampos() {
+    m_carregado = 0;
     ui->mseIdRel->clear();
     ui->dbleDescRelatorio->clear();
     ui->cbbCategoria->setCurrentIndex(-1);
@@ -220,6 +230,7 @@ bool TfrmGerenciarGRD::CarregaRelatorio() {
     ui->cbbCategoria->setEditText(r->Categoria);
     ui->mmSql->setPlainText(r->Sentenca);
     ui->cmbInativo->setCurrentIndex(r->Inativo ? 1 : 0);
+    m_carregado = r->IdRel;
     return true;
 }
 
@@ -243,12 +254,25 @@ void TfrmGerenciarGRD::AtualizaMenu() {
 void TfrmGerenciarGRD::btnConfirmarClick() {
     if (Modo.isEmpty() || Modo == QLatin1String("P")) return;
     bool ok = true;
-    const int id = ui->mseIdRel->text().trimmed().toInt(&ok);
+    int id = ui->mseIdRel->text().trimmed().toInt(&ok);
     if (Modo != QLatin1String("I") && !ok) {
         MostraErro(QStringLiteral("Código do relatorio não é um valor válido!"));
         ui->mseIdRel->setFocus();
         ui->mseIdRel->selectAll();
         return;
+    }
+    if (Modo != QLatin1String("I")) {
+        // Only the report loaded is altered or deleted, under its own code.
+        if (m_carregado == 0) {
+            MostraInformacao(QStringLiteral("Código não cadastrado!"));
+            if (ui->mseIdRel->isEnabled()) ui->mseIdRel->setFocus();
+            return;
+        }
+        if (id != m_carregado) {
+            MostraAviso(kMsgCodigoTrocado);
+            return;
+        }
+        id = m_carregado;
     }
     if (ui->dbleDescRelatorio->text().trimmed().isEmpty()) {
         MostraAviso(QStringLiteral("Descrição do relatorio deve ser informada!"));

@@ -43,8 +43,11 @@ private:
     void LimpaCampos();
     void CarregaCategorias();
     void AtualizaMenu();
+    // Loads the report chosen in the list or the look-up and adjusts the fields to the mode.
+    void MostraEscolhido();
     Ui::TfrmGerenciarGRD* ui;
     QMenuBar* m_menu;
+    int m_carregado = 0;  // the report loaded; Alteração and Exclusão act on it only
     TDBZList* dblLista;
 };
 

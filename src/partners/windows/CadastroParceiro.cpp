@@ -108,14 +108,26 @@ void TfrmCadastroParceiro::MostraFalha(const TFalhaParceiro& f) {
     }
 }
 
-bool TfrmCadastroParceiro::btnConfirmarClick() {
-    if (Modo.isEmpty() || Modo == QLatin1String("P") || !btnConfirmar()->isEnabled()) return false;
+bool TfrmCadastroParceiro::ChaveConfere() {
+    if (Modo == QLatin1String("I")) return true;
     // A typed code that was never loaded is not a record: nothing may be written under it.
-    if (Modo != QLatin1String("I") && Carregado.isEmpty()) {
+    if (Carregado.isEmpty()) {
         MostraInformacao(MsgNaoCadastrado);
         if (edtCodigo && edtCodigo->isEnabled()) edtCodigo->setFocus();
         return false;
     }
+    // The fields on screen belong to the record loaded: under any other code they would overwrite
+    // (or delete) a record the user never saw.
+    if (edtCodigo && edtCodigo->text().trimmed() != Carregado) {
+        MostraAviso(kMsgCodigoTrocado);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCadastroParceiro::btnConfirmarClick() {
+    if (Modo.isEmpty() || Modo == QLatin1String("P") || !btnConfirmar()->isEnabled()) return false;
+    if (!ChaveConfere()) return false;
     if (const auto f = Valida()) {
         MostraFalha(*f);
         return false;
@@ -195,9 +207,20 @@ void TfrmCadastroParceiro::ConfiguraLista(const QStringList& sql, const QString&
     if (escolhe)
         dblLista->OnSelect = [this](TDBZList* l) {
             if (!edtCodigo || !l->Dados() || l->LinhaAtual() < 0) return;
-            const QVariant v = l->Dados()->Valor(l->LinhaAtual(), 0);
-            edtCodigo->setText(v.toString());
+            CarregaEscolhido(l->Dados()->Valor(l->LinhaAtual(), 0).toString());
         };
+}
+
+void TfrmCadastroParceiro::CarregaEscolhido(const QString& codigo) {
+    // Including has no record to load: the list only shows what exists.
+    if (!edtCodigo || codigo.trimmed().isEmpty() || Modo == QLatin1String("I")) return;
+    // The load runs once the list has closed; the chosen record replaces whatever was on screen.
+    QMetaObject::invokeMethod(this, [this, codigo] {
+        if (Modo.isEmpty()) btnPesquisarClick();
+        else btnLimparClick();
+        edtCodigo->setText(codigo.trimmed());
+        if (CarregaDoCodigo()) focusNextChild();
+    }, Qt::QueuedConnection);
 }
 
 void TfrmCadastroParceiro::btnListarClick() {

@@ -60,6 +60,11 @@ protected:
     virtual QWidget* CampoDaFalha(const QString& campo) const;
     // Shows a failed check and puts the focus on its field.
     void MostraFalha(const orv::TFalhaParceiro& f);
+    // Confirmar's gate: outside Inclusão only the record loaded, under its own code, is written or
+    // deleted. False (with the message) otherwise.
+    bool ChaveConfere();
+    // A row chosen in a list: the window shows that record, loaded by its code.
+    void CarregaEscolhido(const QString& codigo);
     // Loads the code in the code field, with the not-found message; true when found.
     bool CarregaDoCodigo();
     // The description lookup chose a row: its key is in the code field.

@@ -359,6 +359,7 @@ void TfrmClientes::AjustaModo() {
 
 void TfrmClientes::AposCarregar() {
     m_carregado = ui->mseCodCli->text().trimmed();
+    m_tela = Cliente();
     TfrmCadastroParceiro::AposCarregar();
     ui->edtUltAltLimiteCredito->setEnabled(false);
 }
@@ -411,6 +412,7 @@ bool TfrmClientes::CarregaCliente() {
     const QString ie = c->Campo(QStringLiteral("IECLI"));
     if (!uf.isEmpty() && !ie.isEmpty() && ie != QLatin1String("ISENTO")) ui->edtIECli->setText(FormataIE(ie, uf));
     m_limiteAnterior = c->Campo(QStringLiteral("LIMITECREDITO"));
+    m_lido = *c;
     MostraNomes(false);
     CarregaFinalizadoras();
     CarregaVeiculos(c->Codigo.toInt());
@@ -588,7 +590,7 @@ bool TfrmClientes::ValidaCliente() {
 
 bool TfrmClientes::btnConfirmarClick() {
     if (Modo.isEmpty() || Modo == QLatin1String("P") || !btnConfirmar()->isEnabled()) return false;
-    if (!ValidaCliente()) return false;
+    if (!ChaveConfere() || !ValidaCliente()) return false;
     try {
         GravaCliente();
     } catch (const EOrvalis& e) {
@@ -613,7 +615,8 @@ bool TfrmClientes::GravaCliente() {
     TCliente c = Cliente();
     // While including, the remembered limit follows the field: a new customer gets no log row.
     const QString anterior = Modo == QLatin1String("I") ? c.Campo(QStringLiteral("LIMITECREDITO")) : m_limiteAnterior;
-    orv::GravaCliente(Modo.at(0), c, anterior, UsuarioAtual);
+    if (Modo == QLatin1String("A")) orv::GravaCliente(Modo.at(0), c, anterior, UsuarioAtual, QDate::currentDate(), zcnOrvalis(), &m_tela, &m_lido);
+    else orv::GravaCliente(Modo.at(0), c, anterior, UsuarioAtual);
     ui->mseCodCli->setText(c.Codigo);
     return true;
 }

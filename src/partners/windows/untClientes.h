@@ -64,6 +64,8 @@ private:
     QList<TBusca> m_buscas;      // the look-ups of the data fields
     QString m_carregado;         // the key loaded; Confirmar acts on it only
     QString m_limiteAnterior;    // the credit limit as loaded
+    orv::TCliente m_lido;        // the customer as read at the load
+    orv::TCliente m_tela;        // the fields as shown right after the load: Alteração writes what differs
 };
 
 extern TfrmClientes* frmClientes;

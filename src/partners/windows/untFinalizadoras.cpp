@@ -105,8 +105,11 @@ void TfrmFinalizadoras::LimpaDados() {
     m_carregado.clear();
 }
 
-// Once a record is loaded its key is fixed: Confirmar acts on the loaded record only.
-void TfrmFinalizadoras::HabilitaCodigo(bool sim) { TfrmCadastroParceiro::HabilitaCodigo(sim && m_carregado.isEmpty()); }
+// Once a record is loaded its key is fixed: Confirmar acts on the loaded record only. Pesquisa
+// writes nothing and has no "Limpar": its code and name stay open for the next search.
+void TfrmFinalizadoras::HabilitaCodigo(bool sim) {
+    TfrmCadastroParceiro::HabilitaCodigo(Modo == QLatin1String("P") || (sim && m_carregado.isEmpty()));
+}
 
 void TfrmFinalizadoras::HabilitaBotoes(bool sim) {
     // Pesquisa only looks: neither "Limpar" nor "Confirmar".
@@ -118,7 +121,7 @@ void TfrmFinalizadoras::AposCarregar() {
     m_carregado = ui->mseCodFinal->text().trimmed();
     HabilitaCodigo(false);
     HabilitaDados(Modo == QLatin1String("I") || Modo == QLatin1String("A"));
-    ui->dbleDesFinal->setEnabled(Modo == QLatin1String("A"));
+    ui->dbleDesFinal->setEnabled(Modo == QLatin1String("A") || Modo == QLatin1String("P"));
     HabilitaBotoes(true);
 }
 

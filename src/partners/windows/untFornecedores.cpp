@@ -11,6 +11,7 @@
 #include "partners/ConsultaCadastro.h"
 #include "partners/FichaFornecedor.h"
 #include "partners/InscricaoEstadual.h"
+#include "partners/Transportadoras.h"
 #include "partners/windows/GraficoDesempenho.h"
 #include "ui_untFornecedores.h"
 
@@ -114,8 +115,26 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
     connect(ui->btnExcluirFabr, &QPushButton::clicked, this, [this] { btnExcluirFabrClick(); });
     connect(ui->btnNovoGrupo, &QPushButton::clicked, this, [this] { btnNovoGrupoClick(); });
     ui->mseCodFabr->installEventFilter(this);
-    for (QLineEdit* e : {ui->mseCodCidade, ui->mseCodGrupoCotacao})
-        connect(e, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
+    connect(ui->mseCodGrupoCotacao, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
+    connect(ui->mseCodContaPadrao, &QLineEdit::editingFinished, this, [this] { MostraNomes(); });
+    // A city code typed by the user also chooses its state; a loaded supplier keeps the state it has.
+    connect(ui->mseCodCidade, &QLineEdit::textEdited, this, [this] { m_cidadeDigitada = true; });
+    connect(ui->mseCodCidade, &QLineEdit::editingFinished, this, [this] {
+        if (m_cidadeDigitada) MostraCidade();
+        else MostraNomes();
+        m_cidadeDigitada = false;
+    });
+    ConfiguraBuscaDados(ui->dbleDescCidade, QStringLiteral("Cidades"), QStringLiteral("CodCidade"), QStringLiteral("DescCidade"),
+                        QStringLiteral("Cadastro de Cidades"), {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Estado")},
+                        {QStringLiteral("UF")});
+    ConfiguraBuscaDados(ui->dbleDesContaPadrao, QStringLiteral("ContasDebito"), QStringLiteral("CodConta"), QStringLiteral("DescConta"),
+                        QStringLiteral("Plano de contas - Contas"), {QStringLiteral("Código"), QStringLiteral("Conta"), QStringLiteral("Grupo")},
+                        {QStringLiteral("DescGrupo")});
+    ConfiguraBuscaDados(ui->dbleDescGrupoCotacao, QStringLiteral("FornecGrupoCotacao"), QStringLiteral("CodGrupoCotacao"),
+                        QStringLiteral("DescGrupoCotacao"), QStringLiteral("Grupos de cotação"),
+                        {QStringLiteral("Código"), QStringLiteral("Grupo")});
+    ConfiguraBuscaDados(ui->dbleDesFabr, QStringLiteral("Fabricantes"), QStringLiteral("CodFabr"), QStringLiteral("DesFabr"),
+                        QStringLiteral("Fabricantes"), {QStringLiteral("Código"), QStringLiteral("Fabricante")});
     ConfiguraBusca(QStringLiteral("Fornecedores"), QStringLiteral("CodFor"), QStringLiteral("NomeFor"), QStringLiteral("Fornecedores"),
                    {QStringLiteral("Código"), QStringLiteral("Fornecedor")});
     ConfiguraLista({QStringLiteral("Select f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.BairroFor, c.DescCidade, f.CodUF, f.CepFor, "
@@ -167,14 +186,60 @@ QWidget* TfrmFornecedores::CampoDaFalha(const QString& campo) const {
                                         {"Contato", ui->edtContatoFor}, {"Email", ui->edtEmail},          {"IE", ui->edtIEFor},
                                         {"Observacao", ui->memObservacao}, {"CodCidade", ui->mseCodCidade}, {"CodContaPadrao", ui->mseCodContaPadrao},
                                         {"CodGrupoCotacao", ui->mseCodGrupoCotacao}, {"Cep", ui->mseCepFor}, {"CNPJ", ui->mseCNPJFor},
-                                        {"Senha", ui->edtSenha}};
+                                        {"Senha", ui->edtSenha},        {"UF", ui->cbbUF}};
     return m.value(campo, nullptr);
 }
 
 void TfrmFornecedores::MostraNomes() {
-    ui->edtDescCidade->setText(Nome(QStringLiteral("Select DescCidade From Cidades Where CodCidade = ?"), ui->mseCodCidade->text()));
-    ui->edtDescGrupoCotacao->setText(Nome(QStringLiteral("Select DescGrupoCotacao From FornecGrupoCotacao Where CodGrupoCotacao = ?"),
-                                          ui->mseCodGrupoCotacao->text()));
+    ui->dbleDescCidade->setText(Nome(QStringLiteral("Select DescCidade From Cidades Where CodCidade = ?"), ui->mseCodCidade->text()));
+    ui->dbleDesContaPadrao->setText(Nome(QStringLiteral("Select DescConta From ContasDebito Where CodConta = ?"), ui->mseCodContaPadrao->text()));
+    ui->dbleDescGrupoCotacao->setText(Nome(QStringLiteral("Select DescGrupoCotacao From FornecGrupoCotacao Where CodGrupoCotacao = ?"),
+                                           ui->mseCodGrupoCotacao->text()));
+}
+
+void TfrmFornecedores::MostraCidade() {
+    const auto c = CidadePorCodigo(ui->mseCodCidade->text());
+    ui->dbleDescCidade->setText(c ? c->Nome : QString());
+    if (c) SelecionaCombo(ui->cbbUF, c->UF);
+}
+
+void TfrmFornecedores::ConfiguraBuscaDados(TDBZLookUpEdit* l, const QString& tabela, const QString& colCodigo,
+                                           const QString& colNome, const QString& titulo, const QStringList& titulos,
+                                           const QStringList& extras) {
+    l->setTableName(tabela);
+    l->setLookUpField(colNome);
+    l->setListFields(QStringList{colCodigo, colNome} + extras);
+    l->setReturnField(colCodigo);
+    l->setSortField(colNome);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    l->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    // Data fields look up in every mode that edits them, Inclusão too.
+    l->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
+    connect(l, &QLineEdit::textEdited, l, [l](const QString& t) {
+        if (t != t.toUpper()) l->setText(t.toUpper());
+    });
+    l->OnSelect = [this, l](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        const QString c = codigo;
+        QMetaObject::invokeMethod(this, [this, l, c] {
+            if (l == ui->dbleDescCidade) {
+                ui->mseCodCidade->setText(c);
+                MostraCidade();
+                ui->cbbUF->setFocus();
+            } else if (l == ui->dbleDesContaPadrao) {
+                ui->mseCodContaPadrao->setText(c);
+                MostraNomes();
+                ui->chkOptanteSimples->setFocus();
+            } else if (l == ui->dbleDescGrupoCotacao) {
+                ui->mseCodGrupoCotacao->setText(c);
+                MostraNomes();
+                ui->edtEmail->setFocus();
+            } else if (l == ui->dbleDesFabr) {
+                ui->mseCodFabr->setText(c);
+                btnIncluirFabrClick();
+            }
+        }, Qt::QueuedConnection);
+    };
 }
 
 void TfrmFornecedores::MostraFabricantes() {
@@ -297,7 +362,7 @@ void TfrmFornecedores::btnIncluirFabrClick() {
         }
     m_fabricantes.append({*k, nome});
     MostraFabricantes();
-    ui->edtDesFabr->setText(nome);
+    ui->dbleDesFabr->setText(nome);
     ui->mseCodFabr->clear();
     ui->mseCodFabr->setFocus();
 }
@@ -367,7 +432,7 @@ void TfrmFornecedores::btnImprimirFichaClick() {
     d.Numero = ui->edtNumEndFor->text().trimmed();
     d.Bairro = ui->edtBairroFor->text().trimmed();
     d.Cep = Digitos(ui->mseCepFor).isEmpty() ? QString() : ui->mseCepFor->text();
-    d.Cidade = ui->edtDescCidade->text().trimmed();
+    d.Cidade = ui->dbleDescCidade->text().trimmed();
     d.UF = ui->cbbUF->currentText();
     d.Telefone = ui->edtTelFor->text().trimmed();
     d.Fax = ui->edtFaxFor->text().trimmed();

@@ -7,6 +7,7 @@
 #include <QDate>
 
 class QChartView;
+class TDBZLookUpEdit;
 
 namespace Ui {
 class TfrmFornecedores;
@@ -46,7 +47,13 @@ private:
     orv::TFornecedor Fornecedor() const;
     void MostraFabricantes();
     void MostraNomes();
+    // The city of the code typed: its name and its state.
+    void MostraCidade();
+    // A code-and-name look-up of the window's data (also while including).
+    void ConfiguraBuscaDados(TDBZLookUpEdit* l, const QString& tabela, const QString& colCodigo, const QString& colNome,
+                             const QString& titulo, const QStringList& titulos, const QStringList& extras = {});
     QString m_carregado;
+    bool m_cidadeDigitada = false;
     QList<QPair<int, QString>> m_fabricantes;  // as they will be written with the supplier
     QChartView* m_grafico = nullptr;
     bool m_desempenho = false;                 // the performance page holds the loaded supplier's figures

@@ -7,12 +7,56 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 
 using namespace orv;
 
 namespace {
 enum { colNumero, colVencimento, colDias, colValor };
+
+// Editing and navigation keys that do nothing in "Nº Dias" and "Vlr.Parcela" (typed characters,
+// Backspace, Tab, Enter and the arrows keep their use).
+bool TeclaBloqueada(int tecla) {
+    switch (tecla) {
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Insert: case Qt::Key_F2:
+    case Qt::Key_Delete: case Qt::Key_Clear:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// The editors of the grid: the due date in a date mask, the days and values without the
+// editing keys above.
+class TDelegadoParcelas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& op, const QModelIndex& i) const override {
+        QWidget* w = QStyledItemDelegate::createEditor(pai, op, i);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!e) return w;
+        if (i.column() == colVencimento) {
+            // Optional digits: a day and month typed alone are completed when the cell is left.
+            e->setInputMask(QStringLiteral("99/99/9999;_"));
+        } else if (i.column() == colDias || i.column() == colValor) {
+            e->installEventFilter(const_cast<TDelegadoParcelas*>(this));
+        }
+        return w;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+        QStyledItemDelegate::setEditorData(editor, i);
+        // A masked edit starts at its first position, not after the separators.
+        if (auto* e = qobject_cast<QLineEdit*>(editor); e && i.column() == colVencimento) e->setCursorPosition(0);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && TeclaBloqueada(static_cast<QKeyEvent*>(e)->key())) return true;
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
+};
+}  // namespace
 
 TfrmPersonalizaCondPag::TfrmPersonalizaCondPag(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPersonalizaCondPag) {
     ui->setupUi(this);
@@ -20,6 +64,7 @@ TfrmPersonalizaCondPag::TfrmPersonalizaCondPag(QWidget* parent) : QDialog(parent
     ui->stgParcelas->verticalHeader()->setFixedWidth(12);
     ui->stgParcelas->horizontalHeader()->setStretchLastSection(true);
     ui->stgParcelas->installEventFilter(this);
+    ui->stgParcelas->setItemDelegate(new TDelegadoParcelas(ui->stgParcelas));
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->stgParcelas, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
@@ -114,6 +159,18 @@ bool TfrmPersonalizaCondPag::eventFilter(QObject* o, QEvent* e) {
     if (o == ui->stgParcelas && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int linha = ui->stgParcelas->currentRow();
+        const int coluna = ui->stgParcelas->currentColumn();
+        if ((coluna == colDias || coluna == colValor) && TeclaBloqueada(k->key()) && k->key() != Qt::Key_Delete) return true;
+        // Up leaves a row only once it has its value.
+        if (k->key() == Qt::Key_Up && linha >= 0) {
+            LeGrade();
+            double valor = 0;
+            if (!TentaLerValor(m_grade.Linhas.value(linha).Valor, valor) || valor <= 0) {
+                MostraErro(QStringLiteral("Informe o valor da parcela!"));
+                ui->stgParcelas->setCurrentCell(linha, colValor);
+                return true;
+            }
+        }
         if (k->key() == Qt::Key_Delete && linha >= 0) {
             if (Confirma(QStringLiteral("Deseja excluir a parcela %1?").arg(m_grade.Linhas[linha].Numero))) {
                 LeGrade();

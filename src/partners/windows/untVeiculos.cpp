@@ -116,10 +116,9 @@ TfrmVeiculos::TfrmVeiculos(QWidget* parent, bool escolha) : TfrmCadastroParceiro
         auto escolhe = dblLista->OnSelect;
         dblLista->OnSelect = [this, escolhe](TDBZList* l) {
             if (escolhe) escolhe(l);
-            // A vehicle chosen in the list is only looked at: Confirmar stays off.
+            // A vehicle chosen in the list is only looked at: Confirmar stays off (queued after the load).
             QMetaObject::invokeMethod(this, [this] {
-                if (Modo.isEmpty() || Modo == QLatin1String("I") || edtCodigo->text().trimmed().isEmpty()) return;
-                if (CarregaDoCodigo()) btnConfirmar()->setEnabled(false);
+                if (!Carregado.isEmpty()) btnConfirmar()->setEnabled(false);
             }, Qt::QueuedConnection);
         };
     }
@@ -265,6 +264,7 @@ bool TfrmVeiculos::GravaVeiculo() {
 
 bool TfrmVeiculos::btnConfirmarClick() {
     if (Modo.isEmpty() || !btnConfirmar()->isEnabled()) return false;
+    if (!Carregado.isEmpty() && !ChaveConfere()) return false;
     // Only a vehicle that was loaded is altered, deleted or handed back.
     if (Modo != QLatin1String("I") && Carregado.isEmpty()) {
         if (!CodigoDigitado(ui->edtCodVeiculo->text()))

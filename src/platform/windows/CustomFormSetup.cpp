@@ -28,7 +28,7 @@ TCustomSetupForm::TCustomSetupForm(const TOpcoesRelatorio& opcoes, int totalPagi
     ui->edtSelecao->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,\\-]*")), this));
     ui->edtDe->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), this));
     ui->edtAte->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), this));
-    for (TFormatoArquivo f : {TFormatoArquivo::PDF, TFormatoArquivo::HTML})
+    for (TFormatoArquivo f : {TFormatoArquivo::PDF, TFormatoArquivo::HTML, TFormatoArquivo::PRN})
         ui->cbbFormato->addItem(NomeFormato(f), int(f));
     ui->cbbFormato->addItem(NomeInstantaneo(), kFormatoInstantaneo);
 
@@ -104,8 +104,9 @@ void TCustomSetupForm::AtualizaOK() {
 }
 
 void TCustomSetupForm::Procura() {
-    const QString filtro = QStringLiteral("%1 (*.pdf);;%2 (*.html *.htm);;%3 (*.ndr)")
-                               .arg(NomeFormato(TFormatoArquivo::PDF), NomeFormato(TFormatoArquivo::HTML), NomeInstantaneo());
+    const QString filtro = QStringLiteral("%1 (*.pdf);;%2 (*.html *.htm);;%3 (*.prn);;%4 (*.ndr)")
+                               .arg(NomeFormato(TFormatoArquivo::PDF), NomeFormato(TFormatoArquivo::HTML),
+                                    NomeFormato(TFormatoArquivo::PRN), NomeInstantaneo());
     const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como"), ui->edtArquivo->text(), filtro);
     if (f.isEmpty()) return;
     ui->edtArquivo->setText(f);

@@ -3,6 +3,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
+#include "foundation/RotinasSistema.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untAtualizador.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
 
 TfrmAtualizador* frmAtualizador = nullptr;
 
@@ -77,6 +80,36 @@ void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString
     if (!r.Falhas.isEmpty()) orv::MostraErro(r.Falhas.join(QStringLiteral("\r")));
 }
 
+void BaixaAcessoRemoto() {
+    // The tool comes from its publisher's address in the installation settings; an executable
+    // fetched to be run goes only over HTTPS with the certificate checked.
+    const QString url = orv::Instalacao::Valor(QStringLiteral("AcessoRemoto/Url"), QString()).trimmed();
+    if (url.isEmpty()) {
+        orv::MostraAviso(QStringLiteral("O endereço de download do acesso remoto não está configurado!\r\n"
+                                        "Informe-o em AcessoRemoto/Url no arquivo Orvalis.ini."));
+        return;
+    }
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        orv::MostraAviso(QStringLiteral("O download do acesso remoto exige um endereço HTTPS!"));
+        return;
+    }
+    QString nome = QUrl(url).fileName();
+    if (nome.isEmpty()) nome = QStringLiteral("AcessoRemoto");
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (pasta.isEmpty() || !QDir(pasta).exists()) pasta = QDir::homePath();
+    QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("Salvar como"), pasta);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.selectFile(nome);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+    const QString destino = dlg.selectedFiles().first();
+    QWidget* base = QApplication::activeWindow();
+    if (base) orv::MostraAguarde(base, QStringLiteral("Realizando download do acesso remoto!"));
+    const bool ok = orv::BaixaArquivo(url, destino);
+    if (base) orv::EscondeAguarde();
+    if (ok) orv::MostraInformacao(QStringLiteral("Download executado com sucesso!"));
+    else orv::MostraErro(QStringLiteral("Não foi possível realizar o download do acesso remoto!"));
+}
+
 namespace {
 const bool registrado =
     orv::RegistraJanela(QStringLiteral("menAtualizador"),
@@ -95,6 +128,7 @@ const bool registrado =
                             BaixaPeloMenu(QStringLiteral("OrvalisPDV.exe"), QStringLiteral("ATUALIZA|ORVALISPDV"),
                                           QStringLiteral("OrvalisPDV.exe"), QStringLiteral("Realizando download do Orvalis PDV!"));
                         }) &&
+    orv::RegistraJanela(QStringLiteral("DownloadAcessoRemoto1"), [] { BaixaAcessoRemoto(); }) &&
     orv::RegistraJanela(QStringLiteral("menSchemasNFe"), [] {
         BaixaPeloMenu(QString(), QStringLiteral("ATUALIZA|ORVALISFISCAL|SCHEMAS"), QStringLiteral("Schemas"),
                       QStringLiteral("Realizando download da pasta Schemas!"));

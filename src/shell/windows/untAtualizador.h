@@ -33,3 +33,6 @@ extern TfrmAtualizador* frmAtualizador;
 // One menu download: asks where (a save dialog with the preset name), then fetches with the
 // updater window shown; failures are told. Public for the menu's openers.
 void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString& nomeSugerido, const QString& aguarde);
+// "Acesso Remoto": the remote-access tool from the address "AcessoRemoto/Url" (HTTPS only) into a
+// file the user chooses.
+void BaixaAcessoRemoto();

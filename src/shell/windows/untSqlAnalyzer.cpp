@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzList.h"
+#include "foundation/Sessao.h"
 #include "shell/SessaoSQL.h"
 #include "ui_untSqlAnalyzer.h"
 
@@ -18,7 +19,14 @@
 TfrmSqlAnalyzer* frmSqlAnalyzer = nullptr;
 
 namespace {
-const bool registrado = orv::RegistraJanela(QStringLiteral("mamSqlAnalyzer"), [] { orv::AbreFormulario(frmSqlAnalyzer); });
+const bool registrado = orv::RegistraJanela(QStringLiteral("mamSqlAnalyzer"), [] {
+    // The menu shows the entry to the support login only; the window itself checks again.
+    if (!orv::EhUsuarioSuporte(orv::UsuarioAtual)) {
+        orv::MostraAviso(QStringLiteral("O Sql Analyzer é de uso exclusivo do suporte técnico!"));
+        return;
+    }
+    orv::AbreFormulario(frmSqlAnalyzer);
+});
 const QString kFiltro = QStringLiteral("Arquivos sql (*.sql)");
 }  // namespace
 

@@ -147,9 +147,10 @@ TEST(EtiquetasProdutos, FolhasDePagina) {
     r = Folha3Colunas11Linhas({Item(1, "A", "", 33)}, TCodigoEtiqueta3x11::Fabricante);
     EXPECT_EQ(r.NumPaginas(), 1);  // exactly full: no empty page after it
     EXPECT_TRUE(r.Pagina(0)[0].Negrito);
-    // 60 x 40: one page per row, marks and copies ignored.
+    // 60 x 40: one page per label, the copies asked for, an unmarked row left out.
     r = Etiquetas60x40(itens, "CODIGO FABRICANTE", "ORVALIS");
-    ASSERT_EQ(r.NumPaginas(), 3);
+    ASSERT_EQ(r.NumPaginas(), 25);
+    EXPECT_EQ(r.Pagina(20)[1].Texto, QString("Cód:B  Local:A1-03"));
     EXPECT_EQ(r.Pagina(0)[1].Texto, QString("Cód:A  Local:A1-03"));
     EXPECT_EQ(r.Pagina(0)[2].Texto, QString("R$ 1.234,50"));
     EXPECT_LT(r.Pagina(0)[4].Padrao.size() * 0.04, 6.0);  // the bars fit the label

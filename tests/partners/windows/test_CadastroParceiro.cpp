@@ -114,8 +114,8 @@ TEST_F(CadastroParceiroDb, SemDireitoDeExcluir) {
     EXPECT_EQ(Controle<QLabel>(j, "pnlStatus")->text(), "Inclusão");
 }
 
-// "Listar": the generic list ordered by description with its print header; the chosen row's key
-// comes back into the code field and Enter loads it.
+// "Listar": the generic list ordered by description with its print header; the chosen row is
+// loaded.
 TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CAIXA')");
     ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (2, 'BANCO')");
@@ -140,12 +140,10 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     });
     Tecla(Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(titulo, "Listagem de locais de pagamento");
+    // The chosen row is loaded, its code locked.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "dbleDesLocalPag")->text() == "CAIXA"; }, 30000));
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), "1");
-    QApplication::setActiveWindow(j);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(j));
-    Controle<QLineEdit>(j, "mseCodLocalPag")->setFocus();
-    Tecla(Qt::Key_Return);
-    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesLocalPag")->text(), "CAIXA");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled());
 }
 
 // Alteração with a code typed but never loaded: Confirmar writes nothing under it.

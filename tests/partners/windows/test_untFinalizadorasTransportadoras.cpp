@@ -86,6 +86,12 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     Tecla(Qt::Key_P, Qt::ControlModifier);
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnLimpar")->isEnabled());
+    // ... and after a form is found, its code and name stay open for the next search.
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(Controle<QLineEdit>(j, "dbleDesFinal")->text().isEmpty());
+    EXPECT_TRUE(Controle<QLineEdit>(j, "mseCodFinal")->isEnabled());
+    EXPECT_TRUE(Controle<QLineEdit>(j, "dbleDesFinal")->isEnabled());
 
     // Exclusão of a form a receivable uses: refused, conditions kept.
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");

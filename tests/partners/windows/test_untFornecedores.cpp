@@ -3,6 +3,7 @@
 #include "partners/Fornecedores.h"
 #include "partners/windows/untFornecedores.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,4 +86,57 @@ TEST_F(JanelaFornecedoresDb, CNPJConferidoAoSair) {
         ASSERT_EQ(dialogos.Textos().size(), antes + 1) << cnpj.toStdString();
         EXPECT_EQ(dialogos.Textos().last(), "Cnpj não confere!");
     }
+}
+
+// The look-ups of the data fields by name, while including: a city chosen by its name brings its
+// state, a city code typed does too, the account is offered among debit accounts only, a group and a
+// manufacturer are found by name; an unknown state typed elsewhere is refused as a state.
+TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
+    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'JOINVILLE', 'SC')");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (20, 'CURITIBA', 'PR')");
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'D', 'DESPESAS')");
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'C', 'RECEITAS')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (5, 'FORNECEDORES DIVERSOS', 1)");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (6, 'FORNECIMENTOS RECEBIDOS', 2)");
+    ExecutaSQL("Insert into FornecGrupoCotacao (CodGrupoCotacao, DescGrupoCotacao) values (3, 'PECAS LEVES')");
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (7, 'BOSCH')");
+    QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("DISTRIBUIDORA");
+    auto* uf = Controle<QComboBox>(j, "cbbUF");
+
+    Preenche(j, "dbleDescCidade", "joinv");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return uf->currentText() == "SC"; }, 30000)) << uf->currentText().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "10");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescCidade")->text(), "JOINVILLE");
+
+    Preenche(j, "mseCodCidade", "20");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(uf->currentText(), "PR");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescCidade")->text(), "CURITIBA");
+
+    // "FORNEC" begins both accounts; only the debit one is offered, so it is taken at once.
+    Preenche(j, "dbleDesContaPadrao", "FORNEC");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodContaPadrao")->text() == "5"; }, 30000));
+    Preenche(j, "dbleDescGrupoCotacao", "PECAS");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodGrupoCotacao")->text() == "3"; }, 30000));
+
+    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(1);
+    Preenche(j, "dbleDesFabr", "BOS");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QTableWidget>(j, "grdFabricantes")->rowCount() == 1; }, 30000));
+    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
+    QDir().mkpath("/tmp/wt42");
+    j->grab().save("/tmp/wt42/fornecedores_buscas.png");
+
+    QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Fornecedores").toInt() == 1; }, 30000))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodCidade || CodUF || CodContaPadrao || CodGrupoCotacao From Fornecedores").toString(), "20PR53");
+    EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr Where CodFabr = 7").toInt(), 1);
 }

@@ -58,3 +58,46 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
     e.Personaliza(parcelas, "10/01/2026", 100);
     EXPECT_TRUE(parcelas.isEmpty());
 }
+
+// The grid's keys: the due date is typed in a date mask and completed; Home, End and F2 do nothing
+// in the days and values; Up from a row without a value is refused where it stands.
+TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
+    QList<TParcelaPersonalizada> parcelas;
+    TfrmPersonalizaCondPag d;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(d.isVisible()); }, 30000));
+        QApplication::setActiveWindow(&d);
+        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
+        auto* g = Controle<QTableWidget>(&d, "stgParcelas");
+        g->setFocus();
+        g->setCurrentCell(0, 1);
+        QTest::keyClick(g, Qt::Key_F2);  // F2 edits the date
+        auto* data = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->inputMask(), "99/99/9999;_");
+        for (const char* c : {"2", "0", "0", "2", "2", "0", "2", "6"}) QTest::keyClick(QApplication::focusWidget(), c[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return g->item(0, 1)->text() == "20/02/2026"; }, 30000)) << g->item(0, 1)->text().toStdString();
+        EXPECT_EQ(g->item(0, 2)->text(), "41");
+
+        g->setFocus();
+        g->setCurrentCell(0, 3);
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_EQ(QApplication::focusWidget(), g);  // no editor opened
+        QTest::keyClick(g, Qt::Key_End);
+        EXPECT_EQ(g->currentColumn(), 3);
+
+        QTest::keyClick(g, Qt::Key_Down);  // a second row
+        ASSERT_EQ(g->rowCount(), 2);
+        g->item(1, 3)->setText("");
+        g->setCurrentCell(1, 3);
+        dialogos.Mensagens.clear();
+        QTest::keyClick(g, Qt::Key_Up);
+        EXPECT_EQ(g->currentRow(), 1);
+        ASSERT_FALSE(dialogos.Mensagens.empty());
+        EXPECT_EQ(dialogos.Mensagens.back().Texto, "Informe o valor da parcela!");
+        QTest::keyClick(g, Qt::Key_Escape);
+    });
+    d.Personaliza(parcelas, "10/01/2026", 1500);
+    EXPECT_TRUE(parcelas.isEmpty());
+}

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
@@ -152,4 +153,33 @@ TEST(AtualizadorBarra, TotalDesconhecidoMostraBarraIndeterminada) {
     j.Progresso(40);
     EXPECT_EQ(j.Gauge1()->maximum(), 100);
     EXPECT_EQ(j.Gauge1()->value(), 40);
+}
+
+// "Acesso Remoto": without an address in the settings, or with one that is not HTTPS, it says so and
+// asks for no file; with one, the save dialog offers the tool's own file name.
+TEST_F(AtualizadorJanela, AcessoRemotoPedeEnderecoHttps) {
+    const QString ini = dir.path() + "/programa/Orvalis.ini";
+    ASSERT_TRUE(AbreJanelaRegistrada("DownloadAcessoRemoto1"));
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].startsWith("O endereço de download do acesso remoto não está configurado!"));
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("AcessoRemoto/Url", "http://exemplo.invalid/ferramenta.bin");
+    }
+    ASSERT_TRUE(AbreJanelaRegistrada("DownloadAcessoRemoto1"));
+    EXPECT_EQ(dialogos.Textos().last(), "O download do acesso remoto exige um endereço HTTPS!");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("AcessoRemoto/Url", "https://exemplo.invalid/download/ferramenta.bin");
+    }
+    QString oferecido;
+    QuandoModal([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        oferecido = QFileInfo(d->selectedFiles().value(0)).fileName();
+        d->reject();
+    });
+    ASSERT_TRUE(AbreJanelaRegistrada("DownloadAcessoRemoto1"));
+    EXPECT_EQ(oferecido, "ferramenta.bin");
+    EXPECT_EQ(dialogos.Textos().size(), 2u);  // cancelled: nothing more said
 }

@@ -20,6 +20,7 @@ protected:
         if (IsSkipped()) return;
         ExecutaSQL("CREATE TABLE SQLTESTE (COD INTEGER NOT NULL, NOME VARCHAR(20), CONSTRAINT PK_SQLTESTE PRIMARY KEY (COD))");
         for (int i = 1; i <= 3; ++i) ExecutaSQL("insert into SQLTESTE values (?, ?)", {i, QString("N%1").arg(i)});
+        UsuarioAtual = "SUPORTE";
         ASSERT_TRUE(AbreJanelaRegistrada("mamSqlAnalyzer"));
         ASSERT_NE(frmSqlAnalyzer, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(frmSqlAnalyzer->isActiveWindow()); }, 10000));
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         delete frmSqlAnalyzer;
+        UsuarioAtual.clear();
         orvteste::BancoTesteDb::TearDown();
     }
     void Executa(const QString& texto) {
@@ -103,4 +105,29 @@ TEST_F(SqlAnalyzerDb, ErroDoServidorEArquivos) {
     EXPECT_EQ(f.readAll(), "select 1 from rdb$database ");
     frmSqlAnalyzer->resize(1000, 640);
     frmSqlAnalyzer->grab().save("/tmp/ferramentas-sqlanalyzer.png");
+}
+
+// Every statement is on record with its user before it runs, also one rolled back; a login other
+// than the support one does not get the window even through its opener.
+TEST_F(SqlAnalyzerDb, SentencasFicamNaAuditoriaESoOSuporteAbre) {
+    Executa("delete from SQLTESTE where COD = 3");
+    EXPECT_EQ(Status(), "Registros afetados pela sentença sql --> 1");
+    Executa("select NAOEXISTE from SQLTESTE");
+    frmSqlAnalyzer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ValorSQL("select count(*) from SQLTESTE").toInt(), 3);  // rolled back
+    QSqlQuery q = ExecutaSQL("select Usuario, Relato from Auditoria where Modulo = 'SQL ANALYZER' order by CodAuditoria");
+    QStringList relatos;
+    while (q.next()) {
+        EXPECT_EQ(q.value(0).toString(), "SUPORTE");
+        relatos << q.value(1).toString();
+    }
+    EXPECT_EQ(relatos, QStringList({"Executou: delete from SQLTESTE where COD = 3", "Executou: select NAOEXISTE from SQLTESTE"}));
+
+    UsuarioAtual = "ADMIN";
+    dialogos.Mensagens.clear();
+    AbreJanelaRegistrada("mamSqlAnalyzer");
+    EXPECT_EQ(frmSqlAnalyzer, nullptr);
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_EQ(dialogos.Mensagens[0].Texto, "O Sql Analyzer é de uso exclusivo do suporte técnico!");
 }

@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "platform/windows/CustomPreview.h"
 #include "ui_untEtiquetas.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 using namespace orv;
@@ -73,6 +75,23 @@ struct TEnter : QObject {
     }
     std::function<void()> faz;
 };
+
+// A name look-up of a dialog: Enter searches what was typed (an empty edit moves on).
+void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QStringList& campos, const QString& busca,
+                    const QString& retorno, const QString& titulo, const QStringList& titulos) {
+    l->setTableName(tabela);
+    l->setLookUpField(busca);
+    l->setListFields(campos);
+    l->setReturnField(retorno);
+    l->setSortField(busca);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    l->setLookUpWindowWidth(600);
+    l->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    QObject::connect(l, &QLineEdit::textEdited, l, [l](const QString& t) {
+        if (t != t.toUpper()) l->setText(t.toUpper());
+    });
+}
 
 QString Empresa(const QString& coluna) {
     try {
@@ -164,9 +183,18 @@ void TfrmEtiquetas::btnIncluirPVClick() {
     d.setObjectName(QStringLiteral("dlgPedido"));
     auto* cli = d.Campo(QStringLiteral("Cliente"), QStringLiteral("edtCodCli"), new QLineEdit);
     ConectaFiltroNumero(cli, QStringLiteral("#0."), true);
-    auto* nome = d.Campo(QString(), QStringLiteral("edtNomeCli"), new QLineEdit);
-    nome->setReadOnly(true);
-    nome->setFocusPolicy(Qt::NoFocus);
+    auto* nome = d.Campo(QString(), QStringLiteral("dbleNomeCli"), new TDBZLookUpEdit);
+    // The customer by the beginning of the name or trade name, as the customer registry looks it up.
+    ConfiguraBusca(nome, QStringLiteral("Clientes"), {QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli")},
+                   QStringLiteral("NomeCli"), QStringLiteral("CodCli"), QStringLiteral("Clientes"),
+                   {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
+    nome->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& param) {
+        if (linhas.size() < 2 || !linhas[1].contains(QLatin1String("like :StrParam"))) return;
+        linhas[0] = QStringLiteral("Select CodCli, NomeCli, NomeFantCli from Clientes where (NomeCli starting with :StrParam or "
+                                   "NomeFantCli starting with :StrParam)");
+        linhas[1].clear();
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+    };
     auto* ped = d.Campo(QStringLiteral("Pedido"), QStringLiteral("edtCodPed"), new QLineEdit);
     ConectaFiltroNumero(ped, QStringLiteral("#0."), true);
     auto* lista = d.Campo(QStringLiteral("Pedidos"), QStringLiteral("dbgPedidos"), new QTableWidget(0, 4));
@@ -176,7 +204,7 @@ void TfrmEtiquetas::btnIncluirPVClick() {
     lista->verticalHeader()->setVisible(false);
     lista->horizontalHeader()->setStretchLastSection(true);
     // The customer found by its code: its name, its orders (newest first), then the order number.
-    const TEnter enterCliente(cli, [&] {
+    const auto mostraCliente = [&] {
         const QString codigo = cli->text().trimmed();
         nome->setText(codigo.isEmpty() ? QString()
                                        : ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {codigo.toLongLong()})
@@ -197,6 +225,15 @@ void TfrmEtiquetas::btnIncluirPVClick() {
             }
         }
         ped->setFocus();
+    };
+    const TEnter enterCliente(cli, mostraCliente);
+    nome->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        cli->setText(codigo);
+        QMetaObject::invokeMethod(&d, [&] { mostraCliente(); }, Qt::QueuedConnection);
+    };
+    const TEnter enterNome(nome, [&] {
+        if (nome->text().trimmed().isEmpty()) ped->setFocus();
+        else nome->ExecuteLookUp();
     });
     auto escolhe = [&] {
         if (lista->currentRow() < 0) return;
@@ -226,10 +263,62 @@ void TfrmEtiquetas::btnIncluirPVClick() {
 }
 
 void TfrmEtiquetas::btnIncluirAvulsoClick() {
-    TDialogo d(QStringLiteral("Incluir item avulso"), 420, 200, this);
+    TDialogo d(QStringLiteral("Incluir item avulso"), 720, 270, this);
     d.setObjectName(QStringLiteral("dlgAvulso"));
     auto* cod = d.Campo(QStringLiteral("Cód.Prod."), QStringLiteral("edtCodPro"), new QLineEdit);
     ConectaFiltroNumero(cod, QStringLiteral("#0."), true);
+    // The product also by the manufacturer's reference or the internal one; a product found fills all.
+    const QString produtos = QStringLiteral("Produtos P Join DescProd D on D.CodDescPro = P.CodDescPro "
+                                            "Join Fabricantes F on F.CodFabr = P.CodFabr");
+    const QStringList colunas = {QStringLiteral("CodPro"), QStringLiteral("CodProFabr"), QStringLiteral("ReferenciaInterna"),
+                                 QStringLiteral("DescDescPro"), QStringLiteral("DesFabr")};
+    const QStringList titulos = {QStringLiteral("Cód.Prod."), QStringLiteral("Cód.Fabr."), QStringLiteral("Ref.Interna"),
+                                 QStringLiteral("Descrição"), QStringLiteral("Fabricante")};
+    auto* fabr = d.Campo(QStringLiteral("Cód.Fabr."), QStringLiteral("dbleCodProFabr"), new TDBZLookUpEdit);
+    ConfiguraBusca(fabr, produtos, colunas, QStringLiteral("CodProFabr"), QStringLiteral("CodPro"), QStringLiteral("PRODUTOS"), titulos);
+    auto* refInt = d.Campo(QStringLiteral("Ref.Interna"), QStringLiteral("dbleReferenciaInterna"), new TDBZLookUpEdit);
+    ConfiguraBusca(refInt, produtos, colunas, QStringLiteral("ReferenciaInterna"), QStringLiteral("CodPro"),
+                   QStringLiteral("Referência Interna"), titulos);
+    auto* descricao = d.Campo(QStringLiteral("Descrição"), QStringLiteral("edtDescricao"), new QLineEdit);
+    auto* fabricante = d.Campo(QStringLiteral("Fabricante"), QStringLiteral("edtFabricante"), new QLineEdit);
+    for (QLineEdit* e : {descricao, fabricante}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    const auto mostraProduto = [&] {
+        const QString c = cod->text().trimmed();
+        QSqlQuery q;
+        if (!c.isEmpty())
+            q = ExecutaSQL(QStringLiteral("Select P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr From ") + produtos +
+                               QStringLiteral(" Where P.CodPro = ?"),
+                           {c.toLongLong()});
+        const bool achou = !c.isEmpty() && q.next();
+        fabr->setText(achou ? q.value(0).toString() : QString());
+        refInt->setText(achou ? q.value(1).toString() : QString());
+        descricao->setText(achou ? q.value(2).toString() : QString());
+        fabricante->setText(achou ? q.value(3).toString() : QString());
+    };
+    const TEnter enterCodigo(cod, [&] {
+        mostraProduto();
+        d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
+    });
+    for (TDBZLookUpEdit* l : {fabr, refInt})
+        l->OnSelect = [&, l](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+            cod->setText(codigo);
+            QMetaObject::invokeMethod(&d, [&, l] {
+                mostraProduto();
+                (void)l;
+                d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
+            }, Qt::QueuedConnection);
+        };
+    const TEnter enterFabr(fabr, [&] {
+        if (fabr->text().trimmed().isEmpty()) refInt->setFocus();
+        else fabr->ExecuteLookUp();
+    });
+    const TEnter enterRefInt(refInt, [&] {
+        if (refInt->text().trimmed().isEmpty()) d.findChild<QWidget*>(QStringLiteral("edtQtd"))->setFocus();
+        else refInt->ExecuteLookUp();
+    });
     auto* qtd = d.Campo(QStringLiteral("Qtd"), QStringLiteral("edtQtd"), new QLineEdit(QStringLiteral("1,00")));
     ConectaFiltroNumero(qtd, QStringLiteral("#0.00"), false);
     auto* copias = d.Campo(QStringLiteral("Copias"), QStringLiteral("edtCopias"), new QSpinBox);

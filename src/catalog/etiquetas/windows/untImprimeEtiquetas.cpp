@@ -1,4 +1,5 @@
 #include "catalog/etiquetas/windows/untImprimeEtiquetas.h"
+#include "foundation/Formatacao.h"
 
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
@@ -11,12 +12,38 @@
 #include "ui_untImprimeEtiquetas.h"
 
 #include <QGridLayout>
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
 using namespace orv;
+
+namespace {
+// A cell that sorts as what it holds: numbers by value ("1.234,56" and "9" alike), dates by date,
+// anything else as text.
+class TItemOrdenavel : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& outro) const override {
+        const QString a = text().trimmed(), b = outro.text().trimmed();
+        const QDate da = QDate::fromString(a, QStringLiteral("dd/MM/yyyy")), db = QDate::fromString(b, QStringLiteral("dd/MM/yyyy"));
+        if (da.isValid() && db.isValid()) return da < db;
+        double na = 0, nb = 0;
+        if (Numero(a, na) && Numero(b, nb)) return na < nb;
+        return QString::localeAwareCompare(a, b) < 0;
+    }
+
+private:
+    static bool Numero(const QString& t, double& v) {
+        if (t.isEmpty()) return false;
+        for (QChar c : t)
+            if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) return false;
+        return TentaLerValor(t, v);
+    }
+};
+}  // namespace
 
 TfrmImprimeEtiquetas* frmImprimeEtiquetas = nullptr;
 
@@ -157,9 +184,9 @@ void TfrmImprimeEtiquetas::AcrescentaRegistros(const QList<TRegistroEtiqueta>& r
     for (const TRegistroEtiqueta& r : regs) {
         const int n = g->rowCount();
         g->insertRow(n);
-        g->setItem(n, 0, new QTableWidgetItem(QString::number(r.Qtde)));
+        g->setItem(n, 0, new TItemOrdenavel(QString::number(r.Qtde)));
         for (int c = 0; c < r.Valores.size(); ++c) {
-            auto* it = new QTableWidgetItem(r.Valores[c]);
+            auto* it = new TItemOrdenavel(r.Valores[c]);
             it->setFlags(it->flags() & ~Qt::ItemIsEditable);  // only the copies are typed
             g->setItem(n, c + 1, it);
         }

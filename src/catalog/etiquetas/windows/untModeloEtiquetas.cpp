@@ -1,4 +1,5 @@
 #include "catalog/etiquetas/windows/untModeloEtiquetas.h"
+#include "foundation/windows/untCadastro.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
@@ -243,6 +244,8 @@ TfrmModeloEtiquetas::TfrmModeloEtiquetas(QWidget* parent) : QMainWindow(parent),
     // Enter and the arrows reach keyPressEvent after the control (the lookup searches on Enter first).
     // The arrows move selected fields before the focus moves: seen by every control of the window.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // Ctrl+I/A/E/P/L choose the operation also from a line edit, whose own Ctrl+A would select its text.
+    PriorizaAtalhosCadastro(this);
     IniciaModo(QStringLiteral("btnIncluir"));
 }
 
@@ -260,6 +263,7 @@ void TfrmModeloEtiquetas::IniciaModo(const QString& botao) {
     ui->cbbTabela->setCurrentIndex(-1);
     m_painel->LimpaCampos();
     m_numMestres = 0;
+    m_carregado = 0;
     ui->btnIncluirItem->setEnabled(Modo == QLatin1String("I"));
     ui->btnReplicar->setEnabled(false);
     ui->btnConfirmar->setEnabled(false);
@@ -334,6 +338,7 @@ void TfrmModeloEtiquetas::dbleDescEtiquetaSelect(int codigo) {
     ui->dbleDescEtiqueta->setText(m->Descricao);
     ui->edtCodEtiqueta->setText(QString::number(m->Codigo));
     ui->edtCodEtiqueta->setEnabled(false);
+    m_carregado = m->Codigo;
     ui->btnConfirmar->setEnabled(Modo == QLatin1String("E") || Modo == QLatin1String("A"));
     m_painel->LimpaCampos();
     m_numMestres = 0;
@@ -349,6 +354,11 @@ void TfrmModeloEtiquetas::btnConfirmarClick() {
     if (ui->dbleDescEtiqueta->text().trimmed().isEmpty()) {
         MostraAviso(QStringLiteral("Informe o nome da etiqueta!"));
         ui->dbleDescEtiqueta->setFocus();
+        return;
+    }
+    if ((Modo == QLatin1String("A") || Modo == QLatin1String("E")) && ui->edtCodEtiqueta->text().toInt() != m_carregado) {
+        // Only the model loaded is altered or deleted, under its own code.
+        MostraAviso(m_carregado == 0 ? QStringLiteral("Modelo de etiqueta não encontrado!") : kMsgCodigoTrocado);
         return;
     }
     try {
@@ -420,6 +430,13 @@ bool TfrmModeloEtiquetas::eventFilter(QObject* o, QEvent* e) {
         }
         if (k->key() == Qt::Key_Escape) {
             close();
+            return true;
+        }
+        // Enter on a typed code loads that model outside Inclusão.
+        if (o == ui->edtCodEtiqueta && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            Modo != QLatin1String("I") && !ui->edtCodEtiqueta->text().trimmed().isEmpty()) {
+            dbleDescEtiquetaSelect(ui->edtCodEtiqueta->text().trimmed().toInt());
+            if (m_carregado) ui->dbleDescEtiqueta->setFocus();
             return true;
         }
     }

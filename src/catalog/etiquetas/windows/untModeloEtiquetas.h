@@ -79,6 +79,7 @@ private:
     void IniciaModo(const QString& botao);
     int Numero(const QString& edit) const;
     int m_numMestres = 0;
+    int m_carregado = 0;  // the model loaded; Alteração and Exclusão act on it only
     TPainelEtiqueta* m_painel = nullptr;
 };
 

@@ -126,7 +126,8 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     EXPECT_EQ(grade->item(0, 4)->text(), QString("1000000001235"));
     QFile rolo(QDir(pasta.path()).filePath("Etiquetas/rolo.prn"));
     ASSERT_TRUE(rolo.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(rolo.readAll().contains("1F2208001200030100000000123"));
+    // Metric mode: 80, 120 and 30 dots go as 10.0, 15.0 and 3.8 mm.
+    EXPECT_TRUE(rolo.readAll().contains("1F2210001500038100000000123"));
     QDir().mkpath("/tmp/etiquetas");
     frm->resize(1100, 500);
     EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/produtos.png"));
@@ -169,7 +170,7 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
     dialogo([this](QDialog* d) {
         DigitaNoFoco("7");
         TeclaNoFoco(Qt::Key_Return);
-        EXPECT_EQ(d->findChild<QLineEdit*>("edtNomeCli")->text(), "OFICINA DO ZE");
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeCli")->text(), "OFICINA DO ZE");
         auto* lista = d->findChild<QTableWidget*>("dbgPedidos");
         ASSERT_EQ(lista->rowCount(), 2);
         EXPECT_EQ(lista->item(1, 0)->text(), "50");
@@ -205,4 +206,42 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
     QTest::mouseClick(C<QWidget>("btnIncluirPV"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().last(), "Nenhum item encontrado para o pedido selecionado!");
     EXPECT_EQ(grade->rowCount(), 2);
+}
+
+// The dialogs' look-ups: the order dialog finds the customer by the beginning of the name and lists
+// its orders; the single product is found by the manufacturer's reference.
+TEST_F(JanelaEtiquetasDb, DialogosBuscamClienteEProdutoPorNome) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (7, 'OFICINA DO ZE')");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodCli, Data) values (50, 7, '2026-12-01')");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (50, 123, 5, 12.5)");
+    QuandoModal<QDialog>([](QDialog* d) {
+        auto* nome = d->findChild<QLineEdit*>("dbleNomeCli");
+        QApplication::setActiveWindow(d);
+        nome->setFocus();
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == nome; }));
+        DigitaNoFoco("ofic");
+        TeclaNoFoco(Qt::Key_Return);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return d->findChild<QTableWidget*>("dbgPedidos")->rowCount() == 1; }));
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodCli")->text(), "7");
+        EXPECT_EQ(nome->text(), "OFICINA DO ZE");
+        d->findChild<QLineEdit*>("edtCodPed")->setText("50");
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirPV"), Qt::LeftButton);
+    ASSERT_EQ(C<QTableWidget>("dbgItens")->rowCount(), 1) << dialogos.Textos().join("|").toStdString();
+
+    QuandoModal<QDialog>([](QDialog* d) {
+        auto* ref = d->findChild<QLineEdit*>("dbleCodProFabr");
+        QApplication::setActiveWindow(d);
+        ref->setFocus();
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == ref; }));
+        DigitaNoFoco("bpr6");
+        TeclaNoFoco(Qt::Key_Return);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return d->findChild<QLineEdit*>("edtCodPro")->text() == "123"; }));
+        EXPECT_FALSE(d->findChild<QLineEdit*>("edtDescricao")->text().isEmpty());
+        EXPECT_TRUE(orvteste::SalvaTela(d, "/tmp/wt42/etiquetas_avulso.png"));
+        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(C<QWidget>("btnIncluirAvulso"), Qt::LeftButton);
+    EXPECT_EQ(C<QTableWidget>("dbgItens")->rowCount(), 2) << dialogos.Textos().join("|").toStdString();
 }

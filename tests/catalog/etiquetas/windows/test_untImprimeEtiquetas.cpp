@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -168,4 +169,23 @@ TEST_F(JanelaImprimeEtiquetasDb, SemFiltroPerguntaECartasSoComClientes) {
     frm->CarregaRegistros({1, 2});
     EXPECT_EQ(dialogos.Textos().last(), QString("Escolha um modelo de etiqueta de clientes!"));
     EXPECT_EQ(C<QTableWidget>("dbgEtiquetas")->rowCount(), 0);
+}
+
+// A click on a column title sorts by what the column holds: prices as amounts, not as text.
+TEST_F(JanelaImprimeEtiquetasDb, TituloOrdenaNumerosComoNumeros) {
+    ExecutaSQL("Update Produtos set PreVenda = 9.5 where CodPro = 1");
+    ExecutaSQL("Update Produtos set PreVenda = 1234.5 where CodPro = 2");
+    C<QLineEdit>("dbleDescEtiqueta")->setFocus();
+    DigitaNoFoco("GON");
+    TeclaNoFoco(Qt::Key_Return);
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QWidget>("btnPesquisar")->isEnabled(); }));
+    C<QLineEdit>("edtCodProFabr")->setText("B");
+    QTest::mouseClick(C<QWidget>("btnPesquisar"), Qt::LeftButton);
+    auto* grade = C<QTableWidget>("dbgEtiquetas");
+    ASSERT_EQ(grade->rowCount(), 3);
+    QHeaderView* h = grade->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
+    QStringList precos;
+    for (int r = 0; r < 3; ++r) precos << grade->item(r, 2)->text();
+    EXPECT_EQ(precos, QStringList({"9,50", "12,50", "1234,50"}));  // as text: 1234,50 / 12,50 / 9,50
 }
