@@ -1,6 +1,7 @@
 // Database routines against the bare Firebird client: each routine beside the same statement run
 // through fbclient directly (the floor), on the embedded engine and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR=host/port; scripts/bench.sh starts a private one).
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Instalacao.h"
@@ -277,8 +278,6 @@ int main(int argc, char** argv) {
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
     g_modelo = g_arquivo + QStringLiteral(".modelo");
     QFile::copy(g_arquivo, g_modelo);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

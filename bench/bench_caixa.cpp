@@ -2,6 +2,7 @@
 // settlement, the order's payment split and cashier discount, one transaction), and closing a
 // shift of 500 entries (card and cheque checks, 500 ledger postings with their instalment links,
 // re-chain, one transaction). Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "Escala.h"
 #include "finance/caixa/Multiplos.h"
 #include "finance/caixa/Recebimentos.h"
 #include "finance/caixa/TerminalFinanceiro.h"
@@ -103,7 +104,7 @@ void FechaTerminalBench(benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             const int tr = AbreTerminal(QStringLiteral("BENCH"), QDate::currentDate(), db);
-            for (int i = 0; i < 500; ++i) ConfirmaRecebimento(Recebimento(tr, NovoDocumento(db)), db);
+            for (int i = 0; i < orvbench::Tamanho(500, 20); ++i) ConfirmaRecebimento(Recebimento(tr, NovoDocumento(db)), db);
             state.ResumeTiming();
             FechaTerminal(tr, false, db);
         }
@@ -170,9 +171,9 @@ void RecebimentoMultiploBench(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RecebimentoMultiploBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ConfirmaRecebimentoBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FechaTerminalBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RecebimentoMultiploBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConfirmaRecebimentoBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(100))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FechaTerminalBench)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -196,8 +197,6 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

@@ -3,6 +3,7 @@
 // of the whole filter. Cases: one month of sale dates; one month of due dates with status "Aberto";
 // one voucher number. p50 and p95 are counters. Embedded, and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR).
+#include "Escala.h"
 #include "finance/cartoes/Cartoes.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -26,7 +27,7 @@ using namespace orv::cartoes;
 namespace {
 
 QString g_arquivo;
-constexpr int kLinhas = 500000;
+const int kLinhas = orvbench::Tamanho(500000, 3000);
 constexpr int kPrimeiraTela = 40;
 
 TParametrosConexao Parametros(bool servidor) {
@@ -101,7 +102,7 @@ void PrimeiraTela(benchmark::State& state) {
 BENCHMARK(PrimeiraTela)
     ->ArgNames({"servidor", "caso"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
-    ->Iterations(30)
+    ->Iterations(orvbench::Rodadas(30))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -142,8 +143,6 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

@@ -14,6 +14,7 @@
 //   - SalvaProdutoComEstoque: the save of a stock changed by hand (movement logged against the stock
 //     read inside the transaction).
 // Target: each under 50 ms.
+#include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "catalog/Cadastros.h"
 #include "catalog/Estoque.h"
@@ -39,7 +40,7 @@ using namespace orv;
 
 namespace {
 
-constexpr int kProdutos = 200000;
+const int kProdutos = orvbench::Tamanho(200000, 5000);
 constexpr int kAplicacoesPorProduto = 5;
 QString g_arquivo;
 
@@ -77,7 +78,7 @@ void GeraCatalogo() {
                              "VALUES (:I, MOD(:I, 500) + 1, 'R' || :I, :I, MOD(:I, 5000) + 1, 'UN', 10, 10, 35, 13.5, 'N', 'S', 'N', 'N', "
                              "'87089990', 60, 0); "
                              "INSERT INTO PRODUTOSMOV (CODPRO, CODMOV, DATA, HISTORICO, QTDMOV, QTDANTERIOR, QTDATUAL, USUARIO, TERMINAL) "
-                             "VALUES (:I, 1, CURRENT_DATE, 'INCLUSAO DE PRODUTO', 10, 0, 10, 'BENCH', '-'); "
+                             "VALUES (:I, GEN_ID(GEN_PRODUTOSMOV, 1), CURRENT_DATE, 'INCLUSAO DE PRODUTO', 10, 0, 10, 'BENCH', '-'); "
                              "IF (MOD(:I, 10) = 0) THEN BEGIN "
                              "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (:I, 'R' || (:I + 1), MOD(:I + 1, 500) + 1); "
                              "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (:I, 'X' || :I, 1); END "
@@ -133,7 +134,7 @@ void AbreProduto(benchmark::State& st) {
         benchmark::DoNotOptimize(ListaProdRel(c));
     }
 }
-BENCHMARK(AbreProduto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(AbreProduto)->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(2.0));
 
 void AbreProdutoJanela(benchmark::State& st) {
     Conecta();
@@ -146,7 +147,7 @@ void AbreProdutoJanela(benchmark::State& st) {
         if (!frm.CarregaProduto(QString::number(Produto(++n)))) throw std::runtime_error("não carregou");
     }
 }
-BENCHMARK(AbreProdutoJanela)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(AbreProdutoJanela)->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(2.0));
 
 TProdutoCarregado Carregado(int c, const TDadosProduto& d) {
     TProdutoCarregado r;
@@ -169,7 +170,7 @@ void SalvaProduto(benchmark::State& st) {
         AlteraProduto(Carregado(c, d), d, d.value("ESTOQUE").toDouble(), QString());
     }
 }
-BENCHMARK(SalvaProduto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SalvaProduto)->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(2.0));
 
 void SalvaProdutoComEstoque(benchmark::State& st) {
     Conecta();
@@ -182,23 +183,21 @@ void SalvaProdutoComEstoque(benchmark::State& st) {
         AlteraProduto(Carregado(c, d), d, d.value("ESTOQUE").toDouble() + 1, QStringLiteral("BENCH"));
     }
 }
-BENCHMARK(SalvaProdutoComEstoque)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(SalvaProdutoComEstoque)->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(2.0));
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CATALOGO_BD", QStringLiteral("/tmp/orvalis-bench-catalogo-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_CATALOGO_BD", QStringLiteral("/tmp/orvalis-bench-catalogo-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = orvbench::Executa(&argc, argv);
     FechaConexao();
-    return 0;
+    return rc;
 }

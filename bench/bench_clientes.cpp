@@ -22,6 +22,7 @@
 //   - AbreFicha: the card's header and summary (CarregaFicha); FichaCompleta adds the performance,
 //     the receivables page and every purchase.
 // Targets: code, document and plate under 5 ms, a name prefix under 30 ms, the card under 300 ms.
+#include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
@@ -48,11 +49,12 @@ using namespace orv;
 
 namespace {
 
-constexpr int kClientes = 200000;
-constexpr int kVeiculos = 400000;
-constexpr int kPedidosSoltos = 200000;
-constexpr int kComHistorico = 50;      // customers 4000, 8000, ... 200000
-constexpr int kPedidosHistorico = 600; // ten a month for five years
+const int kClientes = orvbench::Tamanho(200000, 2000);
+const int kVeiculos = 2 * kClientes;
+const int kPedidosSoltos = orvbench::Tamanho(200000, 2000);
+const int kComHistorico = orvbench::Tamanho(50, 5);  // customers 4000, 8000, ... (400, 800, ... in the quick pass)
+const int kPassoHistorico = kClientes / kComHistorico;
+const int kPedidosHistorico = orvbench::Tamanho(600, 30); // ten a month for five years
 QString g_arquivo;
 
 TParametrosConexao Parametros(bool servidor) {
@@ -94,16 +96,10 @@ void Gera() {
     p.SenhaBD = Instalacao::SenhaAdministrador1();
     {
         QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
-        // The columns of the receivables subsystem the card reads.
-        ExecutaSQL(QStringLiteral("Alter Table CTitRec Add DataVenc Date, Add ValPrest Double Precision, Add Desconto Double Precision, "
-                                  "Add Acrescimo Double Precision, Add ValPagto Double Precision, Add DocGrupo VarChar(20), "
-                                  "Add Inativa VarChar(1)"),
-                   {}, db);
-        ExecutaSQL(QStringLiteral("Alter Table CTReceb Add DataEmi Date"), {}, db);
-        ExecutaSQL(QStringLiteral("Update Or Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA')"), {}, db);
+        ExecutaSQL(QStringLiteral("Update Or Insert Into UF (CodUF, DesUF) Values ('PR', 'PARANA') Matching (CodUF)"), {}, db);
         ExecutaSQL(QStringLiteral("Insert Into Montadoras (CodMon, DesMon) Values (1, 'MONTADORA')"), {}, db);
-        Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES "
-                                 "(:I, 'CIDADE ' || :I, 'PR'); I = I + 1; END"));
+        Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN UPDATE OR INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES "
+                                 "(:I, 'CIDADE ' || :I, 'PR') MATCHING (CODCIDADE); I = I + 1; END"));
         Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 200) DO BEGIN INSERT INTO MODELOS (CODMOD, DESMOD, CODMON) VALUES "
                                  "(:I, 'MODELO ' || :I, 1); I = I + 1; END"));
         Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 3) DO BEGIN INSERT INTO PRODUTOS (CODPRO) VALUES (:I); I = I + 1; END"));
@@ -142,20 +138,21 @@ void Gera() {
                           "I = 1; WHILE (:I <= %1) DO BEGIN J = 1; WHILE (:J <= %2) DO BEGIN "
                           "K = %3 + (:I - 1) * %2 + :J; "
                           "INSERT INTO PEDIDOS (CODPED, CODCLI, DATA, HORA, CANCELADO, TOTALPED, DESCONTO, VLRDESCTR, VLRACRESCTR) VALUES "
-                          "(:K, :I * 4000, CURRENT_DATE - :J * 3, '11:30:00', IIF(MOD(:J, 50) = 0, 'S', 'N'), 90 + MOD(:J, 40), 5, 1, 0); "
+                          "(:K, :I * %4, CURRENT_DATE - :J * 3, '11:30:00', IIF(MOD(:J, 50) = 0, 'S', 'N'), 90 + MOD(:J, 40), 5, 1, 0); "
                           "INSERT INTO PEDIDOSITENS (CODPED, CODPRO, QTD, PREVENDA, DESCONTO) VALUES (:K, 1, 2, 10, 0); "
                           "INSERT INTO PEDIDOSITENS (CODPED, CODPRO, QTD, PREVENDA, DESCONTO) VALUES (:K, 2, 1, 30, 5); "
                           "INSERT INTO PEDIDOSITENS (CODPED, CODPRO, QTD, PREVENDA, DESCONTO) VALUES (:K, 3, 4, 10, 0); "
                           "IF (MOD(:J, 5) = 0) THEN INSERT INTO PEDIDOSSERVICOS (CODPED, ITEM, QTD, PRECOINF, DESCONTO, CANCELADO) "
                           "VALUES (:K, 1, 1, 50, 0, 'N'); "
-                          "INSERT INTO CTRECEB (CODCLI, DOCUMENTO, DATAEMI) VALUES (:I * 4000, :K, CURRENT_DATE - :J * 3); "
+                          "INSERT INTO CTRECEB (CODCLI, DOCUMENTO, DATAEMI) VALUES (:I * %4, :K, CURRENT_DATE - :J * 3); "
                           "INSERT INTO CTITREC (CODCLI, DOCUMENTO, NPREST, DATAVENC, VALPREST, DESCONTO, ACRESCIMO, DATAPAGTO, VALPAGTO) "
-                          "VALUES (:I * 4000, :K, 1, CURRENT_DATE - :J * 3 + 30, 95, 0, 0, "
+                          "VALUES (:I * %4, :K, 1, CURRENT_DATE - :J * 3 + 30, 95, 0, 0, "
                           "IIF(:J > 20, CURRENT_DATE - :J * 3 + 30 + MOD(:J, 7), NULL), IIF(:J > 20, 95, NULL)); "
                           "J = J + 1; END I = I + 1; END")
                           .arg(kComHistorico)
                           .arg(kPedidosHistorico)
-                          .arg(kPedidosSoltos));
+                          .arg(kPedidosSoltos)
+                          .arg(kPassoHistorico));
         });
         carga.Conclui();
     }
@@ -207,7 +204,7 @@ void Mede(benchmark::State& state, F passo) {
 }
 
 int Cliente(int64_t n) { return int((n * 7919) % kClientes) + 1; }
-int ComHistorico(int64_t n) { return int(n % kComHistorico + 1) * 4000; }
+int ComHistorico(int64_t n) { return int(n % kComHistorico + 1) * kPassoHistorico; }
 void Exige(bool ok, const char* o) {
     if (!ok) throw std::runtime_error(o);
 }
@@ -237,7 +234,9 @@ void PorPlaca(benchmark::State& st) {
 }
 // The first screen of a name prefix; `like` binds the pattern as the look-up edit does.
 void Prefixo(benchmark::State& st, bool like) {
-    static const char* const prefixos[] = {"ANA SILVA 00", "MARIA GOMES", "PAULO", "SERGIO ALVES 01", "JULIANA LIMA 1"};
+    // The quick pass's customers stop at 002000: its prefixes stay inside them.
+    static const char* const prefixos[] = {"ANA SILVA 00", "MARIA GOMES", "PAULO", orvbench::Pequeno() ? "SERGIO ALVES 00" : "SERGIO ALVES 01",
+                                           orvbench::Pequeno() ? "JULIANA LIMA 00" : "JULIANA LIMA 1"};
     Mede(st, [like](QSqlDatabase db, int64_t n) {
         const QString p = QLatin1String(prefixos[n % 5]);
         TLeituraSQL l(QStringLiteral("Select First 40 CodCli, NomeCli, NomeFantCli From Clientes Where NomeCli %1 ? Order By NomeCli")
@@ -251,7 +250,9 @@ void Prefixo(benchmark::State& st, bool like) {
 void PorPrefixoNome(benchmark::State& st) { Prefixo(st, false); }
 // The registry's and the card's look-up: the beginning of the name or of the trade name, every row.
 void PorPrefixoNomeOuFantasia(benchmark::State& st) {
-    static const char* const prefixos[] = {"ANA SILVA 00", "MARIA GOMES 1", "LOJA 1234", "SERGIO ALVES 01", "JULIANA LIMA 1"};
+    static const char* const prefixos[] = {"ANA SILVA 00", orvbench::Pequeno() ? "MARIA GOMES 00" : "MARIA GOMES 1", "LOJA 1234",
+                                           orvbench::Pequeno() ? "SERGIO ALVES 00" : "SERGIO ALVES 01",
+                                           orvbench::Pequeno() ? "JULIANA LIMA 00" : "JULIANA LIMA 1"};
     Mede(st, [](QSqlDatabase db, int64_t n) {
         TLeituraSQL l(QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes Where (NomeCli Starting With :StrParam Or "
                                      "NomeFantCli Starting With :StrParam) Order By NomeCli"),
@@ -279,7 +280,7 @@ void FichaCompleta(benchmark::State& st) {
     });
 }
 
-#define CASO(f, it) BENCHMARK(f)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(it)->Unit(benchmark::kMillisecond)
+#define CASO(f, it) BENCHMARK(f)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(it))->Unit(benchmark::kMillisecond)
 CASO(PorCodigo, 2000);
 CASO(PorCPF, 2000);
 CASO(PorCNPJ, 2000);
@@ -294,7 +295,7 @@ CASO(FichaCompleta, 100);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_CLIENTES_BD", QStringLiteral("/tmp/orvalis-bench-clientes-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_CLIENTES_BD", QStringLiteral("/tmp/orvalis-bench-clientes-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {
@@ -308,13 +309,10 @@ int main(int argc, char** argv) {
     // The server runs as another user: it must be able to read and write the file.
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                          QFile::WriteOther);
-    benchmark::Initialize(&argc, argv);
     try {
-        benchmark::RunSpecifiedBenchmarks();
+        return orvbench::Executa(&argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
-    return 0;
 }

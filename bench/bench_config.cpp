@@ -1,5 +1,6 @@
 // The configuration window: created (every setting read, every look-up by code) and shown, on a
 // database with a few hundred payment forms, cities and customers.
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "shell/windows/untConfig.h"
@@ -17,9 +18,9 @@ std::unique_ptr<orvteste::TBancoTeste> banco;
 void Prepara() {
     if (banco) return;
     banco = std::make_unique<orvteste::TBancoTeste>();
-    orv::ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO')");
+    orv::ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) Values ('SP', 'SAO PAULO') Matching (CodUF)");
     orv::ExecutaSQL("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
-                    "INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES (:I, 'CIDADE ' || :I, 'SP'); "
+                    "UPDATE OR INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES (:I, 'CIDADE ' || :I, 'SP') MATCHING (CODCIDADE); "
                     "INSERT INTO CLIENTES (CODCLI, NOMECLI) VALUES (:I, 'CLIENTE ' || :I); "
                     "INSERT INTO FINALIZADORAS (CODFINAL, DESFINAL, GIROAUTO) VALUES (:I, 'FORMA ' || :I, 'S'); "
                     "I = I + 1; END END");
@@ -47,10 +48,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORVALIS_TEST_MODO")) qputenv("ORVALIS_TEST_MODO", "embarcado");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = orvbench::Executa(&argc, argv);
     orv::cdsConfig().Fecha();
     banco.reset();
-    return 0;
+    return rc;
 }

@@ -3,6 +3,7 @@
 // 10 per case), on the embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
 // Reports operations per minute, the longest single operation (waits and retries included), the
 // operations refused with the system's conflict message, and any other error (a fault).
+#include "Escala.h"
 #include "catalog/Produtos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -37,7 +38,7 @@ TParametrosConexao Parametros(bool servidor) {
 int Segundos() {
     bool ok = false;
     const int s = qEnvironmentVariable("ORVALIS_BENCH_SEGUNDOS").toInt(&ok);
-    return ok && s > 0 ? s : 10;
+    return ok && s > 0 ? s : orvbench::Tamanho(10, 1);
 }
 
 void MovimentaUmProduto(benchmark::State& state) {
@@ -75,7 +76,7 @@ BENCHMARK(MovimentaUmProduto)
     ->Args({0, 4})
     ->Args({1, 2})
     ->Args({1, 4})
-    ->Iterations(1)
+    ->Iterations(orvbench::Rodadas(1))
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
@@ -117,8 +118,6 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

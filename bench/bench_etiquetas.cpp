@@ -1,5 +1,6 @@
 // Labels: a sheet model of 3 x 10 labels with two lines each, 1,000 labels laid out and written
 // to PDF; and the remote stock giving up on a store that does not answer (the per-store limit).
+#include "Escala.h"
 #include "catalog/etiquetas/ImpressaoEtiquetas.h"
 #include "platform/LojaRemota.h"
 
@@ -65,15 +66,13 @@ void BM_LojaRemotaInalcancavel(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_LojaRemotaInalcancavel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LojaRemotaInalcancavel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(1));
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

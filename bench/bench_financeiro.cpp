@@ -2,6 +2,7 @@
 // of 100,000 (the cost should not depend on the size), and one entry back-dated a month into the
 // 100,000 (about 3,000 later balances re-chained), each in its own transaction as a poster writes
 // it, on the embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "Escala.h"
 #include "finance/LancamentosUC.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -108,7 +109,7 @@ BENCHMARK(Posta)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({1, 2})
-    ->Iterations(30)
+    ->Iterations(orvbench::Rodadas(30))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -128,12 +129,10 @@ int main(int argc, char** argv) {
     {
         QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
         Preenche(kUCPequena, 100, 1, db);
-        Preenche(kUCGrande, 100000, 100, db);
+        Preenche(kUCGrande, orvbench::Tamanho(100000, 2000), 100, db);
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

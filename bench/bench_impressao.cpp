@@ -1,6 +1,7 @@
 // The text printer on a long report: 2,000 pages of 66 lines by 136 columns built through the job
 // operations, rendered as plain text and as the Epson byte stream, and the preview opened on it
 // (it must show page 1 without rendering every page first).
+#include "Escala.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/PaginaRD.h"
 #include "platform/ImpressoraTexto.h"
@@ -13,7 +14,7 @@ using namespace orv;
 
 namespace {
 
-const int kPaginas = 2000;
+const int kPaginas = orvbench::Tamanho(2000, 20);
 
 // A report as the reports build it: header, a heading, then rows of several fields per line.
 std::shared_ptr<TDocumentoTexto> GeraRelatorio() {
@@ -96,8 +97,6 @@ int main(int argc, char** argv) {
         frm.show();
         QCoreApplication::processEvents();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

@@ -1,5 +1,6 @@
 // The generic list over 100,000 rows: first screen against the bare query's first rows, and
 // find, order and totals over every row.
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/ListaSQL.h"
 #include "foundation/ModeloLista.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kLinhas = 100000;
+const int kLinhas = orvbench::Tamanho(100000, 2000);
 const QStringList kSQL = {"Select CODIGO, NOME, VALOR, GRUPO", "from BENCHLISTA", "order by CODIGO"};
 
 // Made on first use and closed by main() while Qt's connection list is still there: a static one
@@ -114,7 +115,9 @@ void BM_LocalizarEm100Mil(benchmark::State& st) {
         st.PauseTiming();
         m.Abre(kSQL);
         st.ResumeTiming();
-        const int linha = m.Localiza({"NOME"}, {"cliente 092081"}, false, false);
+        // A name among the last rows of the code order, whatever the table's size.
+        static const QString nome = QStringLiteral("cliente %1").arg((kLinhas - 8 + 0LL) * 7919 % kLinhas, 6, 10, QLatin1Char('0'));
+        const int linha = m.Localiza({"NOME"}, {nome}, false, false);
         if (linha < 0) st.SkipWithError("not found");
     }
 }
@@ -172,9 +175,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORVALIS_TEST_MODO")) qputenv("ORVALIS_TEST_MODO", "embarcado");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = orvbench::Executa(&argc, argv);
     banco.reset();
-    return 0;
+    return rc;
 }

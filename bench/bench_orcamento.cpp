@@ -3,6 +3,7 @@
 // embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR); the added line is removed
 // again, untimed, so every measure meets 100 lines. And CalculaTotais alone over 1,000 lines.
 // Counters: p50/p95 in milliseconds.
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Configuracao.h"
@@ -112,8 +113,8 @@ void CalculaTotais1000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(AdicionaItemEmOrcamentoDe100)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(CalculaTotais1000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdicionaItemEmOrcamentoDe100)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(200))->Unit(benchmark::kMillisecond);
+BENCHMARK(CalculaTotais1000)->Iterations(orvbench::Rodadas(2000))->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -146,8 +147,6 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

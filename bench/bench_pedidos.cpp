@@ -14,6 +14,7 @@
 //   - PorNumero: the order field's look-up by number; PorCliente: the search's first screen (200
 //     rows) of a customer's orders; PorPeriodo: the first screen of one month; Todos: the first
 //     screen with no filter. Target: first screen < 200 ms at p95.
+#include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
@@ -43,9 +44,9 @@ using namespace orv::vendas;
 
 namespace {
 
-constexpr int kClientes = 20000;
-constexpr int kPedidos = 1000000;
-constexpr int kPedido50 = kPedidos + 1;
+const int kClientes = orvbench::Tamanho(20000, 2000);
+const int kPedidos = orvbench::Tamanho(1000000, 20000);
+const int kPedido50 = kPedidos + 1;
 const QDate kInicio(2021, 1, 1);
 QString g_arquivo;
 
@@ -230,16 +231,16 @@ void Todos(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CarregaPedido50)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(PorNumero)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(PorCliente)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(PorPeriodo)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(Todos)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(CarregaPedido50)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(100))->Unit(benchmark::kMillisecond);
+BENCHMARK(PorNumero)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(200))->Unit(benchmark::kMillisecond);
+BENCHMARK(PorCliente)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(100))->Unit(benchmark::kMillisecond);
+BENCHMARK(PorPeriodo)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(60))->Unit(benchmark::kMillisecond);
+BENCHMARK(Todos)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(40))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PEDIDOS_BD", QStringLiteral("/tmp/orvalis-bench-pedidos-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_PEDIDOS_BD", QStringLiteral("/tmp/orvalis-bench-pedidos-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {
@@ -254,13 +255,10 @@ int main(int argc, char** argv) {
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                          QFile::WriteOther);
     UsuarioAtual = QStringLiteral("BENCH");
-    benchmark::Initialize(&argc, argv);
     try {
-        benchmark::RunSpecifiedBenchmarks();
+        return orvbench::Executa(&argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
-    return 0;
 }

@@ -32,6 +32,7 @@
 // the rest about 1,800 applications each (about 300 products for one year).
 //
 // Figures: see the README's benchmark section.
+#include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "catalog/pesquisa/PesquisaProdutos.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
@@ -65,6 +66,8 @@
 using namespace orv;
 
 namespace {
+
+const int kProdutos = orvbench::Tamanho(1000000, 20000);
 
 QString g_arquivo;
 
@@ -196,7 +199,7 @@ void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases) {
     Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 2000) DO BEGIN INSERT INTO MODELOS (CODMOD, DESMOD, CODMON) VALUES "
                              "(:I, 'MODELO ' || :I, MOD(:I, 50) + 1); I = I + 1; END"));
     auto progresso = [](const QString& t) { std::fprintf(stderr, "  %s\n", qPrintable(t)); };
-    const int lote = 250000;
+    const int lote = orvbench::Tamanho(250000, 5000);
     {
         TCargaEmMassa carga({QStringLiteral("PRODUTOS")}, db, progresso);
         carga.DesativaGatilhos({QStringLiteral("PRODUTOS_INFCOMPL")});
@@ -204,7 +207,7 @@ void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases) {
         carga.DesativaChavesEstrangeiras();
         fases.Fim("cadastros pequenos e preparo da carga");
         std::vector<TLoteSQL> lotes;
-        for (int inicio = 1; inicio <= 1000000; inicio += lote)
+        for (int inicio = 1; inicio <= kProdutos; inicio += lote)
             lotes.push_back({QStringLiteral("produtos até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
                               "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, INFCOMPL, "
@@ -252,25 +255,27 @@ void GeraTabelas(QSqlDatabase db, const TParametrosConexao& p, TFases& fases) {
         TCargaEmMassa carga({QStringLiteral("APLICACOES"), QStringLiteral("SIMILARES")}, db, progresso);
         carga.DesativaChavesEstrangeiras({QStringLiteral("APLICACOES")});
         std::vector<TLoteSQL> lotes;
-        for (int inicio = 1; inicio <= 5000000; inicio += lote)
+        for (int inicio = 1; inicio <= 5 * kProdutos; inicio += lote)
             lotes.push_back({QStringLiteral("aplicações até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
                               "H = MOD(:I * 48271, 2147483647);\n"
                               "INSERT INTO APLICACOES (CODAPLIC, CODPRO, CODMOD, ANOINI, ANOFIN) VALUES (:I, "
-                              "MOD(:I - 1, 1000000) + 1, IIF(MOD(:H, 10) < 3, MOD(:H / 10, 20) + 1, 21 + MOD(:H / 10, 1980)), "
+                              "MOD(:I - 1, %3) + 1, IIF(MOD(:H, 10) < 3, MOD(:H / 10, 20) + 1, 21 + MOD(:H / 10, 1980)), "
                               "1980 + MOD(:H / 7, 35), 1980 + MOD(:H / 7, 35) + MOD(:H / 13, 10));\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote)), {}, QStringLiteral("APLICACOES")});
-        for (int inicio = 1; inicio <= 1000000; inicio += lote)
+                              .arg(inicio + lote)
+                              .arg(kProdutos)), {}, QStringLiteral("APLICACOES")});
+        for (int inicio = 1; inicio <= kProdutos; inicio += lote)
             lotes.push_back({QStringLiteral("similares até %1").arg(inicio + lote - 1), TextoBloco(QStringLiteral(
                               "I = %1; WHILE (:I < %2) DO BEGIN\n"
-                              "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, 1000000) + 1, "
+                              "INSERT INTO SIMILARES (CODPRO, CODSIM, CODFABR) VALUES (MOD(:I * 7, %3) + 1, "
                               "IIF(MOD(:I, 10) = 0, ASCII_CHAR(65 + MOD(:I, 5)) || ASCII_CHAR(65 + MOD(:I, 25) / 5) || "
                               "(:I / 25), 'SIM' || :I), MOD(:I, 500) + 1);\n"
                               "I = :I + 1; END")
                               .arg(inicio)
-                              .arg(inicio + lote)), {}, QStringLiteral("SIMILARES")});
+                              .arg(inicio + lote)
+                              .arg(kProdutos)), {}, QStringLiteral("SIMILARES")});
         carga.LotesEmParalelo(ConexoesCarga(), lotes);
         fases.Fim("aplicações e similares");
         carga.Conclui(ConexoesCarga());
@@ -745,16 +750,22 @@ void Argumentos(benchmark::internal::Benchmark* b) {
     for (int s = 0; s <= 1; ++s)
         for (int i = 0; i < int(Casos().size()); ++i) b->Args({i, s});
 }
+// Only the cases that have an old statement to compare with.
+void ArgumentosLiteral(benchmark::internal::Benchmark* b) {
+    for (int s = 0; s <= 1; ++s)
+        for (int i = 0; i < int(Casos().size()); ++i)
+            if (Casos()[size_t(i)].literal) b->Args({i, s});
+}
 
 }  // namespace
 
-BENCHMARK(Pesquisa)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(PesquisaFbclient)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(Sobrecarga)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(PesquisaLiteral)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(Janela40000)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Simultaneas)->ArgNames({"conexoes", "piso"})->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Pesquisa)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(0.5));
+BENCHMARK(PesquisaFbclient)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(0.5));
+BENCHMARK(Sobrecarga)->Apply(Argumentos)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->MinTime(orvbench::TempoMinimo(2.0));
+BENCHMARK(PesquisaLiteral)->Apply(ArgumentosLiteral)->ArgNames({"caso", "servidor"})->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
+BENCHMARK(JanelaCincoMil)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(20));
+BENCHMARK(Janela40000)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
+BENCHMARK(Simultaneas)->ArgNames({"conexoes", "piso"})->Args({1, 0})->Args({10, 0})->Args({1, 1})->Args({10, 1})->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(1))->UseRealTime();
 
 // 5,000 products of one reference prefix for the window's measurement, added once.
 void GaranteProdutosJanela() {
@@ -771,7 +782,7 @@ void GaranteProdutosJanela() {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_PESQUISA_BD", QStringLiteral("/tmp/orvalis-bench-pesquisa-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) GeraCatalogo();
         if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;
@@ -783,8 +794,6 @@ int main(int argc, char** argv) {
     // The server runs as another user: it must be able to read and write the file.
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                          QFile::ReadOther | QFile::WriteOther);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int rc = orvbench::Executa(&argc, argv);
+    return rc;
 }

@@ -1,5 +1,6 @@
 // Dynamic reports over 1,000,000 rows: the first screen of the report window (through the read-only
 // engine and the report user), and 100,000 rows exported to a workbook.
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/ConsultaLeitura.h"
 #include "foundation/ModeloRelatorio.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kLinhas = 1000000;
+const int kLinhas = orvbench::Tamanho(1000000, 5000);
 const QString kSQL = QStringLiteral("select CODIGO, NOME, VALOR, GRUPO, DATAMOV from BENCHREL order by CODIGO");
 
 // Closed before the application object goes, at the end of main.
@@ -77,7 +78,7 @@ void BM_ExportaXlsx100mil(benchmark::State& st) {
         benchmark::DoNotOptimize(m.rowCount());
     }
 }
-BENCHMARK(BM_ExportaXlsx100mil)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportaXlsx100mil)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
 
 }  // namespace
 
@@ -85,9 +86,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORVALIS_TEST_MODO")) qputenv("ORVALIS_TEST_MODO", "embarcado");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = orvbench::Executa(&argc, argv);
     banco.reset();
-    return 0;
+    return rc;
 }

@@ -16,6 +16,7 @@
 //     (what "F3-Buscar" does once a quote is chosen);
 //   - ListaOrcamentos: the quote selection's list of one seller's open quotes (500 rows).
 // Targets: the 100-line quote under 100 ms, the restore under 50 ms (p95).
+#include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -42,10 +43,10 @@ using namespace orv::vendas;
 
 namespace {
 
-constexpr int kProdutos = 20000;
-constexpr int kClientes = 2000;
+const int kProdutos = orvbench::Tamanho(20000, 10000);  // seller 1's quote reaches product 9,700
+const int kClientes = orvbench::Tamanho(2000, 200);
 constexpr int kVendedores = 20;
-constexpr int kOrcamentos = 10000;
+const int kOrcamentos = orvbench::Tamanho(10000, 1000);
 QString g_arquivo;
 
 TParametrosConexao Parametros(bool servidor) {
@@ -226,7 +227,7 @@ void ListaOrcamentos(benchmark::State& st) {
         });
 }
 
-#define CASO(f, it) BENCHMARK(f)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(it)->Unit(benchmark::kMillisecond)
+#define CASO(f, it) BENCHMARK(f)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(it))->Unit(benchmark::kMillisecond)
 CASO(AbreOrcamento100, 200);
 CASO(AbreOrcamento100Janela, 200);
 CASO(RestauraOrcamentoDaLista, 500);
@@ -236,7 +237,7 @@ CASO(ListaOrcamentos, 50);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_arquivo = qEnvironmentVariable("ORVALIS_BENCH_TERMINAL_BD", QStringLiteral("/tmp/orvalis-bench-terminal-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_TERMINAL_BD", QStringLiteral("/tmp/orvalis-bench-terminal-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
     try {
         if (!QFileInfo::exists(g_arquivo)) Gera();
     } catch (const EOrvalis& e) {
@@ -249,9 +250,8 @@ int main(int argc, char** argv) {
     // The server runs as another user: it must be able to read and write the file.
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                          QFile::WriteOther);
-    benchmark::Initialize(&argc, argv);
     try {
-        benchmark::RunSpecifiedBenchmarks();
+        return orvbench::Executa(&argc, argv);
     } catch (const EOrvalis& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
         return 1;
@@ -259,6 +259,4 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    benchmark::Shutdown();
-    return 0;
 }

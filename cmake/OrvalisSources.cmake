@@ -121,4 +121,14 @@ foreach(b ${_benches})
   if(_usa_janelas)
     target_link_libraries(${n} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvalis_windows>" Qt6::Test)
   endif()
+  # The test run starts every benchmark once on a small data set (bench/Escala.h), so none can stop
+  # working unseen; a program that does not size its data that way yet is left to scripts/bench.sh.
+  file(STRINGS ${b} _escala REGEX "#include \"Escala.h\"")
+  if(_escala)
+    add_test(NAME ${n}.pequeno COMMAND ${n})
+    set_tests_properties(${n}.pequeno PROPERTIES
+      FIXTURES_REQUIRED bancomodelo
+      LABELS bench
+      ENVIRONMENT "ORVALIS_BENCH_PEQUENO=1;ORVALIS_TEST_MODELO=${ORVALIS_TEMPLATE_DB};ORVALIS_TEST_MODO=embarcado;QT_QPA_PLATFORM=offscreen")
+  endif()
 endforeach()

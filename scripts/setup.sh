@@ -9,7 +9,7 @@ PKGS=(
   firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libxml2-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-pyftpdlib openssl unzip xvfb fonts-dejavu-core
+  python3 python3-pyftpdlib openssl unzip xvfb fonts-dejavu-core poppler-utils
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -152,15 +152,16 @@ TEST_F(EditaItem, LimiteDoDescontoELiberacao) {
         bool perguntou;
         const char* perc;
         bool liberado;
+        const char* vlr;                    // the discount's value on 2 x 50,00
     } casos[] = {
-        {"dentro do limite", "P", 10, true, false, false, false, {}, "10", false, "10,0000", false},
-        {"acima recusado volta ao limite", "P", 12.345, true, false, false, true, {}, "20", true, "12,3450", false},
-        {"acima sem pedir", "P", 10, true, false, false, false, {}, "20", true, "10,0000", false},
-        {"acima liberado", "P", 10, true, false, false, true, QStringLiteral("CHEFE"), "20", true, "20,0000", true},
-        {"tipo desconhecido pede sempre", "X", 50, true, false, false, false, {}, "1", true, "0,0000", false},
-        {"condicao sem desconto geral: limite zero", "P", 50, false, false, false, false, {}, "5", true, "0,0000", false},
-        {"PE1 passa calado", "P", 10, true, true, false, false, {}, "20", false, "20,0000", false},
-        {"PE1 com senha acima do maximo", "P", 10, true, true, true, false, {}, "20", true, "10,0000", false},
+        {"dentro do limite", "P", 10, true, false, false, false, {}, "10", false, "10,0000", false, "10,00"},
+        {"acima recusado volta ao limite", "P", 12.345, true, false, false, true, {}, "20", true, "12,3450", false, "12,35"},
+        {"acima sem pedir", "P", 10, true, false, false, false, {}, "20", true, "10,0000", false, "10,00"},
+        {"acima liberado", "P", 10, true, false, false, true, QStringLiteral("CHEFE"), "20", true, "20,0000", true, "20,00"},
+        {"tipo desconhecido pede sempre", "X", 50, true, false, false, false, {}, "1", true, "0,0000", false, "0,00"},
+        {"condicao sem desconto geral: limite zero", "P", 50, false, false, false, false, {}, "5", true, "0,0000", false, "0,00"},
+        {"PE1 passa calado", "P", 10, true, true, false, false, {}, "20", false, "20,0000", false, "20,00"},
+        {"PE1 com senha acima do maximo", "P", 10, true, true, true, false, {}, "20", true, "10,0000", false, "10,00"},
     };
     for (const auto& c : casos) {
         dialogos.Mensagens.clear();
@@ -190,7 +191,7 @@ TEST_F(EditaItem, LimiteDoDescontoELiberacao) {
         const bool voltou = c.perguntou && !c.liberado;
         EXPECT_EQ(foco, voltou ? TCampoItem::PercDesconto : TCampoItem::Nenhum) << c.caso;
         // The value always follows the percentage left in the field.
-        EXPECT_EQ(e.VlrDesconto, FormataFloat("#0.00", 100 * e.Percentual() / 100)) << c.caso;
+        EXPECT_EQ(e.VlrDesconto, c.vlr) << c.caso;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "shell/BancoNovo.h"
 
 #include <QDir>
+#include <QProcess>
+#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -116,14 +118,25 @@ void BancoTesteDb::TearDown() {
 
 QByteArray Golden(const QString& nome, const QByteArray& atual) {
     const QString caminho = QDir(QStringLiteral(ORVALIS_TEST_GOLDEN_DIR)).filePath(nome);
-    if (qEnvironmentVariable("ORVALIS_ATUALIZA_GOLDEN") == QLatin1String("1")) {
-        QDir().mkpath(QFileInfo(caminho).absolutePath());
-        QFile f(caminho);
-        if (f.open(QIODevice::WriteOnly)) f.write(atual);
-    }
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<arquivo golden ausente: ") + caminho.toUtf8() + ">";
-    return f.readAll();
+    const bool existe = f.open(QIODevice::ReadOnly);
+    const QByteArray esperado = existe ? f.readAll() : QByteArray("<arquivo golden ausente: ") + caminho.toUtf8() + ">";
+    f.close();
+    if (qEnvironmentVariable("ORVALIS_ATUALIZA_GOLDEN") == QLatin1String("1") && (!existe || esperado != atual)) {
+        // The new output goes beside the old one and the test still fails: a person reads the
+        // difference and accepts it by moving the .novo file over the golden one. Writing over the
+        // golden file here would let the comparison pass against itself.
+        const QString novo = caminho + QStringLiteral(".novo");
+        QDir().mkpath(QFileInfo(caminho).absolutePath());
+        QFile n(novo);
+        if (n.open(QIODevice::WriteOnly)) n.write(atual);
+        n.close();
+        QProcess diff;
+        diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), existe ? caminho : QStringLiteral("/dev/null"), novo});
+        diff.waitForFinished(30000);
+        std::fprintf(stderr, "Saída nova em %s:\n%s\n", qPrintable(novo), diff.readAllStandardOutput().constData());
+    }
+    return esperado;
 }
 
 bool EsperaBancoQuieto(QSqlDatabase db) {

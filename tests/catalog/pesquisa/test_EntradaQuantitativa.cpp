@@ -7,6 +7,7 @@
 #include "support/BancoTeste.h"
 
 #include <QSqlError>
+#include <QtCore/qtestsupport_core.h>
 #include <QThread>
 #include <atomic>
 
@@ -127,32 +128,48 @@ TEST_F(EntradaQuantitativaDb, ContagemAplicadaEnquantoOutraConexaoVendeOMesmoPro
     const orv::TParametrosConexao p = banco->Parametros();
     std::atomic<bool> vendeu{false};
     std::atomic<bool> erro{false};
+    std::atomic<bool> viuEspera{false};
     QThread* vendedor = QThread::create([&] {
         {
             QSqlDatabase outra = AbreConexao(p, "vendedor");
+            QSqlDatabase observa = AbreConexao(p, "observa");
             try {
                 TTransacao t(outra);
                 MovimentaEstoque(1, "VENDA PV 1", -1, outra);
                 ExecutaSQL("Update Produtos Set Estoque = Estoque - 1 Where CodPro = 1", {}, outra);
                 vendeu = true;
-                QThread::msleep(700);
+                // The sale commits only once the count's locking read of product 1 is waiting for it.
+                viuEspera = QTest::qWaitFor(
+                    [&] {
+                        IniciaTransacao(observa);
+                        const int n = ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 And Mon$Attachment_Id <> "
+                                               "Current_Connection And Mon$Sql_Text Containing 'With Lock'",
+                                               {}, observa)
+                                          .toInt();
+                        ConfirmaTransacao(observa);
+                        return n > 0;
+                    },
+                    60000);
                 t.Confirma();
             } catch (...) {
                 erro = true;
                 vendeu = true;
             }
         }
+        FechaConexao("observa");
+        QSqlDatabase::removeDatabase("observa");
         FechaConexao("vendedor");
         QSqlDatabase::removeDatabase("vendedor");
     });
     TContagem c;
     c.AplicaColetor({"7891234567895", "7891234567895", "7890000000002"});
     vendedor->start();
-    while (!vendeu) QThread::msleep(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vendeu.load(); }, 60000)) << "a venda da outra estação não começou";
     const auto falhas = c.Executa();
     vendedor->wait();
     delete vendedor;
     ASSERT_FALSE(erro);
+    EXPECT_TRUE(viuEspera) << "a contagem não esperou pela venda";
     ASSERT_EQ(falhas.size(), 1u);
     EXPECT_EQ(falhas[0].CodPro, 1);
     EXPECT_EQ(Estoque(1), 4);                 // the sale, and nothing of the count

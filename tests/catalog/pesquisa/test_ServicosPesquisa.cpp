@@ -155,8 +155,9 @@ TEST_F(ServicosPesquisaDb, PesquisaPorCriteriosTaxaEQuilometragem) {
 TEST_F(ServicosPesquisaDb, PrimeiraLinhaCriaOOrcamentoEOsLeitoresVeemOTotalDaJanela) {
     struct Caso {
         double taxa, unit;   // the unit value as the window shows it, after the rate
+        const char* total;   // 2 x unit less 10 %
     };
-    const Caso casos[] = {{0, 100}, {-5, 105}, {10, 90}};
+    const Caso casos[] = {{0, 100, "180,00"}, {-5, 105, "189,00"}, {10, 90, "162,00"}};
     for (const Caso& c : casos) {
         const TGravacaoServico g = GravaLinhaServico(Cabecalho(), Linha(2, c.unit, 10), c.taxa);
         EXPECT_TRUE(g.OrcamentoCriado);
@@ -165,8 +166,8 @@ TEST_F(ServicosPesquisaDb, PrimeiraLinhaCriaOOrcamentoEOsLeitoresVeemOTotalDaJan
         EXPECT_EQ(ValorSQL("Select TipoOrc || '/' || CodCli || '/' || TerminalOrc From Orcamentos Where CodOrc = ?", {g.CodOrc}).toString(),
                   "S/10/BALCAO-1");
         // 2 × unit at 10 %: the window's total is what the quote, the order and the receivable read.
-        const double janela = TotalServico(2, c.unit, 10);
-        EXPECT_EQ(FormataFloat("#0.00", TotalLido(g.CodOrc, 1, c.taxa)), FormataFloat("#0.00", janela)) << c.taxa;
+        EXPECT_EQ(FormataFloat("#0.00", TotalServico(2, c.unit, 10)), c.total) << c.taxa;
+        EXPECT_EQ(FormataFloat("#0.00", TotalLido(g.CodOrc, 1, c.taxa)), c.total) << c.taxa;
         EXPECT_EQ(FormataFloat("#0.00", ValorSQL("Select PrecoInf From OrcamentosServicos Where CodOrc = ?", {g.CodOrc}).toDouble()),
                   "100,00")
             << c.taxa;

@@ -5,6 +5,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/windows/untAuditoria.h"
 #include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 
 #include <QDir>
 #include <QAbstractButton>
@@ -95,16 +96,19 @@ TEST_F(JanelasCadastroDb, DescricaoComApelidoPassaAAlteracao) {
     Campo<QLineEdit>(j, "dbleDescDescPro")->setText("PASTILHA");
     Campo<QLineEdit>(j, "mseCodGru")->setText("1");
     Campo<QLineEdit>(j, "mseCodSubGru")->setText("1");
-    // The alias dialog is modal: answer it from a timer once it shows.
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
-                d->findChild<QLineEdit*>("mseDesApelido")->setText("PASTILHA DE FREIO");
-                QMetaObject::invokeMethod(d, "bitConfirmarClick");
-                d->reject();
-            }
-    });
+    // The alias dialog is modal: answered once it shows.
+    orvteste::TRoteiro roteiro;
+    roteiro.Quando([] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return d && d->isVisible() && d->findChild<QLineEdit*>("mseDesApelido");
+    }, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        d->findChild<QLineEdit*>("mseDesApelido")->setText("PASTILHA DE FREIO");
+        QMetaObject::invokeMethod(d, "bitConfirmarClick");
+        d->reject();
+    }, QStringLiteral("apelidos"));
     j->btnIncluirApelidosClick();
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(j->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(j, "mseCodDescPro")->text(), QString("1"));
     EXPECT_EQ(ValorSQL("Select DesApelido From ApelidosPro Where CodDescPro = 1").toString(), QString("PASTILHA DE FREIO"));

@@ -3,6 +3,7 @@
 #include "catalog/windows/untProdutos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/windows/untLista.h"
+#include "platform/windows/ApoioModal.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
@@ -273,25 +274,7 @@ TEST_F(JanelaProdutosDb, CopiaPorF2EImagemForaDaPasta) {
     cdsConfig().Fecha();
 }
 
-// Runs `passo` on the modal dialog of type T once it is up (polling the event loop it runs in);
-// a dialog the step leaves open is cancelled so that a failing test cannot hang.
-template <class T, class F>
-void QuandoModal(F passo) {
-    auto* t = new QTimer;
-    auto tentativas = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, [t, passo, tentativas] {
-        T* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) {
-            if (++*tentativas > 500) t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        passo(d);
-        if (d->isVisible()) d->reject();
-    });
-    t->start(10);
-}
+using orvteste::QuandoModal;
 
 class JanelaProdutosListaDb : public JanelaProdutosDb {
 protected:

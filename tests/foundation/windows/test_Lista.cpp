@@ -8,11 +8,14 @@
 #include "foundation/windows/untOrdenar.h"
 #include "foundation/windows/untSelecionar.h"
 #include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,12 +106,13 @@ TEST_F(ListaJanelaDb, SemLinhasEErroDeAbertura) {
 TEST_F(ListaJanelaDb, EscolhaPorEnterChamaOnSelectNaLinhaEscolhida) {
     QVariant escolhido;
     lista->OnSelect = [&](TDBZList* l) { escolhido = l->Valor("NOMECLI"); };
-    QTimer::singleShot(100, [] {
-        ASSERT_NE(frmLista, nullptr);
-        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(2, 1));
-        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+    orvteste::TRoteiro roteiro;
+    roteiro.Quando<TfrmLista>([](TfrmLista* l) {
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(2, 1));
+        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
     EXPECT_EQ(lista->ExecutaLista(), QDialog::Accepted);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(escolhido.toString(), "Souza");
     EXPECT_FALSE(lista->Dados()->Aberto());
 }
@@ -291,16 +295,36 @@ TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
     EXPECT_TRUE(janela->Dados()->Aberto());
 }
 
+// The printed list's lines as text, read back from the PDF it wrote.
+QStringList LinhasImpressas(TfrmLista* janela, const QString& arquivo) {
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(arquivo);
+    janela->MontaImpressaoLista(&impressora);
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", arquivo, "-"});
+    if (!texto.waitForFinished(60000) || texto.exitCode() != 0) return {"<pdftotext falhou>"};
+    QStringList l;
+    for (const QString& s : QString::fromUtf8(texto.readAllStandardOutput()).split('\n'))
+        if (!s.trimmed().isEmpty()) l << s.simplified();
+    return l;
+}
+
 TEST_F(ListaJanelaDb, ImpressaoEmPaginasComColunasQueNaoCabem) {
     lista->PrintHeader = {"BRENHOLD", "Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE", "LISTAGEM DE CLIENTES"};
     Abre();
-    for (int c = 0; c < 4; ++c) janela->DBGrid1()->setColumnWidth(c, 400);  // wider than a page: two lines per row
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    const QString arquivo = banco->Pasta() + "/lista.pdf";
-    impressora.setOutputFileName(arquivo);
-    janela->MontaImpressaoLista(&impressora);
-    EXPECT_GT(QFileInfo(arquivo).size(), 1000);
+    // Narrow columns: a row is one line, its code, name and limit side by side.
+    const QStringList estreitas = LinhasImpressas(janela, banco->Pasta() + "/estreita.pdf");
+    EXPECT_TRUE(estreitas.contains("4 Almeida 1.234,50")) << estreitas.join(" | ").toStdString();
+    // Wider than a page: the columns that pass the right edge go to a second line of the same row.
+    for (int c = 0; c < 4; ++c) janela->DBGrid1()->setColumnWidth(c, 400);
+    const QStringList largas = LinhasImpressas(janela, banco->Pasta() + "/larga.pdf");
+    const int i = int(largas.indexOf(QRegularExpression("^4 Almeida$")));
+    ASSERT_GE(i, 0) << largas.join(" | ").toStdString();
+    ASSERT_LT(i + 1, largas.size());
+    EXPECT_EQ(largas[i + 1], "1.234,50 B");
+    EXPECT_TRUE(largas.contains("1 Silva"));
+    EXPECT_TRUE(largas.contains("10,00 A"));
 }
 
 TEST_F(ListaJanelaDb, RegistroAtualNavegaEMostraSoColunasVisiveis) {

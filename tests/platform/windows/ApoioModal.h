@@ -7,18 +7,28 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace orvteste {
 
+// Generous: CI machines are loaded and have two cores.
+inline const int kLimiteModalMs = 60000;
+
 template <class T, class F>
 void QuandoModal(F passo) {
     auto* t = new QTimer;
-    auto tentativas = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, [t, passo, tentativas] {
+    auto desde = std::make_shared<QElapsedTimer>();
+    desde->start();
+    QObject::connect(t, &QTimer::timeout, [t, passo, desde] {
         T* d = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!d || !d->isVisible()) {
-            if (++*tentativas > 1000) t->deleteLater();
+            // The dialog never came: say so, rather than leave the test to pass on whatever followed.
+            if (desde->elapsed() > kLimiteModalMs) {
+                t->stop();
+                t->deleteLater();
+                ADD_FAILURE() << "a janela " << T::staticMetaObject.className() << " não apareceu";
+            }
             return;
         }
         t->stop();

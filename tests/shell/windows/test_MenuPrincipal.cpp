@@ -6,6 +6,7 @@
 #include "shell/windows/MenuPrincipal.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -215,23 +216,26 @@ TEST_F(MenuPrincipalDb, JanelaPorTemEntrSepEscolhidaNaHora) {
     RegistraJanela("TfrmOrdemEntrega", [] {});
 }
 
-TEST_F(MenuPrincipalDb, Captura) {
+// The menu bar and the longest menus fit the shop's 1366x768 screen: a menu taller than the screen
+// scrolls, and its last entries are easy to miss.
+TEST_F(MenuPrincipalDb, MenusCabemNaTela) {
     QStringList modulos;
     AplicaPermissoesMenu(janela->menuBar(), ferramentas, "ADMIN", modulos);
     ferramentas->setToolButtonStyle(Qt::ToolButtonIconOnly);
     janela->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    janela->grab().save("/tmp/menu/menu_janela.png");
-    for (const char* nome : {"mamCadastros", "mamRelatorios"}) {
+    EXPECT_LE(janela->menuBar()->sizeHint().width(), 1366);
+    orvteste::SalvaTela(janela.get(), QStringLiteral("menu/menu_janela.png"));
+    for (const char* nome : {"mamCadastros", "mamRelatorios", "mamOutros"}) {
+        SCOPED_TRACE(nome);
         QMenu* m = janela->menuBar()->findChild<QMenu*>(nome);
+        ASSERT_NE(m, nullptr);
         m->popup(QPoint(0, 0));
-        QTest::qWait(50);
-        m->grab().save(QString("/tmp/menu/%1.png").arg(nome));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m->isVisible(); }, 60000));
+        EXPECT_FALSE(m->actions().isEmpty());
+        EXPECT_LE(m->sizeHint().height(), 768);
+        EXPECT_LE(m->sizeHint().width(), 1366);
+        orvteste::SalvaTela(m, QStringLiteral("menu/%1.png").arg(nome));
         m->hide();
     }
-    QMenu* outros = janela->menuBar()->findChild<QMenu*>("mamOutros");
-    outros->popup(QPoint(0, 0));
-    QTest::qWait(50);
-    outros->grab().save("/tmp/menu/mamOutros.png");
-    outros->hide();
 }

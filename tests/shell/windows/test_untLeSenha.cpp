@@ -6,6 +6,7 @@
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/untLeSenha.h"
 #include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 
 #include <QStyledItemDelegate>
 #include <QApplication>
@@ -185,8 +186,12 @@ TEST(EditaAliasJanela, GravaSoAoConfirmarComSenhaEscondida) {
     QTemporaryDir pasta;
     DefinePastaPrograma(pasta.path());
     GravaAliases({{"VELHA", "", "/dados/velha.fdb", "KORDA", "x"}});
-    auto preenche = [](bool confirma) {
-        QTimer::singleShot(20, [confirma] {
+    orvteste::TRoteiro roteiro;
+    auto preenche = [&roteiro](bool confirma) {
+        roteiro.Quando([] {
+            auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return f && f->isVisible() && f->findChild<QTableWidget*>("dbgAlias");
+        }, [confirma] {
             auto* f = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f->windowTitle(), "Configuração BD");
@@ -200,13 +205,15 @@ TEST(EditaAliasJanela, GravaSoAoConfirmarComSenhaEscondida) {
             const char* v[] = {"NOVA", "srv/3050", "/dados/nova.fdb", "KORDA", "segredo"};
             for (int c = 0; c < 5; ++c) g->setItem(1, c, new QTableWidgetItem(v[c]));
             QTest::mouseClick(f->findChild<QPushButton*>(confirma ? "btnConfirmar" : "btnCancelar"), Qt::LeftButton);
-        });
+        }, QStringLiteral("Configuração BD"));
     };
     preenche(false);
     EXPECT_FALSE(EditaAlias());
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(CarregaAliases().size(), 1);  // cancelled: nothing saved
     preenche(true);
     EXPECT_TRUE(EditaAlias());
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     const QList<TAliasBD> l = CarregaAliases();
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].NomeAlias, "NOVA");

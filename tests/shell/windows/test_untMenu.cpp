@@ -13,6 +13,7 @@
 #include "shell/ArquivosLocais.h"
 #include "shell/Login.h"
 #include "shell/Novidades.h"
+#include "support/JanelaTeste.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -189,19 +190,18 @@ TEST_F(InicioMenuDb, PartidaCompletaPelaJanelaPrincipal) {
                     {orv::EdicaoAtual(orv::LeNovidades(orv::TextoNovidades()))});
     TfrmMenu menu;
     menu.Argumentos = {"OrvalisGestao", orv::ArgumentoLancamento()};
-    int tentativas = 0;
-    std::function<void()> responde = [&] {
+    orvteste::TRoteiro roteiro;
+    roteiro.Quando([] {
         auto* login = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!login || !login->findChild<QLineEdit*>("mseUsuario")) {
-            if (++tentativas < 200) QTimer::singleShot(10, responde);
-            return;
-        }
+        return login && login->findChild<QLineEdit*>("mseUsuario");
+    }, [] {
+        auto* login = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         login->findChild<QLineEdit*>("mseUsuario")->setText("ANA");
         login->findChild<QLineEdit*>("mseSenha")->setText("ABC1");
         QTest::mouseClick(login->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
-    };
-    QTimer::singleShot(10, responde);
+    }, QStringLiteral("login"));
     menu.FormShow();
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_FALSE(menu.FimSolicitado()) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(orv::UsuarioAtual, "ANA");
     EXPECT_TRUE(menu.windowTitle().startsWith("ORVALIS - GESTÃO | USUARIO: ANA | DATA: ")) << menu.windowTitle().toStdString();

@@ -4,6 +4,8 @@
 #include "foundation/windows/untLista.h"
 #include "shell/windows/untUsuarios.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
+#include "support/JanelaTeste.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -195,25 +197,35 @@ TEST_F(UsuariosJanelaDb, SemDireitoDeIncluirOBotaoFicaDesabilitado) {
     EXPECT_FALSE(C<QPushButton>("btnExcluir")->isEnabled());  // mode changes keep it denied
 }
 
-TEST_F(UsuariosJanelaDb, Captura) {
+// A module's rights, expanded in the tree, show on screen within the window: the row is scrolled
+// into view and lies inside the visible part of the tree.
+TEST_F(UsuariosJanelaDb, DireitosDoModuloAparecemNaArvore) {
     janela->resize(820, 600);
     Clica("btnAlterar");
     Escolhe("MODELO");
-    Modulo(26)->parent()->setExpanded(true);
-    Modulo(26)->setExpanded(true);
-    QTest::qWait(20);
-    janela->grab().save("/tmp/menu/usuarios.png");
+    QTreeWidgetItem* modulo = Modulo(26);
+    ASSERT_NE(modulo, nullptr);
+    modulo->parent()->setExpanded(true);
+    modulo->setExpanded(true);
+    QTreeWidget* arvore = modulo->treeWidget();
+    ASSERT_GT(modulo->childCount(), 0);
+    arvore->scrollToItem(modulo->child(modulo->childCount() - 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arvore->visualItemRect(modulo->child(modulo->childCount() - 1)).isValid(); }, 60000));
+    EXPECT_TRUE(arvore->viewport()->rect().contains(arvore->visualItemRect(modulo->child(modulo->childCount() - 1))));
+    EXPECT_LE(janela->frameGeometry().height(), 768);
+    orvteste::SalvaTela(janela.get(), QStringLiteral("menu/usuarios.png"));
 }
 
 TEST_F(UsuariosJanelaDb, ListarEscolheOUsuarioNaListaGenerica) {
     Clica("btnAlterar");
-    QTimer::singleShot(100, [] {
-        ASSERT_NE(frmLista, nullptr);
+    orvteste::TRoteiro roteiro;
+    roteiro.Quando<TfrmLista>([](TfrmLista* l) {
         // ADMIN, MODELO by login: the second row.
-        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(1, 0));
-        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(1, 0));
+        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
     Clica("btnListar");
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(C<QLineEdit>("dbleUsuario")->text(), "MODELO");
     EXPECT_EQ(C<QLineEdit>("edtNomeUsu")->text(), "USUARIO MODELO");
     EXPECT_TRUE(C<QTreeWidget>("trvPermissoes")->isEnabled());
