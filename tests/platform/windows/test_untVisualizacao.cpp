@@ -138,7 +138,7 @@ TEST_F(Visualizacao, SemImpressoraImprimeEmArquivoPdf) {
     const QString digitado = dir.filePath("EPSON LX-300/pedido");
     orvteste::QuandoModal<QFileDialog>([&](QFileDialog* f) {
         orvteste::EscolheArquivo(f, digitado);
-        f->accept();
+        static_cast<QDialog*>(f)->accept();   // the file dialog's own checks run (virtual)
     });
     QTest::mouseClick(frm.findChild<QWidget*>("btnImprimir"), Qt::LeftButton);
     ASSERT_TRUE(orvteste::EsperaAte([&] { return QFile::exists(digitado + ".pdf"); })) << d.Textos().join("|").toStdString();

@@ -284,23 +284,25 @@ TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaFicaEASeparacaoVaiParaPdf) {
             Digita("balcao");
             Tecla(Qt::Key_P, Qt::AltModifier);
             EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QPushButton>(d, "btnSeparacao")->isEnabled(); }, kLimiteEsperaMs));
+            // The print dialog's step waits from here: asking a printer service that is not there is slow.
+            roteiro.Quando<QPrintDialog>(
+                [&](QPrintDialog* p) {
+                    auto* impressoras = p->findChild<QComboBox*>("printers");
+                    ASSERT_NE(impressoras, nullptr);
+                    impressoras->setCurrentIndex(impressoras->count() - 1);   // "Imprimir para arquivo (PDF)"
+                    p->findChild<QLineEdit*>("filename")->setText(pdf);
+                    p->accept();
+                },
+                QStringLiteral("configuração da impressora"));
             Tecla(Qt::Key_S, Qt::AltModifier);   // returns once the print dialog is done
             separou = QFile::exists(pdf + ".pdf");
             d->reject();
         },
         QStringLiteral("impressão do PV"));
-    roteiro.Quando<QPrintDialog>(
-        [&](QPrintDialog* d) {
-            auto* impressoras = d->findChild<QComboBox*>("printers");
-            ASSERT_NE(impressoras, nullptr);
-            impressoras->setCurrentIndex(impressoras->count() - 1);   // "Imprimir para arquivo (PDF)"
-            d->findChild<QLineEdit*>("filename")->setText(pdf);
-            d->accept();
-        },
-        QStringLiteral("configuração da impressora"));
     dialogos.Respostas = {true};
     Tecla(Qt::Key_F8);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, kLimiteEsperaMs))
+    // Two waits for a printer service that is not there fit in this one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, 3 * kLimiteEsperaMs))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(ficouAberta) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(separou) << dialogos.Textos().join("|").toStdString();
