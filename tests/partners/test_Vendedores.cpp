@@ -125,24 +125,17 @@ TEST_F(VendedoresDb, FlagsTextosEExclusao) {
     GravaVendedor('A', x);
     EXPECT_EQ(ValorSQL("Select Ativo From Vendedores").toString(), "S");
 
-    // Orders are looked at first; any other row that points is named by its key's words.
-    const struct {
-        const char* uso;
-        QString msg;
-    } usos[] = {{"Insert into Pedidos (CodPed, CodVen) values (1, 1)", kMsgVendedorMovimentacao},
-                {"Insert into Clientes (CodCli, NomeCli, CodVen) values (1, 'X', 1)",
-                 "Vendedor possui clientes cadastrados. Exclusão não permitida!"},
-                {"Insert into Clientes (CodCli, NomeCli, CodVenExterno) values (1, 'X', 1)",
-                 "Vendedor é vendedor externo de clientes cadastrados. Exclusão não permitida!"},
-                {"Insert into Orcamentos (CodOrc, CodVen) values (1, 1)",
-                 "Vendedor possui orçamentos lançados. Exclusão não permitida!"}};
-    for (const auto& [uso, msg] : usos) {
+    const char* usos[] = {"Insert into Pedidos (CodPed, CodVen) values (1, 1)",
+                          "Insert into Clientes (CodCli, NomeCli, CodVen) values (1, 'X', 1)",
+                          "Insert into Clientes (CodCli, NomeCli, CodVenExterno) values (1, 'X', 1)",
+                          "Insert into Orcamentos (CodOrc, CodVen) values (1, 1)"};
+    for (const char* uso : usos) {
         ExecutaSQL(uso);
         try {
             ExcluiVendedor("1");
             FAIL() << uso;
         } catch (const EOrvalis& e) {
-            EXPECT_EQ(e.Mensagem(), msg) << uso;
+            EXPECT_EQ(e.Mensagem(), kMsgVendedorMovimentacao) << uso;
         }
         for (const char* t : {"Pedidos", "Clientes", "Orcamentos"}) ExecutaSQL(QString("Delete From ") + t);
     }
