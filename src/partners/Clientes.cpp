@@ -424,7 +424,7 @@ void ExcluiCliente(const QString& codigo, QSqlDatabase db) {
         // Card receipts name "no customer" as 0, so no key guards them: they are looked at here,
         // in the delete's own transaction (cheques and cashier entries are guarded by their keys).
         if (ValorSQL(QStringLiteral("Select First 1 1 From LancamentosCartao Where CodCli = :pCodCli"), {*k}, db).isValid())
-            throw EOrvalis(QStringLiteral("Cliente possui lançamentos de cartão. Exclusão não permitida!"));
+            throw EOrvalis(kMsgClienteMovimentado);
         // Payment forms and the credit log go with the row (cascading keys); vehicles are unlinked.
         ExecutaUmaLinha(QStringLiteral("Delete From Clientes Where CodCli = :pCodCli"), {*k}, db);
         t.Confirma();

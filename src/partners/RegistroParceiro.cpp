@@ -48,11 +48,10 @@ QString MensagemFalhaGravacao(const EBancoDados& e, const QString& msgMovimentac
     switch (r.Tipo) {
     case TTipoRecusa::FaltaReferencia:
     case TTipoRecusa::Referenciada: {
-        // The constraint's own words name the row that points or is missing; the registry's general
-        // words only stand in for a key the table does not know.
-        const QString m = MensagemRestricao(r.Restricao, r.Tipo == TTipoRecusa::Referenciada);
-        if (!m.isEmpty()) return m;
-        return msgMovimentacao.isEmpty() ? e.Mensagem() : msgMovimentacao;
+        // The registry's own delete words when it has them; otherwise the constraint's, which name
+        // the row that points or is missing.
+        if (!msgMovimentacao.isEmpty()) return msgMovimentacao;
+        return e.Mensagem();
     }
     case TTipoRecusa::Desconhecida:
     case TTipoRecusa::Sintaxe:

@@ -44,8 +44,8 @@ int ExecutaContando(const QString& sql, const QVariantList& valores, QSqlDatabas
 // The same, with EOrvalis(kMsgRegistroAlterado) when it touched none.
 void ExecutaUmaLinha(const QString& sql, const QVariantList& valores, QSqlDatabase db = zcnOrvalis());
 
-// The user's text for a database refusal while writing: a foreign key's own words (the delete message
-// when it has none), concurrent updates, otherwise the system's words (`palavras` first when unknown).
+// The user's text for a database refusal while writing: the delete message for a foreign key (the
+// key's own words without one), concurrent updates, otherwise the system's words (`palavras` first).
 QString MensagemFalhaGravacao(const EBancoDados& e, const QString& msgMovimentacao, const QString& palavras);
 
 // Typed text as a bound value: trimmed, upper case, NULL when empty.

@@ -1,5 +1,4 @@
 #include "foundation/BiblioBanco.h"
-#include "foundation/MensagensBanco.h"
 #include "partners/Clientes.h"
 #include "support/BancoTeste.h"
 
@@ -272,17 +271,13 @@ TEST_F(ClientesDb, ExclusaoRecusadaComMovimentoELevaOsSatelites) {
     }
     // A delete that finds no movement at its check, while another workstation writes the first
     // quote, order or receivable, is still refused: the database's keys decide.
-    // The key's own words name what points to the customer.
-    const char* chaves[] = {"FK_ORCAMENTOS_CLIENTES", "FK_PEDIDOS_CLIENTES", "FK_CTRECEB_CLIENTES"};
     for (int cod : {1, 2, 3}) {
         try {
             ExecutaSQL("Delete From Clientes Where CodCli = :c", {cod});
             ADD_FAILURE() << "excluiu cliente com movimento " << cod;
         } catch (const EBancoDados& e) {
             EXPECT_TRUE(e.ChaveEstrangeira()) << cod;
-            EXPECT_EQ(MensagemFalhaGravacao(e, kMsgClienteMovimentado, QString()),
-                      MensagemRestricao(chaves[cod - 1], true));
-            EXPECT_TRUE(MensagemFalhaGravacao(e, kMsgClienteMovimentado, QString()).startsWith("Cliente possui"));
+            EXPECT_EQ(MensagemFalhaGravacao(e, kMsgClienteMovimentado, QString()), kMsgClienteMovimentado);
         }
     }
     ExecutaSQL("Insert into FinalizadorasClientes (CodCli, CodFinal) values (4, 1)");

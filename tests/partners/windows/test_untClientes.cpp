@@ -299,7 +299,7 @@ TEST_F(JanelaClientesDb, CPFECNPJConferidosAoSair) {
 }
 
 // Refusals of the database reach the window in the system's words: a seller removed at another
-// workstation after it was typed, a customer whose cheque still points to him.
+// workstation after it was typed, a customer whose cheque still points to him (the key refuses it).
 TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {
     ExecutaSQL("Insert into Vendedores (CodVen, NomeVen) values (7, 'JOAO')");
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli, LimiteCredito, Inativo) values (5, 'ANA', 1000, 'N')");
@@ -323,7 +323,7 @@ TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {
     Tecla(Qt::Key_Return);
     dialogos.Respostas = {true};
     Clica(j, "btnConfirmar");
-    EXPECT_EQ(dialogos.Textos().last(), "Cliente possui cheques lançados. Exclusão não permitida!");
+    EXPECT_EQ(dialogos.Textos().last(), kMsgClienteMovimentado);
     EXPECT_TRUE(CodigoExiste("5"));
     EXPECT_EQ(ValorSQL("Select CodCli From Cheques Where Item = 1").toInt(), 5);
 }
