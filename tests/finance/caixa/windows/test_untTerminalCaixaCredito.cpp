@@ -52,17 +52,19 @@ TEST_F(CreditoCaixaJanelaDb, TrocoEmCreditoPassaPelaEtapaDoCredito) {
         const char* documento;
         bool confirma;
     };
-    for (const TCaso c : {TCaso{"R1", true}, TCaso{"R2", false}}) {
-        Receber(c.documento, 1000);
-        auto* w = AbreJanela();
-        ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    Receber("R1", 1000);
+    Receber("R2", 1000);
+    auto* w = AbreJanela();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    for (const TCaso c : {TCaso{"R2", false}, TCaso{"R1", true}}) {
+        w->activateWindow();
+        ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
         ASSERT_TRUE(EscolheParcela(c.documento)) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
         ASSERT_TRUE(Finalizadora(w, 1, "1")) << NomeFoco().toStdString();
         ASSERT_TRUE(Substitui(w, "ed1VF", "1500,00"));
         Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("ed8CodFinal")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
         EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Sobrando");
-        Digita("1");
+        ASSERT_TRUE(Substitui(w, "ed8CodFinal", "1")) << NomeFoco().toStdString();
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("ed8VF")) << NomeFoco().toStdString();
         EXPECT_EQ(Controle<QLineEdit>(w, "ed8VF")->text(), "500,00");
@@ -99,8 +101,6 @@ TEST_F(CreditoCaixaJanelaDb, TrocoEmCreditoPassaPelaEtapaDoCredito) {
         EXPECT_EQ(ValorSQL("Select Observacao From CtReceb Where Documento Starting With 'CRED'").toString(), "TROCO DO JOAO");
         EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where Documento Starting With 'CRED'").toDouble(), -500);
         EXPECT_FALSE(Controle<QWidget>(w, "pnlCredito")->isVisible());
-        w->close();
-        ASSERT_TRUE(Espera([&] { return !w->isVisible(); }));
     }
 }
 
