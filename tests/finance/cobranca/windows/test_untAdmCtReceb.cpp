@@ -333,6 +333,9 @@ TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
     // "Arquivo de boletos" for the instalment left.
     auto* g = Controle<QTableView>(j, "dbgCtReceb");
     ASSERT_TRUE(Espera([&] { return g->model()->rowCount() == 3 && j->ModoRetorno == false; }));
+    // The file dialogs leave no window active: the keys go to the window again once it is.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     g->setFocus();
     ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
     g->selectRow(2);
