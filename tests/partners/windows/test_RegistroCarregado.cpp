@@ -92,11 +92,13 @@ protected:
         if (!QTest::qWaitForWindowActive(w)) throw std::runtime_error("janela não ficou ativa");
         return w;
     }
-    // Chooses a mode by its key, types the code and loads it with Enter.
+    // Chooses a mode by its key, types the code and loads it with Enter. A window that gives no
+    // control the focus before a mode is chosen takes the key itself.
     void Carrega(QWidget* j, const TCasoRegistro& c, Qt::Key modo, const QString& codigo) {
-        Tecla(modo, Qt::ControlModifier);
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && foco->window() == j ? foco : j, modo, Qt::ControlModifier);
         auto* campo = Controle<QLineEdit>(j, c.codigo);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Foco() == campo; }, 30000)) << c.janela << " " << NomeFoco().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == campo; }, 30000)) << c.janela;
         Digita(codigo);
         Tecla(Qt::Key_Return);
     }
