@@ -61,9 +61,9 @@ const TCasoRegistro kRegistros[] = {
       "insert into Modelos (CodMod, DesMod, CodMon) values (1, 'GOL', 1)",
       "insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (1, 'AAA1111', 1, 'JOINVILLE', 'SC')",
       "insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (2, 'BBB2222', 1, 'JOINVILLE', 'SC')"}},
-    {"mamMontadoras", "frmMontadoras", "mseCodMon", "select DesMon from Montadoras where CodMon = ?",
+    {"mamMontadoras", "TfrmMontadoras", "mseCodMon", "select DesMon from Montadoras where CodMon = ?",
      {"insert into Montadoras (CodMon, DesMon) values (1, 'VW')", "insert into Montadoras (CodMon, DesMon) values (2, 'FIAT')"}},
-    {"mamFabricantes", "frmFabricantes", "mseCodFabr", "select DesFabr from Fabricantes where CodFabr = ?",
+    {"mamFabricantes", "TfrmFabricantes", "mseCodFabr", "select DesFabr from Fabricantes where CodFabr = ?",
      {"insert into Fabricantes (CodFabr, DesFabr) values (1, 'NGK')", "insert into Fabricantes (CodFabr, DesFabr) values (2, 'BOSCH')"}},
     {"menGerenciarRelDinamico", "TfrmGerenciarGRD", "mseIdRel", "select DescRelatorio from Relatorios where IdRel = ?",
      {"delete from Relatorios",
@@ -92,11 +92,13 @@ protected:
         if (!QTest::qWaitForWindowActive(w)) throw std::runtime_error("janela não ficou ativa");
         return w;
     }
-    // Chooses a mode by its key, types the code and loads it with Enter.
+    // Chooses a mode by its key, types the code and loads it with Enter. A window that gives no
+    // control the focus before a mode is chosen takes the key itself.
     void Carrega(QWidget* j, const TCasoRegistro& c, Qt::Key modo, const QString& codigo) {
-        Tecla(modo, Qt::ControlModifier);
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && foco->window() == j ? foco : j, modo, Qt::ControlModifier);
         auto* campo = Controle<QLineEdit>(j, c.codigo);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Foco() == campo; }, 30000)) << c.janela << " " << NomeFoco().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == campo; }, 30000)) << c.janela;
         Digita(codigo);
         Tecla(Qt::Key_Return);
     }

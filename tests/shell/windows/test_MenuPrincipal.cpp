@@ -140,7 +140,9 @@ TEST_F(MenuPrincipalDb, HabilitadoConformeOsModulosDoUsuario) {
 
 TEST_F(MenuPrincipalDb, SqlAnalyzerSoParaOUsuarioDeSuporte) {
     const QString suporte = Instalacao::UsuarioSuporte();
-    ASSERT_TRUE(GravaUsuario('I', {suporte, "SUPORTE TECNICO", false, false}, {}, "ADMIN"));
+    // The support login is made by the installation, not through the users window.
+    ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, FazBackup, Inativo) Values (?, 'SUPORTE TECNICO', 'N', 'N')",
+               {suporte.trimmed().toUpper()});
     QStringList m;
     AplicaPermissoesMenu(janela->menuBar(), ferramentas, suporte.toLower(), m);
     EXPECT_TRUE(Acao("mamSqlAnalyzer")->isVisible());

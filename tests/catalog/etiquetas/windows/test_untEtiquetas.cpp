@@ -237,8 +237,9 @@ TEST_F(JanelaEtiquetasDb, DialogosBuscamClienteEProdutoPorNome) {
         ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == ref; }));
         DigitaNoFoco("bpr6");
         TeclaNoFoco(Qt::Key_Return);
-        ASSERT_TRUE(orvteste::EsperaAte([&] { return d->findChild<QLineEdit*>("edtCodPro")->text() == "123"; }));
-        EXPECT_FALSE(d->findChild<QLineEdit*>("edtDescricao")->text().isEmpty());
+        // The product chosen fills its code, then its description and maker.
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return !d->findChild<QLineEdit*>("edtDescricao")->text().isEmpty(); }));
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodPro")->text(), "123");
         EXPECT_TRUE(orvteste::SalvaTela(d, "/tmp/wt42/etiquetas_avulso.png"));
         QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
     });
