@@ -274,8 +274,10 @@ TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaDeImpressaoFica) {
         [&](TfrmImprimePV* d) {
             codPed = d->CodPed;
             const auto antes = dialogos.Mensagens.size();
-            Tecla(Qt::Key_I, Qt::AltModifier);
-            ficouAberta = d->isVisible() && dialogos.Mensagens.size() == antes + 1;
+            Tecla(Qt::Key_I, Qt::AltModifier);   // the key's click comes a moment later, as a button's does
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogos.Mensagens.size() > antes; }, 3 * kLimiteEsperaMs));
+            ficouAberta = d->isVisible() && dialogos.Mensagens.size() == antes + 1 &&
+                          dialogos.Textos().last() == QStringLiteral("Nenhuma impressora padrão está instalada!");
             d->reject();
         },
         QStringLiteral("impressão do PV"));
