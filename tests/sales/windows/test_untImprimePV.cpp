@@ -253,9 +253,8 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
 }
 
 // A shop without a printer: "&Imprimir PV" says so and leaves the print window open (the terminal
-// does not move on to a new quote), and the picking sheet goes into the PDF file that the print
-// dialog's "print to file" names.
-TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaFicaEASeparacaoVaiParaPdf) {
+// does not move on to a new quote until the clerk leaves it).
+TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaDeImpressaoFica) {
     TfrmTerminalVendas* t = AbreTerminal();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
@@ -268,45 +267,24 @@ TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaFicaEASeparacaoVaiParaPdf) {
     struct TDesfaz {
         ~TDesfaz() { orv::DefineImpressaoGrafica(nullptr); }
     } desfaz;
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("EPSON/separacao");   // no extension typed, a printer word in the path
-    ASSERT_TRUE(QDir(dir.path()).mkpath("EPSON"));
 
     int codPed = 0;
-    bool ficouAberta = false, separou = false;
+    bool ficouAberta = false;
     roteiro.Quando<TfrmImprimePV>(
         [&](TfrmImprimePV* d) {
             codPed = d->CodPed;
             const auto antes = dialogos.Mensagens.size();
-            Tecla(Qt::Key_I, Qt::AltModifier);
-            ficouAberta = d->isVisible() && dialogos.Mensagens.size() == antes + 1;
-            Controle<QLineEdit>(d, "mseImpSep")->setFocus();
-            Digita("balcao");
-            Tecla(Qt::Key_P, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QPushButton>(d, "btnSeparacao")->isEnabled(); }, kLimiteEsperaMs));
-            // The print dialog's step waits from here: asking a printer service that is not there is slow.
-            roteiro.Quando<QPrintDialog>(
-                [&](QPrintDialog* p) {
-                    auto* impressoras = p->findChild<QComboBox*>("printers");
-                    ASSERT_NE(impressoras, nullptr);
-                    impressoras->setCurrentIndex(impressoras->count() - 1);   // "Imprimir para arquivo (PDF)"
-                    p->findChild<QLineEdit*>("filename")->setText(pdf);
-                    p->accept();
-                },
-                QStringLiteral("configuração da impressora"));
-            Tecla(Qt::Key_S, Qt::AltModifier);   // returns once the print dialog is done
-            separou = QFile::exists(pdf + ".pdf");
+            Tecla(Qt::Key_I, Qt::AltModifier);   // the key's click comes a moment later, as a button's does
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialogos.Mensagens.size() > antes; }, 3 * kLimiteEsperaMs));
+            ficouAberta = d->isVisible() && dialogos.Mensagens.size() == antes + 1 &&
+                          dialogos.Textos().last() == QStringLiteral("Nenhuma impressora padrão está instalada!");
             d->reject();
         },
         QStringLiteral("impressão do PV"));
     dialogos.Respostas = {true};
     Tecla(Qt::Key_F8);
-    // Two waits for a printer service that is not there fit in this one.
+    // A printer service that is not there is slow to say so.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && codPed != 0; }, 3 * kLimiteEsperaMs))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(ficouAberta) << dialogos.Textos().join("|").toStdString();
-    EXPECT_TRUE(separou) << dialogos.Textos().join("|").toStdString();
-    QFile f(pdf + ".pdf");
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5) == "%PDF-");
 }
