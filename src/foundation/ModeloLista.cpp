@@ -20,9 +20,9 @@ namespace {
 
 const QString kValorInvalido = QStringLiteral("Valor inválido !");
 
-// The refusal as it was read: its message is already the user's words and it is logged once.
+// The list's own words before the system's words for the refusal (already logged where it was read).
 EBancoDados MesmoErro(const EBancoDados& e) {
-    return e;
+    return EBancoDados(QStringLiteral("Erro ao acessar o banco de dados !\r\n") + e.Mensagem(), e.TextoServidor(), e.Codigo());
 }
 
 QVariant ValorLeituraNomeada(const QString& sql, const QVariantMap& parametros, QSqlDatabase db) {

@@ -279,7 +279,7 @@ TEST_F(RelatorioDinamicoDb, ConsultaQueTentaEscreverERecusadaENadaMuda) {
     // Each is refused by one of the three walls: the text, the engine's statement type (a SELECT text
     // that is not a plain SELECT), the report user's rights (no sequence usage, no writes).
     const QString texto = "Somente consultas (SELECT) podem ser executadas!";
-    const QString direito = "no permission";
+    const QString direito = "O usuário do banco de dados não tem permissão para esta operação!";
     const std::pair<const char*, QString> tentativas[] = {
         {"update relatorios set DescRelatorio = 'mudou'", texto},
         {"delete from relatorios", texto},
@@ -294,11 +294,13 @@ TEST_F(RelatorioDinamicoDb, ConsultaQueTentaEscreverERecusadaENadaMuda) {
         {"with x as (select gen_id(GEN_AUDITORIA, 10) g from rdb$database) select g from x", direito},
         {"select x from (select gen_id(GEN_AUDITORIA, 5) x from rdb$database)", direito},
         {"select * from relatorios with lock", direito},
-        {"select 1 from rdb$database; delete from relatorios", "Dynamic SQL Error"},
+        {"select 1 from rdb$database; delete from relatorios", "Erro de operação!"},
     };
     for (const auto& [sql, motivo] : tentativas) {
         const QString m = Recusa(sql);
         EXPECT_TRUE(!m.isEmpty() && m.contains(motivo)) << sql << " -> " << m.toStdString();
+        // The engine's words go to the log only.
+        EXPECT_FALSE(m.contains("Dynamic SQL") || m.contains("no permission")) << sql;
     }
     EXPECT_EQ(ValorSQL("select DescRelatorio from relatorios where IdRel = 77").toString(), "Fixo");
     EXPECT_EQ(ValorSQL("select count(*) from relatorios").toInt(), 1);

@@ -113,7 +113,9 @@ void TfrmSqlAnalyzer::ExecutarClick() {
         ui->Panel1->setText(QStringLiteral("Registros afetados pela sentença sql --> %1").arg(r.Linhas));
     } catch (const EOrvalis& e) {
         ui->Panel1->clear();
-        MostraErro(e.Mensagem());
+        // The support user's own statements: the server's words are what he needs to mend them.
+        const auto* b = dynamic_cast<const EBancoDados*>(&e);
+        MostraErro(b && !b->TextoServidor().isEmpty() ? b->TextoServidor() : e.Mensagem());
     }
     m_resultadoVisivel = false;
     AlternarClick();

@@ -235,7 +235,8 @@ TEST_F(LookupEditDb, ErroDoBancoVaiParaOnError) {
     dble->DoLookUp("A");
     ASSERT_EQ(dialogos.Mensagens.size(), 1u);
     EXPECT_EQ(dialogos.Mensagens[0].Tipo, TTipoMensagem::Erro);
-    EXPECT_TRUE(dialogos.Mensagens[0].Texto.contains("NAOEXISTE"));
+    // The system's words; the engine's (naming the column) go to the log.
+    EXPECT_TRUE(dialogos.Mensagens[0].Texto.startsWith("Erro de operação!")) << dialogos.Mensagens[0].Texto.toStdString();
     QString erro;
     dble->OnError = [&](TDBZLookUpEdit*, const EOrvalis& e) { erro = e.Mensagem(); };
     dble->DoLookUp("A");
