@@ -31,26 +31,23 @@ public:
     TValidadorValor(QLineEdit* edit, TOpcoesValor opcoes) : QValidator(edit), m_edit(edit), m_opcoes(opcoes) {}
 
     State validate(QString& texto, int& pos) const override {
+        (void)pos;
         // The window's own text, untouched since it wrote it, is never held against it: its
         // editingFinished handlers run as they did without this edit.
         if (m_edit && !m_edit->isModified() && texto == m_edit->text()) return Acceptable;
-        // A pasted "R$ 1.234,56 " comes in without its decoration.
+        // A pasted "R$ 1.234,56 " keeps its decoration on screen (changing the text here would
+        // take away its edited state) and is read without it.
         QString limpo = texto;
         limpo.remove(QLatin1Char(' ')).remove(QChar(0x00A0));
         if (limpo.startsWith(QLatin1String("R$"), Qt::CaseInsensitive)) limpo.remove(0, 2);
-        if (limpo != texto) {
-            pos = qBound(0, pos - int(texto.size() - limpo.size()), int(limpo.size()));
-            texto = limpo;
-        }
-        if (texto.isEmpty()) return m_opcoes.PermiteVazio ? Acceptable : Intermediate;
-        const QString anterior = m_edit ? m_edit->text() : QString();
-        const bool umaTecla = texto.size() <= anterior.size() + 1;
-        if (!SoCaracteresDeValor(texto)) return umaTecla ? Invalid : Intermediate;
+        if (limpo.isEmpty()) return texto.isEmpty() && m_opcoes.PermiteVazio ? Acceptable : Intermediate;
+        // Letters and other signs are not taken, typed or pasted.
+        if (!SoCaracteresDeValor(limpo)) return Invalid;
         double v = 0;
         int decimais = 0;
-        if (!LeValorDigitado(texto, v, &decimais)) return Intermediate;
+        if (!LeValorDigitado(limpo, v, &decimais)) return Intermediate;
         // Digits typed beyond the decimals after the comma are not taken.
-        if (decimais > m_opcoes.Casas) return texto.contains(QLatin1Char(',')) && umaTecla ? Invalid : Intermediate;
+        if (decimais > m_opcoes.Casas) return limpo.contains(QLatin1Char(',')) ? Invalid : Intermediate;
         if (v < 0 && !m_opcoes.PermiteNegativo) return Intermediate;
         return Acceptable;
     }

@@ -10,7 +10,7 @@
 // "R$ 1.234,56"; see LeValorDigitado) and writes it back as "1.234,56" when the field is left (or
 // Enter, or an acting key commits it). A text that is not an amount, or a negative where none is
 // allowed, gives the field's message, takes the focus back and never reaches the window's
-// editingFinished handlers. Single letters are refused as they are typed. ConectaFiltroNumero with
+// editingFinished handlers. Letters are not taken, typed or pasted. ConectaFiltroNumero with
 // a mask of decimals ("#0.00", "#0.0000") makes an edit a money edit with as many decimals, and
 // FormataValorEdit on one writes "1.500,00".
 #include <QEvent>

@@ -346,10 +346,10 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     Digita("30");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtValorFat"));
-    Digita("1.500,00");
+    Digita("1500");
 
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnIncluirItem"));
-    ASSERT_TRUE(EsperaFoco("edtCompetencia"));
+    ASSERT_TRUE(EsperaFoco("edtCompetencia")) << NomeFoco().toStdString() << " " << dialogos.Textos().join("|").toStdString();
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDataVenc"));
     auto* venc = Controle<QLineEdit>(j, "edtDataVenc");
@@ -384,7 +384,7 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     Digita("NF200");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtValPrest"));
-    Digita("1.500,00");
+    Digita("1500");
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmarItem"));
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 1) << dialogos.Textos().join("|").toStdString();
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));

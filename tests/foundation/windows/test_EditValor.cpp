@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -60,11 +59,11 @@ struct TJanelaValor {
         if (texto.isEmpty()) QTest::keyClick(edtValor, Qt::Key_Backspace);
         else QTest::keyClicks(edtValor, texto);
     }
+    // A paste: the whole text at once over the selection, through the edit's validation.
     void Cola(const QString& texto) {
         edtValor->setFocus();
         edtValor->selectAll();
-        QApplication::clipboard()->setText(texto);
-        QTest::keyClick(edtValor, Qt::Key_V, Qt::ControlModifier);
+        edtValor->insert(texto);
     }
 };
 
@@ -119,7 +118,7 @@ TEST(EditValor, TextoQueNaoEValorFicaNoCampo) {
     const struct {
         const char* texto;
         bool cola;
-    } casos[] = {{"1,2,3", false}, {"-5", false}, {"1.23,45", false}, {"12abc", true}, {"1..2", false}, {"-1.000,00", true}};
+    } casos[] = {{"1,2,3", false}, {"-5", false}, {"1.23,45", false}, {"1,2,3", true}, {"1..2", false}, {"-1.000,00", true}};
     TJanelaValor j;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -139,6 +138,10 @@ TEST(EditValor, TextoQueNaoEValorFicaNoCampo) {
         EXPECT_TRUE(j.vistos.isEmpty()) << j.vistos.join('|').toStdString();
         EXPECT_EQ(QApplication::focusWidget(), j.edtValor);
     }
+    // Letters pasted are not taken either: nothing is written over what the field held.
+    j.Substitui("5");
+    j.Cola("12abc");
+    EXPECT_EQ(j.edtValor->text(), "5");
     // Mended, it leaves.
     j.Substitui("10");
     QTest::keyClick(j.edtValor, Qt::Key_Tab);

@@ -29,7 +29,9 @@ TfrmProdutoAncora::TfrmProdutoAncora(const TServicoAncora& servico, const TProdu
     m_ui->lblProduto->setText(linha.CodProFabr + QStringLiteral("-") + linha.DescDescPro.left(30));
     m_ui->lblPreco->setText(QStringLiteral("Preço: ") + FormataFloat(QStringLiteral("###,###,##0.00"), produto.Preco));
     m_ui->lblEstoque->setText(QStringLiteral("Estoque: ") + produto.Estoque);
-    ConectaFiltroNumero(m_ui->edtQtde, QStringLiteral("#0.00"), false);
+    // A quantity sent to the network as typed, not an amount: the plain digit filter.
+    connect(m_ui->edtQtde, &QLineEdit::textChanged, this,
+            [this] { FiltraNumeroDigitado(m_ui->edtQtde, QStringLiteral("#0.00"), false); });
     m_ui->btnAdicionarCarrinho->setAutoDefault(true);
     m_ui->btnSair->setAutoDefault(true);
     m_ui->edtQtde->installEventFilter(this);

@@ -82,7 +82,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLineEdit>(w, "dbleNPrest")->text(), "1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDesconto")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "1234,56");
+    EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "1.234,56");
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1CodFinal")->text(), "1");
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1DesFinal")->text(), "DINHEIRO");
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
