@@ -444,8 +444,9 @@ TEST_F(PVPosVendaJanelaDb, AltEQueFalhaDesligaOBotao) {
     ASSERT_TRUE(botao->isEnabled());
     dialogos.Respostas = {true};
     Tecla(Qt::Key_E, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return Livre(f); }));
-    EXPECT_EQ(dialogos.Textos().last(), "Cliente sem CPF/CNPJ deve ser marcado como consumidor final!");
+    ASSERT_TRUE(Espera([&] { return Livre(f) && !dialogos.Textos().isEmpty(); }))
+        << dialogos.Perguntas.join("|").toStdString() << NomeFoco().toStdString();
+    EXPECT_EQ(dialogos.Textos().join("|"), "Cliente sem CPF/CNPJ deve ser marcado como consumidor final!");
     EXPECT_TRUE(botao->isEnabled());
 
     ExecutaSQL("Update Clientes Set CpfCli = '12345678909' Where CodCli = 10");
@@ -454,7 +455,7 @@ TEST_F(PVPosVendaJanelaDb, AltEQueFalhaDesligaOBotao) {
     dialogos.Respostas = {true};
     Tecla(Qt::Key_E, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return Livre(f) && !botao->isEnabled(); })) << dialogos.Textos().join("|").toStdString();
-    EXPECT_TRUE(dialogos.Textos().last().contains("falha provocada")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().join("|").contains("falha provocada")) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").isNull());
     EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVenda").toInt(), 0);
 }
