@@ -28,6 +28,9 @@ protected:
     static void Aperta(QWidget* j, const char* nome) {
         auto* b = Controle<QPushButton>(j, nome);
         ASSERT_TRUE(b->isEnabled()) << nome;
+        // A dialog that closed (a file dialog, a refused choice) may leave no window active.
+        j->activateWindow();
+        ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); })) << nome;
         b->setFocus();
         ASSERT_TRUE(EsperaFoco(nome));
         Tecla(Qt::Key_Space);
