@@ -22,7 +22,7 @@ void Prepara() {
     orv::ExecutaSQL("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 500) DO BEGIN "
                     "UPDATE OR INSERT INTO CIDADES (CODCIDADE, DESCCIDADE, UF) VALUES (:I, 'CIDADE ' || :I, 'SP') MATCHING (CODCIDADE); "
                     "INSERT INTO CLIENTES (CODCLI, NOMECLI) VALUES (:I, 'CLIENTE ' || :I); "
-                    "INSERT INTO FINALIZADORAS (CODFINAL, DESFINAL, GIROAUTO) VALUES (:I, 'FORMA ' || :I, 'S'); "
+                    "UPDATE OR INSERT INTO FINALIZADORAS (CODFINAL, DESFINAL, GIROAUTO) VALUES (:I, 'FORMA ' || :I, 'S') MATCHING (CODFINAL); "
                     "I = I + 1; END END");
     orv::ExecutaSQL("Update Config Set CodCidade = 250, CodCidadeContador = 300, ClientePadrao = 400");
     orv::cdsConfig().Carrega();

@@ -318,7 +318,8 @@ TEST_F(ClientesDb, FinalizadorasPermitidasAoCliente) {
         for (const auto& p : FinalizadorasPermitidas(cli)) l << p.first;
         return l;
     };
-    EXPECT_EQ(codigos(1), (QList<int>{1, 2}));
+    // 99: the customer-credit form every new database carries.
+    EXPECT_EQ(codigos(1), (QList<int>{1, 2, 99}));
     EXPECT_FALSE(FinalizadoraPermitida(1, 3));
     GravaFinalizadoraCliente(1, "2");
     GravaFinalizadoraCliente(1, "3");

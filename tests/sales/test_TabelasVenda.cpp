@@ -98,7 +98,7 @@ TEST_F(TabelasVendaDb, RestricoesDosValoresFixos) {
         {"Insert into Finalizadoras (CodFinal) values (1)", true},
         {"Insert into FormaPag (CodPed, CodFinal, Valor) values (%1, 1, 60)", true},
         {"Insert into FormaPag (CodPed, CodFinal, Valor) values (%1, 1, 40)", false},
-        {"Insert into FormaPag (CodPed, CodFinal, Valor) values (%1, 99, 40)", false},
+        {"Insert into FormaPag (CodPed, CodFinal, Valor) values (%1, 9999, 40)", false},
     };
     for (const auto& c : casos) {
         const QString sql = QString(c.sql).contains("%1") ? QString(c.sql).arg(ped) : QString(c.sql);

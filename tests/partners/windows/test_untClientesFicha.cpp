@@ -17,9 +17,8 @@ protected:
         JanelasParceirosDb::SetUp();
         if (IsSkipped()) return;
         ExecutaSQL("Update Or Insert Into UF (CodUF) values ('PR')");
-        ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (5, 'MARINGA', 'PR')");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli, EndCli, NumEndCli, BairroCli, CepCli, CodCidade, CodUF, CPFCli, NomeMae, "
-                   "Inativo, Credito, LimiteCredito) values (7, 'ANA', 'RUA A', '12', 'CENTRO', '87000000', 5, 'PR', '52998224725', "
+                   "Inativo, Credito, LimiteCredito) values (7, 'ANA', 'RUA A', '12', 'CENTRO', '87000000', 4115200, 'PR', '52998224725', "
                    "'MARIA', 'N', 'S', 100)");
         DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     }
@@ -101,9 +100,10 @@ TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
     QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
     Tecla(Qt::Key_I, Qt::ControlModifier);
     Controle<QLineEdit>(j, "edtDescCidade")->setFocus();
-    Digita("MARIN");
+    // The new database's municipalities: Maringá by its IBGE code.
+    Digita("MARINGA");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "5") << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "4115200") << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(j, "edtDescCidade")->text(), "MARINGA");
     EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "PR");
 

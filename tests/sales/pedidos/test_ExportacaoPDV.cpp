@@ -202,7 +202,8 @@ TEST_F(ExportacaoPDVDb, PreVendaDoPedidoGravadoNaoDaCopiaDaJanela) {
     devolveUma();
     const QString depoisDaOutra = Retrato();
     EXPECT_NE(depoisDaOutra, antes);
-    EXPECT_EQ(ExportaPedidoECF(p, false, {}), 0);
+    // Refused under way: the window keeps its button off until the order is read again.
+    EXPECT_EQ(ExportaPedidoECF(p, false, {}), kExportacaoFalhou);
     EXPECT_EQ(dialogos.Textos(), QStringList{kMsgPedidoAlteradoOutro});
     EXPECT_EQ(Retrato(), depoisDaOutra);
     EXPECT_EQ(Conta("Select Count(*) From PDVPedVenda"), 0);

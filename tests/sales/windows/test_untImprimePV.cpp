@@ -281,6 +281,8 @@ TEST_F(ImprimePVJanelaDb, SemImpressoraAJanelaDeImpressaoFica) {
             d->reject();
         },
         QStringLiteral("impressão do PV"));
+    // "&Imprimir PV" asks the print setup first: taken as it comes, with no printer in it.
+    roteiro.Quando<QPrintDialog>([](QPrintDialog* p) { p->accept(); }, QStringLiteral("configuração de impressão"));
     dialogos.Respostas = {true};
     Tecla(Qt::Key_F8);
     // A printer service that is not there is slow to say so.
