@@ -227,6 +227,10 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != menu.get() && w->testAttribute(Qt::WA_DeleteOnClose) && w->isVisible()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window with pending edits keeps itself open when asked to close ("Não" to its question):
+        // it must not outlive its test.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu.get() && w->testAttribute(Qt::WA_DeleteOnClose) && w->isVisible()) delete w;
         menu.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         orv::UsuarioAtual.clear();

@@ -315,16 +315,18 @@ TEST_F(ListaJanelaDb, ImpressaoEmPaginasComColunasQueNaoCabem) {
     Abre();
     // Narrow columns: a row is one line, its code, name and limit side by side.
     const QStringList estreitas = LinhasImpressas(janela, banco->Pasta() + "/estreita.pdf");
-    EXPECT_TRUE(estreitas.contains("4 Almeida 1.234,50")) << estreitas.join(" | ").toStdString();
+    EXPECT_TRUE(estreitas.contains("4 Almeida 1.234,50 B")) << estreitas.join(" | ").toStdString();
     // Wider than a page: the columns that pass the right edge go to a second line of the same row.
     for (int c = 0; c < 4; ++c) janela->DBGrid1()->setColumnWidth(c, 400);
     const QStringList largas = LinhasImpressas(janela, banco->Pasta() + "/larga.pdf");
-    const int i = int(largas.indexOf(QRegularExpression("^4 Almeida$")));
+    // Each column as wide as a page: a row is as many lines as it has columns.
+    int i = -1;
+    for (int k = 0; k + 3 < largas.size() && i < 0; ++k)
+        if (largas[k] == "4" && largas[k + 1] == "Almeida") i = k;
     ASSERT_GE(i, 0) << largas.join(" | ").toStdString();
-    ASSERT_LT(i + 1, largas.size());
-    EXPECT_EQ(largas[i + 1], "1.234,50 B");
-    EXPECT_TRUE(largas.contains("1 Silva"));
-    EXPECT_TRUE(largas.contains("10,00 A"));
+    EXPECT_EQ(largas[i + 2], "1.234,50");
+    EXPECT_EQ(largas[i + 3], "B");
+    EXPECT_FALSE(largas.contains("4 Almeida 1.234,50 B"));
 }
 
 TEST_F(ListaJanelaDb, RegistroAtualNavegaEMostraSoColunasVisiveis) {

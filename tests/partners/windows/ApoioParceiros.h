@@ -39,6 +39,10 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != principal.get() && w->isVisible() && w->inherits("TfrmCadastro")) w->close();
         QApplication::processEvents();
+        // A registry with pending edits keeps itself open when asked to close (the answer given to
+        // its question is "Não"): it must not outlive its test and carry its user's rights over.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != principal.get() && w->isVisible() && w->inherits("TfrmCadastro")) delete w;
         principal.reset();
         orv::UsuarioAtual.clear();
         BancoTesteDb::TearDown();

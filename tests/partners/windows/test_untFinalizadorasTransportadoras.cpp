@@ -87,7 +87,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnConfirmar")->isEnabled());
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnLimpar")->isEnabled());
     // ... and after a form is found, its code and name stay open for the next search.
-    Digita("1");
+    Digita("100");
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(Controle<QLineEdit>(j, "dbleDesFinal")->text().isEmpty());
     EXPECT_TRUE(Controle<QLineEdit>(j, "mseCodFinal")->isEnabled());

@@ -234,7 +234,7 @@ TEST_F(BuscasTerminalCaixaDb, ListaDeNomesPreencheOCodigoEConfere) {
         {Qt::Key_R, "dbleNomeCli", "Clientes", {"JOAO DA SILVA", "JOSE PEREIRA", "MARIA"}, "MARIA", "mseCodCli", "3", "dbleDocumento", true},
         {Qt::Key_P, "dbleNomeForn", "Fornecedores", {"AUTOPECAS SUL", "DISTRIBUIDORA NORTE"}, "DISTRIBUIDORA NORTE", "mseCodFor", "6", "dbleDocumentoPag", true},
         {Qt::Key_P, "dbleCF1", "Finalizadora", {"CREDITO", "DINHEIRO", "PIX"}, "PIX", "mseCF1", "4", "mseVFP1", false},
-        {Qt::Key_P, "dbleContaCP", "Plano de contas - Contas", {"ALUGUEL", "MERCADORIAS"}, "MERCADORIAS", "edtCodContaCP", "20", "mseCF1", false},
+        {Qt::Key_P, "dbleContaCP", "Plano de contas - Contas", {"ALUGUEL", "COMPRAS DE MERCADORIAS", "MERCADORIAS"}, "MERCADORIAS", "edtCodContaCP", "20", "mseCF1", false},
         {Qt::Key_P, "dbleUcCP", "Unidade de custo", {"BANCO BRASIL", "CAIXA"}, "BANCO BRASIL", "edtCodUcCP", "2", "edtCodContaCP", false},
     };
     for (const auto& c : casos) {
