@@ -382,13 +382,17 @@ void TfrmCadastro::closeEvent(QCloseEvent* e) {
         GravaControles();
         if (cdsCadastro->Modificado()) cdsCadastro->Post();
     }
-    // One question; "Não" keeps the window and what was typed, and so does a save that fails. A
-    // window that keeps its fields itself counts its typed text too.
-    if ((AlteracoesNaoGravadas() || TemAlteracoesPendentes()) &&
-        (!orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?")) ||
-         !btnConfirmarClick())) {
-        e->ignore();
-        return;
+    // One question, also for a window that keeps its fields itself: "Sim" saves (a save that fails
+    // keeps the window and what was typed), "Não" drops what was typed and closes.
+    if (AlteracoesNaoGravadas() || TemAlteracoesPendentes()) {
+        if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + windowTitle() + QStringLiteral("?"))) {
+            if (!btnConfirmarClick()) {
+                e->ignore();
+                return;
+            }
+        } else {
+            btnLimparClick();
+        }
     }
     e->accept();
     QWidget::closeEvent(e);

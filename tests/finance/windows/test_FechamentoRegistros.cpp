@@ -66,8 +66,9 @@ protected:
 
 }  // namespace
 
-// Disabled until the register reopens from the menu after its first close in this table (the
-// second case never finds the new window); the close rule itself is exercised by hand.
+// Disabled: it expects "Não" to keep the register open, while the registry base closes and drops
+// what was typed on "Não" (and keeps the window only when a "Sim" save fails); its second case also
+// never finds the register reopened from the menu.
 TEST_F(FechamentoRegistrosJanelaDb, DISABLED_FecharPerguntaUmaVezENaoMantemAJanela) {
     struct TCaso {
         const char* nome;

@@ -196,12 +196,9 @@ TEST_F(CadastroJanelaDb, FecharComAlteracoesPendentes) {
     f->edtCodigo->setText("7");
     f->edtNome->setText("SETE");
     dialogos.Respostas = {false};
-    EXPECT_FALSE(f->close()) << "\"Não\" keeps the window and what was typed";
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->edtNome->text(), "SETE");
+    EXPECT_TRUE(f->close());
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Deseja salvar as alterações pendentes em Cadastro de Teste?"}));
     EXPECT_EQ(Conta("CODIGO = 7"), 0);
-    f->btnLimparClick();  // what drops the typed record
 
     f->show();
     f->Botao("btnIncluir")->click();

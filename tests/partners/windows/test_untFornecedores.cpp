@@ -92,8 +92,8 @@ TEST_F(JanelaFornecedoresDb, CNPJConferidoAoSair) {
 // state, a city code typed does too, the account is offered among debit accounts only, a group and a
 // manufacturer are found by name; an unknown state typed elsewhere is refused as a state.
 TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
-    ExecutaSQL("Insert into UF (CodUF, DesUF) values ('PR', 'PARANA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'JOINVILLE', 'SC')");
     ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (20, 'CURITIBA', 'PR')");
     ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'D', 'DESPESAS')");

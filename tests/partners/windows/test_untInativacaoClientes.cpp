@@ -47,7 +47,7 @@ TEST_F(PaginaInativacaoDb, FiltraMarcaEInativa) {
     EXPECT_EQ(NomeFoco(), "edtMeses");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtMeses")->text(), "12");
     auto* lista = Controle<QListWidget>(j, "lstFinalizadoras");
-    ASSERT_EQ(lista->count(), 2);
+    ASSERT_EQ(lista->count(), 3);  // and the new database's customer-credit form
     EXPECT_EQ(lista->item(1)->text(), "    2 - CHEQUE");
     EXPECT_FALSE(Controle<QAbstractButton>(j, "btnExecutar")->isEnabled());
 
