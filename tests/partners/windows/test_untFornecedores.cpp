@@ -94,8 +94,7 @@ TEST_F(JanelaFornecedoresDb, CNPJConferidoAoSair) {
 TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
     ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SC', 'SANTA CATARINA')");
     ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('PR', 'PARANA')");
-    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'JOINVILLE', 'SC')");
-    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (20, 'CURITIBA', 'PR')");
+    // Joinville and Curitiba come with the new database, by their IBGE codes.
     ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'D', 'DESPESAS')");
     ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'C', 'RECEITAS')");
     ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (5, 'FORNECEDORES DIVERSOS', 1)");
@@ -110,10 +109,10 @@ TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
     Preenche(j, "dbleDescCidade", "joinv");
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return uf->currentText() == "SC"; }, 30000)) << uf->currentText().toStdString();
-    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "10");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "4209102");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescCidade")->text(), "JOINVILLE");
 
-    Preenche(j, "mseCodCidade", "20");
+    Preenche(j, "mseCodCidade", "4106902");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(uf->currentText(), "PR");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescCidade")->text(), "CURITIBA");
@@ -137,6 +136,6 @@ TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Fornecedores").toInt() == 1; }, 30000))
         << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(ValorSQL("Select CodCidade || CodUF || CodContaPadrao || CodGrupoCotacao From Fornecedores").toString(), "20PR53");
+    EXPECT_EQ(ValorSQL("Select CodCidade || CodUF || CodContaPadrao || CodGrupoCotacao From Fornecedores").toString(), "4106902PR53");
     EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr Where CodFabr = 7").toInt(), 1);
 }
