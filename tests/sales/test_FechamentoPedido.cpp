@@ -532,15 +532,18 @@ TEST_F(FechamentoConcorrenteDb, F8EnquantoOutroTerminalFechaOMesmoOrcamento) {
                     if (etapa != QLatin1String("ESTOQUE") || segurando) return;
                     segurando = true;
                     // Holds the quote until the other counter is seen waiting on it.
-                    for (int i = 0; i < 6000 && !viuEspera; ++i) {
-                        IniciaTransacao(vigia);
-                        viuEspera = ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 And Mon$Attachment_Id Not In "
-                                             "(Current_Connection, ?) And Mon$Sql_Text Containing 'Orcamentos'",
-                                             {propria}, vigia)
-                                        .toInt() > 0;
-                        ConfirmaTransacao(vigia);
-                        if (!viuEspera) QThread::msleep(10);
-                    }
+                    viuEspera = QTest::qWaitFor(
+                        [&] {
+                            IniciaTransacao(vigia);
+                            const bool espera =
+                                ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 And Mon$Attachment_Id Not In "
+                                         "(Current_Connection, ?) And Mon$Sql_Text Containing 'Orcamentos'",
+                                         {propria}, vigia)
+                                    .toInt() > 0;
+                            ConfirmaTransacao(vigia);
+                            return espera;
+                        },
+                        60000);
                 });
             } catch (const EOrvalis& e) {
                 erro = e.Mensagem();
