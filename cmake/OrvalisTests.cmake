@@ -10,9 +10,8 @@ file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp ${C
 add_library(orvalis_testsupport STATIC ${_support})
 target_include_directories(orvalis_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(orvalis_testsupport PUBLIC orvalis_logic GTest::gtest GTest::gmock)
-target_compile_definitions(orvalis_testsupport PUBLIC
-  ORVALIS_TEST_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
-  ORVALIS_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+target_compile_definitions(orvalis_testsupport PRIVATE
+  ORVALIS_TEST_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden")
 
 file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/test_*.cpp)
 set(_logic_tests)

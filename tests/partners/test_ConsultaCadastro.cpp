@@ -45,7 +45,7 @@ protected:
                              "cli.pem", "-days", "2"}));
         ASSERT_TRUE(Roda(p, {"pkcs12", "-export", "-in", "cli.pem", "-inkey", "cli.key", "-out", "cli.pfx", "-passout", "pass:s3gr3d0"}));
         servidor.setProgram(QStringLiteral("python3"));
-        servidor.setArguments({QStringLiteral(ORVALIS_TEST_GOLDEN_DIR "/../partners/servidor_receita.py"), p + "/srv.pem",
+        servidor.setArguments({orvteste::DirTestes() + QStringLiteral("/partners/servidor_receita.py"), p + "/srv.pem",
                                p + "/srv.key", p + "/ca.pem"});
         servidor.start();
         ASSERT_TRUE(servidor.waitForStarted(30000));

@@ -15,7 +15,7 @@ using namespace orv;
 
 namespace {
 
-const QString kServidorFtp = QStringLiteral(ORVALIS_TEST_GOLDEN_DIR "/../launcher/servidor_ftp.py");
+const QString kServidorFtp = orvteste::DirTestes() + QStringLiteral("/launcher/servidor_ftp.py");
 
 // The launcher tests' FTP server on loopback, on ports of this test run.
 class TServidor {

@@ -117,7 +117,7 @@ void BancoTesteDb::TearDown() {
 }
 
 QByteArray Golden(const QString& nome, const QByteArray& atual) {
-    const QString caminho = QDir(QStringLiteral(ORVALIS_TEST_GOLDEN_DIR)).filePath(nome);
+    const QString caminho = QDir(DirGolden()).filePath(nome);
     QFile f(caminho);
     const bool existe = f.open(QIODevice::ReadOnly);
     const QByteArray esperado = existe ? f.readAll() : QByteArray("<arquivo golden ausente: ") + caminho.toUtf8() + ">";
@@ -153,5 +153,9 @@ bool EsperaBancoQuieto(QSqlDatabase db) {
     }
     return false;
 }
+
+QString DirGolden() { return QStringLiteral(ORVALIS_TEST_GOLDEN_DIR); }
+
+QString DirTestes() { return QDir::cleanPath(DirGolden() + QStringLiteral("/..")); }
 
 }  // namespace orvteste

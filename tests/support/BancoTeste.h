@@ -87,4 +87,9 @@ bool EsperaBancoQuieto(QSqlDatabase db = orv::zcnOrvalis());
 // Reads a golden file under tests/golden; with ORVALIS_ATUALIZA_GOLDEN=1 writes `atual` there first.
 QByteArray Golden(const QString& nome, const QByteArray& atual);
 
+// Folders of the source tree's test files. Kept out of the compile line of every test so that a
+// second checkout in another folder reuses the compiler cache.
+QString DirGolden();
+QString DirTestes();
+
 }  // namespace orvteste

@@ -23,7 +23,7 @@ protected:
         BancoTesteDb::SetUp();
         ASSERT_TRUE(caixa.isValid());
         servidor.setProgram(QStringLiteral("python3"));
-        servidor.setArguments({QStringLiteral(ORVALIS_TEST_GOLDEN_DIR "/../finance/servidor_smtp.py"), caixa.path()});
+        servidor.setArguments({orvteste::DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
         servidor.start();
         ASSERT_TRUE(servidor.waitForStarted(30000));
         QByteArray linha;

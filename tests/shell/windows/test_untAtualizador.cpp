@@ -71,7 +71,7 @@ protected:
     void IniciaServidor() {
         const int base = qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") > 0 ? qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") + 61 : 2191;
         ftp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                  {ORVALIS_TEST_GOLDEN_DIR "/../launcher/servidor_ftp.py", "--raiz", dir.path() + "/publicado", "--usuario",
+                  {orvteste::DirTestes() + QStringLiteral("/launcher/servidor_ftp.py"), "--raiz", dir.path() + "/publicado", "--usuario",
                    "quorvane", "--senha", "orv123", "--portas", QString("%1-%2").arg(base).arg(base + 30)});
         ASSERT_TRUE(ftp.waitForStarted(5000));
         QDeadlineTimer prazo(15000);
