@@ -10,6 +10,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "shell/BancoNovo.h"
+#include "Escala.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,9 @@ using namespace orv::cobranca;
 namespace {
 
 QString g_arquivo, g_retorno;
+// Lines of the return file and open instalments of the administration (ten per document).
+const int kLinhasRetorno = orvbench::Tamanho(10000, 300);
+const int kDocumentos = orvbench::Tamanho(100000, 200);
 const QDate kHoje = QDate::currentDate();
 
 TParametrosConexao Parametros(bool servidor) {
@@ -92,7 +96,7 @@ void Retorno10000(benchmark::State& state) {
             t.start();
             const TResultadoRetorno r = ProcessaRetorno(g_retorno, l, kHoje, db);
             ms.push_back(t.nsecsElapsed() / 1e6);
-            if (r.Titulos.size() != 10000 || !r.Erro.isEmpty()) state.SkipWithError("retorno incompleto");
+            if (r.Titulos.size() != kLinhasRetorno || !r.Erro.isEmpty()) state.SkipWithError("retorno incompleto");
         }
         Percentis(state, ms);
     }
@@ -119,7 +123,7 @@ void RetornoEmPassos10000(benchmark::State& state) {
             if (r.Titulos.size() != kPrimeiroPasso) state.SkipWithError("primeira tela incompleta");
             while (mais) mais = passos.Passo(kPassoRetorno, r);
             total.push_back(t.nsecsElapsed() / 1e6);
-            if (r.Titulos.size() != 10000 || !r.Erro.isEmpty()) state.SkipWithError("retorno incompleto");
+            if (r.Titulos.size() != kLinhasRetorno || !r.Erro.isEmpty()) state.SkipWithError("retorno incompleto");
         }
         Percentis(state, primeira);
         state.counters["primeira_p50_ms"] = state.counters["p50_ms"];
@@ -183,7 +187,7 @@ void Totais1M(benchmark::State& state) {
             t.start();
             const TTotaisAdm tot = TotaisAdm(TFiltroAdm{}, kHoje, db);
             ms.push_back(t.nsecsElapsed() / 1e6);
-            if (tot.Quantidade != 1000000) state.SkipWithError("totais errados");
+            if (tot.Quantidade != kDocumentos * 10) state.SkipWithError("totais errados");
         }
         Percentis(state, ms);
     }
@@ -193,10 +197,10 @@ void Totais1M(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Retorno10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RetornoEmPassos10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PrimeiraTela1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Totais1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Retorno10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RetornoEmPassos10000)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrimeiraTela1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Totais1M)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -220,7 +224,8 @@ int main(int argc, char** argv) {
                                   "  CodBaixa) values (3, 'BRADESCO', 237, 1, 1, 1, '1', 2, 10, 12, 2, 14, 6, 20, 13, 33, 13, '06')"),
                    {}, db);
         // 100,000 documents of 10 instalments: 1,000,000 open instalments.
-        for (int d = 1; d <= 100000; d += 10000) Documentos(d, 10000, 10, db);
+        const int bloco = std::min(kDocumentos, 10000);
+        for (int d = 1; d <= kDocumentos; d += bloco) Documentos(d, bloco, 10, db);
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
@@ -228,15 +233,12 @@ int main(int argc, char** argv) {
         QFile f(g_retorno);
         if (!f.open(QIODevice::WriteOnly)) return 1;
         f.write("0RETORNO\r\n");
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < kLinhasRetorno; ++i) {
             const int doc = 1 + i / 10, n = 1 + i % 10;
             f.write("1" + QByteArray::number(qint64(doc) * 10 + n).rightJustified(10, '0') + "06" +
                     kHoje.toString(QStringLiteral("ddMMyy")).toLatin1() + QByteArray("0000000010000") + "0000000010000  \r\n");
         }
         f.write("9\r\n");
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvbench::Executa(&argc, argv);
 }

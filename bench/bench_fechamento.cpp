@@ -9,6 +9,7 @@
 #include "sales/FechamentoPedido.h"
 #include "sales/ImpressaoPedido.h"
 #include "shell/BancoNovo.h"
+#include "Escala.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,8 +140,8 @@ void PrimeiraPagina(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Fecha)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PrimeiraPagina)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Fecha)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(100))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrimeiraPagina)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -161,8 +162,5 @@ int main(int argc, char** argv) {
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvbench::Executa(&argc, argv);
 }
