@@ -38,6 +38,9 @@ set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")
 function(orvalis_add_test_program name mainfile)
   add_executable(${name} ${ARGN} ${mainfile})
   target_link_libraries(${name} PRIVATE orvalis_testsupport)
+  # The test files' own code is thin glue around the program's; optimising it harder costs a
+  # quarter of a clean build and buys nothing a test run notices.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   math(EXPR _last "${ORVALIS_TEST_SHARDS} - 1")
   foreach(i RANGE ${_last})
     add_test(NAME ${name}.embarcado.${i} COMMAND ${name})
