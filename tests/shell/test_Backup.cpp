@@ -143,7 +143,9 @@ TEST_F(BackupDb, ServidorQueRecusaOBackupDizQueFalhou) {
         BackupServico(p, Instalacao::SenhaAdministrador1(), "/nao/existe/banco.FBK");
         FAIL() << "o backup de um banco inexistente passou";
     } catch (const EBancoDados& e) {
-        EXPECT_FALSE(e.Mensagem().isEmpty());
+        // The system's words, never the engine's English (its text goes to the error log).
+        EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível usar o serviço de backup do banco de dados!")) << e.Mensagem().toStdString();
+        EXPECT_FALSE(e.Mensagem().contains("error", Qt::CaseInsensitive)) << e.Mensagem().toStdString();
     }
 }
 
