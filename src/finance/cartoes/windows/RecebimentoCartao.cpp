@@ -168,6 +168,10 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
             if (!TeclaEnter(k)) return false;
             if (dbleDesBan->text().trimmed().isEmpty()) return false;
             dbleDesBan->ExecuteLookUp();
+            // The list gone, the dialog takes the keyboard back where the choice sent it.
+            QWidget* foco = d->focusWidget() ? d->focusWidget() : dbleDesBan;
+            d->activateWindow();
+            foco->setFocus();
             return true;
         });
         dbleCliente->OnSelect = [=](TDBZLookUpEdit*, const QString&, QString&, QString&) { mseCodBan->setFocus(); };
@@ -175,6 +179,10 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
             if (!TeclaEnter(k)) return false;
             if (dbleCliente->text().trimmed().isEmpty()) return false;
             dbleCliente->ExecuteLookUp();
+            // The list gone, the dialog takes the keyboard back where the choice sent it.
+            QWidget* foco = d->focusWidget() ? d->focusWidget() : dbleCliente;
+            d->activateWindow();
+            foco->setFocus();
             return true;
         });
         InterceptaTeclas(edtCodCli, [=](QKeyEvent* k) {

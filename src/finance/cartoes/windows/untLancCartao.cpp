@@ -521,6 +521,10 @@ void TfrmLancCartao::btnEditarClick() {
     InterceptaTeclas(desBan, [=](QKeyEvent* k) {
         if (!TeclaEnter(k) || desBan->text().trimmed().isEmpty()) return false;
         desBan->ExecuteLookUp();
+        // The list gone, the dialog takes the keyboard back where the choice sent it.
+        QWidget* foco = d->focusWidget() ? d->focusWidget() : taxa;
+        d->activateWindow();
+        foco->setFocus();
         return true;
     });
     // Fee and net value follow each other when either is left.
