@@ -1,5 +1,7 @@
 #include "sales/TerminalVendas.h"
 
+#include <cmath>
+
 #include "sales/FormasPermitidas.h"
 #include "sales/TotaisVenda.h"
 
@@ -596,6 +598,16 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
     ClienteBloqueadoMarca = CodCli != 0 && ClienteBloqueado();
     LeDadosOS(*this);
     LeLinhas();
+    // Lines saved under an earlier rate of the condition take today's, as the totals do: otherwise
+    // the grid and the order's lines written at the closing would not add up to its total.
+    {
+        const double taxa = TaxaCondPag();
+        const auto fora = [taxa](double precoInf, double valor) { return std::abs(PrecoComTaxa(precoInf, taxa) - valor) >= 0.005; };
+        bool reprecifica = false;
+        for (const TLinhaOrcamento& x : Linhas) reprecifica = reprecifica || fora(x.PrecoInf, x.PreVenda);
+        for (const TServicoTotal& x : Servicos) reprecifica = reprecifica || fora(x.PrecoInf, x.Valor);
+        if (reprecifica) AplicaTaxaCondPag();
+    }
     CabecalhoAlterado = false;
     if (clienteInativo) MostraAviso(kMsgClienteInativo);
 }

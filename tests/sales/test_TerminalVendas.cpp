@@ -222,8 +222,9 @@ TEST_F(TerminalVendasDb, OrcamentoVencidoReprecificadoSoNoTerminalQueOTem) {
                                  "values (1, 10, 2, 1, 3, ?, Current_Date - Cast(? As Integer)) Returning CodOrc",
                                  {c.tipo, c.diasAtras})
                             .toInt();
-        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, 1, 80, 5, 80)", {orc});
-        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 0, 1, 40, 5, 40)", {orc});
+        // Saved under the condition's 10 % surcharge.
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, 1, 88, 5, 80)", {orc});
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 0, 1, 44, 5, 40)", {orc});
         ExecutaSQL("Insert into OrcamentosPD (CodOrc, CodPro, Descricao) values (?, 0, 'PECA USADA')", {orc});
         ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {orc});
 
@@ -235,7 +236,7 @@ TEST_F(TerminalVendasDb, OrcamentoVencidoReprecificadoSoNoTerminalQueOTem) {
         dialogos.Mensagens.clear();
         leitor.CarregaOrcamento();
         EXPECT_EQ(dialogos.Textos().contains(kMsgOrcamentoExpirado), c.reprecifica);
-        EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From OrcamentosItens Where CodOrc = ? And CodPro = 1", {orc}).toDouble(), 80);
+        EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From OrcamentosItens Where CodOrc = ? And CodPro = 1", {orc}).toDouble(), 88);
         ExecutaSQL("Update Orcamentos Set TerminalOrc = Null Where CodOrc = ?", {orc});
 
         TTerminalVendas t(QStringLiteral("BALCAO-1"));
@@ -255,11 +256,54 @@ TEST_F(TerminalVendasDb, OrcamentoVencidoReprecificadoSoNoTerminalQueOTem) {
             EXPECT_DOUBLE_EQ(t.DescontoGeral, 0);
             EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From Orcamentos Where CodOrc = ?", {orc}).toDouble(), 0);
         } else {
-            EXPECT_DOUBLE_EQ(produto.PreVenda, 80);
+            EXPECT_DOUBLE_EQ(produto.PrecoInf, 80);
+            EXPECT_DOUBLE_EQ(produto.PreVenda, 88);
             EXPECT_DOUBLE_EQ(produto.Desconto, 5);
             EXPECT_DOUBLE_EQ(t.DescontoGeral, 3);
         }
     }
+}
+
+// A quote saved before its condition's rate changed: the lines take today's rate as the totals do,
+// so that grid, totals and the closing's lines agree. A counter that cannot hold the quote shows it
+// so and writes nothing.
+TEST_F(TerminalVendasDb, OrcamentoCarregadoTomaATaxaAtualDaCondicao) {
+    const int orc = ValorSQL("Insert into Orcamentos (CodVen, CodCli, CodCondPag, CodFinal, Desconto, TipoOrc, Data) "
+                             "values (1, 10, 2, 1, 0, 'O', Current_Date) Returning CodOrc")
+                        .toInt();
+    // 2 x 1.000,00 and 1 x 20,00 at the rate of the day they were quoted (none).
+    ExecutaSQL("Update Produtos Set PreVenda = 1000 Where CodPro = 1");
+    ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, 2, 1000, 0, 1000)", {orc});
+    ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 2, 1, 20, 0, 20)", {orc});
+    ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {orc});
+    const auto confere = [](const TTerminalVendas& t) {
+        double linhas = 0;
+        for (const TLinhaOrcamento& l : t.Linhas) {
+            EXPECT_DOUBLE_EQ(l.PreVenda, l.PrecoInf * 1.1) << l.CodPro;
+            linhas += l.Total();
+        }
+        EXPECT_NEAR(linhas, 2222, 0.001);
+        EXPECT_NEAR(t.TotalProdutos(), 2222, 0.001);
+        EXPECT_NEAR(t.ValorLiquido(), 2222, 0.001);
+    };
+    const QString gravadas = "Select List(Cast(PreVenda As Numeric(15,2)), ' ') From (Select PreVenda From OrcamentosItens "
+                             "Where CodOrc = ? Order By CodPro)";
+
+    ExecutaSQL("Update Orcamentos Set TerminalOrc = 'BALCAO-9' Where CodOrc = ?", {orc});
+    TTerminalVendas leitor(QStringLiteral("BALCAO-1"));
+    leitor.Vendedor = Vendedor(1);
+    leitor.OrcamentoAtual = orc;
+    leitor.CarregaOrcamento();
+    ASSERT_TRUE(leitor.SomenteLeitura);
+    confere(leitor);
+    EXPECT_EQ(ValorSQL(gravadas, {orc}).toString(), "1000.00 20.00");
+    ExecutaSQL("Update Orcamentos Set TerminalOrc = Null Where CodOrc = ?", {orc});
+
+    TTerminalVendas t(QStringLiteral("BALCAO-1"));
+    t.DefineVendedor(Vendedor(1), false);
+    ASSERT_EQ(t.OrcamentoAtual, orc);
+    confere(t);
+    EXPECT_EQ(ValorSQL(gravadas, {orc}).toString(), "1100.00 22.00");
 }
 
 TEST_F(TerminalVendasDb, ExclusaoEmMassaEAssumirRespeitamFechadosOSEOutrosTerminais) {

@@ -9,6 +9,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Instalacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "partners/windows/untPersonalizaCondPag.h"
 #include "ui_untAgrupaContas.h"
@@ -158,6 +159,28 @@ TfrmAgrupaContas::TfrmAgrupaContas(TLado lado, QWidget* parent)
     connect(ui->btnGerarNFe, &QPushButton::clicked, this, [this] { btnAgruparClick(true); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->grdDocumentos, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { Marca(l); });
+    connect(ui->grdDocumentos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        const bool pagar = m_lado == TLado::Pagar;
+        const bool ordenou = OrdenaLista(ui->grdDocumentos, m_colunaOrdem, m_direcoes, coluna, m_lista, m_marcas,
+                                         [pagar](const TParcelaAgrupavel& p, bool marca, int c) -> QVariant {
+                                             switch (c) {
+                                             case 0: return marca;
+                                             case 1: return p.CodParc;
+                                             case 2: return p.NomeParc;
+                                             case 3: return p.Documento;
+                                             case 4: return p.NPrest;
+                                             case 5: return p.Duplicata;
+                                             case 6: return p.Valor;
+                                             case 7: return p.Desconto;
+                                             case 8: return p.Acrescimo;
+                                             case 9: return p.DtEmi;
+                                             case 10: return p.DtVenc;
+                                             case 11: return pagar ? QVariant(p.BoletaChegou) : QVariant(p.Observacao);
+                                             default: return p.Observacao;
+                                             }
+                                         });
+        if (ordenou) MostraLista();
+    });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     LimpaTela(true);
 }
@@ -207,6 +230,7 @@ void TfrmAgrupaContas::Personalizado(bool ativo) {
 }
 
 void TfrmAgrupaContas::LimpaTela(bool LimpaFiltro) {
+    LimpaOrdemLista(ui->grdDocumentos, m_colunaOrdem, m_direcoes);
     if (LimpaFiltro) {
         for (QLineEdit* e : {ui->mseCodParceiro, static_cast<QLineEdit*>(ui->dbleNomeParceiro), ui->mseDataIniEmi,
                              ui->mseDataFinEmi, ui->mseDataIniVenc, ui->mseDataFinVenc})

@@ -6,6 +6,7 @@
 #include "finance/registros/Agrupamento.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QWidget>
 
 namespace Ui {
@@ -46,6 +47,8 @@ private:
     QString m_sugerido;   // the "AG" number the filter proposed (payables)
     bool m_filtrado = false;
     bool m_permissoes = false;
+    int m_colunaOrdem = -1;
+    QMap<int, bool> m_direcoes;
 };
 
 class TfrmAgrupaContasReceber : public TfrmAgrupaContas {

@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,59 @@ QString SugereDocCredito(int codCli) {
 }
 
 }  // namespace
+
+// The instalments' grid: the buffer's columns and, after them, what the register reads beside the
+// table: the instalment's total, its cashier entry and the name of its place of payment.
+class TGradeParcelasReceber : public QIdentityProxyModel {
+public:
+    enum { Total, TRLanc, LocalPag, Extras };
+    QHash<int, QString> CaixaPorParcela;   // NPREST -> "CODTR/CODLANCTR"
+    QHash<int, QString> Locais;            // CODLOCALPAG -> DESLOCALPAG
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    int Origem() const { return sourceModel() ? sourceModel()->columnCount() : 0; }
+    int columnCount(const QModelIndex& pai = QModelIndex()) const override { return pai.isValid() ? 0 : Origem() + Extras; }
+    QModelIndex index(int linha, int coluna, const QModelIndex& pai = QModelIndex()) const override {
+        if (pai.isValid() || linha < 0 || linha >= rowCount() || coluna < 0 || coluna >= columnCount()) return {};
+        return coluna < Origem() ? QIdentityProxyModel::index(linha, coluna, pai) : createIndex(linha, coluna);
+    }
+    QModelIndex parent(const QModelIndex& i) const override {
+        return i.isValid() && i.column() >= Origem() ? QModelIndex() : QIdentityProxyModel::parent(i);
+    }
+    QModelIndex sibling(int linha, int coluna, const QModelIndex& i) const override { return index(linha, coluna, i.parent()); }
+    QModelIndex mapToSource(const QModelIndex& i) const override {
+        return i.isValid() && i.column() >= Origem() ? QModelIndex() : QIdentityProxyModel::mapToSource(i);
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() && i.column() >= Origem() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : QIdentityProxyModel::flags(i);
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel = Qt::DisplayRole) const override {
+        if (o != Qt::Horizontal || secao < Origem()) return QIdentityProxyModel::headerData(secao, o, papel);
+        if (papel != Qt::DisplayRole) return {};
+        switch (secao - Origem()) {
+        case Total: return QStringLiteral("Total");
+        case TRLanc: return QStringLiteral("TR/Lanc.");
+        default: return QStringLiteral("Local Pagamento");
+        }
+    }
+    QVariant data(const QModelIndex& i, int papel = Qt::DisplayRole) const override {
+        if (!i.isValid() || i.column() < Origem()) return QIdentityProxyModel::data(i, papel);
+        if (papel != Qt::DisplayRole) return {};
+        const auto valor = [&](const char* campo) {
+            auto* d = static_cast<TCadastroDados*>(sourceModel());
+            return d->index(i.row(), d->IndiceCampo(QLatin1String(campo))).data();
+        };
+        switch (i.column() - Origem()) {
+        case Total:
+            return Arredonda(valor("VALPREST").toDouble() + valor("ACRESCIMO").toDouble() - valor("DESCONTO").toDouble(), 2);
+        case TRLanc: return CaixaPorParcela.value(valor("NPREST").toInt());
+        default: {
+            const QVariant l = valor("CODLOCALPAG");
+            return l.isNull() ? QString() : Locais.value(l.toInt());
+        }
+        }
+    }
+};
 
 TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent) {
     setWindowTitle(QStringLiteral("Contas a receber"));
@@ -275,6 +329,23 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     gc->addWidget(new QLabel(QStringLiteral("Nosso número")), 0, 0);
     gc->addWidget(edtNossoNumero, 0, 1);
     gc->addWidget(btnNossoNumero, 0, 2);
+    // What the bank knows of the instalment: shown, never typed.
+    m_fezRemessa = Campo("edtFezRemessa", nullptr, 0, 60);
+    const struct {
+        const char *rotulo, *nome, *coluna;
+        int largura;
+    } cobrancaCampos[] = {{"Linha digitável", "edtLinhaDigitavel", "LINHADIGITAVEL", 420},
+                          {"Data boleto", "edtDataBoleto", "DATAGERACAOBOLETO", 130},
+                          {"Fez remessa", "edtFezRemessa", nullptr, 60},
+                          {"Data remessa", "edtDataRemessa", "DATAREMESSA", 130},
+                          {"Bco Remessa", "edtBcoRemessa", "BCOREMESSA", 60}};
+    int linhaCobranca = 1;
+    for (const auto& c : cobrancaCampos) {
+        QLineEdit* e = c.coluna ? Campo(c.nome, c.coluna, 0, c.largura) : m_fezRemessa;
+        e->setReadOnly(true);
+        gc->addWidget(new QLabel(QString::fromUtf8(c.rotulo)), linhaCobranca, 0);
+        gc->addWidget(e, linhaCobranca++, 1, 1, 2);
+    }
     gi->addWidget(cobranca, 5, 0, 1, 6);
     gi->setColumnStretch(6, 1);
 
@@ -310,19 +381,32 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     const QList<QPair<QString, QString>> colunas{
         {"NPREST", "Parc."},         {"DUPLICATA", "Duplicata"},     {"VALPREST", "Vlr.Parcela"},
         {"DATAVENC", "Vencimento"},  {"ACRESCIMO", "Acréscimo"},     {"DESCONTO", "Desconto"},
-        {"VALPAGTO", "Vlr.Pago"},    {"DATAPAGTO", "Data Pagto."},   {"DOCGRUPO", "Agrupamento"},
-        {"ESPECIE", "Especie"},      {"NOSSONUMERO", "Nosso número"}};
+        {"TOTAL", "Total"},          {"VALPAGTO", "Vlr.Pago"},       {"DATAPAGTO", "Data Pagto."},
+        {"TRLANC", "TR/Lanc."},      {"DOCGRUPO", "Agrupamento"},    {"LOCALPAG", "Local Pagamento"},
+        {"ESPECIE", "Especie"},      {"NOSSONUMERO", "Nosso número"}, {"LINHADIGITAVEL", "Linha digitável"}};
     QTableView* grade = dbgDetalhe();
+    m_grade = new TGradeParcelasReceber(this);
+    m_grade->setSourceModel(cdsDetalhe);
+    grade->setModel(m_grade);
+    // The new model brings a new selection: the buffer still follows the grid's row.
+    connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) { cdsDetalhe->VaiPara(atual.row()); });
+    const QHash<QString, int> extras{{QStringLiteral("TOTAL"), TGradeParcelasReceber::Total},
+                                     {QStringLiteral("TRLANC"), TGradeParcelasReceber::TRLanc},
+                                     {QStringLiteral("LOCALPAG"), TGradeParcelasReceber::LocalPag}};
+    const auto coluna = [&](const QString& nome) {
+        return extras.contains(nome) ? cdsDetalhe->NumCampos() + extras.value(nome) : cdsDetalhe->IndiceCampo(nome);
+    };
     QHeaderView* h = grade->horizontalHeader();
     QStringList visiveis;
     for (const auto& c : colunas) {
-        cdsDetalhe->DefineRotulo(c.first, c.second);
+        if (!extras.contains(c.first)) cdsDetalhe->DefineRotulo(c.first, c.second);
         visiveis << c.first;
     }
     for (int i = 0; i < cdsDetalhe->NumCampos(); ++i)
         grade->setColumnHidden(i, !visiveis.contains(cdsDetalhe->NomeCampo(i), Qt::CaseInsensitive));
     for (int i = 0; i < colunas.size(); ++i) {
-        const int idx = cdsDetalhe->IndiceCampo(colunas[i].first);
+        const int idx = coluna(colunas[i].first);
         if (idx >= 0) h->moveSection(h->visualIndex(idx), i);
     }
     grade->verticalHeader()->hide();
@@ -422,11 +506,25 @@ bool TfrmContasReceber::CarregaDocumentoTela() {
         return false;
     }
     m_carregado = d;
+    m_grade->CaixaPorParcela.clear();
+    m_grade->Locais.clear();
+    {
+        TLeituraSQL l(QStringLiteral("Select NPrest, Min(CodTR || '/' || CodLanc) From TerRecItens Where CodCli = ? And Documento = ? "
+                                     "And CodTR Is Not Null And Coalesce(Tipo, 1) In (1, 2) Group By NPrest"),
+                      {cod, doc});
+        while (l.Proxima()) m_grade->CaixaPorParcela.insert(l.Inteiro(0), l.Texto(1));
+        TLeituraSQL p(QStringLiteral("Select CodLocalPag, DesLocalPag From LocalPag"), QVariantList{});
+        while (p.Proxima()) m_grade->Locais.insert(p.Inteiro(0), p.Texto(1));
+    }
     const QVariantMap chave{{QStringLiteral("pCod"), cod}, {QStringLiteral("pDoc"), doc}};
     AbreCadastro(QStringLiteral("Select * From CtReceb Where CodCli = :pCod And Documento = :pDoc"), chave);
     AbreItens(QStringLiteral("Select * From CtItRec Where CodCli = :pCod And Documento = :pDoc Order By NPrest"), chave);
     // The names came with the document's read.
     dbleNomeCli->setText(d->Cab.NomeParc);
+    // The document loaded is the one every key acts on: another customer or number typed over it
+    // would be written into the ledger's history of this one. "Limpar" or a new mode frees them.
+    for (QWidget* w : {static_cast<QWidget*>(edtCodCli), static_cast<QWidget*>(dbleNomeCli), static_cast<QWidget*>(dbleDocumento)})
+        w->setEnabled(false);
     dbleDesFinal->setText(d->Cab.DesFinal);
     dbleConta->setText(d->Cab.DescConta);
     edtVlrDesconto->setText(FormataFloat(QStringLiteral("#0.00"), DescontoDocumento(d->Itens)));
@@ -471,6 +569,10 @@ void TfrmContasReceber::AjustaBotoes() {
     btnImprimeFatura->setEnabled(temCliente && !Modo.isEmpty() && Modo != QLatin1String("E") && !editando &&
                                  Tag(btnImprimeFatura) != kTagNegado);
     if (p) dbleDesLocalPag->setText(p->DesLocalPag);
+    {
+        const QVariant remessa = cdsDetalhe->Linhas() > 0 ? cdsDetalhe->Valor(QStringLiteral("FEZREMESSA")) : QVariant();
+        m_fezRemessa->setText(remessa.isNull() ? QString() : remessa.toInt() == 1 ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    }
     spbOrigem->setEnabled(m_carregado.has_value());
     // A receipt for what the cashier received, or a voucher for a credit still open.
     const bool recebidaNoCaixa = p && p->RecebidaNoCaixa() && p->ValPrest > 0;
@@ -773,7 +875,7 @@ void TfrmContasReceber::btnBaixarClick() {
     double valor = p->ValPrest;
     QDate data;
     const QString conta = m_carregado->Cab.CodConta ? QString::number(*m_carregado->Cab.CodConta) : QString();
-    const bool ok = BaixaFinanceiro(QStringLiteral("CR"), QString(), codUC, conta, valor, data, codLanc, dbleNomeCli->text(),
+    const bool ok = BaixaFinanceiro(QStringLiteral("CR"), QString(), codUC, conta, valor, data, codLanc, m_carregado->Cab.NomeParc,
                                     m_carregado->Cab.Documento,
                                     [chave](const TBaixa& b) { return BaixaParcela(chave, b); });
     if (ok) Recarrega();
@@ -797,7 +899,7 @@ void TfrmContasReceber::btnCancBaixaClick() {
     if (!Confirma(QStringLiteral("Deseja cancelar a baixa do documento?"))) return;
     btnCancBaixa->setEnabled(false);
     try {
-        CancelaBaixa({TLado::Receber, m_carregado->Cab.CodParc, m_carregado->Cab.Documento, p->NPrest}, dbleNomeCli->text());
+        CancelaBaixa({TLado::Receber, m_carregado->Cab.CodParc, m_carregado->Cab.Documento, p->NPrest}, m_carregado->Cab.NomeParc);
     } catch (const EBancoDados&) {
         MostraErro(QStringLiteral("Ocorreu um erro ao cancelar a baixa!"));
     } catch (const EOrvalis& e) {

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TDBZLookUpEdit;
+class TGradeParcelasReceber;
 
 class TfrmContasReceber : public TfrmCadastroItens {
     Q_OBJECT
@@ -88,6 +89,8 @@ private:
     std::optional<orv::financeiro::TDocumento> m_carregado;
     bool m_conferindoSaida = false;   // a check on leaving a field is showing its message
     QString m_nossoNumeroLido;
+    TGradeParcelasReceber* m_grade = nullptr;
+    QLineEdit* m_fezRemessa = nullptr;
 };
 
 extern TfrmContasReceber* frmContasReceber;

@@ -184,25 +184,24 @@ void GravaAlteracao(const TAlteracaoPedido& a, QSqlDatabase db, const TFalhaEtap
     RepeteEmConflito(db, [&] {
         const double totalPed = Arredonda(a.ValorBruto - a.ValorDesconto, 2);
         // The header as the user loaded it, not cancelled meanwhile: otherwise nothing is written.
-        QSqlQuery u = ExecutaSQL(
-            QStringLiteral("Update Pedidos Set CodFinal = ?, Desconto = ?, CodCondPag = ?, ValFrete = ?, ValDespAce = ?, "
-                           "Observacao = ?, CodCli = ?, CodVen = ?, Data = ?, Indicador = ?, TotalPed = ? "
-                           "Where CodPed = ? And Cancelado Is Distinct From 'S' And CodCli Is Not Distinct From ? "
-                           "And CodFinal Is Not Distinct From ? And CodCondPag Is Not Distinct From ? "
-                           "And CodVen Is Not Distinct From ?"),
-            {a.CodFinal, a.DescontoPerc, a.CodCondPag, a.Frete, a.Despesas,
-             a.Observacao.trimmed().isEmpty() ? Nulo(QMetaType::QString) : QVariant(a.Observacao.left(100)), a.CodCli,
-             a.CodVen, a.Data, a.Indicador ? QVariant(*a.Indicador) : Nulo(QMetaType::Int), totalPed, a.CodPed,
-             a.CodCliCarregado, a.CodFinalCarregado, a.CodCondPagCarregada, a.CodVenCarregado},
-            db);
+        // The stored total is compared in the same statement that replaces it: a return, a cancelled
+        // service or a re-pricing made at another workstation since the window loaded the order
+        // would otherwise have its copy write the old total and receivable back.
+        QVariantList valores{a.CodFinal, a.DescontoPerc, a.CodCondPag, a.Frete, a.Despesas,
+                             a.Observacao.trimmed().isEmpty() ? Nulo(QMetaType::QString) : QVariant(a.Observacao.left(100)),
+                             a.CodCli, a.CodVen, a.Data, a.Indicador ? QVariant(*a.Indicador) : Nulo(QMetaType::Int), totalPed,
+                             a.CodPed, a.CodCliCarregado, a.CodFinalCarregado, a.CodCondPagCarregada, a.CodVenCarregado};
+        QString sql = QStringLiteral("Update Pedidos Set CodFinal = ?, Desconto = ?, CodCondPag = ?, ValFrete = ?, ValDespAce = ?, "
+                                     "Observacao = ?, CodCli = ?, CodVen = ?, Data = ?, Indicador = ?, TotalPed = ? "
+                                     "Where CodPed = ? And Cancelado Is Distinct From 'S' And CodCli Is Not Distinct From ? "
+                                     "And CodFinal Is Not Distinct From ? And CodCondPag Is Not Distinct From ? "
+                                     "And CodVen Is Not Distinct From ?");
+        if (a.TotalPedCarregado) {
+            sql += QStringLiteral(" And Abs(Coalesce(TotalPed, 0) - ?) < 0.005");
+            valores << Arredonda(*a.TotalPedCarregado, 2);
+        }
+        QSqlQuery u = ExecutaSQL(sql, valores, db);
         if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPedidoAlteradoOutro);
-        // A return, a cancelled service or a re-pricing made at another workstation since the
-        // window loaded the order: its copy would write the old total and receivable back.
-        if (a.TotalPedCarregado &&
-            !ValorSQL(QStringLiteral("Select 1 From Pedidos Where CodPed = ? And Abs(Coalesce(TotalPed, 0) - ?) < 0.005"),
-                      {a.CodPed, Arredonda(*a.TotalPedCarregado, 2)}, db)
-                 .isValid())
-            throw EOrvalis(kMsgPedidoAlteradoOutro);
         {
             QMap<int, double> gravadas, carregadas;
             QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, Qtd From PedidosItens Where CodPed = ?"), {a.CodPed}, db);

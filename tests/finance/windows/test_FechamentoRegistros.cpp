@@ -1,5 +1,5 @@
 // The receivables and payables registers as a person leaves them: closing with edits not yet
-// written asks one question, "Não" keeps the window and what was typed, "Sim" saves and closes;
+// written asks one question, "Não" drops what was typed and closes, "Sim" saves and closes;
 // and the receivables register's checks on leaving its fields and on confirming.
 #include "finance/windows/untContasPagar.h"
 #include "finance/windows/untContasReceber.h"
@@ -7,7 +7,9 @@
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "support/JanelaTeste.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace orv;
@@ -46,9 +48,25 @@ protected:
     // Alteração, then the document by partner and number as typed.
     template <class T>
     T* Carrega(const char* menu, const char* codigo, const char* documento) {
+        Espera([&] {
+            if (!this->menu->isActiveWindow()) this->menu->activateWindow();
+            return this->menu->isActiveWindow();
+        });
         AbreMenu(menu);
-        T* j = EsperaJanela<T>();
+        // A register opened again after another was closed is shown before the window manager
+        // hands it the keyboard: it is activated as a click on it would.
+        T* j = nullptr;
+        Espera([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) j = t;
+            return j != nullptr;
+        });
         if (!j) return nullptr;
+        if (!Espera([&] {
+                if (!j->isActiveWindow()) j->activateWindow();
+                return j->isActiveWindow();
+            }))
+            return nullptr;
         QTest::mouseClick(j->Botao("btnAlterar"), Qt::LeftButton);
         if (!EsperaFoco(codigo)) return nullptr;
         Digita(QString::fromLatin1(codigo) == "edtCodCli" ? "1" : "5");
@@ -66,62 +84,49 @@ protected:
 
 }  // namespace
 
-// Disabled: it expects "Não" to keep the register open, while the registry base closes and drops
-// what was typed on "Não" (and keeps the window only when a "Sim" save fails); its second case also
-// never finds the register reopened from the menu.
-TEST_F(FechamentoRegistrosJanelaDb, DISABLED_FecharPerguntaUmaVezENaoMantemAJanela) {
+// Closing asks once, and only when something was typed: "Sim" saves and closes, "Não" drops what
+// was typed and closes; the register is gone either way.
+TEST_F(FechamentoRegistrosJanelaDb, FecharPerguntaUmaVezEFecha) {
     struct TCaso {
         const char* nome;
         bool receber;
         bool altera;
         bool resposta;
-        bool fecha;
     };
     const std::vector<TCaso> casos = {
-        {"receber sem alteracao", true, false, false, true},
-        {"receber alterado, Nao", true, true, false, false},
-        {"receber alterado, Sim", true, true, true, true},
-        {"pagar sem alteracao", false, false, false, true},
-        {"pagar alterado, Nao", false, true, false, false},
-        {"pagar alterado, Sim", false, true, true, true},
+        {"receber sem alteracao", true, false, false}, {"receber alterado, Nao", true, true, false},
+        {"receber alterado, Sim", true, true, true},   {"pagar sem alteracao", false, false, false},
+        {"pagar alterado, Nao", false, true, false},   {"pagar alterado, Sim", false, true, true},
     };
     const QString pergunta = "Deseja salvar as alterações pendentes em %1?";
     int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        const char* leitura = c.receber ? "Select Coalesce(Observacao, '-') From CtReceb Where Documento = 'NF30'"
+                                        : "Select Coalesce(Observacao, '-') From CtPagar Where Documento = 'NF40'";
+        const QString antes = ValorSQL(leitura).toString();
         QWidget* j = c.receber ? static_cast<QWidget*>(Carrega<TfrmContasReceber>("mamCtReceb", "edtCodCli", "NF30"))
                                : static_cast<QWidget*>(Carrega<TfrmContasPagar>("mamCtPagar", "edtCodFor", "NF40"));
         ASSERT_NE(j, nullptr) << dialogos.Textos().join("|").toStdString();
         const char* campo = c.receber ? "edtObservacao" : "memObservacao";
         const QString texto = QString("CONFERIDO %1").arg(++n);
         if (c.altera) Em(j, campo, texto);
+        const QString titulo = j->windowTitle();
         dialogos.Perguntas.clear();
         dialogos.Mensagens.clear();
         dialogos.Respostas = {c.resposta};
         QPointer<QWidget> guarda(j);
         QTest::mouseClick(static_cast<TfrmCadastro*>(j)->Botao("btnSair"), Qt::LeftButton);
-        EXPECT_EQ(dialogos.Perguntas, c.altera ? QStringList{pergunta.arg(j->windowTitle())} : QStringList{});
+        ASSERT_TRUE(Espera([&] { return !guarda || !guarda->isVisible(); })) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(dialogos.Perguntas, c.altera ? QStringList{pergunta.arg(titulo)} : QStringList{});
         EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
-        if (c.fecha) {
-            ASSERT_TRUE(Espera([&] { return !guarda || !guarda->isVisible(); }));
-        } else {
-            EXPECT_TRUE(j->isVisible());
-            EXPECT_EQ(Observacao(j, campo), texto);
-            // Leaving it for the next case: "Sim" this time.
-            dialogos.Respostas = {true};
-            QTest::mouseClick(static_cast<TfrmCadastro*>(j)->Botao("btnSair"), Qt::LeftButton);
-            ASSERT_TRUE(Espera([&] { return !guarda || !guarda->isVisible(); })) << dialogos.Textos().join("|").toStdString();
-        }
-        if (c.altera)
-            EXPECT_EQ(ValorSQL(c.receber ? "Select Observacao From CtReceb Where Documento = 'NF30'"
-                                         : "Select Observacao From CtPagar Where Documento = 'NF40'")
-                          .toString(),
-                      texto);
+        EXPECT_EQ(ValorSQL(leitura).toString(), c.altera && c.resposta ? texto : antes);
+        // The next case opens the register afresh from the menu.
+        if (guarda) delete guarda.data();
     }
 }
 
-// Disabled until its typing reaches the account and date fields of the loaded document.
-TEST_F(FechamentoRegistrosJanelaDb, DISABLED_ContasReceberConfereDataDocumentoEConta) {
+TEST_F(FechamentoRegistrosJanelaDb, ContasReceberConfereDataDocumentoEConta) {
     // A document without a payment form is saved as it is; an expense account is refused at once.
     auto* j = Carrega<TfrmContasReceber>("mamCtReceb", "edtCodCli", "NF30");
     ASSERT_NE(j, nullptr) << dialogos.Textos().join("|").toStdString();
@@ -152,7 +157,7 @@ TEST_F(FechamentoRegistrosJanelaDb, DISABLED_ContasReceberConfereDataDocumentoEC
     EXPECT_EQ(dialogos.Textos(), QStringList{"Erro! Documento já cadastrado!"});
     EXPECT_TRUE(EsperaFoco("dbleDocumento")) << NomeFoco().toStdString();
     dialogos.Mensagens.clear();
-    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Controle<QLineEdit>(j, "dbleDocumento")->selectAll();
     Digita("NF31");
     Tecla(Qt::Key_Tab);
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();

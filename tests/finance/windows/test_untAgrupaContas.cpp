@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTableWidget>
 
 using namespace orv;
@@ -119,6 +120,55 @@ TEST_F(AgrupaContasJanelaDb, AgrupaContasAPagarComNumeroSugerido) {
     EXPECT_EQ(ValorSQL("Select Count(*) From CtItPag Where DocGrupo = 'AG1'").toInt(), 3);
     EXPECT_EQ(ValorSQL("Select Duplicata From CtItPag Where Documento = 'AG1' And NPrest = 2").toString(), "AG1/B");
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'AGRUPAMENTO CONTAS A PAGAR'").toInt(), 1);
+}
+
+// A click on a column's title sorts the list by it (again: the other way round); a marked row keeps
+// its mark wherever it goes, and the grouping takes that row.
+TEST_F(AgrupaContasJanelaDb, TituloDaColunaOrdenaEAMarcaAcompanhaALinha) {
+    ExecutaSQL("Update CtItPag Set ValPrest = 1500 Where NPrest = 1");
+    ExecutaSQL("Update CtItPag Set ValPrest = 1200 Where NPrest = 3");
+    AbreMenu("mamAgrupaContasPagar");
+    auto* j = EsperaJanela<TfrmAgrupaContasPagar>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseCodFor"));
+    Digita("5");
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("grdDocumentos"));
+    auto* grade = Controle<QTableWidget>(j, "grdDocumentos");
+    ASSERT_EQ(grade->rowCount(), 3);
+    const auto coluna = [&](int c) {
+        QStringList r;
+        for (int i = 0; i < grade->rowCount(); ++i) r << grade->item(i, c)->text();
+        return r.join(' ');
+    };
+    const auto titulo = [&](int c) {
+        auto* h = grade->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    ASSERT_EQ(coluna(5), "NF9/1 NF9/2 NF9/3");
+    Tecla(Qt::Key_Space);   // NF9/1, 1.500,00
+    EXPECT_EQ(Controle<QLabel>(j, "lblVlrAgrup")->text(), "1.500,00");
+    titulo(6);
+    EXPECT_EQ(coluna(6), "100,00 1.200,00 1.500,00");
+    EXPECT_EQ(coluna(5), "NF9/2 NF9/3 NF9/1");
+    EXPECT_EQ(coluna(0), "  ✔");
+    EXPECT_TRUE(grade->horizontalHeaderItem(6)->font().bold());
+    titulo(6);
+    EXPECT_EQ(coluna(5), "NF9/1 NF9/3 NF9/2");
+    EXPECT_EQ(coluna(0), "✔  ");
+    titulo(5);
+    EXPECT_EQ(coluna(5), "NF9/1 NF9/2 NF9/3");
+    EXPECT_FALSE(grade->horizontalHeaderItem(6)->font().bold());
+    EXPECT_EQ(Controle<QLabel>(j, "lblVlrAgrup")->text(), "1.500,00");
+
+    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
+    Digita("3");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {true};
+    Aperta(j, "btnAgrupar");
+    EXPECT_TRUE(dialogos.Textos().contains("Agrupamento AG1 gerado com sucesso!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select List(NPrest) From CtItPag Where DocGrupo = 'AG1'").toString(), "1");
 }
 
 TEST_F(AgrupaContasJanelaDb, DialogoDeBaixaGravaPeloTeclado) {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -111,6 +113,8 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
     EXPECT_EQ(j->edtValorFat->text(), "300,00");
     EXPECT_EQ(j->dbleConta->text(), "VENDAS");
+    // The document loaded is the one the keys act on: its customer and number cannot be typed over.
+    for (const char* chave : {"edtCodCli", "dbleNomeCli", "dbleDocumento"}) EXPECT_FALSE(Controle<QWidget>(j, chave)->isEnabled()) << chave;
     j->dbgDetalhe()->setFocus();
     j->dbgDetalhe()->selectRow(0);
     EXPECT_FALSE(j->btnCancBaixa->isEnabled());
@@ -137,6 +141,7 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From CtItRec Where Documento = 'NF10' And NPrest = 1").toDouble(), 5);
     const int lanc = ValorSQL("Select CodLanc From CtItRec Where Documento = 'NF10' And NPrest = 1").toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).toDouble(), 145);
+    EXPECT_TRUE(ValorSQL("Select Historico From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).toString().contains("JOSE DA SI"));
     // the register is the active window again once the dialog is gone
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
@@ -160,6 +165,58 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     EXPECT_FALSE(ValorSQL("Select 1 From LancUC Where CodUC = 1 And CodLanc = ?", {lanc}).isValid());
     EXPECT_TRUE(j->btnBaixar->isEnabled());
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'CONTAS A RECEBER' And Relato Like 'CANCELAMENTO DE BAIXA%'").toInt(), 1);
+}
+
+// The instalments' grid shows what is read beside the table (the total, the cashier entry that
+// received it, the place of payment's name) and the payment slip's line; the fields page shows
+// what the bank knows of the instalment.
+TEST_F(ContasReceberJanelaDb, GradeMostraTotalCaixaLocalELinhaDigitavel) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (3, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, 'NF50', '2026-11-10', 2500)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, Acrescimo, Desconto, DataVenc, CodLocalPag, "
+               "NossoNumero, LinhaDigitavel, FezRemessa, BcoRemessa, DataPagto, ValPagto) values (1, 'NF50', 1, 'NF50/1', 1500, 12.5, 2.5, "
+               "'2026-12-10', 3, '000123', '00190.00009 01234.567004 00000.000000 1 00000000150000', 1, 1, '2026-12-10', 1510)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (1, 'NF50', 2, 'NF50/2', 1000, "
+               "'2027-01-10')");
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario, Fechado) values (12, 'ANA', 'S')");
+    ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, Tipo, CodCli, Documento, NPrest) values (12, 3, 1, 1, 'NF50', 1)");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Le(j, "NF50");
+    ASSERT_TRUE(Espera([&] { return j->cdsDetalhe->Linhas() == 2; })) << dialogos.Textos().join("|").toStdString();
+    QTableView* g = j->dbgDetalhe();
+    QAbstractItemModel* m = g->model();
+    QHeaderView* h = g->horizontalHeader();
+    QStringList titulos;
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!g->isColumnHidden(c)) titulos << m->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titulos, QStringList({"Parc.", "Duplicata", "Vlr.Parcela", "Vencimento", "Acréscimo", "Desconto", "Total", "Vlr.Pago",
+                                    "Data Pagto.", "TR/Lanc.", "Agrupamento", "Local Pagamento", "Especie", "Nosso número",
+                                    "Linha digitável"}));
+    const auto celula = [&](int linha, const QString& titulo) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == titulo)
+                return static_cast<QStyledItemDelegate*>(g->itemDelegate())->displayText(m->index(linha, c).data(), QLocale());
+        return QString("?");
+    };
+    EXPECT_EQ(celula(0, "Total"), "1.510,00");
+    EXPECT_EQ(celula(0, "TR/Lanc."), "12/3");
+    EXPECT_EQ(celula(0, "Local Pagamento"), "BANCO DO BRASIL");
+    EXPECT_EQ(celula(0, "Linha digitável"), "00190.00009 01234.567004 00000.000000 1 00000000150000");
+    EXPECT_EQ(celula(1, "Total"), "1.000,00");
+    EXPECT_EQ(celula(1, "TR/Lanc."), "");
+    EXPECT_EQ(celula(1, "Local Pagamento"), "");
+    j->grab().save("/tmp/registros/contas_receber_grade.png");
+
+    g->selectRow(0);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlternar"), Qt::LeftButton);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtLinhaDigitavel")->text(), "00190.00009 01234.567004 00000.000000 1 00000000150000");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtFezRemessa")->text(), "Sim");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtBcoRemessa")->text(), "1");
+    j->grab().save("/tmp/registros/contas_receber_cobranca.png");
 }
 
 TEST_F(ContasReceberJanelaDb, DocumentoAgrupadoNaoSeAlteraNemSeExclui) {

@@ -176,6 +176,31 @@ TEST_F(AlteracaoPedidoDb, PedidoRecebidoMudaDeClienteComFinanceiroECaixa) {
     EXPECT_EQ(ValorSQL("Select CodCli From Pedidos Where CodPed = 500").toInt(), 11);
 }
 
+// The window re-priced the order by a new condition: its new total replaces the one it loaded. A
+// re-pricing stored by another workstation in between (same lines, another total) is refused.
+TEST_F(AlteracaoPedidoDb, NovoTotalSoSobreOTotalCarregado) {
+    const double carregado = ValorSQL("Select TotalPed From Pedidos Where CodPed = 500").toDouble();
+    TAlteracaoPedido a = Alteracao(310.40, 1);
+    a.TotalPedCarregado = carregado;
+    GravaAlteracao(a);
+    EXPECT_EQ(ValorSQL("Select CodCondPag || '|' || Cast(TotalPed As Numeric(15,2)) From Pedidos Where CodPed = 500").toString(),
+              "1|310.40");
+
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    ExecutaSQL("Update Pedidos Set TotalPed = 1250.00 Where CodPed = 500", {}, outra);
+    const QString antes = Retrato();
+    TAlteracaoPedido b = Alteracao(300, 2);
+    b.CodCondPagCarregada = 1;
+    b.TotalPedCarregado = 310.40;
+    try {
+        GravaAlteracao(b);
+        ADD_FAILURE() << "wrote over another workstation's total";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgPedidoAlteradoOutro);
+    }
+    EXPECT_EQ(Retrato(), antes);
+}
+
 TEST_F(AlteracaoPedidoDb, SoVendedorRegeraComOsMesmosValores) {
     ExecutaSQL("Update CondPag Set FormaCalc = 'N' Where CodCondPag = 2");
     TAlteracaoPedido a = Alteracao(320);

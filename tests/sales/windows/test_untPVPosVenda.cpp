@@ -206,10 +206,7 @@ TEST_F(PVPosVendaJanelaDb, AltEExportaParaOPDV) {
     EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVendaItens Where CodPed = ?", {n}).toInt(), 2);
 }
 
-// Disabled: F6 after re-pricing by a new condition is now refused as "alterado ou cancelado em outro
-// terminal" (the change's stale-copy check meets the acting key's commit of the condition field);
-// the refusal writes nothing. To be mended before this test comes back.
-TEST_F(PVPosVendaJanelaDb, DISABLED_F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODescontoGeral) {
+TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODescontoGeral) {
     ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) values (4, 'A VISTA 3%', 0, 3, 'S', 'N')");
     ExecutaSQL("Update Config Set SenhaDescontoGeral = 'S', DescontoGeralMax = 5");
     orv::cdsConfig().Carrega();

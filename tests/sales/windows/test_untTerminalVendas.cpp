@@ -244,8 +244,7 @@ TEST_F(TerminalVendasJanelaDb, SenhaDoVendedorErradaCincoVezesFechaASelecao) {
 // "&Assumir" on a quote another counter has open: the warning, then a supervisor. Refused, nothing
 // changes; released, the quote becomes this seller's and the other counter, saving its header, is
 // told that it was taken.
-// Disabled until it answers the customer choice the new quote now opens after the seller change.
-TEST_F(TerminalVendasJanelaDb, DISABLED_AssumirOrcamentoEmUsoPedeSupervisor) {
+TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
     ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha) values ('SUPER', 'SUPERVISOR', ?)", {orv::HashSenha("ABC")});
     ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE3) values ('SUPER', 1, 'S')");
     ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc, Data) values (700, 2, 10, 'O', Current_Date)");
@@ -260,8 +259,17 @@ TEST_F(TerminalVendasJanelaDb, DISABLED_AssumirOrcamentoEmUsoPedeSupervisor) {
     ASSERT_EQ(ValorSQL("Select TerminalOrc From Orcamentos Where CodOrc = 700").toString(), "BALCAO-9");
 
     TfrmTerminalVendas* t = AbreTerminal("1");
+    // The seller's new quote asks its customer first, as at every counter.
+    roteiro.Quando<TfrmSelecionaCliente>(
+        [](TfrmSelecionaCliente*) {
+            Digita("10");
+            Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        QStringLiteral("cliente"));
     ASSERT_NE(t, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs)) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pronto(t) && t->Terminal().CodCli == 10; }, kLimiteEsperaMs))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     for (const bool libera : {false, true}) {
         SCOPED_TRACE(libera ? "liberado" : "recusado");
         dialogos.Mensagens.clear();

@@ -21,6 +21,7 @@
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
@@ -132,6 +133,29 @@ TfrmTerminalCaixa::TfrmTerminalCaixa(QWidget* parent) : QWidget(parent), ui(std:
     connect(ui->btnMultiPagto, &QAbstractButton::clicked, this, &TfrmTerminalCaixa::btnMultiPagtoClick);
     // The cheques page's buttons, under its list.
     ui->dbgCheques->setGeometry(4, 4, 758, 410);
+    ui->dbgCheques->setColumnCount(10);
+    ui->dbgCheques->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Vencimento"), QStringLiteral("Data Entrada"),
+                                               QStringLiteral("Banco"), QStringLiteral("Agência"), QStringLiteral("Cheque"),
+                                               QStringLiteral("Cliente"), QStringLiteral("Valor"), QStringLiteral("Status"),
+                                               QStringLiteral("Emitente")});
+    // Both lists sort by a click on a column's title; the cheques by the values their cells carry.
+    connect(ui->dbgLancamentos->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmTerminalCaixa::OrdenaLancamentos);
+    connect(ui->dbgCheques->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        QTableWidget* g = ui->dbgCheques;
+        if (g->rowCount() == 0) return;
+        bool asc = m_direcoesCheques.value(coluna, true);
+        if (m_direcoesCheques.contains(coluna) && coluna == m_ordemCheques) asc = !asc;
+        m_direcoesCheques[coluna] = asc;
+        m_ordemCheques = coluna;
+        g->sortItems(coluna, asc ? Qt::AscendingOrder : Qt::DescendingOrder);
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (QTableWidgetItem* t = g->horizontalHeaderItem(c)) {
+                QFont f = t->font();
+                f.setBold(c == coluna);
+                t->setFont(f);
+            }
+        g->setCurrentCell(0, coluna);
+    });
     for (const auto& [nome, texto, x, acao] : {std::tuple{"btnIncluirCheque", "&Incluir", 4, &TfrmTerminalCaixa::btnIncluirChequeClick},
                                                {"btnAlterarCheque", "&Alterar", 110, &TfrmTerminalCaixa::btnAlterarChequeClick},
                                                {"btnExcluirCheque", "&Excluir", 216, &TfrmTerminalCaixa::btnExcluirChequeClick}}) {
@@ -297,6 +321,15 @@ void TfrmTerminalCaixa::btnIncluirChequeClick() {
 }
 
 namespace {
+// A cheque's cell sorts by the value it shows (dates as dates, amounts as amounts), not by its text.
+class TItemCheque : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& outro) const override {
+        return QVariant::compare(data(Qt::UserRole), outro.data(Qt::UserRole)) == QPartialOrdering::Less;
+    }
+};
+
 int ItemChequeAtual(const QTableWidget* g) {
     const int r = g->currentRow();
     return r >= 0 && g->item(r, 0) ? g->item(r, 0)->text().toInt() : 0;
@@ -677,6 +710,36 @@ void TfrmTerminalCaixa::CarregaLancamentos() {
     ui->dbgLancamentos->setRowCount(0);
     if (!m_tr) return;
     m_lancamentos = LancamentosTerminal(m_tr->CodTR);
+    LimpaOrdemLista(ui->dbgLancamentos, m_ordemLancamentos, m_direcoesLancamentos);
+    MostraLancamentos();
+    if (!m_lancamentos.isEmpty()) ui->dbgLancamentos->setCurrentCell(int(m_lancamentos.size()) - 1, 0);
+    MostraDetalhe();
+    CarregaCheques();
+}
+
+// Sorted by a column's title; the first entry of the new order is the one shown.
+void TfrmTerminalCaixa::OrdenaLancamentos(int coluna) {
+    QVector<bool> semMarcas(m_lancamentos.size(), false);
+    const bool ordenou = OrdenaLista(ui->dbgLancamentos, m_ordemLancamentos, m_direcoesLancamentos, coluna, m_lancamentos, semMarcas,
+                                     [](const caixa::TLinhaLancamento& l, bool, int c) -> QVariant {
+                                         switch (c) {
+                                         case 0: return l.CodLanc;
+                                         case 1: return l.HoraLanc;
+                                         case 2: return l.NomePessoa;
+                                         case 3: return l.Documento;
+                                         case 4: return l.NPrest ? QVariant(*l.NPrest) : QVariant();
+                                         case 5: return l.ValorDoc;
+                                         case 6: return l.Diferenca;
+                                         default: return l.CodPedEcf;
+                                         }
+                                     });
+    if (!ordenou) return;
+    MostraLancamentos();
+    ui->dbgLancamentos->setCurrentCell(0, coluna);
+    MostraDetalhe();
+}
+
+void TfrmTerminalCaixa::MostraLancamentos() {
     ui->dbgLancamentos->setRowCount(int(m_lancamentos.size()));
     for (int i = 0; i < m_lancamentos.size(); ++i) {
         const auto& l = m_lancamentos[i];
@@ -692,9 +755,6 @@ void TfrmTerminalCaixa::CarregaLancamentos() {
             ui->dbgLancamentos->setItem(i, j, it);
         }
     }
-    if (!m_lancamentos.isEmpty()) ui->dbgLancamentos->setCurrentCell(int(m_lancamentos.size()) - 1, 0);
-    MostraDetalhe();
-    CarregaCheques();
 }
 
 void TfrmTerminalCaixa::MostraDetalhe() {
@@ -732,16 +792,29 @@ void TfrmTerminalCaixa::CarregaCheques() {
     ui->dbgCartoes->setRowCount(0);
     if (!m_tr) return;
     Executa([&] {
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Select h.Item, c.NomeCli, h.NumBco, h.NumAgencia, h.NumCheque, h.DataVenc, h.Valor, h.Status "
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select h.Item, h.DataVenc, h.DataEntr, h.NumBco, h.NumAgencia, h.NumCheque, c.NomeCli, "
+                                                "h.Valor, h.Status, h.Emitente "
                                                 "From Cheques h Left Join Clientes c On c.CodCli = h.CodCli Where h.CodTR = ? Order by h.Item"),
                                  {m_tr->CodTR});
+        // A new list is in the order it was read.
+        LimpaOrdemLista(ui->dbgCheques, m_ordemCheques, m_direcoesCheques);
         while (q.next()) {
             const int r = ui->dbgCheques->rowCount();
             ui->dbgCheques->insertRow(r);
-            const QStringList c = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                   q.value(4).toString(), q.value(5).toDate().toString(kFormatoData), Fmt(q.value(6).toDouble()),
-                                   financeiro::SituacaoCheque(q.value(7).toString())};
-            for (int j = 0; j < c.size(); ++j) ui->dbgCheques->setItem(r, j, new QTableWidgetItem(c[j]));
+            const QVariantList chaves = {q.value(0).toInt(), q.value(1).toDate(), q.value(2).toDate(), q.value(3).toInt(),
+                                         q.value(4).toString().trimmed(), q.value(5).toString().trimmed(), q.value(6).toString().trimmed(),
+                                         q.value(7).toDouble(), financeiro::SituacaoCheque(q.value(8).toString()),
+                                         q.value(9).toString().trimmed()};
+            for (int j = 0; j < chaves.size(); ++j) {
+                const QVariant& v = chaves[j];
+                const QString texto = v.typeId() == QMetaType::QDate   ? v.toDate().toString(kFormatoData)
+                                      : v.typeId() == QMetaType::Double ? Fmt(v.toDouble())
+                                                                        : v.toString();
+                auto* it = new TItemCheque(texto);
+                it->setData(Qt::UserRole, v);
+                if (j == 7) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                ui->dbgCheques->setItem(r, j, it);
+            }
         }
         QSqlQuery k = ExecutaSQL(QStringLiteral("Select c.NomeCli, b.DesBan, l.NumParcela, l.Parcelas, l.ValorOriginal, l.ValorParc, l.Vencimento "
                                                 "From LancamentosCartao l Left Join Bandeiras b On b.CodBan = l.CodBan "

@@ -47,6 +47,8 @@ public:
     void btnExportarECFClick();
     void SelecionaTerminal(int codTR);
     void CarregaLancamentos();
+    void MostraLancamentos();
+    void OrdenaLancamentos(int coluna);
     void AjustaBotoesTerminal();
 
 protected:
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<Ui::TfrmTerminalCaixa> ui;
     std::optional<orv::caixa::TTerminal> m_tr;
     QVector<orv::caixa::TLinhaLancamento> m_lancamentos;
+    int m_ordemLancamentos = -1, m_ordemCheques = -1;
+    QMap<int, bool> m_direcoesLancamentos, m_direcoesCheques;
     bool m_somenteLeitura = false;
     bool m_creditoOutro = false;   // credit payout in another user's shift
     bool m_pe[7] = {};             // extra rights PE1..PE6 of module 85

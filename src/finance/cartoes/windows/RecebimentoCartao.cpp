@@ -4,6 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "shell/windows/FormDinamico.h"
 
 #include <QFrame>
@@ -22,6 +23,24 @@ namespace {
 
 QString Fmt(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 
+// A name look-up of the panel: the beginning of the name typed, Enter lists the matches.
+TDBZLookUpEdit* Busca(QWidget* pai, const QString& nome, const QString& tabela, const QString& campoNome, const QString& campoCodigo,
+                      const QString& codigo, const QString& titulo, const QStringList& titulos) {
+    auto* l = new TDBZLookUpEdit(pai);
+    l->setObjectName(nome);
+    l->setTableName(tabela);
+    l->setLookUpField(campoNome);
+    l->setListFields({campoCodigo, campoNome});
+    l->setReturnField(campoCodigo);
+    l->setEditName(codigo);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    l->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    QObject::connect(l, &QLineEdit::textEdited, l, [l](const QString& t) {
+        if (t != t.toUpper()) l->setText(t.toUpper());
+    });
+    return l;
+}
 
 
 }  // namespace
@@ -52,14 +71,26 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
         edtTotal->setEnabled(false);
         rotulo(QStringLiteral("Cliente"), 8, 38);
         QLineEdit* edtCodCli = edit(QStringLiteral("edtCodCliCartao"), 110, 36, 60);
-        QLineEdit* dbleCliente = edit(QStringLiteral("dbleClienteCartao"), 174, 36, 330);
-        dbleCliente->setReadOnly(true);
-        dbleCliente->setFocusPolicy(Qt::NoFocus);
+        TDBZLookUpEdit* dbleCliente = Busca(pnl, QStringLiteral("dbleClienteCartao"), QStringLiteral("CLIENTES"), QStringLiteral("NOMECLI"),
+                                            QStringLiteral("CODCLI"), QStringLiteral("edtCodCliCartao"), QStringLiteral("Clientes"),
+                                            {QStringLiteral("Código"), QStringLiteral("Nome")});
+        dbleCliente->setSortField(QStringLiteral("NOMECLI"));
+        dbleCliente->setGeometry(174, 36, 330, 22);
         rotulo(QStringLiteral("Bandeira"), 8, 66);
         QLineEdit* mseCodBan = edit(QStringLiteral("mseCodBan"), 110, 64, 40);
         mseCodBan->setMaxLength(2);
-        QLineEdit* dbleDesBan = edit(QStringLiteral("dbleDesBan"), 154, 64, 250);
+        TDBZLookUpEdit* dbleDesBan = Busca(pnl, QStringLiteral("dbleDesBan"), QStringLiteral("BANDEIRAS"), QStringLiteral("DESBAN"),
+                                           QStringLiteral("CODBAN"), QStringLiteral("mseCodBan"), QStringLiteral("Descrição da bandeira"),
+                                           {QStringLiteral("Código"), QStringLiteral("Descrição")});
+        dbleDesBan->setSortField(QStringLiteral("CODBAN"));
+        dbleDesBan->setMessageNotFound(QStringLiteral("Bandeira inválida!"));
+        dbleDesBan->setGeometry(154, 64, 250, 22);
         dbleDesBan->setToolTip(QStringLiteral("Descrição da bandeira (Enter procura pelo início do nome)"));
+        // The terminal's brands are the active ones.
+        dbleDesBan->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+            if (metodo == QLatin1String("DoLookUp") && !linhas.isEmpty())
+                linhas[0] = QStringLiteral("Select CODBAN, DESBAN from BANDEIRAS where Coalesce(INATIVO, 0) = 0 And DESBAN");
+        };
         rotulo(QStringLiteral("Qtd. parcelas"), 8, 94);
         QLineEdit* edtParcelas = edit(QStringLiteral("edtParcelas"), 110, 92, 40);
         ConectaFiltroNumero(edtParcelas, QStringLiteral("#0."), true);
@@ -124,10 +155,34 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
             else dbleDesBan->setFocus();
             return true;
         });
+        // A brand chosen from the list goes through the same checks as one typed by its code; one
+        // refused leaves both fields empty.
+        dbleDesBan->OnSelect = [=, &bandeira](TDBZLookUpEdit*, const QString&, QString& nome, QString& codigo) {
+            escolhe(LeBandeira(codigo.trimmed().toInt()));
+            if (!bandeira) {
+                nome.clear();
+                codigo.clear();
+            }
+        };
         InterceptaTeclas(dbleDesBan, [=](QKeyEvent* k) {
             if (!TeclaEnter(k)) return false;
             if (dbleDesBan->text().trimmed().isEmpty()) return false;
-            escolhe(BandeiraPorNome(dbleDesBan->text()));
+            dbleDesBan->ExecuteLookUp();
+            // The list gone, the dialog takes the keyboard back where the choice sent it.
+            QWidget* foco = d->focusWidget() ? d->focusWidget() : dbleDesBan;
+            d->activateWindow();
+            foco->setFocus();
+            return true;
+        });
+        dbleCliente->OnSelect = [=](TDBZLookUpEdit*, const QString&, QString&, QString&) { mseCodBan->setFocus(); };
+        InterceptaTeclas(dbleCliente, [=](QKeyEvent* k) {
+            if (!TeclaEnter(k)) return false;
+            if (dbleCliente->text().trimmed().isEmpty()) return false;
+            dbleCliente->ExecuteLookUp();
+            // The list gone, the dialog takes the keyboard back where the choice sent it.
+            QWidget* foco = d->focusWidget() ? d->focusWidget() : dbleCliente;
+            d->activateWindow();
+            foco->setFocus();
             return true;
         });
         InterceptaTeclas(edtCodCli, [=](QKeyEvent* k) {
@@ -169,7 +224,8 @@ std::optional<QVector<TCartaoTerminal>> PedeCartoesTerminal(QWidget* pai, double
             cartao = c;
             d->accept();
         });
-        d->setTabOrder(edtCodCli, mseCodBan);
+        d->setTabOrder(edtCodCli, dbleCliente);
+        d->setTabOrder(dbleCliente, mseCodBan);
         d->setTabOrder(mseCodBan, dbleDesBan);
         d->setTabOrder(dbleDesBan, edtParcelas);
         d->setTabOrder(edtParcelas, edtVlr);

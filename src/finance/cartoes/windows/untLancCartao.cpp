@@ -7,7 +7,9 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untLancCartao.h"
@@ -273,66 +275,30 @@ void TfrmLancCartao::MarcaTodos(bool marca) {
 }
 
 void TfrmLancCartao::OrdenaPorColuna(int coluna) {
-    if (m_lista.isEmpty() || coluna < 0 || coluna >= ui->dbgLancamentos->columnCount()) return;
-    // First click ascending, a click on the column in use turns it round, a column sorted before
-    // comes back in its last direction.
-    bool asc = m_direcoes.value(coluna, true);
-    if (m_direcoes.contains(coluna) && coluna == m_colunaOrdem) asc = !asc;
-    m_direcoes[coluna] = asc;
-    m_colunaOrdem = coluna;
-    const auto chave = [&](int i) -> QVariant {
-        const TLinhaCartao& l = m_lista[i];
-        switch (coluna) {
-        case 0: return m_marcas[i];
-        case 1: return l.IdLan;
-        case 2: return l.Data;
-        case 3: return l.IdCxa;
-        case 4: return l.Documento;
-        case 5: return l.NumComprov;
-        case 6: return l.NomeCli;
-        case 7: return l.Vencimento;
-        case 8: return l.ValorParc;
-        case 9: return l.Total;
-        case 10: return l.NumParcela;
-        case 11: return l.DesBan;
-        case 12: return l.Comp();
-        case 13: return l.Taxa;
-        default: return l.ValorOriginal;
-        }
-    };
-    QVector<int> ordem(m_lista.size());
-    for (int i = 0; i < ordem.size(); ++i) ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
-        const QPartialOrdering c = QVariant::compare(chave(a), chave(b));
-        return asc ? c == QPartialOrdering::Less : c == QPartialOrdering::Greater;
-    });
-    QVector<TLinhaCartao> lista;
-    QVector<bool> marcas;
-    for (const int i : ordem) {
-        lista << m_lista[i];
-        marcas << m_marcas[i];
-    }
-    m_lista = lista;
-    m_marcas = marcas;
-    for (int c = 0; c < ui->dbgLancamentos->columnCount(); ++c)
-        if (QTableWidgetItem* t = ui->dbgLancamentos->horizontalHeaderItem(c)) {
-            QFont f = t->font();
-            f.setBold(c == coluna);
-            t->setFont(f);
-        }
-    MostraLista(false);
+    const bool ordenou = OrdenaLista(ui->dbgLancamentos, m_colunaOrdem, m_direcoes, coluna, m_lista, m_marcas,
+                                     [](const TLinhaCartao& l, bool marca, int c) -> QVariant {
+                                         switch (c) {
+                                         case 0: return marca;
+                                         case 1: return l.IdLan;
+                                         case 2: return l.Data;
+                                         case 3: return l.IdCxa;
+                                         case 4: return l.Documento;
+                                         case 5: return l.NumComprov;
+                                         case 6: return l.NomeCli;
+                                         case 7: return l.Vencimento;
+                                         case 8: return l.ValorParc;
+                                         case 9: return l.Total;
+                                         case 10: return l.NumParcela;
+                                         case 11: return l.DesBan;
+                                         case 12: return l.Comp();
+                                         case 13: return l.Taxa;
+                                         default: return l.ValorOriginal;
+                                         }
+                                     });
+    if (ordenou) MostraLista(false);
 }
 
-void TfrmLancCartao::LimpaOrdenacao() {
-    m_colunaOrdem = -1;
-    m_direcoes.clear();
-    for (int c = 0; c < ui->dbgLancamentos->columnCount(); ++c)
-        if (QTableWidgetItem* t = ui->dbgLancamentos->horizontalHeaderItem(c)) {
-            QFont f = t->font();
-            f.setBold(false);
-            t->setFont(f);
-        }
-}
+void TfrmLancCartao::LimpaOrdenacao() { LimpaOrdemLista(ui->dbgLancamentos, m_colunaOrdem, m_direcoes); }
 
 QVector<TLinhaCartao> TfrmLancCartao::Marcadas() const {
     QVector<TLinhaCartao> r;
@@ -516,9 +482,25 @@ void TfrmLancCartao::btnEditarClick() {
     codBan->setMaxLength(2);
     codBan->setGeometry(280, y - 27, 30, 22);
     codBan->setText(QString::number(l.CodBan));
-    auto* desBan = new QLabel(l.DesBan, p);
-    desBan->setObjectName(QStringLiteral("lblDesBan"));
-    desBan->setGeometry(314, y - 27 + 2, 120, 18);
+    // The brands that can take the instalment are those with a cost unit: the list shows it.
+    auto* desBan = new TDBZLookUpEdit(p);
+    desBan->setObjectName(QStringLiteral("dbleDesBan"));
+    desBan->setGeometry(314, y - 27, 124, 22);
+    desBan->setText(l.DesBan);
+    desBan->setTableName(QStringLiteral("BANDEIRAS"));
+    desBan->setLookUpField(QStringLiteral("DESBAN"));
+    desBan->setListFields({QStringLiteral("CODBAN"), QStringLiteral("DESBAN"), QStringLiteral("CODCONTA")});
+    desBan->setReturnField(QStringLiteral("CODBAN"));
+    desBan->setEditName(QStringLiteral("edtCodBan"));
+    desBan->setLookUpWindowCaption(QStringLiteral("Descrição da bandeira"));
+    desBan->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("UC")});
+    desBan->setMessageNotFound(QStringLiteral("Bandeira inválida!"));
+    desBan->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo != QLatin1String("DoLookUp") || linhas.size() < 2) return;
+        linhas[0] = QStringLiteral("Select B.CODBAN, B.DESBAN, C.CODCONTA From BANDEIRAS B Inner Join CONTAS C On B.CODUC = C.CODCONTA "
+                                   "Where B.DESBAN");
+        linhas = linhas.mid(0, 2) << QStringLiteral(" order by B.DESBAN");
+    };
     QLineEdit* taxa = linha(QStringLiteral("Taxa %"), QStringLiteral("edtTaxa"), FormataFloat(QStringLiteral("#0.00##"), l.Taxa), true);
     QLineEdit* parc = linha(QStringLiteral("Vlr.parcela"), QStringLiteral("edtVlrParcela"), FormataFloat(QStringLiteral("#0.00##"), l.ValorParc), true);
     ConectaFiltroNumero(taxa, QStringLiteral("#0.0000"), true);
@@ -526,6 +508,24 @@ void TfrmLancCartao::btnEditarClick() {
     connect(codBan, &QLineEdit::editingFinished, d, [=] {
         const auto b = LeBandeira(codBan->text().trimmed().toInt());
         desBan->setText(b ? b->DesBan : QString());
+    });
+    InterceptaTeclas(codBan, [=](QKeyEvent* k) {
+        if (!TeclaEnter(k)) return false;
+        const auto b = LeBandeira(codBan->text().trimmed().toInt());
+        desBan->setText(b ? b->DesBan : QString());
+        if (b) taxa->setFocus();
+        else desBan->setFocus();
+        return true;
+    });
+    desBan->OnSelect = [=](TDBZLookUpEdit*, const QString&, QString&, QString&) { taxa->setFocus(); };
+    InterceptaTeclas(desBan, [=](QKeyEvent* k) {
+        if (!TeclaEnter(k) || desBan->text().trimmed().isEmpty()) return false;
+        desBan->ExecuteLookUp();
+        // The list gone, the dialog takes the keyboard back where the choice sent it.
+        QWidget* foco = d->focusWidget() ? d->focusWidget() : taxa;
+        d->activateWindow();
+        foco->setFocus();
+        return true;
     });
     // Fee and net value follow each other when either is left.
     connect(taxa, &QLineEdit::editingFinished, d, [=] {

@@ -7,6 +7,7 @@
 #include "finance/caixa/windows/untMultiContas.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
+#include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
 #include <QAbstractButton>
@@ -307,6 +308,87 @@ TEST_F(BuscasTerminalCaixaDb, RecebimentoEscolhidoPelasListas) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = 'D500' And NPrest = 2").toDouble(), 100);
     EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = 'D500' And NPrest = 1").isNull());
+}
+
+// The card dialog's customer and brand are chosen from their name lists: the brand goes through the
+// same checks as a code typed (one without a cost unit is refused and both fields emptied; one
+// without instalments keeps 1 and sends the focus to the receipt number).
+TEST_F(BuscasTerminalCaixaDb, CartaoEscolheClienteEBandeiraPelasListas) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, MostrarCx, LancaCartao) values (2, 'CARTAO', 'N', 'S', 'S')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO VISA')");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC, Inativo) "
+               "values (1, 'VISA', 1, 2, 30, 1, 0)");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC, Inativo) "
+               "values (2, 'VISA ELECTRON', 0, 1, 1, 1, 0)");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, Inativo) "
+               "values (3, 'VISA NOVA', 0, 1, 1, 0)");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC, Inativo) "
+               "values (4, 'VISA ANTIGA', 0, 1, 1, 1, 1)");
+    auto* w = AbreTurno();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("D600");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    Clica(Controle<QWidget>(w, "ed1CodFinal"));
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+
+    QStringList clientes, bandeiras, outraVez;
+    roteiro.Quando<TfrmDinamico>(
+        [&](TfrmDinamico* d) {
+            EXPECT_EQ(d->windowTitle(), "Recebimento em cartão");
+            auto* cliente = Controle<QLineEdit>(d, "dbleClienteCartao");
+            EXPECT_EQ(cliente->text(), "JOAO DA SILVA");
+            Clica(cliente);
+            cliente->selectAll();
+            Digita("JO");
+            EscolheNaLista("Clientes", "JOSE PEREIRA", clientes, 1, {}, {"Código", "Nome"});
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodCliCartao")->text(), "2");
+            EXPECT_EQ(cliente->text(), "JOSE PEREIRA");
+            ASSERT_TRUE(EsperaFoco("mseCodBan")) << NomeFoco().toStdString();
+
+            auto* bandeira = Controle<QLineEdit>(d, "dbleDesBan");
+            Clica(bandeira);
+            Digita("VISA");
+            EscolheNaLista("Descrição da bandeira", "VISA NOVA", bandeiras, 1, "/tmp/caixa/lista_bandeiras.png",
+                           {"Código", "Descrição"});
+            EXPECT_TRUE(dialogos.Textos().contains("Unidade de custo não definida para essa bandeira!"))
+                << dialogos.Textos().join("|").toStdString();
+            EXPECT_EQ(bandeira->text(), "");
+            EXPECT_EQ(Controle<QLineEdit>(d, "mseCodBan")->text(), "");
+
+            Clica(bandeira);
+            Digita("VISA");
+            EscolheNaLista("Descrição da bandeira", "VISA ELECTRON", outraVez, 1);
+            EXPECT_EQ(Controle<QLineEdit>(d, "mseCodBan")->text(), "2");
+            EXPECT_EQ(bandeira->text(), "VISA ELECTRON");
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtParcelas")->text(), "1");
+            EXPECT_FALSE(Controle<QLineEdit>(d, "edtParcelas")->isEnabled());
+            ASSERT_TRUE(EsperaFoco("edtNumComprov")) << NomeFoco().toStdString();
+            Digita("nsu7");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "cartão");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && SemModal(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
+    // The inactive brand is not offered.
+    EXPECT_EQ(bandeiras, QStringList({"VISA", "VISA ELECTRON", "VISA NOVA"}));
+    EXPECT_EQ(outraVez, bandeiras);
+    EXPECT_EQ(clientes, QStringList({"JOAO DA SILVA", "JOSE PEREIRA"}));
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From LancamentosCartao Where IdCxa = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodCli || '|' || CodBan || '|' || NumComprov From LancamentosCartao Where IdCxa = ?", {tr}).toString(),
+              "2|2|NSU7");
 }
 
 // Esc in a list leaves the field as it was; a name that matches nothing says so; neither asks to

@@ -2,14 +2,17 @@
 // a card typed in by hand through "&Incluir", an instalment of a closed shift marked and compensated.
 #include "finance/cartoes/windows/untLancCartao.h"
 #include "finance/cartoes/windows/untSelecionaCondPagTRCartao.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QDir>
 #include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -198,4 +201,62 @@ TEST_F(LancCartaoJanelaDb, TituloDaColunaOrdenaEMarcasAcompanhamAsLinhas) {
     ASSERT_TRUE(Espera([&] { return coluna(1) == "1002 1001 1003"; })) << coluna(1).toStdString();
     EXPECT_FALSE(grade->horizontalHeaderItem(8)->font().bold());
     w->grab().save("/tmp/cartoes/lancamentos_cartao_ordenados.png");
+}
+
+// "Editar" chooses the brand from its name list, which shows each brand's cost unit (a brand without
+// one is not offered); the instalment is saved with the brand chosen.
+TEST_F(LancCartaoJanelaDb, EditarEscolheABandeiraPelaLista) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (2, 'BANCO ELO')");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (7, 'ELO', 1, 2, 30, 2)");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (8, 'ELO MAIS', 1, 2, 30, 2)");
+    ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito) values (9, 'ELO SEM BANCO', 1, 2, 30)");
+    AbreMenu("mamLancCartao");
+    auto* w = EsperaJanela<TfrmLancCartao>();
+    ASSERT_NE(w, nullptr);
+    auto* grade = Controle<QTableWidget>(w, "dbgLancamentos");
+    ASSERT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Home);
+    Digita("01012026");
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();
+    grade->setCurrentCell(0, 1);
+    ASSERT_TRUE(Espera([&] { return Controle<QWidget>(w, "btnEditar")->isEnabled(); }));
+
+    QStringList titulos, linhas;
+    roteiro.Quando<TfrmDinamico>(
+        [&](TfrmDinamico* d) {
+            EXPECT_EQ(d->windowTitle(), "Edita lançamento cartão");
+            auto* nome = Controle<QLineEdit>(d, "dbleDesBan");
+            EXPECT_EQ(nome->text(), "VISA");
+            QTest::mouseClick(nome, Qt::LeftButton);
+            ASSERT_TRUE(EsperaFoco("dbleDesBan")) << NomeFoco().toStdString();
+            nome->selectAll();
+            Digita("ELO");
+            roteiro.Quando<TfrmDbzLookupEditForm>(
+                [&](TfrmDbzLookupEditForm* l) {
+                    EXPECT_EQ(l->windowTitle(), "Descrição da bandeira");
+                    auto* m = l->dbgrList()->model();
+                    for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        linhas << m->data(m->index(r, 1)).toString() + "/" + m->data(m->index(r, 2)).toString();
+                    l->dbgrList()->setFocus();
+                    Tecla(Qt::Key_Down);
+                    Tecla(Qt::Key_Return);
+                },
+                "lista de bandeiras");
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == d; }))
+                << roteiro.Pendentes().toStdString();
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodBan")->text(), "8");
+            EXPECT_EQ(nome->text(), "ELO MAIS");
+            EXPECT_TRUE(EsperaFoco("edtTaxa")) << NomeFoco().toStdString();
+            QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
+        },
+        "edição");
+    QTest::mouseClick(Controle<QWidget>(w, "btnEditar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(titulos, QStringList({"Código", "Descrição", "UC"}));
+    EXPECT_EQ(linhas, QStringList({"ELO/2", "ELO MAIS/2"}));
+    EXPECT_EQ(ValorSQL("Select CodBan From LancamentosCartao Where IdLan = 1001").toInt(), 8);
 }
