@@ -204,8 +204,8 @@ QVector<TParcelaGerada> ParcelasContasPagar(const QString& documento, double tot
         const int n = personalizado.size();
         if (n > financeiro::kLetrasParcela.size()) throw EOrvalis(excesso);
         for (int k = 0; k < n; ++k)
-            r.push_back({k + 1, financeiro::DuplicataParcela(documento, k + 1, n), emissao.addDays(personalizado[k].NumDias),
-                         personalizado[k].VlrParcela});
+            r.push_back({k + 1, financeiro::DuplicataParcela(documento, k + 1, n), emissao.addDays(personalizado[k].numDias),
+                         personalizado[k].vlrParcela});
         return r;
     }
     if (!codCondPag) return r;
@@ -295,6 +295,9 @@ void AutorizaFechamentoDiferencas(int codFor, const QString& numNF, const QStrin
 // ---- The closing list ------------------------------------------------------------------------------
 
 TListaFechamento PreparaFechamento(int codFor, const QString& numNF, bool alteraMargemNaEntrada, QSqlDatabase db) {
+    // One transaction for the few hundred reads: each statement on its own would commit (and
+    // force a page write) once.
+    TTransacao leitura(db);
     TListaFechamento lista;
     lista.CodFor = codFor;
     lista.NumNF = numNF;
@@ -370,6 +373,7 @@ TListaFechamento PreparaFechamento(int codFor, const QString& numNF, bool altera
         lista.Linhas.push_back(l);
     }
     if (lista.Linhas.isEmpty()) throw EOrvalis(QStringLiteral("Não foram encontrados itens para o Fechamento da Nota!"));
+    leitura.Confirma();
     return lista;
 }
 
@@ -622,6 +626,42 @@ void ImprimeResumoFechamento(const TListaFechamento& lista, TImpressoraTexto& rd
         rdp.Imprime(linha, 163, l.Local);
         ++linha;
     }
+}
+
+// ---- The first checks of F8 ---------------------------------------------------------------------------
+
+std::optional<TRecusaFechamento> VerificaInicioFechamento(int codFor, const QString& numNF, const TCabecalhoDigitado& c,
+                                                          QSqlDatabase db) {
+    // An amount counts as missing when blank or exactly "0,00", as the window shows it.
+    auto ausente = [](const QString& t) { return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("0,00"); };
+    const bool mercadoria = c.TipoNF == tnfProduto || c.TipoNF == tnfUsoConsumo;
+    if (c.TipoNF != tnfComplementar) {
+        if (ausente(c.ValorItens)) return TRecusaFechamento{QStringLiteral("Informe o valor dos itens!"), QStringLiteral("ValorItens")};
+        if (ausente(c.TotalNota)) return TRecusaFechamento{QStringLiteral("Informe o total da nota!"), QStringLiteral("TotalNota")};
+        if (mercadoria) {
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Select NumItem, Coalesce(MVA, 0) from ItemNF Where CodFor = ? and NumNF = ? "
+                                                    "Order by NumItem"),
+                                     {codFor, numNF}, db);
+            bool algum = false;
+            while (q.next()) {
+                algum = true;
+                if (c.ValorST.trimmed() == QLatin1String("0,00") && Texto2(q.value(1).toDouble()) != QLatin1String("0,00"))
+                    return TRecusaFechamento{QStringLiteral("Nota fiscal não possui substituição tributária,\rmas item %1 possui "
+                                                            "valor de MVA!")
+                                                 .arg(q.value(0).toInt()),
+                                             QString()};
+            }
+            if (!algum) return TRecusaFechamento{QStringLiteral("Informe os itens da nota!"), QStringLiteral("btnIncluirItem")};
+        }
+    }
+    if (c.CodNat &&
+        ValorSQL(QStringLiteral("Select Count(*) from ItemNF Where CodFor = ? and NumNF = ?"), {codFor, numNF}, db).toInt() > 0 &&
+        ValorSQL(QStringLiteral("Select Count(*) from ItemNF Where CodFor = ? and NumNF = ? and CodNat = ?"), {codFor, numNF, *c.CodNat},
+                 db)
+                .toInt() == 0)
+        return TRecusaFechamento{QStringLiteral("O CFOP informado no cabecalho não consta em nenhum item da nota!"),
+                                 QStringLiteral("CFOP")};
+    return std::nullopt;
 }
 
 }  // namespace orv

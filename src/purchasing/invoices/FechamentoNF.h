@@ -11,6 +11,7 @@
 //
 // Every question is asked before the transaction starts; nothing inside waits for a person.
 #include "foundation/Conexao.h"
+#include "partners/PersonalizaCondPag.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -57,13 +58,7 @@ struct TCabecalhoCustoEntrada {
 };
 double CustoEntradaItem(const TItemCustoEntrada& i, const TCabecalhoCustoEntrada& c);
 
-// Instalments of a payable: the personalised schedule's rows, or the condition's.
-struct TParcelaPersonalizada {
-    int NumParc = 0;
-    QDate DtVenc;
-    int NumDias = 0;
-    double VlrParcela = 0;
-};
+// Instalments of a payable: the personalised schedule's rows (TParcelaPersonalizada), or the condition's.
 struct TParcelaGerada {
     int NPrest = 0;
     QString Duplicata;
@@ -193,4 +188,22 @@ class TImpressoraTexto;
 // at 20 cpi), into the job `rdp` the caller opened; pages break before line 65.
 void ImprimeResumoFechamento(const TListaFechamento& lista, TImpressoraTexto& rdp);
 void ConfiguraResumoFechamento(TImpressoraTexto& rdp);
+}  // namespace orv
+
+namespace orv {
+// The first checks of F8, on the header's texts as typed and the stored items, before anything is
+// saved: the items' value and the total informed, items present, no MVA on an invoice without
+// ICMS-ST, and the header's CFOP on at least one item. Empty when the invoice may go on; otherwise
+// the message and the field it concerns.
+struct TCabecalhoDigitado {
+    int TipoNF = 0;
+    QString ValorItens, TotalNota, ValorST;  // "Valor Itens R$", "Total Nota R$", "Vlr.Ret.(ST) R$"
+    std::optional<int> CodNat;               // the header's fiscal operation, when typed
+};
+struct TRecusaFechamento {
+    QString Mensagem;
+    QString Campo;
+};
+std::optional<TRecusaFechamento> VerificaInicioFechamento(int codFor, const QString& numNF, const TCabecalhoDigitado& c,
+                                                          QSqlDatabase db = zcnOrvalis());
 }  // namespace orv

@@ -609,3 +609,34 @@ TEST_F(NotaEntradaDb, DuasEstacoesAoMesmoTempo) {
     EXPECT_EQ(Conta("Select Count(*) from RelEntradas"), 1);
     EXPECT_EQ(orvteste::ConfereCorrente(p1), "");
 }
+
+TEST_F(NotaEntradaDb, PrimeirasVerificacoesDoF8) {
+    Nota();
+    ExecutaSQL("Insert into NatOper (CodNat, CodFiscal, DesNat) values (2, 2102, 'COMPRA FORA')");
+    ExecutaSQL("Insert into NF (CodFor, NumNF, Status) values (1, 'VAZIA', 'N')");
+    const struct {
+        const char* caso;
+        const char* num;
+        int tipo;
+        const char *itens, *total, *st;
+        std::optional<int> codNat;
+        const char* mvaItem2;
+        const char* mensagem;
+    } casos[] = {
+        {"pronta", "1001", tnfProduto, "1.000,00", "1.050,00", "0,00", 1, "0", ""},
+        {"sem valor dos itens", "1001", tnfProduto, "0,00", "1.050,00", "0,00", 1, "0", "Informe o valor dos itens!"},
+        {"sem total", "1001", tnfProduto, "1.000,00", "", "0,00", 1, "0", "Informe o total da nota!"},
+        {"sem itens", "VAZIA", tnfUsoConsumo, "1.000,00", "1.050,00", "0,00", {}, "0", "Informe os itens da nota!"},
+        {"mva sem st", "1001", tnfUsoConsumo, "1.000,00", "1.050,00", "0,00", {}, "30",
+         "Nota fiscal não possui substituição tributária,\rmas item 2 possui valor de MVA!"},
+        {"mva com st", "1001", tnfProduto, "1.000,00", "1.050,00", "12,00", {}, "30", ""},
+        {"cfop de nenhum item", "1001", tnfProduto, "1.000,00", "1.050,00", "0,00", 2, "0",
+         "O CFOP informado no cabecalho não consta em nenhum item da nota!"},
+        {"complementar vazia", "VAZIA", tnfComplementar, "", "", "", {}, "0", ""},
+    };
+    for (const auto& c : casos) {
+        ExecutaSQL("Update ItemNF set MVA = ? Where NumItem = 2", {QString(c.mvaItem2).toDouble()});
+        const auto r = VerificaInicioFechamento(1, c.num, {c.tipo, c.itens, c.total, c.st, c.codNat});
+        EXPECT_EQ(r ? r->Mensagem : QString(), c.mensagem) << c.caso;
+    }
+}
