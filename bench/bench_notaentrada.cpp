@@ -1,4 +1,4 @@
-// Purchase invoice of 200 items: preparing the closing list (F8 up to the closing view) and the
+// Purchase invoice of 200 items: confirming one item, preparing the closing list (F8 up to the closing view) and the
 // closing itself (summary, movements, products, payables), on the embedded engine and, with
 // ORVALIS_BENCH_SERVIDOR, on a server on loopback. Each round closes a fresh copy of the invoice
 // under a new number, so every closing does the whole work.
@@ -9,6 +9,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "purchasing/invoices/FechamentoNF.h"
+#include "purchasing/invoices/NotaEntrada.h"
 #include "shell/BancoNovo.h"
 
 #include <QCoreApplication>
@@ -90,8 +91,21 @@ void FechaNota200(benchmark::State& state) {
     FechaConexao(QStringLiteral("bench"));
 }
 
+// "Con&firmar" of one item of an open 200-item invoice: the header's guard, the next number and the insert.
+void ConfirmaItem200(benchmark::State& state) {
+    QSqlDatabase db;
+    if (!Conecta(state, db)) return;
+    const QString num = NovaNota(db);
+    const TCamposNF item{{"CODPRO", g_produtos[0]}, {"QTD", 2.0}, {"QTDEMB", 1.0}, {"VALUNIT", 1000.0},
+                         {"ALTPRECUSTO", "D"}, {"ALTESTOQUE", "S"}, {"TOTALMERC", 2000.0}};
+    for (auto _ : state) benchmark::DoNotOptimize(GravaItemNota(1, num, QStringLiteral("N"), 0, item, db));
+    FechaConexao(QStringLiteral("bench"));
+}
+
 }  // namespace
 
+BENCHMARK(ConfirmaItem200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(20))
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreparaFechamento200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FechaNota200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))
