@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/Sessao.h"
 #include "purchasing/invoices/FechamentoNF.h"
 
 #include <QSqlQuery>
@@ -114,8 +115,42 @@ void ReabreNota(int codFor, const QString& numNF, QSqlDatabase db) {
     if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaMudou);
 }
 
+namespace {
+
+// A closed invoice's item keeps what the closing used; only its fiscal and expense columns change.
+const QStringList kColunasItemFechado = {"CODNAT", "TRIBUTACAO", "ORIGEM", "SUBTRIB", "BASESUBTRIB", "VLRIPI",
+                                         "VLRFRETE", "VLROUTRASDESP", "VLRSEGURO"};
+
+void GravaItemNotaFechada(int codFor, const QString& numNF, int numItem, const TCamposNF& campos, QSqlDatabase db) {
+    if (numItem == 0) throw EOrvalis(QStringLiteral("A nota fiscal já foi fechada!"));
+    if (!TemAcesso(3, QStringLiteral("PE4")))
+        throw EOrvalis(QStringLiteral("Usuário sem permissão para alterar itens de nota fiscal fechada!"));
+    TCamposNF c;
+    for (auto it = campos.begin(); it != campos.end(); ++it)
+        if (kColunasItemFechado.contains(it.key().toUpper())) c.insert(it.key().toUpper(), it.value());
+    if (c.isEmpty()) return;
+    const QStringList cols = Colunas(c, kColunasItemFechado);
+    RepeteEmConflito(db, [&] {
+        QSqlQuery t = ExecutaSQL(QStringLiteral("Update NF set Status = Status Where CodFor = ? and NumNF = ? and Status = 'S'"),
+                                 {codFor, numNF}, db);
+        if (t.numRowsAffected() == 0) throw EOrvalis(kMsgNotaMudou);
+        QVariantList v = Valores(c);
+        v << codFor << numNF << numItem;
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update ItemNF set %1 = ? Where CodFor = ? and NumNF = ? and NumItem = ?")
+                                     .arg(cols.join(QStringLiteral(" = ?, "))),
+                                 v, db);
+        if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaMudou);
+    });
+}
+
+}  // namespace
+
 int GravaItemNota(int codFor, const QString& numNF, const QString& statusVisto, int numItem, const TCamposNF& campos,
                   QSqlDatabase db) {
+    if (statusVisto == QLatin1String("S")) {
+        GravaItemNotaFechada(codFor, numNF, numItem, campos, db);
+        return numItem;
+    }
     TCamposNF c = campos;
     if (numItem != 0) c.remove(QStringLiteral("VLRICMS"));  // the value written when the item was included stays
     const QStringList cols = Colunas(c, kColunasItem);

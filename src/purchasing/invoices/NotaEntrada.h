@@ -36,7 +36,8 @@ void ReabreNota(int codFor, const QString& numNF, QSqlDatabase db = zcnOrvalis()
 
 // Items: `numItem` 0 inserts with the next number under the header's lock and returns it;
 // otherwise updates that item (VLRICMS kept). Refused unless the invoice is still in the status
-// seen and not closed.
+// seen. On an invoice seen closed ('S') only an existing item's fiscal and expense columns are
+// written, with the right PE4 of module 3, while it is still closed.
 int GravaItemNota(int codFor, const QString& numNF, const QString& statusVisto, int numItem, const TCamposNF& campos,
                   QSqlDatabase db = zcnOrvalis());
 void ExcluiItemNota(int codFor, const QString& numNF, const QString& statusVisto, int numItem,

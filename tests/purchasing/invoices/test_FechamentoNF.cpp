@@ -171,6 +171,10 @@ protected:
                    " values (?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?, 1, ?, ?, 0, 0, 0)",
                    {codFor, num, n, codPro, qtd, valUnit, custo, estoque, qtd * valUnit, qtd * valUnit});
     }
+    void TearDown() override {
+        ModulosUsuarioAtual.clear();
+        CatalogoDb::TearDown();
+    }
     TOpcoesFechamento Opcoes() {
         TOpcoesFechamento op;
         op.GeraRelEntradas = true;
@@ -639,4 +643,35 @@ TEST_F(NotaEntradaDb, PrimeirasVerificacoesDoF8) {
         const auto r = VerificaInicioFechamento(1, c.num, {c.tipo, c.itens, c.total, c.st, c.codNat});
         EXPECT_EQ(r ? r->Mensagem : QString(), c.mensagem) << c.caso;
     }
+}
+
+// A closed invoice's item: only its fiscal and expense columns, only with PE4, only while closed.
+TEST_F(NotaEntradaDb, ItemDeNotaFechadaSoColunasFiscais) {
+    Nota();
+    ExecutaSQL("Insert into NatOper (CodNat, CodFiscal, DesNat) values (2, 2102, 'COMPRA FORA')");
+    ExecutaSQL("Update NF set Status = 'S'");
+    const TCamposNF campos{{"QTD", 99.0}, {"VALUNIT", 1.0}, {"CODNAT", 2}, {"VLRFRETE", 1234.5}, {"ALTESTOQUE", "N"}};
+    // The database's first user, without the module at first.
+    UsuarioAtual = "ADMIN";
+    ModulosUsuarioAtual.clear();
+    EXPECT_EQ(Recusa([&] { GravaItemNota(1, "1001", "S", 1, campos); }),
+              "Usuário sem permissão para alterar itens de nota fiscal fechada!");
+    ModulosUsuarioAtual = QStringList{"3"};
+    if (Conta("Select Count(*) from Acesso Where Usuario = 'ADMIN' and CodModulo = 3") == 0)
+        ExecutaSQL("Insert into Acesso (Usuario, CodModulo) values ('ADMIN', 3)");
+    ExecutaSQL("Update Acesso set PE4 = 'N' Where Usuario = 'ADMIN' and CodModulo = 3");
+    EXPECT_EQ(Recusa([&] { GravaItemNota(1, "1001", "S", 1, campos); }),
+              "Usuário sem permissão para alterar itens de nota fiscal fechada!");
+    ExecutaSQL("Update Acesso set PE4 = 'S' Where Usuario = 'ADMIN' and CodModulo = 3");
+    EXPECT_EQ(Recusa([&] { GravaItemNota(1, "1001", "S", 0, campos); }), "A nota fiscal já foi fechada!");
+    GravaItemNota(1, "1001", "S", 1, campos);
+    QSqlQuery q = ExecutaSQL("Select Qtd, ValUnit, CodNat, VlrFrete, AltEstoque from ItemNF Where NumItem = 1");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 50);
+    EXPECT_EQ(q.value(2).toInt(), 2);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1234.5);
+    EXPECT_EQ(q.value(4).toString(), "S");
+    ReabreNota(1, "1001");  // another workstation reopened it: the window's closed copy writes nothing
+    EXPECT_EQ(Recusa([&] { GravaItemNota(1, "1001", "S", 1, {{"VLRFRETE", 1.0}}); }), kMsgNotaMudou);
 }
