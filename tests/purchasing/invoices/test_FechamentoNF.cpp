@@ -2,6 +2,7 @@
 #include "catalog/Estoque.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "purchasing/invoices/Recusa.h"
 #include "foundation/Formatacao.h"
 #include "purchasing/invoices/FechamentoNF.h"
 #include "purchasing/invoices/ItensNF.h"
@@ -18,20 +19,7 @@
 #include <vector>
 
 using namespace orv;
-
-namespace {
-
-template <class F>
-QString Recusa(F&& f) {
-    try {
-        f();
-    } catch (const EOrvalis& e) {
-        return e.Mensagem();
-    }
-    return QString();
-}
-
-}  // namespace
+using orvteste::Recusa;
 
 // ---- The item editor's arithmetic ------------------------------------------------------------------
 
