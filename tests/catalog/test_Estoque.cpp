@@ -199,19 +199,15 @@ protected:
     void SetUp() override {
         EstoqueDb::SetUp();
         if (IsSkipped()) return;
-        // Purchase entry owns these tables; the columns the cost routines read are enough here.
-        ExecutaSQL("Create table NF (CodFor integer, NumNF varchar(20), DtEntrada date, TotalItens double precision, "
-                   "VIPI double precision, Desconto double precision, DespAce double precision, VSeguro double precision, "
-                   "VFrete double precision, VRetido double precision, OutrosAcrescimos double precision)");
-        ExecutaSQL("Create table ItemNF (CodFor integer, NumNF varchar(20), NumItem integer, CodPro integer, "
-                   "ValUnit double precision, QtdEmb double precision, Qtd double precision, PerDesc double precision, "
-                   "PerIPI double precision, PerICMS double precision, DifICMS double precision, SubTrib double precision, "
-                   "FormaCalc varchar(10), AltPreCusto varchar(1))");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (1, 'FORNECEDOR')");
     }
     void Nota(int codFor, const QString& num, const QDate& data, int codPro, double valUnit, double qtdEmb,
-              const QString& alt = "S") {
-        ExecutaSQL("Insert into NF values (?, ?, ?, 100, 0, 0, 0, 0, 0, 0, 0)", {codFor, num, data});
-        ExecutaSQL("Insert into ItemNF values (?, ?, 1, ?, ?, ?, 1, 0, 0, 0, 0, 0, 'NORMAL', ?)",
+              const QString& alt = "D") {
+        ExecutaSQL("Insert into NF (CodFor, NumNF, DtEntrada, TotalItens, VIPI, Desconto, DespAce, VSeguro, VFrete, VRetido,"
+                   " OutrosAcrescimos) values (?, ?, ?, 100, 0, 0, 0, 0, 0, 0, 0)",
+                   {codFor, num, data});
+        ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, ValUnit, QtdEmb, Qtd, PerDesc, PerIPI, PerICMS, DifICMS,"
+                   " SubTrib, FormaCalc, AltPreCusto) values (?, ?, 1, ?, ?, ?, 1, 0, 0, 0, 0, 0, 'NORMAL', ?)",
                    {codFor, num, codPro, valUnit, qtdEmb, alt});
     }
 };

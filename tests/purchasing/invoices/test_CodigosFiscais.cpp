@@ -1,6 +1,7 @@
 #include "catalog/CatalogoTeste.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "purchasing/invoices/Recusa.h"
 #include "purchasing/invoices/CodigosFiscais.h"
 
 #include <QDate>
@@ -8,19 +9,9 @@
 #include <QSqlQuery>
 
 using namespace orv;
+using orvteste::Recusa;
 
 namespace {
-
-// The message of the EOrvalis `f` throws, or "" when it throws nothing.
-template <class F>
-QString Recusa(F&& f) {
-    try {
-        f();
-    } catch (const EOrvalis& e) {
-        return e.Mensagem();
-    }
-    return QString();
-}
 
 QString Falha(const std::optional<TFalhaFiscal>& f) { return f ? f->Mensagem + "|" + f->Campo : QString(); }
 
