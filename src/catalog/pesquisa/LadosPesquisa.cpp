@@ -79,6 +79,12 @@ TGiroProduto GiroProduto(int codPro, const QDate& hoje, QSqlDatabase db) {
     g.Vendas = Meses(p, v, "Giro", &g.Total);
     g.Media = g.Total / 12;
     g.MediaTrimestral = (g.Vendas[0].Quantidade + g.Vendas[1].Quantidade + g.Vendas[2].Quantidade) / 3;
+    // Purchases come from the invoice tables; a database without them yet shows twelve zeros.
+    if (!RecursoIndisponivel(QString(), {QStringLiteral("NF"), QStringLiteral("ITEMNF")}, db).isEmpty()) {
+        QSqlQuery nada;
+        g.Compras = Meses(p, nada, "Qtde", nullptr);
+        return g;
+    }
     QSqlQuery c = ExecutaSQL(
         QStringLiteral("Select Sum(I.Qtd) As Qtde, Extract (Month From NF.DtEntrada) as Mes, Extract (Year From NF.DtEntrada) "
                        "As Ano From ItemNF I, NF Where I.CodFor = NF.CodFor And I.NumNF = NF.NumNF And NF.DtEntrada >= ? "
