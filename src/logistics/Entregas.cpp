@@ -442,6 +442,22 @@ QList<TParadaRota> ParadasDasRotas(const QList<int>& rotas, QSqlDatabase db) {
     return l;
 }
 
+QList<TPedidoFluxo> PedidosRetirados(const QDate& dia, QSqlDatabase db) {
+    QList<TPedidoFluxo> l;
+    TLeituraSQL q(QStringLiteral("Select p.CodPed, p.Data, c.NomeCli, p.TotalPed From Pedidos p Left Join Clientes c on c.CodCli = p.CodCli "
+                                 "Where p.Fase = 'FN' And p.Cancelado Is Distinct From 'S' And p.Data = ? Order By p.CodPed Desc"),
+                  QVariantList{dia}, db);
+    while (q.Proxima()) {
+        TPedidoFluxo p;
+        p.CodPed = q.Inteiro(0);
+        p.Data = q.Data(1);
+        p.NomeCli = q.Texto(2);
+        p.TotalPed = q.Real(3);
+        l << p;
+    }
+    return l;
+}
+
 // ---- Delivery men ---------------------------------------------------------------------------------
 
 std::optional<TEntregador> CarregaEntregador(int codigo, QSqlDatabase db) {

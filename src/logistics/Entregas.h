@@ -103,6 +103,9 @@ struct TParadaRota : TParada {
 };
 QList<TParadaRota> ParadasDasRotas(const QList<int>& rotas, QSqlDatabase db = zcnOrvalis());
 
+// Finished orders of a day (the order's date), newest first: the pick-up list.
+QList<TPedidoFluxo> PedidosRetirados(const QDate& dia, QSqlDatabase db = zcnOrvalis());
+
 // ---- Delivery men ---------------------------------------------------------------------------------
 struct TEntregador {
     int Codigo = 0;

@@ -5,6 +5,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "logistics/windows/TeclasDialogo.h"
 #include "partners/RegistroParceiro.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/windows/untPV.h"
@@ -456,7 +457,7 @@ bool TfrmSeparacaoPV::CancelaSeparacao() {
     carrega(0);
     ajusta();
     connect(cbx, &QComboBox::currentIndexChanged, f.get(), [&] { ajusta(); });
-    connect(edtCod, &QLineEdit::returnPressed, f.get(), [&] {
+    AoEnter(edtCod, [&] {
         const int i = cbx->findData(edtCod->text().trimmed().toInt());
         if (i <= 0) {
             MostraAviso(QStringLiteral("Motivo não encontrado!"));
@@ -555,7 +556,7 @@ bool TfrmSeparacaoPV::DefineApanha() {
     connect(edtObs, &QLineEdit::textEdited, edtObs, [edtObs](const QString& t) {
         if (t != t.toUpper()) edtObs->setText(t.toUpper());
     });
-    connect(edtFor, &QLineEdit::returnPressed, f.get(), [&] {
+    AoEnter(edtFor, [&] {
         const auto c = CodigoDigitado(edtFor->text());
         const QVariant nome = c ? ValorLeitura(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), QVariantList{*c}) : QVariant();
         lblFor->setText(nome.toString());

@@ -1,0 +1,125 @@
+// A delivery run assembled, released and finished in the dispatcher's window, opened from
+// "Movimentações" › "Ordem de Entrega".
+#include "logistics/FluxoPedido.h"
+#include "logistics/windows/untEntregas.h"
+#include "sales/TerminalTeste.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+#include "ui_untEntregas.h"
+
+#include <QDir>
+#include <QTabBar>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class EntregasJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaLojaVendas();
+        ExecutaSQL("Update Config Set TemEntrSep = 'A'");
+        orv::cdsConfig().Carrega();
+        ExecutaSQL("Update Clientes Set EndCli = 'RUA DAS FLORES', NumEndCli = '120', BairroCli = 'CAMBUI', Tel1Cli = '1932324444' "
+                   "Where CodCli = 10");
+        ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (1, 'JOSE CARLOS', 'S')");
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado, TotalPed, TipoEntrega) "
+                   "values (601, 1, 10, 1, 1, Current_Date, 'N', 2450.9, 'E')");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (601, 1, 24, 100)");
+        orv::logistica::detalhe::FaseDoPedido(orv::logistica::detalhe::InsereLinha(601, "AR", "ANA", QString(), 0, orv::zcnOrvalis()),
+                                              orv::zcnOrvalis());
+        QDir().mkpath("/tmp/logistica53");
+    }
+    bool Livre(QWidget* f) const {
+        return Espera([&] {
+            if (!roteiro.Concluido() || QApplication::activeModalWidget() != nullptr) return false;
+            if (!f->isActiveWindow()) f->activateWindow();
+            return f->isActiveWindow();
+        });
+    }
+    static QString Fase(int cod) { return ValorSQL("Select Fase From Pedidos Where CodPed = ?", {cod}).toString(); }
+    static void Clica(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Entregas");
+    ASSERT_EQ(j->ui->grdPedidos->rowCount(), 1);
+    EXPECT_EQ(j->ui->grdPedidos->item(0, 3)->text(), "2.450,90");
+    EXPECT_FALSE(j->ui->btnIncluirPV->isEnabled());
+
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Incluir rota");
+        Digita("manhã");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "incluir rota");
+    Clica(j->ui->btnIncluirRota);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega Where CodOrdemEntr = 1").toString(), "MANHÃ");
+    EXPECT_TRUE(dialogos.Textos().contains("Rota incluída com sucesso!"));
+    ASSERT_EQ(j->ui->grdRotasA->rowCount(), 1);
+
+    // The stop comes filled from the customer; confirming puts the order on the run.
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Incluir item na rota");
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "RUA DAS FLORES");
+        d->grab().save("/tmp/logistica53/parada.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "parada");
+    Clica(j->ui->btnIncluirPV);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(Fase(601), "IR");
+    EXPECT_EQ(j->ui->grdItensA->rowCount(), 1);
+    EXPECT_EQ(j->ui->grdItensA->item(0, 0)->text(), "PV-601");
+    EXPECT_EQ(j->ui->grdPedidos->rowCount(), 0);
+    j->grab().save("/tmp/logistica53/entregas.png");
+
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Agendar rota");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLabel*>("lblNomeEntr")->text(), "JOSE CARLOS");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "agendar");
+    Clica(j->ui->btnIniciarEntrega);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Fase(601), "EE");
+    EXPECT_EQ(ValorSQL("Select Status From OrdemEntrega Where CodOrdemEntr = 1").toString(), "R");
+
+    QTabBar* abas = j->ui->pgcEntregas->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return j->ui->grdRotasR->rowCount() == 1; }));
+    // Arrival not above departure is refused and the dialog stays; then it closes the run.
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Finalizar entrega ");
+        d->findChild<QLineEdit*>("edtKmSaida")->setFocus();
+        Digita("15000");
+        Tecla(Qt::Key_Return);
+        Digita("15000,4");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Quilometragem de chegada deve ser maior que quilometragem de saída!"); }));
+        EXPECT_TRUE(d->isVisible());
+        auto* chegada = d->findChild<QLineEdit*>("edtKmChegada");
+        chegada->clear();
+        chegada->setFocus();
+        Digita("15042");
+        d->grab().save("/tmp/logistica53/finalizar_entrega.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "finalizar");
+    Clica(j->ui->btnFinalizarEntrega);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Fase(601), "FN");
+    EXPECT_EQ(ValorSQL("Select Status || '|' || KmChegada From OrdemEntrega Where CodOrdemEntr = 1").toString().left(7), "F|15042");
+    EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 601)").toString(),
+              "ENTREGUE");
+    EXPECT_EQ(j->ui->grdRotasR->rowCount(), 0);
+}
+
+}  // namespace
