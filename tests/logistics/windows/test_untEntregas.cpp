@@ -5,6 +5,7 @@
 #include "sales/TerminalTeste.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 #include "ui_untEntregas.h"
 
 #include <QDir>
@@ -33,7 +34,6 @@ protected:
         ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (601, 1, 24, 100)");
         orv::logistica::detalhe::FaseDoPedido(orv::logistica::detalhe::InsereLinha(601, "AR", "ANA", QString(), 0, orv::zcnOrvalis()),
                                               orv::zcnOrvalis());
-        QDir().mkpath("/tmp/logistica53");
     }
     bool Livre(QWidget* f) const {
         return Espera([&] {
@@ -70,7 +70,7 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Incluir item na rota");
         EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "RUA DAS FLORES");
-        d->grab().save("/tmp/logistica53/parada.png");
+        SalvaTela(d, "logistica/parada.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "parada");
     Clica(j->ui->btnIncluirPV);
@@ -79,7 +79,7 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     EXPECT_EQ(j->ui->grdItensA->rowCount(), 1);
     EXPECT_EQ(j->ui->grdItensA->item(0, 0)->text(), "PV-601");
     EXPECT_EQ(j->ui->grdPedidos->rowCount(), 0);
-    j->grab().save("/tmp/logistica53/entregas.png");
+    SalvaTela(j, "logistica/entregas.png");
 
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Agendar rota");
@@ -110,7 +110,7 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
         chegada->clear();
         chegada->setFocus();
         Digita("15042");
-        d->grab().save("/tmp/logistica53/finalizar_entrega.png");
+        SalvaTela(d, "logistica/finalizar_entrega.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "finalizar");
     Clica(j->ui->btnFinalizarEntrega);

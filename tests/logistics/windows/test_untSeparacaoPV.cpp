@@ -7,6 +7,7 @@
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 #include "ui_untSeparacaoPV.h"
 
 #include <QDir>
@@ -41,7 +42,6 @@ protected:
             orv::logistica::detalhe::FaseDoPedido(orv::logistica::detalhe::InsereLinha(cod, "AS", "ANA", QString(), 0, orv::zcnOrvalis()),
                                                   orv::zcnOrvalis());
         }
-        QDir().mkpath("/tmp/logistica53");
     }
     void TearDown() override {
         orv::TTentativasSenha::Zera();
@@ -86,7 +86,7 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
     ASSERT_EQ(j->ui->grdASeparar->rowCount(), 2);
     EXPECT_EQ(j->ui->grdASeparar->item(0, 3)->text(), "1.320,00");
     EXPECT_EQ(j->ui->grdItens->rowCount(), 2);
-    j->grab().save("/tmp/logistica53/separacao.png");
+    SalvaTela(j, "logistica/separacao.png");
 
     // The second order out of turn: the question, then the release by the supervisor.
     ASSERT_TRUE(EsperaFoco("grdASeparar")) << NomeFoco().toStdString();
@@ -118,7 +118,7 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Space);
-            d->grab().save("/tmp/logistica53/finalizar.png");
+            SalvaTela(d, "logistica/finalizar.png");
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         "finalizar");
