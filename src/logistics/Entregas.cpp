@@ -190,10 +190,20 @@ int IncluiParadaAvulsa(int codOrdemEntr, const TParada& p, QSqlDatabase db) {
     TParada parada = p;
     parada.CodPed = 0;
     int cod = 0;
-    RepeteEmConflito(db, [&] {
-        TravaRota(codOrdemEntr, QStringLiteral("A"), db);
-        cod = InsereParada(codOrdemEntr, parada, db);
-    });
+    try {
+        RepeteEmConflito(db, [&] {
+            TravaRota(codOrdemEntr, QStringLiteral("A"), db);
+            if (parada.CodOrdem &&
+                ValorSQL(QStringLiteral("Select First 1 1 From Rotas Where CodOrdem = ?"), {parada.CodOrdem}, db).isValid())
+                throw EOrvalis(kMsgOrdemEmRota);
+            cod = InsereParada(codOrdemEntr, parada, db);
+        });
+    } catch (const EBancoDados& e) {
+        // Another workstation put the same purchase order on a stop meanwhile: the unique index says so.
+        if (e.ChaveDuplicada() && e.TextoServidor().contains(QLatin1String("UK_ROTAS_CODORDEM"), Qt::CaseInsensitive))
+            throw EOrvalis(kMsgOrdemEmRota);
+        throw;
+    }
     return cod;
 }
 

@@ -19,6 +19,7 @@ inline const QString kMsgRotaSemItens = QStringLiteral("Não é possível agenda
 inline const QString kMsgRotaComItens = QStringLiteral("Rota possui ítens e não pode ser excluída!");
 inline const QString kMsgInformeEntregador = QStringLiteral("Informe o entregador!");
 inline const QString kMsgPVIncorretoNaRota = QStringLiteral("Pedido incorreto não pode ser incluído na rota!\rInclua um PV substituto!");
+inline const QString kMsgOrdemEmRota = QStringLiteral("Ordem de compra já incluída em uma rota!");
 inline const QString kMsgRetiradoCliente = QStringLiteral("Pedido será retirado pelo cliente!");
 
 // The six results of a stop (MOTNAOENTREGA), by code.

@@ -299,6 +299,16 @@ TEST_F(FluxoPedidoDb, RotaDoComecoAoFim) {
     TParada avulso;
     avulso.Nome = "deposito central";
     EXPECT_EQ(IncluiParadaAvulsa(r, avulso), 3);
+    // A purchase order is fetched on one stop only, whichever run.
+    TParada compra;
+    compra.CodFor = 5;
+    compra.Nome = "DISTRIBUIDORA SUL";
+    compra.CodOrdem = 77;
+    const int outra = IncluiRota("");
+    IncluiParadaAvulsa(outra, compra);
+    EXPECT_EQ(Recusa([&] { IncluiParadaAvulsa(r, compra); }), "Ordem de compra já incluída em uma rota!");
+    ExcluiParada(outra, 1, "ANA");
+    ExcluiRota(outra);
     EXPECT_EQ(ValorSQL("Select Endereco || '/' || Cidade || '/' || UF From Rotas Where CodOrdemEntr = 1 And CodRota = 1").toString(),
               "RUA DAS FLORES/CAMPINAS/SP");
     EXPECT_EQ(Fase(7), "IR");
