@@ -24,4 +24,15 @@ struct TFiltroRelSeparacao {
 void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSqlDatabase db = zcnOrvalis());
 std::shared_ptr<TDocumentoTexto> MontaRelSeparacao(const TFiltroRelSeparacao& f, QSqlDatabase db = zcnOrvalis());
 
+// The delivery report: stops of closed runs grouped by delivery man (0), customer (1) or seller (2)
+// with values, undelivered stops and kilometres; 3 counts the stops of every run per delivery man
+// and day.
+struct TFiltroRelEntrega {
+    QDate De, Ate;
+    int CodCli = 0, CodEntr = 0, CodVen = 0;
+    int Tipo = 0;
+};
+void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlDatabase db = zcnOrvalis());
+std::shared_ptr<TDocumentoTexto> MontaRelEntrega(const TFiltroRelEntrega& f, QSqlDatabase db = zcnOrvalis());
+
 }  // namespace orv::logistica

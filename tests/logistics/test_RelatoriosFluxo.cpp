@@ -70,4 +70,54 @@ TEST_F(RelSeparacaoDb, AgrupadoPorSeparador) {
     EXPECT_TRUE(t.contains("Total de erros: 4,00(42,11%)"));
 }
 
+// The delivery report over closed runs: delivered stops first, then the undelivered under their
+// caption; a run's kilometres once per delivery man; and the count of stops per man and day.
+TEST_F(RelSeparacaoDb, RelatorioDeEntregas) {
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (1, 'JOSE CARLOS', 'S')");
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (2, 'PAULO', 'S')");
+    Pedido(3, 0, {{1, 1, 1250.5}});
+    ExecutaSQL("Update Pedidos Set TotalPed = 1250.5 Where CodPed = 3");
+    const auto rota = [](int cod, int entr, const char* emissao, const char* status, double saida, double chegada) {
+        ExecutaSQL("Insert into OrdemEntrega (CodOrdemEntr, CodEntr, DataEmitida, Status, KmSaida, KmChegada) values (?, ?, ?, ?, ?, ?)",
+                   {cod, entr, emissao, status, saida, chegada});
+    };
+    const auto parada = [](int rota, int cod, const QVariant& cli, const QVariant& ped, const char* nome, const QVariant& status) {
+        ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, CodPed, Nome, Status) values (?, ?, ?, ?, ?, ?)",
+                   {rota, cod, cli, ped, nome, status});
+    };
+    const QVariant nulo(QMetaType(QMetaType::Int));
+    rota(1, 1, "2026-12-10 08:00:00", "F", 100, 142);
+    parada(1, 1, 10, 1, "OFICINA DO ZE", 0);
+    parada(1, 2, 10, 2, "OFICINA DO ZE", 3);
+    parada(1, 3, nulo, nulo, "DEPOSITO", 0);
+    rota(2, 2, "2026-12-11 08:00:00", "F", 10, 20);
+    parada(2, 1, 10, 3, "OFICINA DO ZE", 0);
+    rota(3, 1, "2026-12-11 09:00:00", "A", 0, 0);
+    parada(3, 1, nulo, nulo, "DEPOSITO", nulo);
+    TFiltroRelEntrega f;
+    f.De = QDate(2026, 12, 1);
+    f.Ate = QDate(2026, 12, 11);
+    const struct {
+        int tipo;
+        const char* golden;
+    } casos[] = {{0, "logistics/rel_entregas.txt"}, {3, "logistics/rel_entregas_total.txt"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.golden);
+        f.Tipo = c.tipo;
+        const auto doc = MontaRelEntrega(f);
+        const QByteArray texto = doc->TextoSimples().toUtf8();
+        EXPECT_EQ(texto, orvteste::Golden(c.golden, texto));
+    }
+    f.Tipo = 0;
+    const QString t = MontaRelEntrega(f)->TextoSimples();
+    EXPECT_TRUE(t.contains("ERROS DE ENTREGA - JOSE CARLOS"));
+    EXPECT_TRUE(t.contains("CL.AUSENTE"));
+    EXPECT_TRUE(t.contains("Km percorridos: 42,00"));
+    EXPECT_TRUE(t.contains("Erros: 1(33,33%)"));
+    f.Tipo = 3;
+    const QString total = MontaRelEntrega(f)->TextoSimples();
+    EXPECT_TRUE(total.contains("Totais entregador                 2 dias")) << total.toStdString();
+    EXPECT_TRUE(total.contains("Totais entregador                 1 dia ")) << total.toStdString();
+}
+
 }  // namespace
