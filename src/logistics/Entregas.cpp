@@ -378,29 +378,12 @@ TInclusaoPV TrocaPV(const TFaseVista& errado, int codOrdemEntr, const TFaseVista
 }
 
 QList<TPedidoFluxo> PedidosParaEntrega(QSqlDatabase db) {
-    QList<TPedidoFluxo> l;
-    TLeituraSQL q(QStringLiteral("Select p.CodPed, p.CodFluxo, p.Fase, p.CodCli, f.Data, f.Hora, f.Usuario, p.TotalPed, p.TipoEntrega, "
-                                 "c.NomeCli, b.DescBairro From Pedidos p Join PedidosFluxo f on f.CodFluxo = p.CodFluxo "
-                                 "Left Join Clientes c on c.CodCli = p.CodCli Left Join Bairros b on b.CodBairro = c.CodBairroEnt "
-                                 "Where (p.Fase = 'AR' Or (p.Fase = 'PI' And p.PvSub Is Null)) And p.Cancelado Is Distinct From 'S' "
-                                 "Order By c.NomeCli, p.CodPed"),
-                  QVariantList(), db);
-    while (q.Proxima()) {
-        TPedidoFluxo p;
-        p.CodPed = q.Inteiro(0);
-        p.CodFluxo = q.Inteiro(1);
-        p.Fase = q.Texto(2);
-        p.CodCli = q.Inteiro(3);
-        p.Data = q.Data(4);
-        p.Hora = q.Valor(5).toTime();
-        p.Usuario = q.Texto(6);
-        p.TotalPed = q.Real(7);
-        p.TipoEntrega = q.Texto(8);
-        p.NomeCli = q.Texto(9);
-        p.Bairro = q.Texto(10);
-        l << p;
-    }
-    return l;
+    return detalhe::LePedidosFluxo(QStringLiteral("Select ") + detalhe::kColunasPedidoFluxo +
+                                       QStringLiteral(", b.DescBairro From Pedidos p Join PedidosFluxo f on f.CodFluxo = p.CodFluxo "
+                                                      "Left Join Clientes c on c.CodCli = p.CodCli Left Join Bairros b on b.CodBairro = c.CodBairroEnt "
+                                                      "Where (p.Fase = 'AR' Or (p.Fase = 'PI' And p.PvSub Is Null)) "
+                                                      "And p.Cancelado Is Distinct From 'S' Order By c.NomeCli, p.CodPed"),
+                                   db, true);
 }
 
 QList<TRota> RotasAtuais(QSqlDatabase db) {

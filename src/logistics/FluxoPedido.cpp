@@ -261,13 +261,10 @@ QString LeCodigoBarras(QList<TItemLeitura>& itens, const QString& codigo) {
     return kMsgProdutoNaoEncontradoPV;
 }
 
-QList<TPedidoFluxo> PedidosEmSeparacao(QSqlDatabase db) {
+namespace detalhe {
+QList<TPedidoFluxo> LePedidosFluxo(const QString& sql, QSqlDatabase db, bool comBairro) {
     QList<TPedidoFluxo> l;
-    TLeituraSQL q(QStringLiteral("Select p.CodPed, p.CodFluxo, p.Fase, p.CodCli, f.Data, f.Hora, f.Usuario, p.TotalPed, p.TipoEntrega, "
-                                 "c.NomeCli From Pedidos p Join PedidosFluxo f on f.CodFluxo = p.CodFluxo "
-                                 "Left Join Clientes c on c.CodCli = p.CodCli "
-                                 "Where p.Fase In ('AS', 'ES', 'EC', 'SP') And p.Cancelado Is Distinct From 'S' Order By p.CodPed"),
-                  QVariantList(), db);
+    TLeituraSQL q(sql, QVariantList(), db);
     while (q.Proxima()) {
         TPedidoFluxo p;
         p.CodPed = q.Inteiro(0);
@@ -280,9 +277,19 @@ QList<TPedidoFluxo> PedidosEmSeparacao(QSqlDatabase db) {
         p.TotalPed = q.Real(7);
         p.TipoEntrega = q.Texto(8);
         p.NomeCli = q.Texto(9);
+        if (comBairro) p.Bairro = q.Texto(10);
         l << p;
     }
     return l;
+}
+}  // namespace detalhe
+
+QList<TPedidoFluxo> PedidosEmSeparacao(QSqlDatabase db) {
+    return detalhe::LePedidosFluxo(QStringLiteral("Select ") + detalhe::kColunasPedidoFluxo +
+                                       QStringLiteral(" From Pedidos p Join PedidosFluxo f on f.CodFluxo = p.CodFluxo "
+                                                      "Left Join Clientes c on c.CodCli = p.CodCli "
+                                                      "Where p.Fase In ('AS', 'ES', 'EC', 'SP') And p.Cancelado Is Distinct From 'S' Order By p.CodPed"),
+                                   db, false);
 }
 
 QList<TItemFluxo> ItensEmSeparacao(QSqlDatabase db) {

@@ -155,6 +155,10 @@ TLinhaFluxo InsereLinha(int codPed, const QString& fase, const QString& usuario,
 // when no row matched.
 bool TravaPedido(int codPed, const QString& fase, int codFluxo, QSqlDatabase db);
 void FaseDoPedido(const TLinhaFluxo& l, QSqlDatabase db);
+// The columns every order list selects first, in this order.
+inline const QString kColunasPedidoFluxo = QStringLiteral(
+    "p.CodPed, p.CodFluxo, p.Fase, p.CodCli, f.Data, f.Hora, f.Usuario, p.TotalPed, p.TipoEntrega, c.NomeCli");
+QList<TPedidoFluxo> LePedidosFluxo(const QString& sql, QSqlDatabase db, bool comBairro);
 }  // namespace detalhe
 
 }  // namespace orv::logistica

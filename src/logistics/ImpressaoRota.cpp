@@ -40,6 +40,19 @@ QString Cabecalho(TImpressoraTexto& rdp, const QString& titulo, int codOrdemEntr
 }
 }  // namespace
 
+std::shared_ptr<TDocumentoTexto> DocumentoMontado(const std::function<void(TImpressoraTexto&)>& monta) {
+    TImpressoraTexto rdp;
+    try {
+        monta(rdp);
+    } catch (...) {
+        rdp.Aborta();
+        throw;
+    }
+    auto doc = rdp.Documento();
+    rdp.Aborta();
+    return doc;
+}
+
 TConfigImpressao ConfigRota() {
     TConfigImpressao c;
     c.TamanhoQteLinhas = 33;
@@ -102,29 +115,11 @@ void MontaRelacaoProdutos(TImpressoraTexto& rdp, int codOrdemEntr, QSqlDatabase 
 }
 
 std::shared_ptr<TDocumentoTexto> MontaRota(int codOrdemEntr, QSqlDatabase db) {
-    TImpressoraTexto rdp;
-    try {
-        MontaRota(rdp, codOrdemEntr, db);
-    } catch (...) {
-        rdp.Aborta();
-        throw;
-    }
-    auto doc = rdp.Documento();
-    rdp.Aborta();
-    return doc;
+    return DocumentoMontado([&](TImpressoraTexto& rdp) { MontaRota(rdp, codOrdemEntr, db); });
 }
 
 std::shared_ptr<TDocumentoTexto> MontaRelacaoProdutos(int codOrdemEntr, QSqlDatabase db) {
-    TImpressoraTexto rdp;
-    try {
-        MontaRelacaoProdutos(rdp, codOrdemEntr, db);
-    } catch (...) {
-        rdp.Aborta();
-        throw;
-    }
-    auto doc = rdp.Documento();
-    rdp.Aborta();
-    return doc;
+    return DocumentoMontado([&](TImpressoraTexto& rdp) { MontaRelacaoProdutos(rdp, codOrdemEntr, db); });
 }
 
 void ImprimeRota(int codOrdemEntr, QSqlDatabase db) {

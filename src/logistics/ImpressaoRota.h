@@ -7,11 +7,14 @@
 #include "foundation/Conexao.h"
 #include "platform/ImpressoraTexto.h"
 
+#include <functional>
 #include <memory>
 
 namespace orv::logistica {
 
 TConfigImpressao ConfigRota();
+// The pages `monta` lays into a printer of its own, without printing them.
+std::shared_ptr<TDocumentoTexto> DocumentoMontado(const std::function<void(TImpressoraTexto&)>& monta);
 // Lays the sheet into `rdp`, opened here and left open for the caller to close.
 void MontaRota(TImpressoraTexto& rdp, int codOrdemEntr, QSqlDatabase db = zcnOrvalis());
 std::shared_ptr<TDocumentoTexto> MontaRota(int codOrdemEntr, QSqlDatabase db = zcnOrvalis());

@@ -4,6 +4,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "logistics/ImpressaoRota.h"
 
 namespace orv::logistica {
 
@@ -373,29 +374,11 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
 }
 
 std::shared_ptr<TDocumentoTexto> MontaRelEntrega(const TFiltroRelEntrega& f, QSqlDatabase db) {
-    TImpressoraTexto rdp;
-    try {
-        MontaRelEntrega(rdp, f, db);
-    } catch (...) {
-        rdp.Aborta();
-        throw;
-    }
-    auto doc = rdp.Documento();
-    rdp.Aborta();
-    return doc;
+    return DocumentoMontado([&](TImpressoraTexto& rdp) { MontaRelEntrega(rdp, f, db); });
 }
 
 std::shared_ptr<TDocumentoTexto> MontaRelSeparacao(const TFiltroRelSeparacao& f, QSqlDatabase db) {
-    TImpressoraTexto rdp;
-    try {
-        MontaRelSeparacao(rdp, f, db);
-    } catch (...) {
-        rdp.Aborta();
-        throw;
-    }
-    auto doc = rdp.Documento();
-    rdp.Aborta();
-    return doc;
+    return DocumentoMontado([&](TImpressoraTexto& rdp) { MontaRelSeparacao(rdp, f, db); });
 }
 
 }  // namespace orv::logistica

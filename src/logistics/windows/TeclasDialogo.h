@@ -2,6 +2,7 @@
 // Enter in a field of the run-time dialogs acts on the field (a look-up, the next field) and never
 // reaches the dialog, whose default button would confirm it.
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -30,6 +31,23 @@ inline void ProximoCampo(QWidget* w) {
     QWidget* n = w->nextInFocusChain();
     while (n != w && !((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible())) n = n->nextInFocusChain();
     n->setFocus();
+}
+
+inline void CampoAnterior(QWidget* w) {
+    QWidget* n = w->previousInFocusChain();
+    while (n != w && !((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible())) n = n->previousInFocusChain();
+    n->setFocus();
+}
+
+// Every typed letter in upper case, accented ones included.
+inline void Maiusculas(QLineEdit* e) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper()) {
+            const int p = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(p);
+        }
+    });
 }
 
 }  // namespace orv::logistica

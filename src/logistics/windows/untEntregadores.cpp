@@ -5,6 +5,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "logistics/windows/TeclasDialogo.h"
 #include "ui_untEntregadores.h"
 
 #include <QComboBox>
@@ -21,15 +22,6 @@ TfrmEntregadores* frmEntregadores = nullptr;
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamEntregadores"), [] { AbreFormulario(frmEntregadores); });
 
-void Maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper()) {
-            const int p = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(p);
-        }
-    });
-}
 }  // namespace
 
 TfrmEntregadores::TfrmEntregadores(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new Ui::TfrmEntregadores) {

@@ -50,14 +50,7 @@ QLineEdit* Campo(QFormLayout* f, const QString& rotulo, const char* nome, const 
     auto* e = new QLineEdit(texto);
     e->setObjectName(QLatin1String(nome));
     e->setMaxLength(largura);
-    if (maiusculas)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            if (t != t.toUpper()) {
-                const int p = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(p);
-            }
-        });
+    if (maiusculas) Maiusculas(e);
     f->addRow(rotulo, e);
     return e;
 }

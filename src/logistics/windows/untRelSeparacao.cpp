@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "logistics/windows/FiltrosRelatorio.h"
 #include "logistics/RelatoriosFluxo.h"
 #include "partners/RegistroParceiro.h"
 #include "ui_untRelSeparacao.h"
@@ -18,13 +19,6 @@ TfrmRelSeparacao* frmRelSeparacao = nullptr;
 
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("menRelSeparacao"), [] { AbreFormulario(frmRelSeparacao); });
-
-// "dd/mm/yyyy" of a masked date; a null date when nothing was typed.
-QDate DataDigitada(const QString& t) { return QDate::fromString(t, QStringLiteral("dd/MM/yyyy")); }
-bool DataVazia(const QString& t) {
-    QString s = t;
-    return s.remove(QLatin1Char('/')).trimmed().isEmpty();
-}
 }  // namespace
 
 TfrmRelSeparacao::TfrmRelSeparacao(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmRelSeparacao) {
@@ -43,49 +37,19 @@ TfrmRelSeparacao::TfrmRelSeparacao(QWidget* parent) : QWidget(parent), ui(new Ui
 TfrmRelSeparacao::~TfrmRelSeparacao() { delete ui; }
 
 bool TfrmRelSeparacao::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut && (o == ui->mseDataIni || o == ui->mseDataFim)) {
-        auto* d = static_cast<QLineEdit*>(o);
-        if (!DataVazia(d->text())) d->setText(CompletaData(d->text()));
-    }
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-        if (k == Qt::Key_Return || k == Qt::Key_Enter || (k == Qt::Key_Down && o != ui->cbxAgrupar)) {
-            if (o == ui->mseCodCli || o == ui->mseCodVen) {
-                auto* c = static_cast<QLineEdit*>(o);
-                const auto cod = CodigoDigitado(c->text());
-                const QVariant nome = cod ? ValorLeitura(o == ui->mseCodCli ? QStringLiteral("Select NomeCli From Clientes Where CodCli = ?")
-                                                                            : QStringLiteral("Select NomeVen From Vendedores Where CodVen = ?"),
-                                                         QVariantList{*cod})
-                                          : QVariant();
-                (o == ui->mseCodCli ? ui->lblNomeCli : ui->lblNomeVen)->setText(nome.toString());
-            }
-            focusNextChild();
-            return true;
-        }
-        if (k == Qt::Key_Up && o != ui->cbxAgrupar) {
-            focusPreviousChild();
-            return true;
-        }
-    }
+    if (FiltraCampos({this, ui->mseDataIni, ui->mseDataFim, ui->mseCodCli, ui->mseCodVen, ui->lblNomeCli, ui->lblNomeVen, ui->cbxAgrupar,
+                      ui->btnImprimir},
+                     o, e))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 
 void TfrmRelSeparacao::btnImprimirClick() {
     TFiltroRelSeparacao f;
-    for (QLineEdit* d : {ui->mseDataIni, ui->mseDataFim}) {
-        if (DataVazia(d->text())) continue;
-        if (!DataDigitada(CompletaData(d->text())).isValid()) {
-            MostraAviso(QStringLiteral("Data inválida!"));
-            d->setFocus();
-            return;
-        }
-    }
-    f.De = DataVazia(ui->mseDataIni->text()) ? QDate() : DataDigitada(CompletaData(ui->mseDataIni->text()));
-    f.Ate = DataVazia(ui->mseDataFim->text()) ? QDate() : DataDigitada(CompletaData(ui->mseDataFim->text()));
+    const auto periodo = PeriodoDigitado({this, ui->mseDataIni, ui->mseDataFim});
+    if (!periodo) return;
+    f.De = periodo->first;
+    f.Ate = periodo->second;
     f.CodCli = CodigoDigitado(ui->mseCodCli->text()).value_or(0);
     f.Separador = ui->edtSeparador->text();
     f.CodVen = CodigoDigitado(ui->mseCodVen->text()).value_or(0);

@@ -553,9 +553,7 @@ bool TfrmSeparacaoPV::DefineApanha() {
     edtObs->setObjectName(QStringLiteral("edtObsApanha"));
     edtObs->setMaxLength(200);
     lay->addWidget(edtObs);
-    connect(edtObs, &QLineEdit::textEdited, edtObs, [edtObs](const QString& t) {
-        if (t != t.toUpper()) edtObs->setText(t.toUpper());
-    });
+    Maiusculas(edtObs);
     AoEnter(edtFor, [&] {
         const auto c = CodigoDigitado(edtFor->text());
         const QVariant nome = c ? ValorLeitura(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), QVariantList{*c}) : QVariant();
