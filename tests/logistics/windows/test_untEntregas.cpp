@@ -1,5 +1,6 @@
 // A delivery run assembled, released and finished in the dispatcher's window, opened from
 // "Movimentações" › "Ordem de Entrega".
+#include "logistics/Entregas.h"
 #include "logistics/FluxoPedido.h"
 #include "logistics/windows/untEntregas.h"
 #include "sales/TerminalTeste.h"
@@ -120,6 +121,30 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 601)").toString(),
               "ENTREGUE");
     EXPECT_EQ(j->ui->grdRotasR->rowCount(), 0);
+}
+
+// Another dispatcher released the run after this window loaded it: the release here writes
+// nothing, says so and the lists follow.
+TEST_F(EntregasJanelaDb, RotaLiberadaEmOutraEstacao) {
+    const int rota = orv::logistica::IncluiRota("TARDE");
+    orv::logistica::IncluiPVNaRota(rota, {601, "AR", ValorSQL("Select CodFluxo From Pedidos Where CodPed = 601").toInt()},
+                                   *orv::logistica::ParadaDoPedido(601), "ANA");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(j->ui->grdRotasA->rowCount(), 1);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    orv::logistica::IniciaEntrega(rota, "1", "", "BIA", outra);
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) {
+        Digita("1");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "agendar");
+    Clica(j->ui->btnIniciarEntrega);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains(QStringLiteral("A rota nº %1 foi alterada por outro usuário! As listas serão atualizadas.").arg(rota)))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where CodPed = 601 And Fase = 'EE'").toInt(), 1);
+    EXPECT_EQ(j->ui->grdRotasA->rowCount(), 0);
 }
 
 }  // namespace
