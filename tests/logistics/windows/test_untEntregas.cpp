@@ -7,7 +7,6 @@
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
-#include "ui_untEntregas.h"
 
 #include <QDir>
 #include <QTabBar>
@@ -52,20 +51,20 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     auto* j = EsperaJanela<TfrmEntregas>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Entregas");
-    ASSERT_EQ(j->ui->grdPedidos->rowCount(), 1);
-    EXPECT_EQ(j->ui->grdPedidos->item(0, 3)->text(), "2.450,90");
-    EXPECT_FALSE(j->ui->btnIncluirPV->isEnabled());
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdPedidos")->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdPedidos")->item(0, 3)->text(), "2.450,90");
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnIncluirPV")->isEnabled());
 
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Incluir rota");
         Digita("manhã");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "incluir rota");
-    Clica(j->ui->btnIncluirRota);
+    Clica(Controle<QPushButton>(j, "btnIncluirRota"));
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega Where CodOrdemEntr = 1").toString(), "MANHÃ");
     EXPECT_TRUE(dialogos.Textos().contains("Rota incluída com sucesso!"));
-    ASSERT_EQ(j->ui->grdRotasA->rowCount(), 1);
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 1);
 
     // The stop comes filled from the customer; confirming puts the order on the run.
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
@@ -74,12 +73,12 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
         SalvaTela(d, "logistica/parada.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "parada");
-    Clica(j->ui->btnIncluirPV);
+    Clica(Controle<QPushButton>(j, "btnIncluirPV"));
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(Fase(601), "IR");
-    EXPECT_EQ(j->ui->grdItensA->rowCount(), 1);
-    EXPECT_EQ(j->ui->grdItensA->item(0, 0)->text(), "PV-601");
-    EXPECT_EQ(j->ui->grdPedidos->rowCount(), 0);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItensA")->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItensA")->item(0, 0)->text(), "PV-601");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdPedidos")->rowCount(), 0);
     SalvaTela(j, "logistica/entregas.png");
 
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
@@ -89,14 +88,14 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
         EXPECT_EQ(d->findChild<QLabel*>("lblNomeEntr")->text(), "JOSE CARLOS");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "agendar");
-    Clica(j->ui->btnIniciarEntrega);
+    Clica(Controle<QPushButton>(j, "btnIniciarEntrega"));
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Fase(601), "EE");
     EXPECT_EQ(ValorSQL("Select Status From OrdemEntrega Where CodOrdemEntr = 1").toString(), "R");
 
-    QTabBar* abas = j->ui->pgcEntregas->tabBar();
+    QTabBar* abas = Controle<QTabWidget>(j, "pgcEntregas")->tabBar();
     QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
-    ASSERT_TRUE(Espera([&] { return j->ui->grdRotasR->rowCount() == 1; }));
+    ASSERT_TRUE(Espera([&] { return Controle<QTableWidget>(j, "grdRotasR")->rowCount() == 1; }));
     // Arrival not above departure is refused and the dialog stays; then it closes the run.
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Finalizar entrega ");
@@ -114,13 +113,13 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
         SalvaTela(d, "logistica/finalizar_entrega.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "finalizar");
-    Clica(j->ui->btnFinalizarEntrega);
+    Clica(Controle<QPushButton>(j, "btnFinalizarEntrega"));
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Fase(601), "FN");
     EXPECT_EQ(ValorSQL("Select Status || '|' || KmChegada From OrdemEntrega Where CodOrdemEntr = 1").toString().left(7), "F|15042");
     EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 601)").toString(),
               "ENTREGUE");
-    EXPECT_EQ(j->ui->grdRotasR->rowCount(), 0);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdRotasR")->rowCount(), 0);
 }
 
 // Another dispatcher released the run after this window loaded it: the release here writes
@@ -132,19 +131,19 @@ TEST_F(EntregasJanelaDb, RotaLiberadaEmOutraEstacao) {
     AbreMenu("mamOrdemEntrega");
     auto* j = EsperaJanela<TfrmEntregas>();
     ASSERT_NE(j, nullptr);
-    ASSERT_EQ(j->ui->grdRotasA->rowCount(), 1);
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 1);
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     orv::logistica::IniciaEntrega(rota, "1", "", "BIA", outra);
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) {
         Digita("1");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "agendar");
-    Clica(j->ui->btnIniciarEntrega);
+    Clica(Controle<QPushButton>(j, "btnIniciarEntrega"));
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Textos().contains(QStringLiteral("A rota nº %1 foi alterada por outro usuário! As listas serão atualizadas.").arg(rota)))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where CodPed = 601 And Fase = 'EE'").toInt(), 1);
-    EXPECT_EQ(j->ui->grdRotasA->rowCount(), 0);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "foundation/Configuracao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
-#include "ui_untRelEntrega.h"
 
 #include "platform/ImpressoraTexto.h"
 
@@ -29,20 +28,20 @@ TEST_F(RelEntregaJanelaDb, PeriodoDigitadoEImpresso) {
     auto* j = EsperaJanela<TfrmRelEntrega>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Relatório de entregas");
-    j->ui->mseDataIni->setFocus();
+    Controle<QLineEdit>(j, "mseDataIni")->setFocus();
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     Digita("01122026");
     Tecla(Qt::Key_Return);
     Digita("31122026");
     Tecla(Qt::Key_Return);
     // The count per delivery man: customer and seller closed.
-    j->ui->cbxTipo->setFocus();
+    Controle<QComboBox>(j, "cbxTipo")->setFocus();
     Tecla(Qt::Key_End);
-    EXPECT_FALSE(j->ui->mseCodCli->isEnabled());
+    EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodCli")->isEnabled());
     SalvaTela(j, "logistica/rel_entrega.png");
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(j->ui->mseDataFim->text(), "31/12/2026");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseDataFim")->text(), "31/12/2026");
     EXPECT_TRUE(visto->LinhasPagina(0).value(2).contains("Relatório de entregas"));
     EXPECT_TRUE(visto->LinhasPagina(0).value(5).startsWith("Entregador                        Data"));
 }

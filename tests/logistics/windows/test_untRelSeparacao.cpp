@@ -2,7 +2,6 @@
 #include "logistics/windows/untRelSeparacao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
-#include "ui_untRelSeparacao.h"
 
 #include "platform/ImpressoraTexto.h"
 
@@ -26,7 +25,7 @@ TEST_F(RelSeparacaoJanelaDb, PeriodoDigitadoEImpresso) {
     auto* j = EsperaJanela<TfrmRelSeparacao>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Relatório de separação");
-    j->ui->mseDataIni->setFocus();
+    Controle<QLineEdit>(j, "mseDataIni")->setFocus();
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     Digita("01122026");
     Tecla(Qt::Key_Return);
@@ -35,7 +34,7 @@ TEST_F(RelSeparacaoJanelaDb, PeriodoDigitadoEImpresso) {
     SalvaTela(j, "logistica/rel_separacao.png");
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(j->ui->mseDataFim->text(), "31/12/2026");
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseDataFim")->text(), "31/12/2026");
     EXPECT_TRUE(visto->LinhasPagina(0).value(2).contains("Relatório de separação"));
 }
 

@@ -8,7 +8,6 @@
 #include "shell/windows/MenuPrincipal.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
-#include "ui_untSeparacaoPV.h"
 
 #include <QDir>
 #include <QTabBar>
@@ -71,7 +70,7 @@ protected:
         return ValorSQL("Select f.Usuario From Pedidos p Join PedidosFluxo f on f.CodFluxo = p.CodFluxo Where p.CodPed = ?", {cod}).toString();
     }
     static void Aba(TfrmSeparacaoPV* j, int i) {
-        QTabBar* b = j->ui->pgcSeparacao->tabBar();
+        QTabBar* b = Controle<QTabWidget>(j, "pgcSeparacao")->tabBar();
         QTest::mouseClick(b, Qt::LeftButton, {}, b->tabRect(i).center());
     }
 };
@@ -83,9 +82,9 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
     auto* j = EsperaJanela<TfrmSeparacaoPV>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Separação de pedidos");
-    ASSERT_EQ(j->ui->grdASeparar->rowCount(), 2);
-    EXPECT_EQ(j->ui->grdASeparar->item(0, 3)->text(), "1.320,00");
-    EXPECT_EQ(j->ui->grdItens->rowCount(), 2);
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdASeparar")->rowCount(), 2);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdASeparar")->item(0, 3)->text(), "1.320,00");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItens")->rowCount(), 2);
     SalvaTela(j, "logistica/separacao.png");
 
     // The second order out of turn: the question, then the release by the supervisor.
@@ -107,11 +106,11 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
     EXPECT_EQ(Fase(501), "ES");
     EXPECT_EQ(Usuario(501), "SUPER");
     EXPECT_EQ(dialogos.Perguntas.size(), 1);
-    EXPECT_EQ(j->ui->grdASeparar->rowCount(), 0);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdASeparar")->rowCount(), 0);
 
     Aba(j, 1);
-    ASSERT_TRUE(Espera([&] { return j->FaseDaAba() == "ES" && j->ui->grdEmSeparacao->rowCount() == 2; }));
-    j->ui->grdEmSeparacao->setFocus();
+    ASSERT_TRUE(Espera([&] { return j->FaseDaAba() == "ES" && Controle<QTableWidget>(j, "grdEmSeparacao")->rowCount() == 2; }));
+    Controle<QTableWidget>(j, "grdEmSeparacao")->setFocus();
     roteiro.Quando<TfrmDinamico>(
         [](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Finalizar separação");
@@ -127,7 +126,7 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Fase(501), "FN");
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidosItens Where CodPed = 501 And Separado = 'S'").toInt(), 2);
-    EXPECT_EQ(j->ui->grdEmSeparacao->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdEmSeparacao")->rowCount(), 1);
 }
 
 // Another workstation started the order after the list was loaded: nothing is written, the
@@ -145,7 +144,7 @@ TEST_F(SeparacaoJanelaDb, PedidoIniciadoEmOutraEstacao) {
     EXPECT_EQ(dialogos.Textos().value(0), orv::logistica::kMsgJaEmSeparacao);
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where CodPed = 501 And Fase = 'ES'").toInt(), 1);
     EXPECT_EQ(Usuario(501), "BIA");
-    EXPECT_EQ(j->ui->grdASeparar->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdASeparar")->rowCount(), 1);
 }
 
 }  // namespace
