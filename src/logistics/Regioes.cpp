@@ -30,6 +30,8 @@ int GravaRegiao(QChar modo, const QString& codigo, const QString& nome, const QS
     // Both read before anything is written: a bad number stops the whole operation.
     const double valor = LeValor(frete);
     const QString texto = nome.trimmed().toUpper();
+    // An empty name would be a region nobody can find by its name in the look-ups.
+    if (texto.isEmpty()) throw EOrvalis(kMsgRegiaoSemNome);
     try {
         if (modo == QLatin1Char('I'))
             return GravaComChaveNova(QStringLiteral("Regioes"), QStringLiteral("CodRegiao"), [&](int chave) {

@@ -14,6 +14,8 @@ inline const QString kMsgRegiaoEmUso =
 inline const QString kMsgBairroEmUso =
     QStringLiteral("Não foi possível realizar a exclusão!\r\nO bairro está informado no cadastro de clientes!");
 
+inline const QString kMsgRegiaoSemNome = QStringLiteral("Descrição da região deve ser informada!");
+
 struct TRegiao {
     int Codigo = 0;
     QString Nome;
@@ -30,7 +32,7 @@ struct TBairro {
 
 std::optional<TRegiao> CarregaRegiao(const QString& codigo, QSqlDatabase db = zcnOrvalis());
 // "I" inserts with the next code (returned), "A" updates name and freight of `codigo`. The name is
-// stored in upper case as typed (empty allowed); a freight that is not a number throws EConversao
+// stored in upper case as typed; an empty one is refused (kMsgRegiaoSemNome); a freight that is not a number throws EConversao
 // and writes nothing. Refusals as EOrvalis.
 int GravaRegiao(QChar modo, const QString& codigo, const QString& nome, const QString& frete, QSqlDatabase db = zcnOrvalis());
 // A region a district uses is refused with kMsgRegiaoEmUso.

@@ -19,7 +19,13 @@ protected:
 // Codes from 1, names in capitals, the freight read as the user types it; a bad number writes nothing.
 TEST_F(RegioesDb, RegiaoEBairroGravadosPorModo) {
     EXPECT_EQ(GravaRegiao('I', "", " centro ", "12,5"), 1);
-    EXPECT_EQ(GravaRegiao('I', "", "", "0"), 2);  // an empty name is kept as such
+    EXPECT_EQ(GravaRegiao('I', "", "NORTE", "0"), 2);
+    try {
+        GravaRegiao('I', "", "  ", "0");
+        ADD_FAILURE() << "a region without a name was saved";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgRegiaoSemNome);
+    }
     EXPECT_THROW(GravaRegiao('I', "", "NORTE", "doze"), EConversao);
     EXPECT_THROW(GravaRegiao('A', "1", "CENTRO", ""), EConversao);
     EXPECT_EQ(ValorSQL("Select Count(*) From Regioes").toInt(), 2);

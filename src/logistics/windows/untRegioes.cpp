@@ -80,6 +80,12 @@ void TfrmRegioes::AposCarregar() {
     ui->lblVlrFrete->setEnabled(Modo != QLatin1String("P"));
 }
 
+std::optional<TFalhaParceiro> TfrmRegioes::Valida() {
+    if (Modo != QLatin1String("E") && ui->dbleDescRegiao->text().trimmed().isEmpty())
+        return TFalhaParceiro{kMsgRegiaoSemNome, TTipoMensagem::Aviso, QStringLiteral("Descricao")};
+    return std::nullopt;
+}
+
 bool TfrmRegioes::Grava() {
     if (Modo == QLatin1String("E")) {
         if (!Confirma(QStringLiteral("Deseja excluir a região?"))) return false;

@@ -16,7 +16,7 @@ public:
 
 protected:
     bool Carrega() override;
-    std::optional<orv::TFalhaParceiro> Valida() override { return std::nullopt; }
+    std::optional<orv::TFalhaParceiro> Valida() override;
     bool Grava() override;
     void AposCarregar() override;
     void AjustaModo() override;
