@@ -177,6 +177,12 @@ QString ItemStatusCheque(const QString& letra) {
     return i < 0 ? QString() : Itens()[i];
 }
 
+QString NomeStatusCheque(const QString& letra) {
+    static const QStringList nomes = {"Em Carteira", "Descontado", "Devolvido", "Depositado", "Repassado", "Pago", "Dev.Pago", "Reapresentado"};
+    const int i = Letras().indexOf(letra.trimmed().toUpper());
+    return i < 0 ? QString() : nomes[i];
+}
+
 QString LetraStatusCheque(int posicao) { return posicao >= 0 && posicao < Letras().size() ? Letras()[posicao] : QString(); }
 
 QString FragmentoCheque(const QString& numCheque, const QString& numBco, const QString& agencia) {

@@ -18,6 +18,8 @@ namespace orv::bancos {
 // ---- Statuses -----------------------------------------------------------------------------------
 // The list item of the letter ("Em carteira", ...), empty for an unknown letter.
 QString ItemStatusCheque(const QString& letra);
+// The name grids and reports show ("Em Carteira", ..., "Dev.Pago"); empty for an unknown letter.
+QString NomeStatusCheque(const QString& letra);
 // The letter at a position of the status list (0 "C" ... 7 "T"); empty outside it.
 QString LetraStatusCheque(int posicao);
 

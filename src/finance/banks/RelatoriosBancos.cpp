@@ -1,6 +1,7 @@
 #include "finance/banks/RelatoriosBancos.h"
 
 #include "finance/LancamentosUC.h"
+#include "finance/banks/ControleCheques.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -13,18 +14,6 @@ namespace {
 
 QString FmtData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString Valor10(double v) { return FormataFloat(QStringLiteral("######0.00"), v).rightJustified(10); }
-
-QString NomeStatus(const QString& letra) {
-    static const QMap<QString, QString> n = {{"C", "Em Carteira"}, {"D", "Descontado"}, {"V", "Devolvido"}, {"P", "Depositado"},
-                                             {"R", "Repassado"},   {"G", "Pago"},       {"L", "Dev.Pago"},  {"T", "Reapresentado"}};
-    return n.value(letra);
-}
-
-QString ItemStatus(const QString& letra) {
-    static const QMap<QString, QString> n = {{"C", "Em carteira"}, {"D", "Descontado"}, {"V", "Devolvido"},        {"P", "Depositado"},
-                                             {"R", "Repassado"},   {"G", "Pago"},       {"L", "Devolvido e Pago"}, {"T", "Reapresentado"}};
-    return n.value(letra);
-}
 
 }  // namespace
 
@@ -93,7 +82,7 @@ int MontaRelatorioCheques(TImpressoraTexto& rdp, const TFiltroRelCheques& f, QSq
         filtros << QStringLiteral("Repasse : %1 - %2")
                        .arg(*f.CodFor)
                        .arg(ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {*f.CodFor}, db).toString().trimmed());
-    if (!f.Status.isEmpty()) filtros << QStringLiteral("Status : ") + ItemStatus(f.Status);
+    if (!f.Status.isEmpty()) filtros << QStringLiteral("Status : ") + ItemStatusCheque(f.Status);
     if (f.Autorizacoes == TFiltroRelCheques::ComAutorizacao) filtros << QStringLiteral("COM AUTORIZAÇÃO");
     if (f.Autorizacoes == TFiltroRelCheques::SemAutorizacao_) filtros << QStringLiteral("SEM AUTORIZAÇÃO");
 
@@ -138,7 +127,7 @@ int MontaRelatorioCheques(TImpressoraTexto& rdp, const TFiltroRelCheques& f, QSq
         rdp.Imprime(linha, 92, l.Texto(11).trimmed());
         rdp.Imprime(linha, 103, l.Texto(8).trimmed());
         rdp.Imprime(linha, 111, Valor10(l.Real(6)));
-        rdp.Imprime(linha, 123, NomeStatus(l.Texto(10).trimmed()));
+        rdp.Imprime(linha, 123, NomeStatusCheque(l.Texto(10).trimmed()));
         total += l.Real(6);
         ++linha;
         ++n;

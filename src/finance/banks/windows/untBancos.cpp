@@ -1,6 +1,7 @@
 #include "finance/banks/windows/untBancos.h"
 
 #include "finance/banks/Cadastros.h"
+#include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
@@ -30,12 +31,7 @@ TfrmBancos::TfrmBancos(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new U
     edtCodigo = ui->edtCodBco;
     dbleDescricao = ui->dbleDesBco;
     MsgNaoCadastrado = QStringLiteral("Código não cadastrado !");
-    connect(ui->edtCodBco, &QLineEdit::textEdited, ui->edtCodBco, [this](const QString& t) {
-        QString d;
-        for (QChar c : t)
-            if (c.isDigit()) d += c;
-        if (d != t) ui->edtCodBco->setText(d);
-    });
+    SoDigitos(ui->edtCodBco);
     ConfiguraBusca(QStringLiteral("Bancos"), QStringLiteral("CodBco"), QStringLiteral("DesBco"), QStringLiteral("Bancos"),
                    {QStringLiteral("Número "), QStringLiteral("Banco")});
     ConfiguraLista({QStringLiteral("Select CodBco, DesBco From Bancos"), QStringLiteral("Order by DesBco")}, QStringLiteral("Bancos"),
@@ -48,7 +44,8 @@ void TfrmBancos::AjustaModo() {
     // The bank's number is the key the user types, also for a new bank.
     if (Modo == QLatin1String("I")) {
         HabilitaCodigo(true);
-        ui->edtCodBco->setFocus();
+        // After the pattern has put the focus on the name.
+        QMetaObject::invokeMethod(this, [this] { ui->edtCodBco->setFocus(); }, Qt::QueuedConnection);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "finance/banks/windows/untCheques.h"
 
+#include "finance/banks/windows/EntradaBancos.h"
 #include "finance/banks/windows/untPesquisaCheque.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
@@ -31,45 +32,6 @@ const bool registrado = RegistraJanela(QStringLiteral("mamControleDeCheques"), [
 
 QString Fmt(double v) { return FormataFloat(QStringLiteral("###,###,##0.00"), v); }
 QString FmtData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-// The names grids and reports show for a status letter.
-QString NomeStatus(const QString& letra) {
-    static const QMap<QString, QString> n = {{"C", "Em Carteira"}, {"D", "Descontado"}, {"V", "Devolvido"}, {"P", "Depositado"},
-                                             {"R", "Repassado"},   {"G", "Pago"},       {"L", "Dev.Pago"},  {"T", "Reapresentado"}};
-    return n.value(letra);
-}
-
-QDate DataDigitada(const QLineEdit* e) {
-    QString d;
-    for (QChar c : e->text())
-        if (c.isDigit()) d += c;
-    if (d.isEmpty()) return {};
-    return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-std::optional<int> Codigo(const QLineEdit* e) {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-void SoDigitos(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        QString d;
-        for (QChar c : t)
-            if (c.isDigit()) d += c;
-        if (d != t) e->setText(d);
-    });
-}
-
-void Maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t == t.toUpper()) return;
-        const int p = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(p);
-    });
-}
 
 }  // namespace
 
@@ -152,7 +114,7 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     });
     connect(ui->btnSalvarDoc, &QPushButton::clicked, this, [this] {
         if (!ui->edtCodCliDoc->isEnabled()) return;
-        const auto cli = Codigo(ui->edtCodCliDoc);
+        const auto cli = CodigoDe(ui->edtCodCliDoc);
         if (!cli) {
             MostraAviso(QStringLiteral("Informe o cliente!"));
             ui->edtCodCliDoc->setFocus();
@@ -298,7 +260,7 @@ void TfrmCheques::PreencheGrade() {
     for (int i = 0; i < m_cheques.size(); ++i) {
         const TChequeLido& c = m_cheques[i];
         const QStringList t = {QString(), c.DesBco, c.NumAgencia, c.NumCheque, c.NomeCli, FormataFloat(QStringLiteral("#0.00"), c.Valor),
-                               FmtData(c.DataVenc), FmtData(c.DataEntr), NomeStatus(c.Status), c.Emitente};
+                               FmtData(c.DataVenc), FmtData(c.DataEntr), NomeStatusCheque(c.Status), c.Emitente};
         for (int col = 0; col < t.size(); ++col) {
             auto* it = new QTableWidgetItem(t[col]);
             if (col == 5) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -402,7 +364,7 @@ TChequeRegistro TfrmCheques::LeTela() const {
     c.NumCheque = ui->edtNumCheque->text();
     c.Especie = ui->edtEspecie->text();
     c.NumAut = ui->edtNumAut->text();
-    c.DataVenc = DataDigitada(ui->edtDataVenc);
+    c.DataVenc = DataDe(ui->edtDataVenc);
     c.DataEntr = QDate::fromString(ui->edtDataEntr->text(), QStringLiteral("dd/MM/yyyy"));
     c.Valor = ui->edtValor->text().trimmed().isEmpty() ? 0 : LeValor(ui->edtValor->text());
     c.Emitente = ui->edtEmitente->text();
@@ -441,14 +403,14 @@ bool TfrmCheques::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         if (o == ui->edtCodCli && TeclaEnter(k)) {
-            const QVariant n = ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {Codigo(ui->edtCodCli).value_or(-1)});
+            const QVariant n = ValorSQL(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {CodigoDe(ui->edtCodCli).value_or(-1)});
             ui->dbleNomeCli->setText(n.toString().trimmed());
             if (n.isValid()) ui->edtNumBco->setFocus();
             else focusNextChild();
             return true;
         }
         if (o == ui->edtNumBco && TeclaEnter(k)) {
-            const QVariant n = ValorSQL(QStringLiteral("Select DesBco From Bancos Where CodBco = ?"), {Codigo(ui->edtNumBco).value_or(-1)});
+            const QVariant n = ValorSQL(QStringLiteral("Select DesBco From Bancos Where CodBco = ?"), {CodigoDe(ui->edtNumBco).value_or(-1)});
             ui->dbleDesBco->setText(n.toString().trimmed());
             if (n.isValid()) ui->edtNumAgencia->setFocus();
             else focusNextChild();
@@ -545,7 +507,7 @@ void TfrmCheques::AlterarStatus() {
             return true;
         }
         nomeUC->setText(ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ? And Coalesce(Inativo, 'N') <> 'S'"),
-                                 {Codigo(uc).value_or(-1)})
+                                 {CodigoDe(uc).value_or(-1)})
                             .toString()
                             .trimmed());
         conta->setFocus();
@@ -554,7 +516,7 @@ void TfrmCheques::AlterarStatus() {
     InterceptaTeclas(conta, [&](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
         const QVariant n = ValorSQL(QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = ? And CodConta > 0"),
-                                    {Codigo(conta).value_or(-1)});
+                                    {CodigoDe(conta).value_or(-1)});
         if (!n.isValid() && !conta->text().trimmed().isEmpty()) {
             MostraAviso(QStringLiteral("Conta não encontrada!"));
             return true;
@@ -567,7 +529,7 @@ void TfrmCheques::AlterarStatus() {
     InterceptaTeclas(forn, [&](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
         nomeFor->setText(
-            ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {Codigo(forn).value_or(-1)}).toString().trimmed());
+            ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {CodigoDe(forn).value_or(-1)}).toString().trimmed());
         f->btnDinamicoConfirmar->setFocus();
         return true;
     });
@@ -577,10 +539,10 @@ void TfrmCheques::AlterarStatus() {
     connect(f->btnDinamicoConfirmar, &QPushButton::clicked, f.get(), [&] {
         TMudancaStatus m;
         m.Status = letra();
-        m.Data = DataDigitada(data);
-        m.CodUC = Codigo(uc);
-        m.CodConta = Codigo(conta);
-        m.CodFor = Codigo(forn);
+        m.Data = DataDe(data);
+        m.CodUC = CodigoDe(uc);
+        m.CodConta = CodigoDe(conta);
+        m.CodFor = CodigoDe(forn);
         m.Hoje = QDate::currentDate();
         std::optional<QString> falha;
         try {

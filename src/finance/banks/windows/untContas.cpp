@@ -1,6 +1,7 @@
 #include "finance/banks/windows/untContas.h"
 
 #include "finance/banks/Cadastros.h"
+#include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
@@ -22,15 +23,6 @@ const bool registrado = RegistraJanela(QStringLiteral("mamContas"), [] { AbreFor
 
 QString ColunaDe(const QWidget* w) { return w->property("Campo").toString(); }
 
-// Digits only while typing: codes, positions, lengths and increments.
-void SoDigitos(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        QString d;
-        for (QChar c : t)
-            if (c.isDigit()) d += c;
-        if (d != t) e->setText(d);
-    });
-}
 }  // namespace
 
 TfrmContas::TfrmContas(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new Ui::TfrmContas) {

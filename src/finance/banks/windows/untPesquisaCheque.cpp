@@ -1,5 +1,6 @@
 #include "finance/banks/windows/untPesquisaCheque.h"
 
+#include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -13,38 +14,10 @@ using namespace orv::bancos;
 
 namespace {
 
-QDate DataDe(const QLineEdit* e, const QString& rotulo) {
-    QString d;
-    for (QChar c : e->text())
-        if (c.isDigit()) d += c;
-    if (d.isEmpty()) return {};
-    const QDate r = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!r.isValid()) throw EOrvalis(QStringLiteral("%1: data inválida!").arg(rotulo));
+QDate DataFiltro(const QLineEdit* e, const QString& rotulo) {
+    const QDate r = orv::bancos::DataDe(e);
+    if (Digitado(e) && !r.isValid()) throw EOrvalis(QStringLiteral("%1: data inválida!").arg(rotulo));
     return r;
-}
-
-std::optional<int> Codigo(const QLineEdit* e) {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-void SoDigitos(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        QString d;
-        for (QChar c : t)
-            if (c.isDigit()) d += c;
-        if (d != t) e->setText(d);
-    });
-}
-
-void Maiusculas(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t == t.toUpper()) return;
-        const int p = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(p);
-    });
 }
 
 }  // namespace
@@ -82,22 +55,22 @@ void TfrmPesquisaCheques::showEvent(QShowEvent* e) {
 
 TFiltroCheques TfrmPesquisaCheques::Filtro() const {
     TFiltroCheques f;
-    f.VencIni = DataDe(ui->edtVencIni, QStringLiteral("Vencimento"));
-    f.VencFim = DataDe(ui->edtVencFim, QStringLiteral("Vencimento"));
-    f.EntrIni = DataDe(ui->edtEntrIni, QStringLiteral("Entrada"));
-    f.EntrFim = DataDe(ui->edtEntrFim, QStringLiteral("Entrada"));
-    f.BaixaIni = DataDe(ui->edtBaixaIni, QStringLiteral("Baixa"));
-    f.BaixaFim = DataDe(ui->edtBaixaFim, QStringLiteral("Baixa"));
-    f.RepasseIni = DataDe(ui->edtRepasseIni, QStringLiteral("Repasse"));
-    f.RepasseFim = DataDe(ui->edtRepasseFim, QStringLiteral("Repasse"));
+    f.VencIni = DataFiltro(ui->edtVencIni, QStringLiteral("Vencimento"));
+    f.VencFim = DataFiltro(ui->edtVencFim, QStringLiteral("Vencimento"));
+    f.EntrIni = DataFiltro(ui->edtEntrIni, QStringLiteral("Entrada"));
+    f.EntrFim = DataFiltro(ui->edtEntrFim, QStringLiteral("Entrada"));
+    f.BaixaIni = DataFiltro(ui->edtBaixaIni, QStringLiteral("Baixa"));
+    f.BaixaFim = DataFiltro(ui->edtBaixaFim, QStringLiteral("Baixa"));
+    f.RepasseIni = DataFiltro(ui->edtRepasseIni, QStringLiteral("Repasse"));
+    f.RepasseFim = DataFiltro(ui->edtRepasseFim, QStringLiteral("Repasse"));
     f.NumCheque = ui->edtNumCheque->text();
     f.NumBco = ui->edtNumBco->text();
     f.Agencia = ui->edtAgencia->text();
     f.Emitente = ui->edtEmitente->text();
     f.Autorizacao = ui->edtAutorizacao->text();
     f.SemAutorizacao = ui->edtSemAutorizacao->text();
-    f.CodCli = Codigo(ui->edtCodCli);
-    f.CodFor = Codigo(ui->edtCodFor);
+    f.CodCli = CodigoDe(ui->edtCodCli);
+    f.CodFor = CodigoDe(ui->edtCodFor);
     f.Status = LetraStatusCheque(ui->cbxStatus->currentIndex());
     f.UCDeposito = ui->edtUCDep->text();
     f.Ordem = ui->cbxOrdem->currentIndex() < 0 ? TFiltroCheques::DataEntrada : TFiltroCheques::TOrdem(ui->cbxOrdem->currentIndex());

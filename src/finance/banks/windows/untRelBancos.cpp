@@ -1,6 +1,7 @@
 #include "finance/banks/windows/untRelBancos.h"
 
 #include "finance/banks/RelatoriosBancos.h"
+#include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/LeituraSQL.h"
@@ -21,30 +22,10 @@ namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamRelCheques"), [] { AbreFormulario(frmRelCheques); }) &&
                         RegistraJanela(QStringLiteral("menRelLancUc"), [] { AbreFormulario(frmRelLancUC); });
 
-void SoDigitos(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        QString d;
-        for (QChar c : t)
-            if (c.isDigit()) d += c;
-        if (d != t) e->setText(d);
-    });
-}
-
-std::optional<int> Codigo(const QLineEdit* e) {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
-
 // A filled date that is not one: the message, the field focused and selected; true when fine.
 bool DataValida(QLineEdit* e, QDate& d, const QString& msg) {
-    QString dig;
-    for (QChar c : e->text())
-        if (c.isDigit()) dig += c;
-    d = {};
-    if (dig.isEmpty()) return true;
-    d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (d.isValid()) return true;
+    d = DataDe(e);
+    if (!Digitado(e) || d.isValid()) return true;
     MostraErro(msg);
     e->setFocus();
     e->selectAll();
@@ -112,8 +93,8 @@ void TfrmRelCheques::Imprimir() {
         !DataValida(ui->edtBaixaIni, f.BaixaIni, QStringLiteral("Data de baixa inicial inválida!")) ||
         !DataValida(ui->edtBaixaFim, f.BaixaFim, QStringLiteral("Data de baixa final inválida!")))
         return;
-    f.CodCli = Codigo(ui->edtCodCli);
-    f.CodFor = Codigo(ui->edtCodFor);
+    f.CodCli = CodigoDe(ui->edtCodCli);
+    f.CodFor = CodigoDe(ui->edtCodFor);
     if (f.CodFor && !ValorSQL(QStringLiteral("Select 1 From Fornecedores Where CodFor = ?"), {*f.CodFor}).isValid()) {
         MostraErro(QStringLiteral("Repasse inválido!"));
         ui->edtCodFor->setFocus();
@@ -175,9 +156,9 @@ void TfrmRelLancUC::Imprimir() {
         ui->edtDataIni->setFocus();
         return;
     }
-    f.CodUC = Codigo(ui->edtCodUC);
-    f.CodGrupo = Codigo(ui->edtCodGrupo);
-    f.CodConta = Codigo(ui->edtCodConta);
+    f.CodUC = CodigoDe(ui->edtCodUC);
+    f.CodGrupo = CodigoDe(ui->edtCodGrupo);
+    f.CodConta = CodigoDe(ui->edtCodConta);
     f.Tipo = ui->cbxTipo->currentIndex() == 1 ? QStringLiteral("D") : ui->cbxTipo->currentIndex() == 2 ? QStringLiteral("C") : QString();
     f.ListarLancamentos = ui->cbxListar->currentIndex() != 1;
     TImpressoraTexto rdp;
