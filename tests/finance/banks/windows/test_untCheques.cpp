@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -127,6 +128,41 @@ TEST_F(JanelasChequesDb, OutraEstacaoMudouUmChequeMarcado) {
     EXPECT_EQ(ValorSQL("Select Count(*) From Cheques Where Status = 'P'").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) From LancUC").toInt(), 1);
     EXPECT_EQ(Controle<QTableWidget>(j, "grdCheques")->item(1, 8)->text(), "Pago");
+}
+
+TEST_F(JanelasChequesDb, ChequeDigitadoAMao) {
+    AbreMenu("mamControleDeCheques");
+    auto* j = EsperaJanela<TfrmCheques>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    const auto campo = [&](const char* nome, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, nome);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->setCursorPosition(0);
+        Digita(texto);
+    };
+    campo("edtCodCli", "1");
+    campo("edtNumBco", "1");
+    campo("edtNumAgencia", "4321");
+    campo("edtContaCorrente", "778899");
+    campo("edtNumCheque", "900100");
+    campo("edtValor", "1500,75");
+    Controle<QLineEdit>(j, "edtDataVenc")->clear();
+    campo("edtDataVenc", "15012027");
+    campo("edtEmitente", "joao da silva");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Cheques Where NumCheque = '900100'").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    QSqlQuery q = ExecutaSQL("Select Valor, DataVenc, Status, Emitente, CodTR, DataEntr From Cheques Where NumCheque = '900100'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1500.75);
+    EXPECT_EQ(q.value(1).toDate(), QDate(2027, 1, 15));
+    EXPECT_EQ(q.value(2).toString(), "C");
+    EXPECT_EQ(q.value(3).toString(), "JOAO DA SILVA");
+    EXPECT_TRUE(q.value(4).isNull());
+    EXPECT_EQ(q.value(5).toDate(), QDate::currentDate());
+    // Still including: the next cheque starts with today's dates.
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDataEntr")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 }
 
 TEST_F(JanelasChequesDb, NovaUnidadeDeCusto) {
