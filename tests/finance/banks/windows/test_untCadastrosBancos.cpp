@@ -1,0 +1,134 @@
+// Banks, card brands and card totals kept from the keyboard through the main window.
+#include "finance/banks/windows/untBancos.h"
+#include "finance/banks/windows/untBandeiras.h"
+#include "finance/banks/windows/untRelBancos.h"
+#include "finance/banks/windows/untTotalizadoresCartao.h"
+#include "support/JanelaTeste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+class JanelasCadastrosBancosDb : public JanelaPrincipalDb {
+protected:
+    template <class F>
+    bool Aciona(Qt::Key letra, F condicao) {
+        Tecla(letra, Qt::AltModifier);
+        return Espera(condicao);
+    }
+    QString UltimaMensagem() const { return dialogos.Textos().value(dialogos.Textos().size() - 1); }
+};
+
+TEST_F(JanelasCadastrosBancosDb, BancoPeloNumero) {
+    AbreMenu("mamBancos");
+    auto* j = EsperaJanela<TfrmBancos>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodBco"));
+    Digita("77");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "dbleDesBco");
+    Digita("BANCO INTER");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select DesBco From Bancos Where CodBco = 77").toString() == "BANCO INTER"; }))
+        << UltimaMensagem().toStdString();
+    // The same number again is refused with the system's words.
+    ASSERT_TRUE(EsperaFoco("edtCodBco"));
+    Digita("77");
+    Tecla(Qt::Key_Return);
+    Digita("OUTRO");
+    EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Banco 077 já cadastrado!"; })) << UltimaMensagem().toStdString();
+
+    // Found by "77" and shown as "077"; the code stays locked on it.
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodBco"));
+    Digita("77");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtCodBco")->text(), "077");
+    QDir().mkpath("/tmp/cheques54");
+    j->grab().save("/tmp/cheques54/bancos.png");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodBco")->isEnabled());
+}
+
+TEST_F(JanelasCadastrosBancosDb, BandeiraComTaxaEDias) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO A')");
+    AbreMenu("mamBandeiras");
+    auto* j = EsperaJanela<TfrmBandeiras>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDesBan"));
+    Digita("ELO");
+    Controle<QLineEdit>(j, "edtTaxa")->setFocus();
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
+    Digita("3,5");
+    Controle<QLineEdit>(j, "edtCodUC")->setFocus();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    // Zero days: refused, focus on the days.
+    EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Informe o número de dias!"; })) << UltimaMensagem().toStdString();
+    EXPECT_EQ(NomeFoco(), "edtDias");
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
+    Digita("30");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Bandeiras Where DesBan = 'ELO'").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select TaxaOperadora From Bandeiras Where DesBan = 'ELO'").toDouble(), 3.5);
+    QDir().mkpath("/tmp/cheques54");
+    j->grab().save("/tmp/cheques54/bandeiras.png");
+}
+
+TEST_F(JanelasCadastrosBancosDb, TotalDeCartaoDoFornecedor) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'REDE CARTOES')");
+    AbreMenu("mamTCartoes");
+    auto* j = EsperaJanela<TfrmTotalizadoresCartao>();
+    ASSERT_NE(j, nullptr);
+    // Nothing to filter by: the message, nothing else.
+    EXPECT_TRUE(Aciona(Qt::Key_F, [&] { return UltimaMensagem() == "Informe fornecedor, data inicial ou data final!"; }));
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Aciona(Qt::Key_F, [&] { return !Controle<QLineEdit>(j, "edtCodFor")->isEnabled(); }));
+    ASSERT_TRUE(Aciona(Qt::Key_I, [&] { return Controle<QWidget>(j, "pnlInclusao")->isVisible(); }));
+    Controle<QComboBox>(j, "cbxMes")->setCurrentIndex(10);
+    Controle<QLineEdit>(j, "edtValor")->setFocus();
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
+    Digita("12345,67");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From TotalizadoresCartao").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    EXPECT_EQ(ValorSQL("Select CodFor || '|' || Mes || '|' || Tipo From TotalizadoresCartao").toString(), "5|11|C");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From TotalizadoresCartao").toDouble(), 12345.67);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdTotais")->rowCount(), 1);
+    QDir().mkpath("/tmp/cheques54");
+    j->grab().save("/tmp/cheques54/totais.png");
+}
+
+TEST_F(JanelasCadastrosBancosDb, RelatoriosRecusamDatasAntesDeImprimir) {
+    QDir().mkpath("/tmp/cheques54");
+    AbreMenu("mamRelCheques");
+    auto* c = EsperaJanela<TfrmRelCheques>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), "Relatório de cheques");
+    ASSERT_TRUE(EsperaFoco("edtVencIni"));
+    Digita("31022026");
+    c->grab().save("/tmp/cheques54/relcheques.png");
+    // Leaving the field already refuses the date; nothing is printed.
+    EXPECT_TRUE(Aciona(Qt::Key_I, [&] {
+        return UltimaMensagem() == "Data inválida" || UltimaMensagem() == "Data de vencimento inicial inválida!";
+    })) << UltimaMensagem().toStdString();
+    EXPECT_TRUE(EsperaFoco("edtVencIni"));
+    c->close();
+
+    AbreMenu("menRelLancUc");
+    auto* l = EsperaJanela<TfrmRelLancUC>();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->windowTitle(), "Relatório de movimentação financeira");
+    l->grab().save("/tmp/cheques54/rellancuc.png");
+    EXPECT_TRUE(Aciona(Qt::Key_I, [&] { return UltimaMensagem() == "Data inicial deve ser informada!"; })) << UltimaMensagem().toStdString();
+    EXPECT_EQ(NomeFoco(), "edtDataIni");
+}

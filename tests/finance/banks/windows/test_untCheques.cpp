@@ -1,0 +1,196 @@
+// The cheque registry and the cost units kept from the keyboard through the main window.
+#include "finance/banks/windows/untCheques.h"
+#include "finance/banks/windows/untContas.h"
+#include "finance/banks/windows/untPesquisaCheque.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+class JanelasChequesDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        QDir().mkpath("/tmp/cheques54");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOAO DA SILVA')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'DEPOSITOS', 1)");
+        ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO A')");
+        ExecutaSQL("Update or Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL') Matching (CodBco)");
+        const QDate hoje = QDate::currentDate();
+        for (int i = 1; i <= 3; ++i)
+            ExecutaSQL("Insert into Cheques (Item, CodCli, NumBco, NumAgencia, ContaCorrente, NumCheque, DataVenc, DataEntr, Valor, "
+                       "Emitente, Status) values (?, 1, '001', '1234', '5555', ?, ?, ?, ?, 'JOAO DA SILVA', 'C')",
+                       {i, QString::number(100 + i), hoje.addDays(30), hoje.addDays(i - 10), i == 3 ? 2500.0 : 1000.0 * i});
+        ExecutaSQL("Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo, SaldoExato) "
+                   "values (1, 1, 'X', ?, 10, 'ABERTURA', 1000, 1000, 1000)",
+                   {hoje.addDays(-20)});
+    }
+    template <class F>
+    bool Aciona(Qt::Key letra, F condicao) {
+        Tecla(letra, Qt::AltModifier);
+        return Espera(condicao);
+    }
+    QString UltimaMensagem() const { return dialogos.Textos().value(dialogos.Textos().size() - 1); }
+
+    // Pesquisar, then "&Filtrar" with every field empty: every cheque, by entry date.
+    TfrmCheques* AbreComCheques() {
+        AbreMenu("mamControleDeCheques");
+        auto* j = EsperaJanela<TfrmCheques>();
+        if (!j) return nullptr;
+        roteiro.Quando<TfrmPesquisaCheques>([&](TfrmPesquisaCheques* d) {
+            EXPECT_EQ(NomeFoco(), "edtNumCheque");
+            d->grab().save("/tmp/cheques54/pesquisa.png");
+            Tecla(Qt::Key_F, Qt::AltModifier);
+        }, "pesquisa de cheques");
+        Tecla(Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido() && Controle<QTableWidget>(j, "grdCheques")->rowCount() == 3; })) << roteiro.Pendentes().toStdString();
+        // The offscreen platform does not give the window back its activation when a dialog closes.
+        EXPECT_TRUE(Espera([&] {
+            if (!j->isActiveWindow()) j->activateWindow();
+            return j->isActiveWindow() && NomeFoco() == "grdCheques";
+        })) << NomeFoco().toStdString();
+        return j;
+    }
+};
+
+TEST_F(JanelasChequesDb, MarcaChequesEDepositaPeloStatus) {
+    auto* j = AbreComCheques();
+    ASSERT_NE(j, nullptr);
+    // Space marks the current row, Enter the next one; the total follows.
+    Tecla(Qt::Key_Space);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 3.000,00");
+    Tecla(Qt::Key_Up);
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 2.000,00");
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 3.000,00");
+    j->grab().save("/tmp/cheques54/cheques.png");
+
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Informe o status");
+        Digita("Dep");
+        EXPECT_EQ(d->findChild<QComboBox*>("cbxNovoStatus")->currentText(), "Depositado");
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(NomeFoco(), "edtCodUC");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLabel*>("lblNomeUC")->text(), "BANCO A");
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        d->grab().save("/tmp/cheques54/status.png");
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_Return);
+    }, "status");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarStatus"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja alterar para DEPOSITADO o status de todos os cheques marcados?");
+    EXPECT_EQ(ValorSQL("Select List(Item) From (Select Item From Cheques Where Status = 'P' Order by Item)").toString(), "1,2");
+    EXPECT_EQ(ValorSQL("Select List(Saldo) From (Select Saldo From LancUC Where CodUC = 1 Order by CodLanc)").toString().remove(".000"),
+              "1000,2000,4000");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdCheques")->item(0, 8)->text(), "Depositado");  // the grid shows the stored rows
+}
+
+TEST_F(JanelasChequesDb, OutraEstacaoMudouUmChequeMarcado) {
+    auto* j = AbreComCheques();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_Space);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Space);
+    // The cashier redeems the second cheque after the grid was read.
+    QSqlDatabase caixa = banco->AbreOutra("caixa");
+    ExecutaSQL("Update Cheques Set Status = 'G' Where Item = 2", {}, caixa);
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico*) {
+        Digita("Dep");
+        Tecla(Qt::Key_Tab);
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_Return);
+    }, "status");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarStatus"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(Espera([&] { return UltimaMensagem().contains("foi alterado por outro usuário"); })) << UltimaMensagem().toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From Cheques Where Status = 'P'").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancUC").toInt(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdCheques")->item(1, 8)->text(), "Pago");
+}
+
+TEST_F(JanelasChequesDb, ChequeDigitadoAMao) {
+    AbreMenu("mamControleDeCheques");
+    auto* j = EsperaJanela<TfrmCheques>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    const auto campo = [&](const char* nome, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, nome);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->setCursorPosition(0);
+        Digita(texto);
+    };
+    campo("edtCodCli", "1");
+    campo("edtNumBco", "1");
+    campo("edtNumAgencia", "4321");
+    campo("edtContaCorrente", "778899");
+    campo("edtNumCheque", "900100");
+    campo("edtValor", "1500,75");
+    Controle<QLineEdit>(j, "edtDataVenc")->clear();
+    campo("edtDataVenc", "15012027");
+    campo("edtEmitente", "joao da silva");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Cheques Where NumCheque = '900100'").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    QSqlQuery q = ExecutaSQL("Select Valor, DataVenc, Status, Emitente, CodTR, DataEntr From Cheques Where NumCheque = '900100'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1500.75);
+    EXPECT_EQ(q.value(1).toDate(), QDate(2027, 1, 15));
+    EXPECT_EQ(q.value(2).toString(), "C");
+    EXPECT_EQ(q.value(3).toString(), "JOAO DA SILVA");
+    EXPECT_TRUE(q.value(4).isNull());
+    EXPECT_EQ(q.value(5).toDate(), QDate::currentDate());
+    // Still including: the next cheque starts with today's dates.
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDataEntr")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+}
+
+TEST_F(JanelasChequesDb, NovaUnidadeDeCusto) {
+    AbreMenu("mamContas");
+    auto* j = EsperaJanela<TfrmContas>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Unidade de custo");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodConta")->isEnabled());
+    EXPECT_EQ(NomeFoco(), "dbleDescConta");
+    Digita("banco itau");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Contas Where DescConta = 'banco itau'").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    EXPECT_EQ(ValorSQL("Select CodConta || PermiteNeg || Coalesce(RetIdTipo, 9) From Contas Where DescConta = 'banco itau'").toString(),
+              "2N-1");
+    // Still in Inclusão, ready for the next unit; an empty name is refused.
+    EXPECT_EQ(NomeFoco(), "dbleDescConta");
+    EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "A descrição da unidade deve ser informada!"; }));
+
+    // Alteração by code: the code is locked once loaded; the bank tab's data are kept.
+    ExecutaSQL("Update Contas Set Agencia = '321', PermiteNeg = 'S' Where CodConta = 2");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodConta"));
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodConta")->isEnabled());
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtAgencia")->text(), "321");
+    j->grab().save("/tmp/cheques54/contas.png");
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Contas Where CodConta = 2 And Agencia = '321'").toInt() == 1; }));
+    EXPECT_EQ(ValorSQL("Select PermiteNeg From Contas Where CodConta = 2").toString(), "S");
+}
