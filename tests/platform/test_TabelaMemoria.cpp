@@ -1,0 +1,94 @@
+// The in-memory table the ranking and totalling reports gather their rows in.
+#include "foundation/Erros.h"
+#include "platform/TabelaMemoria.h"
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+// Sellers' totals arriving in an order that differs from the code order, two of them tied.
+TTabelaMemoria Vendas() {
+    TTabelaMemoria t({{"CODVEN", TTipoCampo::Inteiro}, {"NOME", TTipoCampo::Texto}, {"VALOR", TTipoCampo::Real},
+                      {"GRUPO", TTipoCampo::Texto}},
+                     "CODVEN");
+    const struct {
+        int cod;
+        const char* nome;
+        double valor;
+        const char* grupo;
+    } linhas[] = {{7, "MARIA", 1500.0, "B"}, {3, "JOAO", 2500.5, "A"}, {9, "ANA", 1500.0, "A"}, {1, "PEDRO", 1500.0, "B"},
+                  {5, "ZE", 0.0, "A"}};
+    for (const auto& l : linhas) {
+        const int r = t.Insere();
+        t.Define(r, "CODVEN", l.cod);
+        t.Define(r, "NOME", l.nome);
+        t.Define(r, "VALOR", l.valor);
+        t.Define(r, "GRUPO", l.grupo);
+    }
+    return t;
+}
+
+QList<int> Codigos(const TTabelaMemoria& t) {
+    QList<int> r;
+    for (int i = 0; i < t.Quantidade(); ++i) r << t.Valor(t.Registro(i), "CODVEN").toInt();
+    return r;
+}
+
+TEST(TabelaMemoria, IndicesDeVariosCamposEEmpatesPeloCodigo) {
+    TTabelaMemoria t = Vendas();
+    const struct {
+        const char* nome;
+        QList<TCampoIndice> indice;
+        QList<int> esperado;
+    } casos[] = {
+        {"valor decrescente, empate pelo codigo", {{"VALOR", true}}, {3, 1, 7, 9, 5}},
+        {"valor crescente", {{"VALOR", false}}, {5, 1, 7, 9, 3}},
+        {"grupo e valor decrescente", {{"GRUPO", false}, {"VALOR", true}}, {3, 9, 5, 1, 7}},
+        {"nome", {{"NOME", false}}, {9, 3, 7, 1, 5}},
+        {"sem indice: pelo codigo", {}, {1, 3, 5, 7, 9}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        t.DefineIndice(c.indice);
+        EXPECT_EQ(Codigos(t), c.esperado);
+    }
+}
+
+TEST(TabelaMemoria, FiltroLocalizaESomas) {
+    TTabelaMemoria t = Vendas();
+    t.DefineIndice({{"VALOR", true}});
+    EXPECT_DOUBLE_EQ(t.Soma("VALOR"), 7000.5);
+    t.DefineFiltro([](const TTabelaMemoria& tab, int r) { return tab.Valor(r, "GRUPO").toString() == "B"; });
+    EXPECT_EQ(Codigos(t), QList<int>({1, 7}));
+    EXPECT_DOUBLE_EQ(t.Soma("VALOR"), 3000.0);
+    // Locate sees only what the filter lets through, in the index's order.
+    EXPECT_FALSE(t.Localiza({"NOME"}, {"ANA"}).has_value());
+    const auto r = t.Localiza({"VALOR"}, {1500.0});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(t.Valor(*r, "CODVEN").toInt(), 1);
+    t.RemoveFiltro();
+    const auto ana = t.Localiza({"GRUPO", "VALOR"}, {"A", 1500.0});
+    ASSERT_TRUE(ana.has_value());
+    EXPECT_EQ(t.Valor(*ana, "NOME").toString(), "ANA");
+    // A changed value moves the row.
+    t.Define(*ana, "VALOR", 9000.0);
+    EXPECT_EQ(Codigos(t).first(), 9);
+    EXPECT_THROW(t.Valor(0, "INEXISTENTE"), EOrvalis);
+}
+
+TEST(TabelaMemoria, NulosVemAntesESomamZero) {
+    TTabelaMemoria t({{"COD", TTipoCampo::Inteiro}, {"DATA", TTipoCampo::Data}}, "COD");
+    for (int i = 1; i <= 3; ++i) {
+        const int r = t.Insere();
+        t.Define(r, "COD", i);
+        if (i != 2) t.Define(r, "DATA", QDate(2026, 1, 10 - i));
+    }
+    t.DefineIndice({{"DATA", false}});
+    EXPECT_EQ(t.Valor(t.Registro(0), "COD").toInt(), 2);
+    EXPECT_EQ(t.Valor(t.Registro(1), "COD").toInt(), 3);
+    EXPECT_DOUBLE_EQ(t.Soma("COD"), 6);
+}
+
+}  // namespace
