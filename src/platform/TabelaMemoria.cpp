@@ -128,4 +128,14 @@ double TTabelaMemoria::Soma(const QString& campo) const {
     return s;
 }
 
+TTabelaExportacao TabelaParaExportacao(const TTabelaMemoria& tabela, const QStringList& campos, const QStringList& titulos) {
+    for (const QString& c : campos)
+        if (tabela.IndiceCampo(c) < 0) throw EOrvalis(QStringLiteral("Campo inexistente na tabela: ") + c);
+    TTabelaExportacao t;
+    t.Titulos = titulos;
+    t.Linhas = tabela.Quantidade();
+    t.Valor = [&tabela, campos](int linha, int coluna) { return tabela.Valor(tabela.Registro(linha), campos.value(coluna)); };
+    return t;
+}
+
 }  // namespace orv

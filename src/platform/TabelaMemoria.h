@@ -10,6 +10,8 @@
 //
 // Rows that the index finds equal come in the order of the key field given at construction (the
 // row's code), so a ranking never depends on the order the rows arrived in.
+#include "foundation/ModeloRelatorio.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,5 +72,9 @@ private:
     mutable QVector<int> m_ordem;
     mutable bool m_sujo = true;
 };
+
+// The rows the filter lets through, in the index's order, as a table to export (.xlsx, .csv, ...)
+// through ExportaTabela: the named fields under their titles.
+TTabelaExportacao TabelaParaExportacao(const TTabelaMemoria& tabela, const QStringList& campos, const QStringList& titulos);
 
 }  // namespace orv

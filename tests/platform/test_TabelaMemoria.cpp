@@ -2,6 +2,8 @@
 #include "foundation/Erros.h"
 #include "platform/TabelaMemoria.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -76,6 +78,27 @@ TEST(TabelaMemoria, FiltroLocalizaESomas) {
     t.Define(*ana, "VALOR", 9000.0);
     EXPECT_EQ(Codigos(t).first(), 9);
     EXPECT_THROW(t.Valor(0, "INEXISTENTE"), EOrvalis);
+}
+
+// The grid's export: the rows the filter lets through, in the index's order.
+TEST(TabelaMemoria, ExportaAsLinhasVisiveisNaOrdemDoIndice) {
+    TTabelaMemoria t = Vendas();
+    t.DefineIndice({{"VALOR", true}});
+    t.DefineFiltro([](const TTabelaMemoria& tab, int r) { return tab.Valor(r, "VALOR").toDouble() > 0; });
+    QTemporaryDir pasta;
+    const QString csv = pasta.filePath("vendas.csv");
+    ExportaTabela(csv, TabelaParaExportacao(t, {"NOME", "VALOR"}, {"Vendedor", "Valor"}));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_TRUE(linhas[0].startsWith("Vendedor;Valor"));
+    EXPECT_TRUE(linhas[1].startsWith("JOAO;"));
+    EXPECT_TRUE(linhas[2].startsWith("PEDRO;"));
+    const QString xlsx = pasta.filePath("vendas.xlsx");
+    ExportaTabela(xlsx, TabelaParaExportacao(t, {"NOME", "VALOR"}, {"Vendedor", "Valor"}));
+    EXPECT_TRUE(QFile::exists(xlsx));
+    EXPECT_THROW(TabelaParaExportacao(t, {"NADA"}, {"X"}), EOrvalis);
 }
 
 TEST(TabelaMemoria, NulosVemAntesESomamZero) {

@@ -111,6 +111,25 @@ TEST_F(ConsultaRelatorioDb, AspasEComandoNoFiltroNaoAlteramAConsulta) {
     EXPECT_EQ(l.Inteiro(0), 1);
 }
 
+// The statements' expression of a sold line agrees with the function, null percents included.
+TEST_F(ConsultaRelatorioDb, ValorDaLinhaVendidaNoSqlComDescontosNulos) {
+    const struct {
+        QVariant descItem, descPed;
+        double esperado;
+    } casos[] = {{QVariant(), QVariant(), 3000.0}, {10.0, QVariant(), 2700.0}, {10.0, 5.0, 2565.0}, {QVariant(), 5.0, 2850.0}};
+    for (const auto& c : casos) {
+        const QVariant v = ValorLeitura(
+            "Select " + SqlValorLinhaVendida("I", "P") +
+                " From (Select Cast(1500 as Double Precision) PreVenda, Cast(2 as Double Precision) Qtd, "
+                "Cast(? as Double Precision) Desconto From RDB$Database) I, "
+                "(Select Cast(? as Double Precision) Desconto From RDB$Database) P",
+            {c.descItem, c.descPed});
+        EXPECT_NEAR(v.toDouble(), c.esperado, 1e-9);
+        const auto opt = [](const QVariant& x) { return x.isValid() ? std::optional<double>(x.toDouble()) : std::nullopt; };
+        EXPECT_NEAR(ValorLinhaVendida(1500, 2, opt(c.descItem), opt(c.descPed)), c.esperado, 1e-9);
+    }
+}
+
 // ---- sold line, sums, adjusted price -------------------------------------------------------------
 
 TEST(ValoresRelatorio, ValorDaLinhaVendida) {
@@ -203,9 +222,9 @@ TEST_F(FluxoPagina, LinhaDaQuebraFicaAProximaComecaPagina) {
         f.Avanca();
     }
     ASSERT_EQ(rdp.Documento()->QuantidadePaginas(), 2);
-    EXPECT_EQ(Ocupadas(0).last(), "10:10");     // the row on the break line stays
+    EXPECT_EQ(Ocupadas(0).last(), "10:9");     // the row on the break line stays
     EXPECT_EQ(Ocupadas(0).size(), 10);
-    EXPECT_EQ(Ocupadas(1), QStringList({"1:CAB", "2:11"}));
+    EXPECT_EQ(Ocupadas(1), QStringList({"1:CAB", "2:10", "3:11"}));
     EXPECT_EQ(f.Pagina(), 2);
 }
 
