@@ -1,6 +1,7 @@
 #include "platform/TabelaMemoria.h"
 
 #include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
 
 #include <QDate>
 #include <algorithm>
@@ -126,6 +127,42 @@ double TTabelaMemoria::Soma(const QString& campo) const {
     double s = 0;
     for (int r : m_ordem) s += m_linhas[r][c].toDouble();
     return s;
+}
+
+TModeloTabelaMemoria::TModeloTabelaMemoria(const TTabelaMemoria& tabela, const QStringList& campos, const QStringList& titulos,
+                                           QObject* pai)
+    : QAbstractTableModel(pai), m_tabela(tabela), m_campos(campos), m_titulos(titulos) {
+    for (const QString& c : campos)
+        if (tabela.IndiceCampo(c) < 0) throw EOrvalis(QStringLiteral("Campo inexistente na tabela: ") + c);
+}
+
+int TModeloTabelaMemoria::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : m_tabela.Quantidade(); }
+
+int TModeloTabelaMemoria::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(m_campos.size()); }
+
+QVariant TModeloTabelaMemoria::data(const QModelIndex& indice, int papel) const {
+    if (!indice.isValid()) return {};
+    const QVariant v = m_tabela.Valor(m_tabela.Registro(indice.row()), m_campos[indice.column()]);
+    const TTipoCampo tipo = m_tabela.Campo(m_tabela.IndiceCampo(m_campos[indice.column()])).Tipo;
+    if (papel == Qt::TextAlignmentRole)
+        return tipo == TTipoCampo::Real || tipo == TTipoCampo::Inteiro ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (papel == Qt::EditRole) return v;
+    if (papel != Qt::DisplayRole || v.isNull()) return {};
+    switch (tipo) {
+    case TTipoCampo::Real: return FormataFloat(QStringLiteral("###,###,##0.00"), v.toDouble());
+    case TTipoCampo::Data: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    default: return v.toString();
+    }
+}
+
+QVariant TModeloTabelaMemoria::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole) return m_titulos.value(secao);
+    return QAbstractTableModel::headerData(secao, orientacao, papel);
+}
+
+void TModeloTabelaMemoria::Atualiza() {
+    beginResetModel();
+    endResetModel();
 }
 
 TTabelaExportacao TabelaParaExportacao(const TTabelaMemoria& tabela, const QStringList& campos, const QStringList& titulos) {

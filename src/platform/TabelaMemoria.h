@@ -12,6 +12,7 @@
 // row's code), so a ranking never depends on the order the rows arrived in.
 #include "foundation/ModeloRelatorio.h"
 
+#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,24 @@ private:
     std::function<bool(const TTabelaMemoria&, int)> m_filtro;
     mutable QVector<int> m_ordem;
     mutable bool m_sujo = true;
+};
+
+// A grid's view of the table: the named fields as columns under their titles, the rows the filter
+// lets through in the index's order; amounts shown as money ("1.234,56"), dates as dd/mm/yyyy.
+// Atualiza() after the table changed (rows, index or filter).
+class TModeloTabelaMemoria : public QAbstractTableModel {
+public:
+    TModeloTabelaMemoria(const TTabelaMemoria& tabela, const QStringList& campos, const QStringList& titulos,
+                         QObject* pai = nullptr);
+    int rowCount(const QModelIndex& pai = QModelIndex()) const override;
+    int columnCount(const QModelIndex& pai = QModelIndex()) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    void Atualiza();
+
+private:
+    const TTabelaMemoria& m_tabela;
+    QStringList m_campos, m_titulos;
 };
 
 // The rows the filter lets through, in the index's order, as a table to export (.xlsx, .csv, ...)

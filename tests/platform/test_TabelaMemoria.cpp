@@ -101,6 +101,31 @@ TEST(TabelaMemoria, ExportaAsLinhasVisiveisNaOrdemDoIndice) {
     EXPECT_THROW(TabelaParaExportacao(t, {"NADA"}, {"X"}), EOrvalis);
 }
 
+// The grid over the table shows what the filter and index give, amounts as money, and exports
+// what it shows.
+TEST(TabelaMemoria, GradeMostraEExporta) {
+    TTabelaMemoria t = Vendas();
+    TModeloTabelaMemoria m(t, {"NOME", "VALOR"}, {"Vendedor", "Valor"});
+    t.DefineIndice({{"VALOR", true}});
+    m.Atualiza();
+    ASSERT_EQ(m.rowCount(), 5);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Valor");
+    EXPECT_EQ(m.data(m.index(0, 0)).toString(), "JOAO");
+    EXPECT_EQ(m.data(m.index(0, 1)).toString(), "2.500,50");
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::EditRole).toDouble(), 2500.5);
+    t.DefineFiltro([](const TTabelaMemoria& tab, int r) { return tab.Valor(r, "GRUPO").toString() == "B"; });
+    m.Atualiza();
+    EXPECT_EQ(m.rowCount(), 2);
+    QTemporaryDir pasta;
+    const QString csv = pasta.filePath("grade.csv");
+    ExportaTabela(csv, TabelaDoModelo(m, {0, 1}));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(texto.contains("PEDRO;1500,00")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("JOAO"));
+}
+
 TEST(TabelaMemoria, NulosVemAntesESomamZero) {
     TTabelaMemoria t({{"COD", TTipoCampo::Inteiro}, {"DATA", TTipoCampo::Data}}, "COD");
     for (int i = 1; i <= 3; ++i) {
