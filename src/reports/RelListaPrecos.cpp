@@ -11,6 +11,7 @@
 #include "reports/ValoresRelatorio.h"
 
 #include <QHash>
+#include <limits>
 
 namespace orv::relatorios {
 
@@ -150,20 +151,25 @@ struct TProdutoLista {
     double Preco = 0, Estoque = 0;
 };
 
-// The models of a batch of products in one statement, the codes bound.
+constexpr int kLoteAplicacoes = 200;
+
+// The models of a batch of products in one statement, the codes bound. The statement always has
+// the same number of codes (the last batch repeats a code that no product has), so it is prepared
+// once for the attachment and reused batch after batch.
 QHash<int, QStringList> Aplicacoes(const QVector<TProdutoLista>& lote, QSqlDatabase db) {
     QHash<int, QStringList> r;
     if (lote.isEmpty()) return r;
-    QStringList marcas;
+    static const QString sql = [] {
+        QStringList marcas;
+        for (int i = 0; i < kLoteAplicacoes; ++i) marcas << QStringLiteral("?");
+        return QStringLiteral("Select a.CodPro, b.DesMod from Aplicacoes a, Modelos b Where a.CodMod = b.CodMod "
+                              "and a.CodPro in (") +
+               marcas.join(QStringLiteral(", ")) + QStringLiteral(") Order by a.CodPro, a.CodAplic");
+    }();
     QVariantList codigos;
-    for (const TProdutoLista& p : lote) {
-        marcas << QStringLiteral("?");
-        codigos << p.CodPro;
-    }
-    TLeituraSQL l(QStringLiteral("Select a.CodPro, b.DesMod from Aplicacoes a, Modelos b Where a.CodMod = b.CodMod "
-                                 "and a.CodPro in (") +
-                      marcas.join(QStringLiteral(", ")) + QStringLiteral(") Order by a.CodPro, a.CodAplic"),
-                  codigos, db);
+    for (const TProdutoLista& p : lote) codigos << p.CodPro;
+    while (codigos.size() < kLoteAplicacoes) codigos << std::numeric_limits<int>::min();
+    TLeituraSQL l(sql, codigos, db, TLeituraSQL::Mantido);
     while (l.Proxima()) r[l.Inteiro(0)] << l.Texto(1);
     return r;
 }
@@ -185,11 +191,10 @@ void MontaNormal(TImpressoraTexto& rdp, TLeituraSQL& q, double X, bool estoque, 
         pendente = false;
         rdp.NovaPagina();
     };
-    constexpr int kLote = 200;
     bool ha = true;   // the first product has been read by the caller
     while (ha) {
         QVector<TProdutoLista> lote;
-        for (; ha && lote.size() < kLote; ha = q.Proxima()) {
+        for (; ha && lote.size() < kLoteAplicacoes; ha = q.Proxima()) {
             TProdutoLista p;
             p.CodPro = q.Inteiro(0);
             p.RefInterna = q.Texto(1);
