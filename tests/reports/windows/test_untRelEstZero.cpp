@@ -6,6 +6,7 @@
 #include "reports/windows/untRelEstZero.h"
 #include "reports/windows/untRelListaPrecos.h"
 #include "reports/windows/untRelMovEstoque.h"
+#include "reports/windows/untRelProdEstMin.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -124,6 +125,45 @@ TEST_F(RelatoriosEstoqueJanelaDb, EstoqueZeroPorTeclasAteAVisualizacao) {
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelEstZero == nullptr; }));
+}
+
+// Below the minimum: a group that is found goes on to the subgroup, a subgroup to the curve; the
+// list keeps the subgroup's products only.
+TEST_F(RelatoriosEstoqueJanelaDb, AbaixoDoMinimoPorGrupoESubgrupo) {
+    AbrePorTeclas("Estoque abaixo do mínimo");
+    auto* f = EsperaJanela<TfrmRelProdEstMin>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de estoque abaixo do mínimo");
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    Tecla(Qt::Key_Return);   // empty: into the lookup
+    ASSERT_TRUE(EsperaFoco("dbleDesFabr"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    ASSERT_TRUE(EsperaFoco("mseCodGrupo"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodSubGru"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDescGru")->text(), "ELETRICA");
+    Digita("11");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCurva"));
+    SalvaTela(f, "relatorios62/estoque_minimo.png");
+    QString pagina;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(pagina.contains("PRODUTOS COM ESTOQUE ABAIXO DO MINIMO"));
+    EXPECT_TRUE(pagina.contains("\n1      BPR6ES")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("0986AB1234"));
+    // The offscreen platform gives the focus back to nothing when the preview closes.
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelProdEstMin == nullptr; }));
 }
 
 // The price list: an index of letters or 0 is refused with the focus on it; 1,10 raises the
