@@ -1,0 +1,129 @@
+#include "reports/windows/RelatorioBase.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "shell/windows/Aplicacao.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace orv::relatorios {
+
+TfrmRelatorio::TfrmRelatorio(QWidget* parent) : QWidget(parent) {}
+
+void TfrmRelatorio::Inicializa(QAbstractButton* imprimir, QAbstractButton* sair) {
+    m_imprimir = imprimir;
+    m_sair = sair;
+    connect(imprimir, &QAbstractButton::clicked, this, &TfrmRelatorio::Imprimir);
+    connect(sair, &QAbstractButton::clicked, this, &QWidget::close);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractButton*>(w))
+            w->installEventFilter(this);
+}
+
+void TfrmRelatorio::Imprimir() {
+    if (!ConfirmaCampoEmEdicao()) return;
+    try {
+        if (!ValidaCampos()) return;
+        ImprimeRelatorio();
+    } catch (const EOrvalis& e) {
+        TrataErroAplicacao(e.Mensagem());
+    } catch (const std::exception& e) {
+        TrataErroAplicacao(TextoErro(e));
+    }
+}
+
+void TfrmRelatorio::PareiaCodigo(QLineEdit* codigo, TDBZLookUpEdit* lookup, QWidget* proximo) {
+    m_pares.append({codigo, lookup, proximo});
+}
+
+void TfrmRelatorio::ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, const QString& campo, const QString& retorno,
+                                    const QString& editCodigo, const QString& titulo, const QStringList& titulos) {
+    l->setTableName(tabela);
+    l->setLookUpField(campo);
+    l->setListFields({retorno, campo});
+    l->setReturnField(retorno);
+    l->setSortField(campo);
+    l->setEditName(editCodigo);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    l->setFilterOption(TDBZLookUpEdit::foBeginWith);
+}
+
+void TfrmRelatorio::DataEdit(QLineEdit* data) {
+    ConfiguraEditData(data);
+}
+
+void TfrmRelatorio::SoDigitos(QLineEdit* codigo) {
+    codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codigo));
+}
+
+bool TfrmRelatorio::CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, const QString& mensagem) {
+    if (codigo->text().trimmed().isEmpty() || lookup->SearchByReturnField()) return true;
+    MostraErro(mensagem);
+    codigo->setFocus();
+    codigo->selectAll();
+    return false;
+}
+
+int TfrmRelatorio::ItemMarcado(const QGroupBox* grupo) {
+    const QList<QRadioButton*> b = grupo->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < b.size(); ++i)
+        if (b[i]->isChecked()) return i;
+    return 0;
+}
+
+bool TfrmRelatorio::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    const bool enter = TeclaEnter(k);
+    if (enter && o == m_imprimir) {
+        Imprimir();
+        return true;
+    }
+    if (enter && o == m_sair) {
+        close();
+        return true;
+    }
+    if (enter) {
+        for (const TPar& p : m_pares) {
+            if (o != p.Codigo) continue;
+            if (!p.Codigo->text().trimmed().isEmpty() && p.Lookup->SearchByReturnField()) {
+                if (p.Proximo) {
+                    p.Proximo->setFocus();
+                } else {
+                    p.Lookup->setFocus();
+                    focusNextChild();
+                }
+            } else {
+                p.Lookup->setFocus();
+            }
+            return true;
+        }
+        // The lookup searches by the typed name itself.
+        if (qobject_cast<TDBZLookUpEdit*>(o)) return QWidget::eventFilter(o, e);
+    }
+    if (qobject_cast<QComboBox*>(o) && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)) return false;
+    if (NavegaTeclas(this, k)) return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmRelatorio::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace orv::relatorios

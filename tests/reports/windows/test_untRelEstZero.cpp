@@ -1,0 +1,246 @@
+// The stock-level list as a stock clerk uses it: Relatórios > Estoque > "Estoque zero ou negativo"
+// by keys from the main window, a manufacturer code and Enter, an unknown description code, then
+// "&Imprimir" into the preview on page 1 and Esc; the menu entry again brings the same window.
+#include "platform/windows/untVisualizacao.h"
+#include "reports/LojaRelatorios.h"
+#include "reports/windows/untRelEstZero.h"
+#include "reports/windows/untRelListaPrecos.h"
+#include "reports/windows/untRelMovEstoque.h"
+#include "reports/windows/untRelProdEstMin.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QGroupBox>
+#include <QMenu>
+#include <QRadioButton>
+
+using namespace orvteste;
+
+namespace {
+
+class RelatoriosEstoqueJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaCatalogoRelatorios();
+        orv::InstalaVisualizacao();
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        orv::DefineImpressaoGrafica(nullptr);
+        orv::DefineAgoraRelatorio(QDateTime());
+        JanelaPrincipalDb::TearDown();
+    }
+
+    static QMenu* Popup(const QString& titulo) {
+        QMenu* m = nullptr;
+        Espera([&] {
+            m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return m && m->title().remove('&').trimmed() == titulo;
+        });
+        return m && m->title().remove('&').trimmed() == titulo ? m : nullptr;
+    }
+    // Down arrow in the open menu until the entry is the active one.
+    static bool Seleciona(QMenu* m, const QString& texto) {
+        for (int i = 0; i < 60; ++i) {
+            if (m->activeAction() && m->activeAction()->text() == texto) return true;
+            QTest::keyClick(m, Qt::Key_Down);
+        }
+        return false;
+    }
+    // Relatórios > Estoque > entrada, by keys.
+    void AbrePorTeclas(const QString& entrada) {
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        QMenu* rel = Popup("Relatórios");
+        ASSERT_NE(rel, nullptr);
+        ASSERT_TRUE(Seleciona(rel, "Estoque"));
+        QTest::keyClick(rel, Qt::Key_Right);
+        QMenu* est = Popup("Estoque");
+        ASSERT_NE(est, nullptr);
+        ASSERT_TRUE(Seleciona(est, entrada));
+        QTest::keyClick(est, Qt::Key_Return);
+    }
+};
+
+TEST_F(RelatoriosEstoqueJanelaDb, EstoqueZeroPorTeclasAteAVisualizacao) {
+    AbrePorTeclas("Estoque zero ou negativo");
+    auto* f = EsperaJanela<TfrmRelEstZero>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de produtos com estoque zero ou negativo");
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+
+    // A code that exists: its name comes up and the focus skips the lookup.
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodDescPro"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "NGK");
+
+    // A code that does not: the lookup says so and takes the focus.
+    Digita("999");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDescDescPro"));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Registro não encontrado!"}));
+    dialogos.Mensagens.clear();
+
+    // "&Imprimir" with it: two dialogs, nothing printed, the focus back on the code.
+    Tecla(Qt::Key_I, Qt::AltModifier);   // the button's click comes after its press is shown
+    ASSERT_TRUE(Espera([&] { return dialogos.Mensagens.size() >= 2; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Registro não encontrado!", "Descrição de produto inválida!"}));
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+    ASSERT_TRUE(EsperaFoco("mseCodDescPro"));
+    Tecla(Qt::Key_Backspace);   // the code is selected
+    EXPECT_TRUE(Controle<QLineEdit>(f, "mseCodDescPro")->text().isEmpty());
+    dialogos.Mensagens.clear();
+
+    SalvaTela(f, "relatorios62/estoque_zero.png");
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+
+    QString pagina;
+    int paginaAberta = -1;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        paginaAberta = v->Pagina();
+        pagina = v->Documento()->TextoPagina(0);
+        SalvaTela(v, "relatorios62/estoque_zero_visualizacao.png");
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(paginaAberta, 0);
+    EXPECT_TRUE(pagina.contains("PRODUTOS COM ESTOQUE ZERO"));
+    EXPECT_TRUE(pagina.contains("\n1               BPR6ES          NGK"));
+    EXPECT_FALSE(pagina.contains("0986AB1234"));   // another manufacturer's
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+
+    // The entry again: the same window, the filters as typed.
+    AbreMenu("mamRelEstZero");
+    EXPECT_EQ(EsperaJanela<TfrmRelEstZero>(), f);
+    EXPECT_EQ(Controle<QLineEdit>(f, "mseCodFabr")->text(), "2");
+    int iguais = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) iguais += qobject_cast<TfrmRelEstZero*>(w) && w->isVisible();
+    EXPECT_EQ(iguais, 1);
+
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelEstZero == nullptr; }));
+}
+
+// Below the minimum: a group that is found goes on to the subgroup, a subgroup to the curve; the
+// list keeps the subgroup's products only.
+TEST_F(RelatoriosEstoqueJanelaDb, AbaixoDoMinimoPorGrupoESubgrupo) {
+    AbrePorTeclas("Estoque abaixo do mínimo");
+    auto* f = EsperaJanela<TfrmRelProdEstMin>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de estoque abaixo do mínimo");
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    Tecla(Qt::Key_Return);   // empty: into the lookup
+    ASSERT_TRUE(EsperaFoco("dbleDesFabr"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    ASSERT_TRUE(EsperaFoco("mseCodGrupo"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodSubGru"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDescGru")->text(), "ELETRICA");
+    Digita("11");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCurva"));
+    SalvaTela(f, "relatorios62/estoque_minimo.png");
+    QString pagina;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(pagina.contains("PRODUTOS COM ESTOQUE ABAIXO DO MINIMO"));
+    EXPECT_TRUE(pagina.contains("\n1      BPR6ES")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("0986AB1234"));
+    // The offscreen platform gives the focus back to nothing when the preview closes.
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelProdEstMin == nullptr; }));
+}
+
+// The price list: an index of letters or 0 is refused with the focus on it; 1,10 raises the
+// prices of the synthetic layout by 10%.
+TEST_F(RelatoriosEstoqueJanelaDb, ListaDePrecosIndiceDeReajuste) {
+    AbrePorTeclas("Lista de preços");
+    auto* f = EsperaJanela<TfrmRelListaPrecos>();
+    ASSERT_NE(f, nullptr);
+    auto* indice = Controle<QLineEdit>(f, "mseIndiceReajuste");
+    EXPECT_EQ(indice->text(), "1,00");
+    Controle<QCheckBox>(f, "chbInativo")->setChecked(true);
+    indice->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseIndiceReajuste"));
+    indice->selectAll();
+    Digita("0");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Indice de reajuste não é um valor válido!"}));
+    EXPECT_TRUE(EsperaFoco("mseIndiceReajuste"));
+    dialogos.Mensagens.clear();
+    indice->selectAll();
+    Digita("1,1");
+    SalvaTela(f, "relatorios62/lista_precos.png");
+    EXPECT_LE(f->frameGeometry().height(), 768);
+
+    QString pagina;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        SalvaTela(v, "relatorios62/lista_precos_visualizacao.png");
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(pagina.contains("1358,02")) << pagina.toStdString();   // 1.234,56 x 1,10
+    EXPECT_TRUE(pagina.contains("  21,89")) << pagina.toStdString();   // 19,90 x 1,10 in cents
+}
+
+// Stock movement: the code typed in the first lookup fills the other four and goes to "&Imprimir";
+// without a product the report asks for one.
+TEST_F(RelatoriosEstoqueJanelaDb, MovimentacaoEscolheOProdutoPeloCodigo) {
+    AbreMenu("mamMovEst");
+    auto* f = EsperaJanela<TfrmRelMovEstoque>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Informe o produto!"}));
+    EXPECT_TRUE(EsperaFoco("dbleCodPro"));
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_Up);
+    Tecla(Qt::Key_Up);
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Tecla(Qt::Key_Home);
+    Digita("01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDataFin"));
+    Digita("30112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleCodPro"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnImprimir")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleCodProFabr")->text(), "BPR6ES");
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDescricao")->text(), "VELA DE IGNICAO");
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleFabricante")->text(), "NGK");
+    SalvaTela(f, "relatorios62/movimentacao.png");
+
+    QString pagina;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(pagina.contains("03/11/2026"));
+    EXPECT_TRUE(pagina.contains("20/11/2026"));
+    EXPECT_FALSE(pagina.contains("01/12/2026"));
+}
+
+}  // namespace
