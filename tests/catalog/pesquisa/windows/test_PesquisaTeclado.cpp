@@ -1,6 +1,7 @@
 // The product search driven from the keyboard, opened by F12 in the main window.
 #include "catalog/pesquisa/CatalogoPesquisa.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "catalog/pesquisa/windows/untTabGiro.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 
@@ -165,6 +166,7 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
     auto celula = [](QTableWidget* g, int l, int c) { return g && g->item(l, c) ? g->item(l, c)->text() : QString(); };
     QString endereco, preco;
     QStringList abertos;
+    int giroDe = 0;
     roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
         Digita("1");
         Tecla(Qt::Key_Return);
@@ -172,6 +174,11 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
 
         // Turnover reads the purchase invoices.
         const auto antes = dialogos.Mensagens.size();
+        if (!semNotas)
+            roteiro.Quando<orv::TfrmTabGiro>([&](orv::TfrmTabGiro* g) {
+                giroDe = g->CodProduto;
+                g->reject();
+            }, "giro do produto");
         Tecla(Qt::Key_F5);
         if (semNotas) {
             ASSERT_EQ(dialogos.Mensagens.size(), antes + 1);
@@ -223,5 +230,6 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
     EXPECT_EQ(abertos, QStringList({"Fornecedores para o fabricante BOSCH", "orv::TfrmPrecosCondPag"}));
     EXPECT_EQ(endereco, "RUA A 10 CAMPINAS");
     EXPECT_EQ(preco, "110,00");
+    EXPECT_EQ(giroDe, semNotas ? 0 : 1);
     for (const QString& t : dialogos.Textos()) EXPECT_FALSE(t.contains("SQL") || t.contains("Table unknown")) << t.toStdString();
 }
