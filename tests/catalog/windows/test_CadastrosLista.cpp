@@ -6,6 +6,7 @@
 #include "foundation/windows/untCadastro.h"
 #include "foundation/windows/untLista.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -90,7 +91,7 @@ TEST_F(CadastrosListaDb, ListarAbreAListaGenericaEAEscolhaCarregaPeloCodigo) {
                            cabecalho = l->ListaAtual->PrintHeader;
                            EXPECT_TRUE(l->isMaximized());
                            EXPECT_EQ(Foco(), l->DBGrid1());
-                           if (QString(c.menu) == "mamMontadoras") l->grab().save("/tmp/lista-montadoras.png");
+                           if (QString(c.menu) == "mamMontadoras") orvteste::SalvaTela(l, QStringLiteral("lista-montadoras.png"));
                            Tecla(Qt::Key_Down);
                            Tecla(Qt::Key_Return);
                        },
@@ -158,7 +159,7 @@ TEST_F(CadastrosListaDb, NomeDigitadoComPorcentoESublinhadoEListaSemLimite) {
                        EXPECT_EQ(Foco(), GradeEscolha());
                        EXPECT_EQ(Escolha()->windowTitle(), "Montadoras");
                        EXPECT_EQ(GradeEscolha()->model()->headerData(0, Qt::Horizontal).toString(), "Código");
-                       Escolha()->grab().save("/tmp/escolha-montadoras.png");
+                       orvteste::SalvaTela(Escolha(), QStringLiteral("escolha-montadoras.png"));
                        // Each Ctrl+End at the bottom of what was read reads the next rows.
                        EXPECT_TRUE(Espera([] {
                            Tecla(Qt::Key_End, Qt::ControlModifier);

@@ -4,6 +4,7 @@
 #include "catalog/windows/untEditaSimilares.h"
 #include "catalog/windows/untProdutos.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -215,7 +216,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Fabricante não encontrado!");
     EXPECT_EQ(NomeFoco(), "dbleDesFabrSim");
-    p->grab().save("/tmp/produtos_classificacao_similares.png");
+    orvteste::SalvaTela(p, QStringLiteral("produtos_classificacao_similares.png"));
 }
 
 // A tax totaliser that is not registered stops the save on its field, with nothing written.

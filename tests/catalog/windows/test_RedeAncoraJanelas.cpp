@@ -92,7 +92,7 @@ TEST_F(RedeAncoraJanelasDb, ConsultaAncoraMostraPainelEAdicionaAoCarrinho) {
             EXPECT_EQ(Controle<QLabel>(a, "lblProduto")->text(), "O'REILLY-PASTILHA DE FREIO");
             EXPECT_EQ(Controle<QLabel>(a, "lblPreco")->text(), QString::fromUtf8("Preço: 1.234,50"));
             EXPECT_EQ(Controle<QLabel>(a, "lblEstoque")->text(), "Estoque: 0");
-            EXPECT_TRUE(orvteste::SalvaTela(a, "/tmp/rede/produto_ancora.png"));
+            EXPECT_TRUE(orvteste::SalvaTela(a, "rede/produto_ancora.png"));
             EXPECT_EQ(NomeFoco(), "edtQtde");
             // No quantity: told, back to the quantity.
             Tecla(Qt::Key_Return);
@@ -173,8 +173,7 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         EXPECT_EQ(grade->item(0, 8)->text(), "96385074");
         EXPECT_EQ(grade->item(0, 10)->text(), "19,90");
         EXPECT_EQ(grade->item(0, 12)->text(), "PRODUTO 5001");
-        QDir().mkpath("/tmp/rede");
-        EXPECT_TRUE(orvteste::SalvaTela(b, "/tmp/rede/busca_ancora.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(b, "rede/busca_ancora.png"));
 
         // Space marks the first row; only the NCM is saved.
         grade->setFocus();

@@ -6,6 +6,7 @@
 #include "foundation/windows/untAuditoria.h"
 #include "support/BancoTeste.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QAbstractButton>
@@ -70,8 +71,7 @@ TEST_F(JanelasCadastroDb, MontadorasIncluiAlteraERecusaDuplicada) {
     Campo<QLineEdit>(j, "dbleDesMon")->setText("FIAT AUTOMOVEIS");
     j->btnConfirmarClick();
     EXPECT_EQ(ValorSQL("Select DesMon From Montadoras Where CodMon = 1").toString(), QString("FIAT AUTOMOVEIS"));
-    QDir().mkpath("/tmp/produtos");
-    j->grab().save("/tmp/produtos/montadoras.png");
+    orvteste::SalvaTela(j, QStringLiteral("produtos/montadoras.png"));
 }
 
 TEST_F(JanelasCadastroDb, UnidadesCodigoDigitadoEPesquisaSemConfirmar) {
@@ -139,5 +139,5 @@ TEST_F(JanelasCadastroDb, AuditoriaFiltraEMostraRelato) {
     Campo<QLineEdit>(&j, "mseDataFin")->setText("");
     j.bitFiltrarClick();
     EXPECT_EQ(Campo<QTableWidget>(&j, "dbgAuditoria")->rowCount(), 2);
-    j.grab().save("/tmp/produtos/auditoria.png");
+    orvteste::SalvaTela(&j, QStringLiteral("produtos/auditoria.png"));
 }

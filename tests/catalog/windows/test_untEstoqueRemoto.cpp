@@ -25,8 +25,7 @@ TEST_F(JanelaEstoqueRemotoDb, SemLojasAvisaELojaFechadaAparece) {
         auto* g = f->findChild<QTableWidget*>("dbgEstoques");
         EXPECT_EQ(g->rowCount(), 1);
         EXPECT_EQ(g->item(0, 4)->text(), QString::fromUtf8("Inalcançavel"));
-        QDir().mkpath("/tmp/etiquetas");
-        EXPECT_TRUE(orvteste::SalvaTela(f, "/tmp/etiquetas/estoque_remoto.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(f, "etiquetas/estoque_remoto.png"));
         f->setFocus();
         QTest::keyClick(f, Qt::Key_Escape);
     });

@@ -85,11 +85,10 @@ protected:
 TEST_F(JanelaProdutosDb, PaginasEmCapturas) {
     frm->resize(1000, 700);
     PreencheNovo("BPR6ES", "4,00");
-    QDir().mkpath("/tmp/produtos");
     for (int i = 0; i < Campo<QTabWidget>(frm, "pgcProdutos")->count(); ++i) {
         Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(orvteste::SalvaTela(frm, QString("/tmp/produtos/pagina%1.png").arg(i)));
+        EXPECT_TRUE(orvteste::SalvaTela(frm, QString("produtos/pagina%1.png").arg(i)));
     }
 }
 

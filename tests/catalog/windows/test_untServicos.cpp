@@ -5,6 +5,7 @@
 #include "catalog/windows/untEditaComp.h"
 #include "catalog/windows/untServicos.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,7 +24,7 @@ namespace {
 void Captura(QWidget* w, const QString& nome) {
     const QString pasta = qEnvironmentVariable("ORVALIS_TELAS");
     if (pasta.isEmpty() || !w) return;
-    w->grab().save(pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
+    orvteste::SalvaTela(w, pasta + QLatin1Char('/') + nome + QStringLiteral(".png"));
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "foundation/Erros.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,7 +27,6 @@ protected:
     }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
-        QDir().mkpath("/tmp/registros");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS BRASIL')");
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal) values (1, 'DINHEIRO')");
@@ -80,7 +80,7 @@ TEST_F(AgrupaContasJanelaDb, AgrupaContasAReceberPeloTeclado) {
     Digita("9");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLabel>(j, "lblVlrAgrup")->text(), "2.460,00");
-    j->grab().save("/tmp/registros/agrupa_receber.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/agrupa_receber.png"));
 
     dialogos.Respostas = {true, false};   // group: yes; e-mail: no
     Aperta(j, "btnAgrupar");
@@ -113,7 +113,7 @@ TEST_F(AgrupaContasJanelaDb, AgrupaContasAPagarComNumeroSugerido) {
     ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
     Digita("3");
     Tecla(Qt::Key_Return);
-    j->grab().save("/tmp/registros/agrupa_pagar.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/agrupa_pagar.png"));
     dialogos.Respostas = {true};
     Aperta(j, "btnAgrupar");
     EXPECT_TRUE(dialogos.Textos().contains("Agrupamento AG1 gerado com sucesso!")) << dialogos.Textos().join("|").toStdString();
@@ -195,7 +195,7 @@ TEST_F(AgrupaContasJanelaDb, DialogoDeBaixaGravaPeloTeclado) {
         Digita("34,5");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValPago")->text(), "1.200,00");
-        d->grab().save("/tmp/registros/baixa.png");
+        orvteste::SalvaTela(d, QStringLiteral("registros/baixa.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat) values (1, 'D1', 1234.5)");

@@ -3,6 +3,7 @@
 #include "finance/windows/untComissaoIndicacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -19,7 +20,6 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped()) return;
-        QDir().mkpath("/tmp/registros");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (9, 'OFICINA INDICADORA')");
         ExecutaSQL("Insert into Produtos (CodPro, CodProFabr) values (1, 'P1')");
@@ -53,7 +53,7 @@ TEST_F(ComissaoIndicacaoJanelaDb, PesquisaECreditaComPercentual) {
     Tecla(Qt::Key_Down);
     Tecla(Qt::Key_Space);
     EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 1.000,00");
-    j->grab().save("/tmp/registros/comissao_indicacao.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/comissao_indicacao.png"));
 
     dialogos.Respostas = {true};
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
@@ -64,7 +64,7 @@ TEST_F(ComissaoIndicacaoJanelaDb, PesquisaECreditaComPercentual) {
         Digita("5");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(j, "edtVlrComissao")->text(), "50,00");
-        d->grab().save("/tmp/registros/comissao_prompt.png");
+        orvteste::SalvaTela(d, QStringLiteral("registros/comissao_prompt.png"));
         QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
     });
     QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmar"), Qt::LeftButton);

@@ -9,6 +9,7 @@
 #include "foundation/CadastroDados.h"
 #include "foundation/windows/EditValor.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,7 +38,6 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped()) return;
-        QDir().mkpath("/tmp/registros");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS BRASIL')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
         ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (20, 'D', 'DESPESAS')");
@@ -104,7 +104,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmarItem"));
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 3) << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtQtdParc")->isVisible());
-    j->grab().save("/tmp/registros/contas_pagar.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_pagar.png"));
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
     ASSERT_EQ(ValorSQL("Select Count(*) From CtItPag Where CodFor = 5 And Documento = 'NF100'").toInt(), 3)
         << dialogos.Textos().join("|").toStdString();
@@ -122,7 +122,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
         EXPECT_EQ(Grade(j, i, 4), vencimentos[i]);
         EXPECT_EQ(Grade(j, i, 3), "100,00");
     }
-    j->grab().save("/tmp/registros/contas_pagar_carregado.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_pagar_carregado.png"));
 
     // The second instalment settled through the dialog, paid 95,00: 5,00 of discount.
     Controle<QTableView>(j, "dbgDetalhe")->setFocus();
@@ -140,7 +140,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
         Controle<QLineEdit>(d, "edtDesconto")->selectAll();
         Digita("5");
         Tecla(Qt::Key_Return);
-        d->grab().save("/tmp/registros/contas_pagar_baixa.png");
+        orvteste::SalvaTela(d, QStringLiteral("registros/contas_pagar_baixa.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnBaixar"));
@@ -280,7 +280,7 @@ TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesBCO")->text(), "BANRISUL");
     EXPECT_EQ(NomeFoco(), "edtAutenticacao");
-    j->grab().save("/tmp/registros/contas_pagar_gnre.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_pagar_gnre.png"));
     DefineVisualizador(nullptr);
 }
 
@@ -299,7 +299,7 @@ TEST_F(ContasPagarJanelaDb, ListagemPeloFiltroPreencheADuplicataEscolhida) {
     roteiro.Quando<TfrmFiltroCtPagar>([&](TfrmFiltroCtPagar* f) {
         EXPECT_EQ(f->windowTitle(), "Filtro listagem contas a pagar");
         EXPECT_EQ(Controle<QComboBox>(f, "cbbStatus")->currentText(), "NÃO PAGOS");
-        f->grab().save("/tmp/registros/filtro_contas_pagar.png");
+        orvteste::SalvaTela(f, QStringLiteral("registros/filtro_contas_pagar.png"));
         Digita("5");
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("mseDataIni"));

@@ -9,6 +9,7 @@
 #include "foundation/windows/untLista.h"
 #include "platform/ImpressoraTexto.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -52,7 +53,6 @@ protected:
     }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
-        QDir().mkpath("/tmp/registros");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', -1)");
@@ -93,12 +93,12 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
         Em(j, "edtDataVenc", venc);
         Em(j, "edtValPrest", "150");
         Em(j, "edtDuplicata", QString("NF10/%1").arg(j->cdsDetalhe->Valor("NPREST").toInt()));
-        j->grab().save("/tmp/registros/contas_receber_parcela.png");
+        orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_parcela.png"));
         Aperta(j, "btnConfirmarItem");
         ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     }
     EXPECT_EQ(j->cdsDetalhe->Linhas(), 2);
-    j->grab().save("/tmp/registros/contas_receber.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber.png"));
     QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
     ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where CodCli = 1 And Documento = 'NF10'").toDouble(), 300);
@@ -209,14 +209,14 @@ TEST_F(ContasReceberJanelaDb, GradeMostraTotalCaixaLocalELinhaDigitavel) {
     EXPECT_EQ(celula(1, "Total"), "1.000,00");
     EXPECT_EQ(celula(1, "TR/Lanc."), "");
     EXPECT_EQ(celula(1, "Local Pagamento"), "");
-    j->grab().save("/tmp/registros/contas_receber_grade.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_grade.png"));
 
     g->selectRow(0);
     QTest::mouseClick(Controle<QPushButton>(j, "btnAlternar"), Qt::LeftButton);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtLinhaDigitavel")->text(), "00190.00009 01234.567004 00000.000000 1 00000000150000");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtFezRemessa")->text(), "Sim");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtBcoRemessa")->text(), "1");
-    j->grab().save("/tmp/registros/contas_receber_cobranca.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_cobranca.png"));
 }
 
 TEST_F(ContasReceberJanelaDb, DocumentoAgrupadoNaoSeAlteraNemSeExclui) {
@@ -313,7 +313,7 @@ TEST_F(ContasReceberJanelaDb, ListaDeDocumentosLocalizaPorDuplicataEOrigem) {
                    [&] {
                        TfrmLista* l = TRoteiro::Modal<TfrmLista>();
                        linhas = l->Dados()->rowCount();
-                       l->grab().save("/tmp/registros/contas_receber_documentos.png");
+                       orvteste::SalvaTela(l, QStringLiteral("registros/contas_receber_documentos.png"));
                        // the newest first: MARIA's
                        Tecla(Qt::Key_Return);
                    },
@@ -365,7 +365,7 @@ TEST_F(ContasReceberJanelaDb, ListagemPeloFiltro) {
         EXPECT_EQ(NomeFoco(), "mseCodCli");
         EXPECT_EQ(Controle<QComboBox>(f, "cbbStatus")->currentText(), "NÃO PAGOS");
         EXPECT_EQ(Controle<QComboBox>(f, "cbbImprimePV")->currentText(), "Ambos");
-        f->grab().save("/tmp/registros/filtro_contas_receber.png");
+        orvteste::SalvaTela(f, QStringLiteral("registros/filtro_contas_receber.png"));
         Digita("1");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "JOSE DA SILVA");
@@ -423,7 +423,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     dialogos.Respostas = {true};
     j->dbgDetalhe()->setFocus();
     ASSERT_TRUE(j->btnImprimeFatura->isEnabled());
-    j->grab().save("/tmp/registros/contas_receber_fatura.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_fatura.png"));
 
     QString duplicata, boleto;
     roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura* d) {
@@ -434,7 +434,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
         EXPECT_EQ(NomeFoco(), "lbxModelo");
         EXPECT_TRUE(Controle<QLineEdit>(d, "edtInstrucao4")->isVisible());
         EXPECT_EQ(Controle<QLineEdit>(d, "edtInstrucao2")->text(), "APOS VENCIMENTO PAGAR SOMENTE <NOME DO BANCO>");
-        d->grab().save("/tmp/registros/seleciona_rel_fatura.png");
+        orvteste::SalvaTela(d, QStringLiteral("registros/seleciona_rel_fatura.png"));
         Tecla(Qt::Key_Up);
         EXPECT_EQ(d->PosicaoEscolhida(), 0);
         EXPECT_FALSE(Controle<QLineEdit>(d, "edtInstrucao4")->isVisible());

@@ -5,6 +5,7 @@
 #include "finance/windows/untLancUC.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -42,7 +43,6 @@ protected:
         e.Valor = 1234.56;
         orv::financeiro::IncluiLancamento(e);
         orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
-        QDir().mkpath(QStringLiteral("/tmp/movfin"));
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
@@ -100,7 +100,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
             Tecla(Qt::Key_Return);
             ASSERT_TRUE(EsperaFoco("edtValor")) << NomeFoco().toStdString();
             Digita("50");
-            d->grab().save("/tmp/movfin/lancamento.png");
+            orvteste::SalvaTela(d, QStringLiteral("movfin/lancamento.png"));
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         "inclusão");
@@ -125,7 +125,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
             ASSERT_TRUE(EsperaFoco("edtHistoricoTransf")) << NomeFoco().toStdString();
             EXPECT_EQ(d->findChild<QLineEdit*>("edtValorTransf")->text(), "100,00");
             Digita("DEPOSITO");
-            d->grab().save("/tmp/movfin/transferencia.png");
+            orvteste::SalvaTela(d, QStringLiteral("movfin/transferencia.png"));
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         "transferência");
@@ -139,7 +139,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
     grade->setFocus();
     grade->setCurrentCell(2, 0);
-    w->grab().save("/tmp/movfin/movimentacao.png");
+    orvteste::SalvaTela(w, QStringLiteral("movfin/movimentacao.png"));
 
     // Deleting one side deletes both.
     dialogos.Respostas = {true};

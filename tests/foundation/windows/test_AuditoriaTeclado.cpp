@@ -3,6 +3,7 @@
 #include "foundation/windows/untAuditoria.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -101,5 +102,5 @@ TEST_F(AuditoriaTecladoDb, UsuarioPeloNomeOuLoginEFiltroVazio) {
     EXPECT_EQ(Usuarios(), QStringList({"BETO", "BETO"}));
     // Leaving the untouched date fields complained of nothing.
     EXPECT_FALSE(dialogos.Textos().contains("Data inválida")) << dialogos.Textos().join("|").toStdString();
-    janela->grab().save("/tmp/auditoria_teclado.png");
+    orvteste::SalvaTela(janela, QStringLiteral("auditoria_teclado.png"));
 }

@@ -2,6 +2,7 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untCadastro.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,7 +193,7 @@ TEST_F(CadastroJanelaDb, DireitoNegadoFicaDesabilitado) {
 
 TEST_F(CadastroJanelaDb, FecharComAlteracoesPendentes) {
     f->Botao("btnIncluir")->click();
-    f->grab().save("/tmp/lista-cadastro.png");
+    orvteste::SalvaTela(f, QStringLiteral("lista-cadastro.png"));
     f->edtCodigo->setText("7");
     f->edtNome->setText("SETE");
     dialogos.Respostas = {false};

@@ -3,6 +3,7 @@
 #include "foundation/CadastroDados.h"
 #include "foundation/windows/untCadastroItens.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -80,7 +81,7 @@ TEST_F(CadastroItensDb, CabecalhoEItensNumaConfirmacao) {
     Digita("500");
     Controle<QLineEdit>(j, "edtDescConta")->setFocus();
     Digita("CONTA TESTE");
-    j->grab().save("/tmp/registros/cadastro_itens.png");
+    orvteste::SalvaTela(j, QStringLiteral("registros/cadastro_itens.png"));
     // the document's Confirmar takes the item still being typed
     QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
     EXPECT_EQ(orv::ValorSQL("Select DescGrupo From PlanoCtGrupos Where CodGrupo = 50").toString(), "GRUPO TESTE");

@@ -3,6 +3,7 @@
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -139,7 +140,7 @@ TEST_F(LookupEditDb, VariasLinhasAbremALista) {
         EXPECT_EQ(f->dbgrList()->model()->rowCount(), 2);
         EXPECT_EQ(f->windowTitle(), "NOME");
         EXPECT_EQ(f->height(), 105 + 80);
-        f->grab().save("/tmp/lista-lookup.png");
+        orvteste::SalvaTela(f, QStringLiteral("lista-lookup.png"));
         f->dbgrList()->selectRow(1);
         f->dbgrList()->setFocus();
         QTest::keyClick(f->dbgrList(), Qt::Key_Return);

@@ -9,6 +9,7 @@
 #include "foundation/windows/untSelecionar.h"
 #include "support/BancoTeste.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -79,7 +80,7 @@ TEST_F(ListaJanelaDb, AbreComRotulosFormatosEContagem) {
     EXPECT_EQ(janela->OrdemAtual, QStringList({"CODCLI"}));
     EXPECT_EQ(janela->windowTitle(), "Clientes");
     janela->resize(700, 300);
-    janela->grab().save("/tmp/lista-janela.png");
+    orvteste::SalvaTela(janela, QStringLiteral("lista-janela.png"));
 }
 
 TEST_F(ListaJanelaDb, SemLinhasEErroDeAbertura) {

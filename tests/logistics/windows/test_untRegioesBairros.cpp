@@ -4,6 +4,7 @@
 #include "logistics/windows/untBairros.h"
 #include "logistics/windows/untRegioes.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QTableView>
@@ -19,7 +20,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
         ExecutaSQL("Insert into Cidades (CodCidade, DescCidade, UF) values (10, 'CAMPINAS', 'SP')");
-        QDir().mkpath("/tmp/logistica");
     }
     // A button's key letter presses it; Qt animates the press, so the click comes a moment later.
     template <class F>
@@ -62,7 +62,7 @@ TEST_F(JanelasRegioesDb, RegiaoIncluidaAlteradaEExcluida) {
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("15");
-    j->grab().save("/tmp/logistica/regioes.png");
+    orvteste::SalvaTela(j, QStringLiteral("logistica/regioes.png"));
     EXPECT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select VlrFrete From Regioes Where CodRegiao = 1").toDouble() == 15.0; }));
 
     // The name look-up lists by the beginning of the name with the freight.
@@ -132,7 +132,7 @@ TEST_F(JanelasRegioesDb, BairroPelasTeclasComCidadeERegiao) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescRegiao")->text(), "CENTRO");
     EXPECT_EQ(NomeFoco(), "btnConfirmar");
-    j->grab().save("/tmp/logistica/bairros.png");
+    orvteste::SalvaTela(j, QStringLiteral("logistica/bairros.png"));
     Tecla(Qt::Key_Space);
     EXPECT_EQ(ValorSQL("Select CodBairro || '|' || DescBairro || '|' || CodCidade || '|' || CodRegiao From Bairros").toString(),
               "1|CAMBUÍ|10|1");

@@ -3,6 +3,7 @@
 #include "partners/windows/untLocalPag.h"
 
 #include "foundation/windows/untDbzList.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QAbstractItemView>
@@ -70,8 +71,7 @@ TEST_F(CadastroParceiroDb, AtividadesPeloMenuComOTeclado) {
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o registro corrente?");
     EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 0);
 
-    QDir().mkpath("/tmp/parceiros");
-    j->grab().save("/tmp/parceiros/atividades.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/atividades.png"));
     QPointer<QWidget> guarda(j);
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bool(guarda.isNull()); }, 30000)) << "guarda.isNull()";

@@ -2,6 +2,7 @@
 #include "partners/Autorizacao.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "shell/Login.h"
+#include "support/Tela.h"
 
 #include <QTimer>
 #include <functional>
@@ -36,7 +37,7 @@ protected:
 TEST_F(AutorizaOperacaoDb, ComDireitoSemDireitoESenhaErrada) {
     EXPECT_TRUE(Autoriza("PE1", "", [](QDialog* d) {
         EXPECT_EQ(d->windowTitle(), "Autoriza liberação de crédito");
-        d->grab().save("/tmp/parceiros/autoriza.png");
+        orvteste::SalvaTela(d, QStringLiteral("parceiros/autoriza.png"));
         Digita("super");
         Tecla(Qt::Key_Return);
         Digita("abd");

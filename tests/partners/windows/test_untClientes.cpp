@@ -2,6 +2,7 @@
 #include "partners/Clientes.h"
 #include "partners/windows/untClientes.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,10 +84,9 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodCli")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.500,00");
     Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(1);
-    QDir().mkpath("/tmp/clientes");
-    j->grab().save("/tmp/clientes/clientes_complementares.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes/clientes_complementares.png"));
     Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(0);
-    j->grab().save("/tmp/clientes/clientes.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes/clientes.png"));
     const QSize tela(1366, 768);
     EXPECT_LE(j->frameGeometry().width(), tela.width());
     EXPECT_LE(j->frameGeometry().height(), tela.height());

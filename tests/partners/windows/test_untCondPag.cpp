@@ -1,5 +1,6 @@
 #include "ApoioParceiros.h"
 #include "partners/windows/untCondPag.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,8 +44,7 @@ TEST_F(JanelaCondPagDb, IncluiComParcelasPeloTecladoEAlteraPelaLista) {
     EXPECT_TRUE(j->isVisible());
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtNumDias")->isVisible());
     EXPECT_EQ(Controle<QTableWidget>(j, "stgParcelas")->rowCount(), 2);
-    QDir().mkpath("/tmp/parceiros");
-    j->grab().save("/tmp/parceiros/condpag.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/condpag.png"));
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select DesCondPag || '|' || Cast(TaxaAcre * 100 as Integer) || '|' || Aplicacao From CondPag Where CodCondPag = 1").toString(),
               "30/60 DIAS|250|S");

@@ -2,6 +2,7 @@
 #include "foundation/PaginaRD.h"
 #include "partners/windows/untFichaCliente.h"
 #include "platform/ImpressoraTexto.h"
+#include "support/Tela.h"
 
 #include <QDialog>
 #include <QDir>
@@ -20,7 +21,7 @@ void Captura(QWidget* w, const QString& nome) {
     const QString pasta = qEnvironmentVariable("ORVALIS_TEST_CAPTURAS");
     if (pasta.isEmpty()) return;
     QDir().mkpath(pasta);
-    w->grab().save(pasta + QLatin1Char('/') + nome);
+    orvteste::SalvaTela(w, pasta + QLatin1Char('/') + nome);
 }
 QDialog* EsperaModal(const char* nome) {
     QDialog* d = nullptr;

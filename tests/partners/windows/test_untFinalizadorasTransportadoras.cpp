@@ -2,6 +2,7 @@
 #include "partners/Finalizadoras.h"
 #include "partners/windows/untFinalizadoras.h"
 #include "partners/windows/untTransportadoras.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,8 +45,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     EXPECT_EQ(dialogos.Textos().at(dialogos.Textos().size() - 2), "Condição de pagamento inválida!");
     EXPECT_EQ(dialogos.Textos().last(), "Essa condição de pagamento já está associada a esta finalizadora!");
     EXPECT_EQ(Controle<QTableWidget>(j, "stgCondicoes")->rowCount(), 2);
-    QDir().mkpath("/tmp/parceiros");
-    j->grab().save("/tmp/parceiros/finalizadoras.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/finalizadoras.png"));
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     // The first form after the system's credit form, 99.
     EXPECT_EQ(ValorSQL("Select DesFinal || LancaCartao || CadastraCheques || CodTipoVenda From Finalizadoras Where CodFinal = 100").toString(),
@@ -123,13 +123,12 @@ TEST_F(JanelasFinalTransDb, FinalizadoraDeCreditoMostradaENaoExcluida) {
         QTest::mouseClick(Controle<QAbstractButton>(j, "btnLimpar"), Qt::LeftButton);
         EXPECT_FALSE(marca->isVisible());
     }
-    QDir().mkpath("/tmp/parceiros");
     ExecutaSQL("Update Finalizadoras Set CodFinal = 5 Where CodFinal = 99");
     for (const char* codigo : {"5", "1"}) {
         Tecla(Qt::Key_E, Qt::ControlModifier);
         Digita(codigo);
         Tecla(Qt::Key_Return);
-        if (QLatin1String(codigo) == QLatin1String("5")) j->grab().save("/tmp/parceiros/finalizadora_credito.png");
+        if (QLatin1String(codigo) == QLatin1String("5")) orvteste::SalvaTela(j, QStringLiteral("parceiros/finalizadora_credito.png"));
         dialogos.Respostas = {true};
         QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     }
@@ -156,7 +155,7 @@ TEST_F(JanelasFinalTransDb, TransportadoraIncluiAlteraERecusaCNPJDeOutra) {
     EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "SP");
     EXPECT_EQ(NomeFoco(), "mseCepTrans");
     Controle<QLineEdit>(j, "mseCNPJTrans")->setText("11222333000181");  // another carrier's: accepted on Inclusão
-    j->grab().save("/tmp/parceiros/transportadoras.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/transportadoras.png"));
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select NomeTrans || '|' || EndTrans || '|' || CodCidade || '|' || Coalesce(Tel1Trans, 'NULO') "
                        "From Transportadoras Where CodTrans = 2").toString(),

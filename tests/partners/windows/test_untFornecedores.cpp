@@ -2,6 +2,7 @@
 #include "foundation/Cifra.h"
 #include "partners/Fornecedores.h"
 #include "partners/windows/untFornecedores.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,10 +48,9 @@ TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
     EXPECT_EQ(dialogos.Textos().last(), "Fabricante não encontrado!");
     EXPECT_EQ(Controle<QTableWidget>(j, "grdFabricantes")->rowCount(), 2);
     EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr").toInt(), 0);  // only with the supplier
-    QDir().mkpath("/tmp/clientes");
-    j->grab().save("/tmp/clientes/fornecedores_fabricantes.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes/fornecedores_fabricantes.png"));
     Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
-    j->grab().save("/tmp/clientes/fornecedores.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes/fornecedores.png"));
     Clica(j, "btnConfirmar");
     EXPECT_TRUE(QTest::qWaitFor([&] { return (ValorSQL("Select count(*) From Fornecedores").toInt()) == (1); }, 30000));
     EXPECT_EQ(ValorSQL("Select count(*) From Fornecedores").toInt(), 1);
@@ -130,8 +130,7 @@ TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QTableWidget>(j, "grdFabricantes")->rowCount() == 1; }, 30000));
     Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
-    QDir().mkpath("/tmp/wt42");
-    j->grab().save("/tmp/wt42/fornecedores_buscas.png");
+    orvteste::SalvaTela(j, QStringLiteral("wt42/fornecedores_buscas.png"));
 
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Fornecedores").toInt() == 1; }, 30000))

@@ -2,6 +2,7 @@
 #include "partners/FichaFornecedor.h"
 #include "partners/windows/untFornecedores.h"
 #include "platform/ImpressoraTexto.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -17,7 +18,7 @@ void Captura(QWidget* w, const QString& nome) {
     const QString pasta = qEnvironmentVariable("ORVALIS_TEST_CAPTURAS");
     if (pasta.isEmpty()) return;
     QDir().mkpath(pasta);
-    w->grab().save(pasta + QLatin1Char('/') + nome);
+    orvteste::SalvaTela(w, pasta + QLatin1Char('/') + nome);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ApoioParceiros.h"
 #include "partners/windows/untClientes.h"
 #include "partners/windows/untInativacaoClientes.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -61,8 +62,7 @@ TEST_F(PaginaInativacaoDb, FiltraMarcaEInativa) {
     EXPECT_EQ(NomeFoco(), "dbgClientes");
     Tecla(Qt::Key_Down);
     Tecla(Qt::Key_Space);
-    QDir().mkpath("/tmp/clientes2");
-    j->grab().save("/tmp/clientes2/inativacao.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes2/inativacao.png"));
 
     // "Não" writes nothing and keeps the marks.
     dialogos.Respostas = {false};

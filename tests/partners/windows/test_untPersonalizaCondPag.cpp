@@ -1,5 +1,6 @@
 #include "ApoioParceiros.h"
 #include "partners/windows/untPersonalizaCondPag.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QTableWidget>
@@ -12,7 +13,6 @@ class PersonalizaCondPagJanela : public ::testing::Test {
 protected:
     void SetUp() override {
         DefineDialogos(&dialogos);
-        QDir().mkpath("/tmp/parceiros");
     }
     void TearDown() override { DefineDialogos(nullptr); }
     TDialogosRoteiro dialogos;
@@ -39,7 +39,7 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
         EXPECT_EQ(g->item(1, 2)->text(), "46");
         g->item(0, 3)->setText("60");
         EXPECT_EQ(g->item(1, 3)->text(), "40,00");
-        d.grab().save("/tmp/parceiros/personaliza.png");
+        orvteste::SalvaTela(&d, QStringLiteral("parceiros/personaliza.png"));
         QTest::mouseClick(Controle<QAbstractButton>(&d, "btnConfirmar"), Qt::LeftButton);
     });
     d.Personaliza(parcelas, "10/01/2026", 100);

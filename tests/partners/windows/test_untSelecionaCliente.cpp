@@ -2,6 +2,7 @@
 #include "foundation/windows/untLista.h"
 #include "partners/SelecaoCliente.h"
 #include "partners/windows/untSelecionaCliente.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QTableView>
@@ -65,8 +66,7 @@ TEST_F(SelecionaClienteDb, InativoRecusadoEDepoisEscolhido) {
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtNomeCli")->text(), "ANA SILVA");
         EXPECT_EQ(NomeFoco(), "edtNomeCli");
-        QDir().mkpath("/tmp/clientes2");
-        d->grab().save("/tmp/clientes2/seleciona_cliente.png");
+        orvteste::SalvaTela(d, QStringLiteral("clientes2/seleciona_cliente.png"));
         Clica(d, "btnConfirmar");
     });
     EXPECT_EQ(codigo, "1");

@@ -1,6 +1,7 @@
 #include "ApoioParceiros.h"
 #include "partners/Veiculos.h"
 #include "partners/windows/untVeiculos.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -94,8 +95,7 @@ TEST_F(JanelaVeiculosDb, IncluiRecusaPlacaRepetidaEMostraHistorico) {
     EXPECT_EQ(Controle<QLineEdit>(j, "dblePlaca")->text(), "ABC1D23");
     EXPECT_FALSE(Controle<QLineEdit>(j, "dblePlaca")->isEnabled());
     EXPECT_TRUE(Controle<QAbstractButton>(j, "btnFichaVeiculo")->isEnabled());
-    QDir().mkpath("/tmp/clientes2");
-    j->grab().save("/tmp/clientes2/veiculos.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes2/veiculos.png"));
     EXPECT_LE(j->frameGeometry().width(), 1366);
     EXPECT_LE(j->frameGeometry().height(), 768);
     int linhas = -1;
@@ -106,7 +106,7 @@ TEST_F(JanelaVeiculosDb, IncluiRecusaPlacaRepetidaEMostraHistorico) {
         linhas = g->rowCount();
         EXPECT_EQ(g->item(0, 4)->text(), "ALINHAMENTO");
         EXPECT_EQ(g->item(0, 1)->text(), "05/01/2026");
-        d->grab().save("/tmp/clientes2/historico_veiculo.png");
+        orvteste::SalvaTela(d, QStringLiteral("clientes2/historico_veiculo.png"));
         Tecla(Qt::Key_Space);
     });
     Clica(j, "btnFichaVeiculo");
@@ -146,7 +146,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     ASSERT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(grade->item(0, 1)->text(), "XYZ9A99");
     EXPECT_EQ(ValorSQL("Select CodCli From Veiculos Where CodVeiculo = 5").toInt(), 7);
-    j->grab().save("/tmp/clientes2/clientes_veiculos.png");
+    orvteste::SalvaTela(j, QStringLiteral("clientes2/clientes_veiculos.png"));
 
     // Limpar before any confirmation closes the choice and hands back nothing.
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (6, 'QWE1234', 4, 'CURITIBA', 'PR')");

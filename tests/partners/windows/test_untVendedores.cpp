@@ -1,6 +1,7 @@
 #include "ApoioParceiros.h"
 #include "partners/Vendedores.h"
 #include "partners/windows/untVendedores.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,8 +39,7 @@ TEST_F(JanelaVendedoresDb, IncluiComSenhaDuasVezesEMostraDesempenho) {
     EXPECT_EQ(NomeFoco(), "edtSenha");
     EXPECT_EQ(ValorSQL("Select Count(*) From Vendedores").toInt(), 0);
     Controle<QLineEdit>(j, "edtConfSenha")->setText("abc");
-    QDir().mkpath("/tmp/parceiros");
-    j->grab().save("/tmp/parceiros/vendedores.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/vendedores.png"));
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select NomeVen From Vendedores").toString().toUtf8().toHex().toStdString(),
               QString("JOÃO D'ÁVILA").toUtf8().toHex().toStdString());
@@ -58,7 +58,7 @@ TEST_F(JanelaVendedoresDb, IncluiComSenhaDuasVezesEMostraDesempenho) {
     EXPECT_EQ(grade->item(0, 1)->text(), "2.469,12");
     EXPECT_EQ(grade->item(1, 1)->text(), "0,00");
     EXPECT_EQ(Controle<QLabel>(j, "lblMedia")->text(), "Média : 205,76");
-    j->grab().save("/tmp/parceiros/vendedores_desempenho.png");
+    orvteste::SalvaTela(j, QStringLiteral("parceiros/vendedores_desempenho.png"));
 }
 
 TEST_F(JanelaVendedoresDb, SemODireitoExtraNaoHaDesempenho) {

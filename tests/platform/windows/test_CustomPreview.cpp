@@ -135,7 +135,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoNavegaPorTeclasEAcoes) {
     f.findChild<QLineEdit*>("edtZoom")->setText("75.5");
     emit f.findChild<QLineEdit*>("edtZoom")->editingFinished();
     EXPECT_DOUBLE_EQ(f.Zoom(), 75.5);
-    EXPECT_TRUE(orvteste::SalvaTela(&f, "/tmp/etiquetas_preview.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(&f, "etiquetas_preview.png"));
     TeclaNoFoco(Qt::Key_X, Qt::NoModifier, "x");
     ASSERT_TRUE(orvteste::EsperaAte([&] { return !f.isVisible(); }));
 }
@@ -272,7 +272,7 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoSalvaEAbreInstantaneo) {
     abre(copia + ".ndr");
     EXPECT_EQ(f.Relatorio().NumPaginas(), 3);
     EXPECT_EQ(f.Relatorio().Pagina(2).value(0).Texto, QString::fromUtf8("Página 3 — ETIQUETAS"));
-    EXPECT_TRUE(orvteste::SalvaTela(&f, "/tmp/rede/preview_instantaneo.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(&f, "rede/preview_instantaneo.png"));
     EXPECT_EQ(d.Mensagens.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include "support/BancoTeste.h"
 #include "support/DialogoArquivo.h"
 #include "platform/windows/ApoioModal.h"
+#include "support/Tela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +57,7 @@ TEST_F(Visualizacao, AbreNaPrimeiraPaginaSemRenderizarTodas) {
     EXPECT_EQ(doc->PaginasRenderizadas(), 1);  // page 1 only
     EXPECT_EQ(frm.findChild<QLabel*>("lblPaginas")->text(), "de 2000");
     EXPECT_FALSE(frm.findChild<QWidget*>("btnAnterior")->isEnabled());
-    frm.grab().save("/tmp/visualizacao.png");
+    orvteste::SalvaTela(&frm, QStringLiteral("visualizacao.png"));
 
     QTest::mouseClick(frm.findChild<QWidget*>("btnUltima"), Qt::LeftButton);
     EXPECT_EQ(frm.Pagina(), 1999);

@@ -4,6 +4,7 @@
 #include "sales/TerminalTeste.h"
 #include "sales/windows/untDevolveItem.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -24,7 +25,6 @@ protected:
                    "values (700, 1, 10, 1, 1, '2026-06-10', 'N', 0)");
         ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (700, 1, 5, 100, 0)");
         ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (700, 2, 1, 20, 0)");
-        QDir().mkpath(QStringLiteral("/tmp/pedidos2"));
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(DevolveItemJanelaDb, QuantidadeEMotivoComAsRecusas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isActiveWindow() && Foco() && Foco()->objectName() == "mseDevolver"; }, kLimiteEsperaMs));
     EXPECT_EQ(f.findChild<QLabel*>("lblMaximo")->text(), " de 5,00");
     EXPECT_EQ(f.findChild<QLineEdit*>("mseDevolver")->text(), "5,00");
-    f.grab().save(QStringLiteral("/tmp/pedidos2/devolve_item.png"));
+    orvteste::SalvaTela(&f, QStringLiteral("pedidos2/devolve_item.png"));
     // No reason: refused, the focus on the reason.
     QTest::mouseClick(f.findChild<QPushButton*>("bitConfirmar"), Qt::LeftButton);
     ASSERT_FALSE(dialogos.Textos().isEmpty());

@@ -9,6 +9,7 @@
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -36,7 +37,6 @@ protected:
         ExecutaSQL("Update Config Set ClientePadrao = 10, TipoDesconto = 'P', SenhaDescontoGeral = 'N', DescontoGeralMax = 15, "
                    "PrecoPed = 2");
         orv::cdsConfig().Carrega();
-        QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
     TfrmTerminalVendas* AbreTerminal() {
         roteiro.Quando<TfrmSelecionaVendedor>(
@@ -97,7 +97,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
             EXPECT_EQ(Controle<QLineEdit>(d, "mseVlrDesconto")->text(), "30,00");
             EXPECT_EQ(Controle<QLineEdit>(d, "mseVlrLiq")->text(), "90,00");
             EXPECT_EQ(Controle<QLineEdit>(d, "mseTotalItem")->text(), "270,00");
-            d->grab().save(QStringLiteral("/tmp/terminal/editacotacao.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/editacotacao.png"));
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         QStringLiteral("edita cotação"));
@@ -135,7 +135,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoValor")->text(), "28,50");
     EXPECT_EQ(Controle<QLineEdit>(t, "edtValorLiquido")->text(), "256,50");
     EXPECT_EQ(grade->item(0, 9)->text(), "28,50");
-    t->grab().save(QStringLiteral("/tmp/terminal/terminal-desconto.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal/terminal-desconto.png"));
     // Sale at a total: 270,75 to be charged is 5 % off.
     ASSERT_TRUE(Foca(t, "edtDescontoValor"));
     Substitui("270,75");

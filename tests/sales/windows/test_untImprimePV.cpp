@@ -9,6 +9,7 @@
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,7 +35,6 @@ protected:
                    "Msg1 = 'OBRIGADO PELA PREFERENCIA', NViasPV = 2");
         orv::cdsConfig().Carrega();
         orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
-        QDir().mkpath(QStringLiteral("/tmp/fechamento"));
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
@@ -74,7 +74,7 @@ TEST_F(ImprimePVJanelaDb, F8FechaOPedidoEAJanelaDeImpressaoMostraOPedido) {
     roteiro.Quando<TfrmImprimePV>(
         [&](TfrmImprimePV* d) {
             codPed = d->CodPed;
-            d->grab().save(QStringLiteral("/tmp/fechamento/imprimepv.png"));
+            orvteste::SalvaTela(d, QStringLiteral("fechamento/imprimepv.png"));
             EXPECT_LE(d->frameGeometry().width(), 1366);
             EXPECT_LE(d->frameGeometry().height(), 768);
             EXPECT_EQ(Controle<QLabel>(d, "lblNumPedido")->text(), QStringLiteral("NÚMERO DO PEDIDO : P%1").arg(d->CodPed));
@@ -235,7 +235,7 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
             EXPECT_EQ(Controle<QLineEdit>(d, "mseImpSep")->text(), "BALCAO");
             Tecla(Qt::Key_P, Qt::AltModifier);
             separacaoDepois = QTest::qWaitFor([&] { return Controle<QPushButton>(d, "btnSeparacao")->isEnabled(); }, kLimiteEsperaMs);
-            d->grab().save(QStringLiteral("/tmp/fechamento/imprimepv-teclas.png"));
+            orvteste::SalvaTela(d, QStringLiteral("fechamento/imprimepv-teclas.png"));
             d->reject();
         },
         QStringLiteral("impressão do PV"));

@@ -10,6 +10,7 @@
 #include "sales/windows/untVendeProdutoDinamico.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,7 +51,6 @@ protected:
         ExecutaSQL("Insert into ItemComp (CodComp, CodPro, Qtd) values (1, 1, 1)");
         ExecutaSQL("Insert into ItemComp (CodComp, CodPro, Qtd) values (1, 2, 4)");
         ExecutaSQL("Insert into Aplicacoes (CodAplic, CodPro, CodMod, AnoIni, AnoFin) values (1, 2, 1, 2008, 2012)");
-        QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
     // The terminal from its menu entry, seller 1 chosen; the new quote's kind is asked (F2's
     // dialog) and answered with the radio button's Alt letter.
@@ -149,7 +149,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     Tecla(Qt::Key_Down);
     EXPECT_EQ(NomeFoco(), "edtKm");
     EXPECT_EQ(Controle<QSlider>(t, "trkNivelComb")->value(), 4);
-    t->grab().save(QStringLiteral("/tmp/terminal/os_veiculo.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal/os_veiculo.png"));
     EXPECT_LE(t->frameGeometry().width(), 1366);
     EXPECT_LE(t->frameGeometry().height(), 768);
 
@@ -278,7 +278,7 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             Tecla(Qt::Key_Return);
             EXPECT_EQ(d->findChild<QLineEdit*>("edtDescontoValor")->text(), "10,00");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtTotalItem")->text(), "90,00");
-            d->grab().save(QStringLiteral("/tmp/terminal/produto_dinamico.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/produto_dinamico.png"));
             Aperta(d, "btnConfirmar");
         },
         QStringLiteral("produto dinâmico"));
@@ -312,7 +312,7 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             Aperta(d, "btnConfirmar");
             EXPECT_EQ(dialogos.Textos().last(), "A quantidade não foi informada!");
             Digita("2");
-            d->grab().save(QStringLiteral("/tmp/terminal/composicao.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/composicao.png"));
             dialogos.Respostas = {true};
             Aperta(d, "btnConfirmar");
         },

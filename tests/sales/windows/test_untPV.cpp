@@ -10,6 +10,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,7 +45,6 @@ protected:
             ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, ?, 617.28, 0, 617.28)",
                        {n, n});
         }
-        QDir().mkpath(QStringLiteral("/tmp/pedidos"));
     }
     TfrmPV* AbrePV() {
         AbreMenu(QStringLiteral("mamPedidos"));
@@ -75,7 +75,7 @@ TEST_F(PVJanelaDb, CarregaNavegaELimpa) {
     EXPECT_EQ(Texto(f, "lblTotalProdutos"), "Total de produtos : 1.851,84");
     EXPECT_EQ(Controle<QTableWidget>(f, "grdProdutos")->rowCount(), 1);
     EXPECT_FALSE(Controle<QWidget>(f, "dbleCodPed")->isEnabled());
-    f->grab().save(QStringLiteral("/tmp/pedidos/pv.png"));
+    orvteste::SalvaTela(f, QStringLiteral("pedidos/pv.png"));
     EXPECT_LE(f->frameGeometry().width(), 1366);
     EXPECT_LE(f->frameGeometry().height(), 768);
 
@@ -125,7 +125,7 @@ TEST_F(PVJanelaDb, LocalizaEReimprime) {
     ASSERT_NE(f, nullptr);
     // F2: filter the customer's orders (no dates: confirmed), pick the second row.
     roteiro.Quando<TfrmLocalizaPV>([&](TfrmLocalizaPV* d) {
-        d->grab().save(QStringLiteral("/tmp/pedidos/localizapv.png"));
+        orvteste::SalvaTela(d, QStringLiteral("pedidos/localizapv.png"));
         EXPECT_EQ(NomeFoco(), "mseCodCli");
         Digita("10");
         Tecla(Qt::Key_Return);
@@ -165,7 +165,7 @@ TEST_F(PVJanelaDb, GarantiaMarcaALinha) {
     EXPECT_TRUE(Controle<QWidget>(f, "btnGarantia")->isEnabled());
     // First an empty quantity, then 2 with the defect.
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
-        d->grab().save(QStringLiteral("/tmp/pedidos/garantia.png"));
+        orvteste::SalvaTela(d, QStringLiteral("pedidos/garantia.png"));
         EXPECT_EQ(d->windowTitle(), "Garantia de produtos");
         EXPECT_EQ(NomeFoco(), "edtGarQtde");
         Tecla(Qt::Key_Backspace);
@@ -276,7 +276,7 @@ TEST_F(PVJanelaDb, F11MostraOAgrupamentoEAsDevolucoes) {
     EXPECT_TRUE(Controle<QLabel>(f, "lblF11")->isVisible());
     QStringList agrupamento, devolucoes;
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
-        d->grab().save(QStringLiteral("/tmp/pedidos/agrupamento.png"));
+        orvteste::SalvaTela(d, QStringLiteral("pedidos/agrupamento.png"));
         EXPECT_EQ(d->windowTitle(), "Informação do agrupamento");
         for (const char* nome : {"grdAgrupamento", "grdDevolucoesInfo"}) {
             auto* g = d->findChild<QTableWidget*>(nome);
@@ -320,7 +320,7 @@ TEST_F(PVJanelaDb, F9AlteraOCustoDoServicoPelaCaixaDeEntrada) {
     auto* abas = Controle<QTabWidget>(f, "pgcPV");
     QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
     ASSERT_TRUE(Espera([&] { return Controle<QLabel>(f, "lblF9")->isVisible(); }));
-    f->grab().save(QStringLiteral("/tmp/pedidos/pv_servicos.png"));
+    orvteste::SalvaTela(f, QStringLiteral("pedidos/pv_servicos.png"));
 
     // A value that is not a number changes nothing; a number with a comma is written.
     const struct {
@@ -334,7 +334,7 @@ TEST_F(PVJanelaDb, F9AlteraOCustoDoServicoPelaCaixaDeEntrada) {
         const int mensagens = int(dialogos.Textos().size());
         QString sugerido;
         roteiro.Quando<QInputDialog>([&](QInputDialog* d) {
-            d->grab().save(QStringLiteral("/tmp/pedidos/custo_servico.png"));
+            orvteste::SalvaTela(d, QStringLiteral("pedidos/custo_servico.png"));
             EXPECT_EQ(d->windowTitle(), "Informe preço de custo");
             sugerido = d->textValue();
             auto* e = d->findChild<QLineEdit*>();
@@ -365,7 +365,7 @@ TEST_F(PVJanelaDb, ImpressaoNaoTrocaAEntregaNemAObservacao) {
     roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
         EXPECT_EQ(Controle<QComboBox>(d, "cbbTipoEntrega")->currentText(), "Cliente Retira");
         EXPECT_EQ(Controle<QLineEdit>(d, "mseObservacao")->text(), "RETIRA AS 15H");
-        d->grab().save(QStringLiteral("/tmp/pedidos/imprimepv-pedido.png"));
+        orvteste::SalvaTela(d, QStringLiteral("pedidos/imprimepv-pedido.png"));
         Tecla(Qt::Key_V, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
         EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 3").toString(), "C|RETIRA AS 15H");

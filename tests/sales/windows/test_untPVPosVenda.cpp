@@ -13,6 +13,7 @@
 #include "sales/windows/untPV.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -49,7 +50,6 @@ protected:
         ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed) values (10, '500', '2026-06-20', 320, 1, 500)");
         ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (10, '500', 1, 320, '2026-07-20')");
         orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
-        QDir().mkpath(QStringLiteral("/tmp/pedidos2"));
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
@@ -125,7 +125,7 @@ TEST_F(PVPosVendaJanelaDb, F4DevolveParteDaLinhaEF7MostraADevolucao) {
     ASSERT_TRUE(f);
     roteiro.Quando<TfrmDevolveItem>(
         [](TfrmDevolveItem* d) {
-            d->grab().save(QStringLiteral("/tmp/pedidos2/devolucao.png"));
+            orvteste::SalvaTela(d, QStringLiteral("pedidos2/devolucao.png"));
             EXPECT_EQ(NomeFoco(), "mseDevolver");
             d->findChild<QLineEdit*>("mseDevolver")->selectAll();
             Digita("1");

@@ -3,6 +3,7 @@
 #include "sales/TerminalTeste.h"
 #include "sales/windows/untRelExtratoVendas.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -25,7 +26,6 @@ protected:
                    "values (701, 2, 11, 2, 1, '2026-06-11', 'N', 0)");
         ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (701, 2, 1, 20, 0)");
         orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
-        QDir().mkpath(QStringLiteral("/tmp/pedidos2"));
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
@@ -50,7 +50,7 @@ TEST_F(RelExtratoVendasJanelaDb, PeriodoEVendedorNoExtrato) {
     ASSERT_EQ(vendedores->count(), 2);   // the inactive seller is not listed
     for (int i = 0; i < vendedores->count(); ++i)
         if (vendedores->item(i)->text().endsWith("JOAO DA SILVA SAURO")) vendedores->item(i)->setCheckState(Qt::Checked);
-    f->grab().save(QStringLiteral("/tmp/pedidos2/extrato_vendas.png"));
+    orvteste::SalvaTela(f, QStringLiteral("pedidos2/extrato_vendas.png"));
     EXPECT_LE(f->width(), 1366);
     EXPECT_LE(f->height(), 768);
     Tecla(Qt::Key_I, Qt::AltModifier);

@@ -15,6 +15,7 @@
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +58,6 @@ protected:
         ExecutaSQL("Update Config Set ClientePadrao = 10, TipoDesconto = 'P', SenhaDescontoGeral = 'N', DescontoGeralMax = 15, "
                    "PrecoPed = 2, TemEntrSep = 'N'");
         orv::cdsConfig().Carrega();
-        QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
@@ -171,7 +171,7 @@ TEST_F(TerminalCabecalhoJanelaDb, BuscaPorNomeNoCabecalho) {
             EXPECT_EQ(titulos, QStringList({"Código", "Nome", "Nome de fantasia", "Cód.Vendedor"}));
             EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
             for (int r = 0; r < m->rowCount(); ++r) nomes << m->data(m->index(r, 1)).toString();
-            l->grab().save(QStringLiteral("/tmp/terminal/busca-cliente.png"));
+            orvteste::SalvaTela(l, QStringLiteral("terminal/busca-cliente.png"));
             l->dbgrList()->setFocus();
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
@@ -209,7 +209,7 @@ TEST_F(TerminalCabecalhoJanelaDb, BuscaPorNomeNoCabecalho) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");
     EXPECT_FALSE(t->Terminal().CodCondPag.has_value());
-    t->grab().save(QStringLiteral("/tmp/terminal/cabecalho-nomes.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal/cabecalho-nomes.png"));
 }
 
 // A condition that allows no general discount takes the discount away; F7 offers the instalments
@@ -312,7 +312,7 @@ TEST_F(TerminalCabecalhoJanelaDb, SugestaoInstaladorEDescontoNoFechamento) {
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(d, "dbleAplicador")->text(), "CARLOS MECANICO");
             EXPECT_EQ(NomeFoco(), "btnConfirmar");
-            d->grab().save(QStringLiteral("/tmp/terminal/editacotacao-aplicador.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/editacotacao-aplicador.png"));
             Tecla(Qt::Key_Return);
         },
         QStringLiteral("instalador"));
@@ -368,7 +368,6 @@ TEST_F(TerminalCabecalhoJanelaDb, VendasSeguidasSemRedigitarAFormaDePagamento) {
     ExecutaSQL("Update Config Set TipoDesconto = 'C', NViasPV = 1");
     orv::cdsConfig().Carrega();
     orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
-    QDir().mkpath(QStringLiteral("/tmp/terminal39"));
     TfrmTerminalVendas* t = AbreTerminal();
     ASSERT_NE(t, nullptr);
 
@@ -464,14 +463,13 @@ TEST_F(TerminalCabecalhoJanelaDb, VendasSeguidasSemRedigitarAFormaDePagamento) {
     EXPECT_EQ(dialogos.Textos().last(), "Condição de pagamento inválida!");
     EXPECT_EQ(NomeFoco(), "mseCodCondPag");
     EXPECT_EQ(ValorSQL("Select Count(*) From Pedidos").toInt(), antes);
-    t->grab().save(QStringLiteral("/tmp/terminal39/terminal.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal39/terminal.png"));
 }
 
 // The product grid as the counter works with it: every column filled, the internal reference
 // alone when the shop works by it, a line on promotion in red (bold while selected), a click on a
 // title sorting the lines, and the arrows leaving the grid at its edges.
 TEST_F(TerminalCabecalhoJanelaDb, GradeDeProdutos) {
-    QDir().mkpath(QStringLiteral("/tmp/terminal39"));
     ExecutaSQL("Update Config Set CodProTV = 1");
     ExecutaSQL("Update Produtos Set ReferenciaInterna = 'INT-' || CodPro, Local = 'PRAT-' || CodPro, GeraCompra = 'S' "
                "Where CodPro In (1, 2)");
@@ -514,7 +512,7 @@ TEST_F(TerminalCabecalhoJanelaDb, GradeDeProdutos) {
                       QPoint(g->horizontalHeader()->sectionViewportPosition(11) + 5, 5));
     EXPECT_EQ(g->item(0, 11)->text(), "");
     EXPECT_EQ(g->item(1, 11)->text(), "LEVE 3");
-    t->grab().save(QStringLiteral("/tmp/terminal39/grade.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal39/grade.png"));
 
     // Up on the first line goes to "D.acessória", Down on the last to "Observação".
     ASSERT_TRUE(Foca(t, "dbgProdutos"));

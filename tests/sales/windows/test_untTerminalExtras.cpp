@@ -12,6 +12,7 @@
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -52,7 +53,6 @@ protected:
         ExecutaSQL("Insert into ProdRel (CodPro, CodProRel) values (1, 2)");
         ExecutaSQL("Update Config Set ClientePadrao = 10");
         orv::cdsConfig().Carrega();
-        QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
     void TearDown() override {
         orv::TTentativasSenha::Zera();
@@ -112,7 +112,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
                            if (l[0] == "TOTAIS") ultima = l;
                            if (l[0] == "F-20") semCusto = l;
                        }
-                       d->grab().save(QStringLiteral("/tmp/terminal/lucratividade.png"));
+                       orvteste::SalvaTela(d, QStringLiteral("terminal/lucratividade.png"));
                        Tecla(Qt::Key_O, Qt::AltModifier);
                    },
                    QStringLiteral("lucratividade"));
@@ -186,7 +186,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
                        Digita("11");
                        Tecla(Qt::Key_Return);
                        EXPECT_TRUE(EsperaFoco("btnConfirmar")) << NomeFoco().toStdString();
-                       d->grab().save(QStringLiteral("/tmp/terminal/indicador.png"));
+                       orvteste::SalvaTela(d, QStringLiteral("terminal/indicador.png"));
                        Tecla(Qt::Key_Return);
                        // never leave the test hanging in the prompt
                        if (d->isVisible()) {
@@ -227,13 +227,13 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     // F1: the customer's card; without a customer, the terminal says so.
     roteiro.Quando<TfrmFichaCliente>(
         [](TfrmFichaCliente* f) {
-            f->grab().save(QStringLiteral("/tmp/terminal/ficha.png"));
+            orvteste::SalvaTela(f, QStringLiteral("terminal/ficha.png"));
             f->close();
         },
         QStringLiteral("ficha do cliente"));
     Tecla(Qt::Key_F1);
     EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
-    t->grab().save(QStringLiteral("/tmp/terminal/extras.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal/extras.png"));
     t->Terminal().CodCli = 0;
     Tecla(Qt::Key_F1);
     EXPECT_EQ(dialogos.Textos().last(), "Informe o cliente!");
@@ -294,7 +294,7 @@ TEST_F(TerminalExtrasJanelaDb, DivisaoDoPagamento) {
             Digita("50");
             Controle<QLineEdit>(d, "mseCodFinal3")->setFocus();
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalRecebido")->text(), "150,00");
-            d->grab().save(QStringLiteral("/tmp/terminal/formapagto.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/formapagto.png"));
             Confirmar();
         },
         QStringLiteral("forma de pagamento"));

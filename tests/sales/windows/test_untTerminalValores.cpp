@@ -10,6 +10,7 @@
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QTableWidget>
@@ -35,7 +36,6 @@ protected:
         ExecutaSQL("Update Config Set ClientePadrao = 10, TemEntrSep = 'N', DescontoGeralMax = 100, SenhaDescontoGeral = 'N', "
                    "FormaPagTV = 0, BaixaCrVista = 'N', HabilitaFrete = 'N'");
         orv::cdsConfig().Carrega();
-        QDir().mkpath(QStringLiteral("/tmp/terminal38"));
     }
     TfrmTerminalVendas* AbreTerminal() {
         roteiro.Quando<TfrmSelecionaVendedor>(
@@ -159,7 +159,7 @@ TEST_F(TerminalValoresJanelaDb, ValoresDigitadosAteOPedidoGravado) {
     ASSERT_TRUE(Espera([&] { return Pronto(t); }));
     // The screen: 10.000,00 less 1.000,00 plus 1.500,00 and 1.234,56.
     EXPECT_EQ(Controle<QLineEdit>(t, "edtValorLiquido")->text(), "11.734,56");
-    t->grab().save(QStringLiteral("/tmp/terminal38/valores.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal38/valores.png"));
     ASSERT_TRUE(Foca(t, "edtDescontoValor"));
     Substitui("1.200,00");
     const int orc = t->Terminal().OrcamentoAtual;

@@ -13,6 +13,7 @@
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -35,7 +36,6 @@ protected:
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA DE IGNICAO', 1, 1, 0)");
         ExecutaSQL("Update Produtos Set CodFabr = 1, CodDescPro = 1, Inativo = 'N' Where CodPro In (1, 2)");
-        QDir().mkpath(QStringLiteral("/tmp/terminal"));
     }
     void TearDown() override {
         orv::TTentativasSenha::Zera();
@@ -45,7 +45,7 @@ protected:
     TfrmTerminalVendas* AbreTerminal(const QString& vendedor, const QString& senha = QString()) {
         roteiro.Quando<TfrmSelecionaVendedor>(
             [vendedor, senha](TfrmSelecionaVendedor* d) {
-                d->grab().save(QStringLiteral("/tmp/terminal/vendedor.png"));
+                orvteste::SalvaTela(d, QStringLiteral("terminal/vendedor.png"));
                 Digita(vendedor);
                 Tecla(Qt::Key_Return);
                 if (!senha.isEmpty()) {
@@ -123,7 +123,7 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
     // F7: the conditions with their instalment preview; Down and Enter take "30/60/90".
     roteiro.Quando<TfrmSelecionaCondPag>(
         [](TfrmSelecionaCondPag* d) {
-            d->grab().save(QStringLiteral("/tmp/terminal/condpag.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/condpag.png"));
             EXPECT_EQ(NomeFoco(), "dbgCondPag");
             Tecla(Qt::Key_Down);
             EXPECT_TRUE(Controle<QPlainTextEdit>(d, "memPrevia")->toPlainText().contains("03"));
@@ -133,7 +133,7 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
     Tecla(Qt::Key_F7);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs)) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeCondPag")->text(), "30/60/90");
-    t->grab().save(QStringLiteral("/tmp/terminal/terminal.png"));
+    orvteste::SalvaTela(t, QStringLiteral("terminal/terminal.png"));
     EXPECT_LE(t->frameGeometry().width(), 1366);
     EXPECT_LE(t->frameGeometry().height(), 768);
 
@@ -146,7 +146,7 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
             if (g->rowCount() == 1) {
                 EXPECT_EQ(g->item(0, 0)->text(), QString::number(orc));
             }
-            d->grab().save(QStringLiteral("/tmp/terminal/selecao.png"));
+            orvteste::SalvaTela(d, QStringLiteral("terminal/selecao.png"));
             Tecla(Qt::Key_Escape);
         },
         QStringLiteral("seleção de orçamento"));

@@ -240,7 +240,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     EXPECT_EQ(f->Filtro()->rowCount(), 1);
     EXPECT_EQ(rodape->item(0, 2)->text(), "Total: 4,50");
     f->resize(1366 - 40, 700);
-    EXPECT_TRUE(orvteste::SalvaTela(f, "/tmp/ferramentas-relatorio-grade.png")) << f->size().width() << "x" << f->size().height();
+    EXPECT_TRUE(orvteste::SalvaTela(f, "ferramentas-relatorio-grade.png")) << f->size().width() << "x" << f->size().height();
     filtro->clear();
     EXPECT_EQ(f->Filtro()->rowCount(), 2);
 
@@ -257,7 +257,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     EXPECT_EQ(cubo->verticalHeaderItem(0)->text(), "Extra");
     EXPECT_EQ(cubo->item(1, 0)->text(), "1");
     EXPECT_EQ(cubo->item(2, 0)->text(), "2");
-    f->grab().save("/tmp/ferramentas-relatorio-cubo.png");
+    orvteste::SalvaTela(f, QStringLiteral("ferramentas-relatorio-cubo.png"));
     const QString html = banco->Pasta() + "/cubo.html";
     ASSERT_TRUE(f->Exporta(html));
     QFile h(html);
@@ -345,7 +345,7 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
               "select 3 from rdb$database");
     EXPECT_EQ(Itens(), QStringList({"Vendas:Estoque baixo-", "Vendas:Vendas do dia-"}));
     g->resize(640, 480);
-    g->grab().save("/tmp/ferramentas-gerenciar-grd.png");
+    orvteste::SalvaTela(g, QStringLiteral("ferramentas-gerenciar-grd.png"));
 
     // A truncated package says so; what came before it stays.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 #include "platform/windows/untVisualizacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +28,7 @@ TEST_F(RotinasMenuFerramentasDb, ExportarCadastrosParaArquivos) {
         auto* mse = d->findChild<QLineEdit*>("mseDataExportacao");
         EXPECT_TRUE(EsperaFoco("mseDataExportacao")) << NomeFoco().toStdString();
         proposto = mse->text();
-        d->grab().save("/tmp/ferramentas2-exportacao-ecf.png");
+        orvteste::SalvaTela(d, QStringLiteral("ferramentas2-exportacao-ecf.png"));
         Tecla(Qt::Key_Home);
         Digita("01012000000000");
         Tecla(Qt::Key_Return);   // to the OK button
@@ -63,7 +64,7 @@ TEST_F(RotinasMenuFerramentasDb, PlanoDeContasAbreAVisualizacao) {
     bool viu = false;
     roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
         viu = v->windowTitle().contains("Visualização de Impressão");
-        v->grab().save("/tmp/ferramentas2-plano-contas.png");
+        orvteste::SalvaTela(v, QStringLiteral("ferramentas2-plano-contas.png"));
         Tecla(Qt::Key_Escape);
     });
     AbreMenu("menRelPlanoCtContas");

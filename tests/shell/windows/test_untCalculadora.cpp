@@ -3,6 +3,7 @@
 #include "shell/windows/untCalculadora.h"
 #include "shell/windows/untMenu.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QAction>
 #include <QLabel>
@@ -83,7 +84,7 @@ TEST_F(CalculadoraJanela, ScrollLockAbreEmQualquerLugarETeclasCalculam) {
     Digita("d105");
     EXPECT_EQ(visor->text(), "1,05");
     EXPECT_FALSE(frmCalculadora->findChild<QPushButton*>("btnVirgula")->isEnabled());
-    frmCalculadora->grab().save("/tmp/ferramentas-calculadora.png");
+    orvteste::SalvaTela(frmCalculadora, QStringLiteral("ferramentas-calculadora.png"));
 
     // Esc clears a number first, then closes; the next opening starts with an empty memory.
     Digita("m");

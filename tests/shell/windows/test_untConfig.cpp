@@ -7,6 +7,7 @@
 #include "foundation/Instalacao.h"
 #include "shell/ConfigSistema.h"
 #include "shell/windows/untConfig.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,7 +316,7 @@ TEST_F(ConfigJanelaDb, PaginasCabemNaTela) {
                 EXPECT_TRUE(pagina->rect().contains(QRect(w->mapTo(pagina, QPoint(0, 0)), w->size())))
                     << pagina->objectName().toStdString() << ": " << w->objectName().toStdString();
             }
-            j->grab().save(QDir::temp().filePath(QStringLiteral("config_%1_%2.png").arg(++n, 2, 10, QLatin1Char('0')).arg(pagina->objectName())));
+            orvteste::SalvaTela(j, QDir::temp().filePath(QStringLiteral("config_%1_%2.png").arg(++n, 2, 10, QLatin1Char('0')).arg(pagina->objectName())));
         }
     }
     EXPECT_EQ(n, 14);

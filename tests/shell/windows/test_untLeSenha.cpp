@@ -7,6 +7,7 @@
 #include "shell/windows/untLeSenha.h"
 #include "support/BancoTeste.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QStyledItemDelegate>
 #include <QApplication>
@@ -95,7 +96,7 @@ TEST_F(LeSenhaDb, AlterarSenhaPedeANovaDuasVezes) {
     QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(f.Resultado, "ANA");
     EXPECT_TRUE(ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'ANA'").toString(), "NOVA9"));
-    f.grab().save("/tmp/orvalis-login.png");
+    orvteste::SalvaTela(&f, QStringLiteral("orvalis-login.png"));
 }
 
 TEST_F(LeSenhaDb, CancelarEEsc) {

@@ -14,6 +14,7 @@
 #include "shell/Login.h"
 #include "shell/Novidades.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -138,12 +139,12 @@ TEST_F(JanelasMenu, BarraComBotaoSairECaptura) {
     menu->setWindowTitle("ORVALIS - GESTÃO | USUARIO: ANA | DATA: 05/03/2024 | VERSÃO: 6168");
     menu->resize(1024, menu->height());
     menu->AplicaCorIdentificacaoCor(0x0000FF);  // red, as kept (BGR)
-    menu->grab().save("/tmp/orvalis-menu.png");
+    orvteste::SalvaTela(menu.get(), QStringLiteral("orvalis-menu.png"));
     TfrmApresentacao fundo;
     fundo.resize(800, 500);
     fundo.DefineBancoDados("LOJA");
     fundo.MostraImagemPrincipal();
-    fundo.grab().save("/tmp/orvalis-apresentacao.png");
+    orvteste::SalvaTela(&fundo, QStringLiteral("orvalis-apresentacao.png"));
 }
 
 TEST(FormDinamico, PosicaoDosBotoesEEsc) {

@@ -3,6 +3,7 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "shell/windows/untSqlAnalyzer.h"
 #include "support/BancoTeste.h"
+#include "support/Tela.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -104,7 +105,7 @@ TEST_F(SqlAnalyzerDb, ErroDoServidorEArquivos) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "select 1 from rdb$database ");
     frmSqlAnalyzer->resize(1000, 640);
-    frmSqlAnalyzer->grab().save("/tmp/ferramentas-sqlanalyzer.png");
+    orvteste::SalvaTela(frmSqlAnalyzer, QStringLiteral("ferramentas-sqlanalyzer.png"));
 }
 
 // Every statement is on record with its user before it runs, also one rolled back; a login other

@@ -128,9 +128,8 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     ASSERT_TRUE(rolo.open(QIODevice::ReadOnly));
     // Metric mode: 80, 120 and 30 dots go as 10.0, 15.0 and 3.8 mm.
     EXPECT_TRUE(rolo.readAll().contains("1F2210001500038100000000123"));
-    QDir().mkpath("/tmp/etiquetas");
     frm->resize(1100, 500);
-    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/produtos.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "etiquetas/produtos.png"));
 
     QTest::mouseClick(C<QWidget>("btnLimpar"), Qt::LeftButton);
     EXPECT_EQ(grade->rowCount(), 0);
@@ -179,7 +178,7 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
         TeclaNoFoco(Qt::Key_Return);
         EXPECT_EQ(dialogos.Textos().value(0), "Pedido deve ser informado!");
         EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(orvteste::SalvaTela(d, "/tmp/rede/etiquetas_pedido.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(d, "rede/etiquetas_pedido.png"));
         lista->setFocus();
         lista->setCurrentCell(1, 0);
         TeclaNoFoco(Qt::Key_Return);
@@ -240,7 +239,7 @@ TEST_F(JanelaEtiquetasDb, DialogosBuscamClienteEProdutoPorNome) {
         // The product chosen fills its code, then its description and maker.
         ASSERT_TRUE(orvteste::EsperaAte([&] { return !d->findChild<QLineEdit*>("edtDescricao")->text().isEmpty(); }));
         EXPECT_EQ(d->findChild<QLineEdit*>("edtCodPro")->text(), "123");
-        EXPECT_TRUE(orvteste::SalvaTela(d, "/tmp/wt42/etiquetas_avulso.png"));
+        EXPECT_TRUE(orvteste::SalvaTela(d, "wt42/etiquetas_avulso.png"));
         QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
     });
     QTest::mouseClick(C<QWidget>("btnIncluirAvulso"), Qt::LeftButton);

@@ -138,9 +138,8 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
     });
     QTest::mouseClick(C<QWidget>("btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(pdf + ".pdf"));
-    QDir().mkpath("/tmp/etiquetas");
     frm->resize(1366, 700);
-    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/impressao.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "etiquetas/impressao.png"));
 
     // Delete asks; Limpar empties and unlocks.
     QApplication::setActiveWindow(frm);

@@ -121,9 +121,8 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     TeclaNoFoco(Qt::Key_Right);
     TeclaNoFoco(Qt::Key_Down);
     EXPECT_EQ(primeiro->pos(), QPoint(2, 1));
-    QDir().mkpath("/tmp/etiquetas");
     frm->resize(1366, 740);
-    EXPECT_TRUE(orvteste::SalvaTela(frm, "/tmp/etiquetas/modelo.png"));
+    EXPECT_TRUE(orvteste::SalvaTela(frm, "etiquetas/modelo.png"));
 
     EXPECT_TRUE(C<QWidget>("dbleDescEtiqueta")->isEnabled());
     Digita(C<QLineEdit>("dbleDescEtiqueta"), "CARTA 3 COLUNAS");

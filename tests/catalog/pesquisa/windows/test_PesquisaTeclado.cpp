@@ -4,6 +4,7 @@
 #include "catalog/pesquisa/windows/untTabGiro.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QTableView>
@@ -185,7 +186,8 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
             EXPECT_EQ(dialogos.Mensagens.back().Texto, "A tabela de giro ainda não está disponível nesta versão do sistema.");
             EXPECT_EQ(dialogos.Mensagens.back().Tipo, orv::TTipoMensagem::Informacao);
         }
-        EXPECT_EQ(Pesquisa(), p);   // nothing opened over the search
+        // The search is the active window again (after the turnover table, once it is closed).
+        EXPECT_TRUE(Espera([&] { return Pesquisa() == p; }));
 
         // Suppliers of the maker, with the city of their registry.
         roteiro.Quando([] { return QApplication::activeModalWidget() &&
@@ -194,7 +196,7 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
                            QWidget* d = QApplication::activeModalWidget();
                            abertos << d->windowTitle();
                            endereco = celula(d->findChild<QTableWidget*>("dbgFornecedores"), 0, 3);
-                           d->grab().save("/tmp/pesquisa_fornecedores.png");
+                           orvteste::SalvaTela(d, QStringLiteral("pesquisa_fornecedores.png"));
                            static_cast<QDialog*>(d)->accept();
                        }, "fornecedores do fabricante");
         Tecla(Qt::Key_F10);
@@ -205,7 +207,7 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
                            QWidget* d = QApplication::activeModalWidget();
                            abertos << d->metaObject()->className();
                            preco = celula(d->findChild<QTableWidget*>("stgCondPag"), 0, 2);
-                           d->grab().save("/tmp/pesquisa_precos.png");
+                           orvteste::SalvaTela(d, QStringLiteral("pesquisa_precos.png"));
                            static_cast<QDialog*>(d)->accept();
                        }, "preços por condição");
         ASSERT_TRUE(Espera([] { return Pesquisa() != nullptr; }));

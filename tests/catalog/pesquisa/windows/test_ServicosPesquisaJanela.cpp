@@ -5,6 +5,7 @@
 #include "foundation/Configuracao.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -112,7 +113,7 @@ TEST_F(ServicosPesquisaJanelaDb, LinhaDeServicoCriaOOrcamentoEEntregaAoTerminal)
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Campo("dbleNomeAplic")->text(), "CARLOS");
         EXPECT_EQ(NomeFoco(), "mseCodAplic2");
-        if (qEnvironmentVariableIsSet("ORVALIS_TELAS")) p->grab().save(qEnvironmentVariable("ORVALIS_TELAS") + "/servicos_pesquisa.png");
+        if (qEnvironmentVariableIsSet("ORVALIS_TELAS")) orvteste::SalvaTela(p, qEnvironmentVariable("ORVALIS_TELAS") + "/servicos_pesquisa.png");
         EXPECT_TRUE(Aperta(Qt::Key_C, [&] { return gravados.size() == 1; })) << dialogos.Textos().join("|").toStdString();
         // Cleared for the next line, the focus on the service code.
         EXPECT_TRUE(Campo("mseQtd")->text().isEmpty());

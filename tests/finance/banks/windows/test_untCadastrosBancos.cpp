@@ -4,6 +4,7 @@
 #include "finance/banks/windows/untRelBancos.h"
 #include "finance/banks/windows/untTotalizadoresCartao.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,8 +50,7 @@ TEST_F(JanelasCadastrosBancosDb, BancoPeloNumero) {
     Digita("77");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtCodBco")->text(), "077");
-    QDir().mkpath("/tmp/cheques54");
-    j->grab().save("/tmp/cheques54/bancos.png");
+    orvteste::SalvaTela(j, QStringLiteral("cheques54/bancos.png"));
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodBco")->isEnabled());
 }
 
@@ -78,8 +78,7 @@ TEST_F(JanelasCadastrosBancosDb, BandeiraComTaxaEDias) {
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Bandeiras Where DesBan = 'ELO'").toInt() == 1; }))
         << UltimaMensagem().toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select TaxaOperadora From Bandeiras Where DesBan = 'ELO'").toDouble(), 3.5);
-    QDir().mkpath("/tmp/cheques54");
-    j->grab().save("/tmp/cheques54/bandeiras.png");
+    orvteste::SalvaTela(j, QStringLiteral("cheques54/bandeiras.png"));
 }
 
 TEST_F(JanelasCadastrosBancosDb, TotalDeCartaoDoFornecedor) {
@@ -104,19 +103,17 @@ TEST_F(JanelasCadastrosBancosDb, TotalDeCartaoDoFornecedor) {
     EXPECT_EQ(ValorSQL("Select CodFor || '|' || Mes || '|' || Tipo From TotalizadoresCartao").toString(), "5|11|C");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From TotalizadoresCartao").toDouble(), 12345.67);
     EXPECT_EQ(Controle<QTableWidget>(j, "grdTotais")->rowCount(), 1);
-    QDir().mkpath("/tmp/cheques54");
-    j->grab().save("/tmp/cheques54/totais.png");
+    orvteste::SalvaTela(j, QStringLiteral("cheques54/totais.png"));
 }
 
 TEST_F(JanelasCadastrosBancosDb, RelatoriosRecusamDatasAntesDeImprimir) {
-    QDir().mkpath("/tmp/cheques54");
     AbreMenu("mamRelCheques");
     auto* c = EsperaJanela<TfrmRelCheques>();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->windowTitle(), "Relatório de cheques");
     ASSERT_TRUE(EsperaFoco("edtVencIni"));
     Digita("31022026");
-    c->grab().save("/tmp/cheques54/relcheques.png");
+    orvteste::SalvaTela(c, QStringLiteral("cheques54/relcheques.png"));
     // Leaving the field already refuses the date; nothing is printed.
     EXPECT_TRUE(Aciona(Qt::Key_I, [&] {
         return UltimaMensagem() == "Data inválida" || UltimaMensagem() == "Data de vencimento inicial inválida!";
@@ -128,7 +125,7 @@ TEST_F(JanelasCadastrosBancosDb, RelatoriosRecusamDatasAntesDeImprimir) {
     auto* l = EsperaJanela<TfrmRelLancUC>();
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->windowTitle(), "Relatório de movimentação financeira");
-    l->grab().save("/tmp/cheques54/rellancuc.png");
+    orvteste::SalvaTela(l, QStringLiteral("cheques54/rellancuc.png"));
     EXPECT_TRUE(Aciona(Qt::Key_I, [&] { return UltimaMensagem() == "Data inicial deve ser informada!"; })) << UltimaMensagem().toStdString();
     EXPECT_EQ(NomeFoco(), "edtDataIni");
 }

@@ -4,6 +4,7 @@
 #include "finance/banks/windows/untPesquisaCheque.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,6 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        QDir().mkpath("/tmp/cheques54");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOAO DA SILVA')");
         ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'RECEITAS')");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'DEPOSITOS', 1)");
@@ -50,7 +50,7 @@ protected:
         if (!j) return nullptr;
         roteiro.Quando<TfrmPesquisaCheques>([&](TfrmPesquisaCheques* d) {
             EXPECT_EQ(NomeFoco(), "edtNumCheque");
-            d->grab().save("/tmp/cheques54/pesquisa.png");
+            orvteste::SalvaTela(d, QStringLiteral("cheques54/pesquisa.png"));
             Tecla(Qt::Key_F, Qt::AltModifier);
         }, "pesquisa de cheques");
         Tecla(Qt::Key_P, Qt::ControlModifier);
@@ -77,7 +77,7 @@ TEST_F(JanelasChequesDb, MarcaChequesEDepositaPeloStatus) {
     EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 2.000,00");
     Tecla(Qt::Key_Space);
     EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 3.000,00");
-    j->grab().save("/tmp/cheques54/cheques.png");
+    orvteste::SalvaTela(j, QStringLiteral("cheques54/cheques.png"));
 
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Informe o status");
@@ -90,7 +90,7 @@ TEST_F(JanelasChequesDb, MarcaChequesEDepositaPeloStatus) {
         EXPECT_EQ(d->findChild<QLabel*>("lblNomeUC")->text(), "BANCO A");
         Digita("10");
         Tecla(Qt::Key_Return);
-        d->grab().save("/tmp/cheques54/status.png");
+        orvteste::SalvaTela(d, QStringLiteral("cheques54/status.png"));
         dialogos.Respostas = {true};
         Tecla(Qt::Key_Return);
     }, "status");
@@ -190,7 +190,7 @@ TEST_F(JanelasChequesDb, NovaUnidadeDeCusto) {
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodConta")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtAgencia")->text(), "321");
-    j->grab().save("/tmp/cheques54/contas.png");
+    orvteste::SalvaTela(j, QStringLiteral("cheques54/contas.png"));
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Contas Where CodConta = 2 And Agencia = '321'").toInt() == 1; }));
     EXPECT_EQ(ValorSQL("Select PermiteNeg From Contas Where CodConta = 2").toString(), "S");
 }

@@ -9,6 +9,7 @@
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -58,7 +59,6 @@ protected:
         ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat, CodConta) values (5, 'NF9', 160, 20)");
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 2, 80)");
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
 
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
@@ -91,7 +91,7 @@ protected:
                     EXPECT_EQ(titulos, colunas);
                 }
                 for (int r = 0; r < m->rowCount(); ++r) vistas << m->data(m->index(r, coluna)).toString();
-                if (!foto.isEmpty()) l->grab().save(foto);
+                if (!foto.isEmpty()) orvteste::SalvaTela(l, foto);
                 l->dbgrList()->setFocus();
                 for (int i = 0; i < vistas.indexOf(escolha); ++i) Tecla(Qt::Key_Down);
                 Tecla(Qt::Key_Return);
@@ -538,7 +538,7 @@ TEST_F(ListasCaixaDb, ChequeEscolheClienteBancoEFornecedorPelasListas) {
     NoChequeDaPagina(w, [&](TfrmChequeCaixa* d) {
         for (const auto& c : casos) Escolhe(d, c);
         EXPECT_EQ(Controle<QLabel>(d, "lblChequeDevolvido")->text(), "Cliente possui cheque devolvido!");
-        d->grab().save("/tmp/caixa/cheque_caixa_listas.png");
+        orvteste::SalvaTela(d, QStringLiteral("caixa/cheque_caixa_listas.png"));
         for (const auto& [campo, texto] : {std::pair{"edtNumAgencia", "1234"}, {"edtContaCorrente", "998877"}, {"edtNumCheque", "000123"}, {"edtValorCh", "150"}}) {
             Controle<QWidget>(d, campo)->setFocus();
             EXPECT_TRUE(EsperaFoco(campo));
@@ -665,7 +665,7 @@ TEST_F(ListasCaixaDb, MultiplasContasEscolhemPessoaEFinalizadoraPelasListas) {
             EXPECT_EQ(Controle<QLineEdit>(d, "edtCodFinal")->text(), "7");
             EXPECT_EQ(Controle<QLineEdit>(d, "dbleDesFinal")->text(), "BOLETO");
             EXPECT_TRUE(EsperaFoco("btnFiltrar")) << NomeFoco().toStdString();
-            d->grab().save(QString(c.pessoa.foto).replace(".png", "_janela.png"));
+            orvteste::SalvaTela(d, QString(c.pessoa.foto).replace(".png", "_janela.png"));
             Tecla(Qt::Key_F, Qt::AltModifier);
             auto* grade = Controle<QTableWidget>(d, "dbgContas");
             EXPECT_TRUE(Espera([&] { return grade->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();

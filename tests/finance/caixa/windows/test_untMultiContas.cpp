@@ -7,6 +7,7 @@
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "foundation/Formatacao.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +48,6 @@ protected:
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (5, 'NF1', 1, 100, Current_Date)");
         ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat, DataEmi) values (5, 'NF2', 50, Current_Date)");
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (5, 'NF2', 1, 50, Current_Date)");
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
 
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
@@ -97,7 +97,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
         }
         EXPECT_EQ(Controle<QLabel>(d, "lblTotalRec")->text(), "1434,56");
         EXPECT_EQ(grade->item(2, 7)->text(), "1234,56");
-        d->grab().save("/tmp/caixa/multicontas.png");
+        orvteste::SalvaTela(d, QStringLiteral("caixa/multicontas.png"));
         viu = true;
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
@@ -116,7 +116,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     if (Controle<QLineEdit>(w, "ed1VF")->text().isEmpty()) Digita("1434,56");
     Tecla(Qt::Key_Tab);
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
-    w->grab().save("/tmp/caixa/terminal_multiplo.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_multiplo.png"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 3; }))
         << dialogos.Textos().join("|").toStdString();
@@ -155,7 +155,7 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
         EXPECT_TRUE(Espera([&] { return grade->rowCount() == 2; }));
         Controle<QCheckBox>(d, "chbTodos")->click();
         EXPECT_EQ(Controle<QLabel>(d, "lblTotalPag")->text(), "150,00");
-        d->grab().save("/tmp/caixa/multipagto.png");
+        orvteste::SalvaTela(d, QStringLiteral("caixa/multipagto.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     QTest::mouseClick(Controle<QAbstractButton>(w, "btnMultiPagto"), Qt::LeftButton);
@@ -209,7 +209,7 @@ TEST_F(MultiContasJanelaDb, ChequeIncluidoEExcluidoNaPagina) {
         campo(d, "edtValorCh", "150");
         campo(d, "edtEmitente", "JOSE");
         campo(d, "edtCPFEmi", "52998224725");
-        d->grab().save("/tmp/caixa/cheque_caixa.png");
+        orvteste::SalvaTela(d, QStringLiteral("caixa/cheque_caixa.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     Tecla(Qt::Key_I, Qt::AltModifier);
@@ -218,7 +218,7 @@ TEST_F(MultiContasJanelaDb, ChequeIncluidoEExcluidoNaPagina) {
     ASSERT_TRUE(Espera([&] { return lista->rowCount() == 1; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select CpfEmi || '|' || Status From Cheques").toString(), "52998224725|C");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From Cheques").toDouble(), 150);
-    w->grab().save("/tmp/caixa/terminal_cheques.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_cheques.png"));
     lista->setCurrentCell(0, 0);
     dialogos.Respostas = {true};
     QTest::mouseClick(Controle<QAbstractButton>(w, "btnExcluirCheque"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -40,7 +41,6 @@ protected:
         ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest) values (1, '123', 1, 1234.56)");
         ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat, CodConta) values (5, 'NF9', 80, 20)");
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
 };
@@ -87,7 +87,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1DesFinal")->text(), "DINHEIRO");
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
-    w->grab().save("/tmp/caixa/terminal_recebimento.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_recebimento.png"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString();
@@ -102,7 +102,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(grade->item(0, 2)->text(), "JOAO DA SILVA");
     EXPECT_EQ(grade->item(0, 5)->text(), "1234,56");
     EXPECT_EQ(Controle<QTableWidget>(w, "stgFinalizadoras")->item(0, 1)->text(), "1234,56");
-    w->grab().save("/tmp/caixa/terminal_lancamentos.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_lancamentos.png"));
 
     // Payments page: a payable paid exactly in cash.
     Tecla(Qt::Key_P, Qt::AltModifier);
@@ -125,7 +125,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLineEdit>(w, "mseVFP1")->text(), "80,00");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("btnConfirmarPag")) << NomeFoco().toStdString();
-    w->grab().save("/tmp/caixa/terminal_pagamento.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_pagamento.png"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 2; }))
         << dialogos.Textos().join("|").toStdString();
@@ -191,7 +191,7 @@ TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
     // The split's due date is asked before anything is written.
     roteiro.Quando<TfrmDesdobramento>(
         [](TfrmDesdobramento* d) {
-            d->grab().save("/tmp/caixa/desdobramento.png");
+            orvteste::SalvaTela(d, QStringLiteral("caixa/desdobramento.png"));
             EXPECT_EQ(d->findChild<QLineEdit*>("edtValorParcial")->text(), "30,00");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtPrestacao")->text(), "2");
             EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
@@ -267,7 +267,7 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
                 Tecla(Qt::Key_Return);
                 ASSERT_TRUE(Espera([] { return NomeFoco() == "edtNumComprov"; })) << NomeFoco().toStdString();
                 Digita("nsu1");
-                d->grab().save("/tmp/caixa/recebimento_cartao.png");
+                orvteste::SalvaTela(d, QStringLiteral("caixa/recebimento_cartao.png"));
                 Tecla(Qt::Key_C, Qt::AltModifier);
             },
             "cartão de " + valor);

@@ -3,6 +3,7 @@
 // anything is written; a tender that differs from the sales order's payment split is asked
 // about; the shift's summary page.
 #include "finance/caixa/windows/TerminalCaixaTeste.h"
+#include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,7 +34,6 @@ protected:
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', 1)");
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (20, 'MERCADORIAS', 2)");
         ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, CxUnicPorUsu = 'S', FecharCxDif = 'N', FormaPagTV = 0");
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
         tr = orv::caixa::AbreTerminal("ANA", QDate::currentDate());
     }
     static void Receber(const QString& doc, double valor) {
@@ -84,7 +84,7 @@ TEST_F(CreditoCaixaJanelaDb, TrocoEmCreditoPassaPelaEtapaDoCredito) {
         auto* historico = Controle<QPlainTextEdit>(w, "memHistorico");
         EXPECT_EQ(historico->toPlainText(), QString("DOC.%1-TR%2 - CRÉDITO REF.TROCO").arg(c.documento).arg(tr));
         ASSERT_TRUE(EsperaFoco("memHistorico")) << NomeFoco().toStdString();
-        w->grab().save("/tmp/caixa/terminal_etapa_credito.png");
+        orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_etapa_credito.png"));
         if (!c.confirma) {
             Tecla(Qt::Key_N, Qt::AltModifier);
             ASSERT_TRUE(Espera([&] { return !Controle<QWidget>(w, "pnlCredito")->isVisible(); }));
@@ -157,5 +157,5 @@ TEST_F(CreditoCaixaJanelaDb, ResumoDoTurnoMostraOsTotais) {
     EXPECT_TRUE(texto.contains("UNIDADE DE CUSTO: CAIXA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("TOTAL DE RECEBIMENTOS")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("          DINHEIRO                 1234,56")) << texto.toStdString();
-    w->grab().save("/tmp/caixa/terminal_resumo.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_resumo.png"));
 }

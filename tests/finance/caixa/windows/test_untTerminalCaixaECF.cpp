@@ -9,6 +9,7 @@
 #include "sales/windows/untPV.h"
 #include "shell/ExportaCadastros.h"
 #include "shell/windows/FormDinamico.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -52,7 +53,6 @@ protected:
             ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, Tipo, CodCli, Documento, NPrest, HoraLanc) values (12, ?, 2, 10, ?, 1, '10:30')",
                        {lanc, QString::fromLatin1(doc)});
         orv::cdsConfig().Carrega();
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
     void TearDown() override {
         // The order window stays, hidden, after the cashier drove it: it goes with the test.
@@ -128,7 +128,7 @@ TEST_F(TerminalCaixaECFJanelaDb, ExportaOPedidoDoLancamentoNosDoisTiposDePDV) {
         EXPECT_FALSE(frmPV->isVisible());
         EXPECT_FALSE(frmPV->Carregado);
         EXPECT_FALSE(frmPV->ChamadoPeloCaixa);
-        w->grab().save(QStringLiteral("/tmp/caixa/terminal_ecf.png"));
+        orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_ecf.png"));
         dialogos.Perguntas.clear();
         w->activateWindow();
         ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
@@ -203,7 +203,7 @@ TEST_F(TerminalCaixaECFJanelaDb, RecebimentoDeConsumidorFinalOfereceAExportacao)
     EXPECT_TRUE(SemModal());
     Tecla(Qt::Key_L, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return Controle<QTabWidget>(w, "pgcCaixa")->currentWidget()->objectName() == "tbsLancamentos"; }));
-    w->grab().save(QStringLiteral("/tmp/caixa/terminal_oferta_ecf.png"));
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_oferta_ecf.png"));
 }
 
 TEST_F(TerminalCaixaECFJanelaDb, ExportacaoSoEOferecidaAposRecebimentoGravadoDePedidoDeConsumidorFinal) {

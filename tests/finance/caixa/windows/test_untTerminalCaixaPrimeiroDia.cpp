@@ -3,6 +3,7 @@
 // database brought.
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QDir>
 #include <QLabel>
@@ -27,6 +28,5 @@ TEST_F(TerminalCaixaPrimeiroDiaDb, AbreNoBancoNovoEAbreUmTurno) {
     ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(Controle<QLabel>(w, "pnlStatus")->text().endsWith(" - ANA - ABERTO"));
     EXPECT_EQ(ValorSQL("Select Count(*) From TerRec").toInt(), 1);
-    QDir().mkpath(QStringLiteral("/tmp/caixa"));
-    w->grab().save(QStringLiteral("/tmp/caixa/terminal_primeiro_dia.png"));
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_primeiro_dia.png"));
 }

@@ -9,6 +9,7 @@
 #include "finance/caixa/windows/TerminalCaixaTeste.h"
 #include "platform/ImpressoraTexto.h"
 #include "shell/windows/FormDinamico.h"
+#include "support/Tela.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -46,7 +47,6 @@ protected:
         ExecutaSQL("Insert into Bandeiras (CodBan, DesBan, PermiteParcelamento, TaxaOperadora, DiasCredito, CodUC) values (1, 'VISA', 1, 2, 30, 1)");
         ExecutaSQL("Update Config Set CodContaVendas = 10, CodContaEntradas = 10, CxUnicPorUsu = 'S', FecharCxDif = 'N', "
                    "Empresa = 'AUTOPECAS ORVALIS', NomeFantasia = 'ORVALIS'");
-        QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
     static void Receber(const QString& doc, double valor) {
         ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat, DataEmi, CodConta) values (1, ?, ?, Current_Date, 10)", {doc, valor});
@@ -124,7 +124,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             EXPECT_EQ(g->item(1, 3)->text(), "50,00");
             EXPECT_TRUE(Controle<QCheckBox>(d, "chkTodos")->isChecked());
             EXPECT_EQ(Controle<QLabel>(d, "lblTotalRecibo")->text(), "Total : 180,00");
-            d->grab().save("/tmp/caixa/emissao_recibo.png");
+            orvteste::SalvaTela(d, QStringLiteral("caixa/emissao_recibo.png"));
             EXPECT_EQ(NomeFoco(), "dbgRecibo");
             QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
             EXPECT_TRUE(dialogos.Textos().contains("Não é possível imprimir crédito com outros recebimentos!"))
@@ -235,7 +235,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
     // Nothing is stored while the receipt is gathered.
     EXPECT_EQ(ValorSQL("Select Count(*) From Cheques").toInt(), 0);
-    w->grab().save("/tmp/caixa/terminal_cheques_recebimento.png");
+    orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_cheques_recebimento.png"));
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
     Controle<QWidget>(w, "ed1VF")->setFocus();
@@ -360,7 +360,7 @@ TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
                 while (g->item(linha, 6)->text().toInt() != c.item) ++linha;
                 EXPECT_EQ(g->item(linha, 1)->text(), "BRADESCO");
                 EXPECT_EQ(g->item(linha, 5)->text(), "80,00");
-                d->grab().save(QString("/tmp/caixa/escolha_cheque_%1.png").arg(c.tipoLanc));
+                orvteste::SalvaTela(d, QString("caixa/escolha_cheque_%1.png").arg(c.tipoLanc));
                 for (int i = 0; i < linha; ++i) Tecla(Qt::Key_Down);
                 Tecla(Qt::Key_Return);
             },
@@ -383,7 +383,7 @@ TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
         EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "80,00");
         Tecla(Qt::Key_Tab);
         EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
-        w->grab().save(QString("/tmp/caixa/terminal_baixa_cheque_%1.png").arg(c.tipoLanc));
+        orvteste::SalvaTela(w, QString("caixa/terminal_baixa_cheque_%1.png").arg(c.tipoLanc));
         Tecla(Qt::Key_C, Qt::AltModifier);
         ASSERT_TRUE(Espera([&] { return ValorSQL("Select Status From Cheques Where Item = ?", {c.item}).toString() == c.status; }))
             << dialogos.Textos().join("|").toStdString();

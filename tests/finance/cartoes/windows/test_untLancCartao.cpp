@@ -5,6 +5,7 @@
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +39,6 @@ protected:
         ExecutaSQL("Insert into TerRec (CodTR, Data, Usuario, Fechado) values (50, '2026-11-02', 'ANA', 'S')");
         ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, ValorParc, Total, Data, Vencimento, CodBan, IdCxa, "
                    "LinhaCxa, Compensado, TaxaOperadora, ValorOriginal) values (1001, 1, 1, 1, 49, 50, '2026-11-02', '2026-12-02', 4, 50, 1, 0, 2, 50)");
-        QDir().mkpath(QStringLiteral("/tmp/cartoes"));
     }
 };
 
@@ -89,7 +89,7 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
             QTest::mouseClick(d->findChild<QWidget*>("edtValor"), Qt::LeftButton);
             Tecla(Qt::Key_A, Qt::ControlModifier);
             Digita("100");
-            d->grab().save("/tmp/cartoes/lancamento_cartao.png");
+            orvteste::SalvaTela(d, QStringLiteral("cartoes/lancamento_cartao.png"));
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         "diálogo de lançamento de cartão");
@@ -119,7 +119,7 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
     Tecla(Qt::Key_Space);
     EXPECT_EQ(total->text(), "Total selecionado: 0,00");
     Tecla(Qt::Key_Space);
-    w->grab().save("/tmp/cartoes/lancamentos_cartao.png");
+    orvteste::SalvaTela(w, QStringLiteral("cartoes/lancamentos_cartao.png"));
     roteiro.Quando<TfrmDinamico>(
         [](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Baixa de cartões");
@@ -200,7 +200,7 @@ TEST_F(LancCartaoJanelaDb, TituloDaColunaOrdenaEMarcasAcompanhamAsLinhas) {
     QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return coluna(1) == "1002 1001 1003"; })) << coluna(1).toStdString();
     EXPECT_FALSE(grade->horizontalHeaderItem(8)->font().bold());
-    w->grab().save("/tmp/cartoes/lancamentos_cartao_ordenados.png");
+    orvteste::SalvaTela(w, QStringLiteral("cartoes/lancamentos_cartao_ordenados.png"));
 }
 
 // "Editar" chooses the brand from its name list, which shows each brand's cost unit (a brand without

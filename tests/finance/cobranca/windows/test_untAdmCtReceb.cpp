@@ -4,6 +4,7 @@
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,7 @@ TEST_F(AdmCtRecebJanelaDb, FiltraMarcaEBaixaPeloTeclado) {
     Tecla(Qt::Key_Return);   // unmarks
     EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "1.234,50");
     Tecla(Qt::Key_Return);
-    j->grab().save("/tmp/admctreceb_titulos.png");
+    orvteste::SalvaTela(j, QStringLiteral("admctreceb_titulos.png"));
 
     // The cost unit and the account asked in the dialog; the first OK without an account is refused.
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
@@ -173,7 +174,7 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     g->selectRow(2);
     Tecla(Qt::Key_Space);   // not located: cannot be marked
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
-    j->grab().save("/tmp/admctreceb_retorno.png");
+    orvteste::SalvaTela(j, QStringLiteral("admctreceb_retorno.png"));
 
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         if (!EsperaFoco("edtCodUC")) {
@@ -236,7 +237,7 @@ TEST_F(AdmCtRecebJanelaDb, BoletoComJurosMultaProtestoEBarrasDe103mm) {
         QPainter p(&img);
         DesenhaBoleto(p, mm, conta, r.Emitidos[0]);
     }
-    img.save("/tmp/admctreceb_boleto.png");
+    if (!orvteste::PastaTelas().isEmpty()) img.save(QDir(orvteste::PastaTelas()).filePath("admctreceb_boleto.png"));
     const int y = int(122 * mm);
     int primeiro = -1, ultimo = -1;
     for (int x = 0; x < img.width(); ++x)
@@ -353,7 +354,7 @@ TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
     QFile b(boletos);
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(b.readAll().count("\r\n"), 3);
-    j->grab().save("/tmp/admctreceb_emissao.png");
+    orvteste::SalvaTela(j, QStringLiteral("admctreceb_emissao.png"));
 }
 
 // A selection larger than a screen: the list opens with a screen's rows, "Marcar/Desmarcar" counts

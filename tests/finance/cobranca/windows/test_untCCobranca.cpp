@@ -8,6 +8,7 @@
 #include "platform/windows/CustomFormSetup.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/Tela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,8 +111,7 @@ protected:
                 Tecla(Qt::Key_Down);
                 EXPECT_EQ(etiq->currentText(), "ENDERECO");
             }
-            QDir().mkpath("/tmp/cartas");
-            d->grab().save("/tmp/cartas/selecao_carta.png");
+            orvteste::SalvaTela(d, QStringLiteral("cartas/selecao_carta.png"));
             d->btnDinamicoConfirmar->setFocus();
             EXPECT_TRUE(EsperaFoco("btnConfirmar"));
             Tecla(Qt::Key_Space);
@@ -141,7 +141,7 @@ TEST_F(CartasCobrancaJanelaDb, CartasEmArquivoRegistramEEtiquetasDosClientes) {
         EXPECT_FALSE(e->findChild<QWidget*>("btnPesquisar")->isVisible());
         EXPECT_TRUE(e->findChild<QWidget*>("btnConfirmar")->isEnabled());
         e->resize(1000, 600);
-        e->grab().save("/tmp/cartas/etiquetas_cartas.png");
+        orvteste::SalvaTela(e, QStringLiteral("cartas/etiquetas_cartas.png"));
         Tecla(Qt::Key_Escape);
     }, "etiquetas dos clientes");
     dialogos.Respostas = {true, true};
@@ -153,7 +153,7 @@ TEST_F(CartasCobrancaJanelaDb, CartasEmArquivoRegistramEEtiquetasDosClientes) {
     EXPECT_EQ(Marcadas(2), 2);
     EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where CodCli = 2 And Carta2 = 'S'").toInt(), 2);
     EXPECT_EQ(Marcadas(1) + Marcadas(3), 0);
-    j->grab().save("/tmp/cartas/admctreceb_cartas.png");
+    orvteste::SalvaTela(j, QStringLiteral("cartas/admctreceb_cartas.png"));
 }
 
 // Looking at the preview sends nothing: no instalment is recorded.
@@ -169,7 +169,7 @@ TEST_F(CartasCobrancaJanelaDb, SoPreviewNaoRegistra) {
     roteiro.Quando<TCustomPreviewForm>([](TCustomPreviewForm* p) {
         EXPECT_EQ(p->Relatorio().NumPaginas(), 1);
         p->resize(1366, 740);
-        p->grab().save("/tmp/cartas/preview_carta.png");
+        orvteste::SalvaTela(p, QStringLiteral("cartas/preview_carta.png"));
         Tecla(Qt::Key_Escape);
     }, "visualização");
     dialogos.Respostas = {true};
@@ -214,7 +214,7 @@ TEST_F(CartasCobrancaJanelaDb, CadastroDeCartasPeloTeclado) {
     Tecla(Qt::Key_Return);
     Digita("Procure-nos.");
     j->resize(640, 480);
-    j->grab().save("/tmp/cartas/cadastro_cartas.png");
+    orvteste::SalvaTela(j, QStringLiteral("cartas/cadastro_cartas.png"));
     Aperta(j, "btnConfirmar");
     const auto c = cobranca::CarregaCarta(13);
     ASSERT_TRUE(c) << dialogos.Textos().join("|").toStdString();

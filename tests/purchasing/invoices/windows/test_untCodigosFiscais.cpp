@@ -53,7 +53,6 @@ protected:
         // Not shown: showing it runs the start-up and its login.
         QStringList modulos;
         AplicaPermissoesMenu(menu->menuBar(), menu->findChild<QToolBar*>("tbrBotoes"), UsuarioAtual, modulos);
-        QDir().mkpath("/tmp/fiscal");
     }
     void TearDown() override {
         delete frmClassFiscal;
