@@ -1,6 +1,5 @@
 #include "logistics/windows/untEntregas.h"
 
-#include "catalog/pesquisa/LadosPesquisa.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
@@ -111,7 +110,9 @@ TfrmEntregas::TfrmEntregas(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmEn
     liga(ui->btnFinalizarEntrega, &TfrmEntregas::FinalizaEntrega);
     liga(ui->btnReiniciarRota, &TfrmEntregas::ReiniciaRota);
     connect(ui->btnIncluirOC, &QPushButton::clicked, this,
-            [] { RecursoDisponivel(QStringLiteral("A inclusão de ordens de compra"), {QStringLiteral("PEDIDODECOMPRA")}); });
+            // The purchase-order tables exist now, but no window picks an order for a stop yet: say so
+            // rather than let the button do nothing.
+            [] { MostraInformacao(QStringLiteral("A inclusão de ordens de compra ainda não está disponível nesta versão do sistema.")); });
     connect(ui->btnAtualizar, &QPushButton::clicked, this, &TfrmEntregas::Atualiza);
     connect(ui->btnFiltrarDia, &QPushButton::clicked, this, &TfrmEntregas::Atualiza);
     connect(ui->btnFechar, &QPushButton::clicked, this, &QWidget::close);
