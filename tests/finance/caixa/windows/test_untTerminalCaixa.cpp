@@ -88,6 +88,11 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
     w->grab().save("/tmp/caixa/terminal_recebimento.png");
+    // Enter on a tender value that closes the receipt goes on to "Confirmar".
+    Controle<QWidget>(w, "ed1VF")->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco("btnConfirmar")) << NomeFoco().toStdString();
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString();
@@ -131,10 +136,10 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where Documento = 'NF9'").isNull());
 
-    // "Imprimir": the cash report of the shift in the preview, both entries with their people.
+    // "Imprimir" by its key: the cash report of the shift in the preview, both entries with their people.
     std::shared_ptr<orv::TDocumentoTexto> relatorio;
     orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { relatorio = d; });
-    QTest::mouseClick(Controle<QAbstractButton>(w, "btnImprimir"), Qt::LeftButton);
+    Tecla(Qt::Key_I, Qt::AltModifier);
     const bool impresso = Espera([&] { return relatorio != nullptr; });
     orv::DefineVisualizador(nullptr);
     ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
@@ -326,4 +331,37 @@ TEST_F(TerminalCaixaJanelaDb, ParcelaAgrupadaEmOutraEstacaoAntesDoConfirmar) {
     EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) From TRItensFinal").toInt(), 0);
     EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = '123'").isNull());
+}
+
+// A tender value typed with its thousands and Alt+C pressed without leaving the field: the receipt
+// takes the value as typed.
+TEST_F(TerminalCaixaJanelaDb, AltCComOValorAindaEmEdicao) {
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    dialogos.Respostas = {true};
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+    const int tr = w->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("123");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    auto* vf = Controle<QLineEdit>(w, "ed1VF");
+    vf->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    vf->selectAll();
+    Digita("1.234,56");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = '123'").toDouble(), 1234.56);
 }
