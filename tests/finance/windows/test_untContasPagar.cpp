@@ -58,6 +58,23 @@ protected:
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(Espera([&] { return j->cdsDetalhe->Linhas() > 0; })) << dialogos.Textos().join("|").toStdString();
     }
+    // Inclusão of a document of supplier 5 by keys, up to "Valor faturado".
+    void CabecalhoPeloTeclado(TfrmContasPagar* j, const QString& documento) {
+        QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco("edtCodFor"));
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+        Digita(documento);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtDataEmi"));
+        Digita("01022024");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtCodConta")) << NomeFoco().toStdString();
+        Digita("30");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtValorFat"));
+    }
     static QString Grade(TfrmContasPagar* j, int linha, int coluna) {
         auto* m = Controle<QTableView>(j, "dbgDetalhe")->model();
         return m->data(m->index(linha, coluna)).toString();
@@ -415,20 +432,7 @@ TEST_F(ContasPagarJanelaDb, ValoresDigitadosComMilharGravamEVoltamIguais) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
         const QString doc = QString("NV%1").arg(++n);
-        QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
-        ASSERT_TRUE(EsperaFoco("edtCodFor"));
-        Digita("5");
-        Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-        Digita(doc);
-        Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("edtDataEmi"));
-        Digita("01022024");
-        Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("edtCodConta")) << NomeFoco().toStdString();
-        Digita("30");
-        Tecla(Qt::Key_Return);
-        ASSERT_TRUE(EsperaFoco("edtValorFat"));
+        ASSERT_NO_FATAL_FAILURE(CabecalhoPeloTeclado(j, doc));
         Digita(QString::fromUtf8(c.texto));
         // The instalment's "Incluir" clicked while "Valor faturado" is still being edited.
         QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirItem"), Qt::LeftButton);
@@ -462,20 +466,7 @@ TEST_F(ContasPagarJanelaDb, ValoresDigitadosComMilharGravamEVoltamIguais) {
 TEST_F(ContasPagarJanelaDb, ValorFaturadoQueNaoEValorFicaNoCampo) {
     auto* j = Abre();
     ASSERT_NE(j, nullptr);
-    QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
-    ASSERT_TRUE(EsperaFoco("edtCodFor"));
-    Digita("5");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Digita("NV9");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("edtDataEmi"));
-    Digita("01022024");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("edtCodConta"));
-    Digita("30");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("edtValorFat"));
+    ASSERT_NO_FATAL_FAILURE(CabecalhoPeloTeclado(j, "NV9"));
     auto* fat = Controle<QLineEdit>(j, "edtValorFat");
     for (const char* texto : {"1,2,3", "-10", "1.23,4"}) {
         SCOPED_TRACE(texto);

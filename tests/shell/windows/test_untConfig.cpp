@@ -502,13 +502,16 @@ TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
     TfrmConfig* j = Abre();
     ASSERT_NE(j, nullptr);
     QStringList visitados;
-    // Up to the first button: Enter on a button presses it.
+    // From the registrations to the first button (Enter on a button presses it, on an empty
+    // look-up it opens its list).
+    Controle<QWidget>(j, "edtIE")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtIE"));
     for (int i = 0; i < 40 && !qobject_cast<QAbstractButton*>(Foco()); ++i) {
         Tecla(Qt::Key_Return);
         ASSERT_FALSE(qobject_cast<QTabBar*>(Foco())) << "Enter parou na aba depois de " << visitados.join(",").toStdString();
         visitados << NomeFoco();
     }
-    EXPECT_TRUE(visitados.contains("cbbTipoEmpresa")) << visitados.join(",").toStdString();
+    EXPECT_TRUE(visitados.contains("cbbTipoNF")) << visitados.join(",").toStdString();
     auto* paginas = Controle<QTabWidget>(j, "pgcConfig");
     paginas->setCurrentIndex(0);
     Controle<QWidget>(j, "cbbTipoEmpresa")->setFocus();

@@ -43,6 +43,23 @@ protected:
         QDir().mkpath(QStringLiteral("/tmp/caixa"));
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
+    // F3 opens a shift; the customer's instalment of that document is loaded on the receipts page.
+    void AbreTurnoECarrega(TfrmTerminalCaixa* w, const char* documento, int& tr) {
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F3);
+        ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+        tr = w->TerminalAtual()->CodTR;
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+        Digita(documento);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    }
 };
 
 }  // namespace
@@ -165,20 +182,8 @@ TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
     AbreMenu("mamTR");
     auto* w = EsperaJanela<TfrmTerminalCaixa>();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
-    const int tr = w->TerminalAtual()->CodTR;
-    Tecla(Qt::Key_R, Qt::AltModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Digita("D500");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    int tr = 0;
+    ASSERT_NO_FATAL_FAILURE(AbreTurnoECarrega(w, "D500", tr));
     QTest::mouseClick(Controle<QWidget>(w, "ed1CodFinal"), Qt::LeftButton);
     ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
     Digita("1");
@@ -339,22 +344,10 @@ TEST_F(TerminalCaixaJanelaDb, AltCComOValorAindaEmEdicao) {
     AbreMenu("mamTR");
     auto* w = EsperaJanela<TfrmTerminalCaixa>();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
-    const int tr = w->TerminalAtual()->CodTR;
-    Tecla(Qt::Key_R, Qt::AltModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Digita("123");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDesconto")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    int tr = 0;
+    ASSERT_NO_FATAL_FAILURE(AbreTurnoECarrega(w, "123", tr));
     auto* vf = Controle<QLineEdit>(w, "ed1VF");
     vf->setFocus();
     ASSERT_TRUE(EsperaFoco("ed1VF"));
