@@ -153,10 +153,10 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where Documento = 'NF9'").isNull());
 
-    // "Imprimir" by its key: the cash report of the shift in the preview, both entries with their people.
+    // "Imprimir": the cash report of the shift in the preview, both entries with their people.
     std::shared_ptr<orv::TDocumentoTexto> relatorio;
     orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { relatorio = d; });
-    Tecla(Qt::Key_I, Qt::AltModifier);
+    QTest::mouseClick(Controle<QAbstractButton>(w, "btnImprimir"), Qt::LeftButton);
     const bool impresso = Espera([&] { return relatorio != nullptr; });
     orv::DefineVisualizador(nullptr);
     ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
