@@ -5,6 +5,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Configuracao.h"
 #include "foundation/FormatacaoLista.h"
+#include "foundation/windows/EditValor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -187,6 +188,12 @@ TEscolheLinha& EscolheLinha() {
 }
 
 bool NormalizaValor(QLineEdit* e, bool vazioZero, const QString& mascara) {
+    // A money field keeps its thousands ("1.234,56"): its own rules read and write it back.
+    if (EhEditValor(e)) {
+        if (!ConfirmaEditValor(e)) return false;
+        if (vazioZero && e->text().trimmed().isEmpty()) DefineValorEdit(e, 0);
+        return true;
+    }
     QString t = e->text().trimmed();
     t.replace(QLatin1Char('.'), QLatin1Char(','));
     if (t.isEmpty()) {

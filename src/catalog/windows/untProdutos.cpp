@@ -4,6 +4,7 @@
 #include "catalog/Estoque.h"
 #include "catalog/Produtos.h"
 #include "catalog/windows/ApoioJanelas.h"
+#include "foundation/windows/EditValor.h"
 #include "catalog/windows/untEditaAplicacoes.h"
 #include "catalog/windows/untEditaProRel.h"
 #include "catalog/windows/untEditaSimilares.h"
@@ -243,8 +244,11 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
                                "TemPIS", "Origem", "Tributacao", "SitTribut", "Pis", "Cofins", "Curva", "Grupo similar",
                                "Cest", "Data cadastro", "Ref .Fabr. Numérico"};
     QStringList formatos(dblLista->DisplayLabels.size());
-    for (const char* rotulo : {"Estoque", "Pre Custo", "Margem", "Pre Venda", "Pis", "Cofins"})
+    for (const char* rotulo : {"Estoque", "Margem", "Pis", "Cofins"})
         formatos[dblLista->DisplayLabels.indexOf(QString::fromUtf8(rotulo))] = QStringLiteral("#0.00");
+    // Money as money: prices and the stock's worth with their thousands.
+    for (const char* rotulo : {"Pre Custo", "Pre Venda", "Estoque X Custo", "Estoque X PreVenda"})
+        formatos[dblLista->DisplayLabels.indexOf(QString::fromUtf8(rotulo))] = QStringLiteral("###,###,##0.00");
     dblLista->DisplayFormats = formatos;
     dblLista->PrintHeader = {QStringLiteral("KORDA - REVIRAV AZ UVIRUD OZ ODOZ ADUVE"), QStringLiteral("LISTAGEM DE PRODUTOS")};
     dblLista->PrintDetailFont = QFont(QStringLiteral("Arial"));
@@ -328,7 +332,9 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
                                        ui->edtImpFat, ui->msePreCus, ui->mseMargLuc, ui->msePreVenda, ui->mseMargLuc2,
                                        ui->msePreVenda2};
     for (QLineEdit* e : numeros) {
-        TrocaPontoPorVirgula(e);
+        // Prices and costs are amounts: "1.234,56" is typed and shown with its thousands.
+        if (e == ui->msePreCus || e == ui->msePreVenda || e == ui->msePreVenda2) ConfiguraEditValor(e);
+        else TrocaPontoPorVirgula(e);
         e->installEventFilter(this);
     }
     for (QLineEdit* e : {ui->dbleCodProFabr, ui->dbleRefInterna, ui->mseCodFabr}) e->installEventFilter(this);
@@ -559,7 +565,7 @@ void TfrmProdutos::RecalculaPreco(QLineEdit* origem) {
             MostraErro(QStringLiteral("Erro de operação!\r\n") + QStringLiteral("Valor inválido!"));
             return;
         }
-        ui->msePreVenda->setText(FormataFloat(QStringLiteral("###0.00"), PrecoVendaPorMargem(custo, margem)));
+        DefineValorEdit(ui->msePreVenda, ArredondaMascara(PrecoVendaPorMargem(custo, margem), QStringLiteral("###0.00")));
     } else if (origem == ui->msePreVenda) {
         double preco = 0;
         if (custo != 0 && TentaLerValor(ui->msePreVenda->text(), preco))
@@ -567,7 +573,7 @@ void TfrmProdutos::RecalculaPreco(QLineEdit* origem) {
     } else if (origem == ui->mseMargLuc2) {
         double m2 = 0;
         if (TentaLerValor(ui->mseMargLuc2->text(), m2))
-            ui->msePreVenda2->setText(FormataFloat(QStringLiteral("######0.00"), SegundoPrecoPorMargem(custo, m2)));
+            DefineValorEdit(ui->msePreVenda2, ArredondaMascara(SegundoPrecoPorMargem(custo, m2), QStringLiteral("######0.00")));
     } else if (origem == ui->msePreVenda2) {
         double p2 = 0;
         if (custo != 0 && TentaLerValor(ui->msePreVenda2->text(), p2))
@@ -964,7 +970,10 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
         {ui->mseIPI, "IPI"},           {ui->msePreCusAnt, "PRECUSANT"}, {ui->msePreCus, "PRECUS"},
         {ui->mseMargLuc, "MARGLUC"},   {ui->msePreVenda, "PREVENDA"}, {ui->mseCusUltEntrada, "CUSTOULTENTRADA"},
         {ui->mseMargLuc2, "MARGLUC2"}, {ui->msePreVenda2, "PREVENDA2"}};
-    for (const auto& [e, c] : numeros) e->setText(Num(v(c)));
+    for (const auto& [e, c] : numeros) {
+        if (EhEditValor(e) && !v(c).isNull()) DefineValorEdit(e, v(c).toDouble());
+        else e->setText(Num(v(c)));
+    }
     ui->mseDataAna->setText(v("DATAANA").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     ui->mseDataAltPrevenda->setText(v("DATAALTPREVENDA").toDate().toString(QStringLiteral("dd/MM/yyyy")));
     EstoqueAnterior = v("ESTOQUE").toDouble();
@@ -1073,6 +1082,11 @@ bool TfrmProdutos::Valida() {
     }
     if (!ui->mseSitTribut->text().trimmed().isEmpty() && !BuscaNome(ui->mseSitTribut))
         return falha(kMsgSitTributInvalida, TTipoMensagem::Aviso, ui->mseSitTribut, ui->tabPerfilFiscal);
+    // A reduced base is a share of the full one: no more than 100 %.
+    double baseRed = 0;
+    if (TentaLerValor(ui->edtBaseIcmsRed->text(), baseRed) && (baseRed < 0 || baseRed > 100))
+        return falha(QStringLiteral("Valor inválido para o campo % Base cálc.red.!"), TTipoMensagem::Erro, ui->edtBaseIcmsRed,
+                     ui->tabPerfilFiscal);
     double icms = 0;
     if (TentaLerValor(ui->edtICMS->text(), icms) && icms > 18)
         return Confirma(QStringLiteral("Valor do ICMS : ") + ui->edtICMS->text() + QStringLiteral(". Confirma?"));

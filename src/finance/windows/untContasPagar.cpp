@@ -736,8 +736,7 @@ bool TfrmContasPagar::btnConfirmarItemClick() {
         MostraErro(QStringLiteral("Local de pagamento inválido!"));
         return false;
     }
-    double valor = 0;
-    TentaLerValor(edtValPrest->text().trimmed(), valor);
+    const double valor = ValorEdit(edtValPrest);
     if (FormataFloat(QStringLiteral("#0.00"), valor) == QLatin1String("0,00") &&
         !Confirma(QStringLiteral("Valor igual a 0. Deseja continuar?")))
         return false;
@@ -904,12 +903,6 @@ void TfrmContasPagar::btnCancBaixaClick() {
 bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        // Amounts take "." as the decimal comma.
-        if (k->text() == QLatin1String(".") &&
-            (o == edtValorFat || o == edtValPrest || o == edtAcrescimo || o == edtDesconto)) {
-            static_cast<QLineEdit*>(o)->insert(QStringLiteral(","));
-            return true;
-        }
         if (o == edtCompetencia && k->key() == Qt::Key_Backspace) {
             edtCompetencia->clear();
             return true;

@@ -12,11 +12,14 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTabBar>
 
 namespace orv {
 
 namespace {
 bool PodeReceberFoco(QWidget* w, QWidget* janela) {
+    // Enter walks the fields: a page's tab is chosen by Ctrl+Tab or its shortcut, never landed on.
+    if (qobject_cast<QTabBar*>(w)) return false;
     return w && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(janela) &&
            !w->focusProxy() && w->window() == janela;
 }
@@ -66,12 +69,28 @@ bool TeclaQueAge(const QKeyEvent* k) {
     return (mod & Qt::AltModifier) && tecla != Qt::Key_Alt && tecla != Qt::Key_AltGr && !(mod & Qt::ControlModifier);
 }
 
+// A button clicked while a money field is being edited acts on the amount the field shows: the
+// field is committed first, and a text that is no amount keeps the button from acting at all (a
+// tool button takes no focus, and a push button's click would come after the refusal).
+bool ConfirmaValorAntesDoBotao(QObject* o) {
+    auto* b = qobject_cast<QAbstractButton*>(o);
+    if (!b || !b->isEnabled()) return true;
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!e || e == o || e->window() != b->window() || e->isReadOnly() || !EhEditValor(e)) return true;
+    if (!e->isModified() && !e->property("orvValorInvalido").toBool()) return true;
+    // A button that takes the focus on a click has just had the field left, with its message when
+    // refused (the application gives the focus before the press is filtered).
+    if (b->focusPolicy() & Qt::ClickFocus) return !e->property("orvValorInvalido").toBool();
+    return ConfirmaEditValor(e);
+}
+
 class TConfirmacaoCampos : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type t = e->type();
         if ((t == QEvent::FocusOut || t == QEvent::KeyPress) && TrataEventoEditValor(o, e)) return true;
+        if (t == QEvent::MouseButtonPress) return !ConfirmaValorAntesDoBotao(o);
         if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
         // The key reaches the filter once per widget it travels through: the focused one decides.
         if (o != QApplication::focusWidget()) return false;

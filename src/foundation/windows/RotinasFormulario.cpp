@@ -9,6 +9,9 @@
 
 #include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QTabWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -304,9 +307,37 @@ void LimpaOrdenacao(QTableView* Grade) {
 
 namespace orv {
 
+namespace {
+// Ctrl+Tab turns the page of the tab widget around a combo box, as it does around any other field:
+// the combo would take it for a letter of its search.
+class TCtrlTabCombo : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::ControlModifier) || (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab)) return false;
+        for (QWidget* w = static_cast<QWidget*>(o)->parentWidget(); w; w = w->parentWidget())
+            if (auto* abas = qobject_cast<QTabWidget*>(w)) {
+                QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                QCoreApplication::sendEvent(abas, &copia);
+                return true;
+            }
+        return false;
+    }
+};
+}  // namespace
+
 void CabeNaTela(QWidget* Janela) {
     // Every window opened through AbreFormulario passes here first.
     InstalaConfirmacaoCampos();
+    // A grid never keeps Tab: the arrows move inside it, Tab and Shift+Tab leave it.
+    for (QAbstractItemView* v : Janela->findChildren<QAbstractItemView*>()) v->setTabKeyNavigation(false);
+    if (!Janela->findChild<QObject*>(QStringLiteral("orvCtrlTabCombo"), Qt::FindDirectChildrenOnly)) {
+        auto* ctrlTab = new TCtrlTabCombo(Janela);
+        ctrlTab->setObjectName(QStringLiteral("orvCtrlTabCombo"));
+        for (QComboBox* c : Janela->findChildren<QComboBox*>()) c->installEventFilter(ctrlTab);
+    }
     for (QComboBox* c : Janela->findChildren<QComboBox*>()) {
         if (c->sizeAdjustPolicy() == QComboBox::AdjustToContents || c->sizeHint().width() > 260) {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -5,7 +5,9 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Formatacao.h"
 #include "foundation/ListaSQL.h"
+#include "foundation/LeituraDigitada.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untCadastro.h"
@@ -113,6 +115,8 @@ void TfrmCadastro::MostraRegistro() {
                                                                : v.toString();
         if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(texto == QLatin1String("S"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && orv::EhEditValor(e) && !v.isNull())
+            orv::DefineValorEdit(e, v.toDouble());
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(texto);
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
@@ -146,7 +150,7 @@ bool TfrmCadastro::ValorDoControle(QWidget* w, const QString& campo, QVariant& v
         valor = texto.trimmed().toLongLong(&ok);
     } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
         double d = 0;
-        ok = orv::TentaLerValor(texto, d);
+        ok = orv::LeValorDigitado(texto, d);
         valor = d;
     } else if (orv::TipoDataHora(tipo)) {
         const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -358,8 +362,8 @@ void TfrmCadastro::showEvent(QShowEvent* e) {
         // Dates complete when the field is left by any key or the mouse, not only by Enter: a
         // masked edit left incomplete emits no editingFinished.
         for (QLineEdit* e : ui->pnlCampos->findChildren<QLineEdit*>())
-            if (MascaraData(e) || (!CampoDe(e).isEmpty() && orv::TipoDataHora(cdsCadastro->TipoCampo(CampoDe(e)))))
-                orv::CompletaDataAoSair(e);
+            if (MascaraData(e)) orv::CompletaDataAoSair(e);
+        PreparaCamposTipados(ui->pnlCampos, cdsCadastro);
         // Lookup edits of the fields do not search while including.
         for (TDBZLookUpEdit* l : ui->pnlCampos->findChildren<TDBZLookUpEdit*>())
             if (!l->OnStart)
@@ -371,6 +375,25 @@ void TfrmCadastro::showEvent(QShowEvent* e) {
         if ((tag == 1 || tag == 2) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
             w->setFocus();
             break;
+        }
+    }
+}
+
+void TfrmCadastro::PreparaCamposTipados(QWidget* painel, const orv::TCadastroDados* dados) {
+    for (QLineEdit* e : painel->findChildren<QLineEdit*>()) {
+        const QString campo = CampoDe(e);
+        if (campo.isEmpty() || dados->IndiceCampo(campo) < 0) continue;
+        const QMetaType::Type tipo = dados->TipoCampo(campo);
+        // A date column takes digits into day, month and year and is completed when left, also
+        // where the window gave it no mask of its own.
+        if (orv::TipoDataHora(tipo)) {
+            if (e->inputMask().isEmpty()) orv::ConfiguraEditData(e);
+            else orv::CompletaDataAoSair(e);
+        } else if ((tipo == QMetaType::Double || tipo == QMetaType::Float) && !orv::EhEditValor(e) && e->inputMask().isEmpty() &&
+                   !e->validator()) {
+            // Amounts are shown, typed and read back as "1.234,56", like every money field.
+            orv::ConfiguraEditValor(e);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
 }

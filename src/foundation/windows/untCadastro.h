@@ -89,6 +89,9 @@ protected:
     // Set by a subclass that asked "Deseja realmente efetuar a exclusão?" itself, before its
     // transaction: the base's confirm then does not ask again.
     bool ExclusaoConfirmada = false;
+    // The bound line edits of a panel by their column's type: money columns become money edits,
+    // date columns date edits. Run once the fields exist (the first show).
+    static void PreparaCamposTipados(QWidget* painel, const orv::TCadastroDados* dados);
 
 private:
     void IniciaModo(const QString& letra, const QString& palavra);

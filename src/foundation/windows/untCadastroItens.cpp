@@ -4,7 +4,9 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraDigitada.h"
 #include "foundation/ListaSQL.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untCadastroItens.h"
 
@@ -148,6 +150,7 @@ void TfrmCadastroItens::MostraItem() {
                               : v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
                                                                : v.toString();
         if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(texto == QLatin1String("S"));
+        else if (auto* e = qobject_cast<QLineEdit*>(w); e && orv::EhEditValor(e) && !v.isNull()) orv::DefineValorEdit(e, v.toDouble());
         else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(texto);
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(texto);
         else if (auto* cb = qobject_cast<QComboBox*>(w)) orv::SelecionaCombo(cb, texto);
@@ -167,7 +170,7 @@ bool TfrmCadastroItens::GravaItem() {
                 valor = texto.trimmed().toLongLong(&ok);
             } else if (tipo == QMetaType::Double || tipo == QMetaType::Float) {
                 double d = 0;
-                ok = orv::TentaLerValor(texto, d);
+                ok = orv::LeValorDigitado(texto, d);
                 valor = d;
             } else if (orv::TipoDataHora(tipo)) {
                 const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -331,6 +334,18 @@ bool TfrmCadastroItens::TemAlteracoesPendentes() const {
 
 void TfrmCadastroItens::showEvent(QShowEvent* e) {
     TfrmCadastro::showEvent(e);
+    if (!m_camposPreparados) {
+        m_camposPreparados = true;
+        PreparaCamposTipados(uiItens->pnlItens, cdsDetalhe);
+        // Before a mode is chosen no field takes what is typed: the window itself has the focus
+        // and Ctrl+I/A/E/P choose one.
+        if (Modo.isEmpty()) {
+            for (QWidget* w : pnlCampos()->findChildren<QWidget*>())
+                if (const int tag = orv::Tag(w); tag == 1 || tag == 2 || tag == 3) w->setEnabled(false);
+            setFocusPolicy(Qt::StrongFocus);
+            setFocus();
+        }
+    }
     uiItens->pgcItens->setCurrentIndex(0);
     AjustaControlesItens();
 }

@@ -70,4 +70,5 @@ private:
     bool GravaItem();
     void MostraGrade();
     Ui::TfrmCadastroItens* uiItens;
+    bool m_camposPreparados = false;
 };

@@ -6,6 +6,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
@@ -263,6 +264,7 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     ui->mseDataNasc->setInputMask(QStringLiteral("99/99/9999;_"));
     for (const char* n : kValores) {
         auto* e = findChild<QLineEdit*>(QLatin1String(n));
+        ConfiguraEditValor(e);
         e->setAlignment(Qt::AlignRight);
         e->installEventFilter(this);
     }

@@ -186,6 +186,15 @@ TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
         EXPECT_EQ(Campo<QLineEdit>(frm, "mseMargLuc")->text(), QString(c.margemEsperada));
         EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString(c.precoEsperado));
     }
+    // A cost of a thousand and more, typed with its thousands: read as such, and the price
+    // computed from it shown the same way.
+    auto* custo = Campo<QLineEdit>(frm, "msePreCus");
+    custo->clear();
+    QTest::keyClicks(custo, "1.000");
+    Campo<QLineEdit>(frm, "mseMargLuc")->setText("35");
+    Sai(custo);
+    EXPECT_EQ(custo->text(), QString("1.000,00"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString("1.350,00"));
     Campo<QLineEdit>(frm, "edtICMS")->setText("12.5");
     Sai(Campo<QLineEdit>(frm, "edtICMS"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
@@ -193,6 +202,19 @@ TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
     Sai(Campo<QLineEdit>(frm, "edtICMS"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString());
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido!"));
+}
+
+// A reduced base is a share of the full one: a classification code typed there by mistake is refused.
+TEST_F(JanelaProdutosDb, BaseReduzidaAcimaDeCemERecusada) {
+    PreencheNovo("R1", "0,00");
+    Campo<QLineEdit>(frm, "edtBaseIcmsRed")->setText("87083090,00");
+    frm->btnConfirmarClick();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido para o campo % Base cálc.red.!"));
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
+    Campo<QLineEdit>(frm, "edtBaseIcmsRed")->setText("100,00");
+    frm->btnConfirmarClick();
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1) << dialogos.Textos().join("|").toStdString();
 }
 
 TEST_F(JanelaProdutosDb, PesquisaMostraSemTravarEExclusao) {
@@ -307,6 +329,7 @@ protected:
 };
 
 TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
+    ExecutaSQL("Update Produtos set Estoque = 400 Where CodPro = 2");
     frm->btnPesquisarClick();
     int linhas = -1;
     QStringList rotulos, textos;
@@ -314,7 +337,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     QuandoModal<TfrmLista>([&](TfrmLista* l) {
         linhas = l->Dados()->rowCount();
         rotulos = l->RotulosCampos;
-        for (int c : {0, 5, 12, 14}) textos << l->Dados()->data(l->Dados()->index(0, c)).toString();
+        for (int c : {0, 5, 11, 12, 14, 15, 16}) textos << l->Dados()->data(l->Dados()->index(0, c)).toString();
         l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
         QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
@@ -325,7 +348,8 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     // The numeric reference column has a title too: the field choosers offer no raw column name.
     EXPECT_EQ(rotulos.value(29), QString("Ref .Fabr. Numérico"));
     EXPECT_FALSE(rotulos.contains("CODPROFABRNUM", Qt::CaseInsensitive));
-    EXPECT_EQ(textos, (QStringList{"2", "R2", "10,00", "15,00"}));
+    // The stock's worth is money: 400 × 10,00 and 400 × 15,00.
+    EXPECT_EQ(textos, (QStringList{"2", "R2", "400,00", "10,00", "15,00", "4.000,00", "6.000,00"}));
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLabel>(frm, "lblStatus")->text(), QString("Alteração"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));

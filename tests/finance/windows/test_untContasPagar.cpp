@@ -58,6 +58,23 @@ protected:
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(Espera([&] { return j->cdsDetalhe->Linhas() > 0; })) << dialogos.Textos().join("|").toStdString();
     }
+    // Inclusão of a document of supplier 5 by keys, up to "Valor faturado".
+    void CabecalhoPeloTeclado(TfrmContasPagar* j, const QString& documento) {
+        QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco("edtCodFor"));
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+        Digita(documento);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtDataEmi"));
+        Digita("01022024");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtCodConta")) << NomeFoco().toStdString();
+        Digita("30");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtValorFat"));
+    }
     static QString Grade(TfrmContasPagar* j, int linha, int coluna) {
         auto* m = Controle<QTableView>(j, "dbgDetalhe")->model();
         return m->data(m->index(linha, coluna)).toString();
@@ -394,4 +411,76 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItPag Where CodFor = 5 And Documento = 'NF200'").toDouble(), 1500);
     EXPECT_EQ(ValorSQL("Select DataEmi From CtPagar Where CodFor = 5 And Documento = 'NF200'").toDate(), QDate(2024, 2, 1));
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtPagar Where CodFor = 5 And Documento = 'NF200'").toDouble(), 1500);
+}
+
+// Amounts as people type them, through "Valor faturado" and the instalment's value, each field
+// still being edited when the button that acts is clicked: what is written is the amount the field
+// shows, and the document loaded again shows it with its thousands.
+TEST_F(ContasPagarJanelaDb, ValoresDigitadosComMilharGravamEVoltamIguais) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    const struct {
+        const char* texto;
+        double valor;
+        const char* mostrado;
+    } casos[] = {
+        {"0,01", 0.01, "0,01"},           {"999,99", 999.99, "999,99"},       {"1.000,00", 1000, "1.000,00"},
+        {"1.234,56", 1234.56, "1.234,56"}, {"1234,56", 1234.56, "1.234,56"}, {"1.500", 1500, "1.500,00"},
+        {"12.5", 12.5, "12,50"},          {"12.345.678,90", 12345678.9, "12.345.678,90"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString doc = QString("NV%1").arg(++n);
+        ASSERT_NO_FATAL_FAILURE(CabecalhoPeloTeclado(j, doc));
+        Digita(QString::fromUtf8(c.texto));
+        // The instalment's "Incluir" clicked while "Valor faturado" is still being edited.
+        QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirItem"), Qt::LeftButton);
+        ASSERT_TRUE(EsperaFoco("edtCompetencia")) << NomeFoco().toStdString() << " " << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(Controle<QLineEdit>(j, "edtValorFat")->text(), c.mostrado);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+        Digita("10012027");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtDuplicata"));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("edtValPrest"));
+        Digita(QString::fromUtf8(c.texto));
+        QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmarItem"), Qt::LeftButton);
+        ASSERT_EQ(j->cdsDetalhe->Linhas(), 1) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(Grade(j, 0, 3), c.mostrado);
+        ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
+        const QString onde = QString(" Where CodFor = 5 And Documento = '%1'").arg(doc);
+        EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtPagar" + onde).toDouble(), c.valor) << dialogos.Textos().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItPag" + onde).toDouble(), c.valor);
+
+        CarregaPeloTeclado(j, doc.toUtf8().constData());
+        EXPECT_EQ(Controle<QLineEdit>(j, "edtValorFat")->text(), c.mostrado);
+        EXPECT_EQ(Grade(j, 0, 3), c.mostrado);
+        QTest::mouseClick(Controle<QPushButton>(j, "btnLimpar"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+}
+
+// What is no amount stays in its field with its message, and nothing is written.
+TEST_F(ContasPagarJanelaDb, ValorFaturadoQueNaoEValorFicaNoCampo) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CabecalhoPeloTeclado(j, "NV9"));
+    auto* fat = Controle<QLineEdit>(j, "edtValorFat");
+    for (const char* texto : {"1,2,3", "-10", "1.23,4"}) {
+        SCOPED_TRACE(texto);
+        fat->selectAll();
+        Digita(QString::fromUtf8(texto));
+        dialogos.Mensagens.clear();
+        QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirItem"), Qt::LeftButton);
+        EXPECT_EQ(dialogos.Textos(), QStringList{kMsgValorInvalido});
+        EXPECT_EQ(NomeFoco(), "edtValorFat");
+        EXPECT_FALSE(j->cdsDetalhe->EmEdicao());
+    }
+    // Letters are not taken at all.
+    fat->selectAll();
+    Digita("12a");
+    EXPECT_EQ(fat->text(), "12");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtPagar Where Documento = 'NV9'").toInt(), 0);
 }

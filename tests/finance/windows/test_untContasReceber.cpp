@@ -506,3 +506,47 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
 }
 
 }  // namespace
+
+// A document of thousands typed as digits and dates typed as digits: written as typed, shown back
+// with the thousands once loaded; an impossible due date is refused in its field.
+TEST_F(ContasReceberJanelaDb, MilharEDatasDigitadasSoComNumeros) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    // Nothing takes what is typed before a mode is chosen.
+    EXPECT_EQ(Foco(), j) << NomeFoco().toStdString();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    Em(j, "edtCodCli", "1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("NF30");
+    Em(j, "edtDataEmi", "18122026");
+    EXPECT_EQ(j->edtDataEmi->text(), "18/12/2026");
+    Em(j, "edtValorFat", "1.234,56");
+    Em(j, "edtCodConta", "10");
+    Tecla(Qt::Key_Return);
+    Aperta(j, "btnIncluirItem");
+    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
+    Em(j, "edtDataVenc", "31022027");
+    Em(j, "edtValPrest", "1234,56");
+    EXPECT_EQ(dialogos.Textos().value(0), "Data inválida") << dialogos.Textos().join("|").toStdString();
+    dialogos.Mensagens.clear();
+    Em(j, "edtDataVenc", "18012027");
+    EXPECT_EQ(j->edtValPrest->text(), "1.234,56");
+    EXPECT_EQ(j->edtDataVenc->text(), "18/01/2027");
+    Em(j, "edtDuplicata", "NF30/1");
+    Aperta(j, "btnConfirmarItem");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1) << dialogos.Textos().join("|").toStdString();
+    QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
+    ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where Documento = 'NF30'").toDouble(), 1234.56);
+    EXPECT_EQ(ValorSQL("Select DataEmi From CtReceb Where Documento = 'NF30'").toDate(), QDate(2026, 12, 18));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPrest From CtItRec Where Documento = 'NF30'").toDouble(), 1234.56);
+    EXPECT_EQ(ValorSQL("Select DataVenc From CtItRec Where Documento = 'NF30'").toDate(), QDate(2027, 1, 18));
+
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Le(j, "NF30");
+    ASSERT_EQ(j->cdsDetalhe->Linhas(), 1);
+    EXPECT_EQ(j->edtValorFat->text(), "1.234,56");
+    EXPECT_EQ(j->edtDataEmi->text(), "18/12/2026");
+}

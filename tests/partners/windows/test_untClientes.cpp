@@ -54,7 +54,8 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     } ruins[] = {
         {"mseCPFCli", "52998224726", "CPF não confere!"},
         {"mseCNPJCli", "11222333000182", "Cnpj não confere!"},
-        {"edtLimiteCredito", "mil", "Limite de credito não é um valor válido!"},
+        // The limit is a money field: letters are not taken, and what is no amount stops Confirmar.
+        {"edtLimiteCredito", "1,2,3", "Valor inválido!"},
         {"edtIECli", "9012345", "Endereço do cliente incompleto!"},
     };
     for (const auto& r : ruins) {

@@ -459,3 +459,40 @@ TEST_F(PVPosVendaJanelaDb, AltEQueFalhaDesligaOBotao) {
     EXPECT_TRUE(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").isNull());
     EXPECT_EQ(ValorSQL("Select Count(*) From PDVPedVenda").toInt(), 0);
 }
+
+// F6 pressed while an amount is still being typed saves that amount, thousands and all, as if the
+// field had been left first.
+TEST_F(PVPosVendaJanelaDb, F6GravaOValorAindaEmEdicao) {
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* coluna;
+        double valor;
+    } casos[] = {
+        {"edtFrete", "1.500", "ValFrete", 1500},
+        {"edtDespAce", "1.000,50", "ValDespAce", 1000.5},
+    };
+    TfrmPV* f = AbreECarrega();
+    ASSERT_TRUE(f);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F6);
+        ASSERT_TRUE(Espera([&] { return Controle<QPushButton>(f, "btnAlterar")->text() == "F6-Fechar Pedido"; }))
+            << dialogos.Textos().join("|").toStdString();
+        auto* campo = Controle<QLineEdit>(f, c.campo);
+        ASSERT_TRUE(campo->isEnabled());
+        campo->setFocus();
+        ASSERT_TRUE(EsperaFoco(c.campo));
+        campo->selectAll();
+        Digita(c.texto);
+        Tecla(Qt::Key_F6);
+        ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QPushButton>(f, "btnAlterar")->text() == "F6 - Alterar      "; }))
+            << dialogos.Textos().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(ValorSQL(QString("Select %1 From Pedidos Where CodPed = 500").arg(c.coluna)).toDouble(), c.valor)
+            << dialogos.Textos().join("|").toStdString();
+        // The receivable is the order's total with its freight and expenses.
+        EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValPrest) From CtItRec Where Documento = '500'").toDouble(),
+                         ValorSQL("Select TotalPed + ValFrete + ValDespAce From Pedidos Where CodPed = 500").toDouble());
+    }
+}

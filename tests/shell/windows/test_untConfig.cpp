@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QAbstractButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -495,4 +496,29 @@ TEST_F(ConfigJanelaDb, LogotipoCarregado) {
     EXPECT_EQ(orv::LeLogotipo(), lido.readAll());
     EXPECT_TRUE(QFile::exists(QDir(orv::PastaPrograma()).filePath(QStringLiteral("Logotipo11222333000181.bmp"))));
     EXPECT_FALSE(Controle<QLabel>(j, "imgLogotipo")->pixmap().isNull());
+}
+
+// Enter walks the fields and never stops on a page's tab; Ctrl+Tab turns the page also from a combo.
+TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QStringList visitados;
+    // From the registrations to the first button (Enter on a button presses it, on an empty
+    // look-up it opens its list).
+    Controle<QWidget>(j, "edtIE")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtIE"));
+    for (int i = 0; i < 40 && !qobject_cast<QAbstractButton*>(Foco()); ++i) {
+        Tecla(Qt::Key_Return);
+        ASSERT_FALSE(qobject_cast<QTabBar*>(Foco())) << "Enter parou na aba depois de " << visitados.join(",").toStdString();
+        visitados << NomeFoco();
+    }
+    EXPECT_TRUE(visitados.contains("cbbTipoNF")) << visitados.join(",").toStdString();
+    auto* paginas = Controle<QTabWidget>(j, "pgcConfig");
+    paginas->setCurrentIndex(0);
+    Controle<QWidget>(j, "cbbTipoEmpresa")->setFocus();
+    ASSERT_TRUE(EsperaFoco("cbbTipoEmpresa"));
+    Tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(paginas->currentIndex(), 1);
+    dialogos.Respostas.clear();
+    j->close();
 }

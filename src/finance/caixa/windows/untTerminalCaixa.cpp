@@ -899,6 +899,16 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
                 it->second();
                 return true;
             }
+            // A tender value that closes the receipt goes on to "Confirmar", not to the next line.
+            for (int i = 1; i <= 6; ++i)
+                if (o == Edit(QStringLiteral("ed%1VF").arg(i))) {
+                    RecalculaRecebimento(Edit(n));
+                    if (ui->lblDiferenca->text() == QLatin1String("Fechado") && ui->btnConfirmar->isEnabled()) {
+                        ui->btnConfirmar->setFocus(Qt::TabFocusReason);
+                        return true;
+                    }
+                    break;
+                }
         }
     }
     return QWidget::eventFilter(o, e);

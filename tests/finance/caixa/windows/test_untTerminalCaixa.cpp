@@ -43,6 +43,23 @@ protected:
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
+    // F3 opens a shift; the customer's instalment of that document is loaded on the receipts page.
+    void AbreTurnoECarrega(TfrmTerminalCaixa* w, const char* documento, int& tr) {
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F3);
+        ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+        tr = w->TerminalAtual()->CodTR;
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+        Digita(documento);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("dbleNPrest"));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    }
 };
 
 }  // namespace
@@ -88,6 +105,11 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLineEdit>(w, "ed1VF")->text(), "1234,56");
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
     orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_recebimento.png"));
+    // Enter on a tender value that closes the receipt goes on to "Confirmar".
+    Controle<QWidget>(w, "ed1VF")->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco("btnConfirmar")) << NomeFoco().toStdString();
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString();
@@ -160,20 +182,8 @@ TEST_F(TerminalCaixaJanelaDb, RecebimentoAMenorDesdobraPeloDialogo) {
     AbreMenu("mamTR");
     auto* w = EsperaJanela<TfrmTerminalCaixa>();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
-    const int tr = w->TerminalAtual()->CodTR;
-    Tecla(Qt::Key_R, Qt::AltModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Digita("D500");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("dbleNPrest"));
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDesconto")) << dialogos.Textos().join("|").toStdString();
+    int tr = 0;
+    ASSERT_NO_FATAL_FAILURE(AbreTurnoECarrega(w, "D500", tr));
     QTest::mouseClick(Controle<QWidget>(w, "ed1CodFinal"), Qt::LeftButton);
     ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
     Digita("1");
@@ -326,4 +336,25 @@ TEST_F(TerminalCaixaJanelaDb, ParcelaAgrupadaEmOutraEstacaoAntesDoConfirmar) {
     EXPECT_EQ(ValorSQL("Select Count(*) From TerRecItens").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) From TRItensFinal").toInt(), 0);
     EXPECT_TRUE(ValorSQL("Select DataPagto From CtItRec Where Documento = '123'").isNull());
+}
+
+// A tender value typed with its thousands and Alt+C pressed without leaving the field: the receipt
+// takes the value as typed.
+TEST_F(TerminalCaixaJanelaDb, AltCComOValorAindaEmEdicao) {
+    AbreMenu("mamTR");
+    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
+    int tr = 0;
+    ASSERT_NO_FATAL_FAILURE(AbreTurnoECarrega(w, "123", tr));
+    auto* vf = Controle<QLineEdit>(w, "ed1VF");
+    vf->setFocus();
+    ASSERT_TRUE(EsperaFoco("ed1VF"));
+    vf->selectAll();
+    Digita("1.234,56");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = '123'").toDouble(), 1234.56);
 }

@@ -1,0 +1,123 @@
+// Tab walks every window the menu opens without being caught: from wherever the focus starts, each
+// Tab moves it on, a grid or a memo lets it go, and Shift+Tab walks back the same way. A registry
+// is walked as it opens and again once Ctrl+I has enabled its fields.
+#include "support/JanelaTeste.h"
+
+#include "foundation/windows/untCadastro.h"
+#include "shell/ItensMenu.h"
+
+#include <QAbstractItemView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSet>
+
+using namespace orvteste;
+
+namespace {
+
+class TabSemArmadilhaDb : public JanelaPrincipalDb {
+protected:
+    static int Focaveis(QWidget* janela) {
+        int n = 0;
+        for (QWidget* w : janela->findChildren<QWidget*>())
+            if (w->isVisibleTo(janela) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) ++n;
+        return n;
+    }
+    // Tab (or Shift+Tab) as many times as the window has controls, and a few more; the names of the
+    // controls where a key left the focus where it was.
+    QStringList Presos(QWidget* janela, Qt::KeyboardModifiers mod) {
+        QStringList presos;
+        const int vezes = std::min(Focaveis(janela), 300) + 3;
+        if (Focaveis(janela) < 2) return presos;
+        for (int i = 0; i < vezes; ++i) {
+            if (QApplication::activeModalWidget()) break;
+            QWidget* antes = QApplication::focusWidget();
+            if (!antes || antes->window() != janela) break;
+            Tecla(Qt::Key_Tab, mod);
+            QCoreApplication::processEvents();
+            QWidget* depois = QApplication::focusWidget();
+            // A control whose field rule takes the focus back (a required field) is no trap: it
+            // said so in a message.
+            if (depois == antes && !(qobject_cast<QAbstractItemView*>(antes) == nullptr && !dialogos.Mensagens.empty())) {
+                const QString nome = antes->objectName().isEmpty() ? QString::fromLatin1(antes->metaObject()->className()) : antes->objectName();
+                if (!presos.contains(nome)) presos << nome;
+            }
+            dialogos.Mensagens.clear();
+        }
+        return presos;
+    }
+};
+
+}  // namespace
+
+TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
+    QStringList alvos;
+    for (const orv::TItemMenu& i : orv::ItensMenu())
+        if (i.Tipo == orv::TTipoItem::Entrada && QByteArray(i.Abre).startsWith("Tfrm"))
+            for (const QString& a : orv::AlvosDoItem(i))
+                if (orv::JanelaRegistrada(a) && !alvos.contains(a)) alvos << a;
+    QStringList percorridas;
+    for (const QString& alvo : alvos) {
+        SCOPED_TRACE(alvo.toStdString());
+        const QWidgetList existentes = QApplication::topLevelWidgets();
+        const QSet<QWidget*> antes(existentes.cbegin(), existentes.cend());
+        // Openers that ask something first are answered with Cancel.
+        TRoteiro fecha;
+        fecha.Quando([] { return QApplication::activeModalWidget() != nullptr; },
+                     [] {
+                         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+                     },
+                     alvo);
+        try {
+            orv::AbreJanelaRegistrada(alvo);
+        } catch (const std::exception&) {
+        }
+        Espera([] { return QApplication::activeModalWidget() == nullptr; });
+        QList<QPointer<QWidget>> novas;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!antes.contains(w) && w->isVisible() && w != menu.get() && !w->isModal()) novas << w;
+        for (const QPointer<QWidget>& p : novas) {
+            if (!p || !p->isVisible()) continue;
+            QWidget* w = p.data();
+            w->activateWindow();
+            if (!Espera([&] { return w->isActiveWindow(); }, 5000)) continue;
+            if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != w) {
+                // Nothing focused yet: start from the first control Tab reaches.
+                w->setFocus();
+                Tecla(Qt::Key_Tab);
+            }
+            percorridas << alvo;
+            auto percorre = [&](const char* quando) {
+                for (Qt::KeyboardModifiers mod : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+                    const QStringList presos = Presos(w, mod);
+                    EXPECT_TRUE(presos.isEmpty()) << alvo.toStdString() << " (" << quando << (mod ? ", Shift+Tab" : ", Tab")
+                                                  << "): " << presos.join(", ").toStdString();
+                }
+            };
+            percorre("ao abrir");
+            if (qobject_cast<TfrmCadastro*>(w) && w->isVisible() && !QApplication::activeModalWidget()) {
+                TRoteiro responde;
+                responde.Quando([] { return QApplication::activeModalWidget() != nullptr; },
+                                [] {
+                                    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+                                },
+                                alvo);
+                if (!QApplication::focusWidget()) w->setFocus();
+                Tecla(Qt::Key_I, Qt::ControlModifier);
+                Espera([] { return QApplication::activeModalWidget() == nullptr; });
+                if (w->isVisible() && QApplication::focusWidget() && QApplication::focusWidget()->window() == w) percorre("em inclusão");
+            }
+            // Closing asks about what Tab may have left typed: "Não" (no answer) drops it.
+            dialogos.Respostas.clear();
+            QPointer<QWidget> janela = w;
+            janela->close();
+            if (janela && janela->isVisible()) delete janela.data();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialogos.Mensagens.clear();
+        dialogos.Perguntas.clear();
+    }
+    // Windows the offscreen platform does not activate in time are left out of the walk.
+    EXPECT_TRUE(percorridas.contains("mamCtPagar")) << percorridas.join(",").toStdString();
+    EXPECT_TRUE(percorridas.contains("mamPedidos")) << percorridas.join(",").toStdString();
+}
