@@ -3,8 +3,8 @@
 #include "purchasing/orders/PedidosCompra.h"
 #include "purchasing/orders/RegrasCompra.h"
 
-#include <QElapsedTimer>
 #include <QThread>
+#include <QtCore/qtestsupport_core.h>
 #include <memory>
 
 using namespace orv;
@@ -64,16 +64,17 @@ TEST_F(PedidosCompraDb, DuasEstacoesCriandoAoMesmoTempoRecebemNumerosDiferentes)
         QSqlDatabase::removeDatabase("estacao1");
     }));
     t->start();
-    // Let the first workstation reach its insert (it then waits on the second's row) before the
-    // second commits; whichever comes first, the numbers must differ.
-    QElapsedTimer relogio;
-    relogio.start();
-    while (relogio.elapsed() < 3000 &&
-           ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 and Mon$Attachment_Id <> Current_Connection "
-                    "and Mon$Sql_Text Containing 'PedidoDeCompra'",
-                    {}, outra)
-                   .toInt() == 0)
-        QThread::msleep(10);
+    // The first workstation has reached its insert and waits on the second's row before the second
+    // commits. Read from the test's own connection: a monitoring snapshot is fixed for the length of a
+    // transaction, and `outra` holds one open.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 and Mon$Attachment_Id <> Current_Connection "
+                            "and Mon$Sql_Text Containing 'PedidoDeCompra'")
+                       .toInt() > 0;
+        },
+        60000))
+        << "a primeira estação não chegou a gravar";
     ConfirmaTransacao(outra);
     ASSERT_TRUE(t->wait(60000));
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();

@@ -6,10 +6,12 @@
 #include "reports/windows/untRelEstZero.h"
 #include "reports/windows/untRelListaPrecos.h"
 #include "reports/windows/untRelMovEstoque.h"
+#include "reports/windows/untRelProdEstExcesso.h"
 #include "reports/windows/untRelProdEstMin.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -164,6 +166,35 @@ TEST_F(RelatoriosEstoqueJanelaDb, AbaixoDoMinimoPorGrupoESubgrupo) {
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelProdEstMin == nullptr; }));
+}
+
+// Stock in excess: only an inactive product is over its maximum in the catalogue, so the list is
+// empty of it until "Considerar produtos inativos" is ticked by its key.
+TEST_F(RelatoriosEstoqueJanelaDb, EmExcessoSoComInativosMarcadosPelaTecla) {
+    AbrePorTeclas("Estoque em excesso");
+    auto* f = EsperaJanela<TfrmRelProdEstExcesso>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de estoque em excesso");
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    auto* inativos = Controle<QCheckBox>(f, "chbInativo");
+    EXPECT_FALSE(inativos->isChecked());
+    Tecla(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return inativos->isChecked(); }));
+    SalvaTela(f, "relatorios62/estoque_excesso.png");
+    QString pagina;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(pagina.contains("PRODUTOS COM ESTOQUE EM EXCESSO")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("\n3      X-1")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("25,00  20,00      5,00")) << pagina.toStdString();
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelProdEstExcesso == nullptr; }));
 }
 
 // The price list: an index of letters or 0 is refused with the focus on it; 1,10 raises the
