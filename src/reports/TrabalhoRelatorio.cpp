@@ -4,6 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/MensagensBanco.h"
 
 namespace orv::relatorios {
 
@@ -30,7 +31,8 @@ bool ExecutaImpressao(TImpressoraTexto& rdp, const std::function<void(TImpressor
     } catch (const std::exception& e) {
         if (rdp.Aberto()) rdp.Aborta();
         if (tratamento == TTratamentoErro::Repassa) throw;
-        erro = QString::fromLocal8Bit(e.what());
+        // A library's own (English) text goes to the error log, never to the screen.
+        RegistraErro(mensagem.trimmed(), QString::fromLocal8Bit(e.what()), 0);
     }
     MostraErro(mensagem + erro);
     return false;

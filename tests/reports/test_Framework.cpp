@@ -12,6 +12,7 @@
 #include "support/BancoTeste.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace orv;
 using namespace orv::relatorios;
@@ -314,6 +315,13 @@ TEST_F(TrabalhoRelatorioDb, RelatorioQuebradoNoMeioNaoDeixaTrabalhoAberto) {
     EXPECT_TRUE(dialogos.Mensagens[0].Texto.startsWith("Erro ao gerar relatório!\r\n"));
     EXPECT_EQ(dialogos.Mensagens[0].Tipo, TTipoMensagem::Erro);
     EXPECT_FALSE(dialogos.Mensagens[0].Texto.contains("Dynamic SQL Error")) << "texto do motor na tela";
+
+    // A library's own failure: the system's words on the screen, its English text only in the log.
+    TImpressoraTexto biblioteca;
+    EXPECT_FALSE(ExecutaImpressao(biblioteca, [](TImpressoraTexto&) { throw std::runtime_error("vector::_M_range_check"); }));
+    EXPECT_FALSE(ExisteImpressaoAberta());
+    ASSERT_EQ(dialogos.Mensagens.size(), 2u);
+    EXPECT_EQ(dialogos.Mensagens[1].Texto, "Erro ao gerar relatório!\r\n");
 
     // With the error passed on, the job is aborted all the same before it leaves.
     TImpressoraTexto outro;
