@@ -82,13 +82,15 @@ namespace {
 // Writers inside a transaction run the same few statements many times (the items of an order,
 // the rows of a count). Preparing costs more than executing, so the prepared writes are kept for the
 // life of the transaction that prepared them, and dropped when it ends: the driver binds a prepared
-// statement to the transaction it was prepared in.
+// statement to the transaction it was prepared in. A connection lives in the thread that opened it,
+// so each thread keeps its own: workstations simulated by threads, or a report built in the
+// background, never touch the table another thread is changing.
 struct TComandosDaTransacao {
     QByteArray Conexao;  // the attachment the statements belong to
     QHash<QString, QSqlQuery> PorSQL;
 };
 QHash<QString, TComandosDaTransacao>& ComandosEmTransacao() {
-    static QHash<QString, TComandosDaTransacao> c;
+    thread_local QHash<QString, TComandosDaTransacao> c;
     return c;
 }
 QByteArray Anexo(const QSqlDatabase& db) {
