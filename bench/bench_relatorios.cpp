@@ -1,7 +1,7 @@
 // Fixed reports over a catalogue of 1,000,000 products (one in twenty without stock): the stock
 // zero/negative list built whole, and the normal price list of one manufacturer (2,000 products)
-// and of every product. Page 1 reaches the preview when the document is complete, so the time to
-// page 1 is the time of the whole document. The peak memory of the process is printed at the end.
+// and of every product, and the time from "&Imprimir" to page 1 in the preview, which opens while
+// the job goes on placing pages. The peak memory of the process is printed at the end.
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -139,6 +139,45 @@ void ListaNormalTodos(benchmark::State& st) {
     });
 }
 BENCHMARK(ListaNormalTodos)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// "&Imprimir" to page 1 on screen: the preview is a stand-in that notes the time it is opened and is
+// closed at once, which drops the rest of the job as the clerk's Esc does.
+struct TFechaNaPrimeira : TAcompanhamentoImpressao {
+    bool PaginasProntas(int) override { return false; }
+    void Conclui() override {}
+};
+template <class F>
+void PrimeiraPagina(benchmark::State& st, F imprime) {
+    Conecta();
+    QElapsedTimer relogio;
+    double ms = 0;
+    DefineAcompanhamento([&](std::shared_ptr<TDocumentoTexto>) -> std::unique_ptr<TAcompanhamentoImpressao> {
+        ms = double(relogio.nsecsElapsed()) / 1e6;
+        return std::make_unique<TFechaNaPrimeira>();
+    });
+    for (auto _ : st) {
+        ms = -1;
+        relogio.start();
+        imprime();
+        if (ms < 0) st.SkipWithError("a visualização não abriu antes do fim do trabalho");
+    }
+    DefineAcompanhamento(nullptr);
+    st.counters["ms_pagina1"] = ms;
+}
+
+void EstoqueZeroPrimeiraPagina(benchmark::State& st) {
+    PrimeiraPagina(st, [] { ImprimeEstoque(TFiltroEstoque{}); });
+}
+BENCHMARK(EstoqueZeroPrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
+
+void ListaNormalTodosPrimeiraPagina(benchmark::State& st) {
+    PrimeiraPagina(st, [] {
+        TFiltroListaPrecos f;
+        f.Layout = TLayoutListaPrecos::Normal;
+        ImprimeListaPrecos(f);
+    });
+}
+BENCHMARK(ListaNormalTodosPrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
 
 }  // namespace
 

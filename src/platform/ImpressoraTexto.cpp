@@ -20,6 +20,10 @@ TImpressaoGrafica& ImpressaoGrafica() {
     static TImpressaoGrafica f;
     return f;
 }
+TAbreAcompanhamento& AbreAcompanhamento() {
+    static TAbreAcompanhamento f;
+    return f;
+}
 const TImpressoraTexto* g_jobAberto = nullptr;
 
 QByteArray B(std::initializer_list<int> v) {
@@ -394,6 +398,7 @@ void ImprimeDocumento(const TDocumentoTexto& doc, const QString& impressora) {
 }
 
 void DefineVisualizador(TVisualizador v) { Visualizador() = std::move(v); }
+void DefineAcompanhamento(TAbreAcompanhamento f) { AbreAcompanhamento() = std::move(f); }
 void DefineImpressaoGrafica(TImpressaoGrafica f) { ImpressaoGrafica() = std::move(f); }
 bool ExisteImpressaoAberta() { return g_jobAberto != nullptr; }
 
@@ -438,6 +443,18 @@ void TImpressoraTexto::NovaPagina() {
     m_doc->Paginas.push_back({});
     m_doc->Paginas.last().reserve(qMax(64, int(m_doc->Paginas.at(m_doc->Paginas.size() - 2).size())));
     if (OnNewPage) OnNewPage(int(m_doc->Paginas.size()));
+    InformaPaginas();
+}
+
+void TImpressoraTexto::InformaPaginas() {
+    if (!Acompanha || !Config.Preview) return;
+    const int prontas = int(m_doc->Paginas.size()) - 1;
+    if (!m_acompanhamento) {
+        if (!AbreAcompanhamento() || prontas < 1) return;
+        m_acompanhamento = AbreAcompanhamento()(m_doc);
+        if (!m_acompanhamento) return;
+    }
+    if (!m_acompanhamento->PaginasProntas(prontas)) throw EImpressaoInterrompida();
 }
 
 int TImpressoraTexto::PaginaAtual() const { return m_doc ? int(m_doc->Paginas.size()) : 0; }
@@ -448,6 +465,11 @@ void TImpressoraTexto::Fecha() {
     if (g_jobAberto == this) g_jobAberto = nullptr;
     // A last page left empty by a trailing NovaPagina is not a page of the report.
     if (m_doc->Paginas.size() > 1 && m_doc->Paginas.last().isEmpty()) m_doc->Paginas.removeLast();
+    if (m_acompanhamento) {
+        const auto a = std::move(m_acompanhamento);
+        a->Conclui();
+        return;
+    }
     if (Config.Preview) {
         if (Visualizador()) Visualizador()(m_doc);
         return;
@@ -458,6 +480,7 @@ void TImpressoraTexto::Fecha() {
 void TImpressoraTexto::Aborta() {
     m_aberto = false;
     if (g_jobAberto == this) g_jobAberto = nullptr;
+    m_acompanhamento.reset();
     m_doc.reset();
 }
 

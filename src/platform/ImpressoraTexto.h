@@ -26,6 +26,8 @@
 // Lines and columns count from 1. Texts are placed independently: a later text overwrites what an
 // earlier one left in the same cells. Texts running past the last column are cut there; a line
 // outside the page is refused with an error. Expanded text takes two columns per character.
+#include "foundation/Erros.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -169,9 +171,34 @@ void DefineVisualizador(TVisualizador v);
 using TImpressaoGrafica = std::function<void(const TDocumentoTexto&, const QString& impressora)>;
 void DefineImpressaoGrafica(TImpressaoGrafica f);
 
+// A preview that opens on page 1 while the job goes on placing the next pages, so a long report is
+// read from its first page on. The job tells it each page completed; the user's closing it ends the
+// job. Installed by the window library; without one the preview opens when the job closes.
+class TAcompanhamentoImpressao {
+public:
+    virtual ~TAcompanhamentoImpressao() = default;   // closes the preview if still open
+    // n pages are complete (the page being placed is not shown). False once the user closed it.
+    virtual bool PaginasProntas(int n) = 0;
+    // The document is whole: printing and saving are offered; returns when the user closes it.
+    virtual void Conclui() = 0;
+};
+using TAbreAcompanhamento =
+    std::function<std::unique_ptr<TAcompanhamentoImpressao>(std::shared_ptr<TDocumentoTexto>)>;
+void DefineAcompanhamento(TAbreAcompanhamento f);
+
+// Raised by NovaPagina when the user closed the preview of a job still being placed: the job is
+// abandoned, which is no error to report.
+class EImpressaoInterrompida : public EOrvalis {
+public:
+    EImpressaoInterrompida() : EOrvalis(QStringLiteral("Impressão interrompida!")) {}
+};
+
 class TImpressoraTexto {
 public:
     TConfigImpressao Config;
+    // The preview may open on page 1 before the job closes (the reports' job guard sets it: its
+    // callers expect NovaPagina to raise EImpressaoInterrompida).
+    bool Acompanha = false;
     // Called after each NovaPagina with the new page number (1-based).
     std::function<void(int)> OnNewPage;
 
@@ -200,7 +227,9 @@ public:
 
 private:
     void Poe(int Linha, int Coluna, const QString& Texto, TEstilos Estilos);
+    void InformaPaginas();
     std::shared_ptr<TDocumentoTexto> m_doc;
+    std::unique_ptr<TAcompanhamentoImpressao> m_acompanhamento;
     bool m_aberto = false;
 };
 

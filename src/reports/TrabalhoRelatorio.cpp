@@ -8,7 +8,10 @@
 
 namespace orv::relatorios {
 
-TTrabalhoRelatorio::TTrabalhoRelatorio(TImpressoraTexto& rdp) : m_rdp(rdp) { m_rdp.Abre(); }
+TTrabalhoRelatorio::TTrabalhoRelatorio(TImpressoraTexto& rdp) : m_rdp(rdp) {
+    m_rdp.Acompanha = true;
+    m_rdp.Abre();
+}
 
 TTrabalhoRelatorio::~TTrabalhoRelatorio() {
     if (m_rdp.Aberto()) m_rdp.Aborta();
@@ -24,6 +27,10 @@ bool ExecutaImpressao(TImpressoraTexto& rdp, const std::function<void(TImpressor
         passo(rdp);
         trabalho.Fecha();
         return true;
+    } catch (const EImpressaoInterrompida&) {
+        // The user closed the preview before the last page: the job is dropped, nothing to say.
+        if (rdp.Aberto()) rdp.Aborta();
+        return false;
     } catch (const EOrvalis& e) {
         if (rdp.Aberto()) rdp.Aborta();
         if (tratamento == TTratamentoErro::Repassa) throw;

@@ -34,8 +34,10 @@ enum class TTratamentoErro {
     Repassa,    // the error goes on to the caller (the main window's handler)
 };
 
-// Opens the job, runs the step, closes the job. Returns true when the job was closed; false when the
-// step failed (the job aborted, the message shown). With Repassa the error is thrown on instead.
+// Opens the job, runs the step, closes the job. The preview opens once page 1 is complete and shows
+// the next pages as they come; closing it early drops the job. Returns true when the job was closed;
+// false when the user closed the preview early (nothing said) or the step failed (the job aborted,
+// the message shown). With Repassa the error is thrown on instead.
 bool ExecutaImpressao(TImpressoraTexto& rdp, const std::function<void(TImpressoraTexto&)>& passo,
                       const QString& mensagem = kMsgErroRelatorio,
                       TTratamentoErro tratamento = TTratamentoErro::Mensagem);

@@ -337,6 +337,100 @@ TEST_F(TrabalhoRelatorioDb, RelatorioQuebradoNoMeioNaoDeixaTrabalhoAberto) {
     EXPECT_TRUE(visto->TextoPagina(0).startsWith("depois"));
 }
 
+// A preview that records what the job told it; "fecha" is the page count at which the user closes it.
+struct TAcompanhamentoTeste : TAcompanhamentoImpressao {
+    struct TRegistro {
+        int PaginasAoAbrir = -1;
+        QList<int> Prontas;
+        bool Concluido = false;
+        QString TextoConcluido;
+        int Fechado = -1;
+    };
+    TAcompanhamentoTeste(std::shared_ptr<TDocumentoTexto> d, TRegistro& r, int fecha) : doc(std::move(d)), reg(r), fechaEm(fecha) {
+        reg.PaginasAoAbrir = doc->QuantidadePaginas();
+    }
+    bool PaginasProntas(int n) override {
+        reg.Prontas << n;
+        if (fechaEm > 0 && n >= fechaEm) reg.Fechado = n;
+        return reg.Fechado < 0;
+    }
+    void Conclui() override {
+        reg.Concluido = true;
+        reg.TextoConcluido = doc->TextoSimples();
+    }
+    std::shared_ptr<TDocumentoTexto> doc;
+    TRegistro& reg;
+    int fechaEm;
+};
+
+void CincoPaginas(TImpressoraTexto& r) {
+    for (int p = 1; p <= 5; ++p) {
+        if (p > 1) r.NovaPagina();
+        r.Imprime(1, 1, QStringLiteral("PAGINA %1").arg(p));
+    }
+    r.NovaPagina();   // a trailing break, as a page flow leaves after its last row
+}
+
+TEST_F(TrabalhoRelatorioDb, VisualizacaoAbreNaPrimeiraPaginaEFecharCedoAbandonaOTrabalho) {
+    // The whole document the usual way, to compare with.
+    TImpressoraTexto inteiro;
+    inteiro.Abre();
+    CincoPaginas(inteiro);
+    inteiro.Fecha();
+    ASSERT_NE(visto, nullptr);
+    const QString esperado = visto->TextoSimples();
+    ASSERT_EQ(visto->QuantidadePaginas(), 5);
+    visto.reset();
+
+    TAcompanhamentoTeste::TRegistro reg;
+    int fechaEm = 0;
+    DefineAcompanhamento([&](std::shared_ptr<TDocumentoTexto> d) {
+        return std::make_unique<TAcompanhamentoTeste>(std::move(d), reg, fechaEm);
+    });
+    struct TRestaura {
+        ~TRestaura() { DefineAcompanhamento(nullptr); }
+    } restaura;
+
+    // Opens once page 1 is complete, is told each page, and the whole document is the same.
+    TImpressoraTexto rdp;
+    EXPECT_TRUE(ExecutaImpressao(rdp, CincoPaginas));
+    EXPECT_EQ(reg.PaginasAoAbrir, 2);
+    EXPECT_EQ(reg.Prontas, QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_TRUE(reg.Concluido);
+    EXPECT_EQ(reg.TextoConcluido, esperado);
+    EXPECT_EQ(visto, nullptr) << "the document was shown twice";
+    EXPECT_FALSE(ExisteImpressaoAberta());
+
+    // Closed by the user at page 3: the job is dropped quietly, and the next report prints.
+    reg = {};
+    fechaEm = 3;
+    TImpressoraTexto fechado;
+    EXPECT_FALSE(ExecutaImpressao(fechado, CincoPaginas));
+    EXPECT_EQ(reg.Fechado, 3);
+    EXPECT_FALSE(reg.Concluido);
+    EXPECT_FALSE(ExisteImpressaoAberta());
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+
+    // One page: no page completes before the job ends, so the usual preview shows it.
+    reg = {};
+    fechaEm = 0;
+    TImpressoraTexto curto;
+    EXPECT_TRUE(ExecutaImpressao(curto, [](TImpressoraTexto& r) { r.Imprime(1, 1, "UMA"); }));
+    EXPECT_EQ(reg.PaginasAoAbrir, -1);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_TRUE(visto->TextoPagina(0).startsWith("UMA"));
+
+    // A print outside the reports' job guard keeps the preview at its end.
+    visto.reset();
+    TImpressoraTexto avulso;
+    avulso.Abre();
+    CincoPaginas(avulso);
+    avulso.Fecha();
+    EXPECT_EQ(reg.PaginasAoAbrir, -1);
+    ASSERT_NE(visto, nullptr);
+    EXPECT_EQ(visto->TextoSimples(), esperado);
+}
+
 TEST_F(TrabalhoRelatorioDb, ContextoLeDataDoServidorEConfiguracaoAtual) {
     const TContextoRelatorio c = RenovaContexto();
     EXPECT_EQ(c.Hoje, QDate::currentDate());

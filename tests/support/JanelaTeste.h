@@ -121,6 +121,8 @@ public:
         QWidget* m = QApplication::activeModalWidget();
         T* d = qobject_cast<T*>(m);
         if (!d || !d->isVisible()) return nullptr;
+        // A dialog still filling itself (a preview whose job places more pages) is not ready yet.
+        if (d->property("ocupado").toBool()) return nullptr;
         // Shown is not enough: keys go where the focus is, so the dialog must be the active window
         // (the offscreen platform does not always activate a dialog shown over another one).
         if (!d->isActiveWindow()) {

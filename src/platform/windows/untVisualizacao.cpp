@@ -4,7 +4,10 @@
 #include "foundation/Erros.h"
 #include "ui_untVisualizacao.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -142,7 +145,7 @@ TfrmVisualizacao::TfrmVisualizacao(std::shared_ptr<TDocumentoTexto> doc, QWidget
     connect(ui->btnPrimeira, &QToolButton::clicked, this, [this] { IrParaPagina(0); });
     connect(ui->btnAnterior, &QToolButton::clicked, this, [this] { IrParaPagina(m_pagina - 1); });
     connect(ui->btnProxima, &QToolButton::clicked, this, [this] { IrParaPagina(m_pagina + 1); });
-    connect(ui->btnUltima, &QToolButton::clicked, this, [this] { IrParaPagina(m_doc->QuantidadePaginas() - 1); });
+    connect(ui->btnUltima, &QToolButton::clicked, this, [this] { IrParaPagina(Paginas() - 1); });
     connect(ui->edtPagina, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int n = ui->edtPagina->text().trimmed().toInt(&ok);
@@ -192,17 +195,35 @@ TfrmVisualizacao::TfrmVisualizacao(std::shared_ptr<TDocumentoTexto> doc, QWidget
 TfrmVisualizacao::~TfrmVisualizacao() = default;
 
 void TfrmVisualizacao::AtualizaPagina() {
-    const int n = m_doc->QuantidadePaginas();
-    m_pagina = qBound(0, m_pagina, qMax(0, n - 1));
+    m_pagina = qBound(0, m_pagina, qMax(0, Paginas() - 1));
     ui->edtPagina->setText(QString::number(m_pagina + 1));
-    ui->lblPaginas->setText(QStringLiteral("de %1").arg(n));
+    AtualizaContagem();
+    AjustaTamanho();
+    if (m_achouPagina == m_pagina) m_folha->Destaca(m_achouLinha, m_achouColuna, int(ui->edtProcurar->text().size()));
+    else m_folha->Destaca(-1, -1, 0);
+}
+
+void TfrmVisualizacao::AtualizaContagem() {
+    const int n = Paginas();
+    ui->lblPaginas->setText(EmAndamento() ? QStringLiteral("de %1 (gerando...)").arg(n) : QStringLiteral("de %1").arg(n));
     ui->btnPrimeira->setEnabled(m_pagina > 0);
     ui->btnAnterior->setEnabled(m_pagina > 0);
     ui->btnProxima->setEnabled(m_pagina < n - 1);
     ui->btnUltima->setEnabled(m_pagina < n - 1);
-    AjustaTamanho();
-    if (m_achouPagina == m_pagina) m_folha->Destaca(m_achouLinha, m_achouColuna, int(ui->edtProcurar->text().size()));
-    else m_folha->Destaca(-1, -1, 0);
+}
+
+void TfrmVisualizacao::DefinePaginasProntas(int n) {
+    const bool andamento = n >= 0;
+    const bool mudou = andamento != EmAndamento();
+    m_prontas = andamento ? qMax(1, n) : -1;
+    if (mudou) {
+        for (QWidget* w : {static_cast<QWidget*>(ui->btnImprimir), static_cast<QWidget*>(ui->btnGravar),
+                           static_cast<QWidget*>(ui->btnLer), static_cast<QWidget*>(ui->btnProcurar),
+                           static_cast<QWidget*>(ui->edtProcurar), static_cast<QWidget*>(ui->cbbImpressora)})
+            w->setEnabled(!andamento);
+        setProperty("ocupado", andamento);
+    }
+    AtualizaContagem();
 }
 
 void TfrmVisualizacao::AjustaTamanho() {
@@ -302,7 +323,7 @@ void TfrmVisualizacao::keyPressEvent(QKeyEvent* e) {
         if (e->modifiers() & Qt::ControlModifier) { IrParaPagina(0); return; }
         break;
     case Qt::Key_End:
-        if (e->modifiers() & Qt::ControlModifier) { IrParaPagina(m_doc->QuantidadePaginas() - 1); return; }
+        if (e->modifiers() & Qt::ControlModifier) { IrParaPagina(Paginas() - 1); return; }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -327,6 +348,54 @@ void VisualizaDocumento(std::shared_ptr<TDocumentoTexto> doc) {
     TfrmVisualizacao frm(std::move(doc));
     frm.setWindowState(frm.windowState() | Qt::WindowMaximized);
     frm.exec();
+}
+
+namespace {
+
+// The preview shown over the program while the job places the rest: the job's own loop lets the
+// preview paint and take keys between pages, at most every few hundredths of a second so the
+// pages are not slowed down; the preview blocks the other windows as the modal one does.
+class TVisualizacaoEmAndamento : public TAcompanhamentoImpressao {
+public:
+    explicit TVisualizacaoEmAndamento(std::shared_ptr<TDocumentoTexto> doc)
+        : m_frm(std::make_unique<TfrmVisualizacao>(std::move(doc))) {
+        m_frm->DefinePaginasProntas(1);
+        m_frm->setWindowModality(Qt::ApplicationModal);
+        m_frm->setWindowState(m_frm->windowState() | Qt::WindowMaximized);
+        m_frm->show();
+        QCoreApplication::processEvents();
+        m_relogio.start();
+    }
+    ~TVisualizacaoEmAndamento() override {
+        if (m_frm->isVisible()) m_frm->done(QDialog::Rejected);
+    }
+    bool PaginasProntas(int n) override {
+        if (!m_frm->isVisible()) return false;
+        if (m_relogio.elapsed() >= kIntervaloMs) {
+            m_frm->DefinePaginasProntas(n);
+            QCoreApplication::processEvents();
+            m_relogio.restart();
+        }
+        return m_frm->isVisible();
+    }
+    void Conclui() override {
+        if (!m_frm->isVisible()) return;
+        m_frm->DefinePaginasProntas(-1);
+        QEventLoop espera;
+        QObject::connect(m_frm.get(), &QDialog::finished, &espera, &QEventLoop::quit);
+        if (m_frm->isVisible()) espera.exec();
+    }
+
+private:
+    static constexpr qint64 kIntervaloMs = 40;
+    std::unique_ptr<TfrmVisualizacao> m_frm;
+    QElapsedTimer m_relogio;
+};
+
+}  // namespace
+
+std::unique_ptr<TAcompanhamentoImpressao> AbreVisualizacaoEmAndamento(std::shared_ptr<TDocumentoTexto> doc) {
+    return std::make_unique<TVisualizacaoEmAndamento>(std::move(doc));
 }
 
 QString DestinoEscolhido(const QPrinter& impressora) {
@@ -374,6 +443,7 @@ void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora) {
 
 void InstalaVisualizacao() {
     DefineVisualizador([](std::shared_ptr<TDocumentoTexto> doc) { VisualizaDocumento(std::move(doc)); });
+    DefineAcompanhamento([](std::shared_ptr<TDocumentoTexto> doc) { return AbreVisualizacaoEmAndamento(std::move(doc)); });
     DefineImpressaoGrafica([](const TDocumentoTexto& doc, const QString& impressora) { ImprimeGrafico(doc, impressora); });
 }
 

@@ -38,6 +38,10 @@ public:
     bool Imprime(const QString& impressora);    // false after showing the error
     bool GravaArquivo(const QString& arquivo);  // false after showing the error
     bool AbreArquivo(const QString& arquivo);   // false after showing the error; the document stays
+    // While the job still places pages: n complete pages shown, printing, saving and searching
+    // wait, and the "ocupado" property is set. A negative n: the document is whole.
+    void DefinePaginasProntas(int n);
+    bool EmAndamento() const { return m_prontas >= 0; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -46,24 +50,30 @@ protected:
 
 private:
     void AtualizaPagina();
+    void AtualizaContagem();
     void AjustaTamanho();
+    int Paginas() const { return m_prontas >= 0 ? m_prontas : m_doc->QuantidadePaginas(); }
     std::unique_ptr<Ui::TfrmVisualizacao> ui;
     std::shared_ptr<TDocumentoTexto> m_doc;
     TPaginaVisualizacao* m_folha = nullptr;
     int m_pagina = 0;
     int m_zoom = -1;
+    int m_prontas = -1;
     int m_achouPagina = -1, m_achouLinha = -1, m_achouColuna = -1;
 };
 
 // Shows the document modally.
 void VisualizaDocumento(std::shared_ptr<TDocumentoTexto> doc);
+// The preview of a job still placing pages (TImpressoraTexto's TAcompanhamentoImpressao).
+std::unique_ptr<TAcompanhamentoImpressao> AbreVisualizacaoEmAndamento(std::shared_ptr<TDocumentoTexto> doc);
 // Prints a document through Qt's page printing on a named printer (or into a PDF file when the
 // name ends in ".pdf"). Throws EOrvalis.
 void ImprimeGrafico(const TDocumentoTexto& doc, const QString& impressora);
 // What a print dialog chose: the printer's name, or the PDF file's path (".pdf" added when the
 // clerk left it out) when "print to file" was chosen; a machine without printers still prints so.
 QString DestinoEscolhido(const QPrinter& impressora);
-// Installs the preview and the graphic printing as the text printer's hooks.
+// Installs the preview (also the one that opens on page 1) and the graphic printing as the text
+// printer's hooks.
 void InstalaVisualizacao();
 
 }  // namespace orv

@@ -246,3 +246,50 @@ TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select SitTribut From Produtos").toString(), "F") << dialogos.Textos().join("|").toStdString();
 }
+
+// F2 with a new reference typed and the field still being edited: the search picks the product to
+// copy, and the copy is saved under the new reference, open in change mode and locked here.
+TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
+    AbreMenu("mamProdutos");
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Preenche(p, "mseCodUn", "PC");
+    auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPrecificacao"));
+    Preenche(p, "msePreCus", "1.250,40");
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    Preenche(p, "edtClassFiscal", "85111000");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(1) From Produtos").toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString() << " foco: " << NomeFoco().toStdString();
+
+    paginas->setCurrentWidget(Controle<QWidget>(p, "tabGeral"));
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(NomeFoco(), "dbleCodProFabr");
+    Digita("BPR7ES");
+    roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return p->Modo == "A"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(p, "mseCodPro")->text(), "2");
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleCodProFabr")->text(), "BPR7ES");
+    EXPECT_EQ(ValorSQL("Select CodProFabr || '|' || CodFabr || '|' || CodDescPro || '|' || CodUn || '|' || CodFiscal "
+                       "From Produtos Where CodPro = 2").toString(),
+              "BPR7ES|1|1|PC|85111000");
+    // Prices are the new product's own: the cost typed on the first is not carried over.
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreCus From Produtos Where CodPro = 1").toDouble(), 1250.40);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Coalesce(PreCus, 0) From Produtos Where CodPro = 2").toDouble(), 0);
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 2").toString(), "ANA");
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 1").isNull());
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+}

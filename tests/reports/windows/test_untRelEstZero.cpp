@@ -12,6 +12,8 @@
 #include "support/Tela.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -30,6 +32,7 @@ protected:
     }
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
+        orv::DefineAcompanhamento(nullptr);
         orv::DefineImpressaoGrafica(nullptr);
         orv::DefineAgoraRelatorio(QDateTime());
         JanelaPrincipalDb::TearDown();
@@ -124,6 +127,78 @@ TEST_F(RelatoriosEstoqueJanelaDb, EstoqueZeroPorTeclasAteAVisualizacao) {
     for (QWidget* w : QApplication::topLevelWidgets()) iguais += qobject_cast<TfrmRelEstZero*>(w) && w->isVisible();
     EXPECT_EQ(iguais, 1);
 
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelEstZero == nullptr; }));
+}
+
+// Watches the preview being shown: whether the job was still open then, and optionally closes it
+// with Esc at once, as a clerk does who saw enough on page 1.
+class TObservaVisualizacao : public QObject {
+public:
+    bool FechaAoAbrir = false;
+    int Aberturas = 0;
+    bool JobAbertoAoAbrir = false;
+    bool EmAndamentoAoAbrir = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* v = qobject_cast<orv::TfrmVisualizacao*>(o)) {
+                ++Aberturas;
+                JobAbertoAoAbrir = orv::ExisteImpressaoAberta();
+                EmAndamentoAoAbrir = v->EmAndamento();
+                if (FechaAoAbrir)
+                    QCoreApplication::postEvent(v, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+        return false;
+    }
+};
+
+// A list of many pages: the preview is on screen with page 1 while the job is still open, ends with
+// the same pages a whole run gives, and closing it on page 1 drops the job without a word.
+TEST_F(RelatoriosEstoqueJanelaDb, ListaLongaAbreNaPrimeiraPaginaEFecharCedoAbandona) {
+    orv::ExecutaSQL("EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 1400) DO BEGIN "
+                    "INSERT INTO PRODUTOS (CODPRO, CODFABR, CODPROFABR, REFERENCIAINTERNA, CODDESCPRO, CODUN, ESTOQUE, "
+                    "ESTMINIMO, PREVENDA, INATIVO) VALUES (:I, 2, 'L' || :I, 'R' || :I, 100, 'PC', 0, 1, 10, 'N'); "
+                    "I = I + 1; END END");
+    TObservaVisualizacao observa;
+    qApp->installEventFilter(&observa);
+    struct TRetira {
+        TObservaVisualizacao& o;
+        ~TRetira() { qApp->removeEventFilter(&o); }
+    } retira{observa};
+
+    AbrePorTeclas("Estoque zero ou negativo");
+    auto* f = EsperaJanela<TfrmRelEstZero>();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    int paginas = 0;
+    QString contagem, ultima;
+    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+        paginas = v->Documento()->QuantidadePaginas();
+        contagem = v->findChild<QLabel*>("lblPaginas")->text();
+        ultima = v->Documento()->TextoPagina(paginas - 1);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(observa.Aberturas, 1);
+    EXPECT_TRUE(observa.JobAbertoAoAbrir) << "the preview waited for the whole document";
+    EXPECT_TRUE(observa.EmAndamentoAoAbrir);
+    EXPECT_GT(paginas, 3);
+    EXPECT_EQ(contagem, QString("de %1").arg(paginas));
+    EXPECT_TRUE(ultima.contains("L1399")) << ultima.toStdString();
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+
+    // Closed on page 1: no job left, nothing said, and the report window takes keys again.
+    observa.FechaAoAbrir = true;
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return observa.Aberturas == 2 && !orv::ExisteImpressaoAberta(); }));
+    EXPECT_TRUE(Espera([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    f->activateWindow();
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelEstZero == nullptr; }));
