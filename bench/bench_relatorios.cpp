@@ -83,13 +83,19 @@ void GeraCatalogo() {
     std::fprintf(stderr, "Catálogo gerado em %lld s\n", tempo.elapsed() / 1000);
 }
 
-void Conecta() {
-    if (zcnOrvalis().isOpen()) return;
+// The program's connection, to the file itself or through the server on loopback
+// (ORVALIS_BENCH_SERVIDOR, as scripts/bench.sh starts it).
+void Conecta(bool servidor = false) {
+    static int aberta = -1;
+    if (zcnOrvalis().isOpen() && aberta == int(servidor)) return;
+    if (zcnOrvalis().isOpen()) FechaConexao();
     TParametrosConexao p;
     p.PathBD = g_arquivo;
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
+    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
     AbreConexao(p);
+    aberta = int(servidor);
     UsuarioAtual = QStringLiteral("BENCH");
 }
 
@@ -148,7 +154,7 @@ struct TFechaNaPrimeira : TAcompanhamentoImpressao {
 };
 template <class F>
 void PrimeiraPagina(benchmark::State& st, F imprime) {
-    Conecta();
+    Conecta(st.range(0) == 1);
     QElapsedTimer relogio;
     double ms = 0;
     DefineAcompanhamento([&](std::shared_ptr<TDocumentoTexto>) -> std::unique_ptr<TAcompanhamentoImpressao> {
@@ -168,7 +174,7 @@ void PrimeiraPagina(benchmark::State& st, F imprime) {
 void EstoqueZeroPrimeiraPagina(benchmark::State& st) {
     PrimeiraPagina(st, [] { ImprimeEstoque(TFiltroEstoque{}); });
 }
-BENCHMARK(EstoqueZeroPrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
+BENCHMARK(EstoqueZeroPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
 
 void ListaNormalTodosPrimeiraPagina(benchmark::State& st) {
     PrimeiraPagina(st, [] {
@@ -177,7 +183,7 @@ void ListaNormalTodosPrimeiraPagina(benchmark::State& st) {
         ImprimeListaPrecos(f);
     });
 }
-BENCHMARK(ListaNormalTodosPrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(10));
+BENCHMARK(ListaNormalTodosPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
 
 }  // namespace
 
