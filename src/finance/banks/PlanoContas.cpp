@@ -50,7 +50,7 @@ std::optional<TContaPC> LeConta(int codigo, QSqlDatabase db) {
     if (codigo <= 0) return std::nullopt;
     TLeituraSQL l(QStringLiteral("Select c.CodConta, c.DescConta, c.CodGrupo, g.DescGrupo, c.GrupoDRE, g.Tipo "
                                  "From PlanoCtContas c Join PlanoCtGrupos g On g.CodGrupo = c.CodGrupo "
-                                 "Where c.CodConta = ? And c.CodGrupo > 0"),
+                                 "Where c.CodConta = ?"),
                   {codigo}, db);
     if (!l.Proxima()) return std::nullopt;
     TContaPC c;
@@ -118,7 +118,12 @@ int GravaConta(QChar modo, const TContaPC& c, QSqlDatabase db) {
     const QString nome = c.Descricao.trimmed().toUpper().left(30);
     if (modo != QLatin1Char('E')) {
         if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Informe o nome da conta!"));
-        if (c.CodGrupo <= 0 || !LeGrupo(c.CodGrupo, db)) throw EOrvalis(QStringLiteral("Informe o grupo!"));
+        // A system group is kept by an account that already has it (the sales and purchase accounts
+        // of a new database), never chosen for another one.
+        const bool grupoProprio = modo == QLatin1Char('A') && c.CodGrupo <= 0 &&
+                                  ValorSQL(QStringLiteral("Select 1 From PlanoCtContas Where CodConta = ? And CodGrupo = ?"),
+                                           {c.Codigo, c.CodGrupo}, db).isValid();
+        if (!grupoProprio && (c.CodGrupo <= 0 || !LeGrupo(c.CodGrupo, db))) throw EOrvalis(QStringLiteral("Informe o grupo!"));
         if (c.GrupoDre < -1 || c.GrupoDre > 3) throw EOrvalis(QStringLiteral("Grupo DRE inválido!"));
     }
     if (modo != QLatin1Char('I') && c.Codigo <= 0) throw EOrvalis(kMsgRegistroAlterado);
@@ -146,6 +151,27 @@ int GravaConta(QChar modo, const TContaPC& c, QSqlDatabase db) {
     return codigo;
 }
 
+QList<TContaPC> ContasParaUnificar(QSqlDatabase db) {
+    QList<TContaPC> r;
+    TLeituraSQL l(QStringLiteral("Select CodConta, DescConta, DescGrupo, Tipo From PlanoCtContasUnif Order By DescConta, CodConta"), {}, db);
+    while (l.Proxima()) {
+        TContaPC c;
+        c.Codigo = l.Inteiro(0);
+        c.Descricao = l.Texto(1).trimmed();
+        c.DescGrupo = l.Texto(2).trimmed();
+        const QString t = l.Texto(3).trimmed();
+        c.TipoGrupo = t.isEmpty() ? QChar() : t.at(0);
+        r << c;
+    }
+    return r;
+}
+
+std::optional<TContaPC> ContaParaUnificar(int codigo, QChar tipo, QSqlDatabase db) {
+    const auto c = LeConta(codigo, db);
+    if (!c || c->CodGrupo <= 0 || c->TipoGrupo != tipo) return std::nullopt;
+    return c;
+}
+
 void UnificaContas(const QList<int>& origensDadas, int destino, const std::optional<TAuditoriaUnificacao>& auditoria,
                    const std::function<void(int, int)>& passo, QSqlDatabase db) {
     QList<int> origens;
@@ -163,10 +189,10 @@ void UnificaContas(const QList<int>& origensDadas, int destino, const std::optio
         // The target is read inside the transaction: deleted or moved to a group of the other kind
         // at another workstation, it stops the merge before anything moves.
         const auto alvo = LeConta(destino, db);
-        if (!alvo) throw EOrvalis(QStringLiteral("Conta de destino inválida!"));
+        if (!alvo || alvo->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de destino inválida!"));
         for (int o : origens) {
             const auto c = LeConta(o, db);
-            if (!c) throw EOrvalis(QStringLiteral("Conta de origem inválida!"));
+            if (!c || c->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de origem inválida!"));
             if (c->TipoGrupo != alvo->TipoGrupo) throw EOrvalis(kMsgUnificaTiposDiferentes);
         }
         // Each origin is bound as a value of its own; the list is short (what a person marks).

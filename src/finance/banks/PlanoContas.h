@@ -34,6 +34,7 @@ struct TContaPC {
 const QStringList& ItensGrupoDre();
 
 std::optional<TGrupoPC> LeGrupo(int codigo, QSqlDatabase db = zcnOrvalis());
+// Accounts above 0, whatever their group (a new database's sales account sits in a system group).
 std::optional<TContaPC> LeConta(int codigo, QSqlDatabase db = zcnOrvalis());
 
 // Mode 'I' takes the next code above 0 (returned); 'A' updates the loaded code; 'E' deletes it.
@@ -45,6 +46,11 @@ int GravaConta(QChar modo, const TContaPC& c, QSqlDatabase db = zcnOrvalis());
 // Where an account is still named (ledger, receivables, payables, cashier entries, a supplier's
 // default, the settings row): the user's sentence, or empty when nowhere.
 QString UsoDaConta(int codigo, QSqlDatabase db = zcnOrvalis());
+
+// The accounts the merge sheet lists: codes and groups above 0, with the group's kind, by name.
+QList<TContaPC> ContasParaUnificar(QSqlDatabase db = zcnOrvalis());
+// An account the merge may keep, looked up by its code among those of kind `tipo` ('D' or 'C').
+std::optional<TContaPC> ContaParaUnificar(int codigo, QChar tipo, QSqlDatabase db = zcnOrvalis());
 
 inline const QString kMsgInformeConta = QStringLiteral("Informe a conta para unificação!");
 inline const QString kMsgUnificaMesmaConta =
