@@ -153,7 +153,7 @@ int GravaConta(QChar modo, const TContaPC& c, QSqlDatabase db) {
 
 QList<TContaPC> ContasParaUnificar(QSqlDatabase db) {
     QList<TContaPC> r;
-    TLeituraSQL l(QStringLiteral("Select CodConta, DescConta, DescGrupo, Tipo From PlanoCtContasUnif Order By DescConta, CodConta"), {}, db);
+    TLeituraSQL l(QStringLiteral("Select CodConta, DescConta, DescGrupo, Tipo From PlanoCtContasUnif Order By DescConta, CodConta"), QVariantList{}, db);
     while (l.Proxima()) {
         TContaPC c;
         c.Codigo = l.Inteiro(0);

@@ -45,8 +45,10 @@ TEST_F(JanelasPlanoContasDb, GrupoEContaPeloTeclado) {
     Digita("impostos");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("cbxTipo")) << NomeFoco().toStdString();
-    Tecla(Qt::Key_Down);
-    Tecla(Qt::Key_Down);
+    // No kind chosen yet: refused, the focus on the kind.
+    EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Informe o tipo do grupo!"; })) << UltimaMensagem().toStdString();
+    EXPECT_EQ(NomeFoco(), "cbxTipo");
+    Digita("D");
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From PlanoCtGrupos Where DescGrupo = 'IMPOSTOS'").toInt() == 1; }))
         << UltimaMensagem().toStdString();
     EXPECT_EQ(ValorSQL("Select CodGrupo || Tipo From PlanoCtGrupos Where DescGrupo = 'IMPOSTOS'").toString(), "7D");
