@@ -275,12 +275,11 @@ TEST_F(DemonstrativoResultadoDb, ComparativoComTotalEPlanilha) {
     p.start("unzip", {"-p", arquivo, "xl/worksheets/sheet1.xml"});
     p.waitForFinished();
     const QString folha = QString::fromUtf8(p.readAllStandardOutput());
-    p.start("unzip", {"-p", arquivo, "xl/sharedStrings.xml"});
-    p.waitForFinished();
-    const QString textos = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(folha.contains("<c r=\"B2\"><v>1000</v></c>")) << folha.toStdString();
-    EXPECT_TRUE(folha.contains("<c r=\"B4\"><v>4000</v></c>")) << folha.toStdString();
-    EXPECT_TRUE(textos.contains("TOTAL") && textos.contains("Desp.variáveis") && textos.contains("2000,00 (100,00%)"));
+    // Amounts go as numbers, the stored texts as texts.
+    EXPECT_TRUE(folha.contains("<c r=\"B2\" s=\"2\"><v>1000</v></c>")) << folha.toStdString();
+    EXPECT_TRUE(folha.contains("<c r=\"B4\" s=\"2\"><v>4000</v></c>")) << folha.toStdString();
+    EXPECT_TRUE(folha.contains("<c r=\"N4\"><v>25</v></c>")) << folha.toStdString();
+    EXPECT_TRUE(folha.contains("<t>TOTAL</t>") && folha.contains("<t>Desp.variáveis</t>") && folha.contains("<t>2000,00 (100,00%)</t>"));
     try {
         ExportaComparativo("/nao/existe/pasta/C.xlsx", c);
         ADD_FAILURE();

@@ -119,7 +119,7 @@ TEST_F(PlanoContasDb, ExclusaoDeContaUsadaRecusada) {
         ExecutaSQL(c.sql);
         if (!c.onde) continue;
         try {
-            GravaConta('E', TContaPC{13});
+            GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}});
             ADD_FAILURE() << c.onde;
         } catch (const EOrvalis& e) {
             EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.onde))) << e.Mensagem().toStdString();
@@ -132,11 +132,11 @@ TEST_F(PlanoContasDb, ExclusaoDeContaUsadaRecusada) {
         ExecutaSQL("Update Fornecedores Set CodContaPadrao = 21 Where CodFor = 4");
         ExecutaSQL("Update Config Set CodContaEntradas = 2");
     }
-    GravaConta('E', TContaPC{13});
+    GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}});
     EXPECT_FALSE(LeConta(13).has_value());
     // Deleted meanwhile: the registry says so instead of reporting success.
-    EXPECT_THROW(GravaConta('E', TContaPC{13}), EOrvalis);
-    EXPECT_THROW(GravaConta('A', TContaPC{13, "NOVO", 5}), EOrvalis);
+    EXPECT_THROW(GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}}), EOrvalis);
+    EXPECT_THROW(GravaConta('A', TContaPC{13, "NOVO", 5, {}, -1, {}}), EOrvalis);
 }
 
 // New codes above the system's rows start at 1; names in capitals; the blank "Grupo DRE" stores 0;
@@ -149,20 +149,20 @@ TEST_F(PlanoContasDb, CodigosNovosEGrupos) {
     const int g = GravaGrupo('I', TGrupoPC{0, "despesas gerais", 'D'});
     EXPECT_EQ(g, 1);
     EXPECT_EQ(LeGrupo(g)->Descricao, "DESPESAS GERAIS");
-    const int c = GravaConta('I', TContaPC{0, "luz", g, {}, 0});
+    const int c = GravaConta('I', TContaPC{0, "luz", g, {}, 0, {}});
     EXPECT_EQ(c, 1);
     EXPECT_EQ(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 1").toInt(), 0);
     EXPECT_FALSE(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 1").isNull());
-    EXPECT_EQ(GravaConta('I', TContaPC{0, "AGUA", g, {}, -1}), 2);
+    EXPECT_EQ(GravaConta('I', TContaPC{0, "AGUA", g, {}, -1, {}}), 2);
     EXPECT_TRUE(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 2").isNull());
     EXPECT_FALSE(LeConta(-4).has_value());
     EXPECT_FALSE(LeGrupo(-1).has_value());
-    EXPECT_THROW(GravaGrupo('E', TGrupoPC{g}), EOrvalis);
+    EXPECT_THROW(GravaGrupo('E', TGrupoPC{g, {}, {}}), EOrvalis);
     EXPECT_THROW(GravaGrupo('I', TGrupoPC{0, "DESPESAS GERAIS", 'C'}), EOrvalis);
-    EXPECT_THROW(GravaConta('I', TContaPC{0, "X", -1}), EOrvalis);
+    EXPECT_THROW(GravaConta('I', TContaPC{0, "X", -1, {}, -1, {}}), EOrvalis);
 
     ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (5, 'VENDAS DE MERCADORIAS', -1)");
-    GravaConta('A', TContaPC{5, "VENDAS", -1, {}, 0});
+    GravaConta('A', TContaPC{5, "VENDAS", -1, {}, 0, {}});
     EXPECT_EQ(LeConta(5)->Descricao, "VENDAS");
-    EXPECT_THROW(GravaConta('A', TContaPC{5, "VENDAS", -2, {}, 0}), EOrvalis);
+    EXPECT_THROW(GravaConta('A', TContaPC{5, "VENDAS", -2, {}, 0, {}}), EOrvalis);
 }
