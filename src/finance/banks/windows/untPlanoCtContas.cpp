@@ -57,15 +57,9 @@ TfrmPlanoCtContas::TfrmPlanoCtContas(QWidget* parent)
     };
 
     auto* g = ui->dbleDescGrupo;
-    g->setTableName(QStringLiteral("PlanoCtGruposCad"));
-    g->setLookUpField(QStringLiteral("DescGrupo"));
-    g->setListFields({QStringLiteral("CodGrupo"), QStringLiteral("DescGrupo")});
-    g->setReturnField(QStringLiteral("CodGrupo"));
-    g->setSortField(QStringLiteral("DescGrupo"));
-    g->setEditName(QStringLiteral("edtCodGrupo"));
-    g->setLookUpWindowCaption(QStringLiteral("Plano de contas - Grupos"));
-    g->setColTitles({QStringLiteral("Código "), QStringLiteral("Descrição")});
-    g->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    bancos::ConfiguraBuscaPlano(g, QStringLiteral("PlanoCtGruposCad"), QStringLiteral("CodGrupo"), QStringLiteral("DescGrupo"),
+                                QStringLiteral("edtCodGrupo"), QStringLiteral("Plano de contas - Grupos"),
+                                {QStringLiteral("Código "), QStringLiteral("Descrição")}, QStringLiteral("Registro não encontrado!"));
     g->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
         ui->edtCodGrupo->setText(codigo);
         QMetaObject::invokeMethod(this, [this] { ui->cbxGrupoDRE->setFocus(); }, Qt::QueuedConnection);
@@ -104,15 +98,9 @@ TfrmPlanoCtContas::TfrmPlanoCtContas(QWidget* parent)
     orv::bancos::SoDigitos(uiUnificar->edtCodUnificar);
     uiUnificar->edtCodUnificar->installEventFilter(this);
     auto* u = uiUnificar->dbleUnificar;
-    u->setTableName(QStringLiteral("ContasDebito"));
-    u->setLookUpField(QStringLiteral("DescConta"));
-    u->setListFields({QStringLiteral("CodConta"), QStringLiteral("DescConta")});
-    u->setReturnField(QStringLiteral("CodConta"));
-    u->setSortField(QStringLiteral("DescConta"));
-    u->setEditName(QStringLiteral("edtCodUnificar"));
-    u->setLookUpWindowCaption(QStringLiteral("Plano de contas - Contas"));
-    u->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição")});
-    u->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    bancos::ConfiguraBuscaPlano(u, QStringLiteral("ContasDebito"), QStringLiteral("CodConta"), QStringLiteral("DescConta"),
+                                QStringLiteral("edtCodUnificar"), QStringLiteral("Plano de contas - Contas"),
+                                {QStringLiteral("Código"), QStringLiteral("Descrição")}, QStringLiteral("Conta não encontrada!"));
     u->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
         uiUnificar->edtCodUnificar->setText(codigo);
         QMetaObject::invokeMethod(this, [this] { if (BuscaAlvo()) uiUnificar->btnConfirmarUnificar->setFocus(); }, Qt::QueuedConnection);

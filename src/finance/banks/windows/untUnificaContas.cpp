@@ -22,15 +22,9 @@ namespace {
 const bool registrado = RegistraJanela(QStringLiteral("manUnificarContas"), [] { AbreFormulario(frmUnificaContas); });
 
 void ConfiguraConta(TDBZLookUpEdit* l, const QString& codigo) {
-    l->setTableName(QStringLiteral("PlanoCtContasUnif"));
-    l->setLookUpField(QStringLiteral("DescConta"));
-    l->setListFields({QStringLiteral("CodConta"), QStringLiteral("DescConta")});
-    l->setReturnField(QStringLiteral("CodConta"));
-    l->setSortField(QStringLiteral("DescConta"));
-    l->setEditName(codigo);
-    l->setLookUpWindowCaption(QStringLiteral("Plano de contas - Contas"));
-    l->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição")});
-    l->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    bancos::ConfiguraBuscaPlano(l, QStringLiteral("PlanoCtContasUnif"), QStringLiteral("CodConta"), QStringLiteral("DescConta"), codigo,
+                                QStringLiteral("Plano de contas - Contas"), {QStringLiteral("Código"), QStringLiteral("Descrição")},
+                                QStringLiteral("Conta não encontrada!"));
 }
 }  // namespace
 
