@@ -45,6 +45,8 @@ TfrmUnificaContas::TfrmUnificaContas(QWidget* parent) : QWidget(parent), ui(new 
         ui->edtCodDestino->setText(codigo);
         QMetaObject::invokeMethod(this, [this] { ui->btnConfirmar->setFocus(); }, Qt::QueuedConnection);
     };
+    // Navigation first: a filter installed later sees the key first, so Enter on a code searches it.
+    InstalaNavegacao(this);
     InterceptaTeclas(ui->edtCodOrigem, [this](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
         if (Busca(ui->edtCodOrigem, ui->dbleOrigem)) ui->edtCodDestino->setFocus();
@@ -55,7 +57,6 @@ TfrmUnificaContas::TfrmUnificaContas(QWidget* parent) : QWidget(parent), ui(new 
         if (Busca(ui->edtCodDestino, ui->dbleDestino)) ui->btnConfirmar->setFocus();
         return true;
     });
-    InstalaNavegacao(this);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { Confirmar(); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -93,6 +93,9 @@ TEST_F(JanelaRelDREDb, GeraImprimeEPerguntaAoRegerar) {
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(viu);
+    // The offscreen platform does not hand the activation back when the preview closes.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
 
     // A second workstation posts another expense; answering No shows the stored month unchanged.
     {
@@ -182,5 +185,5 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
     QProcess p;
     p.start("unzip", {"-p", arquivo + ".xlsx", "xl/worksheets/sheet1.xml"});
     p.waitForFinished();
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("<c r=\"B4\"><v>4000</v></c>"));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("<c r=\"B4\" s=\"2\"><v>4000</v></c>"));
 }
