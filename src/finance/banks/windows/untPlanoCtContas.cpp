@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untPlanoCtContas.h"
@@ -295,8 +296,12 @@ void TfrmPlanoCtContas::ConfirmaUnificar() {
                                  "Alteração não poderá ser desfeita! Confirma?")))
         return;
     try {
-        UnificaContas(origens, m_alvo);
+        UnificaContas(origens, m_alvo, std::nullopt, [this](int passo, int total) {
+            MostraAguarde(this, QStringLiteral("Unificando contas. Aguarde... (%1 de %2)").arg(passo).arg(total));
+        });
+        EscondeAguarde();
     } catch (const EOrvalis& e) {
+        EscondeAguarde();
         MostraErro(e.Mensagem());
         return;
     }

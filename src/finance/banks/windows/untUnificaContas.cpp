@@ -142,7 +142,10 @@ void TfrmUnificaContas::Confirmar() {
                                  QString::number(destino->Codigo) + QStringLiteral(" - ") + ui->dbleDestino->text().trimmed()};
     MostraAguarde(this, QStringLiteral("Unificando conta. Aguarde..."));
     try {
-        UnificaContas({origem->Codigo}, destino->Codigo, a);
+        // A ledger of a million entries takes a while: each statement says where the merge is.
+        UnificaContas({origem->Codigo}, destino->Codigo, a, [this](int passo, int total) {
+            MostraAguarde(this, QStringLiteral("Unificando conta. Aguarde... (%1 de %2)").arg(passo).arg(total));
+        });
         EscondeAguarde();
         MostraInformacao(QStringLiteral("Alteracao executada com sucesso!"));
     } catch (const EOrvalis& e) {
