@@ -1,6 +1,8 @@
 #pragma once
 // Small input rules the cash and bank windows share: codes typed as digits only, names in upper
 // case as typed, and the values of code and date edits.
+#include "foundation/windows/untDbzLookupEdit.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <optional>
@@ -44,6 +46,21 @@ inline bool Digitado(const QLineEdit* e) {
 // The date of a "99/99/9999" edit: invalid when nothing or no date was typed (Digitado tells which).
 inline QDate DataDe(const QLineEdit* e) {
     return Digitado(e) ? QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")) : QDate();
+}
+
+// A name lookup over a chart view (code and name columns) tied to its code edit, listed by name.
+inline void ConfiguraBuscaPlano(TDBZLookUpEdit* l, const QString& tabela, const QString& colCodigo, const QString& colNome,
+                                const QString& edicaoCodigo, const QString& titulo, const QStringList& titulos,
+                                const QString& naoEncontrado) {
+    l->setTableName(tabela);
+    l->setLookUpField(colNome);
+    l->setListFields({colCodigo, colNome});
+    l->setReturnField(colCodigo);
+    l->setSortField(colNome);
+    l->setEditName(edicaoCodigo);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    l->setMessageNotFound(naoEncontrado);
 }
 
 }  // namespace orv::bancos

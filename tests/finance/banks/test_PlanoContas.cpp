@@ -1,0 +1,168 @@
+#include "finance/banks/PlanoContas.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "support/BancoTeste.h"
+
+using namespace orv;
+using namespace orv::plano;
+
+namespace {
+
+class PlanoContasDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (5, 'D', 'DESPESAS')");
+        ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (6, 'C', 'RECEITAS')");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) values (11, 'ALUGUEL', 5, 2)");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) values (12, 'ALUGUEIS', 5, 2)");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) values (13, 'ALUGUEL SALA', 5, 2)");
+        ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (21, 'JUROS RECEBIDOS', 6)");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (7, 'OFICINA DO ZE')");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CodContaPadrao) values (3, 'IMOBILIARIA', 12)");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CodContaPadrao) values (4, 'OUTRA', 21)");
+    }
+    // One reference of every kind to `conta`.
+    static void Referencias(int conta) {
+        ExecutaSQL("Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo) "
+                   "values (0, ?, 'ADMIN', '2024-02-01', ?, 'H', -1500, 0)", {conta, conta});
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, ValFat, CodConta) values (7, ?, 1000, ?)", {QString("R%1").arg(conta), conta});
+        ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat, CodConta) values (3, ?, 1000, ?)", {QString("P%1").arg(conta), conta});
+        ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (?, 'ADMIN')", {conta});
+        ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, CodContaPC) values (?, 1, ?)", {conta, conta});
+    }
+    static int Conta(const QString& sql, const QVariantList& v = {}) { return ValorSQL(sql, v).toInt(); }
+    // Where 11, 12 and 13 are named, column by column.
+    static QStringList Retratos() {
+        QStringList r;
+        for (const char* sql : {"Select List(CodConta, ',') From (Select CodConta From LancUC Order By CodLanc)",
+                                "Select List(CodConta, ',') From (Select CodConta From CtReceb Order By Documento)",
+                                "Select List(CodConta, ',') From (Select CodConta From CtPagar Order By Documento)",
+                                "Select List(CodContaPC, ',') From (Select CodContaPC From TerRecItens Order By CodTR)",
+                                "Select List(CodContaPadrao, ',') From (Select CodContaPadrao From Fornecedores Order By CodFor)",
+                                "Select CodContaVendas || ',' || CodContaEntradas From Config",
+                                "Select List(CodConta, ',') From (Select CodConta From PlanoCtContas Where CodConta > 0 Order By 1)"})
+            r << ValorSQL(sql).toString();
+        return r;
+    }
+};
+
+}  // namespace
+
+// Every column that names an account follows the merge; the merged accounts go, the target stays.
+TEST_F(PlanoContasDb, UnificacaoRepontaTudoEmUmaTransacao) {
+    Referencias(12);
+    Referencias(13);
+    ExecutaSQL("Update Config Set CodContaVendas = 12, CodContaEntradas = 13");
+    const QStringList antes = Retratos();
+
+    // A statement that fails midway (the payables) leaves everything as it was.
+    ExecutaSQL("Create Exception E_TESTE_UNIFICA 'falha no meio'");
+    ExecutaSQL("Create Trigger CTPAGAR_FALHA For CtPagar Before Update As Begin Exception E_TESTE_UNIFICA; End");
+    EXPECT_THROW(UnificaContas({12, 13}, 11), EOrvalis);
+    EXPECT_EQ(Retratos(), antes);
+    ExecutaSQL("Drop Trigger CTPAGAR_FALHA");
+
+    QList<int> passos;
+    UnificaContas({12, 13, 12}, 11, TAuditoriaUnificacao{"ADMIN", "12 - ALUGUEIS", "11 - ALUGUEL"},
+                  [&](int n, int total) { passos << n * 10 + total; });
+    EXPECT_EQ(Retratos(), QStringList({"11,11", "11,11", "11,11", "11,11", "11,21", "11,11", "1,2,11,21"}));
+    EXPECT_EQ(passos.size(), 8);
+    EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Modulo = 'UTILITARIOS' And Relato Containing 'CONTA ORIGEM: 12 - ALUGUEIS'"), 1);
+}
+
+// Refusals with nothing written: the target among the origins, accounts of different kinds, a target
+// gone, a system account.
+TEST_F(PlanoContasDb, UnificacaoRecusada) {
+    Referencias(12);
+    const QStringList antes = Retratos();
+    struct Caso {
+        QList<int> origens;
+        int destino;
+        QString mensagem;
+    } casos[] = {
+        {{11}, 11, kMsgUnificaMesmaConta},
+        {{12, 11}, 11, kMsgUnificaMesmaConta},
+        {{21}, 11, kMsgUnificaTiposDiferentes},
+        {{12}, 99, "Conta de destino inválida!"},
+        {{12}, 1, "Conta de destino inválida!"},
+        {{-4}, 11, "Conta de origem inválida!"},
+        {{}, 11, kMsgInformeConta},
+    };
+    for (const Caso& c : casos) {
+        try {
+            UnificaContas(c.origens, c.destino);
+            ADD_FAILURE() << c.destino;
+        } catch (const EOrvalis& e) {
+            EXPECT_EQ(e.Mensagem(), c.mensagem) << c.destino;
+        }
+        EXPECT_EQ(Retratos(), antes);
+    }
+}
+
+// Deleting an account still named anywhere is refused with where it is named; nothing is deleted.
+TEST_F(PlanoContasDb, ExclusaoDeContaUsadaRecusada) {
+    struct Caso {
+        const char* sql;
+        const char* onde;
+    } casos[] = {
+        {"Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo) values (0, 1, 'A', '2024-01-01', 13, 'H', 1, 0)",
+         "lançamentos de unidade de custo"},
+        {"Insert into CtPagar (CodFor, Documento, ValFat, CodConta) values (3, 'X', 1, 13)", "contas a pagar"},
+        {"Insert into TerRec (CodTR, Usuario) values (1, 'A')", nullptr},
+        {"Insert into TerRecItens (CodTR, CodLanc, CodContaPC) values (1, 1, 13)", "lançamentos do caixa"},
+        {"Update Fornecedores Set CodContaPadrao = 13 Where CodFor = 4", "conta padrão de fornecedores"},
+        {"Update Config Set CodContaEntradas = 13", "configurações do sistema"},
+    };
+    for (const Caso& c : casos) {
+        ExecutaSQL(c.sql);
+        if (!c.onde) continue;
+        try {
+            GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}});
+            ADD_FAILURE() << c.onde;
+        } catch (const EOrvalis& e) {
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(c.onde))) << e.Mensagem().toStdString();
+        }
+        EXPECT_TRUE(LeConta(13).has_value());
+        // Undo this reference so that the next case is the only one.
+        ExecutaSQL("Delete From LancUC");
+        ExecutaSQL("Delete From CtPagar");
+        ExecutaSQL("Delete From TerRecItens");
+        ExecutaSQL("Update Fornecedores Set CodContaPadrao = 21 Where CodFor = 4");
+        ExecutaSQL("Update Config Set CodContaEntradas = 2");
+    }
+    GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}});
+    EXPECT_FALSE(LeConta(13).has_value());
+    // Deleted meanwhile: the registry says so instead of reporting success.
+    EXPECT_THROW(GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}}), EOrvalis);
+    EXPECT_THROW(GravaConta('A', TContaPC{13, "NOVO", 5, {}, -1, {}}), EOrvalis);
+}
+
+// New codes above the system's rows start at 1; names in capitals; the blank "Grupo DRE" stores 0;
+// a group with accounts stays; the system group of a new database's account is kept on change.
+TEST_F(PlanoContasDb, CodigosNovosEGrupos) {
+    ExecutaSQL("Update Config Set CodContaVendas = Null, CodContaEntradas = Null");
+    ExecutaSQL("Delete From Fornecedores");
+    ExecutaSQL("Delete From PlanoCtContas Where CodConta > 0");
+    ExecutaSQL("Delete From PlanoCtGrupos Where CodGrupo > 0");
+    const int g = GravaGrupo('I', TGrupoPC{0, "despesas gerais", 'D'});
+    EXPECT_EQ(g, 1);
+    EXPECT_EQ(LeGrupo(g)->Descricao, "DESPESAS GERAIS");
+    const int c = GravaConta('I', TContaPC{0, "luz", g, {}, 0, {}});
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 1").toInt(), 0);
+    EXPECT_FALSE(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 1").isNull());
+    EXPECT_EQ(GravaConta('I', TContaPC{0, "AGUA", g, {}, -1, {}}), 2);
+    EXPECT_TRUE(ValorSQL("Select GrupoDRE From PlanoCtContas Where CodConta = 2").isNull());
+    EXPECT_FALSE(LeConta(-4).has_value());
+    EXPECT_FALSE(LeGrupo(-1).has_value());
+    EXPECT_THROW(GravaGrupo('E', TGrupoPC{g, {}, {}}), EOrvalis);
+    EXPECT_THROW(GravaGrupo('I', TGrupoPC{0, "DESPESAS GERAIS", 'C'}), EOrvalis);
+    EXPECT_THROW(GravaConta('I', TContaPC{0, "X", -1, {}, -1, {}}), EOrvalis);
+
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (5, 'VENDAS DE MERCADORIAS', -1)");
+    GravaConta('A', TContaPC{5, "VENDAS", -1, {}, 0, {}});
+    EXPECT_EQ(LeConta(5)->Descricao, "VENDAS");
+    EXPECT_THROW(GravaConta('A', TContaPC{5, "VENDAS", -2, {}, 0, {}}), EOrvalis);
+}
