@@ -60,7 +60,7 @@ TfrmFechamentoNF::TfrmFechamentoNF(QWidget* parent) : QWidget(parent), ui(new Ui
                                   QStringLiteral("Local")});
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int larguras[] = {14, 36, 100, 190, 82, 72, 82, 82, 82, 82, 86, 86, 86, 70};
+    const int larguras[] = {14, 32, 90, 150, 74, 74, 74, 74, 74, 74, 74, 74, 74, 60};
     for (int i = 0; i < 14; ++i) g->setColumnWidth(i, larguras[i]);
     g->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);

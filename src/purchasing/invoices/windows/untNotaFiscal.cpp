@@ -195,6 +195,8 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     ConfiguraCampos();
     ConfiguraLookups();
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    // The longest tool bar caption is read whole; the short ones give way.
+    ui->btnFechamentoDif->setMinimumWidth(ui->btnFechamentoDif->sizeHint().width());
     connect(ui->btnIncluir, &QPushButton::clicked, this, &TfrmNotaFiscal::btnIncluirClick);
     connect(ui->btnAlterar, &QPushButton::clicked, this, &TfrmNotaFiscal::btnAlterarClick);
     connect(ui->btnExcluir, &QPushButton::clicked, this, &TfrmNotaFiscal::btnExcluirClick);
@@ -263,11 +265,8 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     ui->grdReferenciadas->verticalHeader()->hide();
     ui->grdReferenciadas->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* lay = new QVBoxLayout;
-    lay->setContentsMargins(0, 0, 0, 0);
-    ui->pnlFechamento->setLayout(lay);
     m_fechamento = new TfrmFechamentoNF(ui->pnlFechamento);
-    lay->addWidget(m_fechamento);
+    ui->pnlFechamento->layout()->addWidget(m_fechamento);
     m_fechamento->AoEncerrar = [this](bool fechada) {
         MostraFechamentoPainel(false);
         if (fechada) btnLimparClick();

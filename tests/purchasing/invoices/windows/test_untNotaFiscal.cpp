@@ -30,8 +30,10 @@ protected:
         const char* produtos[][2] = {{"40", "VL-1"}, {"41", "VL-2"}};
         for (const auto& p : produtos)
             ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, PreCus,"
-                       " MargLuc, PreVenda) values (?, ?, ?, 1, 1, 'N', 5, 1000, 35, 1350)",
+                       " MargLuc, PreVenda) values (?, ?, ?, 1, 1, 'N', 0, 1000, 35, 1350)",
                        {QString(p[0]).toInt(), p[1], p[1]});
+        // Five of each in stock, with the movement behind them.
+        for (int cod : {40, 41}) RepeteEmConflito(zcnOrvalis(), [&] { AlteraEstoque(cod, "SALDO INICIAL", 5); });
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (1, 'DISTRIBUIDORA PAULISTA')");
         ExecutaSQL("Insert into CondPag (CodCondPag, DescondPag, FormaCalc, Aplicacao) values (3, '30/60', 'N', 'E')");
         for (int k = 1; k <= 2; ++k) ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (3, ?, ?)", {k, 30 * k});
@@ -49,7 +51,12 @@ protected:
     }
     // Enter until the named field has the focus (the typing order of the header).
     static bool EnterAte(const QString& nome) {
-        for (int i = 0; i < 40 && NomeFoco() != nome; ++i) Tecla(Qt::Key_Return);
+        QStringList caminho;
+        for (int i = 0; i < 40 && NomeFoco() != nome; ++i) {
+            Tecla(Qt::Key_Return);
+            caminho << NomeFoco();
+        }
+        if (NomeFoco() != nome) ADD_FAILURE() << "Enter até " << nome.toStdString() << ": " << caminho.join(' ').toStdString();
         return NomeFoco() == nome;
     }
     // An item by the supplier's reference, quantity and unit value, as typed in the editor.
@@ -65,8 +72,11 @@ protected:
         ASSERT_TRUE(EnterAte("edtValUnit"));
         Digita(unit);
         ASSERT_TRUE(EnterAte("edtVlrItem"));
-        Tecla(Qt::Key_F, Qt::AltModifier);
-        ASSERT_TRUE(j->ModoItem().isEmpty()) << dialogos.Textos().join('|').toStdString();
+        // The editor ends on "Con&firmar".
+        ASSERT_TRUE(EnterAte("btnConfirmarItem"));
+        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(j->ModoItem().isEmpty()) << dialogos.Textos().join('|').toStdString() << " foco " << NomeFoco().toStdString()
+                                             << " botão " << Controle<QPushButton>(j, "btnConfirmarItem")->isEnabled();
     }
     // Ctrl+I and the header of invoice 1001 by keys: 4.000,00 of goods, model "NF", CFOP 1102.
     void Cabecalho(TfrmNotaFiscal* j, const QString& itens = "4.000,00", const QString& total = "4.000,00") {
@@ -114,7 +124,9 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
     EXPECT_EQ(j->Modo, "A");
     EXPECT_EQ(ValorSQL("Select TotalNota from NF Where CodFor = 1 and NumNF = '1001'").toDouble(), 4000);
     Item(j, "VL-2", "2", "1.250,00");
-    auto* grade = Controle<QTableWidget>(j, "stgItens");
+    auto* grade = Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens");
+    ASSERT_TRUE(grade->item(1, 3)) << ValorSQL("Select Count(*) from ItemNF").toInt() << " itens gravados; "
+                                   << dialogos.Textos().join('|').toStdString();
     ASSERT_EQ(grade->item(1, 3)->text(), "VELA DE IGNICAO");
     EXPECT_EQ(grade->item(1, 12)->text(), "2500,00");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalItens")->text(), "4000,00");
@@ -155,7 +167,7 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
 
     // Another workstation sells one unit of the first product between the list and "&Fechar".
     QSqlDatabase outra = banco->AbreOutra("estacao2");
-    MovimentaEstoque(40, "VENDA PV 1", -1, outra);
+    RepeteEmConflito(outra, [&] { AlteraEstoque(40, "VENDA PV 1", -1, outra); });
 
     dialogos.Respostas = {true, true, true, false};
     Ativa(j);
@@ -198,7 +210,7 @@ TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
     ASSERT_EQ(NomeFoco(), "mseNumNF");
     Digita("2002");
     Tecla(Qt::Key_Return);
-    ASSERT_EQ(Controle<QTableWidget>(j, "stgItens")->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
+    ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtTotalNota")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalNota")->text(), "1.500,00");
 
