@@ -59,6 +59,27 @@ protected:
         if (NomeFoco() != nome) ADD_FAILURE() << "Enter até " << nome.toStdString() << ": " << caminho.join(' ').toStdString();
         return NomeFoco() == nome;
     }
+    // An invoice of 1.500,00 already stored: 10 x 150,00 of product 40 moving stock at direct cost.
+    static void NotaGravada(const QString& num, double total, const QString& status) {
+        ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, CodCondPag, TipoNF, Modelo, TotalItens, TotalNota,"
+                   " CodNat, Status, Tipo) values (1, ?, '1', '2026-12-01', '2026-12-02', 3, 0, 0, 1500, ?, 1, ?, 0)",
+                   {num, total, status});
+        ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, PerDesc, AltPreCusto, AltEstoque,"
+                   " CodNat, TotalMerc, TotalItem) values (1, ?, 1, 40, 10, 1, 150, 0, 'D', 'S', 1, 1500, 1500)",
+                   {num});
+    }
+    // Ctrl+A, the supplier and the number typed: the stored invoice loaded.
+    void CarregaParaAlterar(TfrmNotaFiscal* j, const QString& num) {
+        Ativa(j);
+        Controle<QPushButton>(j, "btnAlterar")->setFocus();
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(EsperaFoco("mseCodFor"));
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(NomeFoco(), "mseNumNF");
+        Digita(num);
+        Tecla(Qt::Key_Return);
+    }
     // An item by the supplier's reference, quantity and unit value, as typed in the editor.
     void Item(TfrmNotaFiscal* j, const QString& ref, const QString& qtd, const QString& unit) {
         Tecla(Qt::Key_I, Qt::AltModifier);
@@ -195,21 +216,10 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
 }
 
 TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
-    ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, CodCondPag, TipoNF, Modelo, TotalItens, TotalNota, CodNat,"
-               " Status, Tipo) values (1, '2002', '1', '2026-12-01', '2026-12-02', 3, 0, 0, 1500, 1500, 1, 'N', 0)");
-    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, PerDesc, AltPreCusto, AltEstoque, CodNat,"
-               " TotalMerc, TotalItem) values (1, '2002', 1, 40, 10, 1, 150, 0, 'D', 'S', 1, 1500, 1500)");
+    NotaGravada("2002", 1500, "N");
     TfrmNotaFiscal* j = Abre();
     ASSERT_NE(j, nullptr);
-    Ativa(j);
-    Controle<QPushButton>(j, "btnAlterar")->setFocus();
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodFor"));
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    ASSERT_EQ(NomeFoco(), "mseNumNF");
-    Digita("2002");
-    Tecla(Qt::Key_Return);
+    CarregaParaAlterar(j, "2002");
     ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtTotalNota")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalNota")->text(), "1.500,00");
@@ -231,20 +241,10 @@ TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
 TEST_F(NotaFiscalJanelaDb, DiferencaDeUmCentavoSemAutorizacaoNaoFecha) {
     ExecutaSQL("Update Config set FecharEntDif = 'N'");
     cdsConfig().Recarrega();
-    ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, CodCondPag, TipoNF, Modelo, TotalItens, TotalNota, CodNat,"
-               " Status, Tipo) values (1, '3003', '1', '2026-12-01', '2026-12-02', 3, 0, 0, 1500, 1500.01, 1, 'N', 0)");
-    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, PerDesc, AltPreCusto, AltEstoque, CodNat,"
-               " TotalMerc, TotalItem) values (1, '3003', 1, 40, 10, 1, 150, 0, 'D', 'S', 1, 1500, 1500)");
+    NotaGravada("3003", 1500.01, "N");
     TfrmNotaFiscal* j = Abre();
     ASSERT_NE(j, nullptr);
-    Ativa(j);
-    Controle<QPushButton>(j, "btnAlterar")->setFocus();
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodFor"));
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    Digita("3003");
-    Tecla(Qt::Key_Return);
+    CarregaParaAlterar(j, "3003");
     ASSERT_EQ(Controle<QLineEdit>(j, "edtTotalNota")->text(), "1.500,01") << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(Controle<QPushButton>(j, "btnFechamentoDif")->isEnabled());
     bool fecharHabilitado = true;
@@ -317,20 +317,10 @@ TEST_F(NotaFiscalJanelaDb, DireitosDoModulo) {
 }
 
 TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
-    ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, CodCondPag, TipoNF, Modelo, TotalItens, TotalNota, CodNat,"
-               " Status, Tipo) values (1, '4004', '1', '2026-12-01', '2026-12-02', 3, 0, 0, 1500, 1500, 1, 'S', 0)");
-    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, PerDesc, AltPreCusto, AltEstoque, CodNat,"
-               " TotalMerc, TotalItem) values (1, '4004', 1, 40, 10, 1, 150, 0, 'D', 'S', 1, 1500, 1500)");
+    NotaGravada("4004", 1500, "S");
     TfrmNotaFiscal* j = Abre();
     ASSERT_NE(j, nullptr);
-    Ativa(j);
-    Controle<QPushButton>(j, "btnAlterar")->setFocus();
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_TRUE(EsperaFoco("mseCodFor"));
-    Digita("1");
-    Tecla(Qt::Key_Return);
-    Digita("4004");
-    Tecla(Qt::Key_Return);
+    CarregaParaAlterar(j, "4004");
     ASSERT_EQ(Controle<QLabel>(j, "lblStatus")->text(), "FECHADA") << dialogos.Textos().join('|').toStdString();
     EXPECT_FALSE(Controle<QPushButton>(j, "btnConfirmar")->isEnabled());
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtTotalNota")->isEnabled());
