@@ -1,5 +1,6 @@
 #include "catalog/Estoque.h"
 #include "foundation/Configuracao.h"
+#include "foundation/Sessao.h"
 #include "purchasing/invoices/windows/untAlteraMargemNF.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untMostraErros.h"
@@ -68,11 +69,11 @@ protected:
                    " CodNat, TotalMerc, TotalItem) values (1, ?, 1, 40, 10, 1, 150, 0, 'D', 'S', 1, 1500, 1500)",
                    {num});
     }
-    // Ctrl+A, the supplier and the number typed: the stored invoice loaded.
-    void CarregaParaAlterar(TfrmNotaFiscal* j, const QString& num) {
+    // Ctrl+A (or another mode's key), the supplier and the number typed: the stored invoice loaded.
+    void CarregaParaAlterar(TfrmNotaFiscal* j, const QString& num, Qt::Key modo = Qt::Key_A) {
         Ativa(j);
         Controle<QPushButton>(j, "btnAlterar")->setFocus();
-        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Tecla(modo, Qt::ControlModifier);
         ASSERT_TRUE(EsperaFoco("mseCodFor"));
         Digita("1");
         Tecla(Qt::Key_Return);
@@ -341,4 +342,33 @@ TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
     EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '4004'").toString(), "S");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque from Produtos Where CodPro = 40").toDouble(), 5);
     EXPECT_EQ(ValorSQL("Select Count(*) from CtPagar").toInt(), 0);
+}
+
+TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
+    NotaGravada("5005", 1500, "N");
+    NotaGravada("6006", 1500, "R");
+    ExecutaSQL("Insert into ResumoEntrada (CodFor, NumNF, NumItem, CodPro) values (1, '6006', 1, 40)");
+    TfrmNotaFiscal* j = Abre();
+    ASSERT_NE(j, nullptr);
+    // Ctrl+E: the open invoice loaded, "&Confirmar" asks and deletes it with its items.
+    CarregaParaAlterar(j, "5005", Qt::Key_E);
+    EXPECT_EQ(j->Modo, "E");
+    ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1");
+    EXPECT_EQ(UsuarioTravaProduto(40), "ANA");
+    dialogos.Respostas = {true};
+    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma exclusão da nota?"})) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) from NF Where NumNF = '5005'").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) from ItemNF Where NumNF = '5005'").toInt(), 0);
+    EXPECT_EQ(UsuarioTravaProduto(40), "");
+    // A reopened invoice whose closing left its summary is kept, and the message says why.
+    CarregaParaAlterar(j, "6006", Qt::Key_E);
+    dialogos.Respostas = {true};
+    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(dialogos.Textos().contains("A nota reaberta ainda possui o resumo de entrada do seu fechamento. Exclua-os antes de "
+                                           "excluir a nota."))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) from NF Where NumNF = '6006'").toInt(), 1);
 }
