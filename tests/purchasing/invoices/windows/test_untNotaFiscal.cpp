@@ -372,3 +372,28 @@ TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
         << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) from NF Where NumNF = '6006'").toInt(), 1);
 }
+
+TEST_F(NotaFiscalJanelaDb, ItemAlteradoDepoisQueOutraEstacaoFechouANota) {
+    NotaGravada("7007", 1500, "N");
+    TfrmNotaFiscal* j = Abre();
+    ASSERT_NE(j, nullptr);
+    CarregaParaAlterar(j, "7007");
+    auto* grade = Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens");
+    ASSERT_EQ(grade->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
+    // Enter on the row opens it for change, on the quantity.
+    grade->setFocus();
+    grade->setCurrentCell(0, 0);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtQtd")) << NomeFoco().toStdString();
+    EXPECT_EQ(j->ModoItem(), "A");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtQtd")->text(), "10,0000");
+    Digita("12");
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update NF set Status = 'S' Where NumNF = '7007'", {}, outra);
+    ASSERT_TRUE(EnterAte("btnConfirmarItem"));
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(dialogos.Textos().contains(kMsgNotaJaFechada)) << dialogos.Textos().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd from ItemNF Where NumNF = '7007'").toDouble(), 10);
+    EXPECT_TRUE(j->ModoItem().isEmpty());
+    EXPECT_EQ(Controle<QLabel>(j, "lblStatus")->text(), "FECHADA");
+}
