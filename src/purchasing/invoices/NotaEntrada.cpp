@@ -65,7 +65,7 @@ void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlD
                v, db);
 }
 
-void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db) {
+void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, bool cfopNosItens, QSqlDatabase db) {
     const QStringList c = Colunas(campos, kColunasNF);
     if (c.isEmpty()) return;
     RepeteEmConflito(db, [&] {
@@ -76,7 +76,7 @@ void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos,
                                  v, db);
         if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaJaFechada);
         // The items follow the header's fiscal operation when it is changed.
-        if (campos.contains(QStringLiteral("CODNAT")) && !campos.value(QStringLiteral("CODNAT")).isNull())
+        if (cfopNosItens && campos.contains(QStringLiteral("CODNAT")) && !campos.value(QStringLiteral("CODNAT")).isNull())
             ExecutaSQL(QStringLiteral("Update ItemNF set CodNat = ? Where CodFor = ? and NumNF = ?"),
                        {campos.value(QStringLiteral("CODNAT")), codFor, numNF}, db);
     });

@@ -23,8 +23,10 @@ inline const QString kMsgNotaMudou =
 // Mode 'I': a new open invoice (STATUS 'N', TIPO 0). A number already taken is refused by its key.
 void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db = zcnOrvalis());
 // Mode 'A' on an invoice seen open ('N' or 'R'): every header column given, only while it is not
-// closed; kMsgNotaJaFechada otherwise.
-void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db = zcnOrvalis());
+// closed; kMsgNotaJaFechada otherwise. `cfopNosItens`: a fiscal operation given goes to every item
+// too (the user answered yes to changing the items' CFOP, or no question was asked).
+void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, bool cfopNosItens = true,
+                      QSqlDatabase db = zcnOrvalis());
 // Mode 'A' on a closed invoice: only carrier, series and fiscal note, only while it is closed.
 void AlteraNotaFechada(int codFor, const QString& numNF, const QVariant& codTrans, const QString& serie,
                        const QVariant& obsFiscal, QSqlDatabase db = zcnOrvalis());

@@ -79,8 +79,15 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
         for (const QPointer<QWidget>& p : novas) {
             if (!p || !p->isVisible()) continue;
             QWidget* w = p.data();
-            w->activateWindow();
-            if (!Espera([&] { return w->isActiveWindow(); }, 5000)) continue;
+            // The offscreen platform may hand the activation back to the window closed just before:
+            // ask again until it arrives.
+            if (!Espera(
+                    [&] {
+                        if (!w->isActiveWindow()) w->activateWindow();
+                        return w->isActiveWindow();
+                    },
+                    5000))
+                continue;
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != w) {
                 // Nothing focused yet: start from the first control Tab reaches.
                 w->setFocus();
