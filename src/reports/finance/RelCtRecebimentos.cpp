@@ -363,6 +363,10 @@ public:
 
     void T(int linha, int coluna, const QString& texto) { r.Imprime(linha, coluna, texto); }
     void V(int linha, int coluna, double valor, const QString& mascara = kMascara) { T(linha, coluna, FormataAlinhado(mascara, valor)); }
+    // Column headings: texts at their columns on one line.
+    void Titulos(int linha, std::initializer_list<std::pair<int, const char*>> textos) {
+        for (const auto& [coluna, texto] : textos) T(linha, coluna, QString::fromUtf8(texto));
+    }
     static QString D(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
     // Header, one blank line, the filter block; `extra` puts one more blank line before the dashes.
@@ -385,14 +389,18 @@ public:
         L = 1;
         Cabecalho(extra);
     }
+    // A new page under the plain header.
+    void PaginaNova(const QString& t) {
+        r.NovaPagina();
+        ++pag;
+        L = 1;
+        CabecalhoRD(r, t, L, pag);
+    }
     // A block of lines `ate` lines below the current one that would pass the page's end begins a
     // new page under the plain header.
     void Cabe(int ate) {
         if (L + ate <= kLinhasPagina) return;
-        r.NovaPagina();
-        ++pag;
-        L = 1;
-        CabecalhoRD(r, titulo, L, pag);
+        PaginaNova(titulo);
     }
 
     QString LocalPag(const QVariant& cod) {
@@ -427,10 +435,7 @@ public:
         for (const TTotalFinalizadora& f : fins.Totais) {
             if (!(f.Valor > 0)) continue;
             if (L > quebra) {
-                r.NovaPagina();
-                ++pag;
-                L = 1;
-                CabecalhoRD(r, titulo, L, pag);
+                PaginaNova(titulo);
                 ++L;
             }
             ++L;
@@ -448,32 +453,19 @@ public:
         if (!e.ListarCheques) return;
         // The title, the headings and one cheque line stay together.
         if (L + 6 > 60) {
-            r.NovaPagina();
-            ++pag;
-            L = 1;
-            CabecalhoRD(r, QStringLiteral("RELATORIO DE CONTAS A RECEBER"), L, pag);
+            PaginaNova(QStringLiteral("RELATORIO DE CONTAS A RECEBER"));
         }
         T(L + 3, 40, QStringLiteral("RELAÇÃO DE CHEQUES A RECEBER"));
         L += 5;
         auto titulos = [&] {
-            T(L, 1, QStringLiteral("Nome do cliente"));
-            T(L, 40, QStringLiteral("Cheque"));
-            T(L, 49, QStringLiteral("Banco"));
-            T(L, 57, QStringLiteral("Agencia"));
-            T(L, 65, QStringLiteral("Item"));
-            T(L, 71, QStringLiteral("Data venc."));
-            T(L, 83, QStringLiteral("Data entr."));
-            T(L, 99, QStringLiteral("Valor"));
+            Titulos(L, {{1, "Nome do cliente"}, {40, "Cheque"}, {49, "Banco"}, {57, "Agencia"}, {65, "Item"}, {71, "Data venc."}, {83, "Data entr."}, {99, "Valor"}});
             ++L;
         };
         titulos();
         TLeituraSQL q = ConsultaCheques(e).Abre(db);
         while (q.Proxima()) {
             if (L > 60) {
-                r.NovaPagina();
-                ++pag;
-                L = 1;
-                CabecalhoRD(r, QStringLiteral("RELATORIO DE CONTAS A RECEBER"), L, pag);
+                PaginaNova(QStringLiteral("RELATORIO DE CONTAS A RECEBER"));
                 ++L;
                 titulos();
             }
@@ -525,19 +517,11 @@ void VencimentoAnalitico(TImpressao& p) {
             p.T(p.L, 1, QStringLiteral("VENCIMENTO : ") + venc + QStringLiteral("  -  PAGAMENTO : ") + TImpressao::D(q.Data(8)));
             ++p.L;
             const int L = p.L;
-            p.T(L, 1, QStringLiteral("Cliente"));
-            p.T(L, 21, QStringLiteral("Documento"));
-            p.T(L, 34, QStringLiteral("Duplicata"));
-            p.T(L, 46, QStringLiteral("Emissao"));
-            p.T(L, 57, QStringLiteral("Prestacao"));
+            p.Titulos(L, {{1, "Cliente"}, {21, "Documento"}, {34, "Duplicata"}, {46, "Emissao"}, {57, "Prestacao"}});
             if (aberto) {
-                p.T(L, 69, QStringLiteral("Especie"));
-                p.T(L, 83, QStringLiteral("Local pag"));
+                p.Titulos(L, {{69, "Especie"}, {83, "Local pag"}});
             } else {
-                p.T(L, 71, QStringLiteral("Vlr.pago"));
-                p.T(L, 82, QStringLiteral("Desconto"));
-                p.T(L, 93, QStringLiteral("Acresc."));
-                p.T(L, 102, QStringLiteral("Local pag"));
+                p.Titulos(L, {{71, "Vlr.pago"}, {82, "Desconto"}, {93, "Acresc."}, {102, "Local pag"}});
             }
             ++p.L;
             chave = venc;
@@ -618,19 +602,11 @@ void ClienteAnalitico(TImpressao& p) {
             p.T(p.L, 25, q.Texto(2) + QLatin1Char(' ') + q.Texto(3) + QLatin1Char(' ') + q.Texto(4));
             ++p.L;
             const int L = p.L;
-            p.T(L, 1, QStringLiteral("Vencimento"));
-            p.T(L, 12, QStringLiteral("Documento"));
-            p.T(L, 27, QStringLiteral("Duplicata"));
-            p.T(L, 40, QStringLiteral("Emissao"));
-            p.T(L, 54, QStringLiteral("Prestacao"));
+            p.Titulos(L, {{1, "Vencimento"}, {12, "Documento"}, {27, "Duplicata"}, {40, "Emissao"}, {54, "Prestacao"}});
             if (aberto) {
-                p.T(L, 64, QStringLiteral("Local pag"));
-                p.T(L, 80, QStringLiteral("Finalizadora"));
+                p.Titulos(L, {{64, "Local pag"}, {80, "Finalizadora"}});
             } else {
-                p.T(L, 67, QStringLiteral("Dt. pag."));
-                p.T(L, 80, QStringLiteral("Vlr.pago"));
-                p.T(L, 90, QStringLiteral("Local pag"));
-                p.T(L, 102, QStringLiteral("Finalizadora"));
+                p.Titulos(L, {{67, "Dt. pag."}, {80, "Vlr.pago"}, {90, "Local pag"}, {102, "Finalizadora"}});
             }
             ++p.L;
             chave = cli;
@@ -855,13 +831,7 @@ void InadimplentesJuros(TImpressao& p, double jurosMensal) {
             p.T(p.L, 1, QStringLiteral("CNPJ : ") + q.Texto(16) + QStringLiteral(" CPF : ") + q.Texto(17));
             ++p.L;
             const int L = p.L;
-            p.T(L, 1, QStringLiteral("Vencimento"));
-            p.T(L, 12, QStringLiteral("Documento"));
-            p.T(L, 27, QStringLiteral("Duplicata"));
-            p.T(L, 40, QStringLiteral("Emissao"));
-            p.T(L, 54, QStringLiteral("Vlr.bruto"));
-            p.T(L, 67, QStringLiteral("Vlr.novo"));
-            p.T(L, 80, QStringLiteral("Finalizadora"));
+            p.Titulos(L, {{1, "Vencimento"}, {12, "Documento"}, {27, "Duplicata"}, {40, "Emissao"}, {54, "Vlr.bruto"}, {67, "Vlr.novo"}, {80, "Finalizadora"}});
             atual = cli;
         }
         ++p.L;
