@@ -31,28 +31,13 @@ protected:
         orv::DefineAgoraRelatorio(QDateTime());
         JanelaPrincipalDb::TearDown();
     }
-    static QMenu* Popup(const QString& titulo) {
-        QMenu* m = nullptr;
-        Espera([&] {
-            m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return m && m->title().remove('&').trimmed() == titulo;
-        });
-        return m && m->title().remove('&').trimmed() == titulo ? m : nullptr;
-    }
-    static bool Seleciona(QMenu* m, const QString& texto) {
-        for (int i = 0; i < 60; ++i) {
-            if (m->activeAction() && m->activeAction()->text() == texto) return true;
-            QTest::keyClick(m, Qt::Key_Down);
-        }
-        return false;
-    }
     TfrmRelCtRecebimentos* AbrePorTeclas() {
         Tecla(Qt::Key_R, Qt::AltModifier);
-        QMenu* rel = Popup("Relatórios");
-        if (!rel || !Seleciona(rel, "Financeiro")) return nullptr;
+        QMenu* rel = MenuAberto("Relatórios");
+        if (!rel || !AtivaNoMenu(rel, "Financeiro")) return nullptr;
         QTest::keyClick(rel, Qt::Key_Right);
-        QMenu* fin = Popup("Financeiro");
-        if (!fin || !Seleciona(fin, "Contas a receber")) return nullptr;
+        QMenu* fin = MenuAberto("Financeiro");
+        if (!fin || !AtivaNoMenu(fin, "Contas a receber")) return nullptr;
         QTest::keyClick(fin, Qt::Key_Return);
         return EsperaJanela<TfrmRelCtRecebimentos>();
     }
