@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +60,25 @@ bool Espera(F condicao, int limiteMs = kLimiteEsperaMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+// The pop-up menu titled `titulo` (its '&' left out) once it is the open one; null after the limit.
+inline QMenu* MenuAberto(const QString& titulo) {
+    QMenu* m = nullptr;
+    auto aberto = [&] {
+        m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return m && m->title().remove(QLatin1Char('&')).trimmed() == titulo;
+    };
+    return Espera(aberto) ? m : nullptr;
+}
+
+// The down arrow in the open menu until the entry `texto` is the active one.
+inline bool AtivaNoMenu(QMenu* m, const QString& texto) {
+    for (int i = 0; i < 60; ++i) {
+        if (m->activeAction() && m->activeAction()->text() == texto) return true;
+        QTest::keyClick(m, Qt::Key_Down);
+    }
+    return false;
 }
 
 inline QWidget* Foco() { return QApplication::focusWidget(); }

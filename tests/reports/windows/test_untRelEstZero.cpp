@@ -38,32 +38,16 @@ protected:
         JanelaPrincipalDb::TearDown();
     }
 
-    static QMenu* Popup(const QString& titulo) {
-        QMenu* m = nullptr;
-        Espera([&] {
-            m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return m && m->title().remove('&').trimmed() == titulo;
-        });
-        return m && m->title().remove('&').trimmed() == titulo ? m : nullptr;
-    }
-    // Down arrow in the open menu until the entry is the active one.
-    static bool Seleciona(QMenu* m, const QString& texto) {
-        for (int i = 0; i < 60; ++i) {
-            if (m->activeAction() && m->activeAction()->text() == texto) return true;
-            QTest::keyClick(m, Qt::Key_Down);
-        }
-        return false;
-    }
     // Relatórios > Estoque > entrada, by keys.
     void AbrePorTeclas(const QString& entrada) {
         Tecla(Qt::Key_R, Qt::AltModifier);
-        QMenu* rel = Popup("Relatórios");
+        QMenu* rel = MenuAberto("Relatórios");
         ASSERT_NE(rel, nullptr);
-        ASSERT_TRUE(Seleciona(rel, "Estoque"));
+        ASSERT_TRUE(AtivaNoMenu(rel, "Estoque"));
         QTest::keyClick(rel, Qt::Key_Right);
-        QMenu* est = Popup("Estoque");
+        QMenu* est = MenuAberto("Estoque");
         ASSERT_NE(est, nullptr);
-        ASSERT_TRUE(Seleciona(est, entrada));
+        ASSERT_TRUE(AtivaNoMenu(est, entrada));
         QTest::keyClick(est, Qt::Key_Return);
     }
 };
