@@ -1,0 +1,113 @@
+#include "logistics/garantias/windows/untRelGarantias.h"
+
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "foundation/BiblioEntrada.h"
+#include "foundation/Dialogos.h"
+#include "foundation/LeituraSQL.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "logistics/garantias/ImpressaoGarantias.h"
+#include "logistics/garantias/windows/NavegacaoGarantia.h"
+#include "ui_untRelGarantias.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+using namespace orv;
+using namespace orv::garantias;
+
+TfrmRelGarantias* frmRelGarantias = nullptr;
+
+namespace {
+const bool registrado = RegistraJanela(QStringLiteral("menRelGarantias"), [] { AbreFormulario(frmRelGarantias); });
+
+}  // namespace
+
+TfrmRelGarantias::TfrmRelGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmRelGarantias) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmRelGarantias"));
+    ui->cbxStatus->addItems(QStringList{QString()} + TextosStatus());
+    ui->cbxStatusCliente->addItems({QString(), QStringLiteral("AGUARDANDO  FORNECEDOR"), QStringLiteral("PRODUTO TROCADO "),
+                                    QStringLiteral("CREDITO CONCEDIDO")});
+    ui->cbxTrocas->addItems({QStringLiteral("TODAS AS TROCAS"), QStringLiteral("TROCAS COM FINANCEIRO GERADO"),
+                             QStringLiteral("TROCAS SEM FINANCEIRO GERADO")});
+    auto* digitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
+    for (QLineEdit* e : {ui->edtCodCli, ui->edtCodPed, ui->edtCodPro, ui->edtCodFor, ui->edtDias}) e->setValidator(digitos);
+    // The day filter belongs to "ENVIADO" only, the exchange list to "PRODUTO TROCADO " only.
+    auto status = [this] {
+        const bool enviado = ui->cbxStatus->currentIndex() == 2;
+        ui->edtDias->clear();
+        for (QWidget* w : {static_cast<QWidget*>(ui->edtDias), static_cast<QWidget*>(ui->lblEnviado), static_cast<QWidget*>(ui->lblDias)})
+            w->setVisible(enviado);
+    };
+    auto cliente = [this] {
+        ui->cbxTrocas->setCurrentIndex(0);
+        ui->cbxTrocas->setVisible(ui->cbxStatusCliente->currentIndex() == 2);
+    };
+    connect(ui->cbxStatus, &QComboBox::currentIndexChanged, this, status);
+    connect(ui->cbxStatusCliente, &QComboBox::currentIndexChanged, this, cliente);
+    status();
+    cliente();
+    auto* nav = new TNavegacao(this);
+    auto nome = [](QLineEdit* cod, QLineEdit* nome, const QString& sql, const QString& falta, QWidget* proximo) {
+        const auto c = InteiroDigitado(cod);
+        const QVariant n = c ? ValorLeitura(sql, {*c}) : QVariant();
+        nome->setText(n.toString());
+        if (c && !n.isValid()) {
+            MostraAviso(falta);
+            return;
+        }
+        proximo->setFocus();
+    };
+    nav->AoEnter[ui->edtCodCli] = [=, this] {
+        nome(ui->edtCodCli, ui->edtNomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), QStringLiteral("Cliente não encontrado!"),
+             ui->edtDataGarIni);
+    };
+    nav->AoEnter[ui->edtCodFor] = [=, this] {
+        nome(ui->edtCodFor, ui->edtNomeFor, QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"),
+             QStringLiteral("Fornecedor não encontrado!"), ui->cbxStatus);
+    };
+    nav->AoEnter[ui->edtCodPro] = [this] {
+        if (ui->edtCodPro->text().trimmed().isEmpty()) {
+            const QString cod = PesquisaProduto(QString());
+            activateWindow();
+            ui->edtCodPro->setText(cod);
+        }
+        logistica::ProximoCampo(ui->edtCodPro);
+    };
+    connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmRelGarantias::btnImprimirClick);
+    connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
+    ui->edtCodCli->setFocus();
+}
+
+TfrmRelGarantias::~TfrmRelGarantias() { delete ui; }
+
+void TfrmRelGarantias::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TfrmRelGarantias::btnImprimirClick() {
+    TFiltroRelGarantias f;
+    if (!DataDigitada(ui->edtDataGarIni, f.DataGarIni) || !DataDigitada(ui->edtDataGarFim, f.DataGarFim) || !DataDigitada(ui->edtDataPVIni, f.DataPVIni) ||
+        !DataDigitada(ui->edtDataPVFim, f.DataPVFim) || !DataDigitada(ui->edtDataFinIni, f.DataFinIni) || !DataDigitada(ui->edtDataFinFim, f.DataFinFim))
+        return;
+    f.CodCli = InteiroDigitado(ui->edtCodCli);
+    f.CodPed = InteiroDigitado(ui->edtCodPed);
+    f.CodPro = InteiroDigitado(ui->edtCodPro);
+    f.CodFor = InteiroDigitado(ui->edtCodFor);
+    if (ui->cbxStatus->currentIndex() > 0) f.Status = ui->cbxStatus->currentIndex() - 1;
+    if (ui->edtDias->isVisible()) f.DiasEnviado = InteiroDigitado(ui->edtDias);
+    if (ui->cbxStatusCliente->currentIndex() > 0) f.Concessao = ui->cbxStatusCliente->currentIndex() - 1;
+    if (ui->cbxTrocas->isVisible()) f.Trocas = ui->cbxTrocas->currentIndex();
+    TImpressoraTexto rdp;
+    try {
+        MontaRelGarantias(rdp, f);
+        rdp.Fecha();
+    } catch (const EOrvalis& e) {
+        rdp.Aborta();
+        MostraErro(e.Mensagem());
+    }
+}

@@ -1,0 +1,227 @@
+// The warranty window driven from the keyboard, opened from "Movimentações" › "Garantias", and the
+// claims report from "Relatórios" › "Vendas".
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "logistics/garantias/Garantias.h"
+#include "logistics/garantias/windows/untGarantiaFinanceiro.h"
+#include "logistics/garantias/windows/untGarantiaTroca.h"
+#include "logistics/garantias/windows/untGarantias.h"
+#include "logistics/garantias/windows/untRelGarantias.h"
+#include "platform/ImpressoraTexto.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QComboBox>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+// Order 7 of customer 10: 2 x product 1 at 1.000,00 with 5 % off the order (items 4.000,00),
+// receivable 3.800,00 in two instalments.
+class GarantiasJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (1, 'JOAO', 'S')");
+        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (2, 'CARTAO', 'N')");
+        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa, FormaCalc) "
+                   "values (4, '30/60', 0, 0, 'S', 'N', 'N')");
+        ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (4, 1, 30)");
+        ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (4, 2, 60)");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (10, 'OFICINA DO ZE', 'N')");
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'SKF')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'ROLAMENTO DE RODA', 1, 1, 0)");
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, PreVenda, Estoque, PermiteNeg) "
+                   "values (1, 'BAR-100', 1, 1, 1000, 10, 'S')");
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado, TotalItens, TotalPed, Desconto) "
+                   "values (7, 1, 10, 2, 4, '2026-06-20', 'N', 4000, 3800, 5)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (7, 1, 4, 1000, 1000, 0)");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodPed) values (10, '7', '2026-06-20', 3800, 7)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (10, '7', 1, '7/A', 1900, '2026-07-20')");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (10, '7', 2, '7/B', 1900, '2026-08-20')");
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        JanelaPrincipalDb::TearDown();
+    }
+    static int Claim() {
+        return ValorSQL("Insert into Garantias (CodGarantia, CodPed, CodPro, Qtd, DataGarantia, Status, Defeito, TipoConcessao) "
+                        "values (Gen_Id(Gen_Garantias, 1), 7, 1, 2, '2026-06-25', 0, 'NAO GIRA', 0) Returning CodGarantia")
+            .toInt();
+    }
+    TfrmGarantias* Abre() {
+        AbreMenu("mamGarantias");
+        auto* j = EsperaJanela<TfrmGarantias>();
+        if (j) EXPECT_TRUE(EsperaFoco("edtCodGarantia"));
+        return j;
+    }
+    // A button pressed from the keyboard: focus, then Space.
+    static void Aperta(QWidget* j, const char* nome) {
+        auto* b = Controle<QPushButton>(j, nome);
+        ASSERT_TRUE(b->isEnabled()) << nome;
+        b->setFocus();
+        ASSERT_TRUE(EsperaFoco(QLatin1String(nome)));
+        Tecla(Qt::Key_Space);
+    }
+    // Payment form 2, condition 4 and seller 1, each code looked up by its Enter.
+    static void DigitaTroca() {
+        Digita("2");
+        Tecla(Qt::Key_Return);
+        Digita("4");
+        Tecla(Qt::Key_Return);
+        Digita("1");
+        Tecla(Qt::Key_Return);
+    }
+    static QString Texto(QWidget* j, const char* nome) { return Controle<QLineEdit>(j, nome)->text(); }
+};
+
+TEST_F(GarantiasJanelaDb, GarantiaAvulsaAteSalvar) {
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Tela de garantias");
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnSalvar")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+    roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+    });
+    Aperta(j, "btnGarantiaAvulsa");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(EsperaFoco("dbeQtd"));
+    EXPECT_EQ(Texto(j, "dbeCodProFabr"), "BAR-100");
+    EXPECT_EQ(Controle<QLabel>(j, "lblAvulsa")->text(), "GARANTIA AVULSA");
+    Tecla(Qt::Key_Backspace);
+    Digita("3");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "dbmDefeito");
+    Digita("rolamento com folga");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "dbmObs");
+    Digita("cliente trouxe na caixa");
+    // The customer, typed and looked up by Enter, which moves to the defect.
+    Controle<QLineEdit>(j, "edtCodCliAvulsa")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtCodCliAvulsa"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtNomeCliAvulsa"), "OFICINA DO ZE");
+    EXPECT_EQ(NomeFoco(), "dbmDefeito");
+    SalvaTela(j, "garantias/avulsa_nova.png");
+    Aperta(j, "btnSalvar");
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From Garantias").toInt() == 1; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Defeito || '/' || Obs || '/' || CodCliAvulsa || '/' || Qtd From Garantias").toString().left(52),
+              "ROLAMENTO COM FOLGA/CLIENTE TROUXE NA CAIXA/10/3.000");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 7);
+    // The window shows the stored claim, closed for typing.
+    EXPECT_EQ(Texto(j, "edtCodGarantia"), ValorSQL("Select CodGarantia From Garantias").toString());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnSalvar")->isEnabled());
+    EXPECT_TRUE(Controle<QPushButton>(j, "btnDadosEnvio")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+    EXPECT_EQ(Controle<QComboBox>(j, "cbxStatusFornecedor")->currentText(), "ABERTO");
+    SalvaTela(j, "garantias/avulsa_salva.png");
+}
+
+TEST_F(GarantiasJanelaDb, TrocaPeloTecladoEFinanceiro) {
+    const int cod = Claim();
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Texto(j, "edtNomeCli"), "OFICINA DO ZE");
+    EXPECT_EQ(Texto(j, "dbeDescricao"), "ROLAMENTO DE RODA");
+    EXPECT_TRUE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmGarantiaTroca>([](TfrmGarantiaTroca* d) {
+        DigitaTroca();
+        SalvaTela(d, "garantias/troca.png");
+        EXPECT_EQ(NomeFoco(), "btnConfirmar");
+        Tecla(Qt::Key_Return);
+    });
+    Aperta(j, "btnTroca");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    const int pv = ValorSQL("Select CodPedTroca From Garantias").toInt();
+    ASSERT_TRUE(pv > 0 && pv != 7) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja trocar o produto para o cliente?"});
+    EXPECT_DOUBLE_EQ(ValorSQL("Select TotalPed From Pedidos Where CodPed = ?", {pv}).toDouble(), 1900);
+    EXPECT_EQ(ValorSQL("Select List(Duplicata || '=' || Cast(ValPrest As Numeric(12, 2)), ' ') From CtItRec Where Documento = ?", {QString::number(pv)})
+                  .toString(),
+              QStringLiteral("%1/A=950.00 %1/B=950.00").arg(pv));
+    EXPECT_EQ(Texto(j, "edtPVTroca"), QString::number(pv));
+    EXPECT_EQ(Controle<QComboBox>(j, "cbxStatusCliente")->currentText(), "PRODUTO TROCADO");
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+
+    // The order's receivable, as money, in the financial dialog; a credit asks and is refused
+    // nowhere, the second time it is refused.
+    roteiro.Quando<TfrmGarantiaFinanceiro>([](TfrmGarantiaFinanceiro* d) {
+        auto* g = d->findChild<QTableWidget*>("grdParcelas");
+        EXPECT_EQ(g->rowCount(), 2);
+        EXPECT_EQ(g->item(0, 3)->text(), "1.900,00");
+        SalvaTela(d, "garantias/financeiro.png");
+        Tecla(Qt::Key_Escape);
+    });
+    Aperta(j, "btnFinanceiro");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    SalvaTela(j, "garantias/trocada.png");
+}
+
+// Another workstation exchanges the claim after this window loaded it: told, nothing written twice.
+TEST_F(GarantiasJanelaDb, OutraEstacaoTrocaAntes) {
+    const int cod = Claim();
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    orv::garantias::TrocaProduto(*orv::garantias::CarregaGarantia(cod, outra), {2, 4, 1, false}, "BIA", outra);
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmGarantiaTroca>([](TfrmGarantiaTroca*) {
+        DigitaTroca();
+        Tecla(Qt::Key_Return);
+    });
+    Aperta(j, "btnTroca");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(orv::garantias::kMsgGarantiaAlterada); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From Pedidos").toInt(), 2);
+    // Reloaded: the other workstation's exchange is what the window shows.
+    ASSERT_TRUE(Espera([&] { return !Controle<QPushButton>(j, "btnTroca")->isEnabled(); }));
+    EXPECT_EQ(Texto(j, "edtPVTroca"), ValorSQL("Select CodPedTroca From Garantias").toString());
+}
+
+TEST_F(GarantiasJanelaDb, RelatorioPeloMenu) {
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    Claim();
+    AbreMenu("menRelGarantias");
+    auto* j = EsperaJanela<TfrmRelGarantias>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->windowTitle(), "Relatório de garantias");
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Texto(j, "edtNomeCli"), "OFICINA DO ZE");
+    ASSERT_EQ(NomeFoco(), "edtDataGarIni");
+    Digita("01062026");
+    Tecla(Qt::Key_Return);
+    Digita("30062026");
+    Tecla(Qt::Key_Return);
+    // "Enviado há mais de" only for "ENVIADO".
+    auto* status = Controle<QComboBox>(j, "cbxStatus");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtDias")->isVisible());
+    status->setCurrentIndex(2);
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtDias")->isVisible());
+    status->setCurrentIndex(0);
+    SalvaTela(j, "garantias/relatorio.png");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "edtDataGarFim"), "30/06/2026");
+    EXPECT_TRUE(visto->LinhasPagina(0).value(2).contains("Relatório de garantias"));
+    EXPECT_TRUE(visto->LinhasPagina(0).value(6).startsWith("1     7      BAR-100-ROLAMENTO DE RODA")) << visto->LinhasPagina(0).value(6).toStdString();
+}
+
+}  // namespace
