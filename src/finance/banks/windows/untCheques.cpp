@@ -148,6 +148,7 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     ui->dbleDocumento->setColTitles({QStringLiteral("Documento"), QStringLiteral("Data Emissão"), QStringLiteral("Valor"), QStringLiteral("Prestação")});
     ui->dbleDocumento->setDisplayFormats({QString(), QString(), QStringLiteral("######0.00"), QString()});
     ui->dbleDocumento->setMessageNotFound(QStringLiteral("Documento não encontrado para o cliente!"));
+    for (TDBZLookUpEdit* l : {ui->dbleNomeCliDoc, ui->dbleDocumento}) l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
     ui->dbleDocumento->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
         const auto cli = CodigoDe(ui->edtCodCliDoc);
         executa = cli.has_value();
@@ -624,6 +625,7 @@ void TfrmCheques::AlterarStatus() {
     nomeFor->setLookUpWindowCaption(QStringLiteral("Fornecedores"));
     nomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome")});
     nomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    for (TDBZLookUpEdit* l : {nomeUC, nomeConta, nomeFor}) l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
     // A unit or an account depends on the status: none is searched before one is chosen.
     const auto exigeStatus = [&](TDBZLookUpEdit*, const QString&, bool& executa) {
         executa = !letra().isEmpty();
