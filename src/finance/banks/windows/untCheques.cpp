@@ -34,6 +34,25 @@ const bool registrado = RegistraJanela(QStringLiteral("mamControleDeCheques"), [
 
 constexpr int kTelaCheques = 100;
 
+void ConfiguraCliente(TDBZLookUpEdit* l, const QString& codigo, TDBZLookUpEdit::TFilterOption filtro) {
+    l->setTableName(QStringLiteral("CLIENTES"));
+    l->setLookUpField(QStringLiteral("NOMECLI"));
+    l->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
+    l->setReturnField(QStringLiteral("CODCLI"));
+    l->setSortField(QStringLiteral("NOMECLI"));
+    l->setEditName(codigo);
+    l->setFilterOption(filtro);
+    l->setLookUpWindowCaption(QStringLiteral("Cadastro de Clientes"));
+    l->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
+    l->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("DoLookUp"))
+            linhas = {QStringLiteral("Select CODCLI, NOMECLI, NOMEFANTCLI from CLIENTES"),
+                      QStringLiteral(" where NOMECLI like :StrParam or NOMEFANTCLI like :StrParam"), QStringLiteral(" order by NOMECLI")};
+    };
+}
+
 QString Fmt(double v) { return FormataFloat(QStringLiteral("###,###,##0.00"), v); }
 QString FmtData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -64,15 +83,8 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     });
     CompletaDataAoSair(ui->edtDataVenc);
 
-    ui->dbleNomeCli->setTableName(QStringLiteral("Clientes"));
-    ui->dbleNomeCli->setLookUpField(QStringLiteral("NomeCli"));
-    ui->dbleNomeCli->setListFields({QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli")});
-    ui->dbleNomeCli->setReturnField(QStringLiteral("CodCli"));
-    ui->dbleNomeCli->setSortField(QStringLiteral("NomeCli"));
-    ui->dbleNomeCli->setEditName(QStringLiteral("edtCodCli"));
-    ui->dbleNomeCli->setLookUpWindowCaption(QStringLiteral("Cadastro de Clientes"));
-    ui->dbleNomeCli->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
-    ui->dbleNomeCli->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    // The cheque's customer is found by any part of the name or trade name, a link's by their beginning.
+    ConfiguraCliente(ui->dbleNomeCli, QStringLiteral("edtCodCli"), TDBZLookUpEdit::foBetween);
     ui->dbleDesBco->setTableName(QStringLiteral("Bancos"));
     ui->dbleDesBco->setLookUpField(QStringLiteral("DesBco"));
     ui->dbleDesBco->setListFields({QStringLiteral("CodBco"), QStringLiteral("DesBco")});
@@ -117,20 +129,7 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     SoDigitos(ui->edtCodCliDoc);
     Maiusculas(ui->dbleDocumento);
     Maiusculas(ui->dbleNomeCliDoc);
-    ui->dbleNomeCliDoc->setTableName(QStringLiteral("CLIENTES"));
-    ui->dbleNomeCliDoc->setLookUpField(QStringLiteral("NOMECLI"));
-    ui->dbleNomeCliDoc->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
-    ui->dbleNomeCliDoc->setReturnField(QStringLiteral("CODCLI"));
-    ui->dbleNomeCliDoc->setSortField(QStringLiteral("NOMECLI"));
-    ui->dbleNomeCliDoc->setEditName(QStringLiteral("edtCodCliDoc"));
-    ui->dbleNomeCliDoc->setLookUpWindowCaption(QStringLiteral("Cadastro de Clientes"));
-    ui->dbleNomeCliDoc->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
-    ui->dbleNomeCliDoc->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
-    ui->dbleNomeCliDoc->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
-        if (metodo == QLatin1String("DoLookUp"))
-            linhas = {QStringLiteral("Select CODCLI, NOMECLI, NOMEFANTCLI from CLIENTES"),
-                      QStringLiteral(" where NOMECLI like :StrParam or NOMEFANTCLI like :StrParam"), QStringLiteral(" order by NOMECLI")};
-    };
+    ConfiguraCliente(ui->dbleNomeCliDoc, QStringLiteral("edtCodCliDoc"), TDBZLookUpEdit::foBeginWith);
     ui->dbleNomeCliDoc->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
         if (cod != ui->edtCodCliDoc->text()) {
             ui->dbleDocumento->clear();
@@ -148,7 +147,7 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     ui->dbleDocumento->setColTitles({QStringLiteral("Documento"), QStringLiteral("Data Emissão"), QStringLiteral("Valor"), QStringLiteral("Prestação")});
     ui->dbleDocumento->setDisplayFormats({QString(), QString(), QStringLiteral("######0.00"), QString()});
     ui->dbleDocumento->setMessageNotFound(QStringLiteral("Documento não encontrado para o cliente!"));
-    for (TDBZLookUpEdit* l : {ui->dbleNomeCliDoc, ui->dbleDocumento}) l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
+    ui->dbleDocumento->setGridOptions(ui->dbleDocumento->GridOptions() | TDBZLookUpEdit::goTitles);
     ui->dbleDocumento->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
         const auto cli = CodigoDe(ui->edtCodCliDoc);
         executa = cli.has_value();
