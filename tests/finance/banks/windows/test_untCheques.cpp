@@ -373,3 +373,33 @@ TEST_F(JanelasChequesDb, DocumentosDoCheque) {
                        "Order by Documento)").toString(),
               "1200/2,5000/1");
 }
+
+// The search finds the bank by its number and the customer by the beginning of the name, each
+// shown by name, and filters by both.
+TEST_F(JanelasChequesDb, PesquisaPorBancoEClienteComNomes) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'MARIA SOUZA')");
+    ExecutaSQL("Update Cheques Set CodCli = 2 Where Item = 2");
+    AbreMenu("mamControleDeCheques");
+    auto* j = EsperaJanela<TfrmCheques>();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando<TfrmPesquisaCheques>([&](TfrmPesquisaCheques* d) {
+        QTest::mouseClick(Controle<QLineEdit>(d, "edtNumBco"), Qt::LeftButton);
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleDesBco")->text(), "BANCO DO BRASIL");
+        EXPECT_EQ(NomeFoco(), "edtCodCli");
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+        Digita("MAR");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeCli")->text(), "MARIA SOUZA");
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtCodCli")->text(), "2");
+        orvteste::SalvaTela(d, QStringLiteral("cheques54/pesquisa-nomes.png"));
+        Tecla(Qt::Key_F, Qt::AltModifier);
+    }, "pesquisa de cheques");
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    auto* g = Controle<QTableWidget>(j, "grdCheques");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->rowCount() > 0; })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 3)->text(), "102");
+}
