@@ -1,6 +1,8 @@
 #pragma once
 // Small input rules the cash and bank windows share: codes typed as digits only, names in upper
 // case as typed, and the values of code and date edits.
+#include "foundation/windows/untDbzLookupEdit.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <optional>
@@ -44,6 +46,22 @@ inline bool Digitado(const QLineEdit* e) {
 // The date of a "99/99/9999" edit: invalid when nothing or no date was typed (Digitado tells which).
 inline QDate DataDe(const QLineEdit* e) {
     return Digitado(e) ? QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")) : QDate();
+}
+
+// A name look-up over a table: the names searched by their beginning, listed under their column
+// titles, the chosen row's code written into the code edit named `edit`.
+inline void ConfiguraNomeBusca(TDBZLookUpEdit* l, const char* tabela, const char* nome, const QStringList& colunas, const char* codigo,
+                           const char* edit, const char* titulo, const QStringList& titulos, const char* naoAchou) {
+    l->setTableName(QString::fromLatin1(tabela));
+    l->setLookUpField(QString::fromLatin1(nome));
+    l->setListFields(colunas);
+    l->setReturnField(QString::fromLatin1(codigo));
+    l->setSortField(QString::fromLatin1(nome));
+    l->setEditName(QString::fromLatin1(edit));
+    l->setLookUpWindowCaption(QString::fromUtf8(titulo));
+    l->setColTitles(titulos);
+    l->setMessageNotFound(QString::fromUtf8(naoAchou));
+    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
 }
 
 }  // namespace orv::bancos

@@ -35,17 +35,10 @@ const bool registrado = RegistraJanela(QStringLiteral("mamControleDeCheques"), [
 constexpr int kTelaCheques = 100;
 
 void ConfiguraCliente(TDBZLookUpEdit* l, const QString& codigo, TDBZLookUpEdit::TFilterOption filtro) {
-    l->setTableName(QStringLiteral("CLIENTES"));
-    l->setLookUpField(QStringLiteral("NOMECLI"));
-    l->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
-    l->setReturnField(QStringLiteral("CODCLI"));
-    l->setSortField(QStringLiteral("NOMECLI"));
+    ConfiguraNomeBusca(l, "CLIENTES", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"}, "CODCLI", "", "Cadastro de Clientes",
+                   {"Código", "Nome", "Nome Fantasia"}, "Cliente não encontrado!");
     l->setEditName(codigo);
     l->setFilterOption(filtro);
-    l->setLookUpWindowCaption(QStringLiteral("Cadastro de Clientes"));
-    l->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
-    l->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
-    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
     l->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
         if (metodo == QLatin1String("DoLookUp"))
             linhas = {QStringLiteral("Select CODCLI, NOMECLI, NOMEFANTCLI from CLIENTES"),
@@ -583,14 +576,8 @@ void TfrmCheques::AlterarStatus() {
     const auto letra = [cbx] { return LetraStatusCheque(cbx->currentIndex()); };
     // The look-ups list what the chosen status may use: active units (above CAIXA for a deposit),
     // and accounts of the group type the entry's sign calls for. Names are found by their beginning.
-    nomeUC->setTableName(QStringLiteral("CONTAS"));
-    nomeUC->setLookUpField(QStringLiteral("DESCCONTA"));
-    nomeUC->setListFields({QStringLiteral("CODCONTA"), QStringLiteral("DESCCONTA"), QStringLiteral("PERMITENEG")});
-    nomeUC->setReturnField(QStringLiteral("CODCONTA"));
-    nomeUC->setEditName(QStringLiteral("edtCodUC"));
-    nomeUC->setLookUpWindowCaption(QStringLiteral("Unidade de custo"));
-    nomeUC->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Perm.neg.")});
-    nomeUC->setMessageNotFound(QStringLiteral("Unidade de custo não encontrada!"));
+    ConfiguraNomeBusca(nomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtCodUC", "Unidade de custo",
+                   {"Código", "Descrição", "Perm.neg."}, "Unidade de custo não encontrada!");
     nomeUC->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
         l->Params = {{QStringLiteral("pMinimo"), letra() == QLatin1String("P") ? 1 : std::numeric_limits<int>::min()}};
         linhas = {QStringLiteral("Select CODCONTA, DESCCONTA, PERMITENEG from CONTAS"),
@@ -598,14 +585,8 @@ void TfrmCheques::AlterarStatus() {
                                                       : QStringLiteral(" where CODCONTA = :StrParam"),
                   QStringLiteral(" and Coalesce(INATIVO, 'N') <> 'S' and CODCONTA >= :pMinimo"), QStringLiteral(" order by DESCCONTA")};
     };
-    nomeConta->setTableName(QStringLiteral("PLANOCTCONTAS"));
-    nomeConta->setLookUpField(QStringLiteral("DESCCONTA"));
-    nomeConta->setListFields({QStringLiteral("CODCONTA"), QStringLiteral("DESCCONTA"), QStringLiteral("DESCGRUPO")});
-    nomeConta->setReturnField(QStringLiteral("CODCONTA"));
-    nomeConta->setEditName(QStringLiteral("edtCodConta"));
-    nomeConta->setLookUpWindowCaption(QStringLiteral("Plano de contas - Contas"));
-    nomeConta->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Perm.neg.")});
-    nomeConta->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    ConfiguraNomeBusca(nomeConta, "PLANOCTCONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "DESCGRUPO"}, "CODCONTA", "edtCodConta",
+                   "Plano de contas - Contas", {"Código", "Descrição", "Perm.neg."}, "Conta não encontrada!");
     nomeConta->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
         const QString s = letra();
         l->Params = {{QStringLiteral("pTipo"), s == QLatin1String("V") || s == QLatin1String("R") ? QStringLiteral("D") : QStringLiteral("C")}};
@@ -615,16 +596,8 @@ void TfrmCheques::AlterarStatus() {
                                                       : QStringLiteral(" where c.CODCONTA = :StrParam"),
                   QStringLiteral(" and c.CODCONTA > 0 and g.TIPO = :pTipo"), QStringLiteral(" order by c.DESCCONTA")};
     };
-    nomeFor->setTableName(QStringLiteral("FORNECEDORES"));
-    nomeFor->setLookUpField(QStringLiteral("NOMEFOR"));
-    nomeFor->setListFields({QStringLiteral("CODFOR"), QStringLiteral("NOMEFOR")});
-    nomeFor->setReturnField(QStringLiteral("CODFOR"));
-    nomeFor->setSortField(QStringLiteral("NOMEFOR"));
-    nomeFor->setEditName(QStringLiteral("edtCodForRepasse"));
-    nomeFor->setLookUpWindowCaption(QStringLiteral("Fornecedores"));
-    nomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome")});
-    nomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
-    for (TDBZLookUpEdit* l : {nomeUC, nomeConta, nomeFor}) l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
+    ConfiguraNomeBusca(nomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodForRepasse", "Fornecedores",
+                   {"Código", "Nome"}, "Fornecedor não encontrado!");
     // A unit or an account depends on the status: none is searched before one is chosen.
     const auto exigeStatus = [&](TDBZLookUpEdit*, const QString&, bool& executa) {
         executa = !letra().isEmpty();

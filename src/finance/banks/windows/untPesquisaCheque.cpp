@@ -21,21 +21,6 @@ QDate DataFiltro(const QLineEdit* e, const QString& rotulo) {
     return r;
 }
 
-// Names are searched by their beginning; the chosen row's code goes into its code field.
-void ConfiguraBusca(TDBZLookUpEdit* l, const char* tabela, const char* nome, const QStringList& colunas, const char* codigo,
-                    const char* edit, const char* titulo, const QStringList& titulos, const char* naoAchou) {
-    l->setTableName(QString::fromLatin1(tabela));
-    l->setLookUpField(QString::fromLatin1(nome));
-    l->setListFields(colunas);
-    l->setReturnField(QString::fromLatin1(codigo));
-    l->setSortField(QString::fromLatin1(nome));
-    l->setEditName(QString::fromLatin1(edit));
-    l->setLookUpWindowCaption(QString::fromUtf8(titulo));
-    l->setColTitles(titulos);
-    l->setMessageNotFound(QString::fromUtf8(naoAchou));
-    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
-}
-
 }  // namespace
 
 TfrmPesquisaCheques::TfrmPesquisaCheques(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPesquisaCheques) {
@@ -46,13 +31,13 @@ TfrmPesquisaCheques::TfrmPesquisaCheques(QWidget* parent) : QDialog(parent), ui(
         CompletaDataAoSair(e);
     for (QLineEdit* e : {ui->edtNumBco, ui->edtCodCli, ui->edtCodFor, ui->edtUCDep}) SoDigitos(e);
     for (QLineEdit* e : {ui->edtNumCheque, ui->edtAgencia, ui->edtEmitente, ui->edtAutorizacao, ui->edtSemAutorizacao}) Maiusculas(e);
-    ConfiguraBusca(ui->dbleDesBco, "BANCOS", "DESBCO", {"CODBCO", "DESBCO"}, "CODBCO", "edtNumBco", "Bancos", {"Número ", "Banco"},
+    ConfiguraNomeBusca(ui->dbleDesBco, "BANCOS", "DESBCO", {"CODBCO", "DESBCO"}, "CODBCO", "edtNumBco", "Bancos", {"Número ", "Banco"},
                    "Banco não encontrado!");
-    ConfiguraBusca(ui->dbleNomeCli, "CLIENTES", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"}, "CODCLI", "edtCodCli", "Clientes",
+    ConfiguraNomeBusca(ui->dbleNomeCli, "CLIENTES", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"}, "CODCLI", "edtCodCli", "Clientes",
                    {"Código", "Nome", "Nome de fantasia"}, "Cliente não encontrado!");
-    ConfiguraBusca(ui->dbleNomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodFor", "Fornecedores",
+    ConfiguraNomeBusca(ui->dbleNomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodFor", "Fornecedores",
                    {"Código", "Nome"}, "Fornecedor não encontrado!");
-    ConfiguraBusca(ui->dbleNomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtUCDep",
+    ConfiguraNomeBusca(ui->dbleNomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtUCDep",
                    "Unidade de custo", {"Código", "Descrição", "Perm.neg."}, "Unidade de custo não encontrada!");
     for (TDBZLookUpEdit* l : {ui->dbleDesBco, ui->dbleNomeCli, ui->dbleNomeFor, ui->dbleNomeUC}) Maiusculas(l);
     InstalaNavegacao(this);
