@@ -310,6 +310,7 @@ bool TfrmCheques::Pesquisa() {
 void TfrmCheques::PreencheGrade() {
     // The search shows its first screen at once and reads the next as the user scrolls down to it:
     // a filter that leaves every cheque of the shop open costs one screen, not the whole table.
+    m_fimPesquisa = true;  // emptying the grid moves its current row, which must not read on
     m_cheques.clear();
     m_marcas.clear();
     ui->grdCheques->setRowCount(0);

@@ -231,10 +231,18 @@ TEST_F(JanelasChequesDb, PesquisaAbreNaPrimeiraTela) {
     for (int i = 0; i < g->rowCount(); ++i) numeros << g->item(i, 3)->text();
     EXPECT_EQ(numeros.size(), 250);
 
-    // A new search starts on its first screen again; marking all reads the rest.
-    roteiro.Quando<TfrmPesquisaCheques>([&](TfrmPesquisaCheques*) { Tecla(Qt::Key_F, Qt::AltModifier); }, "nova pesquisa");
-    Tecla(Qt::Key_P, Qt::ControlModifier);
-    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->rowCount() == 100; })) << g->rowCount();
+    // A new search starts on its first screen again, also from a grid not read to its end;
+    // marking all reads the rest.
+    for (const char* vez : {"nova pesquisa", "outra pesquisa"}) {
+        ASSERT_TRUE(Espera([&] {
+            if (!j->isActiveWindow()) j->activateWindow();
+            return j->isActiveWindow() && QApplication::focusWidget() != nullptr;
+        }));
+        roteiro.Quando<TfrmPesquisaCheques>([&](TfrmPesquisaCheques*) { Tecla(Qt::Key_F, Qt::AltModifier); }, vez);
+        Tecla(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->rowCount() > 0; })) << vez;
+        EXPECT_EQ(g->rowCount(), 100) << vez;
+    }
     QTest::mouseClick(Controle<QCheckBox>(j, "chkTodos"), Qt::LeftButton);
     EXPECT_EQ(g->rowCount(), 250);
     EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 252.500,00");
