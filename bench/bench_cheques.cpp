@@ -1,6 +1,7 @@
 // Cheques and the cost-unit ledger at a shop's size: the status change of 200 marked cheques
 // dated back before 100,000 later entries of the same unit (each case on fresh cheques), the cheque
-// search over 200,000 cheques (the rows of one due-date week, and one cheque number), and the
+// search over 200,000 cheques (the rows of one due-date week, one cheque number, and the first
+// screen of an empty filter in entry and in due-date order), and the
 // ledger statement over 1,000,000 entries (one month of one unit, entries listed). p50 and p95 are
 // counters. Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
 #include "Escala.h"
@@ -103,10 +104,14 @@ void Pesquisa(benchmark::State& state) {
             f.VencIni = QDate(2025, 6, 1);
             f.VencFim = QDate(2025, 6, 7);
             f.Ordem = TFiltroCheques::Vencimento;
-        } else {
+        } else if (caso == 1) {
             f.NumCheque = QStringLiteral("123457");
+        } else if (caso == 3) {
+            f.Ordem = TFiltroCheques::Vencimento;
         }
-        benchmark::DoNotOptimize(PesquisaCheques(f, db));
+        // Cases 2 and 3: the registry's first screen with every field empty, in entry and in due order.
+        if (caso >= 2) benchmark::DoNotOptimize(PesquisaCheques(f, 0, 100, db));
+        else benchmark::DoNotOptimize(PesquisaCheques(f, db));
     });
 }
 
@@ -127,7 +132,7 @@ void Extrato(benchmark::State& state) {
 BENCHMARK(MudancaStatus)->ArgNames({"servidor"})->Args({0})->Args({1})->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Pesquisa)
     ->ArgNames({"servidor", "caso"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->Iterations(orvbench::Rodadas(20))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -368,6 +368,15 @@ QVector<TChequeLido> PesquisaCheques(const TFiltroCheques& f, QSqlDatabase db) {
     return r;
 }
 
+QVector<TChequeLido> PesquisaCheques(const TFiltroCheques& f, int primeiro, int quantidade, QSqlDatabase db) {
+    QVector<TChequeLido> r;
+    if (quantidade <= 0 || primeiro < 0) return r;
+    const TSqlFiltro s = SqlPesquisaCheques(f);
+    TLeituraSQL l(s.Sql + QStringLiteral("\nRows ? To ?"), s.Valores + QVariantList{primeiro + 1, primeiro + quantidade}, db);
+    while (l.Proxima()) r << LeLinha(l);
+    return r;
+}
+
 // ---- Status change ------------------------------------------------------------------------------
 
 namespace {

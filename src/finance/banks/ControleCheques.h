@@ -92,8 +92,11 @@ struct TSqlFiltro {
 };
 // The select of the cheques that meet the filter; pure, no database.
 TSqlFiltro SqlPesquisaCheques(const TFiltroCheques& f);
-// Runs it in a read-only transaction.
+// Runs it in a read-only transaction: every cheque that meets the filter.
 QVector<TChequeLido> PesquisaCheques(const TFiltroCheques& f, QSqlDatabase db = zcnOrvalis());
+// One screen of it: `quantidade` rows from position `primeiro` (0-based) in the filter's order,
+// which ends on the item so that consecutive screens neither repeat nor skip a cheque.
+QVector<TChequeLido> PesquisaCheques(const TFiltroCheques& f, int primeiro, int quantidade, QSqlDatabase db = zcnOrvalis());
 
 // ---- Status change ------------------------------------------------------------------------------
 // A marked row of the grid as the user saw it.

@@ -461,9 +461,67 @@ TEST_F(ControleChequesDb, FiltroDaPesquisa) {
         for (const auto& x : PesquisaCheques(f)) itens << x.Item;
         EXPECT_EQ(itens, c.itens);
     }
+    // Screens of two rows read one after another give the whole list once, also where the order
+    // has ties (four cheques share the due date).
+    for (const auto ordem : {TFiltroCheques::Vencimento, TFiltroCheques::DataEntrada, TFiltroCheques::Status_}) {
+        SCOPED_TRACE(int(ordem));
+        TFiltroCheques f;
+        f.Ordem = ordem;
+        QList<int> inteira, porTela;
+        for (const auto& x : PesquisaCheques(f)) inteira << x.Item;
+        for (int primeiro = 0;; primeiro += 2) {
+            const auto tela = PesquisaCheques(f, primeiro, 2);
+            for (const auto& x : tela) porTela << x.Item;
+            if (tela.size() < 2) break;
+        }
+        EXPECT_EQ(porTela, inteira);
+        EXPECT_EQ(inteira.size(), 5);
+    }
     const auto r = PesquisaCheques([] { TFiltroCheques f; f.NumCheque = "200"; return f; }());
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].DesBco, "BANCO DO BRASIL");
     EXPECT_EQ(r[0].DescUCDep, "BANCO A");
     EXPECT_EQ(r[0].NomeCli, "JOAO DA SILVA");
+}
+
+// Marking several cheques and changing them at once leaves the unit's ledger as changing them one
+// at a time would: the same values and balances entry by entry, the later entries shifted by the
+// whole batch, and every balance the running sum. Unit 1 takes the batch, unit 3 the same cheques
+// one by one, both from the same ledger (entries before, on and after the day, one on the day
+// itself with a later number).
+TEST_F(ControleChequesDb, LoteDaOMesmoSaldoQueUmAUm) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (3, 'BANCO B')");
+    const double valores[] = {1000, 2500.5, 1234.56, 3000};
+    for (int uc : {1, 3}) {
+        Lanc(uc, 1, kDia.addDays(-10), 1000, 1000);
+        Lanc(uc, 2, kDia.addDays(-1), 150.25, 1150.25);
+        Lanc(uc, 3, kDia, -50, 1100.25);
+        Lanc(uc, 4, kDia.addDays(2), 10, 1110.25);
+        Lanc(uc, 5, kDia.addDays(30), -1000, 110.25);
+        Lanc(uc, 6, kDia.addDays(-30), 20, 20);  // back-dated entry with a later number
+    }
+    ExecutaSQL("Update LancUC Set Saldo = Saldo + 20, SaldoExato = SaldoExato + 20 Where CodLanc <> 6");
+    ASSERT_EQ(Confere(1), "");
+    for (int i = 0; i < 4; ++i) {
+        Cheque(i + 1, QString::number(100 + i), valores[i]);
+        Cheque(i + 11, QString::number(200 + i), valores[i]);
+    }
+    QVector<TChequeMarcado> lote;
+    for (int i = 0; i < 4; ++i) lote << TChequeMarcado{i + 1, "C", valores[i]};
+    EXPECT_DOUBLE_EQ(AlteraStatusCheques(lote, Mudanca("P", 1)), 7735.06);
+    for (int i = 0; i < 4; ++i) AlteraStatusCheques({{i + 11, "C", valores[i]}}, Mudanca("P", 3));
+
+    const auto razao = [](int uc) {
+        QStringList l;
+        QSqlQuery q = ExecutaSQL("Select CodLanc, Data, Valor, Saldo, SaldoExato From LancUC Where CodUC = ? Order by Data, CodLanc", {uc});
+        while (q.next())
+            l << QString("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toDate().toString("dd/MM"), q.value(2).toString(),
+                                               q.value(3).toString(), q.value(4).toString());
+        return l;
+    };
+    EXPECT_EQ(razao(1), razao(3));
+    EXPECT_EQ(razao(1).size(), 10);
+    EXPECT_EQ(Confere(1), "");
+    EXPECT_EQ(Confere(3), "");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Saldo From LancUC Where CodUC = 1 And CodLanc = 5").toDouble(), 130.25 + 7735.06);
 }

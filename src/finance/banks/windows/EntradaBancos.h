@@ -63,4 +63,20 @@ inline void ConfiguraBuscaPlano(TDBZLookUpEdit* l, const QString& tabela, const 
     l->setMessageNotFound(naoEncontrado);
 }
 
+// A name look-up over a table: the names searched by their beginning, listed under their column
+// titles, the chosen row's code written into the code edit named `edit`.
+inline void ConfiguraNomeBusca(TDBZLookUpEdit* l, const char* tabela, const char* nome, const QStringList& colunas, const char* codigo,
+                           const char* edit, const char* titulo, const QStringList& titulos, const char* naoAchou) {
+    l->setTableName(QString::fromLatin1(tabela));
+    l->setLookUpField(QString::fromLatin1(nome));
+    l->setListFields(colunas);
+    l->setReturnField(QString::fromLatin1(codigo));
+    l->setSortField(QString::fromLatin1(nome));
+    l->setEditName(QString::fromLatin1(edit));
+    l->setLookUpWindowCaption(QString::fromUtf8(titulo));
+    l->setColTitles(titulos);
+    l->setMessageNotFound(QString::fromUtf8(naoAchou));
+    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
+}
+
 }  // namespace orv::bancos

@@ -19,8 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 using namespace orv;
 using namespace orv::bancos;
@@ -29,6 +31,20 @@ TfrmCheques* frmCheques = nullptr;
 
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamControleDeCheques"), [] { AbreFormulario(frmCheques); });
+
+constexpr int kTelaCheques = 100;
+
+void ConfiguraCliente(TDBZLookUpEdit* l, const QString& codigo, TDBZLookUpEdit::TFilterOption filtro) {
+    ConfiguraNomeBusca(l, "CLIENTES", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"}, "CODCLI", "", "Cadastro de Clientes",
+                   {"Código", "Nome", "Nome Fantasia"}, "Cliente não encontrado!");
+    l->setEditName(codigo);
+    l->setFilterOption(filtro);
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("DoLookUp"))
+            linhas = {QStringLiteral("Select CODCLI, NOMECLI, NOMEFANTCLI from CLIENTES"),
+                      QStringLiteral(" where NOMECLI like :StrParam or NOMEFANTCLI like :StrParam"), QStringLiteral(" order by NOMECLI")};
+    };
+}
 
 QString Fmt(double v) { return FormataFloat(QStringLiteral("###,###,##0.00"), v); }
 QString FmtData(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
@@ -60,15 +76,8 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     });
     CompletaDataAoSair(ui->edtDataVenc);
 
-    ui->dbleNomeCli->setTableName(QStringLiteral("Clientes"));
-    ui->dbleNomeCli->setLookUpField(QStringLiteral("NomeCli"));
-    ui->dbleNomeCli->setListFields({QStringLiteral("CodCli"), QStringLiteral("NomeCli"), QStringLiteral("NomeFantCli")});
-    ui->dbleNomeCli->setReturnField(QStringLiteral("CodCli"));
-    ui->dbleNomeCli->setSortField(QStringLiteral("NomeCli"));
-    ui->dbleNomeCli->setEditName(QStringLiteral("edtCodCli"));
-    ui->dbleNomeCli->setLookUpWindowCaption(QStringLiteral("Cadastro de Clientes"));
-    ui->dbleNomeCli->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")});
-    ui->dbleNomeCli->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    // The cheque's customer is found by any part of the name or trade name, a link's by their beginning.
+    ConfiguraCliente(ui->dbleNomeCli, QStringLiteral("edtCodCli"), TDBZLookUpEdit::foBetween);
     ui->dbleDesBco->setTableName(QStringLiteral("Bancos"));
     ui->dbleDesBco->setLookUpField(QStringLiteral("DesBco"));
     ui->dbleDesBco->setListFields({QStringLiteral("CodBco"), QStringLiteral("DesBco")});
@@ -93,7 +102,13 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     g->setColumnWidth(0, 24);
     g->installEventFilter(this);
     connect(g, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { AlternaMarca(linha); });
-    connect(g, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { MostraAtual(); });
+    connect(g, &QTableWidget::currentCellChanged, this, [this](int linha, int, int, int) {
+        if (linha >= ui->grdCheques->rowCount() - 1) CarregaMais();
+        MostraAtual();
+    });
+    connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v >= ui->grdCheques->verticalScrollBar()->maximum()) CarregaMais();
+    });
     ui->grdDocumentos->setColumnCount(4);
     ui->grdDocumentos->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Documento"), QStringLiteral("Prest."),
                                                   QStringLiteral("Cliente")});
@@ -102,14 +117,56 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
     connect(ui->btnAlterarStatus, &QPushButton::clicked, this, [this] { AlterarStatus(); });
 
     // The instalment links of the current cheque, kept in the window until the cheque is confirmed.
-    for (QLineEdit* e : {ui->edtCodCliDoc, ui->edtDocumento}) e->setEnabled(false);
+    for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento)})
+        e->setEnabled(false);
     SoDigitos(ui->edtCodCliDoc);
-    Maiusculas(ui->edtDocumento);
+    Maiusculas(ui->dbleDocumento);
+    Maiusculas(ui->dbleNomeCliDoc);
+    ConfiguraCliente(ui->dbleNomeCliDoc, QStringLiteral("edtCodCliDoc"), TDBZLookUpEdit::foBeginWith);
+    ui->dbleNomeCliDoc->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+        if (cod != ui->edtCodCliDoc->text()) {
+            ui->dbleDocumento->clear();
+            ui->edtPrestacao->clear();
+        }
+    };
+    // The documents of the customer chosen on this tab, credits left out, newest first; choosing
+    // one fills its instalment.
+    ui->dbleDocumento->setTableName(QStringLiteral("CTRECEB"));
+    ui->dbleDocumento->setLookUpField(QStringLiteral("DOCUMENTO"));
+    ui->dbleDocumento->setListFields({QStringLiteral("DOCUMENTO"), QStringLiteral("DATAEMI"), QStringLiteral("VALFAT"), QStringLiteral("NPREST")});
+    ui->dbleDocumento->setReturnField(QStringLiteral("NPREST"));
+    ui->dbleDocumento->setEditName(QStringLiteral("edtPrestacao"));
+    ui->dbleDocumento->setLookUpWindowCaption(QStringLiteral("Documento"));
+    ui->dbleDocumento->setColTitles({QStringLiteral("Documento"), QStringLiteral("Data Emissão"), QStringLiteral("Valor"), QStringLiteral("Prestação")});
+    ui->dbleDocumento->setDisplayFormats({QString(), QString(), QStringLiteral("######0.00"), QString()});
+    ui->dbleDocumento->setMessageNotFound(QStringLiteral("Documento não encontrado para o cliente!"));
+    ui->dbleDocumento->setGridOptions(ui->dbleDocumento->GridOptions() | TDBZLookUpEdit::goTitles);
+    ui->dbleDocumento->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
+        const auto cli = CodigoDe(ui->edtCodCliDoc);
+        executa = cli.has_value();
+        if (!executa) {
+            MostraAviso(QStringLiteral("Informe o cliente!"));
+            ui->edtCodCliDoc->setFocus();
+            // The window moves on after the look-up's Enter: the customer keeps the focus.
+            QMetaObject::invokeMethod(ui->edtCodCliDoc, [this] { ui->edtCodCliDoc->setFocus(); }, Qt::QueuedConnection);
+            return;
+        }
+        l->Params = {{QStringLiteral("pCodCli"), *cli}};
+    };
+    ui->dbleDocumento->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+        linhas = {QStringLiteral("Select r.DOCUMENTO, r.DATAEMI, r.VALFAT, i.NPREST from CTRECEB r"),
+                  QStringLiteral(" join CTITREC i on i.CODCLI = r.CODCLI and i.DOCUMENTO = r.DOCUMENTO"),
+                  QStringLiteral(" where r.CODCLI = :pCodCli and r.DOCUMENTO like :StrParam and not r.DOCUMENTO starting with 'CRED0'"),
+                  QStringLiteral(" order by r.DATAEMI desc, r.DOCUMENTO, i.NPREST")};
+    };
+    ui->edtCodCliDoc->installEventFilter(this);
     connect(ui->btnIncluirDoc, &QPushButton::clicked, this, [this] {
         if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return;
-        for (QLineEdit* e : {ui->edtCodCliDoc, ui->edtDocumento, ui->edtPrestacao}) e->clear();
-        ui->edtCodCliDoc->setEnabled(true);
-        ui->edtDocumento->setEnabled(true);
+        for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento),
+                             ui->edtPrestacao})
+            e->clear();
+        for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento)})
+            e->setEnabled(true);
         ui->edtCodCliDoc->setFocus();
     });
     connect(ui->btnSalvarDoc, &QPushButton::clicked, this, [this] {
@@ -120,31 +177,33 @@ TfrmCheques::TfrmCheques(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new
             ui->edtCodCliDoc->setFocus();
             return;
         }
-        if (ui->edtDocumento->text().trimmed().isEmpty()) {
+        if (ui->dbleDocumento->text().trimmed().isEmpty()) {
             MostraAviso(QStringLiteral("Informe o documento!"));
-            ui->edtDocumento->setFocus();
+            ui->dbleDocumento->setFocus();
             return;
         }
         // The instalment is the first open one of that document unless one was typed.
         int prest = ui->edtPrestacao->text().toInt();
         if (prest <= 0)
             prest = ValorSQL(QStringLiteral("Select Min(NPrest) From CtItRec Where CodCli = ? And Documento = ?"),
-                             {*cli, ui->edtDocumento->text().trimmed()})
+                             {*cli, ui->dbleDocumento->text().trimmed()})
                         .toInt();
         if (prest <= 0) {
             MostraAviso(QStringLiteral("Documento não encontrado para o cliente!"));
-            ui->edtDocumento->setFocus();
+            ui->dbleDocumento->setFocus();
             return;
         }
-        m_vinculos << TVinculoChequeCtRec{*cli, ui->edtDocumento->text().trimmed(), prest};
-        ui->edtCodCliDoc->setEnabled(false);
-        ui->edtDocumento->setEnabled(false);
+        m_vinculos << TVinculoChequeCtRec{*cli, ui->dbleDocumento->text().trimmed(), prest};
+        for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento)})
+            e->setEnabled(false);
         MostraVinculos();
     });
     connect(ui->btnCancelarDoc, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {ui->edtCodCliDoc, ui->edtDocumento, ui->edtPrestacao}) e->clear();
-        ui->edtCodCliDoc->setEnabled(false);
-        ui->edtDocumento->setEnabled(false);
+        for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento),
+                             ui->edtPrestacao})
+            e->clear();
+        for (QLineEdit* e : {ui->edtCodCliDoc, static_cast<QLineEdit*>(ui->dbleNomeCliDoc), static_cast<QLineEdit*>(ui->dbleDocumento)})
+            e->setEnabled(false);
     });
     connect(ui->btnExcluirDoc, &QPushButton::clicked, this, [this] {
         const int r = ui->grdDocumentos->currentRow();
@@ -175,10 +234,11 @@ TfrmCheques::~TfrmCheques() { delete ui; }
 
 void TfrmCheques::LimpaDados() {
     TfrmCadastroParceiro::LimpaDados();
-    for (QLineEdit* e : {ui->edtDataEntr, ui->edtRepasse, ui->edtUCDep, ui->edtCodCliDoc, ui->edtDocumento, ui->edtPrestacao}) e->clear();
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtDataEntr, ui->edtRepasse, ui->edtUCDep, ui->edtCodCliDoc, ui->dbleNomeCliDoc, ui->dbleDocumento, ui->edtPrestacao}) e->clear();
     ui->cbxStatus->setCurrentIndex(-1);
     m_cheques.clear();
     m_marcas.clear();
+    m_fimPesquisa = true;
     m_vinculos.clear();
     m_statusCarregado.clear();
     ui->grdCheques->setRowCount(0);
@@ -248,25 +308,15 @@ bool TfrmCheques::Pesquisa() {
 }
 
 void TfrmCheques::PreencheGrade() {
-    try {
-        m_cheques = PesquisaCheques(m_filtro);
-    } catch (const EOrvalis& e) {
-        MostraErro(e.Mensagem());
-        m_cheques.clear();
-    }
-    m_marcas = QVector<bool>(m_cheques.size(), false);
+    // The search shows its first screen at once and reads the next as the user scrolls down to it:
+    // a filter that leaves every cheque of the shop open costs one screen, not the whole table.
+    m_fimPesquisa = true;  // emptying the grid moves its current row, which must not read on
+    m_cheques.clear();
+    m_marcas.clear();
+    ui->grdCheques->setRowCount(0);
+    m_fimPesquisa = false;
+    CarregaMais();
     QTableWidget* g = ui->grdCheques;
-    g->setRowCount(int(m_cheques.size()));
-    for (int i = 0; i < m_cheques.size(); ++i) {
-        const TChequeLido& c = m_cheques[i];
-        const QStringList t = {QString(), c.DesBco, c.NumAgencia, c.NumCheque, c.NomeCli, FormataFloat(QStringLiteral("#0.00"), c.Valor),
-                               FmtData(c.DataVenc), FmtData(c.DataEntr), NomeStatusCheque(c.Status), c.Emitente};
-        for (int col = 0; col < t.size(); ++col) {
-            auto* it = new QTableWidgetItem(t[col]);
-            if (col == 5) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            g->setItem(i, col, it);
-        }
-    }
     g->resizeColumnsToContents();
     g->setColumnWidth(0, 24);
     ui->chkTodos->setChecked(false);
@@ -274,6 +324,39 @@ void TfrmCheques::PreencheGrade() {
     if (!m_cheques.isEmpty()) g->setCurrentCell(0, 1);
     MostraAtual();
     HabilitaStatus();
+}
+
+void TfrmCheques::CarregaMais() {
+    if (m_fimPesquisa || !m_temFiltro) return;
+    QVector<TChequeLido> novos;
+    try {
+        novos = PesquisaCheques(m_filtro, int(m_cheques.size()), kTelaCheques);
+    } catch (const EOrvalis& e) {
+        m_fimPesquisa = true;
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (novos.size() < kTelaCheques) m_fimPesquisa = true;
+    AcrescentaLinhas(novos);
+}
+
+void TfrmCheques::AcrescentaLinhas(const QVector<TChequeLido>& novos) {
+    QTableWidget* g = ui->grdCheques;
+    const int base = int(m_cheques.size());
+    m_cheques += novos;
+    m_marcas.resize(m_cheques.size());
+    g->setRowCount(int(m_cheques.size()));
+    for (int i = base; i < m_cheques.size(); ++i) {
+        const TChequeLido& c = m_cheques[i];
+        const QStringList t = {m_marcas[i] ? QStringLiteral("✔") : QString(), c.DesBco, c.NumAgencia, c.NumCheque, c.NomeCli,
+                               FormataFloat(QStringLiteral("#0.00"), c.Valor), FmtData(c.DataVenc), FmtData(c.DataEntr),
+                               NomeStatusCheque(c.Status), c.Emitente};
+        for (int col = 0; col < t.size(); ++col) {
+            auto* it = new QTableWidgetItem(t[col]);
+            if (col == 5) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(i, col, it);
+        }
+    }
 }
 
 void TfrmCheques::MostraAtual() {
@@ -333,6 +416,9 @@ void TfrmCheques::AlternaMarca(int linha) {
 }
 
 void TfrmCheques::MarcaTodos(bool sim) {
+    // Marking every cheque means every cheque of the search, also those not read yet.
+    if (sim)
+        while (!m_fimPesquisa) CarregaMais();
     for (int i = 0; i < m_marcas.size(); ++i) {
         m_marcas[i] = sim;
         ui->grdCheques->item(i, 0)->setText(sim ? QStringLiteral("✔") : QString());
@@ -409,6 +495,15 @@ bool TfrmCheques::eventFilter(QObject* o, QEvent* e) {
             else focusNextChild();
             return true;
         }
+        if (o == ui->edtCodCliDoc && TeclaEnter(k)) {
+            if (ui->edtCodCliDoc->text().trimmed().isEmpty()) {
+                ui->dbleNomeCliDoc->clear();
+                ui->dbleNomeCliDoc->setFocus();
+            } else if (ui->dbleNomeCliDoc->SearchByReturnField()) {
+                ui->dbleDocumento->setFocus();
+            }
+            return true;
+        }
         if (o == ui->edtNumBco && TeclaEnter(k)) {
             const QVariant n = ValorSQL(QStringLiteral("Select DesBco From Bancos Where CodBco = ?"), {CodigoDe(ui->edtNumBco).value_or(-1)});
             ui->dbleDesBco->setText(n.toString().trimmed());
@@ -446,18 +541,22 @@ void TfrmCheques::AlterarStatus() {
     auto* uc = new QLineEdit(f->pnlDinamico);
     uc->setObjectName(QStringLiteral("edtCodUC"));
     uc->setMaxLength(2);
-    auto* nomeUC = new QLabel(f->pnlDinamico);
-    nomeUC->setObjectName(QStringLiteral("lblNomeUC"));
+    auto* nomeUC = new TDBZLookUpEdit(f->pnlDinamico);
+    nomeUC->setObjectName(QStringLiteral("dbleNomeUC"));
     auto* conta = new QLineEdit(f->pnlDinamico);
     conta->setObjectName(QStringLiteral("edtCodConta"));
-    auto* nomeConta = new QLabel(f->pnlDinamico);
-    nomeConta->setObjectName(QStringLiteral("lblNomeConta"));
+    conta->setMaxLength(8);
+    auto* nomeConta = new TDBZLookUpEdit(f->pnlDinamico);
+    nomeConta->setObjectName(QStringLiteral("dbleNomeConta"));
     auto* forn = new QLineEdit(f->pnlDinamico);
     forn->setObjectName(QStringLiteral("edtCodForRepasse"));
+    forn->setMaxLength(8);
     forn->setEnabled(false);
-    auto* nomeFor = new QLabel(f->pnlDinamico);
-    nomeFor->setObjectName(QStringLiteral("lblNomeFor"));
+    auto* nomeFor = new TDBZLookUpEdit(f->pnlDinamico);
+    nomeFor->setObjectName(QStringLiteral("dbleNomeFor"));
+    nomeFor->setEnabled(false);
     for (QLineEdit* e : {uc, conta, forn}) SoDigitos(e);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(nomeUC), static_cast<QLineEdit*>(nomeConta), static_cast<QLineEdit*>(nomeFor)}) Maiusculas(e);
     const auto rotulo = [&](const QString& t) { return new QLabel(t, f->pnlDinamico); };
     lay->addWidget(rotulo(QStringLiteral("Status")), 0, 0);
     lay->addWidget(cbx, 0, 1, 1, 2);
@@ -473,12 +572,62 @@ void TfrmCheques::AlterarStatus() {
     lay->addWidget(forn, 4, 1);
     lay->addWidget(nomeFor, 4, 2);
     lay->setColumnStretch(2, 1);
+    for (QLineEdit* e : {uc, conta, forn}) e->setMaximumWidth(90);
 
     const auto letra = [cbx] { return LetraStatusCheque(cbx->currentIndex()); };
+    // The look-ups list what the chosen status may use: active units (above CAIXA for a deposit),
+    // and accounts of the group type the entry's sign calls for. Names are found by their beginning.
+    ConfiguraNomeBusca(nomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtCodUC", "Unidade de custo",
+                   {"Código", "Descrição", "Perm.neg."}, "Unidade de custo não encontrada!");
+    nomeUC->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
+        l->Params = {{QStringLiteral("pMinimo"), letra() == QLatin1String("P") ? 1 : std::numeric_limits<int>::min()}};
+        linhas = {QStringLiteral("Select CODCONTA, DESCCONTA, PERMITENEG from CONTAS"),
+                  metodo == QLatin1String("DoLookUp") ? QStringLiteral(" where DESCCONTA like :StrParam")
+                                                      : QStringLiteral(" where CODCONTA = :StrParam"),
+                  QStringLiteral(" and Coalesce(INATIVO, 'N') <> 'S' and CODCONTA >= :pMinimo"), QStringLiteral(" order by DESCCONTA")};
+    };
+    ConfiguraNomeBusca(nomeConta, "PLANOCTCONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "DESCGRUPO"}, "CODCONTA", "edtCodConta",
+                   "Plano de contas - Contas", {"Código", "Descrição", "Perm.neg."}, "Conta não encontrada!");
+    nomeConta->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
+        const QString s = letra();
+        l->Params = {{QStringLiteral("pTipo"), s == QLatin1String("V") || s == QLatin1String("R") ? QStringLiteral("D") : QStringLiteral("C")}};
+        linhas = {QStringLiteral("Select c.CODCONTA, c.DESCCONTA, g.DESCGRUPO from PLANOCTCONTAS c"),
+                  QStringLiteral(" join PLANOCTGRUPOS g on g.CODGRUPO = c.CODGRUPO"),
+                  metodo == QLatin1String("DoLookUp") ? QStringLiteral(" where c.DESCCONTA like :StrParam")
+                                                      : QStringLiteral(" where c.CODCONTA = :StrParam"),
+                  QStringLiteral(" and c.CODCONTA > 0 and g.TIPO = :pTipo"), QStringLiteral(" order by c.DESCCONTA")};
+    };
+    ConfiguraNomeBusca(nomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodForRepasse", "Fornecedores",
+                   {"Código", "Nome"}, "Fornecedor não encontrado!");
+    // A unit or an account depends on the status: none is searched before one is chosen.
+    const auto exigeStatus = [&](TDBZLookUpEdit*, const QString&, bool& executa) {
+        executa = !letra().isEmpty();
+        if (executa) return;
+        MostraAviso(QStringLiteral("Informe o status!"));
+        cbx->setFocus();
+        // Enter in a name field moves on once the look-up returns: the status keeps the focus.
+        QMetaObject::invokeMethod(cbx, [cbx] { cbx->setFocus(); }, Qt::QueuedConnection);
+    };
+    nomeUC->OnStart = exigeStatus;
+    nomeConta->OnStart = exigeStatus;
+    const auto depoisDaConta = [&] {
+        if (forn->isEnabled()) forn->setFocus();
+        else f->btnDinamicoConfirmar->setFocus();
+    };
+    // A chosen name fills its code; the dialog's Enter then moves on to the next field.
+    nomeUC->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { uc->setText(cod); };
+    nomeConta->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { conta->setText(cod); };
+    nomeFor->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { forn->setText(cod); };
+
     connect(cbx, &QComboBox::currentIndexChanged, f.get(), [&, this](int) {
         const QString s = letra();
         data->setEnabled(s == QLatin1String("V"));
         forn->setEnabled(s == QLatin1String("R"));
+        nomeFor->setEnabled(s == QLatin1String("R"));
+        if (s != QLatin1String("R")) {
+            forn->clear();
+            nomeFor->clear();
+        }
         uc->clear();
         nomeUC->clear();
         conta->clear();
@@ -486,7 +635,7 @@ void TfrmCheques::AlterarStatus() {
         data->setText(FmtData(QDate::currentDate()));
         if (s == QLatin1String("D") || s == QLatin1String("R")) {
             uc->setText(QStringLiteral("0"));
-            nomeUC->setText(QStringLiteral("CAIXA"));
+            nomeUC->setText(ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = 0")).toString().trimmed());
         } else if (s == QLatin1String("C")) {
             const int r = ui->grdCheques->currentRow();
             if (r >= 0 && r < m_cheques.size()) {
@@ -498,39 +647,42 @@ void TfrmCheques::AlterarStatus() {
             }
         }
     });
-    // Enter on a code shows its name and moves on.
+    // The list changes its item at every letter typed, so the unit proposed with CAIXA sends the
+    // focus on to the account only when the status is taken with Enter.
+    InterceptaTeclas(cbx, [&](QKeyEvent* k) {
+        if (!TeclaEnter(k) || (letra() != QLatin1String("D") && letra() != QLatin1String("R"))) return false;
+        conta->setFocus();
+        return true;
+    });
+    // Enter on a code shows its name and moves on; a code that is not there stays for correction.
     InterceptaTeclas(uc, [&](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
-        if (letra().isEmpty()) {
-            MostraAviso(QStringLiteral("Informe o status!"));
-            cbx->setFocus();
-            return true;
+        if (uc->text().trimmed().isEmpty()) {
+            nomeUC->clear();
+            nomeUC->setFocus();
+        } else if (nomeUC->SearchByReturnField()) {
+            conta->setFocus();
         }
-        nomeUC->setText(ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ? And Coalesce(Inativo, 'N') <> 'S'"),
-                                 {CodigoDe(uc).value_or(-1)})
-                            .toString()
-                            .trimmed());
-        conta->setFocus();
         return true;
     });
     InterceptaTeclas(conta, [&](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
-        const QVariant n = ValorSQL(QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = ? And CodConta > 0"),
-                                    {CodigoDe(conta).value_or(-1)});
-        if (!n.isValid() && !conta->text().trimmed().isEmpty()) {
-            MostraAviso(QStringLiteral("Conta não encontrada!"));
-            return true;
+        if (conta->text().trimmed().isEmpty()) {
+            nomeConta->clear();
+            nomeConta->setFocus();
+        } else if (nomeConta->SearchByReturnField()) {
+            depoisDaConta();
         }
-        nomeConta->setText(n.toString().trimmed());
-        if (forn->isEnabled()) forn->setFocus();
-        else f->btnDinamicoConfirmar->setFocus();
         return true;
     });
     InterceptaTeclas(forn, [&](QKeyEvent* k) {
         if (!TeclaEnter(k)) return false;
-        nomeFor->setText(
-            ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), {CodigoDe(forn).value_or(-1)}).toString().trimmed());
-        f->btnDinamicoConfirmar->setFocus();
+        if (forn->text().trimmed().isEmpty()) {
+            nomeFor->clear();
+            nomeFor->setFocus();
+        } else if (nomeFor->SearchByReturnField()) {
+            f->btnDinamicoConfirmar->setFocus();
+        }
         return true;
     });
 

@@ -36,6 +36,9 @@ protected:
 
 private:
     void PreencheGrade();
+    // The next screen of the search below the rows shown; nothing once the last one came.
+    void CarregaMais();
+    void AcrescentaLinhas(const QVector<orv::bancos::TChequeLido>& novos);
     void MostraAtual();
     void AlternaMarca(int linha);
     void MarcaTodos(bool sim);
@@ -49,6 +52,7 @@ private:
     QVector<orv::bancos::TVinculoChequeCtRec> m_vinculos;
     orv::bancos::TFiltroCheques m_filtro;
     bool m_temFiltro = false;
+    bool m_fimPesquisa = true;
     QString m_statusCarregado;
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untPesquisaCheque.h"
 
 #include <QKeyEvent>
@@ -30,8 +31,21 @@ TfrmPesquisaCheques::TfrmPesquisaCheques(QWidget* parent) : QDialog(parent), ui(
         CompletaDataAoSair(e);
     for (QLineEdit* e : {ui->edtNumBco, ui->edtCodCli, ui->edtCodFor, ui->edtUCDep}) SoDigitos(e);
     for (QLineEdit* e : {ui->edtNumCheque, ui->edtAgencia, ui->edtEmitente, ui->edtAutorizacao, ui->edtSemAutorizacao}) Maiusculas(e);
-    for (QLineEdit* e : {ui->edtNumBco, ui->edtCodCli, ui->edtCodFor, ui->edtUCDep}) e->installEventFilter(this);
+    ConfiguraNomeBusca(ui->dbleDesBco, "BANCOS", "DESBCO", {"CODBCO", "DESBCO"}, "CODBCO", "edtNumBco", "Bancos", {"Número ", "Banco"},
+                   "Banco não encontrado!");
+    ConfiguraNomeBusca(ui->dbleNomeCli, "CLIENTES", "NOMECLI", {"CODCLI", "NOMECLI", "NOMEFANTCLI"}, "CODCLI", "edtCodCli", "Clientes",
+                   {"Código", "Nome", "Nome de fantasia"}, "Cliente não encontrado!");
+    ConfiguraNomeBusca(ui->dbleNomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodFor", "Fornecedores",
+                   {"Código", "Nome"}, "Fornecedor não encontrado!");
+    ConfiguraNomeBusca(ui->dbleNomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtUCDep",
+                   "Unidade de custo", {"Código", "Descrição", "Perm.neg."}, "Unidade de custo não encontrada!");
+    for (TDBZLookUpEdit* l : {ui->dbleDesBco, ui->dbleNomeCli, ui->dbleNomeFor, ui->dbleNomeUC}) Maiusculas(l);
     InstalaNavegacao(this);
+    // After the navigation's filter, so that Enter on a code looks it up before moving on.
+    for (QLineEdit* e : {ui->edtNumBco, ui->edtCodCli, ui->edtCodFor, ui->edtUCDep, static_cast<QLineEdit*>(ui->dbleDesBco),
+                         static_cast<QLineEdit*>(ui->dbleNomeCli), static_cast<QLineEdit*>(ui->dbleNomeFor),
+                         static_cast<QLineEdit*>(ui->dbleNomeUC)})
+        e->installEventFilter(this);
     connect(ui->btnFiltrar, &QPushButton::clicked, this, [this] {
         try {
             (void)Filtro();
@@ -79,31 +93,33 @@ TFiltroCheques TfrmPesquisaCheques::Filtro() const {
 
 bool TfrmPesquisaCheques::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && TeclaEnter(static_cast<QKeyEvent*>(e))) {
-        // A code found shows its name and jumps ahead.
-        const auto nome = [&](const QString& sql, QLineEdit* ed) {
-            return ed->text().trimmed().isEmpty() ? QString() : ValorSQL(sql, {ed->text().trimmed().toInt()}).toString().trimmed();
+        // A code found shows its name and jumps ahead; an empty one sends the clerk to the name.
+        const auto procura = [](QLineEdit* codigo, TDBZLookUpEdit* nome, QWidget* depois) {
+            if (codigo->text().trimmed().isEmpty()) {
+                nome->clear();
+                nome->setFocus();
+            } else if (nome->SearchByReturnField()) {
+                depois->setFocus();
+            }
+            return true;
         };
-        if (o == ui->edtNumBco) {
-            ui->lblDesBco->setText(nome(QStringLiteral("Select DesBco From Bancos Where CodBco = ?"), ui->edtNumBco));
-            if (!ui->lblDesBco->text().isEmpty()) ui->edtCodCli->setFocus();
-            else focusNextChild();
-            return true;
-        }
-        if (o == ui->edtCodCli) {
-            ui->lblNomeCli->setText(nome(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), ui->edtCodCli));
-            if (!ui->lblNomeCli->text().isEmpty()) ui->edtEmitente->setFocus();
-            else focusNextChild();
-            return true;
-        }
-        if (o == ui->edtCodFor) {
-            ui->lblNomeFor->setText(nome(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), ui->edtCodFor));
-            focusNextChild();
-            return true;
-        }
-        if (o == ui->edtUCDep) {
-            ui->lblNomeUC->setText(nome(QStringLiteral("Select DescConta From Contas Where CodConta = ?"), ui->edtUCDep));
-            if (!ui->lblNomeUC->text().isEmpty()) ui->btnFiltrar->setFocus();
-            else focusNextChild();
+        if (o == ui->edtNumBco) return procura(ui->edtNumBco, ui->dbleDesBco, ui->edtCodCli);
+        if (o == ui->edtCodCli) return procura(ui->edtCodCli, ui->dbleNomeCli, ui->edtEmitente);
+        if (o == ui->edtCodFor) return procura(ui->edtCodFor, ui->dbleNomeFor, ui->cbxStatus);
+        if (o == ui->edtUCDep) return procura(ui->edtUCDep, ui->dbleNomeUC, ui->btnFiltrar);
+        // A name: the look-up runs here, ahead of the navigation that would only move on.
+        const struct {
+            TDBZLookUpEdit* nome;
+            QLineEdit* codigo;
+            QWidget* depois;
+        } nomes[] = {{ui->dbleDesBco, ui->edtNumBco, ui->edtCodCli},
+                     {ui->dbleNomeCli, ui->edtCodCli, ui->edtEmitente},
+                     {ui->dbleNomeFor, ui->edtCodFor, ui->cbxStatus},
+                     {ui->dbleNomeUC, ui->edtUCDep, ui->btnFiltrar}};
+        for (const auto& n : nomes) {
+            if (o != n.nome) continue;
+            n.nome->ExecuteLookUp();
+            if (!n.codigo->text().trimmed().isEmpty() && n.nome->Found()) n.depois->setFocus();
             return true;
         }
     }
