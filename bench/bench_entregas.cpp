@@ -145,6 +145,9 @@ void Gera(QSqlDatabase db) {
         });
     }
     carga.Conclui();
+    // History keys come from a generator: it goes past the generated rows.
+    QSqlQuery g(db);
+    if (!g.exec(QStringLiteral("SET GENERATOR GEN_PEDIDOSFLUXO TO %1").arg(kFluxo))) throw ErroBanco(g.lastError());
     std::fprintf(stderr, "Pronto em %lld s.\n", tempo.elapsed() / 1000);
 }
 

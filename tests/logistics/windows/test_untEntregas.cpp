@@ -151,8 +151,9 @@ TEST_F(EntregasJanelaDb, RotaLiberadaEmOutraEstacao) {
 // among the orders on no stop, the address checked, then the stop on the run.
 TEST_F(EntregasJanelaDb, IncluiOrdemDeCompraNaRota) {
     ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
-    ExecutaSQL("Update Or Insert Into Fornecedores (CodFor, NomeFor, EndFor, NumEndFor, BairroFor, CodUF) "
-               "values (5, 'DISTRIBUIDORA SUL', 'AV BRASIL', '900', 'CENTRO', 'SP')");
+    ExecutaSQL("Update Or Insert Into Cidades (CodCidade, DescCidade, UF) values (900, 'CAMPINAS', 'SP')");
+    ExecutaSQL("Update Or Insert Into Fornecedores (CodFor, NomeFor, EndFor, NumEndFor, BairroFor, CodCidade, CodUF) "
+               "values (5, 'DISTRIBUIDORA SUL', 'AV BRASIL', '900', 'CENTRO', 900, 'SP')");
     for (const auto& [cod, ordem] : {std::pair{80, "S"}, std::pair{81, "S"}, std::pair{82, ""}})
         ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (?, Current_Timestamp, ?, 5)",
                    {cod, *ordem ? QVariant(ordem) : QVariant(QMetaType(QMetaType::QString))});

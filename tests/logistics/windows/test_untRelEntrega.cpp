@@ -53,6 +53,8 @@ TEST_F(RelEntregaJanelaDb, NomesProcuradosNosFiltros) {
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (11, 'AUTO PECAS BOA', 'N')");
     ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (1, 'JOSE CARLOS', 'S')");
     ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (2, 'MARIA', 'S')");
+    ExecutaSQL("Update Config Set TemEntrSep = 'E'");
+    orv::cdsConfig().Carrega();
     AbreMenu("mamRelEntregas");
     auto* j = EsperaJanela<TfrmRelEntrega>();
     ASSERT_NE(j, nullptr);
