@@ -434,6 +434,7 @@ bool TfrmEntregas::EditaParada(const QString& titulo, TParada& p, TTipoParada ti
         };
         AoEnter(codOrdem, [&, codFor, codOrdem, nome] {
             const int cod = EscolheOrdem(codOrdem->text(), CodigoDigitado(codFor->text()).value_or(0));
+            d->activateWindow();   // back from the list of orders
             if (!cod) return;
             const auto n = ParadaDaOrdem(cod);
             if (!n) {

@@ -147,8 +147,8 @@ TEST_F(EntregasJanelaDb, RotaLiberadaEmOutraEstacao) {
     EXPECT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 0);
 }
 
-// A purchase order fetched from its supplier: the supplier found by code, the order by its number
-// among the orders on no stop, the address checked, then the stop on the run.
+// A purchase order fetched from its supplier: the supplier found by code, the order chosen from
+// the list of the supplier's orders on no stop, the address checked, then the stop on the run.
 TEST_F(EntregasJanelaDb, IncluiOrdemDeCompraNaRota) {
     ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
     ExecutaSQL("Update Or Insert Into Cidades (CodCidade, DescCidade, UF) values (900, 'CAMPINAS', 'SP')");
@@ -169,8 +169,8 @@ TEST_F(EntregasJanelaDb, IncluiOrdemDeCompraNaRota) {
         Tecla(Qt::Key_Return);
         EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeFor")->text(), "DISTRIBUIDORA SUL");
         EXPECT_EQ(NomeFoco(), "edtCodOrdem");
-        Digita("80");
-        Tecla(Qt::Key_Return);   // one free order of that number and supplier: taken at once
+        Tecla(Qt::Key_Return);   // the supplier's free orders, the second one chosen
+        ASSERT_TRUE(Espera([d] { return d->isActiveWindow(); }));
         EXPECT_EQ(NomeFoco(), "edtNome");
         EXPECT_EQ(d->findChild<QLabel*>("lblDocumento")->text(), "OC-80");
         EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "AV BRASIL");
@@ -183,8 +183,17 @@ TEST_F(EntregasJanelaDb, IncluiOrdemDeCompraNaRota) {
         SalvaTela(d, "logistica/incluir_oc.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "incluir OC");
+    int ofertadas = -1;
+    roteiro.Quando([] { auto* d = TRoteiro::Modal<TfrmDinamico>(); return d && d->findChild<QTableWidget*>("grdOrdens"); }, [&] {
+        auto* d = TRoteiro::Modal<TfrmDinamico>();
+        ofertadas = d->findChild<QTableWidget*>("grdOrdens")->rowCount();
+        SalvaTela(d, "logistica/ordens_compra.png");
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "lista de ordens");
     QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirOC"), Qt::LeftButton);
     ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ofertadas, 2);   // 82 is the buyer's purchase order, not an order to a supplier
     EXPECT_EQ(ValorSQL("Select CodFor || '|' || CodOrdem || '|' || Bairro From Rotas Where CodOrdemEntr = ?", {rota}).toString(),
               "5|80|JARDIM");
     ASSERT_EQ(Controle<QTableWidget>(j, "grdItensA")->rowCount(), 1);
