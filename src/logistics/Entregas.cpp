@@ -153,19 +153,26 @@ std::optional<TParada> ParadaDoPedido(int codPed, QSqlDatabase db) {
     return p;
 }
 
-std::optional<TFalhaParceiro> ValidaParadaPV(const TParada& p) {
-    const struct {
-        const QString& valor;
-        const char* msg;
-        const char* campo;
-    } regras[] = {{p.Nome, "Nome do cliente deve ser informado!", "Nome"},
-                  {p.Endereco, "Endereço deve ser informado!", "Endereco"},
-                  {p.Numero, "Número deve ser informado!", "Numero"},
-                  {p.Bairro, "Bairro deve ser informado!", "Bairro"}};
+namespace {
+struct TRegraParada {
+    const QString& valor;
+    const char* msg;
+    const char* campo;
+};
+// The first rule whose field is empty, as the dialog's message and the field to go back to.
+std::optional<TFalhaParceiro> PrimeiraFalta(std::initializer_list<TRegraParada> regras) {
     for (const auto& r : regras)
         if (r.valor.trimmed().isEmpty())
             return TFalhaParceiro{QString::fromUtf8(r.msg), TTipoMensagem::Informacao, QString::fromLatin1(r.campo)};
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<TFalhaParceiro> ValidaParadaPV(const TParada& p) {
+    return PrimeiraFalta({{p.Nome, "Nome do cliente deve ser informado!", "Nome"},
+                          {p.Endereco, "Endereço deve ser informado!", "Endereco"},
+                          {p.Numero, "Número deve ser informado!", "Numero"},
+                          {p.Bairro, "Bairro deve ser informado!", "Bairro"}});
 }
 
 int IncluiRota(const QString& observacao, QSqlDatabase db) {
@@ -205,6 +212,73 @@ int IncluiParadaAvulsa(int codOrdemEntr, const TParada& p, QSqlDatabase db) {
         throw;
     }
     return cod;
+}
+
+namespace {
+TParada ParadaLida(TLeituraSQL& q) {
+    TParada p;
+    p.CodFor = q.Inteiro(0);
+    QString* t[] = {&p.Nome, &p.Endereco, &p.Numero, &p.Compl, &p.Bairro, &p.Cidade, &p.UF, &p.CEP, &p.Telefone};
+    for (int i = 0; i < 9; ++i) *t[i] = q.Texto(1 + i);
+    return p;
+}
+const QString kColunasFornecedor = QStringLiteral(
+    "f.CodFor, f.NomeFor, f.EndFor, f.NumEndFor, f.ComplEndFor, f.BairroFor, d.DescCidade, Coalesce(d.UF, f.CodUF), f.CEPFor, f.TelFor "
+    "From Fornecedores f Left Join Cidades d on d.CodCidade = f.CodCidade ");
+}  // namespace
+
+std::optional<TParada> ParadaDoFornecedor(int codFor, QSqlDatabase db) {
+    TLeituraSQL q(QStringLiteral("Select ") + kColunasFornecedor + QStringLiteral("Where f.CodFor = ?"), {codFor}, db);
+    if (!q.Proxima()) return std::nullopt;
+    return ParadaLida(q);
+}
+
+std::optional<TParada> ParadaDaOrdem(int codOrdem, QSqlDatabase db) {
+    TLeituraSQL q(QStringLiteral("Select o.CodFor From PedidoDeCompra o Where o.CodPedCompra = ? And o.OrdemCompra = 'S'"), {codOrdem}, db);
+    if (!q.Proxima()) return std::nullopt;
+    TParada p;
+    if (!q.Nulo(0))
+        if (const auto f = ParadaDoFornecedor(q.Inteiro(0), db)) p = *f;
+    p.CodOrdem = codOrdem;
+    return p;
+}
+
+std::optional<TFalhaParceiro> ValidaParadaOC(const TParada& p) {
+    return PrimeiraFalta({{p.Nome, "Nome do fornecedor deve ser informado!", "Nome"},
+                          {p.Endereco, "Endereço deve ser informado!", "Endereco"},
+                          {p.Numero, "Número deve ser informado!", "Numero"},
+                          {p.Bairro, "Bairro deve ser informado!", "Bairro"},
+                          {p.Cidade, "Cidade deve ser informada!", "Cidade"}});
+}
+
+QList<TOrdemLivre> OrdensCompraLivres(std::optional<int> numero, int codFor, QSqlDatabase db) {
+    QString sql = QStringLiteral("Select o.CodPedCompra, Coalesce(o.CodFor, 0), f.NomeFor, v.NomeVen, o.Data From PedidoDeCompra o "
+                                 "Left Join Fornecedores f on f.CodFor = o.CodFor Left Join Vendedores v on v.CodVen = o.CodVen "
+                                 "Where o.OrdemCompra = 'S' And Not Exists (Select 1 From Rotas r Where r.CodOrdem = o.CodPedCompra)");
+    QVariantList v;
+    if (numero) {
+        sql += QStringLiteral(" And o.CodPedCompra = ?");
+        v << *numero;
+    }
+    if (codFor) {
+        sql += QStringLiteral(" And o.CodFor = ?");
+        v << codFor;
+    }
+    sql += QStringLiteral(" Order By o.Data Desc, o.CodPedCompra Desc");
+    QList<TOrdemLivre> l;
+    TLeituraSQL q(sql, v, db);
+    while (q.Proxima()) l << TOrdemLivre{q.Inteiro(0), q.Inteiro(1), q.Texto(2), q.Texto(3), q.Valor(4).toDateTime()};
+    return l;
+}
+
+int IncluiParadaOC(int codOrdemEntr, const TParada& p, QSqlDatabase db) {
+    if (const auto f = ValidaParadaOC(p)) throw EOrvalis(f->Mensagem);
+    TParada parada = p;
+    parada.CodCli = 0;
+    if (parada.CodOrdem &&
+        !ValorSQL(QStringLiteral("Select 1 From PedidoDeCompra Where CodPedCompra = ? And OrdemCompra = 'S'"), {parada.CodOrdem}, db).isValid())
+        throw EOrvalis(kMsgOrdemNaoEncontrada);
+    return IncluiParadaAvulsa(codOrdemEntr, parada, db);
 }
 
 TInclusaoPV IncluiPVNaRota(int codOrdemEntr, const TFaseVista& pv, const TParada& p, const QString& usuario, QSqlDatabase db) {
@@ -386,14 +460,14 @@ QList<TPedidoFluxo> PedidosParaEntrega(QSqlDatabase db) {
                                    db, true);
 }
 
-QList<TRota> RotasAtuais(QSqlDatabase db) {
+namespace {
+QList<TRota> LeRotas(const QString& onde, const QVariantList& valores, QSqlDatabase db) {
     QList<TRota> l;
     TLeituraSQL q(QStringLiteral("Select o.CodOrdemEntr, Coalesce(o.CodEntr, 0), o.Status, e.DesEntr, o.Observacao, o.DataEmitida, "
                                  "o.DataLiberacao, o.DataFechada, o.KmSaida, o.KmChegada From OrdemEntrega o "
-                                 "Left Join Entregadores e on e.CodEntr = o.CodEntr "
-                                 "Where o.Status In ('A', 'R') Or (o.Status = 'F' And o.DataFechada >= Current_Date) "
-                                 "Order By o.CodOrdemEntr"),
-                  QVariantList(), db);
+                                 "Left Join Entregadores e on e.CodEntr = o.CodEntr Where ") +
+                      onde + QStringLiteral(" Order By o.CodOrdemEntr"),
+                  valores, db);
     while (q.Proxima()) {
         TRota r;
         r.Codigo = q.Inteiro(0);
@@ -408,6 +482,52 @@ QList<TRota> RotasAtuais(QSqlDatabase db) {
         r.KmChegada = q.Real(9);
         l << r;
     }
+    return l;
+}
+}  // namespace
+
+QList<TRota> RotasAtuais(QSqlDatabase db) {
+    return LeRotas(QStringLiteral("o.Status In ('A', 'R') Or (o.Status = 'F' And o.DataFechada >= Current_Date)"), {}, db);
+}
+
+QList<TRota> RotasFinalizadas(const TFiltroRotas& f, QSqlDatabase db) {
+    const QDate de = f.De.isValid() ? f.De : QDate(1900, 1, 1);
+    const QDate ate = f.Ate.isValid() ? f.Ate : QDate::currentDate().addDays(1);
+    QString onde = QStringLiteral("o.Status = 'F' And o.DataEmitida >= ? And o.DataEmitida < ?");
+    QVariantList v{QDateTime(de, QTime(0, 0)), QDateTime(ate.addDays(1), QTime(0, 0))};
+    const struct {
+        int valor;
+        const char* condicao;
+    } filtros[] = {
+        {f.CodEntr, " And o.CodEntr = ?"},
+        {f.CodCli, " And Exists (Select 1 From Rotas r Where r.CodOrdemEntr = o.CodOrdemEntr And r.CodPed Is Not Null And r.CodCli = ?)"},
+        {f.CodFor, " And Exists (Select 1 From Rotas r Where r.CodOrdemEntr = o.CodOrdemEntr And r.CodOrdem Is Not Null And r.CodFor = ?)"},
+        {f.CodPed, " And Exists (Select 1 From Rotas r Where r.CodOrdemEntr = o.CodOrdemEntr And r.CodPed = ?)"},
+    };
+    for (const auto& c : filtros)
+        if (c.valor) {
+            onde += QLatin1String(c.condicao);
+            v << c.valor;
+        }
+    return LeRotas(onde, v, db);
+}
+
+QList<TPedidoFiltro> PedidosDoFiltro(int codCli, int codPed, QSqlDatabase db) {
+    if (!codCli && !codPed) throw EOrvalis(kMsgInformeClienteOuPV);
+    QString sql = QStringLiteral("Select CodPed, Data, Hora, Coalesce(TotalPed, 0) + Coalesce(ValDespAce, 0) + Coalesce(ValFrete, 0) "
+                                 "From Pedidos Where 1 = 1");
+    QVariantList v;
+    if (codCli) {
+        sql += QStringLiteral(" And CodCli = ?");
+        v << codCli;
+    }
+    if (codPed) {
+        sql += QStringLiteral(" And CodPed = ?");
+        v << codPed;
+    }
+    QList<TPedidoFiltro> l;
+    TLeituraSQL q(sql + QStringLiteral(" Order By CodPed Desc"), v, db);
+    while (q.Proxima()) l << TPedidoFiltro{q.Inteiro(0), q.Data(1), q.Valor(2).toTime(), q.Real(3)};
     return l;
 }
 
@@ -447,6 +567,28 @@ QList<TPedidoFluxo> PedidosRetirados(const QDate& dia, QSqlDatabase db) {
         p.NomeCli = q.Texto(2);
         p.TotalPed = q.Real(3);
         l << p;
+    }
+    return l;
+}
+
+QList<TItemFluxo> ItensDoPedido(int codPed, QSqlDatabase db) {
+    QList<TItemFluxo> l;
+    TLeituraSQL q(QStringLiteral("Select i.CodPed, i.CodPro, pr.CodProFabr, d.DescDescPro, fb.DesFabr, i.Qtd, i.PreVenda, i.Desconto "
+                                 "From PedidosItens i Left Join Produtos pr on pr.CodPro = i.CodPro "
+                                 "Left Join DescProd d on d.CodDescPro = pr.CodDescPro Left Join Fabricantes fb on fb.CodFabr = pr.CodFabr "
+                                 "Where i.CodPed = ? Order By i.CodPro"),
+                  {codPed}, db);
+    while (q.Proxima()) {
+        TItemFluxo i;
+        i.CodPed = q.Inteiro(0);
+        i.CodPro = q.Inteiro(1);
+        i.CodProFabr = q.Texto(2);
+        i.Descricao = q.Texto(3);
+        i.Fabricante = q.Texto(4);
+        i.Qtd = q.Real(5);
+        i.PreVenda = q.Real(6);
+        i.Desconto = q.Real(7);
+        l << i;
     }
     return l;
 }

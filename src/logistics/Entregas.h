@@ -46,6 +46,27 @@ void ExcluiRota(int codOrdemEntr, QSqlDatabase db = zcnOrvalis());
 // A stop that carries no sales order (loose address or purchase order) on an open run; returns its number.
 int IncluiParadaAvulsa(int codOrdemEntr, const TParada& p, QSqlDatabase db = zcnOrvalis());
 
+// ---- Purchase orders fetched on a run ---------------------------------------------------------------
+inline const QString kMsgOrdemNaoEncontrada = QStringLiteral("Ordem de compra não encontrada!");
+// A supplier stop filled from the supplier's registry; nullopt for an unknown code.
+std::optional<TParada> ParadaDoFornecedor(int codFor, QSqlDatabase db = zcnOrvalis());
+// The stop of a purchase order (ORDEMCOMPRA 'S'): its supplier's stop carrying the order; nullopt
+// when the number is no purchase order.
+std::optional<TParada> ParadaDaOrdem(int codOrdem, QSqlDatabase db = zcnOrvalis());
+// The checks of the purchase-order stop dialog, in order: name, address, number, district, city.
+std::optional<TFalhaParceiro> ValidaParadaOC(const TParada& p);
+struct TOrdemLivre {
+    int Codigo = 0, CodFor = 0;
+    QString Fornecedor, Comprador;
+    QDateTime Data;
+};
+// Purchase orders on no stop of any run, newest first, narrowed by the typed number and the
+// supplier when given.
+QList<TOrdemLivre> OrdensCompraLivres(std::optional<int> numero, int codFor, QSqlDatabase db = zcnOrvalis());
+// The purchase-order stop: checked, then saved like a loose stop; an order that is no purchase
+// order, or that another stop took meanwhile, is refused.
+int IncluiParadaOC(int codOrdemEntr, const TParada& p, QSqlDatabase db = zcnOrvalis());
+
 struct TInclusaoPV {
     int CodRota = 0;
     TLinhasFluxo Linhas;
@@ -98,6 +119,23 @@ struct TRota {
 };
 // Open and riding runs, and those closed today.
 QList<TRota> RotasAtuais(QSqlDatabase db = zcnOrvalis());
+// The filter of closed runs; a null date is open on that side, a code of 0 is not asked.
+struct TFiltroRotas {
+    QDate De, Ate;
+    int CodEntr = 0, CodCli = 0, CodFor = 0, CodPed = 0;
+};
+// Closed runs issued in the period (the whole last day) with that delivery man, a stop for a sales
+// order of that customer, a stop for a purchase order of that supplier, a stop carrying that order.
+QList<TRota> RotasFinalizadas(const TFiltroRotas& f, QSqlDatabase db = zcnOrvalis());
+// A customer's sales orders, or one by number, newest first, for the filter's order field.
+struct TPedidoFiltro {
+    int CodPed = 0;
+    QDate Data;
+    QTime Hora;
+    double Valor = 0;   // products, expenses and freight
+};
+inline const QString kMsgInformeClienteOuPV = QStringLiteral("Inmforme o cliente ou número do PV!");
+QList<TPedidoFiltro> PedidosDoFiltro(int codCli, int codPed, QSqlDatabase db = zcnOrvalis());
 struct TParadaRota : TParada {
     int CodOrdemEntr = 0, CodRota = 0;
     int Status = -1;  // -1: no result yet
@@ -106,6 +144,8 @@ QList<TParadaRota> ParadasDasRotas(const QList<int>& rotas, QSqlDatabase db = zc
 
 // Finished orders of a day (the order's date), newest first: the pick-up list.
 QList<TPedidoFluxo> PedidosRetirados(const QDate& dia, QSqlDatabase db = zcnOrvalis());
+// The items of one order as the pick-up grid shows them (Total() is the item total).
+QList<TItemFluxo> ItensDoPedido(int codPed, QSqlDatabase db = zcnOrvalis());
 
 // ---- Delivery men ---------------------------------------------------------------------------------
 struct TEntregador {

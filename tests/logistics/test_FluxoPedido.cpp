@@ -345,6 +345,70 @@ TEST_F(FluxoPedidoDb, RotaDoComecoAoFim) {
     EXPECT_EQ(ValorSQL("Select Status || KmChegada From OrdemEntrega Where CodOrdemEntr = 1").toString().left(6), "F15042");
 }
 
+// Purchase orders fetched on a run: only those marked as orders to a supplier and on no stop are
+// offered; the stop takes the supplier's address and is checked before anything is written.
+TEST_F(FluxoPedidoDb, OrdensDeCompraNaRota) {
+    ExecutaSQL("Update Fornecedores Set EndFor = 'AV BRASIL', NumEndFor = '900', BairroFor = 'CENTRO', CodCidade = 900, "
+               "CEPFor = '13010000', TelFor = '1933334444' Where CodFor = 5");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (6, 'AUTO PECAS NORTE')");
+    const struct {
+        int cod;
+        const char *data, *ordem;
+        int codFor;
+    } ordens[] = {{70, "2026-12-01 10:00", "S", 5}, {71, "2026-12-10 09:00", "S", 5}, {72, "2026-12-15 08:00", nullptr, 5},
+                  {73, "2026-12-12 11:00", "S", 6}};
+    for (const auto& o : ordens)
+        ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor, CodVen) values (?, ?, ?, ?, 1)",
+                   {o.cod, QDateTime::fromString(o.data, "yyyy-MM-dd hh:mm"), o.ordem ? QVariant(o.ordem) : QVariant(QMetaType(QMetaType::QString)),
+                    o.codFor});
+    const auto codigos = [](const QList<TOrdemLivre>& l) {
+        QList<int> c;
+        for (const auto& o : l) c << o.Codigo;
+        return c;
+    };
+    EXPECT_EQ(codigos(OrdensCompraLivres(std::nullopt, 0)), (QList<int>{73, 71, 70}));
+    EXPECT_EQ(codigos(OrdensCompraLivres(std::nullopt, 5)), (QList<int>{71, 70}));
+    EXPECT_EQ(codigos(OrdensCompraLivres(70, 0)), QList<int>{70});
+    EXPECT_TRUE(OrdensCompraLivres(72, 0).isEmpty());
+    EXPECT_EQ(OrdensCompraLivres(73, 0).value(0).Fornecedor, "AUTO PECAS NORTE");
+
+    EXPECT_FALSE(ParadaDaOrdem(72).has_value());
+    const TParada p = *ParadaDaOrdem(71);
+    EXPECT_EQ(p.CodFor, 5);
+    EXPECT_EQ(p.CodOrdem, 71);
+    EXPECT_EQ(DocumentoParada(p), "OC-71");
+    EXPECT_EQ(QStringList({p.Nome, p.Endereco, p.Numero, p.Bairro, p.Cidade, p.UF, p.CEP}).join('|'),
+              "DISTRIBUIDORA SUL|AV BRASIL|900|CENTRO|CAMPINAS|SP|13010000");
+
+    const int r = IncluiRota("");
+    const struct {
+        QString TParada::*campo;
+        const char* msg;
+    } faltas[] = {{&TParada::Nome, "Nome do fornecedor deve ser informado!"}, {&TParada::Endereco, "Endereço deve ser informado!"},
+                  {&TParada::Numero, "Número deve ser informado!"},             {&TParada::Bairro, "Bairro deve ser informado!"},
+                  {&TParada::Cidade, "Cidade deve ser informada!"}};
+    for (const auto& f : faltas) {
+        TParada sem = p;
+        (sem.*f.campo).clear();
+        EXPECT_EQ(Recusa([&] { IncluiParadaOC(r, sem); }), QString::fromUtf8(f.msg));
+    }
+    TParada naoOrdem = p;
+    naoOrdem.CodOrdem = 72;
+    EXPECT_EQ(Recusa([&] { IncluiParadaOC(r, naoOrdem); }), kMsgOrdemNaoEncontrada);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Rotas").toInt(), 0);
+
+    EXPECT_EQ(IncluiParadaOC(r, p), 1);
+    EXPECT_EQ(ValorSQL("Select CodFor || '|' || CodOrdem || '|' || Telefone From Rotas Where CodOrdemEntr = ?", {r}).toString(),
+              "5|71|1933334444");
+    EXPECT_EQ(codigos(OrdensCompraLivres(std::nullopt, 5)), QList<int>{70});
+    EXPECT_EQ(Recusa([&] { IncluiParadaOC(r, p); }), kMsgOrdemEmRota);
+    // Without an order the dialog's stop is a loose one at the supplier.
+    TParada semOrdem = p;
+    semOrdem.CodOrdem = 0;
+    EXPECT_EQ(IncluiParadaOC(r, semOrdem), 2);
+    EXPECT_EQ(DocumentoParada(ParadasDasRotas({r}).value(1)), "AVULSO");
+}
+
 TEST_F(FluxoPedidoDb, ConferenciaDaFinalizacao) {
     const QList<TResultadoParada> paradas{{1, "PV-7", "ENTREGUE"}};
     const struct {

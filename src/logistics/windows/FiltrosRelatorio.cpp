@@ -1,10 +1,10 @@
 #include "logistics/windows/FiltrosRelatorio.h"
 
+#include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
-#include "foundation/LeituraSQL.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/windows/TeclasDialogo.h"
-#include "partners/RegistroParceiro.h"
 
 #include <QKeyEvent>
 
@@ -16,12 +16,67 @@ bool Vazia(const QString& t) {
     return s.remove(QLatin1Char('/')).trimmed().isEmpty();
 }
 QDate Data(const QString& t) { return QDate::fromString(CompletaData(t), QStringLiteral("dd/MM/yyyy")); }
-
-void MostraNome(QLineEdit* campo, QLabel* nome, const QString& sql) {
-    const auto cod = CodigoDigitado(campo->text());
-    nome->setText(cod ? ValorLeitura(sql, QVariantList{*cod}).toString() : QString());
-}
 }  // namespace
+
+bool ProcuraCodigo(TDBZLookUpEdit* nome) {
+    try {
+        return nome->SearchByReturnField();
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+        return false;
+    }
+}
+
+void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QString& campoNome, const QString& campoCodigo, const QString& editCodigo,
+                    const QString& titulo, const QStringList& colunas, const QStringList& titulos, const QString& condicao) {
+    l->setTableName(tabela);
+    l->setLookUpField(campoNome);
+    l->setListFields(colunas);
+    l->setReturnField(campoCodigo);
+    l->setSortField(campoNome);
+    l->setEditName(editCodigo);
+    l->setLookUpWindowCaption(titulo);
+    l->setColTitles(titulos);
+    // Last: the connection learns the kind of the code column from the table.
+    l->setZConection(zcnOrvalis());
+    if (condicao.isEmpty()) return;
+    l->setFilterOption(TDBZLookUpEdit::foBetween);
+    const QString select = QStringLiteral("Select ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabela;
+    l->OnSendQuery = [select, condicao, campoNome](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("DoLookUp")) linhas = {select, QStringLiteral(" where ") + condicao, QStringLiteral(" order by ") + campoNome};
+    };
+}
+
+void BuscaClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo) {
+    ConfiguraBusca(l, QStringLiteral("CLIENTES"), QStringLiteral("NOMECLI"), QStringLiteral("CODCLI"), editCodigo, titulo,
+                   {QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")},
+                   {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")},
+                   QStringLiteral("NOMECLI like :StrParam or NOMEFANTCLI like :StrParam"));
+    l->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+}
+
+void BuscaVendedores(TDBZLookUpEdit* l, const QString& editCodigo) {
+    ConfiguraBusca(l, QStringLiteral("VENDEDORES"), QStringLiteral("NOMEVEN"), QStringLiteral("CODVEN"), editCodigo, QStringLiteral("Vendedores"),
+                   {QStringLiteral("CODVEN"), QStringLiteral("NOMEVEN")}, {QStringLiteral("Código"), QStringLiteral("Nome")});
+    l->setMessageNotFound(QStringLiteral("Vendedor não encontrado!"));
+}
+
+void BuscaEntregadores(TDBZLookUpEdit* l, const QString& editCodigo) {
+    ConfiguraBusca(l, QStringLiteral("ENTREGADORES"), QStringLiteral("DESENTR"), QStringLiteral("CODENTR"), editCodigo,
+                   QStringLiteral("Entregadores"), {QStringLiteral("CODENTR"), QStringLiteral("DESENTR")},
+                   {QStringLiteral("Cód."), QStringLiteral("Nome do Entregador")});
+    l->setMessageNotFound(QStringLiteral("Entregador não encontrado!"));
+}
+
+void BuscaFornecedores(TDBZLookUpEdit* l, const QString& editCodigo) {
+    ConfiguraBusca(l, QStringLiteral("FORNECEDORES"), QStringLiteral("NOMEFOR"), QStringLiteral("CODFOR"), editCodigo, QStringLiteral("Fornecedores"),
+                   {QStringLiteral("CODFOR"), QStringLiteral("NOMEFOR"), QStringLiteral("NOMEFANTFOR")},
+                   {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome Fantasia")},
+                   QStringLiteral("NOMEFOR like :StrParam or NOMEFANTFOR like :StrParam"));
+    // Suppliers are found by the beginning of the name or of the trade name.
+    l->setFilterOption(TDBZLookUpEdit::foBeginWith);
+    l->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+}
 
 bool FiltraCampos(const TCamposFiltro& c, QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusOut && (o == c.De || o == c.Ate)) {
@@ -35,10 +90,21 @@ bool FiltraCampos(const TCamposFiltro& c, QObject* o, QEvent* e) {
         c.Janela->close();
         return true;
     }
+    const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+    if (enter)
+        for (const TParNome& p : c.Pares) {
+            if (o == p.Codigo && !p.Codigo->text().trimmed().isEmpty()) {
+                if (ProcuraCodigo(p.Nome)) p.Depois->setFocus();
+                return true;
+            }
+            if (o == p.Nome) {
+                p.Nome->ExecuteLookUp();
+                if (p.Nome->Found()) p.Depois->setFocus();
+                return true;
+            }
+        }
     const bool naLista = o == c.Tipo;
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || (k == Qt::Key_Down && !naLista)) {
-        if (o == c.CodCli) MostraNome(c.CodCli, c.NomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"));
-        if (o == c.CodVen) MostraNome(c.CodVen, c.NomeVen, QStringLiteral("Select NomeVen From Vendedores Where CodVen = ?"));
+    if (enter || (k == Qt::Key_Down && !naLista)) {
         if (naLista) c.Imprimir->setFocus();
         else if (auto* w = qobject_cast<QWidget*>(o)) ProximoCampo(w);
         return true;

@@ -1,21 +1,30 @@
 #pragma once
 // The filter fields both after-sale reports share: a period of two masked dates completed on
-// leaving them, customer and seller codes that show their names on Enter, and Enter, Down and Up
-// moving between the fields.
+// leaving them, codes with the look-up of their names beside them (Enter on a code that finds its
+// record, or a name chosen in the look-up, moves on to the field after the pair), and Enter, Down
+// and Up moving between the fields.
 #include <QComboBox>
 #include <QDate>
-#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 #include <optional>
 #include <utility>
 
+class TDBZLookUpEdit;
+
 namespace orv::logistica {
+
+// A code field and the look-up of its name; Depois takes the focus once the record is found.
+struct TParNome {
+    QLineEdit* Codigo = nullptr;
+    TDBZLookUpEdit* Nome = nullptr;
+    QWidget* Depois = nullptr;
+};
 
 struct TCamposFiltro {
     QWidget* Janela = nullptr;
-    QLineEdit *De = nullptr, *Ate = nullptr, *CodCli = nullptr, *CodVen = nullptr;
-    QLabel *NomeCli = nullptr, *NomeVen = nullptr;
+    QLineEdit *De = nullptr, *Ate = nullptr;
+    QList<TParNome> Pares;
     QComboBox* Tipo = nullptr;    // Enter on it moves to the print button
     QWidget* Imprimir = nullptr;
 };
@@ -24,5 +33,19 @@ struct TCamposFiltro {
 bool FiltraCampos(const TCamposFiltro& c, QObject* o, QEvent* e);
 // The typed period (null dates where nothing was typed); nullopt after the message for a bad date.
 std::optional<std::pair<QDate, QDate>> PeriodoDigitado(const TCamposFiltro& c);
+
+// A name look-up over `tabela`: searched by the beginning of `campoNome`, or by `condicao` (a
+// condition on :StrParam, searched as "contains") when given; the code goes to the edit `editCodigo`.
+void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QString& campoNome, const QString& campoCodigo,
+                    const QString& editCodigo, const QString& titulo, const QStringList& colunas, const QStringList& titulos,
+                    const QString& condicao = QString());
+// The name of the code in the look-up's companion edit; false (after the message) when nothing or
+// no number was found.
+bool ProcuraCodigo(TDBZLookUpEdit* nome);
+// The look-ups of the system's registries as the filters show them.
+void BuscaClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo);
+void BuscaVendedores(TDBZLookUpEdit* l, const QString& editCodigo);
+void BuscaEntregadores(TDBZLookUpEdit* l, const QString& editCodigo);
+void BuscaFornecedores(TDBZLookUpEdit* l, const QString& editCodigo);
 
 }  // namespace orv::logistica

@@ -4,8 +4,12 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/ImpressaoRota.h"
+#include "logistics/windows/FiltrosRelatorio.h"
 #include "logistics/windows/TeclasDialogo.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untEntregas.h"
@@ -18,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace orv;
@@ -84,10 +90,28 @@ TfrmEntregas::TfrmEntregas(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmEn
                  QStringLiteral("Compl.endereço"), QStringLiteral("Bairro"), QStringLiteral("Cidade")},
                 1);
     Colunas(ui->grdRetirados, {QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("Cliente"), QStringLiteral("Valor")}, 2);
-    Colunas(ui->grdItensRetirados, {QStringLiteral("Cód.fabricante")}, 0);
+    Colunas(ui->grdItensRetirados,
+            {QStringLiteral("Cód.fabricante"), QStringLiteral("Descrição produto"), QStringLiteral("Fabricante"), QStringLiteral("Qtde"),
+             QStringLiteral("Preço venda"), QStringLiteral("Desconto"), QStringLiteral("Total item")},
+            1);
     ui->lblPedidoIncorreto->setStyleSheet(QStringLiteral("color: red"));
-    ui->grdItensRetirados->hide();
-    ui->lblItensPedido->hide();
+    connect(ui->grdRetirados, &QTableWidget::currentCellChanged, this, [this] { MostraItensRetirado(); });
+    ui->grdPedidos->horizontalHeader()->setSectionsClickable(true);
+    connect(ui->grdPedidos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        QVector<bool> marcas(m_pedidos.size(), false);
+        if (OrdenaLista(ui->grdPedidos, m_colunaPedidos, m_direcoesPedidos, c, m_pedidos, marcas,
+                        [](const TPedidoFluxo& p, bool, int coluna) -> QVariant {
+                            switch (coluna) {
+                            case 0: return p.CodPed;
+                            case 1: return p.Data;
+                            case 2: return p.NomeCli;
+                            case 3: return p.TotalPed;
+                            case 4: return p.TipoEntrega;
+                            default: return p.Bairro;
+                            }
+                        }))
+            MostraPedidos();
+    });
     for (QTableWidget* g : {ui->grdRotasA, ui->grdRotasR, ui->grdRotasF})
         connect(g, &QTableWidget::currentCellChanged, this, [this] { MostraItens(); });
     connect(ui->grdPedidos, &QTableWidget::currentCellChanged, this, [this] { Habilita(); });
@@ -109,12 +133,19 @@ TfrmEntregas::TfrmEntregas(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmEn
     liga(ui->btnIniciarEntrega, &TfrmEntregas::IniciaEntrega);
     liga(ui->btnFinalizarEntrega, &TfrmEntregas::FinalizaEntrega);
     liga(ui->btnReiniciarRota, &TfrmEntregas::ReiniciaRota);
-    connect(ui->btnIncluirOC, &QPushButton::clicked, this,
-            // The purchase-order tables exist now, but no window picks an order for a stop yet: say so
-            // rather than let the button do nothing.
-            [] { MostraInformacao(QStringLiteral("A inclusão de ordens de compra ainda não está disponível nesta versão do sistema.")); });
+    liga(ui->btnIncluirOC, &TfrmEntregas::IncluiOC);
     connect(ui->btnAtualizar, &QPushButton::clicked, this, &TfrmEntregas::Atualiza);
-    connect(ui->btnFiltrarDia, &QPushButton::clicked, this, &TfrmEntregas::Atualiza);
+    connect(ui->btnFiltrarDia, &QPushButton::clicked, this, [this] {
+        try {
+            QList<TRota> hoje;
+            for (const TRota& r : RotasAtuais())
+                if (r.Status == QLatin1String("F")) hoje << r;
+            MostraFinalizadas(hoje);
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+        }
+    });
+    connect(ui->btnFiltrar, &QPushButton::clicked, this, [this] { FiltraFinalizadas(); });
     connect(ui->btnFechar, &QPushButton::clicked, this, &QWidget::close);
     const auto imprime = [this](void (*f)(int, QSqlDatabase)) {
         return [this, f] {
@@ -165,6 +196,7 @@ QTableWidget* TfrmEntregas::GradeItens() const {
 
 void TfrmEntregas::Atualiza() {
     const int atual = RotaSelecionada() ? RotaSelecionada()->Codigo : 0;
+    LimpaOrdemLista(ui->grdPedidos, m_colunaPedidos, m_direcoesPedidos);
     MostraAguarde(this, QStringLiteral("Atualizando dados! Aguarde..."));
     try {
         m_pedidos = PedidosParaEntrega();
@@ -307,12 +339,37 @@ bool TfrmEntregas::ExcluiRota() {
     return true;
 }
 
-bool TfrmEntregas::EditaParada(const QString& titulo, TParada& p, bool conferePV) {
+bool TfrmEntregas::EditaParada(const QString& titulo, TParada& p, TTipoParada tipo) {
     const TRota* r = RotaSelecionada();
-    std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(titulo, 300, 660, 2, kBotoes, {true, true}, this));
+    const bool oc = tipo == TTipoParada::OC;
+    std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(titulo, oc ? 330 : 300, oc ? 670 : 660, 2, kBotoes, {true, true}, this));
     auto* f = new QFormLayout(d->pnlDinamico);
-    f->addRow(QStringLiteral("Documento"), new QLabel(DocumentoParada(p)));
+    auto* doc = new QLabel(DocumentoParada(p));
+    doc->setObjectName(QStringLiteral("lblDocumento"));
+    f->addRow(QStringLiteral("Documento"), doc);
     f->addRow(QStringLiteral("Rota: "), new QLabel(r ? QString::number(r->Codigo) : QString()));
+    QLineEdit *codFor = nullptr, *codOrdem = nullptr;
+    TDBZLookUpEdit* nomeFor = nullptr;
+    if (oc) {
+        const auto digitos = [](QLineEdit* e) {
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+            e->setMaximumWidth(90);
+        };
+        auto* linha = new QHBoxLayout;
+        codFor = new QLineEdit;
+        codFor->setObjectName(QStringLiteral("edtCodFor"));
+        digitos(codFor);
+        nomeFor = new TDBZLookUpEdit;
+        nomeFor->setObjectName(QStringLiteral("dbleNomeFor"));
+        BuscaFornecedores(nomeFor, QStringLiteral("edtCodFor"));
+        linha->addWidget(codFor);
+        linha->addWidget(nomeFor, 1);
+        f->addRow(QStringLiteral("Fornecedor"), linha);
+        codOrdem = new QLineEdit;
+        codOrdem->setObjectName(QStringLiteral("edtCodOrdem"));
+        digitos(codOrdem);
+        f->addRow(QStringLiteral("Ordem"), codOrdem);
+    }
     QLineEdit* nome = Campo(f, QStringLiteral("Nome"), "edtNome", p.Nome, 70);
     QLineEdit* end = Campo(f, QStringLiteral("Endereço"), "edtEndereco", p.Endereco, 40);
     QLineEdit* num = Campo(f, QStringLiteral("Nº"), "edtNumero", p.Numero, 5);
@@ -327,8 +384,72 @@ bool TfrmEntregas::EditaParada(const QString& titulo, TParada& p, bool conferePV
     uf->setCurrentIndex(qMax(0, uf->findText(p.UF)));
     f->addRow(QStringLiteral("UF"), uf);
     QLineEdit* cep = Campo(f, QStringLiteral("CEP"), "edtCEP", p.CEP, 8);
+    // The purchase-order dialog has no telephone of its own: the supplier's goes with the stop.
     QLineEdit* tel = Campo(f, QStringLiteral("Telefone"), "edtTelefone", p.Telefone, 15);
+    if (oc) {
+        tel->hide();
+        f->labelForField(tel)->hide();
+    }
     for (QLineEdit* e : {nome, end, num, complemento, bairro, cidade, cep, tel}) AoEnter(e, [e] { ProximoCampo(e); });
+    const auto preenche = [&](const TParada& n) {
+        p = n;
+        nome->setText(n.Nome);
+        end->setText(n.Endereco);
+        num->setText(n.Numero);
+        complemento->setText(n.Compl);
+        bairro->setText(n.Bairro);
+        cidade->setText(n.Cidade);
+        uf->setCurrentIndex(qMax(0, uf->findText(n.UF)));
+        cep->setText(n.CEP);
+        tel->setText(n.Telefone);
+        doc->setText(DocumentoParada(n));
+    };
+    if (oc) {
+        // A supplier found fills the stop with its address; the order chosen afterwards names it.
+        const auto fornecedor = [&, codOrdem](int cod) {
+            const auto n = ParadaDoFornecedor(cod);
+            if (!n) return false;
+            preenche(*n);
+            codOrdem->clear();
+            return true;
+        };
+        AoEnter(codFor, [&, codFor, nomeFor, codOrdem, fornecedor] {
+            const auto c = CodigoDigitado(codFor->text());
+            if (!c) {
+                ProximoCampo(codFor);
+                return;
+            }
+            if (!fornecedor(*c)) {
+                nomeFor->clear();
+                MostraAviso(QStringLiteral("Fornecedor não encontrado!"));
+                return;
+            }
+            nomeFor->setText(p.Nome);
+            codOrdem->setFocus();
+        });
+        // Enter searches the name here and never reaches the dialog's default button.
+        AoEnter(nomeFor, [nomeFor] { nomeFor->ExecuteLookUp(); });
+        nomeFor->OnSelect = [fornecedor, codOrdem](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+            if (fornecedor(codigo.toInt())) QTimer::singleShot(0, codOrdem, [codOrdem] { codOrdem->setFocus(); });
+        };
+        AoEnter(codOrdem, [&, codFor, codOrdem, nome] {
+            const int cod = EscolheOrdem(codOrdem->text(), CodigoDigitado(codFor->text()).value_or(0));
+            d->activateWindow();   // back from the list of orders
+            if (!cod) return;
+            const auto n = ParadaDaOrdem(cod);
+            if (!n) {
+                MostraAviso(kMsgOrdemNaoEncontrada);
+                return;
+            }
+            preenche(*n);
+            codOrdem->setText(QString::number(cod));
+            if (n->CodFor) {
+                codFor->setText(QString::number(n->CodFor));
+                nomeFor->setText(n->Nome);
+            }
+            nome->setFocus();
+        });
+    }
     const auto le = [&] {
         p.Nome = nome->text();
         p.Endereco = end->text();
@@ -342,17 +463,60 @@ bool TfrmEntregas::EditaParada(const QString& titulo, TParada& p, bool conferePV
     };
     ConfirmaSe(d.get(), [&] {
         le();
-        if (!conferePV) return true;
-        const auto falha = ValidaParadaPV(p);
+        if (tipo == TTipoParada::Avulso) return true;
+        const auto falha = oc ? ValidaParadaOC(p) : ValidaParadaPV(p);
         if (!falha) return true;
         Dialogos().Mensagem(falha->Mensagem, falha->Tipo);
-        QLineEdit* campos[] = {nome, end, num, bairro};
-        const QStringList nomes{QStringLiteral("Nome"), QStringLiteral("Endereco"), QStringLiteral("Numero"), QStringLiteral("Bairro")};
+        QLineEdit* campos[] = {nome, end, num, bairro, cidade};
+        const QStringList nomes{QStringLiteral("Nome"), QStringLiteral("Endereco"), QStringLiteral("Numero"), QStringLiteral("Bairro"),
+                                QStringLiteral("Cidade")};
         campos[qMax(0, nomes.indexOf(falha->Campo))]->setFocus();
         return false;
     });
-    nome->setFocus();
+    if (oc) codFor->setFocus();
+    else nome->setFocus();
     return d->exec() == QDialog::Accepted;
+}
+
+int TfrmEntregas::EscolheLinha(const QString& titulo, const QStringList& colunas, const QList<QStringList>& linhas, const char* nome) {
+    std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(titulo, 300, 640, 2, kBotoes, {true, true}, this));
+    auto* lay = new QVBoxLayout(d->pnlDinamico);
+    auto* g = new QTableWidget(linhas.size(), colunas.size());
+    g->setObjectName(QLatin1String(nome));
+    Colunas(g, colunas, 1);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int i = 0; i < linhas.size(); ++i)
+        for (int c = 0; c < colunas.size(); ++c) g->setItem(i, c, Celula(linhas[i].value(c), c == 0));
+    g->setCurrentCell(0, 0);
+    lay->addWidget(g);
+    g->setFocus();
+    if (d->exec() != QDialog::Accepted) return -1;
+    return g->currentRow();
+}
+
+int TfrmEntregas::EscolheOrdem(const QString& numero, int codFor) {
+    QList<TOrdemLivre> l;
+    try {
+        l = OrdensCompraLivres(CodigoDigitado(numero), codFor);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return 0;
+    }
+    if (l.isEmpty()) {
+        MostraAviso(kMsgOrdemNaoEncontrada);
+        return 0;
+    }
+    if (l.size() == 1) return l.first().Codigo;
+    QList<QStringList> linhas;
+    for (const auto& o : l)
+        linhas << QStringList{QString::number(o.Codigo), o.Fornecedor, o.Comprador, o.Data.toString(QStringLiteral("dd/MM/yyyy")),
+                              o.CodFor ? QString::number(o.CodFor) : QString()};
+    const int i = EscolheLinha(QStringLiteral("Ordem de Compra"),
+                               {QStringLiteral("Cód.Ordem"), QStringLiteral("Nome Fornecedor"), QStringLiteral("Comprador"), QStringLiteral("Data"),
+                                QStringLiteral("Cod.Forn.")},
+                               linhas, "grdOrdens");
+    return i < 0 ? 0 : l[i].Codigo;
 }
 
 bool TfrmEntregas::IncluiPV() {
@@ -371,19 +535,26 @@ bool TfrmEntregas::IncluiPV() {
     const int rota = r->Codigo;
     auto parada = ParadaDoPedido(pv->CodPed);
     if (!parada) throw EFaseAlterada(QStringLiteral("PV %1 não encontrado!").arg(pv->CodPed));
-    if (!EditaParada(QStringLiteral("Incluir item na rota"), *parada, true)) return false;
+    if (!EditaParada(QStringLiteral("Incluir item na rota"), *parada, TTipoParada::PV)) return false;
     const auto feito = IncluiPVNaRota(rota, visto, *parada, UsuarioAtual);
     if (feito.TemApanha) MostraInformacao(QStringLiteral("***** ATENÇÃO *****\rExistem itens com apanha para esse PV!"));
     return true;
 }
 
-bool TfrmEntregas::IncluiAvulso() {
+bool TfrmEntregas::IncluiAvulso() { return IncluiParadaSemPV(false); }
+
+bool TfrmEntregas::IncluiOC() { return IncluiParadaSemPV(true); }
+
+bool TfrmEntregas::IncluiParadaSemPV(bool oc) {
     const TRota* r = RotaSelecionada();
     if (!r) return false;
     const int rota = r->Codigo;
     TParada p;
-    if (!EditaParada(QStringLiteral("Incluir não cadastrado"), p, false)) return false;
-    IncluiParadaAvulsa(rota, p);
+    if (!EditaParada(oc ? QStringLiteral("Incluir ordem de compra") : QStringLiteral("Incluir não cadastrado"), p,
+                     oc ? TTipoParada::OC : TTipoParada::Avulso))
+        return false;
+    if (oc) IncluiParadaOC(rota, p);
+    else IncluiParadaAvulsa(rota, p);
     return true;
 }
 
@@ -437,7 +608,7 @@ bool TfrmEntregas::TrocaPV() {
     auto parada = ParadaDoPedido(sub.CodPed);
     if (!parada) throw EFaseAlterada(QStringLiteral("PV %1 não encontrado!").arg(sub.CodPed));
     // Everything asked first; the transaction opens only once the stop is confirmed.
-    if (!EditaParada(QStringLiteral("Incluir item na rota"), *parada, true)) return false;
+    if (!EditaParada(QStringLiteral("Incluir item na rota"), *parada, TTipoParada::PV)) return false;
     const auto feito = logistica::TrocaPV(vErrado, rota, {sub.CodPed, sub.Fase, sub.CodFluxo}, *parada, UsuarioAtual);
     if (feito.TemApanha) MostraInformacao(QStringLiteral("***** ATENÇÃO *****\rExistem itens com apanha para esse PV!"));
     return true;
@@ -562,16 +733,163 @@ bool TfrmEntregas::ReiniciaRota() {
 
 void TfrmEntregas::CarregaRetirados() {
     const QDate dia = QDate::fromString(ui->edtDataEntrega->text(), QStringLiteral("dd/MM/yyyy"));
-    QList<TPedidoFluxo> l;
+    m_retirados.clear();
     try {
-        if (dia.isValid()) l = PedidosRetirados(dia);
+        if (dia.isValid()) m_retirados = PedidosRetirados(dia);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
     }
-    ui->grdRetirados->setRowCount(l.size());
-    for (int r = 0; r < l.size(); ++r) {
-        const QStringList v{QString::number(l[r].CodPed), l[r].Data.toString(QStringLiteral("dd/MM/yyyy")), l[r].NomeCli,
-                            FormataFloat(kDinheiro, l[r].TotalPed)};
+    const QSignalBlocker b(ui->grdRetirados);
+    ui->grdRetirados->setRowCount(m_retirados.size());
+    for (int r = 0; r < m_retirados.size(); ++r) {
+        const TPedidoFluxo& p = m_retirados[r];
+        const QStringList v{QString::number(p.CodPed), p.Data.toString(QStringLiteral("dd/MM/yyyy")), p.NomeCli, FormataFloat(kDinheiro, p.TotalPed)};
         for (int c = 0; c < v.size(); ++c) ui->grdRetirados->setItem(r, c, Celula(v[c], c == 0 || c == 3));
     }
+    if (!m_retirados.isEmpty()) ui->grdRetirados->setCurrentCell(0, 0);
+    MostraItensRetirado();
+}
+
+void TfrmEntregas::MostraItensRetirado() {
+    const int r = ui->grdRetirados->currentRow();
+    QList<TItemFluxo> itens;
+    try {
+        if (r >= 0 && r < m_retirados.size()) itens = ItensDoPedido(m_retirados[r].CodPed);
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    ui->grdItensRetirados->setRowCount(itens.size());
+    for (int i = 0; i < itens.size(); ++i) {
+        const TItemFluxo& it = itens[i];
+        const QStringList v{it.CodProFabr,
+                            it.Descricao,
+                            it.Fabricante,
+                            FormataFloat(QStringLiteral("#0.00"), it.Qtd),
+                            FormataFloat(kDinheiro, it.PreVenda),
+                            FormataFloat(QStringLiteral("#0.00"), it.Desconto),
+                            FormataFloat(kDinheiro, it.Total())};
+        for (int c = 0; c < v.size(); ++c) ui->grdItensRetirados->setItem(i, c, Celula(v[c], c >= 3));
+    }
+}
+
+void TfrmEntregas::MostraFinalizadas(const QList<TRota>& rotas) {
+    QList<int> cods;
+    for (const TRota& r : rotas) cods << r.Codigo;
+    const QList<TParadaRota> paradas = ParadasDasRotas(cods);
+    QList<TRota> outras;
+    for (const TRota& r : m_rotas)
+        if (r.Status != QLatin1String("F")) outras << r;
+    QList<int> abertas;
+    for (const TRota& r : outras) abertas << r.Codigo;
+    QList<TParadaRota> outrasParadas;
+    for (const TParadaRota& p : m_paradas)
+        if (abertas.contains(p.CodOrdemEntr)) outrasParadas << p;
+    m_rotas = outras + rotas;
+    m_paradas = outrasParadas + paradas;
+    MostraRotas();
+}
+
+bool TfrmEntregas::FiltraFinalizadas() {
+    std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(QStringLiteral("Filtrar rotas"), 260, 550, 2, kBotoes, {true, true}, this));
+    auto* f = new QFormLayout(d->pnlDinamico);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const auto data = [&](const char* nome) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QLatin1String(nome));
+        e->setInputMask(QStringLiteral("99/99/9999"));
+        e->setText(hoje);
+        e->setMaximumWidth(100);
+        CompletaDataAoSair(e);
+        return e;
+    };
+    QLineEdit* de = data("edtDataIni");
+    QLineEdit* ate = data("edtDataFim");
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(de);
+    periodo->addWidget(new QLabel(QStringLiteral("a")));
+    periodo->addWidget(ate);
+    periodo->addStretch();
+    f->addRow(QStringLiteral("Data Emissão"), periodo);
+    // A code and the look-up of its name, side by side.
+    const auto codigoENome = [&](const QString& rotulo, const char* codigo, const char* nome, void (*busca)(TDBZLookUpEdit*, const QString&)) {
+        auto* c = new QLineEdit;
+        c->setObjectName(QLatin1String(codigo));
+        c->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), c));
+        c->setMaximumWidth(90);
+        auto* n = new TDBZLookUpEdit;
+        n->setObjectName(QLatin1String(nome));
+        busca(n, QLatin1String(codigo));
+        auto* l = new QHBoxLayout;
+        l->addWidget(c);
+        l->addWidget(n, 1);
+        f->addRow(rotulo, l);
+        // Enter on the code shows its name and moves on; Enter on the name searches it.
+        AoEnter(c, [c, n] {
+            if (!c->text().trimmed().isEmpty() && !ProcuraCodigo(n)) return;
+            ProximoCampo(n);
+        });
+        AoEnter(n, [n] {
+            n->ExecuteLookUp();
+            if (n->Found()) ProximoCampo(n);
+        });
+        return c;
+    };
+    QLineEdit* entr = codigoENome(QStringLiteral("Entregador"), "edtCodEntr", "dbleNomeEntr", &BuscaEntregadores);
+    QLineEdit* cli = codigoENome(QStringLiteral("Cliente"), "edtCodCli", "dbleNomeCli",
+                                 [](TDBZLookUpEdit* l, const QString& e) { BuscaClientes(l, e, QStringLiteral("Clientes")); });
+    QLineEdit* forn = codigoENome(QStringLiteral("Fornecedor"), "edtCodFor", "dbleNomeFor", &BuscaFornecedores);
+    auto* ped = new QLineEdit;
+    ped->setObjectName(QStringLiteral("edtCodPed"));
+    ped->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ped));
+    ped->setMaximumWidth(90);
+    f->addRow(QStringLiteral("Pedido"), ped);
+    for (QLineEdit* e : {de, ate}) AoEnter(e, [e] { ProximoCampo(e); });
+    AoEnter(ped, [&, ped, cli] {
+        QList<TPedidoFiltro> l;
+        try {
+            l = PedidosDoFiltro(CodigoDigitado(cli->text()).value_or(0), CodigoDigitado(ped->text()).value_or(0));
+        } catch (const EOrvalis& e) {
+            MostraAviso(e.Mensagem());
+            return;
+        }
+        if (l.isEmpty()) {
+            MostraAviso(QStringLiteral("PV não encontrado!"));
+            return;
+        }
+        QList<QStringList> linhas;
+        for (const auto& p : l)
+            linhas << QStringList{QString::number(p.CodPed), p.Data.toString(QStringLiteral("dd/MM/yyyy")), p.Hora.toString(QStringLiteral("hh:mm")),
+                                  FormataFloat(QStringLiteral("######0.00"), p.Valor)};
+        const int i = l.size() == 1 ? 0
+                                    : EscolheLinha(QStringLiteral("Pedidos"), {QStringLiteral("PV"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                                                                                QStringLiteral("Valor")},
+                                                   linhas, "grdPedidosFiltro");
+        if (i < 0) return;
+        ped->setText(QString::number(l[i].CodPed));
+        d->btnDinamicoConfirmar->setFocus();
+    });
+    TFiltroRotas filtro;
+    ConfirmaSe(d.get(), [&] {
+        for (QLineEdit* e : {de, ate}) {
+            QString t = e->text();
+            if (t.remove(QLatin1Char('/')).trimmed().isEmpty()) continue;
+            if (!QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+                MostraAviso(QStringLiteral("Data inválida!"));
+                e->setFocus();
+                return false;
+            }
+        }
+        filtro = TFiltroRotas{QDate::fromString(de->text(), QStringLiteral("dd/MM/yyyy")), QDate::fromString(ate->text(), QStringLiteral("dd/MM/yyyy")),
+                              CodigoDigitado(entr->text()).value_or(0), CodigoDigitado(cli->text()).value_or(0),
+                              CodigoDigitado(forn->text()).value_or(0), CodigoDigitado(ped->text()).value_or(0)};
+        return true;
+    });
+    de->setFocus();
+    if (d->exec() != QDialog::Accepted) return false;
+    try {
+        MostraFinalizadas(RotasFinalizadas(filtro));
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/windows/FiltrosRelatorio.h"
 #include "logistics/RelatoriosFluxo.h"
 #include "partners/RegistroParceiro.h"
@@ -31,17 +32,17 @@ TfrmRelEntrega::TfrmRelEntrega(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     // The count per delivery man takes no customer or seller.
     connect(ui->cbxTipo, &QComboBox::currentIndexChanged, this, [this](int i) {
         for (QWidget* w : {static_cast<QWidget*>(ui->mseCodCli), static_cast<QWidget*>(ui->mseCodVen), static_cast<QWidget*>(ui->lblCliente),
-                           static_cast<QWidget*>(ui->lblVendedor), static_cast<QWidget*>(ui->lblNomeCli), static_cast<QWidget*>(ui->lblNomeVen)}) {
+                           static_cast<QWidget*>(ui->lblVendedor), static_cast<QWidget*>(ui->dbleNomeCli), static_cast<QWidget*>(ui->dbleNomeVen)}) {
             if (auto* e = qobject_cast<QLineEdit*>(w); e && i == 3) e->clear();
             w->setEnabled(i != 3);
         }
-        if (i == 3) {
-            ui->lblNomeCli->clear();
-            ui->lblNomeVen->clear();
-        }
     });
+    BuscaClientes(ui->dbleNomeCli, QStringLiteral("mseCodCli"), QStringLiteral("Cadastro de clientes"));
+    BuscaEntregadores(ui->dbleNomeEntr, QStringLiteral("mseCodEntr"));
+    BuscaVendedores(ui->dbleNomeVen, QStringLiteral("mseCodVen"));
     for (QWidget* w : {static_cast<QWidget*>(ui->mseDataIni), static_cast<QWidget*>(ui->mseDataFim), static_cast<QWidget*>(ui->mseCodCli),
-                       static_cast<QWidget*>(ui->mseCodEntr), static_cast<QWidget*>(ui->mseCodVen), static_cast<QWidget*>(ui->cbxTipo)})
+                       static_cast<QWidget*>(ui->dbleNomeCli), static_cast<QWidget*>(ui->mseCodEntr), static_cast<QWidget*>(ui->dbleNomeEntr),
+                       static_cast<QWidget*>(ui->mseCodVen), static_cast<QWidget*>(ui->dbleNomeVen), static_cast<QWidget*>(ui->cbxTipo)})
         w->installEventFilter(this);
     connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmRelEntrega::btnImprimirClick);
     connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
@@ -51,7 +52,15 @@ TfrmRelEntrega::TfrmRelEntrega(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
 TfrmRelEntrega::~TfrmRelEntrega() { delete ui; }
 
 bool TfrmRelEntrega::eventFilter(QObject* o, QEvent* e) {
-    if (FiltraCampos({this, ui->mseDataIni, ui->mseDataFim, ui->mseCodCli, ui->mseCodVen, ui->lblNomeCli, ui->lblNomeVen, ui->cbxTipo,
+    // With the customer and seller disabled (the count per delivery man), the delivery man moves on to the list.
+    QWidget* depoisEntr = ui->mseCodVen->isEnabled() ? static_cast<QWidget*>(ui->mseCodVen) : static_cast<QWidget*>(ui->cbxTipo);
+    if (FiltraCampos({this,
+                      ui->mseDataIni,
+                      ui->mseDataFim,
+                      {{ui->mseCodCli, ui->dbleNomeCli, ui->mseCodEntr},
+                       {ui->mseCodEntr, ui->dbleNomeEntr, depoisEntr},
+                       {ui->mseCodVen, ui->dbleNomeVen, ui->cbxTipo}},
+                      ui->cbxTipo,
                       ui->btnImprimir},
                      o, e))
         return true;
@@ -60,7 +69,7 @@ bool TfrmRelEntrega::eventFilter(QObject* o, QEvent* e) {
 
 void TfrmRelEntrega::btnImprimirClick() {
     TFiltroRelEntrega f;
-    const auto periodo = PeriodoDigitado({this, ui->mseDataIni, ui->mseDataFim});
+    const auto periodo = PeriodoDigitado({this, ui->mseDataIni, ui->mseDataFim, {}, nullptr, nullptr});
     if (!periodo) return;
     f.De = periodo->first;
     f.Ate = periodo->second;

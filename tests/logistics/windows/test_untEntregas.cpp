@@ -9,6 +9,7 @@
 #include "support/Tela.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -144,6 +145,186 @@ TEST_F(EntregasJanelaDb, RotaLiberadaEmOutraEstacao) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where CodPed = 601 And Fase = 'EE'").toInt(), 1);
     EXPECT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 0);
+}
+
+// A purchase order fetched from its supplier: the supplier found by code, the order chosen from
+// the list of the supplier's orders on no stop, the address checked, then the stop on the run.
+TEST_F(EntregasJanelaDb, IncluiOrdemDeCompraNaRota) {
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into Cidades (CodCidade, DescCidade, UF) values (900, 'CAMPINAS', 'SP')");
+    ExecutaSQL("Update Or Insert Into Fornecedores (CodFor, NomeFor, EndFor, NumEndFor, BairroFor, CodCidade, CodUF) "
+               "values (5, 'DISTRIBUIDORA SUL', 'AV BRASIL', '900', 'CENTRO', 900, 'SP')");
+    for (const auto& [cod, ordem] : {std::pair{80, "S"}, std::pair{81, "S"}, std::pair{82, ""}})
+        ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (?, Current_Timestamp, ?, 5)",
+                   {cod, *ordem ? QVariant(ordem) : QVariant(QMetaType(QMetaType::QString))});
+    const int rota = orv::logistica::IncluiRota("TARDE");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnIncluirOC")->isEnabled());
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Incluir ordem de compra");
+        EXPECT_EQ(NomeFoco(), "edtCodFor");
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeFor")->text(), "DISTRIBUIDORA SUL");
+        EXPECT_EQ(NomeFoco(), "edtCodOrdem");
+        Tecla(Qt::Key_Return);   // the supplier's free orders, the second one chosen
+        ASSERT_TRUE(Espera([d] { return d->isActiveWindow(); }));
+        EXPECT_EQ(NomeFoco(), "edtNome");
+        EXPECT_EQ(d->findChild<QLabel*>("lblDocumento")->text(), "OC-80");
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "AV BRASIL");
+        auto* bairro = d->findChild<QLineEdit*>("edtBairro");
+        bairro->clear();
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Bairro deve ser informado!"); }));
+        EXPECT_EQ(NomeFoco(), "edtBairro");
+        Digita("jardim");
+        SalvaTela(d, "logistica/incluir_oc.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "incluir OC");
+    int ofertadas = -1;
+    roteiro.Quando([] { auto* d = TRoteiro::Modal<TfrmDinamico>(); return d && d->findChild<QTableWidget*>("grdOrdens"); }, [&] {
+        auto* d = TRoteiro::Modal<TfrmDinamico>();
+        ofertadas = d->findChild<QTableWidget*>("grdOrdens")->rowCount();
+        SalvaTela(d, "logistica/ordens_compra.png");
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "lista de ordens");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnIncluirOC"), Qt::LeftButton);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ofertadas, 2);   // 82 is the buyer's purchase order, not an order to a supplier
+    EXPECT_EQ(ValorSQL("Select CodFor || '|' || CodOrdem || '|' || Bairro From Rotas Where CodOrdemEntr = ?", {rota}).toString(),
+              "5|80|JARDIM");
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdItensA")->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItensA")->item(0, 0)->text(), "OC-80");
+}
+
+// "Entregas finalizadas" shows today's closed runs; the filter finds an older one by its period and
+// customer (the order number picked from the customer's orders), and "no dia" comes back to today.
+TEST_F(EntregasJanelaDb, FiltraEntregasFinalizadas) {
+    using namespace orv::logistica;
+    const orv::logistica::TConfigFluxo cfg = LeConfigFluxo();
+    const auto fecha = [&](int rota) {
+        IniciaEntrega(rota, "1", "", "ANA");
+        TFinalizacao f{"1", "", "", "", {}};
+        for (const auto& p : ParadasDasRotas({rota})) f.Paradas << TResultadoParada{p.CodRota, DocumentoParada(p), "ENTREGUE"};
+        FinalizaEntrega(rota, f, "ANA", cfg);
+    };
+    const int antiga = IncluiRota("NOVEMBRO");
+    IncluiPVNaRota(antiga, {601, "AR", ValorSQL("Select CodFluxo From Pedidos Where CodPed = 601").toInt()}, *ParadaDoPedido(601), "ANA");
+    fecha(antiga);
+    ExecutaSQL("Update OrdemEntrega Set DataEmitida = '2026-11-10 10:00', DataFechada = '2026-11-10 18:00' Where CodOrdemEntr = ?", {antiga});
+    const int deHoje = IncluiRota("HOJE");
+    TParada avulso;
+    avulso.Nome = "DEPOSITO";
+    IncluiParadaAvulsa(deHoje, avulso);
+    fecha(deHoje);
+
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    QTabBar* abas = Controle<QTabWidget>(j, "pgcEntregas")->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(2).center());
+    auto* rotas = Controle<QTableWidget>(j, "grdRotasF");
+    ASSERT_TRUE(Espera([&] { return rotas->rowCount() == 1; }));
+    EXPECT_EQ(rotas->item(0, 0)->text(), QString::number(deHoje));
+
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Filtrar rotas");
+        EXPECT_EQ(NomeFoco(), "edtDataIni");
+        Tecla(Qt::Key_Home);
+        Digita("10112026");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "edtDataFim");
+        d->findChild<QLineEdit*>("edtCodPed")->setFocus();
+        Tecla(Qt::Key_Return);   // neither customer nor number yet
+        EXPECT_TRUE(dialogos.Textos().contains("Inmforme o cliente ou número do PV!"));
+        d->findChild<QLineEdit*>("edtCodCli")->setFocus();
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeCli")->text(), "OFICINA DO ZE");
+        EXPECT_EQ(NomeFoco(), "edtCodFor");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "edtCodPed");
+        Tecla(Qt::Key_Return);   // the customer's one order is taken at once
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodPed")->text(), "601");
+        SalvaTela(d, "logistica/filtrar_rotas.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "filtro");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_EQ(rotas->rowCount(), 1);
+    EXPECT_EQ(rotas->item(0, 0)->text(), QString::number(antiga));
+    EXPECT_EQ(rotas->item(0, 2)->text(), "10/11/2026 10:00");
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdItensF")->rowCount(), 1);
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItensF")->item(0, 0)->text(), "PV-601");
+    SalvaTela(j, "logistica/entregas_finalizadas.png");
+
+    QTest::mouseClick(Controle<QPushButton>(j, "btnFiltrarDia"), Qt::LeftButton);
+    ASSERT_EQ(rotas->rowCount(), 1);
+    EXPECT_EQ(rotas->item(0, 0)->text(), QString::number(deHoje));
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdItensF")->item(0, 0)->text(), "AVULSO");
+}
+
+// The orders handed to the customer on the typed day, with the items of the one selected.
+TEST_F(EntregasJanelaDb, RetiradoPeloClienteMostraItens) {
+    ExecutaSQL("Update PedidosItens Set Desconto = 10 Where CodPed = 601");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (601, 2, 1.5, 20)");
+    orv::logistica::ClienteRetira({601, "AR", ValorSQL("Select CodFluxo From Pedidos Where CodPed = 601").toInt()}, "ANA");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    QTabBar* abas = Controle<QTabWidget>(j, "pgcEntregas")->tabBar();
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(3).center());
+    auto* pedidos = Controle<QTableWidget>(j, "grdRetirados");
+    ASSERT_TRUE(Espera([&] { return pedidos->rowCount() == 1; }));
+    auto* itens = Controle<QTableWidget>(j, "grdItensRetirados");
+    ASSERT_EQ(itens->rowCount(), 2);
+    QStringList linha;
+    for (int c = 0; c < itens->columnCount(); ++c) linha << itens->item(0, c)->text();
+    EXPECT_EQ(linha.join('|'), "R-10|||24,00|100,00|10,00|2.160,00");
+    EXPECT_EQ(itens->item(1, 6)->text(), "30,00");
+    SalvaTela(j, "logistica/retirados.png");
+    // Another day: no order, no items.
+    auto* data = Controle<QLineEdit>(j, "edtDataEntrega");
+    data->setFocus();
+    Tecla(Qt::Key_Home);
+    Digita("01012020");
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(Espera([&] { return pedidos->rowCount() == 0; }));
+    EXPECT_EQ(itens->rowCount(), 0);
+}
+
+// A click on a column title of the orders waiting for a run sorts them; a second click turns the
+// order round and "Atualizar" goes back to the customer's name.
+TEST_F(EntregasJanelaDb, OrdenaPedidosPeloTitulo) {
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado, TotalPed, TipoEntrega) "
+               "values (602, 1, 11, 1, 1, Current_Date, 'N', 1200, 'E')");
+    orv::logistica::detalhe::FaseDoPedido(orv::logistica::detalhe::InsereLinha(602, "AR", "ANA", QString(), 0, orv::zcnOrvalis()),
+                                          orv::zcnOrvalis());
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdPedidos");
+    const auto primeiro = [g] { return g->item(0, 0)->text(); };
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(primeiro(), "602");   // AUTO PECAS BOA before OFICINA DO ZE
+    QHeaderView* h = g->horizontalHeader();
+    const auto clicaTitulo = [h](int c) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    };
+    clicaTitulo(3);   // "Vlr. pedido": 1.200,00 before 2.450,90
+    EXPECT_EQ(primeiro(), "602");
+    clicaTitulo(3);
+    EXPECT_EQ(primeiro(), "601");
+    EXPECT_EQ(g->item(0, 3)->text(), "2.450,90");
+    EXPECT_TRUE(g->horizontalHeaderItem(3)->font().bold());
+    clicaTitulo(0);
+    EXPECT_EQ(primeiro(), "601");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAtualizar"), Qt::LeftButton);
+    EXPECT_EQ(primeiro(), "602");
+    EXPECT_FALSE(g->horizontalHeaderItem(0)->font().bold());
 }
 
 }  // namespace

@@ -46,4 +46,42 @@ TEST_F(RelEntregaJanelaDb, PeriodoDigitadoEImpresso) {
     EXPECT_TRUE(visto->LinhasPagina(0).value(5).startsWith("Entregador                        Data"));
 }
 
+// Customer, delivery man and seller are found by name as well as by code; a code that finds
+// nothing keeps the cursor, one that finds its record moves on past its name.
+TEST_F(RelEntregaJanelaDb, NomesProcuradosNosFiltros) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, NomeFantCli, Inativo) values (10, 'OFICINA DO ZE', 'ZE MECANICO', 'N')");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (11, 'AUTO PECAS BOA', 'N')");
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (1, 'JOSE CARLOS', 'S')");
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (2, 'MARIA', 'S')");
+    ExecutaSQL("Update Config Set TemEntrSep = 'E'");
+    orv::cdsConfig().Carrega();
+    AbreMenu("mamRelEntregas");
+    auto* j = EsperaJanela<TfrmRelEntrega>();
+    ASSERT_NE(j, nullptr);
+    Controle<QLineEdit>(j, "mseCodCli")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+    Digita("MECANICO");   // the trade name
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCli")->text(), "10");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "OFICINA DO ZE");
+    EXPECT_EQ(NomeFoco(), "mseCodEntr");
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.Textos().contains("Entregador não encontrado!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(NomeFoco(), "mseCodEntr");
+    Controle<QLineEdit>(j, "mseCodEntr")->clear();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeEntr")->text(), "JOSE CARLOS");
+    EXPECT_EQ(NomeFoco(), "mseCodVen");
+    Tecla(Qt::Key_Return);
+    Digita("MA");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodVen")->text(), "2");
+    EXPECT_EQ(NomeFoco(), "cbxTipo");
+    SalvaTela(j, "logistica/rel_entrega_nomes.png");
+}
+
 }  // namespace

@@ -38,4 +38,24 @@ TEST_F(RelSeparacaoJanelaDb, PeriodoDigitadoEImpresso) {
     EXPECT_TRUE(visto->LinhasPagina(0).value(2).contains("Relatório de separação"));
 }
 
+// The picker is chosen by the beginning of his login, the customer's code shows the name.
+TEST_F(RelSeparacaoJanelaDb, SeparadorEClientePeloNome) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (10, 'OFICINA DO ZE', 'N')");
+    AbreMenu("menRelSeparacao");
+    auto* j = EsperaJanela<TfrmRelSeparacao>();
+    ASSERT_NE(j, nullptr);
+    Controle<QLineEdit>(j, "mseCodCli")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "OFICINA DO ZE");
+    EXPECT_EQ(NomeFoco(), "edtSeparador");
+    const QString login = orv::UsuarioAtual;
+    Digita(login.left(2));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtSeparador")->text(), login);
+    EXPECT_EQ(NomeFoco(), "mseCodVen");
+    SalvaTela(j, "logistica/rel_separacao_nomes.png");
+}
+
 }  // namespace
