@@ -271,24 +271,37 @@ TComandoPreco ComandoMargem(std::optional<double> Margem, std::optional<double> 
     return c;
 }
 
-TComandoPreco ComandoMargemPerc(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data) {
+namespace {
+// A scaling of the first and/or second price: each given percentage adds its SET part (two
+// placeholders, both the factor) and what the product needs for it.
+TComandoPreco ComandoDoisPrecos(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data, const QString& Set1,
+                                const QString& Condicao1, const QString& Set2, const QString& Condicao2) {
     TComandoPreco c;
     c.Set = QStringLiteral("DataAna = ?");
     c.ValoresSet << Dia(Data);
     c.Condicao = QStringLiteral("PreCus > 0");
-    if (Perc) {
-        const double k = FatorPercentual(*Perc);
-        c.Set += QStringLiteral(", MargLuc = MargLuc * ?, PreVenda = PreCus + ((PreCus * (MargLuc * ?)) / 100)");
+    const struct {
+        std::optional<double> p;
+        const QString& set;
+        const QString& cond;
+    } partes[] = {{Perc, Set1, Condicao1}, {Perc2, Set2, Condicao2}};
+    for (const auto& x : partes) {
+        if (!x.p) continue;
+        const double k = FatorPercentual(*x.p);
+        c.Set += QStringLiteral(", ") + x.set;
         c.ValoresSet << k << k;
-        c.Condicao += QStringLiteral(" and MargLuc is not null");
-    }
-    if (Perc2) {
-        const double k = FatorPercentual(*Perc2);
-        c.Set += QStringLiteral(", MargLuc2 = MargLuc2 * ?, PreVenda2 = PreCus + ((PreCus * (MargLuc2 * ?)) / 100)");
-        c.ValoresSet << k << k;
-        c.Condicao += QStringLiteral(" and MargLuc2 is not null");
+        c.Condicao += QStringLiteral(" and ") + x.cond;
     }
     return c;
+}
+}  // namespace
+
+TComandoPreco ComandoMargemPerc(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data) {
+    return ComandoDoisPrecos(Perc, Perc2, Data,
+                             QStringLiteral("MargLuc = MargLuc * ?, PreVenda = PreCus + ((PreCus * (MargLuc * ?)) / 100)"),
+                             QStringLiteral("MargLuc is not null"),
+                             QStringLiteral("MargLuc2 = MargLuc2 * ?, PreVenda2 = PreCus + ((PreCus * (MargLuc2 * ?)) / 100)"),
+                             QStringLiteral("MargLuc2 is not null"));
 }
 
 TComandoPreco ComandoPrecoTabela(double Perc, const QDate& Data) {
@@ -306,23 +319,11 @@ TComandoPreco ComandoPrecoCusto(double Perc, const QDate& Data) {
 }
 
 TComandoPreco ComandoPrecoVenda(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data) {
-    TComandoPreco c;
-    c.Set = QStringLiteral("DataAna = ?");
-    c.ValoresSet << Dia(Data);
-    c.Condicao = QStringLiteral("PreCus > 0");
-    if (Perc) {
-        const double k = FatorPercentual(*Perc);
-        c.Set += QStringLiteral(", PreVenda = PreVenda * ?, MargLuc = ((((PreVenda * ?) / PreCus) - 1) * 100)");
-        c.ValoresSet << k << k;
-        c.Condicao += QStringLiteral(" and PreVenda is not null");
-    }
-    if (Perc2) {
-        const double k = FatorPercentual(*Perc2);
-        c.Set += QStringLiteral(", PreVenda2 = PreVenda2 * ?, MargLuc2 = ((((PreVenda2 * ?) / PreCus) - 1) * 100)");
-        c.ValoresSet << k << k;
-        c.Condicao += QStringLiteral(" and PreVenda2 is not null");
-    }
-    return c;
+    return ComandoDoisPrecos(Perc, Perc2, Data,
+                             QStringLiteral("PreVenda = PreVenda * ?, MargLuc = ((((PreVenda * ?) / PreCus) - 1) * 100)"),
+                             QStringLiteral("PreVenda is not null"),
+                             QStringLiteral("PreVenda2 = PreVenda2 * ?, MargLuc2 = ((((PreVenda2 * ?) / PreCus) - 1) * 100)"),
+                             QStringLiteral("PreVenda2 is not null"));
 }
 
 TResultadoLista AlteraMargemListados(const QList<int>& Codigos, std::optional<double> Margem,

@@ -150,6 +150,11 @@ TfrmAnalisePreco::TfrmAnalisePreco(QWidget* parent) : QWidget(parent), m_ui(std:
         CarregaAplicacoes();
     });
 
+    // The right-hand column of the details holds amounts and names: wide enough to read them whole.
+    for (QLineEdit* e : {m_ui->edtSubGrupo, m_ui->edtDescTab, m_ui->edtCustoTabela, m_ui->edtVendaTabela, m_ui->edtCustoUltEntrada,
+                         m_ui->edtDataAltPreVenda2})
+        e->setMinimumWidth(110);
+
     QTableWidget* a = m_ui->grdAplicacoes;
     a->setColumnCount(5);
     a->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Modelo"), QStringLiteral("Ano inicial"),
