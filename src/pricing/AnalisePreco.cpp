@@ -44,23 +44,39 @@ TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, 
 }  // namespace
 
 // ---- The list ---------------------------------------------------------------------------------------
+TLeituraListaAnalise::TLeituraListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db)
+    : m_q(std::make_unique<TLeituraSQL>(Filtro.Texto(), Filtro.Parametros, db)) {
+    const QSqlRecord& r = m_q->Campos();
+    m_cod = r.indexOf(QStringLiteral("CODPRO"));
+    m_ref = r.indexOf(QStringLiteral("REFERENCIAINTERNA"));
+    m_fabr = r.indexOf(QStringLiteral("CODPROFABR"));
+    m_est = r.indexOf(QStringLiteral("ESTOQUE"));
+    m_desc = r.indexOf(QStringLiteral("DESCDESCPRO"));
+    if (m_cod < 0) throw EOrvalis(QStringLiteral("Filtro de produtos sem o código do produto!"));
+}
+
+TLeituraListaAnalise::~TLeituraListaAnalise() = default;
+
+bool TLeituraListaAnalise::Proximas(int Quantas, std::vector<TLinhaAnalise>& Destino) {
+    for (int n = 0; !m_fim && (Quantas < 0 || n < Quantas); ++n) {
+        if (!m_q->Proxima()) {
+            m_fim = true;
+            break;
+        }
+        TLinhaAnalise x;
+        x.CodPro = m_q->Inteiro(m_cod);
+        if (m_ref >= 0) x.ReferenciaInterna = m_q->Texto(m_ref);
+        if (m_fabr >= 0) x.CodProFabr = m_q->Texto(m_fabr);
+        if (m_est >= 0) x.Estoque = m_q->Real(m_est);
+        if (m_desc >= 0) x.DescDescPro = m_q->Texto(m_desc);
+        Destino.push_back(std::move(x));
+    }
+    return !m_fim;
+}
+
 std::vector<TLinhaAnalise> LeListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db) {
     std::vector<TLinhaAnalise> l;
-    TLeituraSQL q(Filtro.Texto(), Filtro.Parametros, db);
-    const QSqlRecord& r = q.Campos();
-    const int cCod = r.indexOf(QStringLiteral("CODPRO")), cRef = r.indexOf(QStringLiteral("REFERENCIAINTERNA")),
-              cFabr = r.indexOf(QStringLiteral("CODPROFABR")), cEst = r.indexOf(QStringLiteral("ESTOQUE")),
-              cDesc = r.indexOf(QStringLiteral("DESCDESCPRO"));
-    if (cCod < 0) throw EOrvalis(QStringLiteral("Filtro de produtos sem o código do produto!"));
-    while (q.Proxima()) {
-        TLinhaAnalise x;
-        x.CodPro = q.Inteiro(cCod);
-        if (cRef >= 0) x.ReferenciaInterna = q.Texto(cRef);
-        if (cFabr >= 0) x.CodProFabr = q.Texto(cFabr);
-        if (cEst >= 0) x.Estoque = q.Real(cEst);
-        if (cDesc >= 0) x.DescDescPro = q.Texto(cDesc);
-        l.push_back(std::move(x));
-    }
+    TLeituraListaAnalise(Filtro, db).Proximas(-1, l);
     return l;
 }
 

@@ -21,9 +21,12 @@
 #include <QVariantList>
 #include <array>
 #include <optional>
+#include <memory>
 #include <vector>
 
 namespace orv {
+
+class TLeituraSQL;
 
 // ---- The list ---------------------------------------------------------------------------------------
 // A row of the analysis list: "Cód.Prod.", "Ref.Interna", "Cód.Fabricante", "Estoque", "Descrição".
@@ -34,6 +37,22 @@ struct TLinhaAnalise {
 };
 // The products of a filter statement in its order, read in one read-only pass.
 std::vector<TLinhaAnalise> LeListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db = zcnOrvalis());
+
+// The same read a screen at a time: the window shows the first rows while the rest stay unread
+// until it scrolls (or needs every code).
+class TLeituraListaAnalise {
+public:
+    TLeituraListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db = zcnOrvalis());
+    ~TLeituraListaAnalise();
+    // Appends up to Quantas rows (all with a negative number); false once the list is read to its end.
+    bool Proximas(int Quantas, std::vector<TLinhaAnalise>& Destino);
+    bool Terminada() const { return m_fim; }
+
+private:
+    std::unique_ptr<TLeituraSQL> m_q;
+    int m_cod = -1, m_ref = -1, m_fabr = -1, m_est = -1, m_desc = -1;
+    bool m_fim = false;
+};
 
 // ---- One product --------------------------------------------------------------------------------
 struct TDadosAnalise {

@@ -71,11 +71,40 @@ QVariant TModeloAnalise::headerData(int secao, Qt::Orientation o, int role) cons
     return t.value(secao);
 }
 
-void TModeloAnalise::Troca(std::vector<TLinhaAnalise> linhas) {
+void TModeloAnalise::Abre(std::unique_ptr<TLeituraListaAnalise> leitura, int primeiras) {
     beginResetModel();
-    Linhas = std::move(linhas);
+    Linhas.clear();
+    m_leitura = std::move(leitura);
+    try {
+        if (m_leitura) m_leitura->Proximas(primeiras, Linhas);
+    } catch (...) {
+        m_leitura.reset();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
+
+void TModeloAnalise::Le(int quantas) {
+    if (!m_leitura || m_leitura->Terminada()) return;
+    std::vector<TLinhaAnalise> novas;
+    try {
+        m_leitura->Proximas(quantas, novas);
+    } catch (const EOrvalis& e) {
+        m_leitura.reset();
+        MostraErro(e.Mensagem());
+    }
+    if (novas.empty()) return;
+    beginInsertRows(QModelIndex(), int(Linhas.size()), int(Linhas.size() + novas.size()) - 1);
+    for (TLinhaAnalise& l : novas) Linhas.push_back(std::move(l));
+    endInsertRows();
+}
+
+void TModeloAnalise::fetchMore(const QModelIndex& p) {
+    if (!p.isValid()) Le(500);
+}
+
+void TModeloAnalise::LeTudo() { Le(-1); }
 
 // ---- Opening ----------------------------------------------------------------------------------------
 void AbreAnalisePreco(const QString& CodPro, int Modo) {
@@ -305,17 +334,18 @@ bool TfrmAnalisePreco::Filtra(const QString& CodPro) {
 
 void TfrmAnalisePreco::CarregaProdutos() {
     MostraAguarde(this, QStringLiteral("Carregando. Aguarde..."));
-    std::vector<TLinhaAnalise> linhas;
+    std::unique_ptr<TLeituraListaAnalise> leitura;
     try {
-        linhas = LeListaAnalise(m_filtro);
+        leitura = std::make_unique<TLeituraListaAnalise>(m_filtro);
+        m_carregando = true;
+        m_modelo.Abre(std::move(leitura), 100);
+        m_carregando = false;
     } catch (const EOrvalis& e) {
+        m_carregando = false;
         EscondeAguarde();
         MostraErro(e.Mensagem());
         return;
     }
-    m_carregando = true;
-    m_modelo.Troca(std::move(linhas));
-    m_carregando = false;
     EscondeAguarde();
     const bool vazia = m_modelo.Linhas.empty();
     m_ui->grdProdutos->setEnabled(!vazia);
@@ -350,6 +380,8 @@ int TfrmAnalisePreco::ProdutoAtual() const {
 }
 
 QList<int> TfrmAnalisePreco::Codigos() const {
+    // The list-wide changes act on every listed product, read or not yet shown.
+    m_modelo.LeTudo();
     QList<int> l;
     l.reserve(int(m_modelo.Linhas.size()));
     for (const TLinhaAnalise& x : m_modelo.Linhas) l << x.CodPro;
@@ -422,6 +454,7 @@ void TfrmAnalisePreco::ModoEdicao(bool editar) {
 
 void TfrmAnalisePreco::Localiza(QLineEdit* edit, int coluna) {
     const QString t = edit->text().trimmed();
+    m_modelo.LeTudo();
     for (int i = 0; i < int(m_modelo.Linhas.size()); ++i) {
         const TLinhaAnalise& l = m_modelo.Linhas[size_t(i)];
         const bool achou = coluna == 0   ? QString::number(l.CodPro) == QString::number(t.toLongLong())

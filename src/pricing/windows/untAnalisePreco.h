@@ -26,8 +26,16 @@ public:
     int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : 5; }
     QVariant data(const QModelIndex& i, int role) const override;
     QVariant headerData(int secao, Qt::Orientation o, int role) const override;
-    void Troca(std::vector<TLinhaAnalise> linhas);
+    bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && m_leitura && !m_leitura->Terminada(); }
+    void fetchMore(const QModelIndex& p) override;
+    // A new list: its first screen is read now, the rest as the grid scrolls or LeTudo asks.
+    void Abre(std::unique_ptr<TLeituraListaAnalise> leitura, int primeiras);
+    void LeTudo();
     std::vector<TLinhaAnalise> Linhas;
+
+private:
+    void Le(int quantas);
+    std::unique_ptr<TLeituraListaAnalise> m_leitura;
 };
 
 class TfrmAnalisePreco : public QWidget {
@@ -71,7 +79,7 @@ private:
     void IrPara(int linha);
     double Valor(QLineEdit* e) const;
     std::unique_ptr<Ui::TfrmAnalisePreco> m_ui;
-    TModeloAnalise m_modelo;
+    mutable TModeloAnalise m_modelo;
     TFiltroSQL m_filtro;
     TPrecosProduto m_lidos;          // the prices as loaded (the save's check and the previous cost)
     std::array<double, 6> m_acrescimos{};   // ICMS, IPI, freight, charges, accessory, other
