@@ -118,7 +118,8 @@ void Lista(benchmark::State& state) {
     if (!Abre(state)) return;
     TFiltroProdutos f;
     f.CodFabr = QStringLiteral("1");
-    f.Ordem = QStringList{QStringLiteral("Cód. Interno")};
+    // range(1): 1 with the order by internal code, 0 in the statement's own order.
+    if (state.range(1)) f.Ordem = QStringList{QStringLiteral("Cód. Interno")};
     const TFiltroSQL filtro = MontaFiltroProdutos(f);
     std::vector<double> ms;
     for (auto _ : state) {
@@ -180,7 +181,7 @@ void Grava(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Lista)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
+BENCHMARK(Lista)->ArgNames({"servidor", "ordem"})->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
 BENCHMARK(CustoTabela)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
 BENCHMARK(Grava)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond);
 
