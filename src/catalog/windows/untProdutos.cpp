@@ -20,6 +20,7 @@
 #include "foundation/windows/untDbzList.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "pricing/windows/untAnalisePreco.h"
 #include "ui_untProdutos.h"
 
 #include <QPlainTextEdit>
@@ -226,6 +227,7 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
     liga(ui->btnListar, &TfrmProdutos::btnListarClick);
     liga(ui->btnFiltro, &TfrmProdutos::btnFiltroClick);
     connect(ui->btnAncora, &QAbstractButton::clicked, this, [this] { BuscaInfAncora(this); });
+    connect(ui->btnAnaPreco, &QAbstractButton::clicked, this, [this] { btnAnaPrecoClick(); });
     connect(ui->menListar, &QAction::triggered, this, &TfrmProdutos::btnListarClick);
     connect(ui->menFiltrar, &QAction::triggered, this, &TfrmProdutos::btnFiltroClick);
     connect(ui->stgFiltro, &QTableWidget::cellDoubleClicked, this, [this] { stgFiltroEscolhe(); });
@@ -475,6 +477,9 @@ void TfrmProdutos::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape: close(); return;
     case Qt::Key_F2:
         if (ui->btnCopiaProd->isEnabled()) btnCopiaProdClick();
+        return;
+    case Qt::Key_F3:
+        if (ui->btnAnaPreco->isEnabled()) btnAnaPrecoClick();
         return;
     case Qt::Key_F4:
         if (ui->btnIncluirImagem->isEnabled()) btnIncluirImagemClick();
@@ -1012,6 +1017,35 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
     m_carregando = false;
     if (Modo == QLatin1String("A")) TravaProduto(QString::number(cod), QStringLiteral("S"), QString(), true);
     return true;
+}
+
+void TfrmProdutos::btnAnaPrecoClick() {
+    const QString codigo = ui->mseCodPro->text().trimmed();
+    if (codigo.isEmpty()) return;
+    orv::AbreAnalisePreco(codigo, 1);
+    RecarregaPrecos();
+}
+
+// The prices as stored now (the analysis may have changed them); nothing else on screen is touched.
+void TfrmProdutos::RecarregaPrecos() {
+    bool ok = false;
+    const int cod = ui->mseCodPro->text().trimmed().toInt(&ok);
+    if (!ok) return;
+    const auto d = orv::CarregaProduto(cod);
+    if (!d) return;
+    const bool carregando = m_carregando;
+    m_carregando = true;
+    const QList<QPair<QLineEdit*, const char*>> precos = {
+        {ui->msePreCusAnt, "PRECUSANT"}, {ui->msePreCus, "PRECUS"},   {ui->mseMargLuc, "MARGLUC"},
+        {ui->msePreVenda, "PREVENDA"},   {ui->mseMargLuc2, "MARGLUC2"}, {ui->msePreVenda2, "PREVENDA2"}};
+    for (const auto& [e, c] : precos) {
+        const QVariant v = d->value(QLatin1String(c));
+        if (EhEditValor(e) && !v.isNull()) DefineValorEdit(e, v.toDouble());
+        else e->setText(Num(v));
+    }
+    ui->mseDataAna->setText(d->value(QStringLiteral("DATAANA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    ui->mseDataAltPrevenda->setText(d->value(QStringLiteral("DATAALTPREVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_carregando = carregando;
 }
 
 void TfrmProdutos::MostraImagem(const QString& arquivo) {

@@ -57,6 +57,9 @@ public:
 
 public slots:
     void btnIncluirClick();
+    // F3: the price analysis of the product shown, modal; its prices are read again afterwards.
+    void btnAnaPrecoClick();
+    void RecarregaPrecos();
     void btnAlterarClick();
     void btnExcluirClick();
     void btnPesquisarClick();

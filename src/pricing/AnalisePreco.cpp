@@ -1,0 +1,407 @@
+#include "pricing/AnalisePreco.h"
+
+#include "catalog/Estoque.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace orv {
+
+const QString kMsgListaVazia = QStringLiteral("Não há produtos na lista para alterar!");
+
+namespace {
+
+QVariant Nulo() { return QVariant(QMetaType::fromType<double>()); }
+QVariant Dia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+double D(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// One prepared statement run for every code, in one transaction that a clash with another
+// workstation restarts; the rows it touched are the products changed.
+TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, QSqlDatabase db) {
+    if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
+    const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro = ?") +
+                        (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and ") + c.Condicao);
+    TResultadoLista r;
+    RepeteEmConflito(db, [&] {
+        r = {};
+        QSqlQuery q = Prepara(sql, db);
+        for (int cod : Codigos) {
+            int i = 0;
+            for (const QVariant& v : c.ValoresSet) q.bindValue(i++, v);
+            q.bindValue(i, cod);
+            Executa(q);
+            if (q.numRowsAffected() > 0) ++r.Alterados;
+        }
+    });
+    r.Ignorados = Codigos.size() - r.Alterados;
+    return r;
+}
+
+}  // namespace
+
+// ---- The list ---------------------------------------------------------------------------------------
+TLeituraListaAnalise::TLeituraListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db)
+    : m_q(std::make_unique<TLeituraSQL>(Filtro.Texto(), Filtro.Parametros, db)) {
+    const QSqlRecord& r = m_q->Campos();
+    m_cod = r.indexOf(QStringLiteral("CODPRO"));
+    m_ref = r.indexOf(QStringLiteral("REFERENCIAINTERNA"));
+    m_fabr = r.indexOf(QStringLiteral("CODPROFABR"));
+    m_est = r.indexOf(QStringLiteral("ESTOQUE"));
+    m_desc = r.indexOf(QStringLiteral("DESCDESCPRO"));
+    if (m_cod < 0) throw EOrvalis(QStringLiteral("Filtro de produtos sem o código do produto!"));
+}
+
+TLeituraListaAnalise::~TLeituraListaAnalise() = default;
+
+bool TLeituraListaAnalise::Proximas(int Quantas, std::vector<TLinhaAnalise>& Destino) {
+    for (int n = 0; !m_fim && (Quantas < 0 || n < Quantas); ++n) {
+        if (!m_q->Proxima()) {
+            m_fim = true;
+            break;
+        }
+        TLinhaAnalise x;
+        x.CodPro = m_q->Inteiro(m_cod);
+        if (m_ref >= 0) x.ReferenciaInterna = m_q->Texto(m_ref);
+        if (m_fabr >= 0) x.CodProFabr = m_q->Texto(m_fabr);
+        if (m_est >= 0) x.Estoque = m_q->Real(m_est);
+        if (m_desc >= 0) x.DescDescPro = m_q->Texto(m_desc);
+        Destino.push_back(std::move(x));
+    }
+    return !m_fim;
+}
+
+std::vector<TLinhaAnalise> LeListaAnalise(const TFiltroSQL& Filtro, QSqlDatabase db) {
+    std::vector<TLinhaAnalise> l;
+    TLeituraListaAnalise(Filtro, db).Proximas(-1, l);
+    return l;
+}
+
+// ---- One product --------------------------------------------------------------------------------
+std::optional<TDadosAnalise> CarregaDadosAnalise(int CodPro, QSqlDatabase db) {
+    // Left joins: a product without description, group or maker still shows its own prices, so that
+    // a save never writes empty fields over them.
+    TLeituraSQL q(QStringLiteral(
+                        "Select a.CodFabr, a.PreTab, a.PreCusAnt, a.PreCus, a.MargLuc, a.PreVenda, a.MargLuc2, a.PreVenda2,"
+                        " a.DescTab, a.DataAna, a.PerICMS, a.PerIPI, a.PerFrete, a.PerEncFin, a.PerDespAce, a.PerOutDesp,"
+                        " a.Desc1, a.DataAltPreVenda, a.InfCompl, a.DataAltPreVenda2, c.DescGru, d.DescGru as DescSubGru,"
+                        " f.MargLucIni, f.MargLucFin, f.DesFabr"
+                        " From Produtos a"
+                        " left join DescProd b on b.CodDescPro = a.CodDescPro"
+                        " left join GrupoProd c on c.CodGru = b.CodGru"
+                        " left join GrupoProd d on d.CodGru = b.CodSubGru"
+                        " left join Fabricantes f on f.CodFabr = a.CodFabr"
+                        " Where a.CodPro = ?"),
+                    {CodPro}, db);
+    if (!q.Proxima()) return std::nullopt;
+    TDadosAnalise d;
+    d.CodPro = CodPro;
+    d.CodFabr = q.Valor(0).toInt();
+    TPrecosProduto& p = d.Precos;
+    p.PreTab = D(q.Valor(1));
+    p.PreCusAnt = D(q.Valor(2));
+    p.PreCus = D(q.Valor(3));
+    p.MargLuc = D(q.Valor(4));
+    p.PreVenda = D(q.Valor(5));
+    p.MargLuc2 = D(q.Valor(6));
+    p.PreVenda2 = D(q.Valor(7));
+    p.DescTab = D(q.Valor(8));
+    d.DataAna = q.Valor(9).toDateTime();
+    p.PerICMS = D(q.Valor(10));
+    p.PerIPI = D(q.Valor(11));
+    p.PerFrete = D(q.Valor(12));
+    p.PerEncFin = D(q.Valor(13));
+    p.PerDespAce = D(q.Valor(14));
+    p.PerOutDesp = D(q.Valor(15));
+    d.Desc1 = D(q.Valor(16));
+    d.DataAltPreVenda = q.Valor(17).toDateTime();
+    d.InfCompl = q.Valor(18).toString();
+    d.DataAltPreVenda2 = q.Valor(19).toDateTime();
+    d.DescGru = q.Valor(20).toString();
+    d.DescSubGru = q.Valor(21).toString();
+    d.TemMargemAdotada = !q.Valor(22).isNull() || !q.Valor(23).isNull();
+    d.MargLucIni = D(q.Valor(22));
+    d.MargLucFin = D(q.Valor(23));
+    d.DesFabr = q.Valor(24).toString();
+    return d;
+}
+
+QString TextoMargemAdotada(const TDadosAnalise& d) {
+    if (!d.TemMargemAdotada) return QString();
+    return QStringLiteral("MARGEM ADOTADA : ") + FormataFloat(QStringLiteral("##0.00"), d.MargLucIni) +
+           QStringLiteral(" a ") + FormataFloat(QStringLiteral("##0.00"), d.MargLucFin);
+}
+
+QList<QStringList> CarregaAplicacoesAnalise(int CodPro, QSqlDatabase db) {
+    QList<QStringList> l;
+    TLeituraSQL q(QStringLiteral("Select a.CodAplic, b.DesMod, a.AnoIni, a.AnoFin, a.Complemento From Aplicacoes a, Modelos b "
+                                   "Where a.CodMod = b.CodMod and a.CodPro = ? order by b.DesMod"),
+                    {CodPro}, db);
+    while (q.Proxima()) {
+        const int ini = q.Valor(2).toInt(), fin = q.Valor(3).toInt();
+        l << QStringList{q.Valor(0).toString(), q.Valor(1).toString(),
+                         !q.Valor(2).isNull() && ini > 0 ? QString::number(ini) : QString(),
+                         !q.Valor(3).isNull() && fin < 9999 ? QString::number(fin) : QString(), q.Valor(4).toString()};
+    }
+    return l;
+}
+
+void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db) {
+    // The previous cost records a change of cost: a save that keeps the cost keeps the one it had.
+    const bool custoMudou = ArredondaPreco(g.PreCus) != ArredondaPreco(Lidos.PreCus);
+    const QString sql = QStringLiteral(
+        "Update Produtos set PreCusAnt = %1, PreTab = ?, DescTab = ?, PreCus = ?, MargLuc = ?, PreVenda = ?, DataAna = ?,"
+        " MargLuc2 = ?, PreVenda2 = ? Where CodPro = ? and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ?"
+        " and coalesce(PreVenda, 0) = ? and coalesce(MargLuc2, 0) = ? and coalesce(PreVenda2, 0) = ?")
+                            .arg(custoMudou ? QStringLiteral("?") : QStringLiteral("PreCusAnt"));
+    QVariantList v;
+    if (custoMudou) v << Lidos.PreCus;
+    v << g.PreTab << g.DescTab << g.PreCus << g.MargLuc << g.PreVenda << Dia(QDate::currentDate()) << g.MargLuc2
+      << g.PreVenda2 << g.CodPro << Lidos.PreCus << Lidos.MargLuc << Lidos.PreVenda << Lidos.MargLuc2 << Lidos.PreVenda2;
+    RepeteEmConflito(db, [&] {
+        QSqlQuery q = ExecutaSQL(sql, v, db);
+        if (q.numRowsAffected() > 0) return;
+        if (ValorSQL(QStringLiteral("Select Count(*) From Produtos Where CodPro = ?"), {g.CodPro}, db).toInt() == 0)
+            throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(g.CodPro));
+        throw EPrecosAlterados(QStringLiteral("Os preços do produto %1 foram alterados por outro usuário!\r\n"
+                                      "Os dados foram recarregados; refaça a alteração.")
+                           .arg(g.CodPro));
+    });
+}
+
+namespace {
+const char* const kAcrescimos[] = {"PerICMS", "PerIPI", "PerFrete", "PerEncFin", "PerDespAce", "PerOutDesp"};
+
+QList<double> LeColunas(int CodPro, const QStringList& colunas, QSqlDatabase db) {
+    QList<double> l;
+    TLeituraSQL q(QStringLiteral("Select %1 From Produtos Where CodPro = ?").arg(colunas.join(QStringLiteral(", "))), {CodPro}, db);
+    if (!q.Proxima()) throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(CodPro));
+    for (int i = 0; i < colunas.size(); ++i) l << q.Real(i);
+    return l;
+}
+
+QStringList ColunasDesconto() {
+    QStringList c;
+    for (int i = 1; i <= 12; ++i) c << QStringLiteral("Desc%1").arg(i);
+    return c;
+}
+
+QStringList ColunasAcrescimo() {
+    QStringList c;
+    for (const char* n : kAcrescimos) c << QString::fromLatin1(n);
+    return c;
+}
+}  // namespace
+
+QList<double> LeDescontosProduto(int CodPro, QSqlDatabase db) { return LeColunas(CodPro, ColunasDesconto(), db); }
+QList<double> LeAcrescimosProduto(int CodPro, QSqlDatabase db) { return LeColunas(CodPro, ColunasAcrescimo(), db); }
+
+double GravaDescontoProduto(int CodPro, int Indice, double Valor, QSqlDatabase db) {
+    if (Indice < 0 || Indice >= 12) throw EOrvalis(QStringLiteral("Desconto inexistente!"));
+    double descTab = 0;
+    RepeteEmConflito(db, [&] {
+        // The other eleven as stored now, so that the combined discount is the row's own.
+        QList<double> d = LeColunas(CodPro, ColunasDesconto(), db);
+        d[Indice] = Valor;
+        QStringList textos;
+        for (double v : d) textos << FormataFloat(QStringLiteral("#0.##########"), v);
+        descTab = CalculaDescontoTabela(textos, TRegraDifIcms::Inclui);
+        ExecutaSQL(QStringLiteral("Update Produtos set Desc%1 = ?, DescTab = ? Where CodPro = ?").arg(Indice + 1),
+                   {Valor, descTab, CodPro}, db);
+    });
+    return descTab;
+}
+
+void GravaAcrescimoProduto(int CodPro, int Indice, double Valor, QSqlDatabase db) {
+    if (Indice < 0 || Indice >= 6) throw EOrvalis(QStringLiteral("Imposto ou despesa inexistente!"));
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Update Produtos set %1 = ? Where CodPro = ?").arg(QString::fromLatin1(kAcrescimos[Indice])),
+                             {Valor, CodPro}, db);
+    if (q.numRowsAffected() == 0)
+        throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(CodPro));
+}
+
+// ---- Every listed product ------------------------------------------------------------------------
+QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, const QString& Motivo) {
+    if (r.Ignorados == 0) return Sucesso;
+    return Sucesso + QStringLiteral("\r\n%1 produto(s) alterado(s); %2 produto(s) sem alteração (%3).")
+                         .arg(r.Alterados)
+                         .arg(r.Ignorados)
+                         .arg(Motivo);
+}
+
+TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db) {
+    if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
+    TResultadoLista r;
+    RepeteEmConflito(db, [&] {
+        r = {};
+        QSqlQuery le = Prepara(QStringLiteral("Select PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerDespAce, PerEncFin, "
+                                              "PerOutDesp, MargLuc From Produtos Where CodPro = ?"),
+                               db);
+        QSqlQuery grava = Prepara(QStringLiteral("Update Produtos Set PreCus = ?, PreVenda = ?, DataAna = Current_Timestamp "
+                                                 "Where CodPro = ?"),
+                                  db);
+        for (int cod : Codigos) {
+            le.bindValue(0, cod);
+            Executa(le);
+            if (!le.next()) continue;   // deleted meanwhile
+            if (le.value(0).isNull() || !(le.value(0).toDouble() > 0)) continue;
+            TPrecosProduto p;
+            p.PreTab = le.value(0).toDouble();
+            p.DescTab = D(le.value(1));
+            p.PerIPI = D(le.value(2));
+            p.PerFrete = D(le.value(3));
+            p.PerICMS = D(le.value(4));
+            p.PerDespAce = D(le.value(5));
+            p.PerEncFin = D(le.value(6));
+            p.PerOutDesp = D(le.value(7));
+            const double custo = CustoPelaTabela(p);
+            const double venda = AplicaPercentual(custo, D(le.value(8)));
+            le.finish();
+            grava.bindValue(0, custo);
+            grava.bindValue(1, venda);
+            grava.bindValue(2, cod);
+            Executa(grava);
+            if (grava.numRowsAffected() > 0) ++r.Alterados;
+        }
+    });
+    r.Ignorados = Codigos.size() - r.Alterados;
+    return r;
+}
+
+TComandoPreco ComandoMargem(std::optional<double> Margem, std::optional<double> Margem2, const QDate& Data) {
+    TComandoPreco c;
+    c.Set = QStringLiteral("DataAna = ?");
+    c.ValoresSet << Dia(Data);
+    if (Margem) {
+        c.Set += QStringLiteral(", PreVenda = (PreCus * ?), MargLuc = ?");
+        c.ValoresSet << FatorPercentual(*Margem) << *Margem;
+    }
+    if (Margem2) {
+        c.Set += QStringLiteral(", MargLuc2 = ?, PreVenda2 = (PreCus * ?)");
+        c.ValoresSet << *Margem2 << FatorPercentual(*Margem2);
+    }
+    c.Condicao = QStringLiteral("PreCus > 0");
+    return c;
+}
+
+namespace {
+// A scaling of the first and/or second price: each given percentage adds its SET part (two
+// placeholders, both the factor) and what the product needs for it.
+TComandoPreco ComandoDoisPrecos(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data, const QString& Set1,
+                                const QString& Condicao1, const QString& Set2, const QString& Condicao2) {
+    TComandoPreco c;
+    c.Set = QStringLiteral("DataAna = ?");
+    c.ValoresSet << Dia(Data);
+    c.Condicao = QStringLiteral("PreCus > 0");
+    const struct {
+        std::optional<double> p;
+        const QString& set;
+        const QString& cond;
+    } partes[] = {{Perc, Set1, Condicao1}, {Perc2, Set2, Condicao2}};
+    for (const auto& x : partes) {
+        if (!x.p) continue;
+        const double k = FatorPercentual(*x.p);
+        c.Set += QStringLiteral(", ") + x.set;
+        c.ValoresSet << k << k;
+        c.Condicao += QStringLiteral(" and ") + x.cond;
+    }
+    return c;
+}
+}  // namespace
+
+TComandoPreco ComandoMargemPerc(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data) {
+    return ComandoDoisPrecos(Perc, Perc2, Data,
+                             QStringLiteral("MargLuc = MargLuc * ?, PreVenda = PreCus + ((PreCus * (MargLuc * ?)) / 100)"),
+                             QStringLiteral("MargLuc is not null"),
+                             QStringLiteral("MargLuc2 = MargLuc2 * ?, PreVenda2 = PreCus + ((PreCus * (MargLuc2 * ?)) / 100)"),
+                             QStringLiteral("MargLuc2 is not null"));
+}
+
+TComandoPreco ComandoPrecoTabela(double Perc, const QDate& Data) {
+    return {QStringLiteral("PreTab = PreTab * ?, DataAna = ?"), {FatorPercentual(Perc), Dia(Data)},
+            QStringLiteral("PreTab is not null")};
+}
+
+TComandoPreco ComandoPrecoCusto(double Perc, const QDate& Data) {
+    const double k = FatorPercentual(Perc);
+    // Every expression reads the row as it was before the statement: the previous cost gets the
+    // old cost and the sale price is the old cost times k at the stored margin.
+    return {QStringLiteral("PreCusAnt = PreCus, PreCus = PreCus * ?, "
+                           "PreVenda = ((PreCus * ?) + (((PreCus * ?) * MargLuc) / 100)), DataAna = ?"),
+            {k, k, k, Dia(Data)}, QStringLiteral("PreCus > 0 and MargLuc is not null")};
+}
+
+TComandoPreco ComandoPrecoVenda(std::optional<double> Perc, std::optional<double> Perc2, const QDate& Data) {
+    return ComandoDoisPrecos(Perc, Perc2, Data,
+                             QStringLiteral("PreVenda = PreVenda * ?, MargLuc = ((((PreVenda * ?) / PreCus) - 1) * 100)"),
+                             QStringLiteral("PreVenda is not null"),
+                             QStringLiteral("PreVenda2 = PreVenda2 * ?, MargLuc2 = ((((PreVenda2 * ?) / PreCus) - 1) * 100)"),
+                             QStringLiteral("PreVenda2 is not null"));
+}
+
+TResultadoLista AlteraMargemListados(const QList<int>& Codigos, std::optional<double> Margem,
+                                     std::optional<double> Margem2, QSqlDatabase db) {
+    if (!Margem && !Margem2) throw EOrvalis(QStringLiteral("Valor da margem nova deve ser informado!"));
+    return RodaListados(Codigos, ComandoMargem(Margem, Margem2, QDate::currentDate()), db);
+}
+
+TResultadoLista AlteraMargemPercListados(const QList<int>& Codigos, std::optional<double> Perc,
+                                         std::optional<double> Perc2, QSqlDatabase db) {
+    if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação!"));
+    return RodaListados(Codigos, ComandoMargemPerc(Perc, Perc2, QDate::currentDate()), db);
+}
+
+TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QStringList& Descontos, QSqlDatabase db) {
+    QStringList doze = Descontos;
+    while (doze.size() < 12) doze << QString();
+    TComandoPreco c;
+    c.Set = QStringLiteral("DescTab = ?");
+    c.ValoresSet << CalculaDescontoTabela(doze, TRegraDifIcms::Separa);
+    for (int i = 0; i < 12; ++i) {
+        c.Set += QStringLiteral(", Desc%1 = ?").arg(i + 1);
+        const QString t = doze[i].trimmed();
+        double v = 0;
+        if (!t.isEmpty() && !TentaLerValor(t, v)) throw EConversao(QStringLiteral("Valor inválido!"));
+        c.ValoresSet << (t.isEmpty() ? Nulo() : QVariant(v));
+    }
+    c.Set += QStringLiteral(", DataAna = ?");
+    c.ValoresSet << Dia(QDate::currentDate());
+    return RodaListados(Codigos, c, db);
+}
+
+TResultadoLista AlteraAcrescimosListados(const QList<int>& Codigos, const std::array<double, 6>& Valores,
+                                         QSqlDatabase db) {
+    TComandoPreco c;
+    c.Set = QStringLiteral("PerICMS = ?, PerIPI = ?, PerFrete = ?, PerEncFin = ?, PerDespAce = ?, PerOutDesp = ?, DataAna = ?");
+    for (double v : Valores) c.ValoresSet << v;
+    c.ValoresSet << Dia(QDate::currentDate());
+    return RodaListados(Codigos, c, db);
+}
+
+TResultadoLista AlteraPrecoTabelaListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
+    return RodaListados(Codigos, ComandoPrecoTabela(Perc, QDate::currentDate()), db);
+}
+
+TResultadoLista AlteraPrecoCustoListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
+    return RodaListados(Codigos, ComandoPrecoCusto(Perc, QDate::currentDate()), db);
+}
+
+TResultadoLista AlteraPrecoVendaListados(const QList<int>& Codigos, std::optional<double> Perc,
+                                         std::optional<double> Perc2, QSqlDatabase db) {
+    if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação"));
+    return RodaListados(Codigos, ComandoPrecoVenda(Perc, Perc2, QDate::currentDate()), db);
+}
+
+TResultadoLista AlteraPromocaoListados(const QList<int>& Codigos, const QString& Promocao, const QString& GeraCompra,
+                                       QSqlDatabase db) {
+    const QString promo = Promocao.trimmed().toUpper().left(20);
+    TComandoPreco c;
+    c.Set = QStringLiteral("Promocao = ?, GeraCompra = ?");
+    c.ValoresSet << (promo.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(promo)) << GeraCompra.left(1);
+    return RodaListados(Codigos, c, db);
+}
+
+}  // namespace orv

@@ -1,0 +1,111 @@
+#include "PrecosTeste.h"
+#include "foundation/Erros.h"
+#include "pricing/AltPrecoProduto.h"
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class AltPrecoProdutoDb : public PrecosDb {
+protected:
+    void SetUp() override {
+        PrecosDb::SetUp();
+        if (IsSkipped()) return;
+        // 10 is the product; 11 and 12 list its reference as a similar code.
+        Produto(10, "BP6ES", {{"PRECUS", 10.0}, {"PRECUSANT", 9.0}, {"MARGLUC", 50.0}, {"PREVENDA", 15.0}}, 5);
+        Produto(11, "N11", {{"PRECUS", 12.0}, {"MARGLUC", 50.0}, {"PREVENDA", 18.0}}, 3, 2);
+        Produto(12, "N12", {{"PRECUS", 11.0}, {"MARGLUC", 50.0}, {"PREVENDA", 16.5}}, 0, 2);
+        ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (11, 'BP6ES', 1)");
+        ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (12, 'BP6ES', 1)");
+    }
+    // Runs as another user on another connection.
+    template <class F>
+    static void ComoUsuario(const QString& usuario, F f) {
+        const QString eu = UsuarioAtual;
+        UsuarioAtual = usuario;
+        f();
+        UsuarioAtual = eu;
+    }
+};
+
+}  // namespace
+
+TEST_F(AltPrecoProdutoDb, SimilarTravadoPorOutroFicaDeFora) {
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ComoUsuario("BETO", [&] { TravaProduto("12", "S", QString(), true, outra); });
+    const auto p = LeProdutoAltPreco(10);
+    ASSERT_TRUE(p);
+    const TSimilaresAltPreco s = CarregaSimilaresAltPreco(*p);
+    ASSERT_EQ(s.Linhas.size(), 2);
+    EXPECT_EQ(s.Linhas[0].CodPro, 10);
+    EXPECT_EQ(s.Linhas[1].CodPro, 11);
+    EXPECT_EQ(s.Avisos, QStringList{"O similar Cód.Interno 12 está sendo alterado pelo usuario BETO"});
+    TListaTravas travas;
+    EXPECT_TRUE(TravaListados(travas, {10, 11}).isEmpty());
+    EXPECT_EQ(travas, (TListaTravas{10, 11}));
+    EXPECT_EQ(Coluna(11, "USUARIOATIVO").toString(), "ANA");
+    // Releasing gives back only ours: BETO keeps 12 even if it were in our list.
+    travas << 12;
+    LiberaListados(travas);
+    EXPECT_TRUE(travas.isEmpty());
+    EXPECT_EQ(Coluna(10, "TRAVAPROD").toString(), "N");
+    EXPECT_EQ(Coluna(12, "USUARIOATIVO").toString(), "BETO");
+    EXPECT_EQ(Coluna(12, "TRAVAPROD").toString(), "S");
+    // Look-ups: inactive products are not offered.
+    ExecutaSQL("Update Produtos set Inativo = 'S' Where CodPro = 12");
+    EXPECT_EQ(ProcuraProdutosAltPreco(TBuscaAltPreco::CodProFabr, "N1%").size(), 1);
+    EXPECT_EQ(ProcuraProdutosAltPreco(TBuscaAltPreco::CodPro, "10").size(), 1);
+    EXPECT_TRUE(ProcuraProdutosAltPreco(TBuscaAltPreco::CodPro, "abc").isEmpty());
+}
+
+TEST_F(AltPrecoProdutoDb, DuasEstacoesNoMesmoProduto) {
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TListaTravas minhas, dele;
+    EXPECT_TRUE(TravaListados(minhas, {10, 11}).isEmpty());
+    QStringList avisos;
+    ComoUsuario("BETO", [&] { avisos = TravaListados(dele, {11, 12}, outra); });
+    EXPECT_EQ(dele, (TListaTravas{12}));
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains("11")) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains("ANA")) << avisos[0].toStdString();
+    // BETO cannot write a product he does not hold.
+    ComoUsuario("BETO", [&] {
+        EXPECT_THROW(GravaAltPreco({20, 10, 22, 3, QDate::currentDate()}, {{11, 3}}, true, outra), EOrvalis);
+    });
+    EXPECT_EQ(Coluna(11, "PRECUS").toDouble(), 12.0);
+    // Released: BETO's release never frees ours.
+    ComoUsuario("BETO", [&] { LiberaListados(dele, outra); });
+    EXPECT_EQ(Coluna(11, "USUARIOATIVO").toString(), "ANA");
+    LiberaListados(minhas);
+    ComoUsuario("BETO", [&] { EXPECT_TRUE(TravaListados(dele, {11}, outra).isEmpty()); });
+}
+
+TEST_F(AltPrecoProdutoDb, ExecutarEmTodosEstoqueSoOndeMuda) {
+    TListaTravas travas;
+    TravaListados(travas, {10, 11, 12});
+    // Stock 5 over stock 5, 3 and 0; cost of a thousand and more.
+    GravaAltPreco({1234.5, 20, 1481.4, 5, QDate::currentDate()}, {{10, 5}, {11, 3}, {12, 0}}, false);
+    for (int cod : {10, 11, 12}) {
+        SCOPED_TRACE(cod);
+        EXPECT_EQ(Coluna(cod, "ESTOQUE").toDouble(), 5);
+        EXPECT_EQ(Coluna(cod, "PRECUS").toDouble(), 1234.5);
+        EXPECT_EQ(Coluna(cod, "MARGLUC").toDouble(), 20);
+        EXPECT_EQ(Coluna(cod, "PREVENDA").toDouble(), 1481.4);
+        EXPECT_EQ(Coluna(cod, "DATAANA").toDate(), QDate::currentDate());
+    }
+    EXPECT_EQ(Movimentos(10, kHistoricoAltPreco), 0);
+    EXPECT_EQ(ValorSQL("Select QtdMov From ProdutosMov Where CodPro = 11 and Historico = ?", {kHistoricoAltPreco}).toDouble(), 2);
+    EXPECT_EQ(ValorSQL("Select QtdMov From ProdutosMov Where CodPro = 12 and Historico = ?", {kHistoricoAltPreco}).toDouble(), 5);
+    EXPECT_EQ(Coluna(10, "PRECUSANT").toDouble(), 10.0);
+    // Saved again with the same cost: the previous cost stays; a sale meanwhile is kept.
+    ExecutaSQL("Update Produtos set Estoque = 4 Where CodPro = 10");
+    GravaAltPreco({1234.5, 25, 1543.13, 5, QDate::currentDate()}, {{10, 5}}, true);
+    EXPECT_EQ(Coluna(10, "PRECUSANT").toDouble(), 10.0);
+    EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 4);
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 25);
+    // After the locks are given back nothing more is written.
+    LiberaListados(travas);
+    EXPECT_THROW(GravaAltPreco({1, 1, 1, 5, QDate::currentDate()}, {{10, 5}}, true), EOrvalis);
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 1234.5);
+}

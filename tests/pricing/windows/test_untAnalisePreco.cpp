@@ -1,0 +1,245 @@
+#include "catalog/pesquisa/windows/untFiltraProdutos.h"
+#include "pricing/windows/untAltPrecoProduto.h"
+#include "pricing/windows/untAnalisePreco.h"
+#include "pricing/windows/untAnalisePrecoLista.h"
+#include "pricing/windows/untDialogosAnalise.h"
+#include "catalog/Estoque.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class PrecosJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr, MargLucIni, MargLucFin) values (1, 'BOSCH', 30, 45)");
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (2, 'NGK')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA DE IGNICAO', 1, 1, 0)");
+        Produto(10, "BP6ES", 1, 900, 30, 1170, 5);
+        Produto(11, "N11", 2, 12, 50, 18, 3);
+        Produto(12, "N12", 2, 11, 50, 16.5, 0);
+        ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (11, 'BP6ES', 1)");
+        ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (12, 'BP6ES', 1)");
+    }
+    static void Produto(int cod, const char* ref, int fabr, double custo, double margem, double venda, double estoque) {
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, PreCus, "
+                   "PreCusAnt, MargLuc, PreVenda, PreTab) values (?, ?, ?, ?, 1, 'N', ?, ?, 1, ?, ?, ?)",
+                   {cod, ref, QStringLiteral("R%1").arg(cod), fabr, 0, custo, margem, venda, custo * 2});
+        TTransacao t;
+        AlteraEstoque(cod, QStringLiteral("INCLUSAO DE PRODUTO"), estoque);
+        t.Confirma();
+    }
+    static QVariant Coluna(int cod, const char* coluna) {
+        return ValorSQL(QStringLiteral("Select %1 From Produtos Where CodPro = ?").arg(coluna), {cod});
+    }
+    static void Ativa(QWidget* j) {
+        j->activateWindow();
+        EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    }
+    // The filter dialog answered with every product of a maker.
+    void FiltraFabricante(const char* fabr) {
+        roteiro.Quando<TfrmFiltraProdutos>([fabr](TfrmFiltraProdutos* f) {
+            Controle<QLineEdit>(f, "mseCodFabr")->setFocus();
+            Digita(fabr);
+            QTest::mouseClick(Controle<QAbstractButton>(f, "btnConfirmar"), Qt::LeftButton);
+        }, "filtro");
+    }
+    // A button pressed from the keyboard: focus on it, then the space bar.
+    static void Aperta(QWidget* j, const char* botao) {
+        Controle<QPushButton>(j, botao)->setFocus();
+        ASSERT_TRUE(EsperaFoco(botao));
+        Tecla(Qt::Key_Space);
+    }
+    // Replaces the text of a field as a person does: focus, select all, type.
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        e->selectAll();
+        Digita(texto);
+    }
+};
+
+}  // namespace
+
+TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
+    FiltraFabricante("2");
+    AbreMenu("mamAnaPreco");
+    auto* j = EsperaJanela<TfrmAnalisePreco>();
+    ASSERT_NE(j, nullptr) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    auto* grade = Controle<QTableView>(j, "grdProdutos");
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    EXPECT_EQ(grade->model()->index(0, 0).data().toString(), "11");
+    EXPECT_EQ(NomeFoco(), "grdProdutos");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCusto")->text(), "12,00");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtPrecoCusto")->isEnabled());
+
+    // Enter: edit mode on the list price; a cost of a thousand and a margin, then Confirmar.
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "edtPrecoTabela");
+    Preenche(j, "edtPrecoCusto", "1.000,00");
+    Preenche(j, "edtMargem", "35");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "1.350,00");
+    EXPECT_TRUE(SalvaTela(j, "analise/edicao.png"));
+    Aperta(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos(), QStringList()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(Coluna(11, "PRECUS").toDouble(), 1000);
+    EXPECT_EQ(Coluna(11, "MARGLUC").toDouble(), 35);
+    EXPECT_EQ(Coluna(11, "PREVENDA").toDouble(), 1350);
+    EXPECT_EQ(Coluna(11, "PRECUSANT").toDouble(), 12);
+    EXPECT_EQ(Coluna(11, "DATAANA").toDate(), QDate::currentDate());
+    // Browsing again, on the next product.
+    EXPECT_EQ(grade->currentIndex().row(), 1);
+    EXPECT_FALSE(j->EmEdicao());
+
+    // Another workstation changes the product after it was shown: refused, its price kept.
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set PreVenda = 20 Where CodPro = 12", {}, outra);
+    grade->setFocus();
+    Tecla(Qt::Key_Return);
+    Preenche(j, "edtMargem", "60");
+    Aperta(j, "btnConfirmar");
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].startsWith("Os preços do produto 12 foram alterados por outro usuário!"))
+        << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(Coluna(12, "PREVENDA").toDouble(), 20);
+    EXPECT_EQ(Coluna(12, "MARGLUC").toDouble(), 50);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "20,00");   // reloaded
+    EXPECT_FALSE(j->EmEdicao());
+
+    // "Preço custo" -10 % over the listed products from the tool bar.
+    dialogos.Mensagens.clear();
+    roteiro.Quando<TfrmAltPrecoCusto>([](TfrmAltPrecoCusto* d) {
+        Controle<QLineEdit>(d, "edtPercentual")->setFocus();
+        Digita("-10");
+        EXPECT_TRUE(SalvaTela(d, "analise/precocusto.png"));
+        Aperta(d, "btnExecutar");
+    });
+    Controle<QPushButton>(j, "btnPrecoCusto")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Preço de custo atualizada com sucesso!"});
+    EXPECT_NEAR(Coluna(11, "PRECUS").toDouble(), 900, 1e-9);
+    EXPECT_NEAR(Coluna(11, "PREVENDA").toDouble(), 1215, 1e-9);
+    EXPECT_NEAR(Coluna(12, "PRECUS").toDouble(), 9.9, 1e-9);
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 900);   // not listed
+    EXPECT_TRUE(SalvaTela(j, "analise/janela.png"));
+}
+
+TEST_F(PrecosJanelaDb, FiltroCanceladoNaoAbreJanela) {
+    roteiro.Quando<TfrmFiltraProdutos>([](TfrmFiltraProdutos*) { Tecla(Qt::Key_Escape); }, "filtro");
+    AbreMenu("mamAnaPreco");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(frmAnalisePreco, nullptr);
+}
+
+TEST_F(PrecosJanelaDb, PrecoPorListaGravaMargemEEstoque) {
+    AbreMenu("menAnalisePrecoLista");
+    auto* j = EsperaJanela<TfrmAnalisePrecoLista>();
+    ASSERT_NE(j, nullptr);
+    auto* grade = Controle<QTableWidget>(j, "grdProdutos");
+    // Gravar before any product was loaded.
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnGravar")->isEnabled());
+    FiltraFabricante("1");
+    Controle<QPushButton>(j, "spbFiltrar")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    Ativa(j);
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(Controle<QLabel>(j, "lblMargemAdotada")->text(), "MARGEM ADOTADA : 30,00 a 45,00");
+    grade->setFocus();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(NomeFoco(), "edtMargemNova");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCustoAtual")->text(), "900,00");
+    Digita("40");
+    Preenche(j, "edtEstoqueNovo", "1.200,00");
+    dialogos.Respostas = {true};
+    Aperta(j, "btnGravar");
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Confirma as alterações informadas ?"});
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 40);
+    EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), 1260);
+    EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 1200);
+    EXPECT_EQ(ValorSQL("Select QtdMov From ProdutosMov Where CodPro = 10 and Historico = 'ANALISE DE PRECO POR LISTA'").toDouble(),
+              1195);
+    EXPECT_EQ(grade->item(0, 5)->text(), "1260,00");
+    EXPECT_EQ(grade->item(0, 9)->text(), "1512000,00");
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtMargemAtual")->text().isEmpty());
+    EXPECT_TRUE(SalvaTela(j, "lista/gravado.png"));
+
+    // Gravar with nothing loaded says so and writes nothing.
+    dialogos.Mensagens.clear();
+    Preenche(j, "edtMargemNova", "10");
+    Aperta(j, "btnGravar");
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Não foi selecionado nenhum produto para alteração!"});
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 40);
+}
+
+TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
+    AbreMenu("Analisedepreoporproduto1");
+    auto* j = EsperaJanela<TfrmAltPrecoProduto>();
+    ASSERT_NE(j, nullptr);
+    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtCodPro"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->EmEdicao()) << dialogos.Textos().join('|').toStdString();
+    auto* grade = Controle<QTableWidget>(j, "grdSimilares");
+    ASSERT_EQ(grade->rowCount(), 3);
+    EXPECT_EQ(j->Travas(), (TListaTravas{10, 11, 12}));
+    EXPECT_EQ(Coluna(11, "USUARIOATIVO").toString(), "ANA");
+    EXPECT_EQ(NomeFoco(), "edtPrecoCusto");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtDescricao")->text(), "VELA DE IGNICAO");
+
+    Preenche(j, "edtPrecoCusto", "1.234,50");
+    Tecla(Qt::Key_Tab);
+    Preenche(j, "edtMargem", "20");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "1.481,40");
+    EXPECT_TRUE(SalvaTela(j, "altpreco/produto.png"));
+    Aperta(j, "btnExecutarTodos");
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Alteração gravada com sucesso!"});
+    for (int cod : {10, 11, 12}) {
+        SCOPED_TRACE(cod);
+        EXPECT_EQ(Coluna(cod, "PRECUS").toDouble(), 1234.5);
+        EXPECT_EQ(Coluna(cod, "PREVENDA").toDouble(), 1481.4);
+        EXPECT_EQ(Coluna(cod, "ESTOQUE").toDouble(), 5);
+        EXPECT_EQ(Coluna(cod, "TRAVAPROD").toString(), "N");
+    }
+    EXPECT_EQ(ValorSQL("Select Count(*) From ProdutosMov Where Historico = 'ANALISE POR PRODUTO'").toInt(), 2);
+    EXPECT_TRUE(j->Travas().isEmpty());
+
+    // Esc: back to the search; a similar locked by another user is left out with a warning.
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(j->EmEdicao());
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'BETO' Where CodPro = 12", {}, outra);
+    dialogos.Mensagens.clear();
+    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos(), QStringList{"O similar Cód.Interno 12 está sendo alterado pelo usuario BETO"});
+    EXPECT_EQ(grade->rowCount(), 2);
+    EXPECT_EQ(j->Travas(), (TListaTravas{10, 11}));
+    // The main window's close gives the locks back, never BETO's.
+    j->LiberaTravas();
+    EXPECT_EQ(Coluna(10, "TRAVAPROD").toString(), "N");
+    EXPECT_EQ(Coluna(12, "USUARIOATIVO").toString(), "BETO");
+    Tecla(Qt::Key_Escape);
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmAltPrecoProduto == nullptr; }));
+}
