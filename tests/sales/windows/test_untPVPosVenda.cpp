@@ -151,15 +151,20 @@ TEST_F(PVPosVendaJanelaDb, F5DePedidoRecebidoMostraOValorDoCreditoEVenceHoje) {
             },
             QStringLiteral("motivo"));
         QString valorMostrado, vencimentoMostrado;
-        roteiro.Quando<TfrmDinamico>(
-            [&](TfrmDinamico* d) {
-                orvteste::SalvaTela(d, QStringLiteral("pedidos2/credito.png"));
-                EXPECT_EQ(d->windowTitle(), "Lançamento de crédito ");
-                valorMostrado = d->findChild<QLabel*>("lblValorCredito") ? d->findChild<QLabel*>("lblValorCredito")->text() : "<ausente>";
-                vencimentoMostrado = d->findChild<QLineEdit*>("edtValCred")->text();
-                Tecla(Qt::Key_O, Qt::AltModifier);
-            },
-            QStringLiteral("crédito"));
+        const auto credito = [] {
+            auto* d = TRoteiro::Modal<TfrmDinamico>();
+            return d && d->windowTitle() == "Lançamento de crédito " ? d : nullptr;
+        };
+        roteiro.Quando([credito] { return credito() != nullptr; },
+                       [&, credito] {
+                           TfrmDinamico* d = credito();
+                           orvteste::SalvaTela(d, QStringLiteral("pedidos2/credito.png"));
+                           auto* valor = d->findChild<QLabel*>("lblValorCredito");
+                           valorMostrado = valor ? valor->text() : "<ausente>";
+                           vencimentoMostrado = Controle<QLineEdit>(d, "edtValCred")->text();
+                           Tecla(Qt::Key_O, Qt::AltModifier);
+                       },
+                       QStringLiteral("crédito"));
         Tecla(Qt::Key_F5);
         ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QLabel>(f, "lblCancelado")->isVisible(); }))
             << "[" << roteiro.Pendentes().toStdString() << "][" << dialogos.Textos().join("|").toStdString() << "]";
