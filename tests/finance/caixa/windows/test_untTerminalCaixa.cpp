@@ -43,6 +43,16 @@ protected:
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
+    // The window from the menu with a shift opened by F3 (its question answered "Sim").
+    TfrmTerminalCaixa* AbreComTurno() {
+        AbreMenu("mamTR");
+        auto* w = EsperaJanela<TfrmTerminalCaixa>();
+        if (!w) return nullptr;
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F3);
+        EXPECT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+        return w->TerminalAtual() ? w : nullptr;
+    }
     // F3 opens a shift; the customer's instalment of that document is loaded on the receipts page.
     void AbreTurnoECarrega(TfrmTerminalCaixa* w, const char* documento, int& tr) {
         dialogos.Respostas = {true};
@@ -305,12 +315,8 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
 // Another workstation groups the instalment after the cashier chose it and before Alt+C: the
 // receipt says so in Portuguese and writes nothing; the page stays for the next choice.
 TEST_F(TerminalCaixaJanelaDb, ParcelaAgrupadaEmOutraEstacaoAntesDoConfirmar) {
-    AbreMenu("mamTR");
-    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    auto* w = AbreComTurno();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
     Tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
     Digita("1");
@@ -377,12 +383,8 @@ QChar Acelerador(const QString& texto) {
 // On every page of an open shift, each Alt letter belongs to one control shown: the page titles,
 // the buttons, the labels that lead to a field; "Imprimir" has its own.
 TEST_F(TerminalCaixaJanelaDb, CadaTeclaAltServeAUmSoControleEmCadaPagina) {
-    AbreMenu("mamTR");
-    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    auto* w = AbreComTurno();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
     auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
     EXPECT_EQ(Acelerador(Controle<QAbstractButton>(w, "btnImprimir")->text()), QChar('M'));
     for (int pagina = 0; pagina < pgc->count(); ++pagina) {
