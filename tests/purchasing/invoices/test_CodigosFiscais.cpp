@@ -67,12 +67,13 @@ TEST_F(FixasBancoNovoDb, CestIcmsContasERelatorioDoScript) {
     EXPECT_EQ(ValorSQL("Select DescConta || Inativo || PermiteNeg From Contas Where CodConta = 0").toString(), "CAIXANS");
     EXPECT_EQ(Conta("Select Count(*) From Contas"), 1);
 
-    // Sale kinds, the default one, the saved default of the sales order and the fiscal modules.
+    // Sale kinds, the default one, no saved credit term (a customer credit falls due the day it is
+    // written until the shop saves one) and the fiscal modules.
     EXPECT_EQ(ValorSQL("Select List(DescTipoVenda, ',') From (Select DescTipoVenda From TipoVenda Order by CodTipoVenda)")
                   .toString(),
               "PRESENCIAL,INTERNET,TELEMARKETING");
     EXPECT_EQ(Conta("Select TipoVendaPadrao From Config"), 1);
-    EXPECT_EQ(ValorSQL("Select Valor From ValoresPadrao Where Modulo = 'frmPV' and Campo = 'edtValCred'").toString(), "90");
+    EXPECT_EQ(Conta("Select Count(*) From ValoresPadrao Where Modulo = 'frmPV' and Campo = 'edtValCred'"), 0);
     EXPECT_EQ(Conta("Select Count(*) From Modulos Where CodModulo in (35, 153, 172, 190)"), 4);
 }
 
