@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QStyle>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -408,6 +409,13 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     for (int i = 0; i < colunas.size(); ++i) {
         const int idx = coluna(colunas[i].first);
         if (idx >= 0) h->moveSection(h->visualIndex(idx), i);
+    }
+    // The default width cuts the longest titles.
+    for (int i = 0; i < colunas.size(); ++i) {
+        const int idx = coluna(colunas[i].first);
+        if (idx < 0) continue;
+        const int titulo = h->fontMetrics().horizontalAdvance(colunas[i].second) + 4 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        if (h->sectionSize(idx) < titulo) h->resizeSection(idx, titulo);
     }
     grade->verticalHeader()->hide();
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AjustaBotoes(); });

@@ -6,6 +6,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
+#include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 
@@ -30,6 +31,16 @@ QString TemEntrSep() {
     TConfig& c = cdsConfig();
     if (!c.Carregado()) c.Carrega();
     return c.Texto(QStringLiteral("TEMENTRSEP")).trimmed().toUpper();
+}
+
+// What the credit dialog shows: the instalments received outside any group, as the transaction
+// will count them.
+double ValorRecebidoPrevisto(int codCli, int codPed, QSqlDatabase db) {
+    return Arredonda(ValorLeitura(QStringLiteral("Select Coalesce(Sum(ValPrest), 0) From CtItRec Where CodCli = ? And Documento = ? "
+                                                 "And DataPagto Is Not Null And Coalesce(DocGrupo, '') = ''"),
+                                  {codCli, QString::number(codPed)}, db)
+                         .toDouble(),
+                     2);
 }
 
 }  // namespace
@@ -187,7 +198,7 @@ TResultadoCancelamento CancelaPedido(const TPedidoCancelamento& p, const TIntera
     // The credit's question and dialog come before the transaction, so no row waits for a person.
     if (c.Recebido && Confirma(QStringLiteral("Deseja incluir crédito para o cliente?"))) {
         c.GeraCredito = true;
-        if (ui.InformaObsCredito) c.Credito = ui.InformaObsCredito(DocCreditoPrevisto(p.CodCli, db));
+        if (ui.InformaObsCredito) c.Credito = ui.InformaObsCredito(DocCreditoPrevisto(p.CodCli, db), ValorRecebidoPrevisto(p.CodCli, p.CodPed, db));
     }
     try {
         GravaCancelamento(c, db, falha);

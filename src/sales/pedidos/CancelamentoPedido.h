@@ -45,11 +45,12 @@ struct TDadosCredito {
 
 // The window's dialogs. Autoriza: the supervisor's release of "Cancelar PV" (PE4, module 42),
 // his user or nothing. PedeMotivo: the motive as typed, nothing when cancelled. InformaObsCredito:
-// the credit dialog for the document shown.
+// the credit dialog for the document and the amount shown (what was received, which becomes the
+// credit unless another workstation changes it meanwhile).
 struct TInteracaoCancelamento {
     std::function<std::optional<QString>()> Autoriza;
     std::function<std::optional<QString>()> PedeMotivo;
-    std::function<TDadosCredito(const QString& documento)> InformaObsCredito;
+    std::function<TDadosCredito(const QString& documento, double valor)> InformaObsCredito;
 };
 
 enum class TResultadoCancelamento {

@@ -1,10 +1,12 @@
 #include "sales/windows/DialogosPedido.h"
 
+#include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "shell/windows/FormDinamico.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,7 +31,7 @@ std::optional<QString> PedeMotivoCancelamento(QWidget* pai) {
     return memo->toPlainText();
 }
 
-TDadosCredito InformaObsCredito(QWidget* pai, const QString& documento, int codPed) {
+TDadosCredito InformaObsCredito(QWidget* pai, const QString& documento, int codPed, std::optional<double> valor) {
     std::unique_ptr<TfrmDinamico> f(
         CriaFormDinamico(QStringLiteral("Lançamento de crédito "), 240, 500, 1, {QStringLiteral("&OK")}, {true}, pai));
     auto* lay = new QVBoxLayout(f->pnlDinamico);
@@ -39,7 +41,20 @@ TDadosCredito InformaObsCredito(QWidget* pai, const QString& documento, int codP
     fonte.setPointSize(16);
     numero->setFont(fonte);
     numero->setStyleSheet(QStringLiteral("color: red"));
-    lay->addWidget(numero);
+    // The amount sits beside the document, so the dialog keeps its height.
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(numero);
+    if (valor) {
+        auto* lblValor = new QLabel(QStringLiteral("Valor: ") + FormataFloat(QStringLiteral("###,###,##0.00"), *valor), f->pnlDinamico);
+        lblValor->setObjectName(QStringLiteral("lblValorCredito"));
+        QFont negrito = lblValor->font();
+        negrito.setPointSize(12);
+        negrito.setBold(true);
+        lblValor->setFont(negrito);
+        lblValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        linha->addWidget(lblValor);
+    }
+    lay->addLayout(linha);
     lay->addWidget(new QLabel(QStringLiteral("Observação"), f->pnlDinamico));
     auto* obs = new QLineEdit(QStringLiteral("CRÉDITO REF. DEVOLUÇÃO PV ") + QString::number(codPed), f->pnlDinamico);
     obs->setObjectName(QStringLiteral("edtObsCredito"));

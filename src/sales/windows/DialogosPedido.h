@@ -12,7 +12,9 @@ class QWidget;
 // "Informe o motivo para cancelamento do PV": the motive as typed; nothing when cancelled.
 std::optional<QString> PedeMotivoCancelamento(QWidget* pai);
 
-// "Lançamento de crédito ": the credit document shown, the observation (prefilled with
-// "CRÉDITO REF. DEVOLUÇÃO PV " and the order) and the due date (today plus the saved term).
+// "Lançamento de crédito ": the credit document shown with its amount when the caller knows it,
+// the observation (prefilled with "CRÉDITO REF. DEVOLUÇÃO PV " and the order) and the due date
+// (today plus the saved term; today without one).
 // "&OK" and closing the dialog both go on with what is in the fields.
-orv::vendas::TDadosCredito InformaObsCredito(QWidget* pai, const QString& documento, int codPed);
+orv::vendas::TDadosCredito InformaObsCredito(QWidget* pai, const QString& documento, int codPed,
+                                             std::optional<double> valor = std::nullopt);

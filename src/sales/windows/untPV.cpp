@@ -1293,7 +1293,7 @@ void TfrmPV::btnCancelarClick() {
     TInteracaoCancelamento i;
     i.Autoriza = [] { return Supervisor(QStringLiteral("Cancelar PV"), QStringLiteral("PE4")); };
     i.PedeMotivo = [this] { return PedeMotivoCancelamento(this); };
-    i.InformaObsCredito = [this](const QString& doc) { return InformaObsCredito(this, doc, Pedido.CodPed); };
+    i.InformaObsCredito = [this](const QString& doc, double valor) { return InformaObsCredito(this, doc, Pedido.CodPed, valor); };
     switch (CancelaPedido(p, i)) {
     case TResultadoCancelamento::Cancelado:
         Pedido.Cancelado = true;

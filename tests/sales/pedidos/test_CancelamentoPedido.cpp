@@ -24,14 +24,16 @@ protected:
         TInteracaoCancelamento ui;
         ui.Autoriza = [] { return std::optional<QString>("CHEFE"); };
         ui.PedeMotivo = [motivo] { return std::optional<QString>(motivo); };
-        ui.InformaObsCredito = [this](const QString& doc) {
+        ui.InformaObsCredito = [this](const QString& doc, double valor) {
             docMostrado = doc;
+            valorMostrado = valor;
             dialogoComTransacao = TransacaoAberta();
             return TDadosCredito{"CREDITO DO CANCELAMENTO", QDate(2026, 7, 1)};
         };
         return ui;
     }
     QString docMostrado;
+    double valorMostrado = 0;
     bool dialogoComTransacao = false;
 };
 
@@ -88,6 +90,7 @@ TEST_F(CancelamentoPedidoDb, PedidoRecebidoComOuSemCredito) {
         EXPECT_EQ(ValorSQL("Select List(NPrest) From CtItRec Where Documento = '500'").toString(), "1");
         if (c.credito) {
             EXPECT_EQ(docMostrado, "CRED00000001");
+            EXPECT_DOUBLE_EQ(valorMostrado, 106.68);   // the dialog shows what becomes the credit
             EXPECT_FALSE(dialogoComTransacao);
             EXPECT_EQ(ValorSQL("Select Cast(R.ValFat As Numeric(15,2)) || '|' || Cast(I.ValPrest As Numeric(15,2)) || '|' || I.Especie || '|' || I.PedOrigem || '|' || "
                                "I.DataVenc || '|' || R.Observacao || '|' || R.CodPed From CtReceb R Join CtItRec I "

@@ -138,7 +138,7 @@ TEST_F(PedidoDuasEstacoesDb, ProcessoAgeSobreAsLinhasGravadasOuRecusa) {
                 outraAge();
                 return std::optional<QString>("DESISTIU");
             };
-            ui.InformaObsCredito = [](const QString&) { return TDadosCredito{"CREDITO", QDate(2026, 7, 1)}; };
+            ui.InformaObsCredito = [](const QString&, double) { return TDadosCredito{"CREDITO", QDate(2026, 7, 1)}; };
             dialogos.Respostas = {true, true, true};
             const TResultadoCancelamento r = CancelaPedido(p, ui);
             EXPECT_EQ(r, c.mensagem.isEmpty() ? TResultadoCancelamento::Cancelado : TResultadoCancelamento::Falhou);

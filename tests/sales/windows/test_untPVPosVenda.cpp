@@ -120,6 +120,68 @@ TEST_F(PVPosVendaJanelaDb, F5CancelaComSupervisorEMotivo) {
     EXPECT_EQ(ValorSQL("Select Usuario From Auditoria").toString(), "SUPER");
 }
 
+// A received order cancelled by F5 with its credit: the dialog shows the amount received and
+// proposes today as the due date, or today plus the term the shop saved.
+TEST_F(PVPosVendaJanelaDb, F5DePedidoRecebidoMostraOValorDoCreditoEVenceHoje) {
+    ExecutaSQL("Update PedidosItens Set PreVenda = 400 Where CodPed = 500 And CodPro = 1");
+    ExecutaSQL("Update Pedidos Set TotalPed = 1220, TotalItens = 1220 Where CodPed = 500");
+    ExecutaSQL("Update CtReceb Set ValFat = 1220 Where Documento = '500'");
+    ExecutaSQL("Update CtItRec Set ValPrest = 1220, DataPagto = '2026-06-21' Where Documento = '500'");
+    const QDate hoje = ValorSQL("Select Current_Date From RDB$Database").toDate();
+    const struct {
+        const char* caso;
+        const char* prazoSalvo;   // nullptr: no saved term
+        int dias;
+    } casos[] = {{"sem prazo salvo", nullptr, 0}, {"prazo salvo de 30 dias", "30", 30}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Pedidos Set Cancelado = 'N', Fase = 'AS' Where CodPed = 500");
+        ExecutaSQL("Delete From CtItRec Where Especie = ?", {QString("CRÉDITO")});
+        ExecutaSQL("Delete From CtReceb Where Documento Starting With 'CRED'");
+        ExecutaSQL("Delete From ValoresPadrao Where Modulo = 'frmPV'");
+        if (c.prazoSalvo) ExecutaSQL("Insert Into ValoresPadrao (Modulo, Campo, Valor) values ('frmPV', 'edtValCred', ?)", {QString(c.prazoSalvo)});
+        TfrmPV* f = AbreECarrega();
+        ASSERT_TRUE(f);
+        dialogos.Respostas = {true, true, true};
+        Supervisor();
+        roteiro.Quando<TfrmDinamico>(
+            [](TfrmDinamico*) {
+                Digita("DESISTIU");
+                Tecla(Qt::Key_C, Qt::AltModifier);
+            },
+            QStringLiteral("motivo"));
+        QString valorMostrado, vencimentoMostrado;
+        const auto credito = [] {
+            auto* d = TRoteiro::Modal<TfrmDinamico>();
+            return d && d->windowTitle() == "Lançamento de crédito " ? d : nullptr;
+        };
+        roteiro.Quando([credito] { return credito() != nullptr; },
+                       [&, credito] {
+                           TfrmDinamico* d = credito();
+                           orvteste::SalvaTela(d, QStringLiteral("pedidos2/credito.png"));
+                           auto* valor = d->findChild<QLabel*>("lblValorCredito");
+                           valorMostrado = valor ? valor->text() : "<ausente>";
+                           vencimentoMostrado = Controle<QLineEdit>(d, "edtValCred")->text();
+                           Tecla(Qt::Key_O, Qt::AltModifier);
+                       },
+                       QStringLiteral("crédito"));
+        Tecla(Qt::Key_F5);
+        ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QLabel>(f, "lblCancelado")->isVisible(); }))
+            << "[" << roteiro.Pendentes().toStdString() << "][" << dialogos.Textos().join("|").toStdString() << "]";
+        EXPECT_EQ(valorMostrado, "Valor: 1.220,00");
+        const QDate vence = hoje.addDays(c.dias);
+        EXPECT_EQ(vencimentoMostrado, vence.toString("dd/MM/yyyy"));
+        EXPECT_EQ(ValorSQL("Select Cast(ValPrest As Numeric(15,2)) || '|' || DataVenc From CtItRec Where Especie = ?", {QString("CRÉDITO")})
+                      .toString(),
+                  "-1220.00|" + vence.toString("yyyy-MM-dd"));
+        f->close();
+        ASSERT_TRUE(Espera([&] { return !f->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->activateWindow();
+        ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+    }
+}
+
 TEST_F(PVPosVendaJanelaDb, F4DevolveParteDaLinhaEF7MostraADevolucao) {
     TfrmPV* f = AbreECarrega();
     ASSERT_TRUE(f);

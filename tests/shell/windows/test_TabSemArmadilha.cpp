@@ -56,7 +56,7 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
         if (i.Tipo == orv::TTipoItem::Entrada && QByteArray(i.Abre).startsWith("Tfrm"))
             for (const QString& a : orv::AlvosDoItem(i))
                 if (orv::JanelaRegistrada(a) && !alvos.contains(a)) alvos << a;
-    QStringList percorridas;
+    QStringList percorridas, naoAtivadas;
     for (const QString& alvo : alvos) {
         SCOPED_TRACE(alvo.toStdString());
         const QWidgetList existentes = QApplication::topLevelWidgets();
@@ -79,15 +79,20 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
         for (const QPointer<QWidget>& p : novas) {
             if (!p || !p->isVisible()) continue;
             QWidget* w = p.data();
-            // The offscreen platform may hand the activation back to the window closed just before:
-            // ask again until it arrives.
+            // The offscreen platform does not always activate a window shown after another one (it
+            // may hand the activation back to the window closed just before): ask again, then tell
+            // the application which one holds the keyboard, as a click on it would.
             if (!Espera(
                     [&] {
                         if (!w->isActiveWindow()) w->activateWindow();
                         return w->isActiveWindow();
                     },
-                    5000))
+                    2000))
+                QApplication::setActiveWindow(w);
+            if (!Espera([&] { return w->isActiveWindow(); })) {
+                naoAtivadas << alvo;
                 continue;
+            }
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != w) {
                 // Nothing focused yet: start from the first control Tab reaches.
                 w->setFocus();
@@ -124,7 +129,9 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
         dialogos.Mensagens.clear();
         dialogos.Perguntas.clear();
     }
-    // Windows the offscreen platform does not activate in time are left out of the walk.
-    EXPECT_TRUE(percorridas.contains("mamCtPagar")) << percorridas.join(",").toStdString();
-    EXPECT_TRUE(percorridas.contains("mamPedidos")) << percorridas.join(",").toStdString();
+    // Every window the menu opened was walked, the product registry, the cashier and the
+    // configuration among them.
+    EXPECT_TRUE(naoAtivadas.isEmpty()) << naoAtivadas.join(",").toStdString();
+    for (const char* alvo : {"mamCtPagar", "mamPedidos", "mamProdutos", "mamTR", "mamConfig", "mamClientes"})
+        EXPECT_TRUE(percorridas.contains(alvo)) << alvo << ": " << percorridas.join(",").toStdString();
 }

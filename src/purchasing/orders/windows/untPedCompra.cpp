@@ -158,7 +158,7 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         g->installEventFilter(this);
     }
     ui->grdItens->horizontalHeader()->setSectionsClickable(true);
-    const int larguras[] = {85, 105, 55, 170, 90, 85, 55, 80, 100, 120, 170, 105, 40};
+    const int larguras[] = {85, 105, 55, 170, 90, 85, 55, 80, 100, 120, 195, 105, 40};
     for (int i = 0; i < 13; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
     const int analise[] = {85, 85, 160, 95, 55};
     for (int i = 0; i < 5; ++i) ui->grdAnalise->setColumnWidth(i, analise[i]);

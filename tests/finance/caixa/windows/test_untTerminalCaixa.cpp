@@ -43,6 +43,16 @@ protected:
         ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest) values (5, 'NF9', 1, 80)");
     }
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
+    // The window from the menu with a shift opened by F3 (its question answered "Sim").
+    TfrmTerminalCaixa* AbreComTurno() {
+        AbreMenu("mamTR");
+        auto* w = EsperaJanela<TfrmTerminalCaixa>();
+        if (!w) return nullptr;
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F3);
+        EXPECT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
+        return w->TerminalAtual() ? w : nullptr;
+    }
     // F3 opens a shift; the customer's instalment of that document is loaded on the receipts page.
     void AbreTurnoECarrega(TfrmTerminalCaixa* w, const char* documento, int& tr) {
         dialogos.Respostas = {true};
@@ -72,7 +82,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
     // The hints name the keys that work.
     EXPECT_EQ(Controle<QWidget>(w, "btnPagtoCredito")->toolTip(), "F6 - Pagamento de crédito em caixa de outro usuário");
-    EXPECT_EQ(Controle<QWidget>(w, "btnImprimir")->toolTip(), "Imprimir");
+    EXPECT_EQ(Controle<QWidget>(w, "btnImprimir")->toolTip(), "Alt+M - Imprimir o relatório de caixa");
 
     // F3 opens a shift after its question.
     dialogos.Respostas = {true};
@@ -153,10 +163,10 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(ValorSQL("Select DataPagto From CtItPag Where Documento = 'NF9'").isNull());
 
-    // "Imprimir": the cash report of the shift in the preview, both entries with their people.
+    // "Imprimir" by its key: the cash report of the shift in the preview, both entries with their people.
     std::shared_ptr<orv::TDocumentoTexto> relatorio;
     orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { relatorio = d; });
-    QTest::mouseClick(Controle<QAbstractButton>(w, "btnImprimir"), Qt::LeftButton);
+    Tecla(Qt::Key_M, Qt::AltModifier);
     const bool impresso = Espera([&] { return relatorio != nullptr; });
     orv::DefineVisualizador(nullptr);
     ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
@@ -305,12 +315,8 @@ TEST_F(TerminalCaixaJanelaDb, RecebeParcelaEmDoisCartoesEFechaOTurno) {
 // Another workstation groups the instalment after the cashier chose it and before Alt+C: the
 // receipt says so in Portuguese and writes nothing; the page stays for the next choice.
 TEST_F(TerminalCaixaJanelaDb, ParcelaAgrupadaEmOutraEstacaoAntesDoConfirmar) {
-    AbreMenu("mamTR");
-    auto* w = EsperaJanela<TfrmTerminalCaixa>();
+    auto* w = AbreComTurno();
     ASSERT_NE(w, nullptr);
-    dialogos.Respostas = {true};
-    Tecla(Qt::Key_F3);
-    ASSERT_TRUE(Espera([&] { return w->TerminalAtual().has_value(); })) << dialogos.Textos().join("|").toStdString();
     Tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
     Digita("1");
@@ -357,4 +363,55 @@ TEST_F(TerminalCaixaJanelaDb, AltCComOValorAindaEmEdicao) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = '123'").toDouble(), 1234.56);
+}
+
+namespace {
+// The key letter of a text with a mnemonic ("I&mprimir" gives 'M'), or nothing.
+QChar Acelerador(const QString& texto) {
+    for (int i = 0; i + 1 < texto.size(); ++i)
+        if (texto.at(i) == QLatin1Char('&')) {
+            if (texto.at(i + 1) == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return texto.at(i + 1).toUpper();
+        }
+    return {};
+}
+}  // namespace
+
+// On every page of an open shift, each Alt letter belongs to one control shown: the page titles,
+// the buttons, the labels that lead to a field; "Imprimir" has its own.
+TEST_F(TerminalCaixaJanelaDb, CadaTeclaAltServeAUmSoControleEmCadaPagina) {
+    auto* w = AbreComTurno();
+    ASSERT_NE(w, nullptr);
+    auto* pgc = Controle<QTabWidget>(w, "pgcCaixa");
+    EXPECT_EQ(Acelerador(Controle<QAbstractButton>(w, "btnImprimir")->text()), QChar('M'));
+    for (int pagina = 0; pagina < pgc->count(); ++pagina) {
+        if (!pgc->isTabVisible(pagina)) continue;
+        pgc->setCurrentIndex(pagina);
+        ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->isVisible(); }));
+        SCOPED_TRACE(pgc->currentWidget()->objectName().toStdString());
+        QMap<QChar, QStringList> donos;
+        for (int t = 0; t < pgc->count(); ++t)
+            if (pgc->isTabVisible(t) && !Acelerador(pgc->tabText(t)).isNull()) donos[Acelerador(pgc->tabText(t))] << "aba " + pgc->tabText(t);
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisible()) continue;
+            QString texto;
+            if (auto* b = qobject_cast<QAbstractButton*>(c)) texto = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(c); l && l->buddy()) texto = l->text();
+            if (!Acelerador(texto).isNull()) donos[Acelerador(texto)] << c->objectName();
+        }
+        for (auto i = donos.cbegin(); i != donos.cend(); ++i)
+            EXPECT_EQ(i.value().size(), 1) << "Alt+" << QString(i.key()).toStdString() << ": " << i.value().join(", ").toStdString();
+    }
+    // Alt+M prints the cash report from any page, the cheques' included.
+    pgc->setCurrentWidget(Controle<QWidget>(w, "tbsCheques"));
+    std::shared_ptr<orv::TDocumentoTexto> relatorio;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { relatorio = d; });
+    Tecla(Qt::Key_M, Qt::AltModifier);
+    const bool impresso = Espera([&] { return relatorio != nullptr; });
+    orv::DefineVisualizador(nullptr);
+    EXPECT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(SemModal());
 }

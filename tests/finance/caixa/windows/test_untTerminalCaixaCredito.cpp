@@ -3,12 +3,16 @@
 // anything is written; a tender that differs from the sales order's payment split is asked
 // about; the shift's summary page.
 #include "finance/caixa/windows/TerminalCaixaTeste.h"
+#include "platform/ImpressoraTexto.h"
+#include "platform/windows/untVisualizacao.h"
 #include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -158,4 +162,51 @@ TEST_F(CreditoCaixaJanelaDb, ResumoDoTurnoMostraOsTotais) {
     EXPECT_TRUE(texto.contains("TOTAL DE RECEBIMENTOS")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("          DINHEIRO                 1234,56")) << texto.toStdString();
     orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_resumo.png"));
+}
+
+// A receipt with change printed by Alt+M: the cash report carries "TROCO" with its value and the
+// entry's "C" whole, and the preview, at the page's width, shows every column of it.
+TEST_F(CreditoCaixaJanelaDb, TrocoInteiroNoRelatorioDeCaixa) {
+    Receber("R1", 1000);
+    auto* w = AbreJanela();
+    ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(EscolheParcela("R1")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(Finalizadora(w, 1, "1")) << NomeFoco().toStdString();
+    ASSERT_TRUE(Substitui(w, "ed1VF", "1034,43"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Substitui(w, "ed8CodFinal", "1")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed8VF")) << NomeFoco().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "ed8VF")->text(), "34,43");
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return Lancamentos() == 1; })) << dialogos.Textos().join("|").toStdString();
+
+    orv::InstalaVisualizacao();
+    QString linhaTroco;
+    bool cabe = false;
+    roteiro.Quando<orv::TfrmVisualizacao>(
+        [&](orv::TfrmVisualizacao* v) {
+            auto* area = Controle<QScrollArea>(v, "scrPagina");
+            // The page-width zoom settles once the maximized window has its size.
+            cabe = Espera([&] { return area->widget()->width() <= area->viewport()->width() && !area->horizontalScrollBar()->isVisible(); }, 10000);
+            orvteste::SalvaTela(v, QStringLiteral("caixa/relatorio_caixa_troco.png"));
+            Tecla(Qt::Key_Escape);
+        },
+        QStringLiteral("visualização"));
+    std::shared_ptr<orv::TDocumentoTexto> doc;
+    orv::TVisualizador real = [&doc](std::shared_ptr<orv::TDocumentoTexto> d) {
+        doc = d;
+        orv::VisualizaDocumento(d);
+    };
+    orv::DefineVisualizador(real);
+    Tecla(Qt::Key_M, Qt::AltModifier);
+    const bool fechou = Espera([&] { return roteiro.Concluido() && SemModal(); });
+    orv::DefineVisualizador(nullptr);
+    ASSERT_TRUE(fechou) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(cabe);
+    ASSERT_TRUE(doc);
+    for (const QString& l : doc->TextoPagina(0).split('\n'))
+        if (l.contains("TROCO")) linhaTroco = l;
+    EXPECT_TRUE(linhaTroco.endsWith("TROCO           34,43 C")) << linhaTroco.toStdString();
 }
