@@ -1,6 +1,7 @@
 // Database routines against the bare Firebird client: each routine beside the same statement run
 // through fbclient directly (the floor), on the embedded engine and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR=host/port; scripts/bench.sh starts a private one).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/LeituraSQL.h"
@@ -40,14 +41,7 @@ void Restaura() {
 }
 constexpr int kAquecimento = 3;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // ---- the floor: fbclient's own API -------------------------------------------------------------
 struct Fb : TConexaoFb {

@@ -2,6 +2,7 @@
 // settlement, the order's payment split and cashier discount, one transaction), and closing a
 // shift of 500 entries (card and cheque checks, 500 ledger postings with their instalment links,
 // re-chain, one transaction). Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "finance/caixa/Multiplos.h"
 #include "finance/caixa/Recebimentos.h"
@@ -29,14 +30,7 @@ namespace {
 QString g_arquivo;
 int g_proximoDoc = 1;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // An order's receivable of one instalment with its payment split.
 int NovoDocumento(QSqlDatabase db) {

@@ -3,6 +3,7 @@
 // of the whole filter. Cases: one month of sale dates; one month of due dates with status "Aberto";
 // one voucher number. p50 and p95 are counters. Embedded, and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "finance/cartoes/Cartoes.h"
 #include "foundation/BiblioBanco.h"
@@ -30,21 +31,10 @@ QString g_arquivo;
 const int kLinhas = orvbench::Tamanho(500000, 3000);
 constexpr int kPrimeiraTela = 40;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Bloco(QSqlDatabase db, const QString& corpo) {
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nDECLARE D TIMESTAMP;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
+    orvbench::Bloco(db, corpo, QStringLiteral("DECLARE I INTEGER;\nDECLARE D TIMESTAMP;"));
 }
 
 TFiltroCartoes Filtro(int caso) {

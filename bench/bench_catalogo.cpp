@@ -14,6 +14,7 @@
 //   - SalvaProdutoComEstoque: the save of a stock changed by hand (movement logged against the stock
 //     read inside the transaction).
 // Target: each under 50 ms.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "catalog/Cadastros.h"
@@ -45,12 +46,7 @@ constexpr int kAplicacoesPorProduto = 5;
 QString g_arquivo;
 
 void Bloco(QSqlDatabase db, const QString& corpo) {
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nDECLARE J INTEGER;\nBEGIN\n") + corpo +
-                QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
+    orvbench::Bloco(db, corpo, QStringLiteral("DECLARE I INTEGER;\nDECLARE J INTEGER;"));
 }
 
 void GeraCatalogo() {

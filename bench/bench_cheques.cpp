@@ -4,6 +4,7 @@
 // screen of an empty filter in entry and in due-date order), and the
 // ledger statement over 1,000,000 entries (one month of one unit, entries listed). p50 and p95 are
 // counters. Embedded, and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "finance/banks/ControleCheques.h"
 #include "finance/banks/RelatoriosBancos.h"
@@ -36,22 +37,9 @@ const int kLancamentos = orvbench::Tamanho(1000000, 5000);
 constexpr int kMarcados = 200;
 std::atomic<int> g_proximoLote{0};
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 template <class F>
 void Mede(benchmark::State& state, const char* nomeConexao, F caso) {

@@ -22,6 +22,7 @@
 //   - AbreFicha: the card's header and summary (CarregaFicha); FichaCompleta adds the performance,
 //     the receivables page and every purchase.
 // Targets: code, document and plate under 5 ms, a name prefix under 30 ms, the card under 300 ms.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
@@ -57,23 +58,10 @@ const int kPassoHistorico = kClientes / kComHistorico;
 const int kPedidosHistorico = orvbench::Tamanho(600, 30); // ten a month for five years
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Bloco(QSqlDatabase db, const QString& corpo) {
-    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nDECLARE J INTEGER;\nDECLARE K INTEGER;\nBEGIN\n") + corpo +
-                QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
+    orvbench::Bloco(db, corpo, QStringLiteral("DECLARE I INTEGER;\nDECLARE J INTEGER;\nDECLARE K INTEGER;"));
 }
 
 const char* const kNomes = "DECODE(MOD(:I, 20), 0, 'ANA', 1, 'BRUNO', 2, 'CARLOS', 3, 'DANIELA', 4, 'EDUARDO', 5, 'FERNANDA', "

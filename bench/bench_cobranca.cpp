@@ -10,6 +10,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "shell/BancoNovo.h"
+#include "ApoioBench.h"
 #include "Escala.h"
 
 #include <QCoreApplication>
@@ -33,14 +34,7 @@ const int kLinhasRetorno = orvbench::Tamanho(10000, 300);
 const int kDocumentos = orvbench::Tamanho(100000, 200);
 const QDate kHoje = QDate::currentDate();
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // `docs` documents of `n` instalments each, numbered from `primeiro`, written on the server side.
 void Documentos(int primeiro, int docs, int n, QSqlDatabase db) {

@@ -15,6 +15,7 @@
 //   - Analise: one product added to the analysis (turnover, need, similars) with its unregistered
 //     similar codes and twelve months of sales; target < 200 ms;
 //   - Pedido2000: the items of the 2,000-item order read with their totals; target < 500 ms.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
@@ -48,23 +49,9 @@ const int kVendas = orvbench::Tamanho(1000000, 5000);
 const int kItensPedido = orvbench::Tamanho(2000, 50);
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 void Gera() {
     std::fprintf(stderr, "Gerando as vendas em %s ...\n", qPrintable(g_arquivo));

@@ -2,6 +2,7 @@
 // orders and 100,000 ledger entries, merging an account named by 1,000,000 ledger entries, and the
 // comparison over 36 stored months. p50 and p95 are counters. Embedded, and on a server on loopback
 // (ORVALIS_BENCH_SERVIDOR).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "finance/banks/DemonstrativoResultado.h"
 #include "finance/banks/PlanoContas.h"
@@ -31,22 +32,9 @@ const int kLancamentosMes = orvbench::Tamanho(100000, 1000);
 const int kLancamentosConta = orvbench::Tamanho(1000000, 5000);
 bool g_unificaParaA = true;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 template <class F>
 void Mede(benchmark::State& state, const char* nomeConexao, F caso) {

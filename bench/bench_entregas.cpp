@@ -17,6 +17,7 @@
 //   - RelEntregaMes / RelEntregaTudo: the delivery report by delivery man, built whole (the preview
 //     shows page 1 once it is built) for one month (about 8,000 stops) and for every stop; target
 //     for the first page < 1 s.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/CargaEmMassa.h"
@@ -52,14 +53,7 @@ const int kClientes = 2000;
 const QDate kInicio = QDate::currentDate().addYears(-2);
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Bloco(QSqlDatabase db, const QString& corpo) {
     // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.

@@ -3,6 +3,7 @@
 // 10 per case), on the embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
 // Reports operations per minute, the longest single operation (waits and retries included), the
 // operations refused with the system's conflict message, and any other error (a fault).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "catalog/Produtos.h"
 #include "foundation/BiblioBanco.h"
@@ -26,14 +27,7 @@ namespace {
 QString g_arquivo;
 int g_produto = 0;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 int Segundos() {
     bool ok = false;

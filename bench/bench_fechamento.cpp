@@ -9,6 +9,7 @@
 #include "sales/FechamentoPedido.h"
 #include "sales/ImpressaoPedido.h"
 #include "shell/BancoNovo.h"
+#include "ApoioBench.h"
 #include "Escala.h"
 
 #include <QCoreApplication>
@@ -27,14 +28,7 @@ namespace {
 QString g_arquivo;
 constexpr int kItens = 20;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Prepara(QSqlDatabase db) {
     ExecutaSQL(QStringLiteral("Insert into Vendedores (CodVen, NomeVen, Ativo, OrcamentoCorrente) values (1, 'BENCH', 'S', 0)"), {}, db);

@@ -2,6 +2,7 @@
 // of 100,000 (the cost should not depend on the size), and one entry back-dated a month into the
 // 100,000 (about 3,000 later balances re-chained), each in its own transaction as a poster writes
 // it, on the embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "finance/LancamentosUC.h"
 #include "foundation/BiblioBanco.h"
@@ -27,14 +28,7 @@ QString g_arquivo;
 constexpr int kUCPequena = 1;    // 100 entries
 constexpr int kUCGrande = 2;     // 100,000 entries, 100 a day over 1,000 days up to today
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // Fills a cost unit with `n` entries, `porDia` a day, ending today, with their running balances,
 // in one block on the server side.

@@ -2,6 +2,7 @@
 // closing itself (summary, movements, products, payables), on the embedded engine and, with
 // ORVALIS_BENCH_SERVIDOR, on a server on loopback. Each round closes a fresh copy of the invoice
 // under a new number, so every closing does the whole work.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "catalog/Produtos.h"
 #include "foundation/BiblioBanco.h"
@@ -26,14 +27,7 @@ QString g_arquivo;
 QVector<int> g_produtos;
 int g_numero = 0;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 int Itens() { return orvbench::Tamanho(200, 20); }
 

@@ -3,6 +3,7 @@
 // embedded engine and on a server on loopback (ORVALIS_BENCH_SERVIDOR); the added line is removed
 // again, untimed, so every measure meets 100 lines. And CalculaTotais alone over 1,000 lines.
 // Counters: p50/p95 in milliseconds.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -32,14 +33,7 @@ QString g_arquivo;
 constexpr int kLinhas = 100;
 constexpr int kProdutos = 400;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Percentis(benchmark::State& state, std::vector<double> ms) {
     if (ms.empty()) return;

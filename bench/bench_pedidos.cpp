@@ -14,6 +14,7 @@
 //   - PorNumero: the order field's look-up by number; PorCliente: the search's first screen (200
 //     rows) of a customer's orders; PorPeriodo: the first screen of one month; Todos: the first
 //     screen with no filter. Target: first screen < 200 ms at p95.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
@@ -50,23 +51,9 @@ const int kPedido50 = kPedidos + 1;
 const QDate kInicio(2021, 1, 1);
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 void Gera() {
     std::fprintf(stderr, "Gerando os pedidos em %s ...\n", qPrintable(g_arquivo));

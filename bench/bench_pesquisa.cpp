@@ -32,6 +32,7 @@
 // the rest about 1,800 applications each (about 300 products for one year).
 //
 // Figures: see the README's benchmark section.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "catalog/pesquisa/PesquisaProdutos.h"
@@ -71,14 +72,7 @@ const int kProdutos = orvbench::Tamanho(1000000, 20000);
 
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // ---- generation ---------------------------------------------------------------------------------
 QString TextoBloco(const QString& corpo) {

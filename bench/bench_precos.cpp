@@ -10,6 +10,7 @@
 //   - Lista: the first screen (100 rows) of the analysis list of the whole make; target < 1 s;
 //   - CustoTabela: the cost from the list price of 10,000 listed products; target < 5 s;
 //   - Grava: one product's details read and saved; target < 50 ms.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "catalog/pesquisa/FiltroProdutos.h"
 #include "foundation/BiblioBanco.h"
@@ -41,23 +42,9 @@ const int kProdutos = orvbench::Tamanho(100000, 500);
 const int kCustoTabela = orvbench::Tamanho(10000, 100);
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 void Gera() {
     std::fprintf(stderr, "Gerando os produtos em %s ...\n", qPrintable(g_arquivo));

@@ -16,6 +16,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "shell/BancoNovo.h"
+#include "ApoioBench.h"
 #include "Escala.h"
 
 #include <QApplication>
@@ -39,14 +40,7 @@ namespace {
 
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // A document of `n` open instalments for the customer, written in one block on the server side.
 void Documento(int codCli, const QString& doc, int n, QSqlDatabase db) {

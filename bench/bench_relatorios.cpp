@@ -2,6 +2,7 @@
 // zero/negative list built whole, and the normal price list of one manufacturer (2,000 products)
 // and of every product, and the time from "&Imprimir" to page 1 in the preview, which opens while
 // the job goes on placing pages. The peak memory of the process is printed at the end.
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
@@ -32,13 +33,7 @@ namespace {
 const int kProdutos = orvbench::Tamanho(1000000, 5000);
 QString g_arquivo;
 
-void Bloco(QSqlDatabase db, const QString& corpo) {
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
-}
+void Bloco(QSqlDatabase db, const QString& corpo) { orvbench::Bloco(db, corpo); }
 
 void GeraCatalogo() {
     std::fprintf(stderr, "Gerando o catálogo em %s ...\n", qPrintable(g_arquivo));

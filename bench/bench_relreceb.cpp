@@ -9,6 +9,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/RelCtRecebimentos.h"
 #include "shell/BancoNovo.h"
+#include "ApoioBench.h"
 #include "Escala.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,7 @@ const int kClientes = orvbench::Tamanho(20000, 200);
 const int kDocumentos = orvbench::Tamanho(250000, 500);   // four instalments each
 const QDate kBase(2026, 1, 1);
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 // Documents `primeiro` to `primeiro + docs - 1`, four instalments each, a month apart; half of
 // the instalments paid.

@@ -16,6 +16,7 @@
 //     (what "F3-Buscar" does once a quote is chosen);
 //   - ListaOrcamentos: the quote selection's list of one seller's open quotes (500 rows).
 // Targets: the 100-line quote under 100 ms, the restore under 50 ms (p95).
+#include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"
 #include "foundation/BiblioBanco.h"
@@ -49,23 +50,10 @@ constexpr int kVendedores = 20;
 const int kOrcamentos = orvbench::Tamanho(10000, 1000);
 QString g_arquivo;
 
-TParametrosConexao Parametros(bool servidor) {
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
-    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
-    return p;
-}
+TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(g_arquivo, servidor); }
 
 void Bloco(QSqlDatabase db, const QString& corpo) {
-    // Run as it stands (not prepared by the driver), so the block's ":I" are not taken for placeholders.
-    TTransacao t(db);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\nDECLARE I INTEGER;\nDECLARE J INTEGER;\nDECLARE O INTEGER;\nBEGIN\n") + corpo +
-                QStringLiteral("\nEND")))
-        throw ErroBanco(q.lastError());
-    t.Confirma();
+    orvbench::Bloco(db, corpo, QStringLiteral("DECLARE I INTEGER;\nDECLARE J INTEGER;\nDECLARE O INTEGER;"));
 }
 
 void Gera() {

@@ -1,0 +1,35 @@
+#pragma once
+// What the benchmark programs share to reach their generated database: its connection parameters
+// and the EXECUTE BLOCK runs their generators fill it with.
+#include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Instalacao.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+namespace orvbench {
+
+// The generated file as the administrator, directly or through the server on loopback that
+// scripts/bench.sh starts (ORVALIS_BENCH_SERVIDOR).
+inline orv::TParametrosConexao ParametrosBench(const QString& arquivo, bool servidor) {
+    orv::TParametrosConexao p;
+    p.PathBD = arquivo;
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = orv::Instalacao::SenhaAdministrador1();
+    if (servidor) p.Servidor = qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR");
+    return p;
+}
+
+// One EXECUTE BLOCK in a transaction of its own, run as it stands (not prepared by the driver, so
+// the block's ":I" are not taken for placeholders). `declaracoes` are its local variables.
+inline void Bloco(QSqlDatabase db, const QString& corpo, const QString& declaracoes = QStringLiteral("DECLARE I INTEGER;")) {
+    orv::TTransacao t(db);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\n") + declaracoes + QStringLiteral("\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
+        throw orv::ErroBanco(q.lastError());
+    t.Confirma();
+}
+
+}  // namespace orvbench
