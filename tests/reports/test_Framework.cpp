@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/ImpressaoAcompanhada.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/ConsultaRelatorio.h"
 #include "reports/FluxoPagina.h"
@@ -429,6 +430,47 @@ TEST_F(TrabalhoRelatorioDb, VisualizacaoAbreNaPrimeiraPaginaEFecharCedoAbandonaO
     EXPECT_EQ(reg.PaginasAoAbrir, -1);
     ASSERT_NE(visto, nullptr);
     EXPECT_EQ(visto->TextoSimples(), esperado);
+}
+
+// The prints that open their job themselves get the same preview through ImprimeAcompanhado.
+TEST_F(TrabalhoRelatorioDb, ImpressaoQueAbreOProprioTrabalhoTambemAcompanha) {
+    TAcompanhamentoTeste::TRegistro reg;
+    int fechaEm = 0;
+    DefineAcompanhamento([&](std::shared_ptr<TDocumentoTexto> d) {
+        return std::make_unique<TAcompanhamentoTeste>(std::move(d), reg, fechaEm);
+    });
+    struct TRestaura {
+        ~TRestaura() { DefineAcompanhamento(nullptr); }
+    } restaura;
+    const auto monta = [](TImpressoraTexto& r) {
+        r.Abre();
+        CincoPaginas(r);
+    };
+
+    TImpressoraTexto inteiro;
+    EXPECT_TRUE(ImprimeAcompanhado(inteiro, monta));
+    EXPECT_EQ(reg.Prontas, QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_TRUE(reg.Concluido);
+
+    reg = {};
+    fechaEm = 2;
+    TImpressoraTexto fechado;
+    EXPECT_FALSE(ImprimeAcompanhado(fechado, monta));
+    EXPECT_EQ(reg.Fechado, 2);
+    EXPECT_FALSE(ExisteImpressaoAberta());
+
+    // An error of the print aborts the job and reaches the window, which says it.
+    TImpressoraTexto falho;
+    EXPECT_THROW(ImprimeAcompanhado(falho, [](TImpressoraTexto& r) {
+                     r.Abre();
+                     throw EOrvalis("Não existem lançamentos no período!");
+                 }),
+                 EOrvalis);
+    EXPECT_FALSE(ExisteImpressaoAberta());
+    reg = {};
+    fechaEm = 0;
+    TImpressoraTexto depois;
+    EXPECT_TRUE(ImprimeAcompanhado(depois, monta));
 }
 
 TEST_F(TrabalhoRelatorioDb, ContextoLeDataDoServidorEConfiguracaoAtual) {

@@ -10,6 +10,7 @@
 #include "logistics/RelatoriosFluxo.h"
 #include "partners/RegistroParceiro.h"
 #include "ui_untRelEntrega.h"
+#include "platform/ImpressaoAcompanhada.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -79,10 +80,8 @@ void TfrmRelEntrega::btnImprimirClick() {
     f.Tipo = ui->cbxTipo->currentIndex();
     TImpressoraTexto rdp;
     try {
-        MontaRelEntrega(rdp, f);
-        rdp.Fecha();
+        ImprimeAcompanhado(rdp, [&](TImpressoraTexto& r) { MontaRelEntrega(r, f); });
     } catch (const EOrvalis& e) {
-        rdp.Aborta();
         MostraErro(e.Mensagem());
     }
 }

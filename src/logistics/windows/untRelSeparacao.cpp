@@ -10,6 +10,7 @@
 #include "logistics/RelatoriosFluxo.h"
 #include "partners/RegistroParceiro.h"
 #include "ui_untRelSeparacao.h"
+#include "platform/ImpressaoAcompanhada.h"
 
 #include <QKeyEvent>
 
@@ -76,10 +77,8 @@ void TfrmRelSeparacao::btnImprimirClick() {
     f.Agrupar = ui->cbxAgrupar->currentIndex();
     TImpressoraTexto rdp;
     try {
-        MontaRelSeparacao(rdp, f);
-        rdp.Fecha();
+        ImprimeAcompanhado(rdp, [&](TImpressoraTexto& r) { MontaRelSeparacao(r, f); });
     } catch (const EOrvalis& e) {
-        rdp.Aborta();
         MostraErro(e.Mensagem());
     }
 }

@@ -9,6 +9,7 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untRelCheques.h"
 #include "ui_untRelLancUC.h"
+#include "platform/ImpressaoAcompanhada.h"
 
 #include <QKeyEvent>
 
@@ -114,10 +115,8 @@ void TfrmRelCheques::Imprimir() {
     f.Ordem = TFiltroRelCheques::TOrdem(std::max(0, ui->cbxOrdem->currentIndex()));
     TImpressoraTexto rdp;
     try {
-        MontaRelatorioCheques(rdp, f);
-        rdp.Fecha();
+        ImprimeAcompanhado(rdp, [&](TImpressoraTexto& r) { MontaRelatorioCheques(r, f); });
     } catch (const EOrvalis& e) {
-        rdp.Aborta();
         MostraErro(e.Mensagem());
     }
 }
@@ -163,10 +162,8 @@ void TfrmRelLancUC::Imprimir() {
     f.ListarLancamentos = ui->cbxListar->currentIndex() != 1;
     TImpressoraTexto rdp;
     try {
-        MontaRelatorioLancUC(rdp, f);
-        rdp.Fecha();
+        ImprimeAcompanhado(rdp, [&](TImpressoraTexto& r) { MontaRelatorioLancUC(r, f); });
     } catch (const EOrvalis& e) {
-        rdp.Aborta();
         if (e.Mensagem() == QLatin1String("Não existem lançamentos no período!")) MostraInformacao(e.Mensagem());
         else MostraErro(e.Mensagem());
     }

@@ -8,6 +8,7 @@
 #include "logistics/garantias/ImpressaoGarantias.h"
 #include "logistics/garantias/windows/NavegacaoGarantia.h"
 #include "ui_untRelGarantias.h"
+#include "platform/ImpressaoAcompanhada.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -104,10 +105,8 @@ void TfrmRelGarantias::btnImprimirClick() {
     if (ui->cbxTrocas->isVisible()) f.Trocas = ui->cbxTrocas->currentIndex();
     TImpressoraTexto rdp;
     try {
-        MontaRelGarantias(rdp, f);
-        rdp.Fecha();
+        ImprimeAcompanhado(rdp, [&](TImpressoraTexto& r) { MontaRelGarantias(r, f); });
     } catch (const EOrvalis& e) {
-        rdp.Aborta();
         MostraErro(e.Mensagem());
     }
 }
