@@ -21,6 +21,7 @@
 #include "purchasing/invoices/windows/untMostraErros.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untNotaFiscal.h"
+#include "foundation/windows/MenuOperacoes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -152,31 +153,14 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     DefineAtalhosProprios(this);
     auto* barra = new QMenuBar(this);
     QMenu* op = barra->addMenu(QStringLiteral("&Operações"));
-    const struct {
-        const char* nome;
-        const char* texto;
-        QKeySequence tecla;
-        QPushButton* botao;
-    } itens[] = {
+    m_acoes << MenuOperacoes(op, {
         {"menIncluir", "Incluir", QKeySequence(Qt::CTRL | Qt::Key_I), ui->btnIncluir},
         {"menAlterar", "Alterar", QKeySequence(Qt::CTRL | Qt::Key_A), ui->btnAlterar},
         {"menExcluir", "Excluir", QKeySequence(Qt::CTRL | Qt::Key_E), ui->btnExcluir},
         {"menPesquisar", "Pesquisar", QKeySequence(Qt::CTRL | Qt::Key_P), ui->btnPesquisar},
         {"menListar", "Listar", QKeySequence(Qt::CTRL | Qt::Key_L), ui->btnListar},
         {"menFecharNota", "Fechar Nota Fiscal", QKeySequence(), ui->btnFechaNota},
-    };
-    for (const auto& i : itens) {
-        QAction* a = op->addAction(QString::fromUtf8(i.texto));
-        a->setObjectName(QString::fromLatin1(i.nome));
-        a->setShortcut(i.tecla);
-        a->setShortcutContext(Qt::WindowShortcut);
-        QPushButton* b = i.botao;
-        // The menu item acts only while its button may (rights, modes).
-        connect(a, &QAction::triggered, b, [b] {
-            if (b->isEnabled()) b->click();
-        });
-        m_acoes << a;
-    }
+    });
     m_menFecharNota = m_acoes.last();
     m_menAlterarFechada = op->addAction(QStringLiteral("Alterar NF Fechada"));
     m_menAlterarFechada->setObjectName(QStringLiteral("menAlterarNFFechada"));

@@ -18,6 +18,7 @@
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untPedCompra.h"
+#include "foundation/windows/MenuOperacoes.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -116,12 +117,7 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     DefineAtalhosProprios(this);
     auto* barra = new QMenuBar(this);
     QMenu* op = barra->addMenu(QStringLiteral("&Operações"));
-    const struct {
-        const char* nome;
-        const char* texto;
-        QKeySequence tecla;
-        QPushButton* botao;
-    } itens[] = {
+    m_acoes << MenuOperacoes(op, {
         {"menIncluir", "Incluir", QKeySequence(Qt::CTRL | Qt::Key_I), ui->btnIncluir},
         {"menAlterar", "Alterar", QKeySequence(Qt::CTRL | Qt::Key_A), ui->btnAlterar},
         {"menPesquisar", "Pesquisar", QKeySequence(Qt::CTRL | Qt::Key_P), ui->btnPesquisar},
@@ -132,19 +128,7 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         {"menCotacoes", "Cotações", QKeySequence(Qt::CTRL | Qt::Key_O), ui->btnCotacao},
         {"menImprimir", "Imprimir Pedido", QKeySequence(), ui->btnImprimir},
         {"menExportar", "Exportar Excel", QKeySequence(Qt::CTRL | Qt::Key_X), ui->btnExportar},
-    };
-    for (const auto& i : itens) {
-        QAction* a = op->addAction(QString::fromUtf8(i.texto));
-        a->setObjectName(QString::fromLatin1(i.nome));
-        a->setShortcut(i.tecla);
-        a->setShortcutContext(Qt::WindowShortcut);
-        QPushButton* b = i.botao;
-        connect(a, &QAction::triggered, b, [b] {
-            if (b->isEnabled()) b->click();
-        });
-        // The menu item acts only while its button may (rights, modes).
-        m_acoes << a;
-    }
+    });
     QAction* sair = barra->addAction(QStringLiteral("&Sair"));
     connect(sair, &QAction::triggered, this, &QWidget::close);
     static_cast<QVBoxLayout*>(layout())->setMenuBar(barra);
