@@ -2,15 +2,19 @@
 // claims report from "Relatórios" › "Vendas".
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "logistics/garantias/Garantias.h"
+#include "logistics/garantias/windows/untFinalizaGarantia.h"
 #include "logistics/garantias/windows/untGarantiaFinanceiro.h"
 #include "logistics/garantias/windows/untGarantiaTroca.h"
 #include "logistics/garantias/windows/untGarantias.h"
+#include "logistics/garantias/windows/untPesquisaGarantia.h"
 #include "logistics/garantias/windows/untRelGarantias.h"
 #include "platform/ImpressoraTexto.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -78,6 +82,12 @@ protected:
         Tecla(Qt::Key_Return);
     }
     static QString Texto(QWidget* j, const char* nome) { return Controle<QLineEdit>(j, nome)->text(); }
+    // A step that did not see what it expected closes the dialog: a fatal check inside the modal
+    // loop would leave the dialog open and the test waiting for ever.
+    static void Desiste(QDialog* d, const QString& esperado) {
+        ADD_FAILURE() << "esperado: " << esperado.toStdString() << "; foco em " << NomeFoco().toStdString();
+        d->reject();
+    }
 };
 
 TEST_F(GarantiasJanelaDb, GarantiaAvulsaAteSalvar) {
@@ -191,6 +201,101 @@ TEST_F(GarantiasJanelaDb, OutraEstacaoTrocaAntes) {
     // Reloaded: the other workstation's exchange is what the window shows.
     ASSERT_TRUE(Espera([&] { return !Controle<QPushButton>(j, "btnTroca")->isEnabled(); }));
     EXPECT_EQ(Texto(j, "edtPVTroca"), ValorSQL("Select CodPedTroca From Garantias").toString());
+}
+
+// A claim sent to the supplier is finished from its button: the day and the return invoice typed,
+// "granted with credit" chosen by keys, confirmed; the credit lands in the customer's receivable.
+TEST_F(GarantiasJanelaDb, FinalizacaoComCreditoPeloTeclado) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'RETIFICA SUL')");
+    const int cod = Claim();
+    ExecutaSQL("Update Garantias Set Status = 1, CodFor = 3, DataEnvio = '2026-06-28' Where CodGarantia = ?", {cod});
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Texto(j, "edtNomeCli"), "OFICINA DO ZE");
+    ASSERT_EQ(Controle<QComboBox>(j, "cbxStatusFornecedor")->currentText(), orv::garantias::TextoStatus(orv::garantias::Enviado));
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmFinalizaGarantia>([](TfrmFinalizaGarantia* d) {
+        EXPECT_EQ(d->windowTitle(), "Finalização de garantia");
+        EXPECT_EQ(NomeFoco(), "edtDataFinFor");
+        // An order claim not yet compensated offers the credit, ticked.
+        auto* credito = d->findChild<QCheckBox*>("chkConcederCredito");
+        EXPECT_TRUE(credito->isVisible() && credito->isEnabled() && credito->isChecked());
+        Digita("15072026");
+        Tecla(Qt::Key_Return);
+        if (NomeFoco() != "edtNFRetorno") return Desiste(d, "edtNFRetorno");
+        Digita("4521");
+        Tecla(Qt::Key_Return);
+        if (NomeFoco() != "rbCredito") return Desiste(d, "rbCredito");
+        Tecla(Qt::Key_Space);
+        auto* rb = d->findChild<QRadioButton*>("rbCredito");
+        if (!Espera([&] { return rb->isChecked(); })) return Desiste(d, "rbCredito marcado");
+        SalvaTela(d, "garantias/finalizacao.png");
+        // Alt+C clicks "Confirmar" a moment later (animated click); the question is answered by the script.
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    Aperta(j, "btnFinalizar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Status From Garantias Where CodGarantia = ?", {cod}).toInt() == orv::garantias::ConcedidoCredito; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja finalizar a garantia?"});
+    EXPECT_EQ(ValorSQL("Select DataFinFor From Garantias Where CodGarantia = ?", {cod}).toDate(), QDate(2026, 7, 15));
+    EXPECT_EQ(ValorSQL("Select NFRetorno From Garantias Where CodGarantia = ?", {cod}).toInt(), 4521);
+    EXPECT_EQ(ValorSQL("Select TipoConcessao From Garantias Where CodGarantia = ?", {cod}).toInt(), 2);
+    const QString doc = ValorSQL("Select Credito From Garantias Where CodGarantia = ?", {cod}).toString();
+    ASSERT_FALSE(doc.isEmpty());
+    // 2 x 1.000,00 less the order discount's share of the items (5 % of 3.800,00 over 4.000,00),
+    // owed back to the customer.
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValFat From CtReceb Where CodCli = 10 And Documento = ?", {doc}).toDouble(), -1905);
+    // The window reloaded the finished claim.
+    ASSERT_TRUE(Espera([&] { return Controle<QComboBox>(j, "cbxStatusFornecedor")->currentText() == orv::garantias::TextoStatus(orv::garantias::ConcedidoCredito); }));
+    EXPECT_EQ(Texto(j, "edtDataFinFor"), "15/07/2026");
+    EXPECT_EQ(Texto(j, "edtNFRetorno"), "4521");
+    EXPECT_EQ(Texto(j, "edtCredito"), doc);
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnFinalizar")->isEnabled());
+    SalvaTela(j, "garantias/finalizada.png");
+}
+
+// Enter on an empty claim number opens the search; the customer filter finds two of the three
+// claims, the arrow picks the older one and Enter loads it into the window.
+TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (11, 'AUTO PECAS BIA', 'N')");
+    const int primeira = Claim();
+    const int segunda = Claim();
+    ExecutaSQL("Insert into Garantias (CodGarantia, CodPed, CodCliAvulsa, CodPro, Qtd, DataGarantia, Status, Defeito, TipoConcessao) "
+               "values (Gen_Id(Gen_Garantias, 1), null, 11, 1, 1, '2026-06-26', 0, 'RUIDO', 0)");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QString linhas;
+    roteiro.Quando<TfrmPesquisaGarantia>([&](TfrmPesquisaGarantia* d) {
+        EXPECT_EQ(d->windowTitle(), "Pesquisa de garantias");
+        auto* cli = d->findChild<QLineEdit*>("edtCodCli");
+        cli->setFocus();
+        if (!EsperaFoco("edtCodCli")) return Desiste(d, "edtCodCli");
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtNomeCli")->text(), "OFICINA DO ZE");
+        // Alt+P clicks "Pesquisar" a moment later (animated click).
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        auto* g = d->findChild<QTableWidget*>("grdGarantias");
+        if (!Espera([&] { return g->rowCount() == 2 && NomeFoco() == "grdGarantias"; }))
+            return Desiste(d, "duas linhas na grade: " + dialogos.Textos().join("|"));
+        // Newest first.
+        for (int r = 0; r < g->rowCount(); ++r) linhas += g->item(r, 0)->text() + "/" + g->item(r, 2)->text() + ";";
+        SalvaTela(d, "garantias/pesquisa.png");
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, QStringLiteral("%1/OFICINA DO ZE;%2/OFICINA DO ZE;").arg(segunda).arg(primeira));
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodGarantia") == QString::number(primeira); }));
+    EXPECT_EQ(Texto(j, "edtCodPed"), "7");
+    EXPECT_EQ(Texto(j, "edtNomeCli"), "OFICINA DO ZE");
+    EXPECT_EQ(Texto(j, "dbeDescricao"), "ROLAMENTO DE RODA");
+    EXPECT_EQ(Texto(j, "dbmDefeito"), "NAO GIRA");
+    EXPECT_TRUE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
 }
 
 TEST_F(GarantiasJanelaDb, RelatorioPeloMenu) {
