@@ -112,6 +112,86 @@ TEST_F(JanelasPlanoContasDb, UnificaPelaFolhaDaJanelaDeContas) {
     EXPECT_TRUE(Espera([&] { return Controle<QWidget>(c, "btnIncluir")->isVisible() && !grade->isVisible(); }));
 }
 
+// The sheet driven by keys: two accounts marked with Space and Enter (the target marked too, which the
+// merge leaves alone), a "No" that spends the marks and changes nothing, then the merge of both.
+TEST_F(JanelasPlanoContasDb, UnificaDuasContasMarcadasPeloTeclado) {
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) values (13, 'ALUGUEL LOJA', 5, 2)");
+    ExecutaSQL("Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo) "
+               "values (0, 2, 'ANA', '2024-02-06', 13, 'ALUGUEL LOJA', -800, 0)");
+    AbreMenu("menPlanoCtContas");
+    auto* c = EsperaJanela<TfrmPlanoCtContas>();
+    ASSERT_NE(c, nullptr);
+    // The toolbar button takes no focus: the user clicks it.
+    QTest::mouseClick(Controle<QToolButton>(c, "btnUnificar"), Qt::LeftButton);
+    auto* grade = Controle<QTableWidget>(c, "grdUnificar");
+    ASSERT_TRUE(Espera([&] { return grade->isVisible() && Foco() == grade; }));
+    auto atual = [&] { return grade->item(grade->currentRow(), 1)->text(); };
+    auto marcadas = [&] {
+        QStringList m;
+        for (int i = 0; i < grade->rowCount(); ++i)
+            if (!grade->isRowHidden(i) && !grade->item(i, 0)->text().isEmpty()) m << grade->item(i, 1)->text();
+        return m.join('|');
+    };
+    auto visiveis = [&] {
+        QStringList v;
+        for (int i = 0; i < grade->rowCount(); ++i)
+            if (!grade->isRowHidden(i)) v << grade->item(i, 1)->text();
+        return v.join('|');
+    };
+    // Debit accounts by name; JUROS (credit) is not offered.
+    EXPECT_EQ(visiveis(), "ALUGUEIS|ALUGUEL|ALUGUEL LOJA");
+    auto marca = [&] {
+        ASSERT_EQ(atual(), "ALUGUEIS");
+        Tecla(Qt::Key_Space);
+        Tecla(Qt::Key_Down);
+        ASSERT_EQ(atual(), "ALUGUEL");
+        Tecla(Qt::Key_Space);
+        Tecla(Qt::Key_Down);
+        ASSERT_EQ(atual(), "ALUGUEL LOJA");
+        Tecla(Qt::Key_Return);
+        // Space again takes a mark away.
+        Tecla(Qt::Key_Space);
+        EXPECT_EQ(marcadas(), "ALUGUEIS|ALUGUEL");
+        Tecla(Qt::Key_Space);
+        EXPECT_EQ(marcadas(), "ALUGUEIS|ALUGUEL|ALUGUEL LOJA");
+    };
+    marca();
+    if (HasFatalFailure()) return;
+    // A click in the code field, then the target typed in.
+    Controle<QLineEdit>(c, "edtCodUnificar")->setFocus();
+    Digita("11");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnConfirmarUnificar")) << UltimaMensagem().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(c, "dbleUnificar")->text(), "ALUGUEL");
+
+    // "No": nothing moves, and the marks are gone.
+    dialogos.Respostas = {false};
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Perguntas.size() == 1; })) << UltimaMensagem().toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.value(0).contains("Confirma?")) << dialogos.Perguntas.value(0).toStdString();
+    EXPECT_EQ(marcadas(), "");
+    EXPECT_EQ(ValorSQL("Select List(CodConta) from (Select CodConta From LancUC Order By CodLanc)").toString(), "12,13");
+    EXPECT_EQ(ValorSQL("Select Count(*) From PlanoCtContas Where CodConta in (12, 13)").toInt(), 2);
+
+    // Marked again from the top of the list, and this time confirmed.
+    grade->setFocus();
+    Tecla(Qt::Key_Home, Qt::ControlModifier);
+    marca();
+    if (HasFatalFailure()) return;
+    Controle<QLineEdit>(c, "edtCodUnificar")->setFocus();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnConfirmarUnificar")) << UltimaMensagem().toStdString();
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Contas unificadas com sucesso!"; })) << UltimaMensagem().toStdString();
+    EXPECT_EQ(ValorSQL("Select List(CodConta) from (Select CodConta From LancUC Order By CodLanc)").toString(), "11,11");
+    EXPECT_EQ(ValorSQL("Select CodContaEntradas From Config").toInt(), 11);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PlanoCtContas Where CodConta in (12, 13)").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select DescConta From PlanoCtContas Where CodConta = 11").toString(), "ALUGUEL");
+    // The list is read again: only the target is left among the debit accounts.
+    EXPECT_EQ(visiveis(), "ALUGUEL");
+    EXPECT_EQ(marcadas(), "");
+}
+
 // The utility window refuses an account into itself and one of the other kind; a target deleted at
 // another workstation after it was looked up leaves everything in place; then the merge goes through.
 TEST_F(JanelasPlanoContasDb, UtilitarioRecusaEUnifica) {

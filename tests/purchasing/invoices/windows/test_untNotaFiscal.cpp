@@ -216,6 +216,75 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
     for (const auto& m : dialogos.Mensagens) EXPECT_FALSE(m.Texto.contains("conflict") || m.Texto.contains("SQL")) << m.Texto.toStdString();
 }
 
+// The margin dialog of the closing list, by keys: Esc leaves the line as it was; a typed sale price
+// gives the margin; the closing stores both on the product.
+TEST_F(NotaFiscalJanelaDb, MargemPeloPrecoDeVendaNoFechamento) {
+    NotaGravada("5005", 1500, "N");
+    TfrmNotaFiscal* j = Abre();
+    ASSERT_NE(j, nullptr);
+    CarregaParaAlterar(j, "5005");
+    ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1")
+        << dialogos.Textos().join('|').toStdString();
+    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    Tecla(Qt::Key_F8);
+    TfrmFechamentoNF* f = j->Fechamento();
+    ASSERT_TRUE(f->isVisible()) << dialogos.Textos().join('|').toStdString();
+    auto* lista = Controle<QTableWidget>(f, "stgItens");
+    ASSERT_EQ(lista->rowCount(), 1);
+    ASSERT_EQ(NomeFoco(), "stgItens");
+    EXPECT_EQ(lista->item(0, 7)->text(), "150,00");
+    const QString margemAntes = lista->item(0, 10)->text(), vendaAntes = lista->item(0, 12)->text();
+
+    // Esc: the dialog showed the line's figures and nothing changes.
+    roteiro.Quando<TfrmEditaMargemNF>([&](TfrmEditaMargemNF* d) {
+        EXPECT_EQ(NomeFoco(), "mseMargem");
+        EXPECT_EQ(Controle<QLineEdit>(d, "msePreCus")->text(), "150,00");
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseMargem")->text(), margemAntes);
+        EXPECT_EQ(Controle<QLineEdit>(d, "msePreVenda")->text(), vendaAntes);
+        Digita("99");
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(lista->item(0, 0)->text(), "");
+    EXPECT_EQ(lista->item(0, 10)->text(), margemAntes);
+    EXPECT_EQ(lista->item(0, 12)->text(), vendaAntes);
+
+    // Enter keeps the margin and moves to the sale price; 225 (keypad dot as the comma) gives 50 %.
+    roteiro.Quando<TfrmEditaMargemNF>([&](TfrmEditaMargemNF* d) {
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(NomeFoco(), "msePreVenda");
+        Digita("225.00");
+        EXPECT_EQ(Controle<QLineEdit>(d, "msePreVenda")->text(), "225,00");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseMargem")->text(), "50,0000");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    // The closed dialog hands the activation back to the invoice window, where the list keeps the focus.
+    Ativa(j);
+    ASSERT_TRUE(EsperaFoco("stgItens")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(lista->item(0, 0)->text(), "*");
+    EXPECT_EQ(lista->item(0, 10)->text(), "50,0000");
+    EXPECT_EQ(lista->item(0, 12)->text(), "225,00");
+    Ativa(j);
+    EXPECT_TRUE(EsperaFoco("stgItens")) << NomeFoco().toStdString();
+
+    // Closing with the manual margin confirmed, no payable, no print.
+    dialogos.Respostas = {true, true, false, false};
+    Ativa(j);
+    Controle<QPushButton>(f, "btnFechar")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Status from NF Where NumNF = '5005'").toString() == "S"; }))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.contains("Os produtos abaixo tiveram alteração\rmanual na margem de lucro.\rConfirma alteração?\r\rVL-1"))
+        << dialogos.Perguntas.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda from Produtos Where CodPro = 40").toDouble(), 225);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc from Produtos Where CodPro = 40").toDouble(), 50);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVendaAtu from ResumoEntrada Where NumNF = '5005'").toDouble(), 225);
+}
+
 TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
     NotaGravada("2002", 1500, "N");
     TfrmNotaFiscal* j = Abre();
