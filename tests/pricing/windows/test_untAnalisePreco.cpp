@@ -3,10 +3,12 @@
 #include "pricing/windows/untAnalisePreco.h"
 #include "pricing/windows/untAnalisePrecoLista.h"
 #include "pricing/windows/untDialogosAnalise.h"
+#include "pricing/windows/untEditaDescAcre.h"
 #include "catalog/Estoque.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,4 +244,97 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     Tecla(Qt::Key_Escape);
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmAltPrecoProduto == nullptr; }));
+}
+
+// Every list-wide dialog of the tool bar, pressed from the keyboard over the listed products, one
+// after the other: each statement reads what the previous one left (maker 2: products 11 and 12).
+TEST_F(PrecosJanelaDb, DialogosDaListaPelaBarraDeFerramentas) {
+    FiltraFabricante("2");
+    AbreMenu("mamAnaPreco");
+    auto* j = EsperaJanela<TfrmAnalisePreco>();
+    ASSERT_NE(j, nullptr) << roteiro.Pendentes().toStdString();
+    dialogos.Respostas = std::vector<bool>(20, true);
+    const struct {
+        const char* botao;
+        const QMetaObject* dialogo;
+        const char* campo;
+        const char* valor;
+        const char* sucesso;
+        const char* coluna;
+        QVariant esperado11;   // product 11: cost 12, margin 50, price 18, list price 24
+    } casos[] = {
+        {"btnMargem", &TfrmAlteraMargem2::staticMetaObject, "edtMargem", "40", "Margem atualizada com sucesso!", "PREVENDA", 16.8},
+        {"btnMargPerc", &TfrmAltMargPercentual::staticMetaObject, "edtPercentual", "10", "Margem atualizada com sucesso!", "MARGLUC", 44.0},
+        {"btnPrecoVenda", &TfrmAltPrecoVenda::staticMetaObject, "edtPercentual", "10", "Preço de venda atualizada com sucesso!",
+         "PREVENDA", 19.008},
+        {"btnPrecoTabela", &TfrmAltPrecoTabela::staticMetaObject, "edtPercentual", "10", "Preço de tabela alterado com sucesso!",
+         "PRETAB", 26.4},
+        {"btnDescontos", &TfrmAltDesconto::staticMetaObject, "edtDesc2", "10", "Descontos atualizados com sucesso!", "DESC2", 10.0},
+        {"btnAcrescimos", &TfrmAltAcrescimos::staticMetaObject, "edtPerICMS", "18", "Impostos e acréscimos atualizados com sucesso!",
+         "PERICMS", 18.0},
+        {"btnPromocao", &TfrmAltPromocao::staticMetaObject, "edtPromocao", "queima", "Promocao configurada com sucesso!", "PROMOCAO",
+         QString("QUEIMA")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        dialogos.Mensagens.clear();
+        roteiro.Quando(
+            [&] {
+                QWidget* m = QApplication::activeModalWidget();
+                return m && m->metaObject() == c.dialogo && m->isActiveWindow();
+            },
+            [&] {
+                QWidget* d = QApplication::activeModalWidget();
+                Controle<QLineEdit>(d, c.campo)->setFocus();
+                EXPECT_TRUE(EsperaFoco(c.campo));
+                Controle<QLineEdit>(d, c.campo)->selectAll();
+                Digita(c.valor);
+                if (auto* giro = d->findChild<QComboBox*>("cmbGiroCompra")) giro->setCurrentIndex(0);   // "SIM"
+                EXPECT_TRUE(SalvaTela(d, QStringLiteral("analise/%1.png").arg(c.botao)));
+                Aperta(d, "btnExecutar");
+            },
+            QString::fromLatin1(c.dialogo->className()));
+        Ativa(j);
+        Aperta(j, c.botao);
+        ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+        ASSERT_TRUE(Espera([&] { return !dialogos.Textos().isEmpty(); }));
+        EXPECT_TRUE(dialogos.Textos().last().startsWith(c.sucesso)) << dialogos.Textos().join('|').toStdString();
+        const QVariant v = Coluna(11, c.coluna);
+        if (c.esperado11.typeId() == QMetaType::Double) EXPECT_NEAR(v.toDouble(), c.esperado11.toDouble(), 1e-6);
+        else EXPECT_EQ(v.toString().trimmed(), c.esperado11.toString());
+        EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 30);   // another maker's product, not listed
+    }
+    EXPECT_EQ(Coluna(12, "PROMOCAO").toString().trimmed(), "QUEIMA");
+    EXPECT_EQ(Coluna(11, "GERACOMPRA").toString(), "S");
+}
+
+// The current product's own discounts open from its edit mode, listed under their titles.
+TEST_F(PrecosJanelaDb, DescontosDoProdutoAbremNaEdicao) {
+    FiltraFabricante("2");
+    AbreMenu("mamAnaPreco");
+    auto* j = EsperaJanela<TfrmAnalisePreco>();
+    ASSERT_NE(j, nullptr) << roteiro.Pendentes().toStdString();
+    ExecutaSQL("Update Produtos set Desc1 = 5.5, Desc2 = 5.5 Where CodFabr = 2");
+    QStringList rotulos;
+    QString titulo, valor;
+    roteiro.Quando<TfrmEditaDescAcre>([&](TfrmEditaDescAcre* d) {
+        titulo = d->windowTitle();
+        auto* g = Controle<QTableWidget>(d, "grdValores");
+        for (int i = 0; i < g->rowCount(); ++i) rotulos << g->item(i, 0)->text();
+        valor = g->item(1, 1)->text();
+        EXPECT_TRUE(SalvaTela(d, "analise/descontos_produto.png"));
+        Tecla(Qt::Key_Escape);
+    });
+    Controle<QTableView>(j, "grdProdutos")->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->EmEdicao());
+    Aperta(j, "btnDescontosProd");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(titulo, "Descontos");
+    ASSERT_EQ(rotulos.size(), 12);
+    EXPECT_EQ(rotulos.first(), "Dif. ICMS");
+    EXPECT_EQ(rotulos.value(1), "1º");
+    EXPECT_EQ(valor, "5,50");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join('|').toStdString();
 }
