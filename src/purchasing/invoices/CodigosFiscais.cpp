@@ -399,7 +399,7 @@ void ExcluiDePara(int codNatEnt, int codNatSai, QSqlDatabase db) {
 int NatOperEntradaDoXML(int cfopFornecedor, QSqlDatabase db) {
     const QVariant v = ValorSQL(QStringLiteral("Select First 1 a.CodNatEnt From NatOperDePara a "
                                                "Join NatOper s on s.CodNat = a.CodNatSai "
-                                               "Where s.CodFiscal = :pCodFiscal"),
+                                               "Where s.CodFiscal = :pCodFiscal Order by a.CodNatEnt"),
                                 {cfopFornecedor}, db);
     return v.isValid() ? v.toInt() : 0;
 }

@@ -122,7 +122,8 @@ std::optional<int> NatOperPorCFOP(const QString& codFiscal, QSqlDatabase db = zc
 // Fields: "De", "Para".
 std::optional<TFalhaFiscal> IncluiDePara(const QString& cfopSai, const QString& cfopEnt, QSqlDatabase db = zcnOrvalis());
 void ExcluiDePara(int codNatEnt, int codNatSai, QSqlDatabase db = zcnOrvalis());
-// The entry operation for a supplier's CFOP number in an NF-e file; 0 without a pair.
+// The entry operation for a supplier's CFOP number in an NF-e file, the lowest entry code when several
+// are paired with it (the same answer on every computer); 0 without a pair.
 int NatOperEntradaDoXML(int cfopFornecedor, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv

@@ -1,0 +1,138 @@
+#include "purchasing/invoices/LeitorNFe.h"
+#include "purchasing/invoices/NFeTeste.h"
+#include "purchasing/invoices/Recusa.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using orvteste::Recusa;
+using orvteste::TItemTeste;
+using orvteste::TNFeTeste;
+
+namespace {
+
+TNFeTeste Plana() {
+    TNFeTeste n;
+    TItemTeste a{"AB-1", "PASTILHA DE FREIO"};
+    a.vDesc = "1.00", a.vFrete = "0.50", a.vIPI = "1.50", a.pIPI = "7.50";
+    TItemTeste b{"XY 77", "VELA", "10", "1234.5678", "12345.68"};
+    b.ICMS = "<ICMSSN500><orig>2</orig><CSOSN>500</CSOSN></ICMSSN500>";
+    b.CFOP = "6403";
+    n.Itens = {a, b};
+    n.Dups = {{"2026-12-31", "6000.00"}, {"2027-01-30", "6345.68"}};
+    n.InfCpl = "Pe&#231;as conforme pedido &amp; pago";
+    return n;
+}
+
+}  // namespace
+
+TEST(LeitorNFe, NotaAutorizadaLidaPorInteiro) {
+    for (bool proc : {true, false}) {
+        TNFeTeste f = Plana();
+        f.Proc = proc;
+        const TNFe n = LeNFe(f.Xml());
+        EXPECT_EQ(n.Chave, f.Chave());
+        EXPECT_EQ(n.nNF, "123");
+        EXPECT_EQ(n.Serie, "1");
+        EXPECT_EQ(n.DataEmissao, QDate(2026, 12, 1));
+        EXPECT_EQ(n.EmitCNPJ, "11222333000181");
+        EXPECT_EQ(n.DestCNPJ, "99888777000166");
+        ASSERT_EQ(n.Itens.size(), 2);
+        const TItemNFe& a = n.Itens[0];
+        EXPECT_EQ(a.cProd, "AB-1");
+        EXPECT_EQ(a.CFOP, 5102);
+        EXPECT_DOUBLE_EQ(a.qCom, 2);
+        EXPECT_DOUBLE_EQ(a.vDesc, 1);
+        EXPECT_DOUBLE_EQ(a.vFrete, 0.5);
+        EXPECT_DOUBLE_EQ(a.pIPI, 7.5);
+        EXPECT_DOUBLE_EQ(a.vIPI, 1.5);
+        EXPECT_EQ(a.GrupoICMS, "ICMS00");
+        EXPECT_EQ(a.CST, "00");
+        EXPECT_DOUBLE_EQ(a.pICMS, 18);
+        EXPECT_FALSE(a.pMVAST.has_value());
+        const TItemNFe& b = n.Itens[1];
+        EXPECT_EQ(b.cProd, "XY 77");
+        EXPECT_EQ(b.CSOSN, "500");
+        EXPECT_EQ(b.orig, 2);
+        EXPECT_DOUBLE_EQ(b.vUnCom, 1234.5678);
+        EXPECT_DOUBLE_EQ(n.Totais.vProd, 12365.68);
+        EXPECT_DOUBLE_EQ(n.Totais.vNF, 12365.68 - 1 + 0.5 + 1.5);
+        ASSERT_EQ(n.Duplicatas.size(), 2);
+        EXPECT_EQ(n.Duplicatas[1].dVenc, QDate(2027, 1, 30));
+        EXPECT_DOUBLE_EQ(n.Duplicatas[1].vDup, 6345.68);
+        EXPECT_EQ(n.InfCpl, QString::fromUtf8("Peças conforme pedido & pago"));
+    }
+}
+
+TEST(LeitorNFe, DataDeEmissaoComoEscritaELayoutAntigo) {
+    TNFeTeste f = Plana();
+    f.dhEmi = "2026-12-01T23:30:00-03:00";  // already the 2nd in UTC: the issuer's date counts
+    EXPECT_EQ(LeNFe(f.Xml()).DataEmissao, QDate(2026, 12, 1));
+    QByteArray antigo = Plana().Xml();
+    antigo.replace("<dhEmi>2026-12-01T10:00:00-03:00</dhEmi>", "<dEmi>2026-12-01</dEmi>");
+    EXPECT_EQ(LeNFe(antigo).DataEmissao, QDate(2026, 12, 1));
+    // A UTF-8 byte order mark is fine.
+    EXPECT_EQ(LeNFe("\xEF\xBB\xBF" + Plana().Xml()).nNF, "123");
+}
+
+TEST(LeitorNFe, ChaveDeAcesso) {
+    EXPECT_TRUE(ChaveNFeValida("35250311222333000181550010000123451876543214"));
+    EXPECT_TRUE(ChaveNFeValida("35250311222333000181550010000000011876543210"));
+    EXPECT_FALSE(ChaveNFeValida("35250311222333000181550010000123451876543215"));
+    EXPECT_FALSE(ChaveNFeValida("3525031122233300018155001000012345187654321"));
+}
+
+TEST(LeitorNFe, ArquivosRecusadosComMotivo) {
+    const QByteArray boa = Plana().Xml();
+    auto troca = [&](const char* de, const char* para) { return QByteArray(boa).replace(de, para); };
+    TNFeTeste cancelada = Plana();
+    cancelada.cStat = "101";
+    QByteArray grande = boa;
+    grande.replace("</nfeProc>", QByteArray("<!--") + QByteArray(11 * 1024, 'x') + "--></nfeProc>");
+    const struct {
+        const char* caso;
+        QByteArray xml;
+        const char* trecho;
+    } casos[] = {
+        {"doctype", troca("<nfeProc", "<!DOCTYPE nfeProc [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><nfeProc"), "DOCTYPE"},
+        {"entidades", troca("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                            "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"),
+         "DOCTYPE"},
+        {"truncado", boa.left(boa.size() / 2), "incompleto"},
+        {"vazio", QByteArray(), "vazio"},
+        {"outro namespace", troca("http://www.portalfiscal.inf.br/nfe", "http://exemplo.invalido/cte"), "não é uma NF-e"},
+        {"evento", "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento/></procEventoNFe>",
+         "evento"},
+        {"resumo", "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>1</chNFe></resNFe>", "resumo"},
+        {"acima do limite", grande, "limite"},
+        {"valor com letras", troca("<vUnCom>10.00</vUnCom>", "<vUnCom>1O.00</vUnCom>"), "vUnCom do item 1"},
+        {"valor com exponente", troca("<qCom>2.0000</qCom>", "<qCom>1E+308</qCom>"), "qCom"},
+        {"cancelada", cancelada.Xml(), "não está autorizada"},
+        {"outra codificação", troca("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""), "ISO-8859-1"},
+        {"utf16", QByteArray("\xFF\xFE<\0?\0", 6), "UTF-16"},
+        {"chave adulterada", troca("550010000001231876543", "550010000001241876543"),
+         "chave"},
+        {"modelo 65", troca("<mod>55</mod>", "<mod>65</mod>"), "modelo"},
+    };
+    for (const auto& c : casos) {
+        const QString m = Recusa([&] { LeNFe(c.xml, 10 * 1024); });
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("O arquivo XML não pôde ser lido como NF-e"))) << c.caso << ": " << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << c.caso << ": " << m.toStdString();
+    }
+}
+
+TEST(LeitorNFe, ArquivoAcimaDoLimiteNaoELido) {
+    QTemporaryDir d;
+    const QString caminho = d.filePath("nfe.xml");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(TamanhoMaximoNFe() + 1, ' '));
+    f.close();
+    EXPECT_TRUE(Recusa([&] { LeArquivoNFe(caminho); }).contains("limite"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(Plana().Xml());
+    f.close();
+    EXPECT_EQ(LeArquivoNFe(caminho).Itens.size(), 2);
+    EXPECT_TRUE(Recusa([&] { LeArquivoNFe(d.filePath("nenhum.xml")); }).contains("abrir"));
+}
