@@ -16,15 +16,18 @@
 #include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untPersonalizaCondPag.h"
 #include "purchasing/invoices/FechamentoNF.h"
+#include "purchasing/invoices/ImportacaoXML.h"
 #include "purchasing/invoices/NotaEntrada.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untMostraErros.h"
+#include "purchasing/invoices/windows/untProdutosNFE.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untNotaFiscal.h"
 #include "foundation/windows/MenuOperacoes.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -212,9 +215,11 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
         if (NumItemDaLinha(LinhaAtual() + 1) != 0) MostraItem(LinhaAtual() + 1, false);
     });
     // Features that come with their own windows later.
-    for (auto [b, nome] : {std::pair{ui->btnImprimir, "A impressão da nota fiscal"}, {ui->btnXML, "A entrada por XML"},
-                           {ui->btnAtualizarPV, "A atualização de custo dos pedidos"}, {ui->btnChaveXML, "A leitura da chave do XML"}})
+    for (auto [b, nome] : {std::pair{ui->btnImprimir, "A impressão da nota fiscal"},
+                           {ui->btnAtualizarPV, "A atualização de custo dos pedidos"}})
         connect(b, &QPushButton::clicked, this, [n = QString::fromUtf8(nome)] { MostraInformacao(n + kIndisponivel); });
+    connect(ui->btnXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnXMLClick);
+    connect(ui->btnChaveXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnLeXMLClick);
     connect(ui->btnIncluirNFe, &QPushButton::clicked, this,
             [] { MostraInformacao(QStringLiteral("A nota fiscal referenciada") + kIndisponivel); });
     connect(ui->btnExcluirNFe, &QPushButton::clicked, this, [this] {
@@ -1719,4 +1724,106 @@ void TfrmNotaFiscal::keyPressEvent(QKeyEvent* e) {
     default: break;
     }
     if (!NavegaTeclas(this, e)) QWidget::keyPressEvent(e);
+}
+
+// ---- NF-e file ---------------------------------------------------------------------------------------
+
+QString TfrmNotaFiscal::EscolheArquivoXML() {
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Carregar arquivo nota fiscal - XML"), QString(),
+                                        QStringLiteral("Arquivos XML (*.xml *.XML)"));
+}
+
+bool TfrmNotaFiscal::ImportaXML(const QString& arquivo) {
+    const QString erro = QStringLiteral("Ocorreu um erro ao carregar o XML!\r\n");
+    TNFe n;
+    try {
+        n = LeArquivoNFe(arquivo);
+    } catch (const EOrvalis& e) {
+        MostraErro(erro + e.Mensagem());
+        return false;
+    }
+    try {
+        if (!DestinatarioConfere(n)) MostraAviso(kMsgDestinatarioDiferente);
+        QList<TFornecedorXML> f;
+        try {
+            f = FornecedorPorCNPJ(n.EmitCNPJ);
+        } catch (const EOrvalis& e) {
+            MostraAviso(e.Mensagem());
+            return false;
+        }
+        if (f.isEmpty()) {
+            MostraAviso(kMsgFornecedorNaoEncontrado);
+            return false;
+        }
+        int codFor = f.first().CodFor;
+        if (f.size() > 1) {
+            // Several active suppliers share the CNPJ (branches registered apart): the buyer says which.
+            const auto r = EscolheLinha(this, QStringLiteral("Fornecedores com o CNPJ %1").arg(n.EmitCNPJ),
+                                        QStringLiteral("Select CodFor, NomeFor from Fornecedores Where CnpjFor = ? and "
+                                                       "Coalesce(Inativo, 'N') <> 'S' Order by CodFor"),
+                                        {n.EmitCNPJ},
+                                        {QStringLiteral("Código"), QStringLiteral("Fornecedor")});
+            if (!r) return false;
+            codFor = r->value(0).toInt();
+        }
+        ui->mseCodFor->setText(QString::number(codFor));
+        if (!AplicaFornecedor(codFor)) return false;
+        ui->mseNumNF->setText(n.nNF);
+        ui->edtChaveNFe->setText(n.Chave);
+        if (!VerificaNotaExistente()) return false;
+        const QString numNF = NumNF();
+        const TCFOPsXML cfops = VerificaCFOPsXML(n);
+        for (int k = 0; k < cfops.ItensSemRelacao.size(); ++k) MostraAviso(kMsgCFOPSemRelacao);
+        if (!cfops.AlgumMapeado()) return false;
+        QList<TLinhaXML> linhas = LinhasXML(n);
+        if (!RelacionaProdutos(codFor, numNF, linhas, this)) return false;
+        QStringList avisos;
+        GravaImportacaoXML(n, codFor, numNF, linhas, zcnOrvalis(), &avisos);
+        // Loaded as any stored invoice, with the document's instalments as its schedule.
+        DefineModo(QStringLiteral("A"));
+        ui->mseCodFor->setText(QString::number(codFor));
+        AplicaFornecedor(codFor);
+        ui->mseNumNF->setText(numNF);
+        const bool carregada = CarregaNota();
+        AjustaModo(carregada);
+        m_parcelas = ParcelasDoXML(n);
+        if (!m_parcelas.isEmpty()) {
+            ui->lblPersonalizado->show();
+            ui->mseCodCondPag->clear();
+            ui->dbleDesCondPag->clear();
+        }
+        if (!avisos.isEmpty()) MostraInformacao(avisos.join(QStringLiteral("\r\n")));
+        return carregada;
+    } catch (const EOrvalis& e) {
+        MostraErro(erro + e.Mensagem());
+        return false;
+    }
+}
+
+void TfrmNotaFiscal::btnXMLClick() {
+    if (Modo != QLatin1String("I") || !ui->btnXML->isEnabled()) return;
+    const QString arquivo = EscolheArquivoXML();
+    if (arquivo.isEmpty()) return;
+    ImportaXML(arquivo);
+}
+
+void TfrmNotaFiscal::btnLeXMLClick() {
+    const QString arquivo = EscolheArquivoXML();
+    if (arquivo.isEmpty()) return;
+    const QString erro = QStringLiteral("Ocorreu um erro ao ler o XML da nota! Erro: \r");
+    try {
+        const TNFe n = LeArquivoNFe(arquivo);
+        if (!m_fechada) {
+            ui->edtChaveNFe->setText(n.Chave);
+            return;
+        }
+        if (const auto recusa = GravaChaveNotaFechada(n, CodFor(), NumNF())) {
+            MostraAviso(*recusa);
+            return;
+        }
+        ui->edtChaveNFe->setText(n.Chave);
+        ui->btnChaveXML->setEnabled(false);
+    } catch (const EOrvalis& e) {
+        MostraErro(erro + e.Mensagem());
+    }
 }

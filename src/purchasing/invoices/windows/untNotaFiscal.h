@@ -61,6 +61,10 @@ public:
     void btnFechamentoDifClick();
     void btnPersonalizaClick();
     void btnReabrirClick();
+    void btnXMLClick();
+    void btnLeXMLClick();
+    // The NF-e import of "XML" once a file was chosen; true when the invoice was written and loaded.
+    bool ImportaXML(const QString& arquivo);
     void btnIncluirItemClick();
     void btnAlterarItemClick();
     void btnExcluirItemClick();
@@ -108,6 +112,7 @@ private:
     void DescontoItem(bool porPercentual);
     void F12Produto();
     void MostraReferenciadas();
+    QString EscolheArquivoXML();
 
     QString m_ultimoModo;
     QString m_statusVisto;
