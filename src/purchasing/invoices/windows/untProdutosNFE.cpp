@@ -44,12 +44,12 @@ TfrmProdutosNFE::TfrmProdutosNFE(int codFor, const QString& numNF, QList<TLinhaX
                                 QStringLiteral("Descrição do produto"), QStringLiteral("Preço custo")});
     PreparaGrade(ui->grdProdutos, {QStringLiteral("Código interno"), QStringLiteral("Código do fornecedor"),
                                    QStringLiteral("Descrição"), QStringLiteral("Informações complementares")});
-    ui->grdItens->setColumnWidth(0, 90);
-    ui->grdItens->setColumnWidth(1, 120);
-    ui->grdItens->setColumnWidth(2, 220);
-    ui->grdProdutos->setColumnWidth(0, 90);
-    ui->grdProdutos->setColumnWidth(1, 130);
-    ui->grdProdutos->setColumnWidth(2, 200);
+    ui->layGrades->setStretch(0, 9);
+    ui->layGrades->setStretch(1, 11);
+    // Wide enough for each title; the descriptions take what is left.
+    for (QTableWidget* g : {ui->grdItens, ui->grdProdutos})
+        for (int c = 0; c + 1 < g->columnCount(); ++c)
+            g->setColumnWidth(c, std::max(g->horizontalHeader()->sectionSizeHint(c) + 12, c == 2 ? (g == ui->grdItens ? 150 : 135) : 0));
     ui->cbbAltPrecoCusto->setCurrentIndex(1);
     ui->cbbAltEstoque->setCurrentIndex(0);
     ui->btnExcluirRelacao->hide();
