@@ -4,6 +4,12 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
+#include "shell/BancoNovo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +36,22 @@ inline void Bloco(QSqlDatabase db, const QString& corpo, const QString& declarac
     if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\n") + declaracoes + QStringLiteral("\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
         throw orv::ErroBanco(q.lastError());
     t.Confirma();
+}
+
+// A new database in `pasta`, open to the server's user, the program folder pointed there and the
+// user "BENCH" logged; returns the file.
+inline QString CriaBancoBench(const QTemporaryDir& pasta) {
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    orv::DefinePastaPrograma(pasta.path());
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
+    orv::TParametrosConexao p;
+    p.PathBD = arquivo;
+    orv::CriaBancoNovo(p, true);
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                       QFile::ReadOther | QFile::WriteOther);
+    orv::UsuarioAtual = QStringLiteral("BENCH");
+    return arquivo;
 }
 
 }  // namespace orvbench

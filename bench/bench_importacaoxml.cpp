@@ -71,16 +71,7 @@ BENCHMARK(ImportaNFe500)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orv
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir pasta;
-    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-    DefinePastaPrograma(pasta.path());
-    g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
-    TParametrosConexao p;
-    p.PathBD = g_arquivo;
-    CriaBancoNovo(p, true);
-    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                                         QFile::ReadOther | QFile::WriteOther);
-    UsuarioAtual = QStringLiteral("BENCH");
+    g_arquivo = orvbench::CriaBancoBench(pasta);
     orvteste::TNFeTeste nfe;
     {
         QSqlDatabase db = AbreConexao(orvbench::ParametrosBench(g_arquivo, false), QStringLiteral("prep"));
