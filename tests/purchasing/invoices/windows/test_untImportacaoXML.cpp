@@ -191,3 +191,48 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'UTILITARIOS'").toInt(), 1);
     EXPECT_TRUE(Controle<QLineEdit>(j, "mseCodFor")->text().isEmpty());
 }
+
+TEST_F(ImportacaoXMLJanelaDb, CanceladoComRelacoesSalvasVoltaRelacionado) {
+    ExecutaSQL("Update Produtos set CodProFabr = 'AB-1' Where CodPro = 40");
+    ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (41, 'CD-2', 1)");
+    const QString arquivo = Arquivo();
+    auto* j = AbreInclusao();
+    ASSERT_NE(j, nullptr);
+    // First time: one line related, Esc, "Deseja salvar relacionados?" answered yes.
+    EscolheXML(arquivo);
+    roteiro.Quando<TfrmProdutosNFE>([&](TfrmProdutosNFE*) {
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_Escape);
+    });
+    Controle<QPushButton>(j, "btnXML")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja salvar relacionados?"});
+    EXPECT_EQ(ValorSQL("Select Count(*) From NF").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select CodPro || ':' || CodProFor || ':' || NumNF From ProdutosFor").toString(), "40:AB-1:123");
+
+    // Second time: the saved line comes back related; the other one by keys, then Confirmar.
+    EscolheXML(arquivo);
+    roteiro.Quando<TfrmProdutosNFE>([&](TfrmProdutosNFE* d) {
+        auto* itens = Controle<QTableWidget>(d, "grdItens");
+        EXPECT_EQ(itens->item(0, 0)->text(), "40");
+        EXPECT_TRUE(itens->item(1, 0)->text().isEmpty());
+        itens->setCurrentCell(1, 1);
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+        Controle<QPushButton>(d, "btnConfirmar")->setFocus();
+        Tecla(Qt::Key_Space);
+    });
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Controle<QPushButton>(j, "btnXML")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro) From (Select * From ItemNF Order by NumItem)").toString(), "1:40,2:41");
+    // The invoice written releases this supplier's saved relation.
+    EXPECT_EQ(ValorSQL("Select Count(*) From ProdutosFor Where NumNF is not null").toInt(), 0);
+}
