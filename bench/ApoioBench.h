@@ -8,6 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
 
 namespace orvbench {
 
@@ -30,6 +33,14 @@ inline void Bloco(QSqlDatabase db, const QString& corpo, const QString& declarac
     if (!q.exec(QStringLiteral("EXECUTE BLOCK AS\n") + declaracoes + QStringLiteral("\nBEGIN\n") + corpo + QStringLiteral("\nEND")))
         throw orv::ErroBanco(q.lastError());
     t.Confirma();
+}
+
+// The p50 and p95 of the measured times as the run's counters.
+inline void Percentis(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
 
 }  // namespace orvbench
