@@ -174,35 +174,11 @@ TEST_F(CotacoesDb, DuasEstacoesIncluindoAoMesmoTempoRecebemNumerosDiferentes) {
     IniciaTransacao(outra);
     ExecutaSQL("Insert into Cotacoes (CodCotacao, CodPedCompra, CodFor) values (1, ?, 4)", {pedido}, outra);
 
-    const orv::TParametrosConexao param = banco->Parametros();
     int codigo = 0;
-    QString erro;
     const int ped = pedido;
     auto l = Linhas(1000, 12.5);
     TCotacao c = Cabecalho(3, l);
-    std::unique_ptr<QThread> t(QThread::create([&] {
-        {
-            QSqlDatabase db = AbreConexao(param, "estacao1");
-            try {
-                codigo = IncluiCotacao(c, l, db);
-            } catch (const EOrvalis& e) {
-                erro = e.Mensagem();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("estacao1");
-    }));
-    t->start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            return ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 and Mon$Attachment_Id <> Current_Connection "
-                            "and Mon$Sql_Text Containing 'Cotacoes'")
-                       .toInt() > 0;
-        },
-        60000))
-        << "a primeira estação não chegou a gravar";
-    ConfirmaTransacao(outra);
-    ASSERT_TRUE(t->wait(60000));
+    const QString erro = CorridaComOutraEstacao(outra, "Cotacoes", [&](QSqlDatabase db) { codigo = IncluiCotacao(c, l, db); });
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(codigo, 2);
     EXPECT_EQ(Conta("Select Count(*) From CotacoesItens Where CodCotacao = 2"), 2);

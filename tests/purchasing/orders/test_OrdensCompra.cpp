@@ -168,33 +168,11 @@ TEST_F(OrdensCompraDb, DuasEstacoesCriandoOrdensAoMesmoTempo) {
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     IniciaTransacao(outra);
     ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (1, Current_Timestamp, 'S', 3)", {}, outra);
-    const orv::TParametrosConexao param = banco->Parametros();
     TOrdemCompra o;
     o.CodFor = 3;
     o.CodVen = 1;
-    QString erro;
-    std::unique_ptr<QThread> t(QThread::create([&] {
-        {
-            QSqlDatabase db = AbreConexao(param, "estacao1");
-            try {
-                IncluiOrdemCompra(o, "0 Itens", "ANA", db);
-            } catch (const EOrvalis& e) {
-                erro = e.Mensagem();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("estacao1");
-    }));
-    t->start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] {
-            return ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 and Mon$Attachment_Id <> Current_Connection "
-                            "and Mon$Sql_Text Containing 'PedidoDeCompra'")
-                       .toInt() > 0;
-        },
-        60000));
-    ConfirmaTransacao(outra);
-    ASSERT_TRUE(t->wait(60000));
+    const QString erro =
+        CorridaComOutraEstacao(outra, "PedidoDeCompra", [&](QSqlDatabase db) { IncluiOrdemCompra(o, "0 Itens", "ANA", db); });
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(o.Codigo, 2);
     EXPECT_EQ(Conta("Select Count(*) From Auditoria Where Modulo = 'ORDEMCOMPRA'"), 1);

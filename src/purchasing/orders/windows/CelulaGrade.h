@@ -19,8 +19,10 @@ inline QTableWidgetItem* PoeCelula(QTableWidget* g, int l, int c, const QString&
         g->setItem(l, c, i);
         return i;
     }
-    i->setText(texto);
-    i->setFlags(editavel ? (i->flags() | Qt::ItemIsEditable) : (i->flags() & ~Qt::ItemIsEditable));
+    // Only what changed: a change to the item closes an editor still open on it.
+    if (i->text() != texto) i->setText(texto);
+    const Qt::ItemFlags f = editavel ? (i->flags() | Qt::ItemIsEditable) : (i->flags() & ~Qt::ItemIsEditable);
+    if (f != i->flags()) i->setFlags(f);
     return i;
 }
 
