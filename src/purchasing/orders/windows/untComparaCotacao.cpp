@@ -38,7 +38,7 @@ TfrmComparaCotacao::TfrmComparaCotacao(int codPedCompra, const std::vector<TItem
     ui->grdComparativo->verticalHeader()->hide();
     const int larguras[] = {60, 100, 220, 100, 60, 75};
     for (int c = 0; c < kFixas; ++c) ui->grdComparativo->setColumnWidth(c, larguras[c]);
-    for (int c = kFixas; c < titulos.size(); ++c) ui->grdComparativo->setColumnWidth(c, 90);
+    for (int c = kFixas; c < titulos.size(); ++c) ui->grdComparativo->setColumnWidth(c, 115);
     connect(ui->grdComparativo, &QTableWidget::itemChanged, this, &TfrmComparaCotacao::CelulaEditada);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmComparaCotacao::btnConfirmarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
