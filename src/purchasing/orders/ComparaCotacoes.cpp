@@ -5,6 +5,7 @@
 #include "foundation/Formatacao.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -51,6 +52,18 @@ TComparativo MontaComparativo(int codPedCompra, const std::vector<TItemPedidoCom
         c.Fornecedores.push_back(f);
     }
 
+    // The last purchase cost is looked up only for products that have a purchase invoice line at
+    // all: the order's other stored items cost 0 without one query each.
+    QSet<int> doPedido, comEntrada;
+    {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro From PedidoDeCompraItens Where CodPedCompra = ?"), {codPedCompra}, db);
+        while (q.next()) doPedido.insert(q.value(0).toInt());
+        QSqlQuery e = ExecutaSQL(QStringLiteral("Select Distinct a.CodPro From PedidoDeCompraItens p "
+                                                "Join ItemNF a on a.CodPro = p.CodPro Where p.CodPedCompra = ? "
+                                                "and a.AltPreCusto <> 'N'"),
+                                 {codPedCompra}, db);
+        while (e.next()) comEntrada.insert(e.value(0).toInt());
+    }
     QHash<int, size_t> linhaDoProduto;
     c.Linhas.reserve(itens.size());
     for (const TItemPedidoCompra& i : itens) {
@@ -62,7 +75,8 @@ TComparativo MontaComparativo(int codPedCompra, const std::vector<TItemPedidoCom
         l.Fabricante = i.Fabricante;
         l.Qtde = i.Qtde;
         l.Precus = i.Precus;
-        l.UltCusto = i.CodPro > 0 ? UltimoCustoCompra(i.CodPro, db) : 0.0;
+        const bool semEntrada = doPedido.contains(i.CodPro) && !comEntrada.contains(i.CodPro);
+        l.UltCusto = i.CodPro > 0 && !semEntrada ? UltimoCustoCompra(i.CodPro, db) : 0.0;
         l.Precos.resize(c.Fornecedores.size());
         linhaDoProduto.insert(i.CodPro, c.Linhas.size());
         c.Linhas.push_back(std::move(l));
