@@ -14,6 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
 
 namespace orvbench {
 
@@ -52,6 +55,14 @@ inline QString CriaBancoBench(const QTemporaryDir& pasta) {
                                        QFile::ReadOther | QFile::WriteOther);
     orv::UsuarioAtual = QStringLiteral("BENCH");
     return arquivo;
+}
+
+// The p50 and p95 of the measured times as the run's counters.
+inline void Percentis(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
 }
 
 }  // namespace orvbench

@@ -58,7 +58,7 @@ add_library(orvalis_logic STATIC ${ORVALIS_LOGIC_SOURCES} ${_script_cpp} ${_rest
 target_include_directories(orvalis_logic PUBLIC ${CMAKE_SOURCE_DIR}/src ${FBCLIENT_INCLUDE_DIR})
 target_compile_definitions(orvalis_logic PUBLIC ORVALIS_VERSAO_BUILD=${ORVALIS_VERSAO_BUILD})
 target_link_libraries(orvalis_logic PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Network Qt6::SerialPort
-  PkgConfig::LIBXML2 PkgConfig::CURL PkgConfig::SODIUM PkgConfig::XLSXWRITER
+  PkgConfig::LIBXML2 PkgConfig::CURL PkgConfig::SODIUM PkgConfig::XLSXWRITER PkgConfig::LIBZIP
   ${FBCLIENT_LIBRARY} ${CUPS_LIBRARY})
 # Every program that links the logic takes the lock time-out of Conexao.cpp in place of fbclient's
 # isc_start_transaction: the symbol must be visible to the Qt driver plugin, which binds it at load.

@@ -7,7 +7,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-translations-l10n
   qt6-charts-dev qt6-serialport-dev libqt6opengl6-dev libgl-dev
   firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
-  libxml2-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libcups2-dev
+  libxml2-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libzip-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib openssl unzip xvfb fonts-dejavu-core poppler-utils
 )

@@ -5,6 +5,10 @@
 #include "foundation/BiblioBanco.h"
 
 #include <QDate>
+#include <QThread>
+#include <QtCore/qtestsupport_core.h>
+#include <functional>
+#include <memory>
 
 namespace orvteste {
 
@@ -25,6 +29,39 @@ protected:
         orv::ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, GeraCompra) values (?, ?, ?, 10, ?)",
                         {cod, codPro, qtd,
                          geraCompra.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(geraCompra)});
+    }
+    // Two workstations taking a key at once: `outra` holds an uncommitted row; `passo` runs on a
+    // third attachment in a thread of its own, and `outra` commits once the thread's statement on
+    // `tabela` waits for it. The thread's refusal text, empty when it went through.
+    QString CorridaComOutraEstacao(QSqlDatabase outra, const QString& tabela, const std::function<void(QSqlDatabase)>& passo) {
+        const orv::TParametrosConexao param = banco->Parametros();
+        QString erro;
+        std::unique_ptr<QThread> t(QThread::create([&] {
+            {
+                QSqlDatabase db = orv::AbreConexao(param, "estacao1");
+                try {
+                    passo(db);
+                } catch (const orv::EOrvalis& e) {
+                    erro = e.Mensagem();
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("estacao1");
+        }));
+        t->start();
+        // Read from the test's own connection: a monitoring snapshot is fixed for the length of a
+        // transaction, and `outra` holds one open.
+        const bool esperou = QTest::qWaitFor(
+            [&] {
+                return orv::ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 and "
+                                     "Mon$Attachment_Id <> Current_Connection and Mon$Sql_Text Containing ?",
+                                     {tabela})
+                           .toInt() > 0;
+            },
+            60000);
+        orv::ConfirmaTransacao(outra);
+        t->wait(120000);
+        return esperou ? erro : QStringLiteral("a primeira estação não chegou a gravar");
     }
     void Similar(int codPro, const QString& codSim, int codFabr, const QString& cotar = "N") {
         orv::ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr, Cotar) values (?, ?, ?, ?)",

@@ -14,6 +14,8 @@
 #include "foundation/windows/untRelatorio.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/DocumentosPedidoCompra.h"
+#include "purchasing/orders/windows/untComparaCotacao.h"
+#include "purchasing/orders/windows/untCotacao.h"
 #include "purchasing/orders/windows/untFiltraNecessidade.h"
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "shell/windows/FormDinamico.h"
@@ -177,9 +179,16 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmPedCompra::btnImprimirClick);
     connect(ui->btnExportar, &QPushButton::clicked, this, &TfrmPedCompra::btnExportarClick);
     connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
-    // The quotation windows come with their own subsystem.
-    connect(ui->btnCotacao, &QPushButton::clicked, this,
-            [] { MostraInformacao(QStringLiteral("A cotação de produtos") + kIndisponivel); });
+    connect(ui->btnCotacao, &QPushButton::clicked, this, [this] {
+        if (!CodigoAtual()) {
+            MostraAviso(QStringLiteral("Informe o pedido!"));
+            return;
+        }
+        // The quotation window reads the order's items from this window whenever it needs them.
+        TfrmCotacao f(CodigoAtual(), [this] { return m_itens; }, [this] { CarregaItensPedido(); }, this);
+        f.exec();
+        activateWindow();
+    });
     connect(ui->btnPublicar, &QPushButton::clicked, this, [this] {
         if (Modo != QLatin1String("A") && Modo != QLatin1String("P"))
             MostraAviso(QStringLiteral("A publicacao deve ser realizada na alteração ou pesquisa!"));
@@ -188,7 +197,11 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     });
     connect(ui->btnComparar, &QPushButton::clicked, this, [this] {
         if (!CodigoAtual()) MostraAviso(QStringLiteral("Informe o pedido!"));
-        else MostraInformacao(QStringLiteral("A comparação de preços entre fornecedores") + kIndisponivel);
+        else {
+            TfrmComparaCotacao f(CodigoAtual(), m_itens, this);
+            if (f.exec() == QDialog::Accepted) CarregaItensPedido();
+            activateWindow();
+        }
     });
     m_item = new TfrmIncluiItemPedCompra(this);
 }

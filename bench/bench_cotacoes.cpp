@@ -1,0 +1,214 @@
+// Manual quotations and orders to suppliers at their largest: the quotation spreadsheet of a
+// 2,000-item purchase order written and read back, the comparison of ten suppliers' quotations over
+// those 2,000 items, and the PDF page of a 200-item order to a supplier.
+//
+//   bench_cotacoes
+//
+// The database is generated inside Firebird into /tmp/orvalis-bench-cotacoes-<schema version>.fdb
+// (ORVALIS_BENCH_COTACOES_BD to change) and reused by later runs; delete it to generate it again.
+//
+// Measured (p50/p95 in milliseconds as counters):
+//   - Exporta2000: the .xlsx of the order's 2,000 items; target < 2 s;
+//   - Importa2000: that workbook read and matched to the items; target < 2 s;
+//   - Compara10x2000: ten quotations side by side over the 2,000 items; target < 1 s;
+//   - PdfOrdem200: the PDF page of a 200-item order to a supplier; target < 1 s.
+#include "ApoioBench.h"
+#include "Escala.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
+#include "purchasing/orders/ComparaCotacoes.h"
+#include "purchasing/orders/ImpressaoOrdemCompra.h"
+#include "purchasing/orders/PedidosCompra.h"
+#include "purchasing/orders/PlanilhaCotacao.h"
+#include "shell/AtualizaBanco.h"
+#include "shell/BancoNovo.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+using namespace orv;
+using namespace orv::compras;
+
+namespace {
+
+const int kItens = orvbench::Tamanho(2000, 50);
+const int kFornecedores = 10;
+const int kItensOrdem = orvbench::Tamanho(200, 20);
+QString g_arquivo;
+
+void Gera() {
+    std::fprintf(stderr, "Gerando as cotações em %s ...\n", qPrintable(g_arquivo));
+    TParametrosConexao p;
+    p.PathBD = g_arquivo + QStringLiteral(".novo");
+    QFile::remove(p.PathBD);
+    CriaBancoNovo(p, true);
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = Instalacao::SenhaAdministrador1();
+    {
+        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+        ExecutaSQL(QStringLiteral("Insert Into Fabricantes (CodFabr, DesFabr) Values (1, 'FABRICANTE UM')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert Into GrupoProd (CodGru, ApelidoGru, DescGru) Values (1, 'G', 'GRUPO')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert Into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) "
+                                  "Values (1, 'PECA DE REPOSICAO', 1, 1, 0)"),
+                   {}, db);
+        orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN "
+                                           "INSERT INTO PRODUTOS (CODPRO, CODPROFABR, CODFABR, CODDESCPRO, PREVENDA, PRECUS, "
+                                           "ESTOQUE, INATIVO) VALUES (:I, 'P-' || :I, 1, 1, 20, 10, 0, 'N'); I = I + 1; END")
+                                .arg(kItens));
+        ExecutaSQL(QStringLiteral("Insert Into PedidoDeCompra (CodPedCompra, Data) Values (1, CURRENT_DATE)"), {}, db);
+        orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO PEDIDODECOMPRAITENS (CODPEDCOMPRA, "
+                                           "CODPRO, QTDE, PRECUS, COTAR) VALUES (1, :I, 3, 1234.5, 'S'); I = I + 1; END")
+                                .arg(kItens));
+        for (int f = 1; f <= kFornecedores; ++f) {
+            ExecutaSQL(QStringLiteral("Insert Into Fornecedores (CodFor, NomeFor) Values (?, ?)"),
+                       {f, QStringLiteral("FORNECEDOR %1").arg(f)}, db);
+            ExecutaSQL(QStringLiteral("Insert Into Cotacoes (CodCotacao, CodPedCompra, CodFor, VlrParcial, VlrTotal) "
+                                      "Values (?, 1, ?, 1000, ?)"),
+                       {f, f, 1000 + f * 10}, db);
+            orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO COTACOESITENS (CODCOTACAO, "
+                                               "CODPRO, VLRUNIT, DESCONTO, IPI) VALUES (%2, :I, 1000 + MOD(:I * %2, 97), "
+                                               "MOD(:I, 10), 5); I = I + 1; END")
+                                    .arg(kItens)
+                                    .arg(f));
+        }
+        FechaConexao(QStringLiteral("gera"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("gera"));
+    QFile::remove(g_arquivo);
+    QFile::rename(g_arquivo + QStringLiteral(".novo"), g_arquivo);
+}
+
+bool Abre(benchmark::State& state) {
+    const bool servidor = state.range(0) != 0;
+    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return false;
+    }
+    AbreConexao(orvbench::ParametrosBench(g_arquivo, servidor));
+    cdsConfig().Carrega();
+    return true;
+}
+
+template <typename F>
+void Mede(benchmark::State& state, F&& passo) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        if (!passo()) break;
+        ms.push_back(c.nsecsElapsed() / 1e6);
+    }
+    orvbench::Percentis(state, ms);
+}
+
+void Exporta2000(benchmark::State& state) {
+    if (!Abre(state)) return;
+    const auto itens = ItensPedidoCompra(1);
+    QTemporaryDir dir;
+    const QString f = QDir(dir.path()).filePath(QStringLiteral("cotacao.xlsx"));
+    Mede(state, [&] {
+        ExportaPlanilhaCotacao(f, itens, TCodigoImpressao::CodigoFabricante, true);
+        return true;
+    });
+    FechaConexao();
+}
+
+void Importa2000(benchmark::State& state) {
+    if (!Abre(state)) return;
+    const auto itens = ItensPedidoCompra(1);
+    QTemporaryDir dir;
+    const QString f = QDir(dir.path()).filePath(QStringLiteral("cotacao.xlsx"));
+    ExportaPlanilhaCotacao(f, itens, TCodigoImpressao::CodigoFabricante, true);
+    Mede(state, [&] {
+        const auto r = CasaPlanilhaCotacao(LePlanilhaCotacao(f), itens, TCodigoImpressao::CodigoFabricante);
+        if (r.Precos.size() != int(itens.size())) {
+            state.SkipWithError("a planilha não trouxe todos os preços");
+            return false;
+        }
+        return true;
+    });
+    FechaConexao();
+}
+
+void Compara10x2000(benchmark::State& state) {
+    if (!Abre(state)) return;
+    const auto itens = ItensPedidoCompra(1);
+    Mede(state, [&] {
+        const TComparativo c = MontaComparativo(1, itens);
+        if (c.Fornecedores.size() != size_t(kFornecedores) || c.Linhas.size() != itens.size()) {
+            state.SkipWithError("o comparativo não veio inteiro");
+            return false;
+        }
+        return true;
+    });
+    FechaConexao();
+}
+
+void PdfOrdem200(benchmark::State& state) {
+    TDadosImpressaoOrdem d;
+    d.Ordem.Codigo = 58;
+    d.Ordem.NomeFor = QStringLiteral("FORNECEDOR 1");
+    d.Empresa = QStringLiteral("AUTO PECAS ORVALIS");
+    std::vector<TItemOrdemCompra> itens;
+    for (int i = 1; i <= kItensOrdem; ++i) {
+        TItemOrdemCompra x;
+        x.CodPro = i;
+        x.CodProFabr = QStringLiteral("P-%1").arg(i);
+        x.Descricao = QStringLiteral("PECA DE REPOSICAO");
+        x.Fabricante = QStringLiteral("FABRICANTE UM");
+        x.Qtde = 3;
+        x.Precus = 1234.5;
+        itens.push_back(x);
+    }
+    QTemporaryDir dir;
+    const QString f = QDir(dir.path()).filePath(QStringLiteral("OrdemCompra.pdf"));
+    Mede(state, [&] {
+        GravaPdf(RelatorioOrdemCompra(d, itens), f);
+        return true;
+    });
+}
+
+}  // namespace
+
+BENCHMARK(Exporta2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Importa2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Compara10x2000)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(PdfOrdem200)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // The PDF needs fonts: a GUI application, on the offscreen platform unless one is chosen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_COTACOES_BD",
+                                        QStringLiteral("/tmp/orvalis-bench-cotacoes-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
+    try {
+        if (!QFileInfo::exists(g_arquivo)) Gera();
+    } catch (const EOrvalis& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                         QFile::WriteOther);
+    UsuarioAtual = QStringLiteral("BENCH");
+    try {
+        return orvbench::Executa(&argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

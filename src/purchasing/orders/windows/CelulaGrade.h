@@ -1,0 +1,29 @@
+#pragma once
+// Cells of the purchasing windows' own grids: text, editable or not, numbers against the right.
+#include <QTableWidget>
+
+namespace orv::compras {
+
+inline QTableWidgetItem* Celula(const QString& texto, bool editavel, bool direita) {
+    auto* i = new QTableWidgetItem(texto);
+    if (!editavel) i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    if (direita) i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+
+// The cell's item kept when there is one: a cell is redrawn from inside its own change signal.
+inline QTableWidgetItem* PoeCelula(QTableWidget* g, int l, int c, const QString& texto, bool editavel, bool direita) {
+    QTableWidgetItem* i = g->item(l, c);
+    if (!i) {
+        i = Celula(texto, editavel, direita);
+        g->setItem(l, c, i);
+        return i;
+    }
+    // Only what changed: a change to the item closes an editor still open on it.
+    if (i->text() != texto) i->setText(texto);
+    const Qt::ItemFlags f = editavel ? (i->flags() | Qt::ItemIsEditable) : (i->flags() & ~Qt::ItemIsEditable);
+    if (f != i->flags()) i->setFlags(f);
+    return i;
+}
+
+}  // namespace orv::compras

@@ -1,0 +1,590 @@
+#include "purchasing/orders/windows/untOrdemCompra.h"
+
+#include "foundation/BiblioBanco.h"
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
+#include "foundation/RotinasSistema.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/MenuOperacoes.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untRelatorio.h"
+#include "platform/ImpressoraTexto.h"
+#include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
+#include "shell/windows/FormDinamico.h"
+#include "purchasing/orders/windows/CelulaGrade.h"
+#include "ui_untOrdemCompra.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSqlQuery>
+
+using namespace orv;
+using namespace orv::compras;
+
+TfrmOrdemCompra* frmOrdemCompra = nullptr;
+
+namespace {
+
+const bool registrado = RegistraJanela(QStringLiteral("mamOrdemCompra"), [] { AbreFormulario(frmOrdemCompra); });
+
+constexpr int kModulo = 109;
+
+QString Numero(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
+
+QTableWidgetItem* Celula(const QString& texto, bool direita = false) { return compras::Celula(texto, false, direita); }
+
+int Inteiro(const QLineEdit* e) {
+    bool ok = false;
+    const int v = e->text().trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+}  // namespace
+
+TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmOrdemCompra) {
+    ui->setupUi(this);
+    PastaPdf = DiretorioSistema();
+    auto* barra = new QMenuBar(this);
+    QMenu* op = barra->addMenu(QStringLiteral("&Operações"));
+    m_acoes << MenuOperacoes(op, {
+        {"menIncluir", "Incluir", QKeySequence(Qt::CTRL | Qt::Key_I), ui->btnIncluir},
+        {"menAlterar", "Alterar", QKeySequence(Qt::CTRL | Qt::Key_A), ui->btnAlterar},
+        {"menExcluir", "Excluir", QKeySequence(Qt::CTRL | Qt::Key_E), ui->btnExcluir},
+        {"menListar", "Listar", QKeySequence(Qt::CTRL | Qt::Key_L), ui->btnListar},
+        {"menEmitir", "Imprimir Ordem de Compra", QKeySequence(), ui->btnEmitir},
+        {"menAutorizar", "Autorizar ordem de compra", QKeySequence(), ui->btnAutorizar},
+        {"menEnviar", "Enviar ordem por email", QKeySequence(), ui->btnEnviar},
+    });
+    QAction* sair = barra->addAction(QStringLiteral("&Sair"));
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(barra);
+
+    ui->grdItens->verticalHeader()->hide();
+    const int larguras[] = {80, 130, 260, 150, 70, 60, 95, 105, 180};
+    for (int i = 0; i < 9; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
+    ui->grdItens->horizontalHeader()->setSectionsClickable(true);
+    connect(ui->grdItens->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { ui->grdItens->sortItems(c); });
+    ui->grdItens->setSortingEnabled(false);
+    ui->grdItens->installEventFilter(this);
+    for (QLineEdit* e : {ui->edtCodOrdem, ui->edtCodFor, ui->edtCodVen}) {
+        ConectaFiltroNumero(e, QStringLiteral("#0."), true);
+        e->installEventFilter(this);
+    }
+    connect(ui->edtReferencia, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int pos = ui->edtReferencia->cursorPosition();
+        ui->edtReferencia->setText(t.toUpper());
+        ui->edtReferencia->setCursorPosition(pos);
+    });
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    connect(ui->btnIncluir, &QPushButton::clicked, this, &TfrmOrdemCompra::btnIncluirClick);
+    connect(ui->btnAlterar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAlterarClick);
+    connect(ui->btnExcluir, &QPushButton::clicked, this, &TfrmOrdemCompra::btnExcluirClick);
+    connect(ui->btnListar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnListarClick);
+    connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnConfirmarClick);
+    connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnLimparClick);
+    connect(ui->btnAutorizar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAutorizarClick);
+    connect(ui->btnEmitir, &QPushButton::clicked, this, &TfrmOrdemCompra::btnEmitirClick);
+    connect(ui->btnEnviar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnEnviarClick);
+    connect(ui->btnIncluirItem, &QPushButton::clicked, this, &TfrmOrdemCompra::btnIncluirItemClick);
+    connect(ui->btnAlterarItem, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAlterarItemClick);
+    connect(ui->btnExcluirItem, &QPushButton::clicked, this, &TfrmOrdemCompra::btnExcluirItemClick);
+    connect(ui->btnCusto, &QPushButton::clicked, this, &TfrmOrdemCompra::btnCustoClick);
+    connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
+    m_editor = new TfrmEditaItensOrdemCompra(this);
+}
+
+TfrmOrdemCompra::~TfrmOrdemCompra() {
+    if (frmOrdemCompra == this) frmOrdemCompra = nullptr;
+    delete ui;
+}
+
+void TfrmOrdemCompra::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (property("iniciado").toBool()) return;
+    setProperty("iniciado", true);
+    try {
+        AplicaPermissoes(kModulo, this, {ui->btnAutorizar, ui->btnCusto});
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodUF From UF Order By CodUF"));
+        while (q.next()) ui->cmbEstado->addItem(q.value(0).toString());
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+    }
+    btnLimparClick();
+    ui->lblModo->clear();
+    CabeNaTela(this);
+}
+
+bool TfrmOrdemCompra::DireitoAutorizar() const { return Tag(ui->btnAutorizar) != kTagNegado; }
+bool TfrmOrdemCompra::DireitoCusto() const { return Tag(ui->btnCusto) != kTagNegado; }
+
+void TfrmOrdemCompra::AplicaBotoes(TSituacaoOrdem s) {
+    const bool aprovada = m_ordem && m_ordem->Aprovada();
+    const bool emitida = m_ordem && m_ordem->Emitida();
+    const TBotoesOrdem b = BotoesOrdem(s, aprovada, emitida, DireitoAutorizar(), DireitoCusto());
+    auto liga = [](QPushButton* p, bool v) {
+        if (Tag(p) != kTagNegado) p->setEnabled(v);
+    };
+    liga(ui->btnAutorizar, b.Autorizar);
+    liga(ui->btnEmitir, b.Imprimir);
+    liga(ui->btnEnviar, b.Enviar && Modo != QLatin1String("E"));
+    liga(ui->btnCusto, b.Custo);
+    ui->btnConfirmar->setEnabled(b.Confirmar);
+}
+
+// ---- Modes -------------------------------------------------------------------------------------------
+
+void TfrmOrdemCompra::btnLimparClick() {
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+    ui->cmbEstado->setCurrentIndex(-1);
+    ui->btnEnviarAncora->setVisible(false);
+    m_ordem.reset();
+    m_itens.clear();
+    ui->grdItens->setRowCount(0);
+    ui->lblItens->setText(RotuloItens(0));
+    ui->lblAprovacao->setText(QStringLiteral("Não Aprovada"));
+    ui->lblEmitido->setVisible(false);
+    AplicaBotoes(Modo == QLatin1String("I") ? TSituacaoOrdem::Incluir : TSituacaoOrdem::Limpa);
+    const bool incluir = Modo == QLatin1String("I");
+    for (QWidget* w : {static_cast<QWidget*>(ui->btnIncluirItem), static_cast<QWidget*>(ui->btnAlterarItem),
+                       static_cast<QWidget*>(ui->btnExcluirItem)})
+        w->setEnabled(incluir);
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente)})
+        w->setEnabled(incluir);
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
+                       static_cast<QWidget*>(ui->edtComplemento), static_cast<QWidget*>(ui->edtBairro),
+                       static_cast<QWidget*>(ui->edtCidade), static_cast<QWidget*>(ui->cmbEstado),
+                       static_cast<QWidget*>(ui->edtCep), static_cast<QWidget*>(ui->edtFone)})
+        w->setEnabled(false);
+    ui->edtCodOrdem->setEnabled(!Modo.isEmpty() && !incluir);
+}
+
+void TfrmOrdemCompra::DefineModo(const QString& modo, const QString& palavra) {
+    Modo = modo;
+    btnLimparClick();
+    ui->lblModo->setText(palavra);
+    if (modo == QLatin1String("I")) ui->edtCodFor->setFocus();
+    else ui->edtCodOrdem->setFocus();
+}
+
+void TfrmOrdemCompra::btnIncluirClick() { DefineModo(QStringLiteral("I"), QStringLiteral("Inclusão")); }
+void TfrmOrdemCompra::btnAlterarClick() { DefineModo(QStringLiteral("A"), QStringLiteral("Alteração")); }
+void TfrmOrdemCompra::btnExcluirClick() { DefineModo(QStringLiteral("E"), QStringLiteral("Exclusão")); }
+
+void TfrmOrdemCompra::btnListarClick() {
+    TfrmRelatorio* f = TfrmRelatorio::CreateSQL(
+        nullptr, false, kConexaoPrincipal,
+        QStringLiteral("Select P.CodPedCompra as \"Ordem\", F.NomeFor as \"Fornecedor\", V.NomeVen as \"Comprador\", "
+                       "Cast(P.Data as Date) as \"Data\", P.Autorizado as \"Autorizado\", "
+                       "Coalesce(Sum(I.Qtde * I.Precus), 0) as \"Total\" From PedidoDeCompra P "
+                       "Join Vendedores V on V.CodVen = P.CodVen Left Join Fornecedores F on F.CodFor = P.CodFor "
+                       "Left Join PedidoDeCompraItens I on I.CodPedCompra = P.CodPedCompra "
+                       "Where P.OrdemCompra = 'S' Group By 1, 2, 3, 4, 5 Order By 1 Desc"));
+    f->setWindowTitle(QStringLiteral("Listagem de ordem de compra"));
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->showMaximized();
+}
+
+// ---- Look-ups ------------------------------------------------------------------------------------------
+
+bool TfrmOrdemCompra::LocalizaFornecedor(bool recusaInativo) {
+    const int cod = Inteiro(ui->edtCodFor);
+    QSqlQuery q;
+    try {
+        q = ExecutaSQL(QStringLiteral("Select F.NomeFor, F.EndFor, F.NumEndFor, F.ComplEndFor, F.BairroFor, C.DescCidade, "
+                                      "F.CodUF, F.CepFor, F.TelFor, F.Inativo From Fornecedores F "
+                                      "Left Join Cidades C on C.CodCidade = F.CodCidade Where F.CodFor = ?"),
+                       {cod});
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    if (!q.next()) {
+        MostraAviso(QStringLiteral("Fornecedor não encontrado!"));
+        ui->edtNomeFor->clear();
+        return false;
+    }
+    if (recusaInativo && q.value(9).toString() == QLatin1String("S")) {
+        MostraAviso(QStringLiteral("Fornecedor inativo!"));
+        ui->edtCodFor->clear();
+        ui->edtNomeFor->clear();
+        return false;
+    }
+    ui->edtNomeFor->setText(q.value(0).toString());
+    ui->edtEndereco->setText(q.value(1).toString().left(40));
+    ui->edtNumero->setText(q.value(2).toString().left(8));
+    ui->edtComplemento->setText(q.value(3).toString().left(25));
+    ui->edtBairro->setText(q.value(4).toString().left(30));
+    ui->edtCidade->setText(q.value(5).toString().left(30));
+    ui->cmbEstado->setCurrentIndex(ui->cmbEstado->findText(q.value(6).toString()));
+    ui->edtCep->setText(q.value(7).toString().left(8));
+    ui->edtFone->setText(q.value(8).toString().left(15));
+    const bool edita = Modo == QLatin1String("I") || Modo == QLatin1String("A");
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
+                       static_cast<QWidget*>(ui->edtComplemento), static_cast<QWidget*>(ui->edtBairro),
+                       static_cast<QWidget*>(ui->edtCidade), static_cast<QWidget*>(ui->cmbEstado),
+                       static_cast<QWidget*>(ui->edtCep), static_cast<QWidget*>(ui->edtFone)})
+        w->setEnabled(edita);
+    return true;
+}
+
+bool TfrmOrdemCompra::LocalizaComprador() {
+    QVariant nome;
+    try {
+        nome = ValorSQL(QStringLiteral("Select NomeVen From Vendedores Where CodVen = ?"), {Inteiro(ui->edtCodVen)});
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    if (nome.isNull() || !nome.isValid()) {
+        MostraAviso(QStringLiteral("Comprador não encontrado!"));
+        ui->edtNomeVen->clear();
+        return false;
+    }
+    ui->edtNomeVen->setText(nome.toString());
+    return true;
+}
+
+// ---- Loading ---------------------------------------------------------------------------------------------
+
+void TfrmOrdemCompra::CarregaOrdem(int codigo) {
+    std::optional<TOrdemCompra> o;
+    try {
+        o = LeOrdemCompra(codigo);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    if (!o) {
+        MostraAviso(QStringLiteral("Ordem de compra não encontrada!"));
+        return;
+    }
+    m_ordem = o;
+    ui->edtCodOrdem->setText(QString::number(o->Codigo));
+    ui->edtCodFor->setText(QString::number(o->CodFor));
+    ui->edtReferencia->setText(o->Referencia);
+    LocalizaFornecedor(false);
+    ui->edtCodVen->setText(QString::number(o->CodVen));
+    LocalizaComprador();
+    MostraAprovacao();
+    const bool alterar = Modo == QLatin1String("A");
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente),
+                       static_cast<QWidget*>(ui->btnIncluirItem), static_cast<QWidget*>(ui->btnAlterarItem),
+                       static_cast<QWidget*>(ui->btnExcluirItem)})
+        w->setEnabled(alterar);
+    ui->edtCodOrdem->setEnabled(false);
+    CarregaItens();
+    AplicaBotoes(alterar ? TSituacaoOrdem::CarregadaAlterar : TSituacaoOrdem::CarregadaExcluir);
+    if (alterar) ui->edtCodFor->setFocus();
+    else ui->btnConfirmar->setFocus();
+}
+
+void TfrmOrdemCompra::MostraAprovacao() {
+    const bool aprovada = m_ordem && m_ordem->Aprovada();
+    ui->lblAprovacao->setText(aprovada ? QStringLiteral("Aprovada") : QStringLiteral("Não Aprovada"));
+    const QString emissao = m_ordem ? RotuloEmissao(*m_ordem) : QString();
+    ui->lblEmitido->setText(emissao);
+    ui->lblEmitido->setVisible(!emissao.isEmpty());
+}
+
+void TfrmOrdemCompra::CarregaItens() {
+    if (!m_ordem) return;
+    try {
+        m_itens = ItensOrdemCompra(m_ordem->Codigo);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    ui->grdItens->setSortingEnabled(false);
+    ui->grdItens->setRowCount(int(m_itens.size()));
+    for (int l = 0; l < int(m_itens.size()); ++l) {
+        const TItemOrdemCompra& i = m_itens[size_t(l)];
+        auto* primeira = Celula(i.CNA);
+        primeira->setData(Qt::UserRole, l);
+        ui->grdItens->setItem(l, 0, primeira);
+        ui->grdItens->setItem(l, 1, Celula(i.CodProFabr));
+        ui->grdItens->setItem(l, 2, Celula(i.Descricao));
+        ui->grdItens->setItem(l, 3, Celula(i.Fabricante));
+        ui->grdItens->setItem(l, 4, Celula(Numero(i.Qtde), true));
+        ui->grdItens->setItem(l, 5, Celula(i.CodUn));
+        ui->grdItens->setItem(l, 6, Celula(Numero(i.Precus), true));
+        ui->grdItens->setItem(l, 7, Celula(Numero(i.Total()), true));
+        ui->grdItens->setItem(l, 8, Celula(i.Obs));
+    }
+    if (!m_itens.empty()) ui->grdItens->setCurrentCell(0, 2);
+    ui->lblItens->setText(RotuloItens(m_itens.size()));
+}
+
+// ---- Saving ---------------------------------------------------------------------------------------------
+
+bool TfrmOrdemCompra::ValidaOrdem(bool peloItem) {
+    if (ui->edtCodFor->text().trimmed().isEmpty() || ui->edtNomeFor->text().trimmed().isEmpty()) {
+        MostraAviso(QStringLiteral("É necessário preencher o fornecedor!"));
+        ui->edtCodFor->setFocus();
+        return false;
+    }
+    if (ui->edtCodVen->text().trimmed().isEmpty() || ui->edtNomeVen->text().trimmed().isEmpty()) {
+        MostraAviso(QStringLiteral("É necessário preencher o comprador!"));
+        ui->edtCodVen->setFocus();
+        return false;
+    }
+    if (Modo != QLatin1String("E") && m_itens.empty() && !peloItem) {
+        MostraAviso(QStringLiteral("É necessário entrar com no mínimo um produto!"));
+        ui->grdItens->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmOrdemCompra::GravaOrdem() {
+    TOrdemCompra o = m_ordem.value_or(TOrdemCompra());
+    o.CodFor = Inteiro(ui->edtCodFor);
+    o.CodVen = Inteiro(ui->edtCodVen);
+    o.NomeFor = ui->edtNomeFor->text();
+    o.NomeVen = ui->edtNomeVen->text();
+    o.Referencia = ui->edtReferencia->text().trimmed();
+    const QString rotulo = ui->lblItens->text();
+    try {
+        if (!m_ordem) {
+            IncluiOrdemCompra(o, rotulo, UsuarioAtual);
+        } else if (Modo == QLatin1String("E")) {
+            if (!Confirma(QStringLiteral("Deseja excluir a ordem de compra?"))) return false;
+            ExcluiOrdemCompra(o, rotulo, UsuarioAtual);
+            m_ordem.reset();
+            return true;
+        } else {
+            const TResultadoOrdem r = AlteraOrdemCompra(o, m_ordem->Autorizado, rotulo, UsuarioAtual, DireitoAutorizar());
+            if (r.PrecisaAprovacao)
+                MostraAviso(QStringLiteral("A ordem de compra foi alterada e voltou a ficar \"Não Aprovada\": "
+                                           "ela precisa de nova aprovação."));
+        }
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    m_ordem = o;
+    ui->edtCodOrdem->setText(QString::number(o.Codigo));
+    MostraAprovacao();
+    return true;
+}
+
+void TfrmOrdemCompra::btnConfirmarClick() {
+    if (Modo.isEmpty() || !ValidaOrdem(false)) return;
+    if (!GravaOrdem()) return;
+    const QString modo = Modo;
+    DefineModo(modo, PalavraModo(modo));
+}
+
+void TfrmOrdemCompra::btnAutorizarClick() {
+    if (!ui->btnAutorizar->isEnabled()) return;
+    if (!Confirma(QStringLiteral("Deseja autorizar a ordem de compra?"))) return;
+    if (!ValidaOrdem(false) || !GravaOrdem()) return;
+    try {
+        if (!AutorizaOrdem(*m_ordem, UsuarioAtual))
+            MostraInformacao(QStringLiteral("A ordem de compra já foi autorizada em outro computador."));
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    if (Modo == QLatin1String("I")) Modo = QStringLiteral("A");
+    ui->lblModo->setText(PalavraModo(Modo));
+    MostraAprovacao();
+    btnEmitirClick();
+    AplicaBotoes(TSituacaoOrdem::AposAutorizar);
+}
+
+void TfrmOrdemCompra::btnEmitirClick() {
+    if (!m_ordem) return;
+    if (m_itens.empty()) {
+        MostraInformacao(QStringLiteral("Você não incluiu nenhum item!"));
+        return;
+    }
+    if (!m_ordem->Emitida()) {
+        try {
+            EmiteOrdem(*m_ordem, UsuarioAtual);
+        } catch (const EOrvalis& x) {
+            MostraErro(x.Mensagem());
+            return;
+        }
+        MostraAprovacao();
+    }
+    TImpressoraTexto rdp;
+    rdp.Config.Preview = true;
+    try {
+        ImprimeOrdemCompra(rdp, DadosImpressao(), m_itens);
+        rdp.Fecha();
+    } catch (const EOrvalis& x) {
+        rdp.Aborta();
+        MostraErro(x.Mensagem());
+    }
+}
+
+TDadosImpressaoOrdem TfrmOrdemCompra::DadosImpressao() const {
+    TDadosImpressaoOrdem d;
+    d.Ordem = *m_ordem;
+    d.Endereco = ui->edtEndereco->text();
+    d.Numero = ui->edtNumero->text();
+    d.Complemento = ui->edtComplemento->text();
+    d.Bairro = ui->edtBairro->text();
+    d.Cidade = ui->edtCidade->text();
+    d.Estado = ui->cmbEstado->currentText();
+    d.Cep = ui->edtCep->text();
+    d.Fone = ui->edtFone->text();
+    d.Atendente = ui->edtAtendente->text();
+    PreencheEmpresa(d);
+    return d;
+}
+
+void TfrmOrdemCompra::btnEnviarClick() {
+    if (!m_ordem || !ui->btnEnviar->isEnabled()) return;
+    if (!Confirma(QStringLiteral("Deseja enviar a ordem de compra para o email do fornecedor?"))) return;
+    MostraAguarde(this, QStringLiteral("Enviando email! Aguarde..."));
+    EnviaOrdemPorEmail(DadosImpressao(), m_itens, PastaPdf);
+    EscondeAguarde();
+}
+
+// ---- Items ----------------------------------------------------------------------------------------------
+
+void TfrmOrdemCompra::AbreItem(const QString& modo) {
+    TResultadoOrdem r;
+    const TItemOrdemCompra* atual = nullptr;
+    if (modo == QLatin1String("A")) {
+        const int l = ui->grdItens->currentRow();
+        if (l < 0 || !ui->grdItens->item(l, 0)) return;
+        atual = &m_itens[size_t(ui->grdItens->item(l, 0)->data(Qt::UserRole).toInt())];
+    }
+    const TItemOrdemCompra copia = atual ? *atual : TItemOrdemCompra();
+    if (m_editor->EditaItemOrdem(modo, *m_ordem, atual ? &copia : nullptr, DireitoAutorizar(), r) && r.PrecisaAprovacao)
+        MostraAviso(QStringLiteral("A ordem de compra foi alterada e voltou a ficar \"Não Aprovada\": "
+                                   "ela precisa de nova aprovação."));
+    activateWindow();
+    MostraAprovacao();
+    CarregaItens();
+    if (r.PrecisaAprovacao) AplicaBotoes(TSituacaoOrdem::CarregadaAlterar);
+}
+
+void TfrmOrdemCompra::btnIncluirItemClick() {
+    if (Modo == QLatin1String("E") || Modo.isEmpty()) return;
+    if (!ValidaOrdem(true) || !GravaOrdem()) return;
+    Modo = QStringLiteral("A");
+    ui->lblModo->setText(PalavraModo(Modo));
+    AplicaBotoes(TSituacaoOrdem::CarregadaAlterar);
+    AbreItem(QStringLiteral("I"));
+}
+
+void TfrmOrdemCompra::btnAlterarItemClick() {
+    if (Modo == QLatin1String("E") || !m_ordem || ui->grdItens->currentRow() < 0) return;
+    if (!ValidaOrdem(true) || !GravaOrdem()) return;
+    AbreItem(QStringLiteral("A"));
+}
+
+void TfrmOrdemCompra::btnExcluirItemClick() {
+    if (Modo == QLatin1String("E") || !m_ordem) return;
+    const int l = ui->grdItens->currentRow();
+    if (l < 0 || !ui->grdItens->item(l, 0)) return;
+    const TItemOrdemCompra& i = m_itens[size_t(ui->grdItens->item(l, 0)->data(Qt::UserRole).toInt())];
+    if (!Confirma(QStringLiteral("Deseja exclui o item?"))) return;
+    try {
+        const TResultadoOrdem r = ExcluiItemOrdem(*m_ordem, i.CodPro, UsuarioAtual, DireitoAutorizar());
+        if (r.PrecisaAprovacao)
+            MostraAviso(QStringLiteral("A ordem de compra foi alterada e voltou a ficar \"Não Aprovada\": "
+                                       "ela precisa de nova aprovação."));
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+    }
+    MostraAprovacao();
+    CarregaItens();
+}
+
+void TfrmOrdemCompra::btnCustoClick() {
+    if (!ui->btnCusto->isEnabled()) return;
+    const int l = ui->grdItens->currentRow();
+    if (l < 0 || !ui->grdItens->item(l, 0)) return;
+    const TItemOrdemCompra i = m_itens[size_t(ui->grdItens->item(l, 0)->data(Qt::UserRole).toInt())];
+    if (i.CodPro <= 0) {
+        MostraAviso(QStringLiteral("Não é possível alterar produto dinâmico!"));
+        return;
+    }
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Alterar custo/margem/venda"), 180, 300, 2,
+                                                      {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")},
+                                                      {true, true}, this));
+    const TCustoProduto lido{i.Custo, i.MargLuc, i.PreVenda};
+    QLineEdit* campos[3];
+    const char* nomes[] = {"edtPrecoCusto", "edtMargemLucro", "edtPrecoVenda"};
+    const char* rotulos[] = {"Preço custo", "Margem lucro", "Preço venda"};
+    const double valores[] = {lido.Custo, lido.MargLuc, lido.PreVenda};
+    for (int k = 0; k < 3; ++k) {
+        AdicionaRotuloDinamico(f.get(), 10 + k * 30, QString::fromUtf8(rotulos[k]), 20);
+        campos[k] = new QLineEdit(f->pnlDinamico);
+        campos[k]->setObjectName(QString::fromLatin1(nomes[k]));
+        campos[k]->setGeometry(130, 8 + k * 30, 120, 24);
+        campos[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        campos[k]->setText(Numero(valores[k]));
+        ConectaFiltroNumero(campos[k], QStringLiteral("#0.00"), true);
+    }
+    auto atual = [campos] {
+        TCustoProduto v;
+        TentaLerValor(campos[0]->text(), v.Custo);
+        TentaLerValor(campos[1]->text(), v.MargLuc);
+        TentaLerValor(campos[2]->text(), v.PreVenda);
+        return v;
+    };
+    for (int k : {0, 1})
+        connect(campos[k], &QLineEdit::editingFinished, f.get(),
+                [campos, atual] { campos[2]->setText(Numero(CustoAlterado(atual()).PreVenda)); });
+    connect(campos[2], &QLineEdit::editingFinished, f.get(),
+            [campos, atual] { campos[1]->setText(Numero(VendaAlterada(atual()).MargLuc)); });
+    campos[0]->setFocus();
+    if (f->exec() != QDialog::Accepted) return;
+    try {
+        GravaCustoProduto(i.CodPro, lido, atual());
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+    }
+    CarregaItens();
+}
+
+// ---- Keys -----------------------------------------------------------------------------------------------
+
+bool TfrmOrdemCompra::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (TeclaEnter(k)) {
+            if (o == ui->edtCodOrdem && !ui->edtCodOrdem->text().trimmed().isEmpty()) {
+                CarregaOrdem(Inteiro(ui->edtCodOrdem));
+                return true;
+            }
+            if (o == ui->edtCodFor && !ui->edtCodFor->text().trimmed().isEmpty()) {
+                if (LocalizaFornecedor(Modo == QLatin1String("I"))) ui->edtEndereco->setFocus();
+                return true;
+            }
+            if (o == ui->edtCodVen && !ui->edtCodVen->text().trimmed().isEmpty()) {
+                if (LocalizaComprador()) ui->edtReferencia->setFocus();
+                return true;
+            }
+            if (o == ui->grdItens && Modo != QLatin1String("E") && m_ordem) {
+                // Changes the item without saving the header first.
+                AbreItem(QStringLiteral("A"));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmOrdemCompra::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (!NavegaTeclas(this, e)) QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,202 @@
+// "Ordem de Compra" as the buyer uses it: a new order by keys with two items, approved (which
+// prints the "Autorização de Fornecimento"), then e-mailed to the supplier as a PDF through the
+// SMTP stand-in on loopback; and the approval taken back when a user without PE1 changes it.
+#include "foundation/Configuracao.h"
+#include "platform/ImpressoraTexto.h"
+#include "purchasing/orders/ImpressaoOrdemCompra.h"
+#include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
+#include "purchasing/orders/windows/untOrdemCompra.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orv::compras;
+using namespace orvteste;
+
+namespace {
+
+class OrdemCompraJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (1, 'VELA DE IGNICAO')");
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus, "
+                   "MargLuc, PreVenda, CodUn) values (40, 'BP6ES', 'V40', 1, 1, 'N', 0, 1000, 20, 1200, 'PC')");
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus) "
+                   "values (41, 'BPR7', 'V41', 1, 1, 'N', 0, 10)");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EndFor, NumEndFor, BairroFor, TelFor, EMail, Inativo) "
+                   "values (3, 'DISTRIBUIDORA SUL', 'RUA DAS PECAS', '1500', 'CENTRO', '5133334444', "
+                   "'compras@sul.com.br, vendas@sul.com.br', 'N')");
+        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, OrcamentoCorrente) values (1, 'JOAO', 'S', 0)");
+        ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS'");
+        cdsConfig().Carrega();
+    }
+    static void Ativa(QWidget* j) {
+        j->activateWindow();
+        EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    }
+    static void Aperta(QWidget* j, const char* botao) {
+        auto* b = Controle<QPushButton>(j, botao);
+        ASSERT_TRUE(b->isEnabled()) << botao;
+        b->setFocus();
+        Tecla(Qt::Key_Space);
+    }
+    // The item editor by keys: the maker reference found by Enter, quantity and price typed.
+    void Item(const QString& ref, const QString& qtde, const QString& valor) {
+        roteiro.Quando<TfrmEditaItensOrdemCompra>([=](TfrmEditaItensOrdemCompra*) {
+            EXPECT_TRUE(EsperaFoco("edtRefFornecedor"));
+            Digita(ref);
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(NomeFoco(), "edtQuantidade");
+            Digita(qtde);
+            Tecla(Qt::Key_Return);
+            Digita(valor);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        });
+    }
+    TfrmOrdemCompra* NovaOrdemComDoisItens() {
+        AbreMenu("mamOrdemCompra");
+        auto* j = EsperaJanela<TfrmOrdemCompra>();
+        EXPECT_NE(j, nullptr);
+        if (!j) return nullptr;
+        Tecla(Qt::Key_I, Qt::ControlModifier);
+        EXPECT_TRUE(EsperaFoco("edtCodFor"));
+        Digita("3");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
+        Controle<QLineEdit>(j, "edtCodVen")->setFocus();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "edtReferencia");
+        Digita("pedido 55");
+        Item("BP6ES", "2", "1.234,50");
+        Aperta(j, "btnIncluirItem");
+        EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+        Ativa(j);
+        Item("BPR7", "3", "10,00");
+        Aperta(j, "btnIncluirItem");
+        EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+        Ativa(j);
+        return j;
+    }
+};
+
+}  // namespace
+
+TEST_F(OrdemCompraJanelaDb, NovaOrdemAprovadaImpressaEEnviada) {
+    TfrmOrdemCompra* j = NovaOrdemComDoisItens();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(j->Ordem());
+    const int cod = j->Ordem()->Codigo;
+    ASSERT_EQ(j->Itens().size(), 2u) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(Controle<QLabel>(j, "lblItens")->text(), "2 Itens");
+    EXPECT_EQ(j->Modo, "A");
+    EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "PEDIDO 55");
+    EXPECT_EQ(Controle<QLabel>(j, "lblAprovacao")->text(), "Não Aprovada");
+    EXPECT_TRUE(SalvaTela(j, "ordemcompra/nova.png"));
+
+    // Approve: the question, then the emission and its print preview.
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    dialogos.Respostas = {true};
+    Aperta(j, "btnAutorizar");
+    DefineVisualizador(nullptr);
+    EXPECT_TRUE(dialogos.Perguntas.contains("Deseja autorizar a ordem de compra?"));
+    ASSERT_TRUE(visto) << dialogos.Textos().join('|').toStdString();
+    const QString pagina = visto->TextoPagina(0);
+    EXPECT_TRUE(pagina.contains("Autorização de Fornecimento")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("FORNECEDOR: 3-DISTRIBUIDORA SUL")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("TOTAL R$2499,00")) << pagina.toStdString();
+    EXPECT_EQ(Controle<QLabel>(j, "lblAprovacao")->text(), "Aprovada");
+    EXPECT_TRUE(Controle<QLabel>(j, "lblEmitido")->text().startsWith("Emitida em "));
+    EXPECT_FALSE(ValorSQL("Select Autorizado From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
+    EXPECT_FALSE(ValorSQL("Select Emitido From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnAutorizar")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnConfirmar")->isEnabled());
+    EXPECT_TRUE(Controle<QPushButton>(j, "btnEnviar")->isEnabled());
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'ORDEM DE COMPRA'").toInt(), 2);
+    EXPECT_TRUE(SalvaTela(j, "ordemcompra/aprovada.png"));
+
+    // E-mail to the SMTP stand-in: first address, the other as copy, the PDF attached.
+    QTemporaryDir caixa, pasta;
+    QProcess servidor;
+    servidor.setProgram(QStringLiteral("python3"));
+    servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+    servidor.start();
+    ASSERT_TRUE(servidor.waitForStarted(30000));
+    QByteArray linha;
+    while (!linha.contains('\n') && servidor.waitForReadyRead(30000)) linha += servidor.readAllStandardOutput();
+    const int porta = linha.trimmed().toInt();
+    ASSERT_GT(porta, 0);
+    ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = ?, SSL = 'N', "
+               "TLS = 'N', SenhaSmtp = null",
+               {porta});
+    j->PastaPdf = pasta.path();
+    dialogos.Respostas = {true};
+    Aperta(j, "btnEnviar");
+    EXPECT_TRUE(Espera([&] { return QFile::exists(caixa.filePath("msg1.eml")); }))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Email enviado com sucesso!");
+    QFile f(caixa.filePath("msg1.eml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray m = f.readAll();
+    EXPECT_TRUE(m.startsWith("compras@sul.com.br\nvendas@sul.com.br\n\n")) << m.left(200).toStdString();
+    EXPECT_TRUE(m.contains("Cc: vendas@sul.com.br"));
+    EXPECT_TRUE(m.contains(QStringLiteral("ORDEM %1 - AUTO PECAS ORVALIS").arg(cod).toUtf8()));
+    EXPECT_TRUE(m.contains("OrdemCompra.pdf"));
+    EXPECT_TRUE(QFile::exists(QDir(pasta.path()).filePath("OrdemCompra.pdf")));
+    servidor.closeWriteChannel();
+    if (!servidor.waitForFinished(10000)) {
+        servidor.kill();
+        servidor.waitForFinished(10000);
+    }
+
+    // The SMTP server gone: the refusal in Portuguese, nothing else.
+    ExecutaSQL("Update Config set PortServ = 1");
+    dialogos.Respostas = {true};
+    const int antes = dialogos.Textos().size();
+    Aperta(j, "btnEnviar");
+    ASSERT_GT(dialogos.Textos().size(), antes);
+    EXPECT_TRUE(dialogos.Textos().last().startsWith("Ocorreu um erro ao enviar o e-mail")) << dialogos.Textos().last().toStdString();
+}
+
+TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
+    TfrmOrdemCompra* j = NovaOrdemComDoisItens();
+    ASSERT_NE(j, nullptr);
+    const int cod = j->Ordem()->Codigo;
+    TOrdemCompra o = *j->Ordem();
+    ASSERT_TRUE(AutorizaOrdem(o, "BETO"));   // approved at another workstation by a manager
+    j->close();
+    // ANA loses PE1 of module 109.
+    ExecutaSQL("Update Acesso Set PE1 = 'N' Where CodModulo = 109 and Usuario = 'ANA'");
+    Ativa(menu.get());
+    AbreMenu("mamOrdemCompra");
+    j = EsperaJanela<TfrmOrdemCompra>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnAutorizar")->isEnabled());
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodOrdem"));
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLabel>(j, "lblAprovacao")->text(), "Aprovada");
+    Controle<QLineEdit>(j, "edtReferencia")->setFocus();
+    Controle<QLineEdit>(j, "edtReferencia")->selectAll();
+    Digita("PEDIDO 56");
+    Aperta(j, "btnConfirmar");
+    EXPECT_TRUE(dialogos.Textos().join('|').contains("precisa de nova aprovação")) << dialogos.Textos().join('|').toStdString();
+    EXPECT_TRUE(ValorSQL("Select Autorizado From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
+    EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "PEDIDO 56");
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'ORDEM DE COMPRA' and Usuario = 'ANA'").toInt(), 0);
+}
