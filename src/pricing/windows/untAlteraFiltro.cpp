@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untAlteraFiltro.h"
@@ -59,35 +60,25 @@ TfrmAlteraFiltro::TfrmAlteraFiltro(TMembroAlteracao Membro, QWidget* parent)
             for (const char* nome : g.widgets)
                 if (auto* w = findChild<QWidget*>(QLatin1String(nome))) w->hide();
 
-    const QSqlDatabase db = zcnOrvalis();
-    const struct {
-        TDBZLookUpEdit* edit;
-        QLineEdit* codigo;
-        const char* tabela;
-        const char* campo;
-        const char* retorno;
-        const char* titulo;
-        const char* coluna;
-    } lookups[] = {
-        {m_ui->dbleDesFabr, m_ui->mseCodFabr, "FABRICANTES", "DESFABR", "CODFABR", "Fabricantes", "Descrição"},
-        {m_ui->dbleDescDescPro, m_ui->mseCodDescPro, "DESCPROD", "DESCDESCPRO", "CODDESCPRO", "Descrição do produto", "Descrição"},
-        {m_ui->dbleDescGru, m_ui->mseCodGru, "GRUPOPROD", "DESCGRU", "CODGRU", "Grupos de produtos", "Grupo"},
-        {m_ui->dbleDescSubGru, m_ui->mseCodSubGru, "GRUPOPROD", "DESCGRU", "CODGRU", "Grupos de produtos", "SubGrupo"},
-    };
-    for (const auto& l : lookups) {
-        l.edit->setTableName(QString::fromLatin1(l.tabela));
-        l.edit->setLookUpField(QString::fromLatin1(l.campo));
-        l.edit->setListFields({QString::fromLatin1(l.retorno), QString::fromLatin1(l.campo)});
-        l.edit->setReturnField(QString::fromLatin1(l.retorno));
-        l.edit->setSortField(QString::fromLatin1(l.campo));
-        l.edit->setEditName(l.codigo->objectName());
-        l.edit->setLookUpWindowCaption(QString::fromUtf8(l.titulo));
-        l.edit->setColTitles({QStringLiteral("Código"), QString::fromUtf8(l.coluna)});
-        if (db.isOpen()) l.edit->setZConection(db);
-        ConectaFiltroNumero(l.codigo, QStringLiteral("#0."), true);
-        TDBZLookUpEdit* nome = l.edit;
-        connect(l.codigo, &QLineEdit::textEdited, nome, [nome] { nome->clear(); });
-        m_buscas.append({nome, l.codigo});
+    // Maker, description, group and subgroup: code first in the lists, as the registries show them.
+    const QString fabr = QStringLiteral("FABRICANTES"), desc = QStringLiteral("DESCPROD"), gru = QStringLiteral("GRUPOPROD");
+    ConfiguraBuscaCodigo(m_ui->dbleDesFabr, m_ui->mseCodFabr, fabr, QStringLiteral("DESFABR"), QStringLiteral("CODFABR"),
+                         QStringLiteral("Fabricantes"));
+    ConfiguraBuscaCodigo(m_ui->dbleDescDescPro, m_ui->mseCodDescPro, desc, QStringLiteral("DESCDESCPRO"), QStringLiteral("CODDESCPRO"),
+                         QStringLiteral("Descrição do produto"));
+    ConfiguraBuscaCodigo(m_ui->dbleDescGru, m_ui->mseCodGru, gru, QStringLiteral("DESCGRU"), QStringLiteral("CODGRU"),
+                         QStringLiteral("Grupos de produtos"));
+    ConfiguraBuscaCodigo(m_ui->dbleDescSubGru, m_ui->mseCodSubGru, gru, QStringLiteral("DESCGRU"), QStringLiteral("CODGRU"),
+                         QStringLiteral("Grupos de produtos"));
+    m_ui->dbleDesFabr->setColTitles({QStringLiteral("Descrição"), QStringLiteral("Código")});
+    m_ui->dbleDescDescPro->setColTitles({QStringLiteral("Descrição"), QStringLiteral("Código")});
+    m_ui->dbleDescGru->setColTitles({QStringLiteral("Grupo"), QStringLiteral("Código")});
+    m_ui->dbleDescSubGru->setColTitles({QStringLiteral("SubGrupo"), QStringLiteral("Código")});
+    for (TDBZLookUpEdit* nome : {m_ui->dbleDesFabr, m_ui->dbleDescDescPro, m_ui->dbleDescGru, m_ui->dbleDescSubGru}) {
+        auto* codigo = findChild<QLineEdit*>(nome->EditName());
+        ConectaFiltroNumero(codigo, QStringLiteral("#0."), true);
+        connect(codigo, &QLineEdit::textEdited, nome, [nome] { nome->clear(); });
+        m_buscas.append({nome, codigo});
     }
     for (QLineEdit* e : {m_ui->mseCustoIni, m_ui->mseCustoFin, m_ui->mseMargemIni, m_ui->mseMargemFin, m_ui->edtEstoqueIni,
                          m_ui->edtEstoqueFin, m_ui->mseIPI})
