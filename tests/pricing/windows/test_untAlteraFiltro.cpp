@@ -225,3 +225,26 @@ TEST_F(AlteraFiltroJanelaDb, PrecoDeCustoPercentualPorTeclas) {
     EXPECT_NEAR(Coluna(11, "PREVENDA").toDouble(), 968, 1e-9);
     EXPECT_NEAR(Coluna(12, "PRECUS").toDouble(), 2000, 1e-9);
 }
+
+TEST_F(AlteraFiltroJanelaDb, AcrescimosGuardamOQueFoiDigitado) {
+    AbreMenu("menAlteraAcrescimos");
+    auto* j = EsperaJanela<TfrmAlteraAcrescimos>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    Preenche(j, "msePerICMS", "12");
+    Preenche(j, "msePerOutDesp", "1.500");
+    dialogos.Respostas = {true};
+    Aperta(j, "btnExecutar");
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Confirma alteração segundo o filtro informado?"});
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Impostos e acréscimos atualizados com sucesso!"});
+    EXPECT_EQ(Coluna(12, "PERICMS").toDouble(), 12);
+    EXPECT_EQ(Coluna(12, "PEROUTDESP").toDouble(), 1500);
+    EXPECT_FALSE(Coluna(12, "PERIPI").isNull());   // untouched fields write 0, never NULL
+    EXPECT_TRUE(Coluna(10, "PERICMS").isNull());
+    // The filter is emptied; the surcharges keep what the window shows for the next run.
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodFabr")->text(), "");
+    EXPECT_EQ(Controle<QLineEdit>(j, "msePerICMS")->text(), "12,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "msePerOutDesp")->text(), "1.500,00");
+}
