@@ -248,3 +248,31 @@ TEST_F(AlteraFiltroJanelaDb, AcrescimosGuardamOQueFoiDigitado) {
     EXPECT_EQ(Controle<QLineEdit>(j, "msePerICMS")->text(), "12,00");
     EXPECT_EQ(Controle<QLineEdit>(j, "msePerOutDesp")->text(), "1.500,00");
 }
+
+TEST_F(AlteraFiltroJanelaDb, TravasSoComACaixaMarcada) {
+    AbreMenu("mamAlterarTravas");
+    auto* j = EsperaJanela<TfrmAlteraTravasProduto>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Marca(j, "chbTravaPreco");
+    Controle<QComboBox>(j, "cbbTravaPreco")->setFocus();
+    ASSERT_TRUE(EsperaFoco("cbbTravaPreco"));
+    Digita("S");   // the arrows move between fields: the first letter picks "SIM"
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbTravaPreco")->currentText(), "SIM");
+    // A sale multiple typed but its box left unticked: not written.
+    Preenche(j, "mseQtdMult", "6");
+    dialogos.Respostas = {true};
+    Aperta(j, "btnExecutar");
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja efetuar as atualizações?"});
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Travas de produtos atualizadas com sucesso!"});
+    EXPECT_EQ(Coluna(10, "TRAVAPRECO").toString(), "S");
+    EXPECT_EQ(Coluna(11, "TRAVAPRECO").toString(), "S");
+    EXPECT_TRUE(Coluna(10, "QTDMULT").isNull());
+    EXPECT_TRUE(Coluna(12, "TRAVAPRECO").isNull());
+    // Cleared, the choices back where the window starts.
+    EXPECT_FALSE(Controle<QCheckBox>(j, "chbTravaPreco")->isChecked());
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbTravaPreco")->currentText(), "NÃO");
+    EXPECT_EQ(Controle<QComboBox>(j, "cbbGrupoSim")->currentText(), "A");
+}
