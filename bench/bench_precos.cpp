@@ -9,7 +9,10 @@
 // Measured (p50/p95 in milliseconds as counters):
 //   - Lista: the first screen (100 rows) of the analysis list of the whole make; target < 1 s;
 //   - CustoTabela: the cost from the list price of 10,000 listed products; target < 5 s;
-//   - Grava: one product's details read and saved; target < 50 ms.
+//   - Grava: one product's details read and saved; target < 50 ms;
+//   - AlteraFiltro: the margin of every product of the make changed by filter, with its audit;
+//     target < 5 s embedded, < 10 s on the server;
+//   - ContaFiltro: the products a filter of maker, cost and margin matches counted.
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "catalog/pesquisa/FiltroProdutos.h"
@@ -19,6 +22,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
+#include "pricing/AlteracaoFiltro.h"
 #include "pricing/AnalisePreco.h"
 #include "shell/AtualizaBanco.h"
 #include "shell/BancoNovo.h"
@@ -166,8 +170,53 @@ void Grava(benchmark::State& state) {
     FechaConexao();
 }
 
+void AlteraFiltro(benchmark::State& state) {
+    if (!Abre(state)) return;
+    TFiltroAlteracao f;
+    f.CodFabr = QStringLiteral("1");
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        const TResultadoFiltro r =
+            ExecutaAlteracaoFiltro(f, TMembroAlteracao::Margem, ComandoMargem(30 + (i++ % 2), std::nullopt, QDate::currentDate()),
+                                   TAuditoriaAlteracao{QStringLiteral("ANALISE DE PRECO"), QStringLiteral("bench")});
+        ms.push_back(c.nsecsElapsed() / 1e6);
+        if (r.Alterados != kProdutos) {
+            state.SkipWithError("produtos sem alteração");
+            break;
+        }
+    }
+    Percentis(state, ms);
+    FechaConexao();
+}
+
+void ContaFiltroFabricante(benchmark::State& state) {
+    if (!Abre(state)) return;
+    TFiltroAlteracao f;
+    f.CodFabr = QStringLiteral("1");
+    f.CustoIni = QStringLiteral("50,00");
+    f.MargemFin = QStringLiteral("1.000,00");
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        const int n = ContaFiltro(f, TMembroAlteracao::Margem);
+        ms.push_back(c.nsecsElapsed() / 1e6);
+        if (n != kProdutos) {
+            state.SkipWithError("contagem errada");
+            break;
+        }
+    }
+    Percentis(state, ms);
+    FechaConexao();
+}
+
 }  // namespace
 
+BENCHMARK(AlteraFiltro)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(ContaFiltroFabricante)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
 BENCHMARK(Lista)->ArgNames({"servidor", "ordem"})->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
 BENCHMARK(CustoTabela)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
 BENCHMARK(Grava)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond);

@@ -232,7 +232,7 @@ QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, cons
                          .arg(Motivo);
 }
 
-TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db) {
+TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db, bool GravaDataAna) {
     if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
     TResultadoLista r;
     RepeteEmConflito(db, [&] {
@@ -240,8 +240,9 @@ TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db) 
         QSqlQuery le = Prepara(QStringLiteral("Select PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerDespAce, PerEncFin, "
                                               "PerOutDesp, MargLuc From Produtos Where CodPro = ?"),
                                db);
-        QSqlQuery grava = Prepara(QStringLiteral("Update Produtos Set PreCus = ?, PreVenda = ?, DataAna = Current_Timestamp "
-                                                 "Where CodPro = ?"),
+        QSqlQuery grava = Prepara(QStringLiteral("Update Produtos Set PreCus = ?, PreVenda = ?") +
+                                      (GravaDataAna ? QStringLiteral(", DataAna = Current_Timestamp") : QString()) +
+                                      QStringLiteral(" Where CodPro = ?"),
                                   db);
         for (int cod : Codigos) {
             le.bindValue(0, cod);

@@ -115,8 +115,9 @@ QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, cons
 extern const QString kMsgListaVazia;   // an empty list: nothing to change
 
 // Cost from the list price (and the sale price from it at the stored margin) for every product;
-// products without a list price above zero are skipped. The previous cost is not touched.
-TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db = zcnOrvalis());
+// products without a list price above zero are skipped. The previous cost is not touched; the
+// analysis date only with GravaDataAna.
+TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db = zcnOrvalis(), bool GravaDataAna = true);
 
 // A new margin (and/or second margin), the sale price following at the stored cost; only
 // products with a cost above zero.

@@ -3,6 +3,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/Conexao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -39,14 +40,8 @@ TfrmFiltraProdutos::TfrmFiltraProdutos(TFiltroSQL& alvo, QWidget* parent)
         {m_ui->dbleNomeFor, m_ui->mseCodFornecedor, "FORNECEDORES", "NOMEFOR", "CODFOR", "Nome", m_ui->mseMargLucIni},
     };
     for (const TLookup& l : lookups) {
-        l.edit->setTableName(QString::fromLatin1(l.tabela));
-        l.edit->setLookUpField(QString::fromLatin1(l.campo));
-        l.edit->setListFields({QString::fromLatin1(l.campo), QString::fromLatin1(l.retorno)});
-        l.edit->setReturnField(QString::fromLatin1(l.retorno));
-        l.edit->setSortField(QString::fromLatin1(l.campo));
-        l.edit->setEditName(l.codigo->objectName());
-        l.edit->setLookUpWindowCaption(QString::fromUtf8(l.titulo));
-        if (db.isOpen()) l.edit->setZConection(db);
+        ConfiguraBuscaCodigo(l.edit, l.codigo, QString::fromLatin1(l.tabela), QString::fromLatin1(l.campo),
+                             QString::fromLatin1(l.retorno), QString::fromUtf8(l.titulo));
         TDBZLookUpEdit* edit = l.edit;
         QWidget* proximo = l.proximo;
         connect(l.codigo, &QLineEdit::returnPressed, this, [this, edit, proximo, codigo = l.codigo] {
