@@ -16,8 +16,9 @@ protected:
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (4, 'BOSH')");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (7, 'VELA IGNICAO', 1, 1, 0)");
         ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (9, 'VELA IGN.', 1, 1, 0)");
-        Produto(10, "BP6ES", {{"CODDESCPRO", 7}}, 7, 3);
-        Produto(11, "BP7ES", {{"CODDESCPRO", 9}}, -2, 4);
+        Produto(10, "BP6ES", {}, 7, 3);
+        Produto(11, "BP7ES", {}, -2, 4);
+        ExecutaSQL("Update Produtos set CodDescPro = CodPro * 2 - 13 Where CodPro in (10, 11)");  // 7 and 9
         Produto(12, "BP8ES", {}, 0, 1);
     }
     static int Conta(const QString& sql, const QVariantList& v = {}) { return ValorSQL(sql, v).toInt(); }

@@ -38,6 +38,7 @@ protected:
         C("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA DE IGNICAO', 1, 1, 0)");
     }
     void TearDown() override {
+        central = QSqlDatabase();
         DesconectaCentral();
         PrecosDb::TearDown();
     }

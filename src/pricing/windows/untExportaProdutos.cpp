@@ -140,9 +140,8 @@ void TfrmExportaProdutos::Executar() {
         try {
             if (!local) {
                 Mostra(QStringLiteral("Conectando ao servidor. Aguarde..."));
-                QSqlDatabase central = ConectaCentral(Servidor());
                 try {
-                    ExportaProdutos(central, referencia, Pasta(), progresso);
+                    ExportaProdutos(ConectaCentral(Servidor()), referencia, Pasta(), progresso);
                 } catch (...) {
                     DesconectaCentral();
                     throw;
