@@ -36,11 +36,6 @@ TfrmExportaProdutos::TfrmExportaProdutos(QWidget* parent) : QWidget(parent), m_u
     setObjectName(QStringLiteral("frmExportaProdutos"));
     setWindowTitle(QStringLiteral("Exportação de produtos para vendas externas"));
     resize(560, 340);
-    try {
-        m_vendaExterna = ImportacaoLocalPermitida();
-    } catch (const EOrvalis&) {
-        m_vendaExterna = false;
-    }
     m_ui->edtDataReferencia->setText(Ontem());
     CompletaDataAoSair(m_ui->edtDataReferencia);
     InstalaNavegacao(this);
@@ -118,7 +113,15 @@ bool TfrmExportaProdutos::DataValida(QDate& d) {
 void TfrmExportaProdutos::Executar() {
     const bool local = m_ui->rbImportarLocal->isChecked();
     const bool remoto = m_ui->rbImportarRemoto->isChecked();
-    if (local && !m_vendaExterna) {
+    // Read at each run: the window lives on hidden while the setting may change.
+    bool vendaExterna = false;
+    try {
+        vendaExterna = ImportacaoLocalPermitida();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (local && !vendaExterna) {
         MostraAviso(QStringLiteral("Não é permitido realizar essa operação nesse banco de dados!"));
         return;
     }

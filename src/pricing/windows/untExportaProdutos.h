@@ -33,7 +33,6 @@ private:
     TServidorCentral Servidor() const;
     void Mostra(const QString& t);
     std::unique_ptr<Ui::TfrmExportaProdutos> m_ui;
-    bool m_vendaExterna = false;
 };
 
 extern TfrmExportaProdutos* frmExportaProdutos;

@@ -121,6 +121,7 @@ void TfrmInativaProdutos::Filtrar() {
     MostraLista();
     EscondeAguarde();
     m_ui->btnConfirmar->setEnabled(!m_lista.isEmpty());
+    activateWindow();
     m_ui->grdProdutos->setFocus();
 }
 

@@ -120,8 +120,8 @@ TEST_F(ManutencaoJanelaDb, UnificarDescricoesPesquisaEAvisos) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Não encontrado!");
     ASSERT_TRUE(EsperaFoco("grdLista"));
-    MarcaLinha(g, 2);
     MarcaLinha(g, 3);
+    MarcaLinha(g, 2);
     Controle<QLineEdit>(j, "edtCodDestino")->setFocus();
     Digita("9");
     Aperta("btnConfirmar");
@@ -244,12 +244,7 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     precos.Linhas << QVariantList{10, "BP10", 1, 3.0, 1000.0, 50.0, 1500.0};
     precos.Grava(QDir(PastaPrograma()).filePath(kArqProdutos));
     AbreMenu("menExportaProdutos");
-    ASSERT_EQ(EsperaJanela<TfrmExportaProdutos>(), j);
-    // The flag is read when the window is made: this one was only hidden.
-    delete j;
-    AbreMenu("menExportaProdutos");
-    j = EsperaJanela<TfrmExportaProdutos>();
-    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(EsperaJanela<TfrmExportaProdutos>(), j);   // only hidden: the same window
     Controle<QRadioButton>(j, "rbImportarLocal")->setFocus();
     Tecla(Qt::Key_Space);
     Aperta("btnExecutar");
