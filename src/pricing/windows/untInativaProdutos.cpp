@@ -39,13 +39,10 @@ TfrmInativaProdutos::TfrmInativaProdutos(QWidget* parent) : QWidget(parent), m_u
     g->setColumnCount(int(titulos.size()));
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
-    g->setColumnWidth(0, 28);
-    g->setColumnWidth(1, 80);
-    g->setColumnWidth(2, 110);
-    g->setColumnWidth(3, 150);
-    g->setColumnWidth(4, 150);
-    g->setColumnWidth(5, 260);
+    const int larguras[] = {28, 75, 95, 130, 130, 210};
+    for (int c = 0; c < 6; ++c) g->setColumnWidth(c, larguras[c]);
     g->horizontalHeader()->setStretchLastSection(true);
+    m_ui->lblTotal->setMinimumWidth(160);
     resize(900, 560);
     CompletaDataAoSair(m_ui->edtDataReferencia);
     InterceptaTeclas(g, [this](QKeyEvent* k) {

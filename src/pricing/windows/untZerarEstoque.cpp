@@ -37,6 +37,7 @@ TfrmZerarEstoque::TfrmZerarEstoque(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setColumnWidth(0, 80);
     g->setColumnWidth(1, 160);
     g->setColumnWidth(2, 90);
+    m_ui->lblTotal->setMinimumWidth(160);
     resize(720, 520);
     connect(m_ui->btnFiltrar, &QPushButton::clicked, this, [this] { Filtrar(); });
     connect(m_ui->btnConfirmar, &QPushButton::clicked, this, [this] { Confirmar(); });
