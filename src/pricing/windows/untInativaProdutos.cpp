@@ -39,7 +39,7 @@ TfrmInativaProdutos::TfrmInativaProdutos(QWidget* parent) : QWidget(parent), m_u
     g->setColumnCount(int(titulos.size()));
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
-    const int larguras[] = {28, 75, 95, 130, 130, 210};
+    const int larguras[] = {28, 70, 90, 120, 120, 180};
     for (int c = 0; c < 6; ++c) g->setColumnWidth(c, larguras[c]);
     g->horizontalHeader()->setStretchLastSection(true);
     m_ui->lblTotal->setMinimumWidth(160);
