@@ -169,10 +169,20 @@ QList<TProdutoZerar> ProdutosDoFiltro(const TFiltroSQL& filtro, QSqlDatabase db)
     QList<TProdutoZerar> l;
     if (filtro.Vazio()) return l;
     TLeituraSQL q(filtro.Texto(), filtro.Parametros, db);
-    const QSqlRecord& r = q.Campos();
-    const int cCod = r.indexOf(QStringLiteral("CODPRO")), cFabr = r.indexOf(QStringLiteral("CODPROFABR")),
-              cEst = r.indexOf(QStringLiteral("ESTOQUE")), cDesc = r.indexOf(QStringLiteral("DESCDESCPRO"));
-    while (q.Proxima()) l << TProdutoZerar{q.Inteiro(cCod), q.Texto(cFabr), q.Texto(cDesc), q.Real(cEst)};
+    int cCod = -1, cFabr = -1, cEst = -1, cDesc = -1;
+    while (q.Proxima()) {
+        if (cCod < 0) {
+            // The columns by name, once the first row has shown them.
+            const QSqlRecord& r = q.Campos();
+            cCod = r.indexOf(QStringLiteral("CODPRO"));
+            cFabr = r.indexOf(QStringLiteral("CODPROFABR"));
+            cEst = r.indexOf(QStringLiteral("ESTOQUE"));
+            cDesc = r.indexOf(QStringLiteral("DESCDESCPRO"));
+            if (cCod < 0 || cFabr < 0 || cEst < 0 || cDesc < 0)
+                throw EOrvalis(QStringLiteral("O filtro de produtos não trouxe as colunas esperadas!"));
+        }
+        l << TProdutoZerar{q.Inteiro(cCod), q.Texto(cFabr), q.Texto(cDesc), q.Real(cEst)};
+    }
     return l;
 }
 

@@ -127,6 +127,14 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueComMovimentoDoSaldoGravado) {
     EXPECT_EQ(ValorSQL("Select QtdMov from ProdutosMov Where CodPro = 10 and Historico = 'ZERAR ESTOQUE'").toDouble(), -5.0);
     EXPECT_EQ(ValorSQL("Select QtdMov from ProdutosMov Where CodPro = 11 and Historico = 'ZERAR ESTOQUE'").toDouble(), 2.0);
     EXPECT_EQ(ValorSQL("Select QtdAtual from ProdutosMov Where CodPro = 11 and Historico = 'ZERAR ESTOQUE'").toDouble(), 0.0);
+    // The list of a product filter, in its order.
+    TFiltroProdutos f;
+    f.CodFabr = "3";
+    const auto l = ProdutosDoFiltro(MontaFiltroProdutos(f));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].CodPro, 10);
+    EXPECT_EQ(l[0].CodProFabr, "BP6ES");
+    EXPECT_EQ(l[0].DescDescPro, "VELA IGNICAO");
     // A product that vanished stops the run with the system's words.
     EXPECT_THROW(ZeraEstoque({999}), EOrvalis);
 }

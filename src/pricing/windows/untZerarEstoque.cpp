@@ -67,6 +67,7 @@ void TfrmZerarEstoque::Filtrar() {
     MostraLista();
     EscondeAguarde();
     m_ui->btnConfirmar->setEnabled(true);
+    activateWindow();
     m_ui->grdProdutos->setFocus();
 }
 

@@ -7,6 +7,8 @@
 #include "pricing/windows/untInativaProdutos.h"
 #include "pricing/windows/untUniFabricantes.h"
 #include "pricing/windows/untUniDescricoes.h"
+#include "pricing/windows/untZerarEstoque.h"
+#include "catalog/pesquisa/windows/untFiltraProdutos.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -45,8 +47,9 @@ protected:
     static QVariant Coluna(int cod, const char* coluna) {
         return ValorSQL(QStringLiteral("Select %1 From Produtos Where CodPro = ?").arg(coluna), {cod});
     }
-    static void Aperta(const char* botao) {
-        auto* b = qobject_cast<QPushButton*>(QApplication::activeWindow()->findChild<QPushButton*>(QLatin1String(botao)));
+    static void Aperta(QWidget* j, const char* botao) {
+        j->activateWindow();
+        auto* b = j->findChild<QPushButton*>(QLatin1String(botao));
         ASSERT_NE(b, nullptr) << botao;
         b->setFocus();
         ASSERT_TRUE(EsperaFoco(QLatin1String(botao)));
@@ -80,7 +83,7 @@ TEST_F(ManutencaoJanelaDb, UnificarFabricantesPorTeclas) {
     Tecla(Qt::Key_Space);   // marks BOSH (2)
     EXPECT_EQ(g->item(g->currentRow(), 0)->text(), "X");
     // Confirmar without a destination.
-    Aperta("btnConfirmar");
+    Aperta(j, "btnConfirmar");
     EXPECT_TRUE(dialogos.Textos().contains("Fabricante de destino deve ser informado!"));
     Controle<QLineEdit>(j, "edtCodDestino")->setFocus();
     ASSERT_TRUE(EsperaFoco("edtCodDestino"));
@@ -101,7 +104,7 @@ TEST_F(ManutencaoJanelaDb, UnificarFabricantesPorTeclas) {
     // Marking only the destination: nothing merged.
     MarcaLinha(g, 1, Qt::Key_Space);
     Controle<QLineEdit>(j, "edtCodDestino")->setText("1");
-    Aperta("btnConfirmar");
+    Aperta(j, "btnConfirmar");
     EXPECT_EQ(dialogos.Textos().last(), "Nenhum fabricante foi selecionado!");
     EXPECT_EQ(ValorSQL("Select count(*) from Fabricantes").toInt(), 2);
 }
@@ -124,11 +127,11 @@ TEST_F(ManutencaoJanelaDb, UnificarDescricoesPesquisaEAvisos) {
     MarcaLinha(g, 2);
     Controle<QLineEdit>(j, "edtCodDestino")->setFocus();
     Digita("9");
-    Aperta("btnConfirmar");
+    Aperta(j, "btnConfirmar");
     EXPECT_EQ(dialogos.Textos().last(), "Descrição de destino inválida!");
     Controle<QLineEdit>(j, "edtCodDestino")->setText("1");
     dialogos.Respostas.push_back(true);
-    Aperta("btnConfirmar");
+    Aperta(j, "btnConfirmar");
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().last() == "Unificação executada com sucesso!"; }));
     EXPECT_EQ(ValorSQL("Select count(*) from DescProd").toInt(), 1);
     Tecla(Qt::Key_Escape);
@@ -210,7 +213,7 @@ TEST_F(ManutencaoJanelaDb, InativacaoComDataDigitada) {
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     Tecla(Qt::Key_Space);
     dialogos.Respostas.push_back(true);
-    Aperta("btnConfirmar");
+    Aperta(j, "btnConfirmar");
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Produtos inativados com sucesso!"); }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select count(*) from Produtos Where Inativo = 'S'").toInt(), 1);
@@ -227,7 +230,7 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     ASSERT_TRUE(Espera([&] { return !Controle<QLineEdit>(j, "edtServidor")->isEnabled(); }));
     EXPECT_TRUE(SalvaTela(j, "manutencao/exporta.png"));
     // Not an external-sales database: refused.
-    Aperta("btnExecutar");
+    Aperta(j, "btnExecutar");
     EXPECT_EQ(dialogos.Textos().last(), "Não é permitido realizar essa operação nesse banco de dados!");
     Tecla(Qt::Key_Escape);
     ASSERT_TRUE(Espera([&] { return !j->isVisible(); }));
@@ -247,10 +250,46 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     ASSERT_EQ(EsperaJanela<TfrmExportaProdutos>(), j);   // only hidden: the same window
     Controle<QRadioButton>(j, "rbImportarLocal")->setFocus();
     Tecla(Qt::Key_Space);
-    Aperta("btnExecutar");
+    Aperta(j, "btnExecutar");
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().last().startsWith("Importação realizada!"); })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Coluna(700, "PREVENDA").toDouble(), 1234.56);
     EXPECT_EQ(Coluna(700, "ESTOQUE").toDouble(), 1500.0);
     EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 1000.0);
     EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 3.0);
+}
+
+TEST_F(ManutencaoJanelaDb, ZerarEstoqueDoFiltroComSaldoAtual) {
+    for (int c : {10, 11}) {
+        TTransacao t;
+        AlteraEstoque(c, "ENTR. QUANTITATIVA ATUALIZAR", c == 10 ? 1500 : 7);
+        t.Confirma();
+    }
+    AbreMenu("mamZerarEstoque");
+    auto* j = EsperaJanela<TfrmZerarEstoque>();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando<TfrmFiltraProdutos>([](TfrmFiltraProdutos* f) {
+        f->findChild<QLineEdit*>("mseCodFabr")->setFocus();
+        Digita("1");
+        QTest::mouseClick(f->findChild<QAbstractButton*>("btnConfirmar"), Qt::LeftButton);
+    }, "filtro");
+    Tecla(Qt::Key_F3);
+    auto* g = Controle<QTableWidget>(j, "grdProdutos");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 1; })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(g->item(0, 2)->text(), "1500,00");
+    // A sale at another workstation after the list was read: the movement takes the stored stock.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        TTransacao t(outra);
+        AlteraEstoque(10, "VENDA PV 9", -500, outra);
+        t.Confirma();
+    }
+    dialogos.Respostas.push_back(true);
+    Aperta(j, "btnConfirmar");
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Operação concluída!"); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja realmente zerar o estoque dos produtos?");
+    EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 0.0);
+    EXPECT_EQ(ValorSQL("Select QtdMov from ProdutosMov Where CodPro = 10 and Historico = 'ZERAR ESTOQUE'").toDouble(), -1000.0);
+    EXPECT_EQ(Coluna(11, "ESTOQUE").toDouble(), 7.0);
+    EXPECT_EQ(g->rowCount(), 0);
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnConfirmar")->isEnabled());
 }
