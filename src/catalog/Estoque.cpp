@@ -63,6 +63,7 @@ bool HistoricoNovoNivel(const QString& historico) {
         QStringLiteral("INCLUSAO DE PRODUTO"),          QStringLiteral("ALTERACAO DE PRODUTO"),
         QStringLiteral("ENTR. QUANTITATIVA ATUALIZAR"), QStringLiteral("ENTR. QUANTITATIVA ARQUIVO"),
         QStringLiteral("ANALISE POR PRODUTO"),          QStringLiteral("ANALISE DE PRECO POR LISTA"),
+        QStringLiteral("ZERAR ESTOQUE"),
     };
     return textos.contains(historico);
 }

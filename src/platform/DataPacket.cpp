@@ -91,29 +91,29 @@ void TDataPacket::AdicionaLinha(const QVariantList& valores) {
     Linhas << l;
 }
 
-TDataPacket TDataPacket::Le(const QString& arquivo) {
+TDataPacket TDataPacket::Le(const QString& arquivo, qint64 limite) {
     QFile f(arquivo);
     const QString nome = QFileInfo(arquivo).fileName();
     if (!f.open(QIODevice::ReadOnly))
         throw EOrvalis(QStringLiteral("Não foi possível ler o arquivo \"%1\"!").arg(nome));
     // Checked before reading: a huge file would hold up the start-up for nothing. The file itself
     // is left as it is, for whoever has to look at it.
-    if (f.size() > kTamanhoMaximo)
+    if (f.size() > limite)
         throw EOrvalis(QStringLiteral("O arquivo \"%1\" é grande demais para um pacote de dados (%2 MB; o limite é "
                                       "%3 MB)! O arquivo foi mantido; corrija-o ou remova-o.")
                            .arg(nome)
                            .arg(f.size() / (1024 * 1024))
-                           .arg(kTamanhoMaximo / (1024 * 1024)));
-    return LeTexto(f.readAll(), nome);
+                           .arg(limite / (1024 * 1024)));
+    return LeTexto(f.readAll(), nome, limite);
 }
 
-TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem) {
+TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem, qint64 limite) {
     const QString nome = origem.isEmpty() ? QStringLiteral("pacote de dados") : origem;
     auto invalido = [&](const QString& motivo) {
         return EOrvalis(QStringLiteral("O arquivo \"%1\" está corrompido ou não é um pacote de dados válido (%2)!")
                             .arg(nome, motivo));
     };
-    if (xml.size() > kTamanhoMaximo) throw invalido(QStringLiteral("grande demais"));
+    if (xml.size() > limite) throw invalido(QStringLiteral("grande demais"));
     // A data packet never declares a document type. Refused before parsing: internal entities
     // declared there expand inside attribute values even with entity substitution off, and a
     // small file can grow into gigabytes. Packets are UTF-8 (or ASCII): a NUL byte means another

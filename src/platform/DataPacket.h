@@ -30,8 +30,9 @@ public:
     // Throws EOrvalis with a Portuguese message naming the file when it is unreadable or malformed,
     // larger than kTamanhoMaximo or holds a document type declaration (entities). The file is
     // never changed by a failed read.
-    static TDataPacket Le(const QString& arquivo);
-    static TDataPacket LeTexto(const QByteArray& xml, const QString& origem = QString());
+    // limite: a larger bound for files that are large by nature (catalogue exchange files).
+    static TDataPacket Le(const QString& arquivo, qint64 limite = kTamanhoMaximo);
+    static TDataPacket LeTexto(const QByteArray& xml, const QString& origem = QString(), qint64 limite = kTamanhoMaximo);
     QByteArray Texto() const;
     // Written whole or not at all (temporary file renamed over the old one). somenteDono: mode 0600.
     void Grava(const QString& arquivo, bool somenteDono = false) const;

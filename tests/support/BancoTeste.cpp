@@ -71,6 +71,8 @@ QString ModeloDoServidor() {
 }
 }  // namespace
 
+QString ModeloDoModo() { return ModoServidor() ? ModeloDoServidor() : ArquivoModelo(); }
+
 TBancoTeste::TBancoTeste() {
     orv::DefinePastaPrograma(m_pasta.path());
     m_arquivo = QDir(m_pasta.path()).filePath(QStringLiteral("teste.fdb"));
