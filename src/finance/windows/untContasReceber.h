@@ -51,6 +51,7 @@ public:
     void btnReciboClick();
     void btnEnviarEmailClick();
     void btnImprimeFaturaClick();
+    void btnNFeClick();
     // The document look-up over the typed document (or label) and customer: one document found is
     // loaded, several are listed to choose from. True when a document was loaded.
     bool LocalizaDocumento();
@@ -66,6 +67,7 @@ public:
     QCheckBox *chbInativa, *chbBoletaChegou;
     QPushButton *btnBaixar, *btnCancBaixa, *btnNossoNumero, *btnAlternar, *btnRecibo, *spbOrigem, *spbLocalizarFatura;
     QPushButton* btnImprimeFatura;
+    QPushButton* btnNFe;
     QToolButton *btnIncluirCredito, *btnEnviarEmail;
     QLabel *lblIncluirCredito, *lblAlterarValores;
 
