@@ -487,7 +487,10 @@ int TExportacaoNFe::Grava(int numero, const vendas::TFalhaEtapa& falha) {
     if (numero > 0 && n == 1) n = numero;
     vendas::EtapaPedido(falha, QStringLiteral("NUMERO"));
     const TCabecalhoNFe& c = Cabecalho;
-    auto opt = [](const auto& o) { return o ? QVariant(*o) : QVariant(); };
+    auto opt = [](const auto& o) {
+        using T = std::decay_t<decltype(*o)>;
+        return o ? QVariant::fromValue(*o) : QVariant(QMetaType::fromType<T>());
+    };
     auto texto = [](const QString& s) { return s.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); };
     ExecutaSQL(QStringLiteral(
                    "Insert Into NFVenda (NumNF, Serie, SubSerie, CodTipoVenda, CodCondPag, CodNat, CodCli, DataEmi, DataSaida, "

@@ -36,9 +36,10 @@ TEST_F(ExportacaoNFeDb, UmPedidoDaCargaAConfirmacao) {
     TExportacaoNFe terceira;
     ASSERT_TRUE(terceira.Abre(10, 501, QString()));
     EXPECT_DOUBLE_EQ(terceira.TotalNota(), 1515);
-    const int perguntas = dialogos.Perguntas.size();
+    // No instalments: the whole total is a difference, asked about; the number follows the table.
+    dialogos.Respostas = {true};
     EXPECT_EQ(terceira.Confirma(Ultima("x")), 43);
-    EXPECT_EQ(dialogos.Perguntas.size(), perguntas);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Existe diferença entre financeiro e o total da nota!, Confirma?");
     EXPECT_DOUBLE_EQ(ValorSQL("Select BaseIcms From NFVenda Where NumNF = 43").toDouble(), 1515);
 }
 

@@ -120,12 +120,12 @@ TEST_F(NFManualDb, RecusasEFalhasNaoGravamNada) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
-        TExportacaoNFManual m;
-        m.DefineCliente(10);
-        ASSERT_TRUE(m.CarregaItensDocumento("600"));
         ExecutaSQL("Delete From NFSaida");
         ExecutaSQL("Update Config Set UltimaNF = 123");
         ExecutaSQL("Update Pedidos Set CodNF = Null Where CodPed = 600");
+        TExportacaoNFManual m;
+        m.DefineCliente(10);
+        ASSERT_TRUE(m.CarregaItensDocumento("600"));
         if (k.antes) k.antes();
         const int antes = ValorSQL("Select Count(*) From NFSaida").toInt();
         int vez = 0;
