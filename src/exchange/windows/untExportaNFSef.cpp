@@ -122,6 +122,11 @@ void TfrmExportaNFSef::btnConfirmarClick() {
 }
 
 bool TfrmExportaNFSef::eventFilter(QObject* o, QEvent* e) {
+    // The grid would take Alt+letter for its keyboard search: the buttons' keys go through.
+    if (e->type() == QEvent::ShortcutOverride && o == ui->grdItens && (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)) {
+        e->ignore();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -67,8 +67,17 @@ TfrmExportaNFe::TfrmExportaNFe(TExportacaoNFe& nota, QWidget* parent) : QDialog(
     }
     InstalaNavegacao(this);
     for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCli), static_cast<QWidget*>(ui->edtCodTrans),
-                       static_cast<QWidget*>(ui->grdParcelas)})
+                       static_cast<QWidget*>(ui->grdParcelas), static_cast<QWidget*>(ui->grdItens)})
         w->installEventFilter(this);
+    // A tab chosen by its key takes the focus to its first field, so the keys go on from there.
+    connect(ui->pgcNota, &QTabWidget::currentChanged, this, [this] {
+        QWidget* p = ui->pgcNota->currentWidget();
+        QWidget* alvo = p == ui->tabItens ? static_cast<QWidget*>(ui->grdItens)
+                        : p == ui->tabTransportadora ? static_cast<QWidget*>(ui->edtCodTrans)
+                        : p == ui->tabFinanceiro ? static_cast<QWidget*>(ui->grdParcelas)
+                                                 : static_cast<QWidget*>(ui->edtSerie);
+        alvo->setFocus();
+    });
 
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
@@ -262,6 +271,11 @@ void TfrmExportaNFe::BuscaTransportadora() {
 }
 
 bool TfrmExportaNFe::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride && (o == ui->grdParcelas || o == ui->grdItens) &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)) {
+        e->ignore();
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
@@ -273,6 +287,16 @@ bool TfrmExportaNFe::eventFilter(QObject* o, QEvent* e) {
         if (enter && o == ui->edtCodTrans) {
             BuscaTransportadora();
             ui->edtPlaca->setFocus();
+            return true;
+        }
+        // Ctrl+Tab changes the tab from the grids too, which would take it for themselves.
+        if ((o == ui->grdItens || o == ui->grdParcelas) && (k->modifiers() & Qt::ControlModifier) &&
+            (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+            const int n = ui->pgcNota->count(), passo = k->key() == Qt::Key_Tab ? 1 : n - 1;
+            int i = ui->pgcNota->currentIndex();
+            do i = (i + passo) % n;
+            while (!ui->pgcNota->isTabVisible(i));
+            ui->pgcNota->setCurrentIndex(i);
             return true;
         }
         if (o == ui->grdParcelas) {

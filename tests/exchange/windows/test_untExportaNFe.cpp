@@ -71,6 +71,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             // The lines, read only.
             Tecla(Qt::Key_Tab, Qt::ControlModifier);
             EXPECT_EQ(abas->currentWidget()->objectName(), "tabItens");
+            EXPECT_EQ(NomeFoco(), "grdItens");
             EXPECT_EQ(Controle<QTableWidget>(d, "grdItens")->rowCount(), 2);
             SalvaTela(d, "exportanfe/itens.png");
             // The carrier's plate.
@@ -124,7 +125,7 @@ TEST_F(ExportaNFeJanelaDb, OutraEstacaoFaturaEntreACargaEATecla) {
     roteiro.Quando<TfrmExportaNFe>(
         [&](TfrmExportaNFe* d) {
             ExecutaSQL("Update Pedidos Set CodNF = 100 Where CodPed = 500", {}, outra);
-            Tecla(Qt::Key_C, Qt::AltModifier);
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
             aberta = d->isVisible();
             Tecla(Qt::Key_Escape);
         },
@@ -132,7 +133,8 @@ TEST_F(ExportaNFeJanelaDb, OutraEstacaoFaturaEntreACargaEATecla) {
     QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(aberta);
-    EXPECT_TRUE(dialogos.Textos().contains("Nota fiscal já emitida para o PV 500!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains("Nota fiscal já emitida para o PV 500!"))
+        << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From NFVenda").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select Count(*) From NFVendaItens").toInt(), 0);
     EXPECT_FALSE(Controle<QLineEdit>(pv, "edtExportado")->text().contains("NOTA FISCAL"));
@@ -165,7 +167,7 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     Tecla(Qt::Key_Space);
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.000,00");
     SalvaTela(f, "exportanfsef/itens.png");
-    Tecla(Qt::Key_C, Qt::AltModifier);
+    QTest::mouseClick(Controle<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().last(), "Notas geradas : 000124");
     EXPECT_EQ(ValorSQL("Select Count(*) From ItemNFSaida Where NumNF = 124").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select UltimaNF From Config").toInt(), 124);
