@@ -67,7 +67,6 @@ public:
     QCheckBox *chbInativa, *chbBoletaChegou;
     QPushButton *btnBaixar, *btnCancBaixa, *btnNossoNumero, *btnAlternar, *btnRecibo, *spbOrigem, *spbLocalizarFatura;
     QPushButton* btnImprimeFatura;
-    QPushButton* btnNFe;
     QToolButton *btnIncluirCredito, *btnEnviarEmail;
     QLabel *lblIncluirCredito, *lblAlterarValores;
 
@@ -93,6 +92,7 @@ private:
     QString m_nossoNumeroLido;
     TGradeParcelasReceber* m_grade = nullptr;
     QLineEdit* m_fezRemessa = nullptr;
+    QPushButton* btnNFe = nullptr;   // the NF-e export of the document or its group
 };
 
 extern TfrmContasReceber* frmContasReceber;
