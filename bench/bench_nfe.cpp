@@ -85,8 +85,8 @@ void Gera(QSqlDatabase db) {
                {}, db);
     for (int i = 1; i <= 3; ++i)
         ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, ValPrest, Desconto, DataVenc, Inativa, DocGrupo) "
-                                  "Values (1, 'G1', ?, 16000, 100, Current_Date + ?, 'N', 'GRUPO')"),
-                   {i, 30 * i}, db);
+                                  "Values (1, 'G1', ?, 16000, 100, ?, 'N', 'GRUPO')"),
+                   {i, QDate::currentDate().addDays(30 * i)}, db);
 }
 
 void Percentis(benchmark::State& state, std::vector<double> ms) {
@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
         QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
         try {
             Gera(db);
+        } catch (const EBancoDados& e) {
+            std::fprintf(stderr, "Falha ao gerar: %s\n%s\n", qPrintable(e.Mensagem()), qPrintable(e.TextoServidor()));
+            return 1;
         } catch (const EOrvalis& e) {
             std::fprintf(stderr, "Falha ao gerar: %s\n", qPrintable(e.Mensagem()));
             return 1;
