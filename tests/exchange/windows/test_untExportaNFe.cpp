@@ -4,6 +4,7 @@
 #include "exchange/NFeTeste.h"
 #include "exchange/windows/untExportaNFSef.h"
 #include "exchange/windows/untExportaNFe.h"
+#include "finance/windows/untContasReceber.h"
 #include "foundation/windows/EditValor.h"
 #include "sales/windows/untPV.h"
 #include "support/JanelaTeste.h"
@@ -138,6 +139,53 @@ TEST_F(ExportaNFeJanelaDb, OutraEstacaoFaturaEntreACargaEATecla) {
     EXPECT_EQ(ValorSQL("Select Count(*) From NFVenda").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select Count(*) From NFVendaItens").toInt(), 0);
     EXPECT_FALSE(Controle<QLineEdit>(pv, "edtExportado")->text().contains("NOTA FISCAL"));
+}
+
+// The receivables register's "NFe" on an instalment grouped into another document invoices the
+// whole group, with the group's discount spread over the lines.
+TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
+    ExecutaSQL("Update CtItRec Set DocGrupo = 'G1' Where Documento = '500'");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (10, 'G1', '2026-06-25', 2718)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, Desconto, DataVenc, DocGrupo) "
+               "values (10, 'G1', 1, 'G1/A', 3020, 302, ?, 'GRUPO')",
+               {QDate::currentDate().addDays(15)});
+    AbreMenu("mamCtReceb");
+    auto* j = EsperaJanela<TfrmContasReceber>();
+    ASSERT_TRUE(j);
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    for (const auto& [campo, texto] : {std::pair{"edtCodCli", "10"}, std::pair{"dbleDocumento", "500"}}) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        e->selectAll();
+        Digita(texto);
+        Tecla(Qt::Key_Return);
+    }
+    auto* nfe = Controle<QPushButton>(j, "btnNFe");
+    ASSERT_TRUE(Espera([&] { return nfe->isEnabled(); })) << dialogos.Textos().join("|").toStdString();
+    roteiro.Quando<TfrmExportaNFe>(
+        [](TfrmExportaNFe* d) {
+            // 10 % off the goods: 3.020,00 less 302,00.
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtDesconto")->text(), "302,00");
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "2.718,00");
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        },
+        "nota do grupo");
+    roteiro.Quando<QInputDialog>(
+        [](QInputDialog*) {
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita("0");
+            Tecla(Qt::Key_Return);
+        },
+        "última nota");
+    dialogos.Respostas = {true};
+    nfe->setFocus();
+    ASSERT_TRUE(EsperaFoco("btnNFe"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Nota 1 gerada com sucesso!");
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From NFVenda Where NumNF = 1").toDouble(), 302);
 }
 
 TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
