@@ -135,7 +135,9 @@ TEST_F(NFManualDb, RecusasEFalhasNaoGravamNada) {
         EXPECT_EQ(ValorSQL("Select Count(*) From NFSaida").toInt(), antes);
         EXPECT_EQ(ValorSQL("Select Count(*) From ItemNFSaida").toInt(), 0);
         const QVariant ultima = ValorSQL("Select UltimaNF From Config");
-        if (!ultima.isNull()) EXPECT_EQ(ultima.toInt(), 123);
+        if (!ultima.isNull()) {
+            EXPECT_EQ(ultima.toInt(), 123);
+        }
     }
 }
 

@@ -110,7 +110,9 @@ TEST(ValoresNFe, OutroEstadoDifalEServicos) {
         EXPECT_NEAR(l->VICMSUFRemet, k.ufRemet, 1e-9);
         EXPECT_DOUBLE_EQ(l->Iss, k.iss);
         EXPECT_DOUBLE_EQ(l->BaseSubTrib, 0);
-        if (k.partilha) EXPECT_DOUBLE_EQ(l->PICMSInterPart, 40);
+        if (k.partilha) {
+            EXPECT_DOUBLE_EQ(l->PICMSInterPart, 40);
+        }
         const TTotaisNFe t = TotalizaNota({*l}, {});
         EXPECT_DOUBLE_EQ(t.TotalItens, k.servico ? 0 : 100);
         EXPECT_DOUBLE_EQ(t.TotalServicos, k.servico ? 100 : 0);
