@@ -4,6 +4,7 @@
 #include "exchange/NFeTeste.h"
 #include "exchange/windows/untExportaNFSef.h"
 #include "exchange/windows/untExportaNFe.h"
+#include "finance/windows/untAgrupaContas.h"
 #include "finance/windows/untContasReceber.h"
 #include "foundation/windows/EditValor.h"
 #include "sales/windows/untPV.h"
@@ -186,6 +187,50 @@ TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
     EXPECT_EQ(dialogos.Textos().last(), "Nota 1 gerada com sucesso!");
     EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
     EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From NFVenda Where NumNF = 1").toDouble(), 302);
+}
+
+// "&Gerar NFe" of the grouping: the group is made, then its invoice opens with the group's orders.
+TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CARTEIRA')");
+    AbreMenu("mamAgrupaContasReceber");
+    auto* j = EsperaJanela<TfrmAgrupaContasReceber>();
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("grdDocumentos"));
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdDocumentos")->rowCount(), 1);
+    Tecla(Qt::Key_Space);
+    for (const auto& [campo, texto] : {std::pair{"mseCodFinal", "1"}, std::pair{"mseCodCondPag", "2"}, std::pair{"mseCodLocalPag", "1"}}) {
+        Controle<QLineEdit>(j, campo)->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        Digita(texto);
+        Tecla(Qt::Key_Return);
+    }
+    roteiro.Quando<TfrmExportaNFe>(
+        [](TfrmExportaNFe* d) {
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "3.020,00");
+            EXPECT_EQ(Controle<QTableWidget>(d, "grdParcelas")->rowCount(), 3);
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        },
+        "nota do agrupamento");
+    roteiro.Quando<QInputDialog>(
+        [](QInputDialog*) {
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita("0");
+            Tecla(Qt::Key_Return);
+        },
+        "última nota");
+    dialogos.Respostas = {true, true, false};   // group and invoice, first number, no e-mail
+    Controle<QPushButton>(j, "btnGerarNFe")->setFocus();
+    ASSERT_TRUE(EsperaFoco("btnGerarNFe"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja realizar agrupamento e exportar para a nota fiscal eletrônica?");
+    EXPECT_TRUE(dialogos.Textos().contains("Nota 1 gerada com sucesso!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From NFVendaParcelas Where NumNF = 1").toInt(), 3);
 }
 
 TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
