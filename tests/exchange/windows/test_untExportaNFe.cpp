@@ -7,6 +7,7 @@
 #include "finance/windows/untAgrupaContas.h"
 #include "finance/windows/untContasReceber.h"
 #include "foundation/windows/EditValor.h"
+#include "sales/windows/PVJanelaTeste.h"
 #include "sales/windows/untPV.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
@@ -23,10 +24,10 @@ using orv::ValorSQL;
 
 namespace {
 
-class ExportaNFeJanelaDb : public JanelaPrincipalDb {
+class ExportaNFeJanelaDb : public PVJanelaDb {
 protected:
     void SetUp() override {
-        JanelaPrincipalDb::SetUp();
+        PVJanelaDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         PreparaLojaVendas();
         ExecutaSQL("Update Config Set TemEntrSep = 'S'");
@@ -40,18 +41,7 @@ protected:
         ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (10, '500', 1, 3020, '2026-07-20')");
         PreparaFiscalNFe();
     }
-    TfrmPV* AbrePedido() {
-        AbreMenu(QStringLiteral("mamPedidos"));
-        TfrmPV* f = EsperaJanela<TfrmPV>();
-        if (!f) return nullptr;
-        EXPECT_TRUE(EsperaFoco(QStringLiteral("mseCodCli")));
-        Controle<QWidget>(f, "dbleCodPed")->setFocus();
-        EXPECT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
-        Digita("500");
-        Tecla(Qt::Key_Return);
-        EXPECT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == 500; })) << dialogos.Textos().join("|").toStdString();
-        return f;
-    }
+    TfrmPV* AbrePedido() { return AbrePedidoPV(500); }
 };
 
 TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
