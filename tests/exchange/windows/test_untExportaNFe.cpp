@@ -42,6 +42,16 @@ protected:
         PreparaFiscalNFe();
     }
     TfrmPV* AbrePedido() { return AbrePedidoPV(500); }
+    // The number of the last paper invoice, typed when the first NF-e is written.
+    void UltimaNota(const QString& numero) {
+        roteiro.Quando<QInputDialog>(
+            [numero](QInputDialog*) {
+                Tecla(Qt::Key_A, Qt::ControlModifier);
+                Digita(numero);
+                Tecla(Qt::Key_Return);
+            },
+            "última nota");
+    }
 };
 
 TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
@@ -85,13 +95,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             Tecla(Qt::Key_C, Qt::AltModifier);
         },
         "nota");
-    roteiro.Quando<QInputDialog>(
-        [](QInputDialog*) {
-            Tecla(Qt::Key_A, Qt::ControlModifier);
-            Digita("41");
-            Tecla(Qt::Key_Return);
-        },
-        "última nota");
+    UltimaNota("41");
     dialogos.Respostas = {true};
     QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
@@ -162,13 +166,7 @@ TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
             QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
         },
         "nota do grupo");
-    roteiro.Quando<QInputDialog>(
-        [](QInputDialog*) {
-            Tecla(Qt::Key_A, Qt::ControlModifier);
-            Digita("0");
-            Tecla(Qt::Key_Return);
-        },
-        "última nota");
+    UltimaNota("0");
     dialogos.Respostas = {true};
     nfe->setFocus();
     ASSERT_TRUE(EsperaFoco("btnNFe"));
@@ -205,13 +203,7 @@ TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
             QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
         },
         "nota do agrupamento");
-    roteiro.Quando<QInputDialog>(
-        [](QInputDialog*) {
-            Tecla(Qt::Key_A, Qt::ControlModifier);
-            Digita("0");
-            Tecla(Qt::Key_Return);
-        },
-        "última nota");
+    UltimaNota("0");
     dialogos.Respostas = {true, true, false};   // group and invoice, first number, no e-mail
     Controle<QPushButton>(j, "btnGerarNFe")->setFocus();
     ASSERT_TRUE(EsperaFoco("btnGerarNFe"));
