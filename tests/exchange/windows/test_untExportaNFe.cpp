@@ -24,10 +24,10 @@ using orv::ValorSQL;
 
 namespace {
 
-class ExportaNFeJanelaDb : public PVJanelaDb {
+class ExportaNFeJanelaDb : public PedidoAbertoJanelaDb {
 protected:
     void SetUp() override {
-        PVJanelaDb::SetUp();
+        PedidoAbertoJanelaDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         PreparaLojaVendas();
         ExecutaSQL("Update Config Set TemEntrSep = 'S'");

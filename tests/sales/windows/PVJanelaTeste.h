@@ -5,7 +5,7 @@
 
 namespace orvteste {
 
-class PVJanelaDb : public JanelaPrincipalDb {
+class PedidoAbertoJanelaDb : public JanelaPrincipalDb {
 protected:
     // The order window opened by its menu entry and the order typed into its number and loaded.
     TfrmPV* AbrePedidoPV(int codPed) {

@@ -28,10 +28,10 @@ using orv::ValorSQL;
 
 namespace {
 
-class PVPosVendaJanelaDb : public PVJanelaDb {
+class PVPosVendaJanelaDb : public PedidoAbertoJanelaDb {
 protected:
     void SetUp() override {
-        PVJanelaDb::SetUp();
+        PedidoAbertoJanelaDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         orv::TTentativasSenha::Zera();
         PreparaLojaVendas();
@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
         orv::TTentativasSenha::Zera();
-        PVJanelaDb::TearDown();
+        PedidoAbertoJanelaDb::TearDown();
     }
     TfrmPV* AbreECarrega() { return AbrePedidoPV(500); }
     void Supervisor() {
