@@ -6,6 +6,7 @@
 #include "finance/registros/RelatorioAgrupamento.h"
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untFiltroCtReceb.h"
+#include "exchange/windows/untExportaNFe.h"
 #include "finance/windows/untSelecionaRelFatura.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Instalacao.h"
@@ -363,6 +364,8 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     btnBaixar = botao("btnBaixar", QStringLiteral("&Baixar"));
     btnImprimeFatura = botao("btnImprimeFatura", QStringLiteral("&Fatura"));
     connect(btnImprimeFatura, &QPushButton::clicked, this, [this] { btnImprimeFaturaClick(); });
+    btnNFe = botao("btnNFe", QStringLiteral("NFe"));
+    connect(btnNFe, &QPushButton::clicked, this, [this] { btnNFeClick(); });
     btnCancBaixa = botao("btnCancBaixa", QStringLiteral("Ca&nc.Baixa"));
     btnRecibo = botao("btnRecibo", QStringLiteral("&Recibo"));
     connect(btnRecibo, &QPushButton::clicked, this, [this] { btnReciboClick(); });
@@ -576,6 +579,7 @@ void TfrmContasReceber::AjustaBotoes() {
     btnBaixar->setEnabled(temCliente && modoBaixa && p && !p->Paga() && Tag(btnBaixar) != kTagNegado);
     btnImprimeFatura->setEnabled(temCliente && !Modo.isEmpty() && Modo != QLatin1String("E") && !editando &&
                                  Tag(btnImprimeFatura) != kTagNegado);
+    btnNFe->setEnabled(temCliente && m_carregado.has_value() && Modo != QLatin1String("E") && !editando);
     if (p) dbleDesLocalPag->setText(p->DesLocalPag);
     {
         const QVariant remessa = cdsDetalhe->Linhas() > 0 ? cdsDetalhe->Valor(QStringLiteral("FEZREMESSA")) : QVariant();
@@ -1137,6 +1141,16 @@ void TfrmContasReceber::btnEnviarEmailClick() {
 void TfrmContasReceber::btnListarClick() {
     TfrmFiltroCtReceb filtro(this);
     filtro.exec();
+}
+
+void TfrmContasReceber::btnNFeClick() {
+    if (!btnNFe->isEnabled() || !m_carregado) return;
+    const QString cli = edtCodCli->text().trimmed(), doc = m_carregado->Cab.Documento;
+    const QString docGrupo = cdsDetalhe->Linhas() > 0 ? ParcelaDaLinha().DocGrupo.trimmed() : QString();
+    if (docGrupo.isEmpty()) ExportaNFe(cli, doc, QString());
+    // An instalment grouped into another document is invoiced with its whole group.
+    else ExportaNFe(cli, QString(), docGrupo == kDocGrupo ? doc : docGrupo);
+    dbgDetalhe()->setFocus();
 }
 
 void TfrmContasReceber::btnImprimeFaturaClick() {

@@ -51,6 +51,7 @@ public:
     void btnReciboClick();
     void btnEnviarEmailClick();
     void btnImprimeFaturaClick();
+    void btnNFeClick();
     // The document look-up over the typed document (or label) and customer: one document found is
     // loaded, several are listed to choose from. True when a document was loaded.
     bool LocalizaDocumento();
@@ -91,6 +92,7 @@ private:
     QString m_nossoNumeroLido;
     TGradeParcelasReceber* m_grade = nullptr;
     QLineEdit* m_fezRemessa = nullptr;
+    QPushButton* btnNFe = nullptr;   // the NF-e export of the document or its group
 };
 
 extern TfrmContasReceber* frmContasReceber;

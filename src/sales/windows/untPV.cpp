@@ -26,6 +26,7 @@
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
+#include "exchange/windows/untExportaNFe.h"
 #include "ui_untPV.h"
 
 #include <QApplication>
@@ -1403,4 +1404,19 @@ void TfrmPV::btnExportarECFClick() {
     ui->edtExportado->show();
     ui->btnExportarECF->setEnabled(false);
 }
-void TfrmPV::btnExportarNFeClick() { MostraInformacao(QStringLiteral("Exportação para NFe indisponível nesta versão.")); }
+void TfrmPV::btnExportarNFeClick() {
+    if (!Carregado) return;
+    const QString exportado = ui->edtExportado->isVisible() ? ui->edtExportado->text() : QString();
+    if (exportado.contains(QLatin1String("NOTA FISCAL"))) {
+        MostraAviso(QStringLiteral("PV já está exportado!"));
+        return;
+    }
+    if (exportado.contains(QLatin1String("ECF")) &&
+        !Confirma(QStringLiteral("PV já está exportado para cupom fiscal! Confirma exportação para NFe?")))
+        return;
+    const QString n = ExportaNFe(QString::number(Pedido.CodCli), QString::number(Pedido.CodPed), QString());
+    if (n.isEmpty()) return;
+    ui->edtNumeroNota->setText(n);
+    ui->edtExportado->setText(QStringLiteral("NOTA FISCAL Nº ") + n);
+    ui->edtExportado->show();
+}

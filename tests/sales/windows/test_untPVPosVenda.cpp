@@ -10,6 +10,7 @@
 #include "sales/pedidos/CancelamentoPedido.h"
 #include "sales/pedidos/Devolucoes.h"
 #include "sales/windows/untDevolveItem.h"
+#include "sales/windows/PVJanelaTeste.h"
 #include "sales/windows/untPV.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
@@ -27,10 +28,10 @@ using orv::ValorSQL;
 
 namespace {
 
-class PVPosVendaJanelaDb : public JanelaPrincipalDb {
+class PVPosVendaJanelaDb : public PedidoAbertoJanelaDb {
 protected:
     void SetUp() override {
-        JanelaPrincipalDb::SetUp();
+        PedidoAbertoJanelaDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         orv::TTentativasSenha::Zera();
         PreparaLojaVendas();
@@ -54,20 +55,9 @@ protected:
     void TearDown() override {
         orv::DefineVisualizador(nullptr);
         orv::TTentativasSenha::Zera();
-        JanelaPrincipalDb::TearDown();
+        PedidoAbertoJanelaDb::TearDown();
     }
-    TfrmPV* AbreECarrega() {
-        AbreMenu(QStringLiteral("mamPedidos"));
-        TfrmPV* f = EsperaJanela<TfrmPV>();
-        if (!f) return nullptr;
-        EXPECT_TRUE(EsperaFoco(QStringLiteral("mseCodCli")));
-        Controle<QWidget>(f, "dbleCodPed")->setFocus();
-        EXPECT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
-        Digita("500");
-        Tecla(Qt::Key_Return);
-        EXPECT_TRUE(Espera([&] { return f->Carregado && f->Pedido.CodPed == 500; })) << dialogos.Textos().join("|").toStdString();
-        return f;
-    }
+    TfrmPV* AbreECarrega() { return AbrePedidoPV(500); }
     void Supervisor() {
         roteiro.Quando<TfrmAutorizaOperacao>(
             [](TfrmAutorizaOperacao*) {

@@ -1,0 +1,252 @@
+// Invoicing a sale from the order window: "Exportar NFe" opens the invoice, the carrier, the
+// instalments and the expenses are typed through its tabs, and "Confirmar" writes it; a second
+// workstation invoicing the same order between the load and the key leaves this one with a message.
+#include "exchange/NFeTeste.h"
+#include "exchange/windows/untExportaNFSef.h"
+#include "exchange/windows/untExportaNFe.h"
+#include "finance/windows/untAgrupaContas.h"
+#include "finance/windows/untContasReceber.h"
+#include "foundation/windows/EditValor.h"
+#include "sales/windows/PVJanelaTeste.h"
+#include "sales/windows/untPV.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class ExportaNFeJanelaDb : public PedidoAbertoJanelaDb {
+protected:
+    void SetUp() override {
+        PedidoAbertoJanelaDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaLojaVendas();
+        ExecutaSQL("Update Config Set TemEntrSep = 'S'");
+        // Order 500: 3 x 1.000,00 and 1 x 20,00, one instalment.
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, ValFrete, "
+                   "ValDespAce, TotalPed, TotalItens, TotalServicos) "
+                   "values (500, 1, 10, 1, 2, '2026-06-20', '10:00:00', 'N', 0, 0, 0, 3020, 3020, 0)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (500, 1, 3, 1000, 1000, 0)");
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (500, 2, 1, 20, 20, 0)");
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed) values (10, '500', '2026-06-20', 3020, 1, 500)");
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc) values (10, '500', 1, 3020, '2026-07-20')");
+        PreparaFiscalNFe();
+    }
+    TfrmPV* AbrePedido() { return AbrePedidoPV(500); }
+    // The number of the last paper invoice, typed when the first NF-e is written.
+    void UltimaNota(const QString& numero) {
+        roteiro.Quando<QInputDialog>(
+            [numero](QInputDialog*) {
+                Tecla(Qt::Key_A, Qt::ControlModifier);
+                Digita(numero);
+                Tecla(Qt::Key_Return);
+            },
+            "última nota");
+    }
+};
+
+TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
+    TfrmPV* pv = AbrePedido();
+    ASSERT_TRUE(pv);
+    const QDate vencimento = QDate::currentDate().addDays(20);
+    roteiro.Quando<TfrmExportaNFe>(
+        [&](TfrmExportaNFe* d) {
+            auto* abas = Controle<QTabWidget>(d, "pgcNota");
+            EXPECT_EQ(abas->currentWidget()->objectName(), "tabDadosNota");
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "3.020,00");
+            SalvaTela(d, "exportanfe/dados.png");
+            // Expenses typed on the first tab.
+            Controle<QLineEdit>(d, "edtDespAcess")->setFocus();
+            Controle<QLineEdit>(d, "edtDespAcess")->selectAll();
+            Digita("1.500,00");
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "4.520,00");
+            // The lines, read only.
+            Tecla(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(abas->currentWidget()->objectName(), "tabItens");
+            EXPECT_EQ(NomeFoco(), "grdItens");
+            EXPECT_EQ(Controle<QTableWidget>(d, "grdItens")->rowCount(), 2);
+            SalvaTela(d, "exportanfe/itens.png");
+            // The carrier's plate.
+            Tecla(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(abas->currentWidget()->objectName(), "tabTransportadora");
+            Controle<QLineEdit>(d, "edtPlaca")->setFocus();
+            Digita("ABC1D23");
+            SalvaTela(d, "exportanfe/transportadora.png");
+            // The instalment's due date typed as digits; its value follows the total.
+            Tecla(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(abas->currentWidget()->objectName(), "tabFinanceiro");
+            auto* grade = Controle<QTableWidget>(d, "grdParcelas");
+            EXPECT_EQ(grade->item(0, 3)->text(), "4.520,00");
+            grade->setFocus();
+            grade->setCurrentCell(0, 2);
+            Digita(vencimento.toString("ddMMyyyy"));
+            Tecla(Qt::Key_Return);
+            SalvaTela(d, "exportanfe/financeiro.png");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "nota");
+    UltimaNota("41");
+    dialogos.Respostas = {true};
+    QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Nota 42 gerada com sucesso!");
+    EXPECT_EQ(Controle<QLineEdit>(pv, "edtExportado")->text(), "NOTA FISCAL Nº 42");
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 42);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select TotalNota From NFVenda Where NumNF = 42").toDouble(), 4520);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select OutrasDesp From NFVenda Where NumNF = 42").toDouble(), 1500);
+    EXPECT_EQ(ValorSQL("Select PlacaVeic From NFVenda Where NumNF = 42").toString(), "ABC1D23");
+    EXPECT_EQ(ValorSQL("Select DataVenc From NFVendaParcelas Where NumNF = 42").toDate(), vencimento);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From NFVendaParcelas Where NumNF = 42").toDouble(), 4520);
+    // Once invoiced, the button refuses.
+    QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "PV já está exportado!");
+}
+
+TEST_F(ExportaNFeJanelaDb, OutraEstacaoFaturaEntreACargaEATecla) {
+    ExecutaSQL("Insert into NFVenda (NumNF, CodCli) values (100, 10)");
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TfrmPV* pv = AbrePedido();
+    ASSERT_TRUE(pv);
+    bool aberta = false;
+    roteiro.Quando<TfrmExportaNFe>(
+        [&](TfrmExportaNFe* d) {
+            ExecutaSQL("Update Pedidos Set CodNF = 100 Where CodPed = 500", {}, outra);
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+            aberta = d->isVisible();
+            Tecla(Qt::Key_Escape);
+        },
+        "nota");
+    QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(aberta);
+    EXPECT_TRUE(dialogos.Textos().contains("Nota fiscal já emitida para o PV 500!"))
+        << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From NFVenda").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From NFVendaItens").toInt(), 0);
+    EXPECT_FALSE(Controle<QLineEdit>(pv, "edtExportado")->text().contains("NOTA FISCAL"));
+}
+
+// The receivables register's "NFe" on an instalment grouped into another document invoices the
+// whole group, with the group's discount spread over the lines.
+TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
+    ExecutaSQL("Update CtItRec Set DocGrupo = 'G1' Where Documento = '500'");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (10, 'G1', '2026-06-25', 2718)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, Desconto, DataVenc, DocGrupo) "
+               "values (10, 'G1', 1, 'G1/A', 3020, 302, ?, 'GRUPO')",
+               {QDate::currentDate().addDays(15)});
+    AbreMenu("mamCtReceb");
+    auto* j = EsperaJanela<TfrmContasReceber>();
+    ASSERT_TRUE(j);
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    for (const auto& [campo, texto] : {std::pair{"edtCodCli", "10"}, std::pair{"dbleDocumento", "500"}}) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        e->selectAll();
+        Digita(texto);
+        Tecla(Qt::Key_Return);
+    }
+    auto* nfe = Controle<QPushButton>(j, "btnNFe");
+    ASSERT_TRUE(Espera([&] { return nfe->isEnabled(); })) << dialogos.Textos().join("|").toStdString();
+    roteiro.Quando<TfrmExportaNFe>(
+        [](TfrmExportaNFe* d) {
+            // 10 % off the goods: 3.020,00 less 302,00.
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtDesconto")->text(), "302,00");
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "2.718,00");
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        },
+        "nota do grupo");
+    UltimaNota("0");
+    dialogos.Respostas = {true};
+    nfe->setFocus();
+    ASSERT_TRUE(EsperaFoco("btnNFe"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Nota 1 gerada com sucesso!");
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From NFVenda Where NumNF = 1").toDouble(), 302);
+}
+
+// "&Gerar NFe" of the grouping: the group is made, then its invoice opens with the group's orders.
+TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
+    ExecutaSQL("Insert into LocalPag (CodLocalPag, DesLocalPag) values (1, 'CARTEIRA')");
+    AbreMenu("mamAgrupaContasReceber");
+    auto* j = EsperaJanela<TfrmAgrupaContasReceber>();
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("grdDocumentos"));
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdDocumentos")->rowCount(), 1);
+    Tecla(Qt::Key_Space);
+    for (const auto& [campo, texto] : {std::pair{"mseCodFinal", "1"}, std::pair{"mseCodCondPag", "2"}, std::pair{"mseCodLocalPag", "1"}}) {
+        Controle<QLineEdit>(j, campo)->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        Digita(texto);
+        Tecla(Qt::Key_Return);
+    }
+    roteiro.Quando<TfrmExportaNFe>(
+        [](TfrmExportaNFe* d) {
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "3.020,00");
+            EXPECT_EQ(Controle<QTableWidget>(d, "grdParcelas")->rowCount(), 3);
+            QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
+        },
+        "nota do agrupamento");
+    UltimaNota("0");
+    dialogos.Respostas = {true, true, false};   // group and invoice, first number, no e-mail
+    Controle<QPushButton>(j, "btnGerarNFe")->setFocus();
+    ASSERT_TRUE(EsperaFoco("btnGerarNFe"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja realizar agrupamento e exportar para a nota fiscal eletrônica?");
+    EXPECT_TRUE(dialogos.Textos().contains("Nota 1 gerada com sucesso!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From NFVendaParcelas Where NumNF = 1").toInt(), 3);
+}
+
+TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
+    ExecutaSQL("Update Config Set UltimaNF = 123, LayoutNF = '1100'");
+    AbreMenu(QStringLiteral("menExportaNFSef"));
+    auto* f = EsperaJanela<TfrmExportaNFSef>();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    // The document asks for a customer first.
+    Controle<QLineEdit>(f, "dbleDocumento")->setFocus();
+    Digita("500");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().last(), "Informe o cliente!");
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("500");
+    Tecla(Qt::Key_Return);
+    auto* grade = Controle<QTableWidget>(f, "grdItens");
+    ASSERT_EQ(grade->rowCount(), 2);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.020,00");
+    // Unmarking the second line leaves it out of the invoice.
+    grade->setFocus();
+    grade->setCurrentCell(1, 0);
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.000,00");
+    SalvaTela(f, "exportanfsef/itens.png");
+    QTest::mouseClick(Controle<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
+    EXPECT_EQ(dialogos.Textos().last(), "Notas geradas : 000124");
+    EXPECT_EQ(ValorSQL("Select Count(*) From ItemNFSaida Where NumNF = 124").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select UltimaNF From Config").toInt(), 124);
+    EXPECT_EQ(grade->rowCount(), 0);
+}
+
+}  // namespace
