@@ -5,7 +5,9 @@
 #include "partners/RegistroParceiro.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace orv::logistica {
 
@@ -492,11 +494,13 @@ QList<std::pair<int, QString>> ListaEntregadores(bool inativos, QSqlDatabase db)
 }
 
 QList<TLinhaPesquisaEntrega> PesquisaEntregas(const TFiltroPesquisaEntrega& f, int limite, QSqlDatabase db) {
-    QString sql = QStringLiteral("Select %1 o.CodOrdemEntr, o.DataEmitida, e.DesEntr, Coalesce(c.NomeCli, fo.NomeFor, r.Nome), r.Endereco, "
-                                 "o.Status, o.Observacao From Rotas r Join OrdemEntrega o on o.CodOrdemEntr = r.CodOrdemEntr "
+    // Ordered by the order number alone, so that the engine walks the orders newest first from the
+    // index and the first screen comes without sorting every stop; the names inside one order are
+    // put in order here.
+    QString sql = QStringLiteral("Select o.CodOrdemEntr, o.DataEmitida, e.DesEntr, Coalesce(c.NomeCli, fo.NomeFor, r.Nome), r.Endereco, "
+                                 "o.Status, o.Observacao, c.NomeCli From OrdemEntrega o Join Rotas r on r.CodOrdemEntr = o.CodOrdemEntr "
                                  "Join Entregadores e on e.CodEntr = o.CodEntr Left Join Clientes c on c.CodCli = r.CodCli "
-                                 "Left Join Fornecedores fo on fo.CodFor = r.CodFor Where 1 = 1")
-                      .arg(limite > 0 ? QStringLiteral("First %1").arg(limite) : QString());
+                                 "Left Join Fornecedores fo on fo.CodFor = r.CodFor Where 1 = 1");
     QVariantList v;
     auto cond = [&](const QString& c, const QVariant& valor) {
         sql += QStringLiteral(" And ") + c;
@@ -510,13 +514,26 @@ QList<TLinhaPesquisaEntrega> PesquisaEntregas(const TFiltroPesquisaEntrega& f, i
     if (!f.OutroNome.trimmed().isEmpty()) cond(QStringLiteral("r.Nome Containing ?"), f.OutroNome.trimmed().toUpper());
     if (!f.Endereco.trimmed().isEmpty()) cond(QStringLiteral("r.Endereco Starting With ?"), f.Endereco.trimmed().toUpper());
     if (!f.Observacao.trimmed().isEmpty()) cond(QStringLiteral("o.Observacao Containing ?"), f.Observacao.trimmed().toUpper());
-    sql += QStringLiteral(" Order By o.CodOrdemEntr Desc, e.DesEntr, c.NomeCli");
+    sql += QStringLiteral(" Order By o.CodOrdemEntr Desc");
     QList<TLinhaPesquisaEntrega> l;
+    QStringList nomesCliente;
     TLeituraSQL q(sql, v, db);
-    while (q.Proxima())
+    while (q.Proxima()) {
+        // The last order listed is listed whole.
+        if (limite > 0 && l.size() >= limite && q.Inteiro(0) != l.last().Codigo) break;
         l << TLinhaPesquisaEntrega{q.Inteiro(0), q.Valor(1).toDateTime(), q.Texto(2).left(20), q.Texto(3).left(70),
                                    q.Texto(4).left(50), q.Texto(5), q.Texto(6).left(70)};
-    return l;
+        nomesCliente << q.Texto(7);
+    }
+    QList<int> ordem(l.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        if (l.at(a).Codigo != l.at(b).Codigo) return l.at(a).Codigo > l.at(b).Codigo;
+        return nomesCliente.at(a) < nomesCliente.at(b);
+    });
+    QList<TLinhaPesquisaEntrega> r;
+    for (int i : ordem) r << l.at(i);
+    return r;
 }
 
 }  // namespace orv::logistica

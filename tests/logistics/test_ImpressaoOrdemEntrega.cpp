@@ -180,18 +180,23 @@ TEST_F(RelEntregasDb, Filtros) {
             if (linha.startsWith("Entrega: ")) l << linha.mid(9, 1);
         return l.join(',');
     };
+    const auto filtro = [](const std::function<void(TFiltroEntregas&)>& ajusta) {
+        TFiltroEntregas f;
+        ajusta(f);
+        return f;
+    };
     const struct {
         const char* caso;
         TFiltroEntregas f;
         const char* esperado;
     } casos[] = {
-        {"tudo", {}, "1,2,3,4,5"},
-        {"fechamento até 01/12", {QDate(), QDate(), QDate(), QDate(2026, 12, 1)}, "1,2"},
-        {"liberação desde 02/12", {QDate(), QDate(), QDate(), QDate(), QDate(2026, 12, 2)}, "3,4"},
-        {"entregador 2", [] { TFiltroEntregas f; f.Entregadores = {2}; return f; }(), "4,5"},
-        {"cliente 10", [] { TFiltroEntregas f; f.CodCli = 10; return f; }(), "1,2,4"},
-        {"nome pelo começo", [] { TFiltroEntregas f; f.Nome = "port"; return f; }(), "3,5"},
-        {"abertas", [] { TFiltroEntregas f; f.Status = TStatusRelEntregas::Abertas; return f; }(), "5"},
+        {"tudo", filtro([](TFiltroEntregas&) {}), "1,2,3,4,5"},
+        {"fechamento até 01/12", filtro([](TFiltroEntregas& f) { f.FechamentoAte = QDate(2026, 12, 1); }), "1,2"},
+        {"liberação desde 02/12", filtro([](TFiltroEntregas& f) { f.LiberacaoDe = QDate(2026, 12, 2); }), "3,4"},
+        {"entregador 2", filtro([](TFiltroEntregas& f) { f.Entregadores = {2}; }), "4,5"},
+        {"cliente 10", filtro([](TFiltroEntregas& f) { f.CodCli = 10; }), "1,2,4"},
+        {"nome pelo começo", filtro([](TFiltroEntregas& f) { f.Nome = "port"; }), "3,5"},
+        {"abertas", filtro([](TFiltroEntregas& f) { f.Status = TStatusRelEntregas::Abertas; }), "5"},
     };
     for (const auto& c : casos) EXPECT_EQ(ordens(c.f), QString(c.esperado)) << c.caso;
     TFiltroEntregas f;

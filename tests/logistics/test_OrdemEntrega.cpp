@@ -368,17 +368,22 @@ TEST_F(OrdemEntregaDb, PesquisaPorFiltros) {
         ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, Nome, Endereco) values (1, ?, 10, 'OFICINA', 'RUA A')", {r});
     ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodFor, Nome, Endereco) values (2, 1, 5, 'DIST', 'AV BRASIL')");
     ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, Nome, Endereco) values (3, 1, 'SEM ENTREGADOR', 'RUA B')");
+    const auto filtro = [](const std::function<void(TFiltroPesquisaEntrega&)>& ajusta) {
+        TFiltroPesquisaEntrega f;
+        ajusta(f);
+        return f;
+    };
     const struct {
         const char* caso;
         TFiltroPesquisaEntrega f;
         QList<int> ordens;
     } casos[] = {
-        {"tudo", {}, {2, 1, 1, 1}},
-        {"só a data final", {QDate(), QDate(2026, 12, 10)}, {1, 1, 1}},
-        {"entregador", {QDate(), QDate(), 2}, {2}},
-        {"fornecedor", {QDate(), QDate(), 0, 0, 5}, {2}},
-        {"palavra da observação", {QDate(), QDate(), 0, 0, 0, "", "", "apos"}, {1, 1, 1}},
-        {"endereço pelo começo", {QDate(), QDate(), 0, 0, 0, "", "AV", ""}, {2}},
+        {"tudo", filtro([](TFiltroPesquisaEntrega&) {}), {2, 1, 1, 1}},
+        {"só a data final", filtro([](TFiltroPesquisaEntrega& f) { f.Ate = QDate(2026, 12, 10); }), {1, 1, 1}},
+        {"entregador", filtro([](TFiltroPesquisaEntrega& f) { f.CodEntr = 2; }), {2}},
+        {"fornecedor", filtro([](TFiltroPesquisaEntrega& f) { f.CodFor = 5; }), {2}},
+        {"palavra da observação", filtro([](TFiltroPesquisaEntrega& f) { f.Observacao = "apos"; }), {1, 1, 1}},
+        {"endereço pelo começo", filtro([](TFiltroPesquisaEntrega& f) { f.Endereco = "AV"; }), {2}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -386,8 +391,10 @@ TEST_F(OrdemEntregaDb, PesquisaPorFiltros) {
         for (const auto& l : PesquisaEntregas(c.f)) ordens << l.Codigo;
         EXPECT_EQ(ordens, c.ordens);
     }
-    const auto l = PesquisaEntregas({QDate(), QDate(), 0, 0, 5});
+    const auto l = PesquisaEntregas(casos[3].f);
     EXPECT_EQ(l.at(0).Nome, "DISTRIBUIDORA SUL");
+    // A first screen of two rows still lists the last order whole.
+    EXPECT_EQ(PesquisaEntregas(TFiltroPesquisaEntrega{}, 2).size(), 4);
     EXPECT_EQ(l.at(0).Entregador, "MARIO");
 }
 

@@ -233,7 +233,10 @@ bool TfrmInsereRota::eventFilter(QObject* o, QEvent* e) {
         if (l->text().trimmed().isEmpty()) ProximoCampo(l);
         else {
             l->ExecuteLookUp();
-            if (l->Found()) (o == ui->dbleCliente ? &TfrmInsereRota::ClienteDigitado : &TfrmInsereRota::FornecedorDigitado)(*this);
+            if (l->Found()) {
+                if (o == ui->dbleCliente) ClienteDigitado();
+                else FornecedorDigitado();
+            }
         }
     } else if (auto* b = qobject_cast<QPushButton*>(o)) b->click();
     else if (auto* w = qobject_cast<QWidget*>(o)) ProximoCampo(w);

@@ -169,7 +169,8 @@ void TfrmOrdemEntrega::Ajusta() {
     for (QWidget* w : {ui->lblF6, ui->lblInserirRota}) w->setVisible(dados);
     for (QWidget* w : {ui->lblF5, ui->lblInserirKm}) w->setVisible(dados && Modo != QLatin1String("I"));
     ui->btnEntregadores->setEnabled(TemAcesso(kModuloEntregadores));
-    if (m_gravada && !aberta && Modo == QLatin1String("A")) btnConfirmar()->setEnabled(TemAcesso(kModuloEntregadores));
+    // A closed order is only read, or changed by whoever keeps the delivery men; never deleted.
+    if (m_gravada && !aberta) btnConfirmar()->setEnabled(Modo == QLatin1String("A") && TemAcesso(kModuloEntregadores));
 }
 
 QWidget* TfrmOrdemEntrega::CampoDaFalha(const QString& campo) const {
@@ -218,7 +219,7 @@ void TfrmOrdemEntrega::CarregaRotas() {
     if (!paradas.isEmpty()) ui->grdRota->selectRow(0);
 }
 
-TDadosOrdem TfrmOrdemEntrega::Dados() const {
+TDadosOrdem TfrmOrdemEntrega::DadosOrdem() const {
     TDadosOrdem d;
     d.Codigo = ui->edtEntrega->text().toInt();
     d.CodEntr = ui->edtCodEntr->text();
@@ -230,7 +231,7 @@ TDadosOrdem TfrmOrdemEntrega::Dados() const {
 }
 
 bool TfrmOrdemEntrega::Salva() {
-    const TDadosOrdem d = Dados();
+    const TDadosOrdem d = DadosOrdem();
     try {
         if (!m_gravada) {
             const int cod = GravaOrdem('I', d);
@@ -265,7 +266,7 @@ bool TfrmOrdemEntrega::btnConfirmarClick() {
     if (Modo == QLatin1String("E")) {
         if (!Confirma(QStringLiteral("Deseja excluir a ordem de entrega?"))) return false;
         try {
-            GravaOrdem('E', Dados());
+            GravaOrdem('E', DadosOrdem());
         } catch (const EOrvalis& e) {
             MostraErro(e.Mensagem());
             return false;
@@ -399,7 +400,7 @@ void TfrmOrdemEntrega::Fecha() {
     }
     if (!Confirma(QStringLiteral("Deseja finalizar a entrega?"))) return;
     try {
-        FechaOrdem(Dados());
+        FechaOrdem(DadosOrdem());
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return;

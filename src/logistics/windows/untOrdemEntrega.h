@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    orv::logistica::TDadosOrdem Dados() const;
+    orv::logistica::TDadosOrdem DadosOrdem() const;
     // Saves the header in the current mode (a new order is inserted here); false after the message.
     bool Salva();
     void EntregadorDigitado();
