@@ -78,7 +78,7 @@ TEST_F(OrdemEntregaJanelaDb, NovaOrdemAteOFechamento) {
         EXPECT_EQ(NomeFoco(), "btnConfirmar");
         SalvaTela(d, "logistica/insere_rota.png");
         Tecla(Qt::Key_O, Qt::AltModifier);
-        EXPECT_EQ(d->findChild<QTableWidget*>("grdItens")->rowCount(), 1);
+        EXPECT_TRUE(Espera([&] { return d->findChild<QTableWidget*>("grdItens")->rowCount() == 1; })) << Mensagens().toStdString();
         Tecla(Qt::Key_Escape);
     }, "inserir rota");
     Tecla(Qt::Key_F6);
@@ -138,6 +138,42 @@ TEST_F(OrdemEntregaJanelaDb, OrdemFechadaPorOutraEstacao) {
     Tecla(Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(dialogos.Textos().count(msg), 2) << Mensagens().toStdString();
     EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega").toString(), "PRIMEIRA");
+}
+
+// The readings per stop (F5) of an order changed: one typed, one emptied (its reading cleared).
+TEST_F(OrdemEntregaJanelaDb, QuilometragemPorParada) {
+    ExecutaSQL("Insert into OrdemEntrega (CodOrdemEntr, CodEntr, DataEmitida, Status, KmSaida, KmChegada) "
+               "values (4, 1, Current_Timestamp, 'A', 45230, 45300)");
+    ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, Nome, Endereco) values (4, 1, 10, 'OFICINA DO ZE', 'RUA DAS FLORES')");
+    ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, Nome, Endereco, KM) values (4, 2, 'PORTARIA', 'RUA B', 45280)");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmOrdemEntrega>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtEntrega"));
+    Digita("4");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdRota")->rowCount(), 2) << Mensagens().toStdString();
+    roteiro.Quando<TfrmInsereKm>([&](TfrmInsereKm* d) {
+        EXPECT_EQ(d->windowTitle(), "Inserir Km de destino");
+        auto* g = d->findChild<QTableWidget*>("grdKm");
+        EXPECT_EQ(g->currentColumn(), 2);
+        Digita("45250");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Down);
+        EXPECT_EQ(g->currentRow(), 1);
+        Tecla(Qt::Key_F2);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(g->item(1, 2)->text(), "");
+        SalvaTela(d, "logistica/insere_km.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "quilometragem");
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << Mensagens().toStdString();
+    EXPECT_EQ(ValorSQL("Select KM From Rotas Where CodRota = 1").toDouble(), 45250);
+    EXPECT_TRUE(ValorSQL("Select KM From Rotas Where CodRota = 2").isNull());
 }
 
 // The search dialog (Ctrl+P) lists one row per stop and loads the chosen order.
