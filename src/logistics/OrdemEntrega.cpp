@@ -464,26 +464,6 @@ std::optional<int> OrdemDaCompra(int codOrdem, QSqlDatabase db) {
     return v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
 }
 
-QList<TOrdemLista> ListaOrdens(int codEntr, std::optional<int> numero, QSqlDatabase db) {
-    QString sql = QStringLiteral("Select First 500 o.CodOrdemEntr, e.DesEntr, o.DataEmitida, o.Status, o.Observacao, o.DataFechada "
-                                 "From OrdemEntrega o Left Join Entregadores e on e.CodEntr = o.CodEntr Where 1 = 1");
-    QVariantList v;
-    if (codEntr) {
-        sql += QStringLiteral(" And o.CodEntr = ?");
-        v << codEntr;
-    }
-    if (numero) {
-        sql += QStringLiteral(" And o.CodOrdemEntr = ?");
-        v << *numero;
-    }
-    sql += QStringLiteral(" Order By o.CodOrdemEntr Desc");
-    QList<TOrdemLista> l;
-    TLeituraSQL q(sql, v, db);
-    while (q.Proxima())
-        l << TOrdemLista{q.Inteiro(0), q.Texto(1), q.Texto(3), q.Texto(4), q.Valor(2).toDateTime(), q.Valor(5).toDateTime()};
-    return l;
-}
-
 QList<std::pair<int, QString>> ListaEntregadores(bool inativos, QSqlDatabase db) {
     QList<std::pair<int, QString>> l;
     TLeituraSQL q(QStringLiteral("Select CodEntr, DesEntr From Entregadores%1 Order By DesEntr")

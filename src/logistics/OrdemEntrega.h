@@ -132,14 +132,6 @@ std::optional<int> OrdemDoPedido(int codPed, QSqlDatabase db = zcnOrvalis());
 std::optional<int> OrdemDaCompra(int codOrdem, QSqlDatabase db = zcnOrvalis());
 
 // ---- Look-ups and the search ----------------------------------------------------------------------
-struct TOrdemLista {
-    int Codigo = 0;
-    QString Entregador, Status, Observacao;
-    QDateTime Emitida, Fechada;
-};
-// The number look-up: highest first, narrowed by the delivery man and the typed number.
-QList<TOrdemLista> ListaOrdens(int codEntr, std::optional<int> numero, QSqlDatabase db = zcnOrvalis());
-
 // The delivery men by name (the active ones unless `inativos`): code and name.
 QList<std::pair<int, QString>> ListaEntregadores(bool inativos, QSqlDatabase db = zcnOrvalis());
 
