@@ -263,7 +263,7 @@ void PesquisaOrdens(benchmark::State& state) {
         for (auto _ : st) {
             QElapsedTimer t;
             t.start();
-            const auto linhas = PesquisaEntregas(f, 200, db);
+            const auto linhas = PesquisaEntregas(f, 200, db);   // 200 orders: at least 200 rows
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
             if (linhas.size() < 200) {
                 st.SkipWithError("lista incompleta");

@@ -474,33 +474,40 @@ QList<std::pair<int, QString>> ListaEntregadores(bool inativos, QSqlDatabase db)
 }
 
 QList<TLinhaPesquisaEntrega> PesquisaEntregas(const TFiltroPesquisaEntrega& f, int limite, QSqlDatabase db) {
-    // Ordered by the order number alone, so that the engine walks the orders newest first from the
-    // index and the first screen comes without sorting every stop; the names inside one order are
-    // put in order here.
-    QString sql = QStringLiteral("Select o.CodOrdemEntr, o.DataEmitida, e.DesEntr, Coalesce(c.NomeCli, fo.NomeFor, r.Nome), r.Endereco, "
-                                 "o.Status, o.Observacao, c.NomeCli From OrdemEntrega o Join Rotas r on r.CodOrdemEntr = o.CodOrdemEntr "
-                                 "Join Entregadores e on e.CodEntr = o.CodEntr Left Join Clientes c on c.CodCli = r.CodCli "
-                                 "Left Join Fornecedores fo on fo.CodFor = r.CodFor Where 1 = 1");
-    QVariantList v;
-    auto cond = [&](const QString& c, const QVariant& valor) {
+    // First the numbers of the orders that match, newest first from the index of the orders alone
+    // (a join sorted by number reads and sorts every stop before the first row); then their stops.
+    QString ordens, paradas;
+    QVariantList vo, vp;
+    auto cond = [](QString& sql, QVariantList& v, const QString& c, const QVariant& valor) {
         sql += QStringLiteral(" And ") + c;
         v << valor;
     };
-    if (f.De.isValid()) cond(QStringLiteral("o.DataEmitida >= ?"), QDateTime(f.De, QTime(0, 0)));
-    if (f.Ate.isValid()) cond(QStringLiteral("o.DataEmitida < ?"), QDateTime(f.Ate.addDays(1), QTime(0, 0)));
-    if (f.CodEntr) cond(QStringLiteral("o.CodEntr = ?"), f.CodEntr);
-    if (f.CodCli) cond(QStringLiteral("r.CodCli = ?"), f.CodCli);
-    if (f.CodFor) cond(QStringLiteral("r.CodFor = ?"), f.CodFor);
-    if (!f.OutroNome.trimmed().isEmpty()) cond(QStringLiteral("r.Nome Containing ?"), f.OutroNome.trimmed().toUpper());
-    if (!f.Endereco.trimmed().isEmpty()) cond(QStringLiteral("r.Endereco Starting With ?"), f.Endereco.trimmed().toUpper());
-    if (!f.Observacao.trimmed().isEmpty()) cond(QStringLiteral("o.Observacao Containing ?"), f.Observacao.trimmed().toUpper());
-    sql += QStringLiteral(" Order By o.CodOrdemEntr Desc");
+    if (f.De.isValid()) cond(ordens, vo, QStringLiteral("o.DataEmitida >= ?"), QDateTime(f.De, QTime(0, 0)));
+    if (f.Ate.isValid()) cond(ordens, vo, QStringLiteral("o.DataEmitida < ?"), QDateTime(f.Ate.addDays(1), QTime(0, 0)));
+    if (f.CodEntr) cond(ordens, vo, QStringLiteral("o.CodEntr = ?"), f.CodEntr);
+    if (!f.Observacao.trimmed().isEmpty()) cond(ordens, vo, QStringLiteral("o.Observacao Containing ?"), f.Observacao.trimmed().toUpper());
+    if (f.CodCli) cond(paradas, vp, QStringLiteral("r.CodCli = ?"), f.CodCli);
+    if (f.CodFor) cond(paradas, vp, QStringLiteral("r.CodFor = ?"), f.CodFor);
+    if (!f.OutroNome.trimmed().isEmpty()) cond(paradas, vp, QStringLiteral("r.Nome Containing ?"), f.OutroNome.trimmed().toUpper());
+    if (!f.Endereco.trimmed().isEmpty()) cond(paradas, vp, QStringLiteral("r.Endereco Starting With ?"), f.Endereco.trimmed().toUpper());
+    QList<int> codigos;
+    {
+        TLeituraSQL q(QStringLiteral("Select %1 o.CodOrdemEntr From OrdemEntrega o Where o.CodEntr Is Not Null%2 "
+                                     "And Exists (Select 1 From Rotas r Where r.CodOrdemEntr = o.CodOrdemEntr%3) Order By o.CodOrdemEntr Desc")
+                          .arg(limite > 0 ? QStringLiteral("First %1").arg(limite) : QString(), ordens, paradas),
+                      vo + vp, db);
+        while (q.Proxima()) codigos << q.Inteiro(0);
+    }
     QList<TLinhaPesquisaEntrega> l;
+    if (codigos.isEmpty()) return l;
     QStringList nomesCliente;
-    TLeituraSQL q(sql, v, db);
+    TLeituraSQL q(QStringLiteral("Select o.CodOrdemEntr, o.DataEmitida, e.DesEntr, Coalesce(c.NomeCli, fo.NomeFor, r.Nome), r.Endereco, "
+                                 "o.Status, o.Observacao, c.NomeCli From OrdemEntrega o Join Rotas r on r.CodOrdemEntr = o.CodOrdemEntr "
+                                 "Join Entregadores e on e.CodEntr = o.CodEntr Left Join Clientes c on c.CodCli = r.CodCli "
+                                 "Left Join Fornecedores fo on fo.CodFor = r.CodFor Where o.CodOrdemEntr Between ? And ?%1%2")
+                      .arg(ordens, paradas),
+                  QVariantList{codigos.last(), codigos.first()} + vo + vp, db);
     while (q.Proxima()) {
-        // The last order listed is listed whole.
-        if (limite > 0 && l.size() >= limite && q.Inteiro(0) != l.last().Codigo) break;
         l << TLinhaPesquisaEntrega{q.Inteiro(0), q.Valor(1).toDateTime(), q.Texto(2).left(20), q.Texto(3).left(70),
                                    q.Texto(4).left(50), q.Texto(5), q.Texto(6).left(70)};
         nomesCliente << q.Texto(7);

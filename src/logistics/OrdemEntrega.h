@@ -145,7 +145,7 @@ struct TLinhaPesquisaEntrega {
     QDateTime Emitida;
     QString Entregador, Nome, Endereco, Status, Observacao;
 };
-// One row per stop, newest order first; about `limite` rows (the last order listed whole; 0: all).
+// One row per stop, newest order first, of the first `limite` orders that match (0: all).
 QList<TLinhaPesquisaEntrega> PesquisaEntregas(const TFiltroPesquisaEntrega& f, int limite = 0,
                                               QSqlDatabase db = zcnOrvalis());
 

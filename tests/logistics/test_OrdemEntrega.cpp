@@ -393,8 +393,9 @@ TEST_F(OrdemEntregaDb, PesquisaPorFiltros) {
     }
     const auto l = PesquisaEntregas(casos[3].f);
     EXPECT_EQ(l.at(0).Nome, "DISTRIBUIDORA SUL");
-    // A first screen of two rows still lists the last order whole.
+    // A first screen of two orders lists every stop of both.
     EXPECT_EQ(PesquisaEntregas(TFiltroPesquisaEntrega{}, 2).size(), 4);
+    EXPECT_EQ(PesquisaEntregas(TFiltroPesquisaEntrega{}, 1).size(), 1);
     EXPECT_EQ(l.at(0).Entregador, "MARIO");
 }
 

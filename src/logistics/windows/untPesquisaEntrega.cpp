@@ -15,8 +15,9 @@ using namespace orv;
 using namespace orv::logistica;
 
 namespace {
-// The first screen of the list: a search without filters over years of orders stops here.
-constexpr int kLimiteLinhas = 1000;
+// The first screen of the list: the newest orders that match, so that a search without filters over
+// years of orders answers at once.
+constexpr int kLimiteOrdens = 200;
 }  // namespace
 
 TfrmPesquisaEntrega::TfrmPesquisaEntrega(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmPesquisaEntrega) {
@@ -67,7 +68,7 @@ void TfrmPesquisaEntrega::Filtrar() {
     f.Observacao = ui->edtObservacao->text();
     QList<TLinhaPesquisaEntrega> linhas;
     try {
-        linhas = PesquisaEntregas(f, kLimiteLinhas);
+        linhas = PesquisaEntregas(f, kLimiteOrdens);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return;
