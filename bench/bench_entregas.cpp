@@ -14,6 +14,9 @@
 //   - Atualiza: the picking window's refresh (orders and items of the flow); target < 300 ms;
 //   - IniciaSeparacao: P1 on an order of the queue (guard, history row, order), one transaction;
 //     target < 30 ms;
+//   - PesquisaOrdens: the delivery order search's first screen (200 rows) over the 100,000 orders,
+//     without a filter and for one delivery man; target < 200 ms;
+//   - RelOrdensPagina1: the deliveries report by order, until page 1 is laid out; target < 1 s;
 //   - RelEntregaMes / RelEntregaTudo: the delivery report by delivery man, built whole (the preview
 //     shows page 1 once it is built) for one month (about 8,000 stops) and for every stop; target
 //     for the first page < 1 s.
@@ -26,6 +29,8 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "logistics/FluxoPedido.h"
+#include "logistics/ImpressaoOrdemEntrega.h"
+#include "logistics/OrdemEntrega.h"
 #include "logistics/RelatoriosFluxo.h"
 #include "shell/BancoNovo.h"
 
@@ -50,6 +55,7 @@ const int kFluxo = orvbench::Tamanho(2000, 200);          // orders in the picki
 const int kItens = 10;                                     // items of each
 const int kRotas = orvbench::Tamanho(20000, 500);         // closed runs of ten stops
 const int kClientes = 2000;
+const int kClassicas = orvbench::Tamanho(80000, 500);     // open classic orders of one stop, after the runs
 const QDate kInicio = QDate::currentDate().addYears(-2);
 QString g_arquivo;
 
@@ -82,7 +88,8 @@ void Gera(QSqlDatabase db) {
                              "VALUES (:I, 'P-' || :I, '789' || LPAD(:I, 10, '0'), 1, :I, 10 + :I, 5 + :I, 100); I = I + 1; END"));
     const auto progresso = [&](const QString& t) { std::fprintf(stderr, "  %s (%lld s)\n", qPrintable(t), tempo.elapsed() / 1000); };
     TCargaEmMassa carga({QStringLiteral("CLIENTES"), QStringLiteral("PEDIDOS"), QStringLiteral("PEDIDOSITENS"), QStringLiteral("PEDIDOSFLUXO"),
-                         QStringLiteral("ORDEMENTREGA"), QStringLiteral("ROTAS")},
+                         QStringLiteral("ORDEMENTREGA"), QStringLiteral("ROTAS"),
+                         QStringLiteral("ITEMORDEMENTREGA")},
                         db, progresso);
     carga.Lote(QStringLiteral("clientes"), [&] {
         Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO CLIENTES (CODCLI, NOMECLI, ENDCLI, NUMENDCLI, BAIRROCLI, INATIVO) "
@@ -138,6 +145,23 @@ void Gera(QSqlDatabase db) {
                           .arg(kInicio.toString(Qt::ISODate)));
         });
     }
+    // Classic delivery orders: one stop each, a carried order every other one, so that the runs
+    // and these make 100,000 orders for the search and the deliveries report.
+    carga.Lote(QStringLiteral("ordens clássicas"), [&] {
+        Bloco(db, QStringLiteral("I = %1; WHILE (:I <= %2) DO BEGIN "
+                                 "INSERT INTO ORDEMENTREGA (CODORDEMENTR, CODENTR, KMSAIDA, DATAEMITIDA, OBSERVACAO, STATUS) "
+                                 "VALUES (:I, MOD(:I, 10) + 1, 1000, DATEADD(MINUTE, :I, TIMESTAMP '%3 08:00:00'), 'ORDEM ' || :I, 'A'); "
+                                 "INSERT INTO ROTAS (CODORDEMENTR, CODROTA, CODCLI, NOME, ENDERECO) VALUES "
+                                 "(:I, 1, MOD(:I, %4) + 1, 'CLIENTE ' || LPAD(MOD(:I, %4) + 1, 6, '0'), 'RUA ' || :I); "
+                                 "IF (MOD(:I, 2) = 0) THEN INSERT INTO ITEMORDEMENTREGA (CODORDEMENTR, CODITEM, CODPED, VALOR) "
+                                 "VALUES (:I, 1, MOD(:I, %5) + 1, 1250.5); "
+                                 "I = I + 1; END")
+                      .arg(kRotas + 1)
+                      .arg(kRotas + kClassicas)
+                      .arg(kInicio.toString(Qt::ISODate))
+                      .arg(kClientes)
+                      .arg(kFluxo));
+    });
     carga.Conclui();
     // History keys come from a generator: it goes past the generated rows.
     QSqlQuery g(db);
@@ -229,6 +253,52 @@ void RelEntrega(benchmark::State& state, bool mes) {
         }
     });
 }
+// The delivery order search's first screen (200 rows): no filter, and one delivery man.
+void PesquisaOrdens(benchmark::State& state) {
+    const bool entregador = state.range(1) != 0;
+    Mede(state, [entregador](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        TFiltroPesquisaEntrega f;
+        if (entregador) f.CodEntr = 3;
+        benchmark::DoNotOptimize(PesquisaEntregas(f, 200, db));
+        for (auto _ : st) {
+            QElapsedTimer t;
+            t.start();
+            const auto linhas = PesquisaEntregas(f, 200, db);   // 200 orders: at least 200 rows
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (linhas.size() < 200) {
+                st.SkipWithError("lista incompleta");
+                break;
+            }
+        }
+    });
+}
+
+// The deliveries report "Ordem Entrega" over every order: the time until page 1 is laid out (the
+// preview shows it while the rest follows).
+struct TPagina1 {};
+void RelOrdensPagina1(benchmark::State& state) {
+    Mede(state, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        const auto pagina1 = [&] {
+            TImpressoraTexto rdp;
+            rdp.OnNewPage = [](int pagina) {
+                if (pagina > 1) throw TPagina1{};
+            };
+            try {
+                MontaRelEntregas(rdp, TFiltroEntregas{}, db);
+            } catch (const TPagina1&) {
+            }
+            rdp.Aborta();
+        };
+        pagina1();
+        for (auto _ : st) {
+            QElapsedTimer t;
+            t.start();
+            pagina1();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    });
+}
+
 void RelEntregaMes(benchmark::State& state) { RelEntrega(state, true); }
 void RelEntregaTudo(benchmark::State& state) { RelEntrega(state, false); }
 
@@ -237,6 +307,8 @@ void RelEntregaTudo(benchmark::State& state) { RelEntrega(state, false); }
 BENCHMARK(Atualiza)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IniciaSeparacaoPV)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(100))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RelEntregaMes)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PesquisaOrdens)->ArgNames({"servidor", "entregador"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RelOrdensPagina1)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RelEntregaTudo)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -133,14 +133,21 @@ QString DocumentoParada(const TParada& p) {
 }
 
 std::optional<TParada> ParadaDoPedido(int codPed, QSqlDatabase db) {
+    const QVariant cli = ValorSQL(QStringLiteral("Select CodCli From Pedidos Where CodPed = ?"), {codPed}, db);
+    if (!cli.isValid()) return std::nullopt;
+    auto p = ParadaDoCliente(cli.toInt(), db);
+    if (p) p->CodPed = codPed;
+    return p;
+}
+
+std::optional<TParada> ParadaDoCliente(int codCli, QSqlDatabase db) {
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select c.CodCli, c.NomeCli, c.EndCli, c.NumEndCli, c.ComplEndCli, c.BairroCli, d.DescCidade, "
-                                            "d.UF, c.CEPCli, c.Tel1Cli From Pedidos p Join Clientes c on c.CodCli = p.CodCli "
-                                            "Left Join Cidades d on d.CodCidade = c.CodCidade Where p.CodPed = ?"),
-                             {codPed}, db);
+                                            "d.UF, c.CEPCli, c.Tel1Cli From Clientes c "
+                                            "Left Join Cidades d on d.CodCidade = c.CodCidade Where c.CodCli = ?"),
+                             {codCli}, db);
     if (!q.next()) return std::nullopt;
     TParada p;
     p.CodCli = q.value(0).toInt();
-    p.CodPed = codPed;
     p.Nome = q.value(1).toString();
     p.Endereco = q.value(2).toString();
     p.Numero = q.value(3).toString();

@@ -35,6 +35,8 @@ struct TParada {
 QString DocumentoParada(const TParada& p);
 // A sales-order stop filled from the customer's registry; nullopt when the order is unknown.
 std::optional<TParada> ParadaDoPedido(int codPed, QSqlDatabase db = zcnOrvalis());
+// A customer stop filled from the registry; nullopt for an unknown code.
+std::optional<TParada> ParadaDoCliente(int codCli, QSqlDatabase db = zcnOrvalis());
 // The checks of the stop dialog of a sales order (name, address, number, district), Campo one of
 // "Nome", "Endereco", "Numero", "Bairro".
 std::optional<TFalhaParceiro> ValidaParadaPV(const TParada& p);
