@@ -6,7 +6,9 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
+#include "foundation/LeituraDigitada.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "ui_untEditaLancamentos.h"
 
 #include <QKeyEvent>
@@ -53,8 +55,8 @@ TfrmEditaLancamentos::TfrmEditaLancamentos(QWidget* parent) : QDialog(parent), u
         };
     for (QLineEdit* e : {ui->edtCodUC, ui->edtCodGru, ui->edtCodSubGru, ui->edtCodConta})
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
-    ConectaFiltroNumero(ui->edtValor, QStringLiteral("#0.00"), true);
-    connect(ui->edtValor, &QLineEdit::editingFinished, this, [this] { FormataValorEdit(ui->edtValor); });
+    // A negative value turns the entry's effect around: the older books take it.
+    ConfiguraEditValor(ui->edtValor, {2, true, true});
     CompletaDataAoSair(ui->mskData);
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
@@ -82,7 +84,7 @@ void TfrmEditaLancamentos::Inclusao(std::optional<int> codUC, const QString& nom
     ui->dbleUC->setEnabled(!codUC);
     ui->mskData->setText(QDate::currentDate().toString(kFormatoData));
     ui->edtHistorico->setText(historico);
-    if (valor) ui->edtValor->setText(FormataFloat(QStringLiteral("#0.00"), *valor));
+    if (valor) DefineValorEdit(ui->edtValor, *valor);
     (codUC ? static_cast<QWidget*>(ui->mskData) : ui->edtCodUC)->setFocus();
 }
 
@@ -99,7 +101,7 @@ void TfrmEditaLancamentos::Alteracao(const TLancContabil& l, const QString& nome
     ui->edtCodConta->setText(QString::number(l.CodConta));
     for (QLineEdit* c : {ui->edtCodGru, ui->edtCodSubGru, ui->edtCodConta}) BuscaNome(c);
     ui->edtHistorico->setText(l.Historico);
-    ui->edtValor->setText(FormataFloat(QStringLiteral("#0.00"), l.Valor));
+    DefineValorEdit(ui->edtValor, l.Valor);
     ui->mskData->setFocus();
 }
 
@@ -163,8 +165,7 @@ bool TfrmEditaLancamentos::Recusa(const QString& msg, QLineEdit* campo, bool sel
 bool TfrmEditaLancamentos::btnConfirmarClick() {
     // A date or value confirmed without leaving its field is completed as leaving it would.
     if (!SemDigitos(ui->mskData->text())) ui->mskData->setText(CompletaData(ui->mskData->text()));
-    if (!ui->edtValor->text().trimmed().isEmpty()) FormataValorEdit(ui->edtValor);
-    if (SemDigitos(ui->mskData->text())) return Recusa(QStringLiteral("É necessário preencher a data de lançamento!"), ui->mskData);
+        if (SemDigitos(ui->mskData->text())) return Recusa(QStringLiteral("É necessário preencher a data de lançamento!"), ui->mskData);
     const QDate data = QDate::fromString(ui->mskData->text(), kFormatoData);
     if (!data.isValid()) return Recusa(QStringLiteral("Data inválida!"), ui->mskData, true);
     if (ui->edtCodUC->text().trimmed().isEmpty())
@@ -183,7 +184,7 @@ bool TfrmEditaLancamentos::btnConfirmarClick() {
     if (ui->edtValor->text().trimmed().isEmpty())
         return Recusa(QStringLiteral("Valor do lançamento deve ser informado!"), ui->edtValor);
     double valor = 0;
-    if (!TentaLerValor(ui->edtValor->text(), valor))
+    if (!LeValorDigitado(ui->edtValor->text(), valor))
         return Recusa(QStringLiteral("Valor do lançamento não é um valor válido!"), ui->edtValor, true);
 
     TLancContabil l;
