@@ -125,7 +125,7 @@ std::optional<THistoricoBanco> LeHistoricoBanco(int codigo, QSqlDatabase db) {
 
 QVector<THistoricoBanco> ListaHistoricosBanco(QSqlDatabase db) {
     QVector<THistoricoBanco> r;
-    TLeituraSQL l(QStringLiteral("Select CodHist, DesHist, Tipo From HistBco Order by DesHist, CodHist"), {}, db);
+    TLeituraSQL l(QStringLiteral("Select CodHist, DesHist, Tipo From HistBco Order by DesHist, CodHist"), QVariantList{}, db);
     while (l.Proxima()) r.push_back({l.Inteiro(0), l.Texto(1).trimmed(), l.Texto(2).trimmed()});
     return r;
 }
@@ -185,7 +185,7 @@ QVector<TContaBancaria> ListaContasBancarias(QSqlDatabase db) {
     TLeituraSQL l(QStringLiteral("Select C.CodConta, B.DesBco, C.Agencia, C.NumConta, C.DtSaldoIni, C.SaldoIni\n"
                                  "From Contas C Left Join Bancos B On B.CodBco = C.CodBco\n"
                                  "Where Coalesce(C.Inativo, 'N') = 'N' Order by C.CodConta"),
-                  {}, db);
+                  QVariantList{}, db);
     while (l.Proxima())
         r.push_back({l.Inteiro(0), l.Texto(1).trimmed(), l.Texto(2).trimmed(), l.Texto(3).trimmed(), l.Data(4), l.Real(5)});
     return r;
