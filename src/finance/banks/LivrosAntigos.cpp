@@ -250,7 +250,6 @@ std::optional<TLancBco> LeLancBco(int codConta, const QDate& data, int codLanc, 
 }
 
 std::optional<QString> ValidaLancBco(const TLancBco& l) {
-    if (l.CodConta <= 0 && l.CodConta != 0) return QStringLiteral("Código da conta deve ser informado!");
     if (l.Docto.trimmed().isEmpty()) return QStringLiteral("Nº de documento inválido!");
     if (!l.Data.isValid()) return QStringLiteral("Data do lançamento inválida!");
     if (l.Historico.trimmed().isEmpty()) return QStringLiteral("Histórico deve ser informado!");

@@ -8,7 +8,6 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
-#include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
 #include "support/BancoTeste.h"
 
@@ -209,17 +208,19 @@ TEST_F(LivrosAntigosDb, EntradasInvalidasEAlteradasPorOutraEstacao) {
 TEST_F(LivrosAntigosDb, RecalculoInterrompidoNaoDeixaSaldoPelaMetade) {
     // A trigger breaks the re-chain when it reaches one entry: the save that started it (insert,
     // change or delete) must leave every row as it was, in both ledgers.
+    // The triggers exist from the start and break only once the session asks them to.
+    ExecutaSQL("Create Exception E_TESTE_QUEBRA 'quebra no meio'");
+    ExecutaSQL("Create Trigger T_TESTE_QUEBRA_C For Lancamentos Before Update As Begin "
+               "If (rdb$get_context('USER_SESSION', 'QUEBRA') = '1' And New.CodLanc = 4 And "
+               "New.Saldo Is Distinct From Old.Saldo) Then Exception E_TESTE_QUEBRA; End");
+    ExecutaSQL("Create Trigger T_TESTE_QUEBRA_B For LancBco Before Update As Begin "
+               "If (rdb$get_context('USER_SESSION', 'QUEBRA') = '1' And New.DataLanc = Cast('2026-03-13' As Date) And "
+               "New.SaldoBco Is Distinct From Old.SaldoBco) Then Exception E_TESTE_QUEBRA; End");
     for (int i = 0; i < 4; ++i) IncluiLancContabil(Contabil(1, i, 1, 1000 + i));
     for (int i = 0; i < 4; ++i) IncluiLancBco(Bancario(i, "C", 1000 + i));
     const QString antesC = Saldos("Select Saldo From Lancamentos Order by CodLanc");
     const QString antesB = Saldos("Select SaldoBco From LancBco Order by DataLanc, CodLanc");
-    ExecutaSQL("Create Exception E_TESTE_QUEBRA 'quebra no meio'");
-    ExecutaSQL("Create Trigger T_TESTE_QUEBRA_C For Lancamentos Before Update As Begin "
-               "If (New.CodLanc = 4 And New.Saldo Is Distinct From Old.Saldo) Then Exception E_TESTE_QUEBRA; End");
-    ExecutaSQL("Create Trigger T_TESTE_QUEBRA_B For LancBco Before Update As Begin "
-               "If (New.DataLanc = Cast('2026-03-13' As Date) And New.SaldoBco Is Distinct From Old.SaldoBco) Then "
-               "Exception E_TESTE_QUEBRA; End");
-    LiberaComandosLeitura(zcnOrvalis());
+    ValorSQL("Select rdb$set_context('USER_SESSION', 'QUEBRA', '1') From rdb$database");
     const struct {
         const char* nome;
         std::function<void()> f;
@@ -315,10 +316,12 @@ TEST_F(LivrosAntigosDb, ExtratoBancarioNumeraPorDiaEArredondaCadaPasso) {
     ExecutaSQL("Delete From LancBco");
     ExecutaSQL("Update Contas set SaldoIni = 0.015 Where CodConta = 5");
     QRandomGenerator r(61);
+    TTransacao carga;
     for (int i = 0; i < 1000; ++i)
         ExecutaSQL("Insert into LancBco (CodConta, DataLanc, CodLanc, Docto, Historico, Tipo, Valor, SaldoBco) "
                    "values (5, ?, ?, 'X', 'Y', ?, ?, 0)",
                    {kDia.addDays(int(r.bounded(200))), i + 1, r.bounded(2) ? "C" : "D", r.bounded(100000) / 100.0 + 0.005});
+    carga.Confirma();
     AtualizaSaldosBco(5, kDia.addDays(-1), 1);
     EXPECT_EQ(ConfereBanco(5), "");
     IncluiLancBco(Bancario(-1, "C", 1234.56));
