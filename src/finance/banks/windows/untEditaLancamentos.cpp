@@ -18,18 +18,6 @@
 using namespace orv;
 using namespace orv::bancos;
 
-namespace {
-
-bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-bool SemDigitos(const QString& t) {
-    for (const QChar c : t)
-        if (c.isDigit()) return false;
-    return true;
-}
-
-}  // namespace
-
 TfrmEditaLancamentos::TfrmEditaLancamentos(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmEditaLancamentos) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmEditaLancamentos"));
@@ -133,7 +121,7 @@ bool TfrmEditaLancamentos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const QVector<QLineEdit*> codigos{ui->edtCodUC, ui->edtCodGru, ui->edtCodSubGru, ui->edtCodConta};
-    if (Enter(k)) {
+    if (TeclaEnter(k)) {
         auto* codigo = qobject_cast<QLineEdit*>(o);
         if (codigos.contains(codigo)) {
             // A code found skips its name; otherwise the name is where to search.
@@ -164,8 +152,8 @@ bool TfrmEditaLancamentos::Recusa(const QString& msg, QLineEdit* campo, bool sel
 
 bool TfrmEditaLancamentos::btnConfirmarClick() {
     // A date or value confirmed without leaving its field is completed as leaving it would.
-    if (!SemDigitos(ui->mskData->text())) ui->mskData->setText(CompletaData(ui->mskData->text()));
-        if (SemDigitos(ui->mskData->text())) return Recusa(QStringLiteral("É necessário preencher a data de lançamento!"), ui->mskData);
+    if (!TextoDataEdit(ui->mskData).isEmpty()) ui->mskData->setText(CompletaData(ui->mskData->text()));
+        if (TextoDataEdit(ui->mskData).isEmpty()) return Recusa(QStringLiteral("É necessário preencher a data de lançamento!"), ui->mskData);
     const QDate data = QDate::fromString(ui->mskData->text(), kFormatoData);
     if (!data.isValid()) return Recusa(QStringLiteral("Data inválida!"), ui->mskData, true);
     if (ui->edtCodUC->text().trimmed().isEmpty())

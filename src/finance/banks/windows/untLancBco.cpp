@@ -29,14 +29,6 @@ namespace {
 
 const bool registrado = RegistraJanela(QStringLiteral("mamLancBco"), [] { AbreFormulario(frmLancBco); });
 
-bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-bool SemDigitos(const QString& t) {
-    for (const QChar c : t)
-        if (c.isDigit()) return false;
-    return true;
-}
-
 bool Recusa(const QString& msg, QWidget* campo) {
     MostraAviso(msg);
     campo->setFocus();
@@ -107,7 +99,7 @@ void TfrmEditaLancBco::Alteracao(const TLancBco& l) {
 bool TfrmEditaLancBco::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (Enter(k) && o == ui->dbleHistorico && !ui->dbleHistorico->text().trimmed().isEmpty()) {
+        if (TeclaEnter(k) && o == ui->dbleHistorico && !ui->dbleHistorico->text().trimmed().isEmpty()) {
             // The text typed is the entry's history whether or not a standard text begins with it.
             const auto lista = ListaHistoricosBanco();
             bool existe = false;
@@ -122,7 +114,7 @@ bool TfrmEditaLancBco::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool TfrmEditaLancBco::btnConfirmarClick() {
-    if (!SemDigitos(ui->mskData->text())) ui->mskData->setText(CompletaData(ui->mskData->text()));
+    if (!TextoDataEdit(ui->mskData).isEmpty()) ui->mskData->setText(CompletaData(ui->mskData->text()));
     if (!ConfirmaEditValor(ui->edtValor)) return false;
     TLancBco l;
     l.CodConta = m_conta;
@@ -214,13 +206,13 @@ bool TfrmLancBco::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (o == ui->dbgLancBco) {
-        if (Enter(k) && Atual()) {
+        if (TeclaEnter(k) && Atual()) {
             btnAlterarClick();
             return true;
         }
         return false;
     }
-    if (Enter(k) && o == ui->edtCodConta && !ui->edtCodConta->text().trimmed().isEmpty()) {
+    if (TeclaEnter(k) && o == ui->edtCodConta && !ui->edtCodConta->text().trimmed().isEmpty()) {
         if (BuscaConta()) ui->mskDataIni->setFocus();
         else MostraAviso(QStringLiteral("Código não cadastrado!"));
         return true;
@@ -238,7 +230,7 @@ bool TfrmLancBco::Filtra(bool avisa) {
         TFiltroLancBco f;
         f.CodConta = m_conta->CodConta;
         for (QLineEdit* e : {ui->mskDataIni, ui->mskDataFim}) {
-            if (SemDigitos(e->text())) continue;
+            if (TextoDataEdit(e).isEmpty()) continue;
             e->setText(CompletaData(e->text()));
             const QDate d = QDate::fromString(e->text(), kFormatoData);
             if (!d.isValid()) {

@@ -31,14 +31,6 @@ const bool registrado = RegistraJanela(QStringLiteral("mamLancamentos"), [] { Ab
 // Entries read at a time: a screen and some, so the first one shows at once on a large unit.
 constexpr int kPagina = 200;
 
-bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-bool SemDigitos(const QString& t) {
-    for (const QChar c : t)
-        if (c.isDigit()) return false;
-    return true;
-}
-
 }  // namespace
 
 TfrmLancamentos::TfrmLancamentos(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmLancamentos) {
@@ -106,13 +98,13 @@ bool TfrmLancamentos::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (o == ui->dbgLancamentos) {
-        if (Enter(k) && Atual() && ui->btnAlterar->isEnabled()) {
+        if (TeclaEnter(k) && Atual() && ui->btnAlterar->isEnabled()) {
             AbreEditor(true, false);
             return true;
         }
         return false;
     }
-    if (Enter(k)) {
+    if (TeclaEnter(k)) {
         if (o == ui->edtCodUC) {
             const auto c = CodigoEdit(ui->edtCodUC);
             const auto item = c ? LeItemPC(TNivelPC::Unidade, {*c}) : std::nullopt;
@@ -155,7 +147,7 @@ bool TfrmLancamentos::Filtra(bool avisa) {
         f.CodUC = *c;
         ui->dbleUC->setText(uc->Descricao);
         for (QLineEdit* e : {ui->mskDataIni, ui->mskDataFim}) {
-            if (SemDigitos(e->text())) continue;
+            if (TextoDataEdit(e).isEmpty()) continue;
             e->setText(CompletaData(e->text()));
             const QDate d = QDate::fromString(e->text(), kFormatoData);
             if (!d.isValid()) {

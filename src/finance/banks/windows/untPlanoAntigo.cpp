@@ -34,8 +34,6 @@ const bool registrado = [] {
     return true;
 }();
 
-bool Enter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
 struct TDefinicao {
     QString Objeto, Titulo;
     int Modulo;
@@ -363,7 +361,7 @@ bool TfrmPlanoAntigo::Grava() {
 }
 
 bool TfrmPlanoAntigo::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && Enter(static_cast<QKeyEvent*>(e)) && !Modo.isEmpty()) {
+    if (e->type() == QEvent::KeyPress && TeclaEnter(static_cast<QKeyEvent*>(e)) && !Modo.isEmpty()) {
         const int n = int(m_nivel);
         for (int i = 0; i < n; ++i) {
             if (o == m_codigos[i]) {

@@ -6,6 +6,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "platform/ImpressoraTexto.h"
 #include "ui_untRelLancamentos.h"
@@ -36,11 +37,7 @@ bool Recusa(const QString& msg, QLineEdit* campo, bool seleciona = false) {
 
 QDate DataDe(const QLineEdit* e) { return QDate::fromString(e->text(), kFormatoData); }
 
-bool Vazia(const QLineEdit* e) {
-    for (const QChar c : e->text())
-        if (c.isDigit()) return false;
-    return true;
-}
+bool Vazia(const QLineEdit* e) { return TextoDataEdit(e).isEmpty(); }
 
 // The unit's name by its code; empty when not found.
 bool UnidadeExiste(QLineEdit* codigo) {
