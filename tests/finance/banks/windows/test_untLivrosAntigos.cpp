@@ -4,6 +4,7 @@
 // registry restricted to the group of the cost unit typed, and its key locked once loaded.
 #include "finance/banks/LivrosAntigos.h"
 #include "finance/banks/windows/untEditaLancamentos.h"
+#include "finance/banks/windows/untLancBco.h"
 #include "finance/banks/windows/untLancamentos.h"
 #include "finance/banks/windows/untPlanoAntigo.h"
 #include "support/JanelaTeste.h"
@@ -227,4 +228,58 @@ TEST_F(LivrosAntigosJanelaDb, SubgrupoNovoRestritoAoGrupoDaUnidade) {
         << dialogos.Textos().join("|").toStdString();
     for (const char* c : {"edtCodUC", "edtCodGru", "edtCodSubGru"}) EXPECT_FALSE(Controle<QLineEdit>(w, c)->isEnabled()) << c;
     SalvaTela(w, "livros/subgrupos.png");
+}
+
+TEST_F(LivrosAntigosJanelaDb, LancamentoBancarioPeloTeclado) {
+    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, SaldoIni) "
+               "values (5, 'BB MOVIMENTO', 1, '1234', '98765-0', 1000)");
+    AbreMenu("mamLancBco");
+    auto* w = EsperaJanela<TfrmLancBco>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(EsperaFoco("edtCodConta")) << NomeFoco().toStdString();
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mskDataIni")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLabel>(w, "lblBanco")->text(), "BANCO DO BRASIL  AG. 1234  C/C 98765-0");
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("dbgLancBco")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLabel>(w, "lblSaldoAnterior")->text(), "Saldo Banco anterior : 1000,00");
+
+    // No type chosen is refused (it is no longer taken as a debit); a credit of 1.500,00 is saved.
+    roteiro.Quando<TfrmEditaLancBco>(
+        [&](TfrmEditaLancBco* d) {
+            EXPECT_EQ(d->windowTitle(), "Inclusão de Lançamento Bancário");
+            ASSERT_TRUE(EsperaFoco("edtDocto")) << NomeFoco().toStdString();
+            Digita("DOC1");
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(EsperaFoco("mskData")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Home);
+            Digita(kDia.toString("ddMMyyyy"));
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(EsperaFoco("dbleHistorico")) << NomeFoco().toStdString();
+            Digita("DEPOSITO EM DINHEIRO");
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(EsperaFoco("cbxTipo")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Return);
+            ASSERT_TRUE(EsperaFoco("edtValor")) << NomeFoco().toStdString();
+            Digita("1.500,00");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+            ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+            EXPECT_EQ(dialogos.Textos().join("|"), "Tipo deve ser informado!");
+            ASSERT_TRUE(EsperaFoco("cbxTipo")) << NomeFoco().toStdString();
+            Digita("C");
+            SalvaTela(d, "livros/edita_lancbco.png");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "inclusão bancária");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    auto* grade = Controle<QTableWidget>(w, "dbgLancBco");
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 1; }));
+    EXPECT_EQ(grade->item(0, 4)->text(), "C");
+    EXPECT_EQ(grade->item(0, 6)->text(), "2500,00");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select SaldoBco From LancBco Where CodConta = 5").toDouble(), 2500);
+    SalvaTela(w, "livros/lancbco.png");
 }
