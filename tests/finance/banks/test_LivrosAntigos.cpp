@@ -242,7 +242,7 @@ TEST_F(LivrosAntigosDb, RecalculoInterrompidoNaoDeixaSaldoPelaMetade) {
 }
 
 TEST_F(LivrosAntigosDb, DuasEstacoesGravandoNaMesmaUnidadeENaMesmaConta) {
-    IncluiLancContabil(Contabil(1, 0, 1, 100000));
+    IncluiLancContabil(Contabil(1, -10, 1, 100000));  // every debit below has a balance to draw on
     const auto p = banco->Parametros();
     QMutex mutex;
     QStringList erros;
