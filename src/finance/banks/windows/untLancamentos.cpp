@@ -9,6 +9,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"

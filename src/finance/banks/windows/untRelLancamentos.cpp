@@ -7,6 +7,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "platform/ImpressoraTexto.h"
 #include "ui_untRelLancamentos.h"
