@@ -308,6 +308,8 @@ void TfrmLancBco::btnIncluirClick() {
     TfrmEditaLancBco editor(this);
     editor.Inclusao(m_filtro.CodConta);
     if (editor.exec() == QDialog::Accepted) Filtra(false);
+    activateWindow();
+    ui->dbgLancBco->setFocus();
 }
 
 void TfrmLancBco::btnAlterarClick() {
@@ -316,6 +318,8 @@ void TfrmLancBco::btnAlterarClick() {
     TfrmEditaLancBco editor(this);
     editor.Alteracao(*l);
     if (editor.exec() == QDialog::Accepted) Filtra(false);
+    activateWindow();
+    ui->dbgLancBco->setFocus();
 }
 
 void TfrmLancBco::btnExcluirClick() {

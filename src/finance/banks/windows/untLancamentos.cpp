@@ -276,6 +276,9 @@ void TfrmLancamentos::AbreEditor(bool alteracao, bool contraPartida) {
     }
     editor.exec();
     if (alteracao && linha >= 0 && linha < ui->dbgLancamentos->rowCount()) ui->dbgLancamentos->setCurrentCell(linha, 1);
+    // Back from the editor the user goes on from the list.
+    activateWindow();
+    ui->dbgLancamentos->setFocus();
 }
 
 void TfrmLancamentos::btnIncluirClick() { AbreEditor(false, false); }

@@ -204,7 +204,8 @@ void TfrmPlanoAntigo::AjustaModo() {
     HabilitaDados(true);
     HabilitaCodigo(!(m_nivel == TNivelPC::Unidade && Modo == QLatin1String("I")));
     dbleDescricao->setEnabled(true);
-    PrimeiroCampo()->setFocus();
+    // The pattern puts the focus on the name after this; the first field of these windows wins.
+    QMetaObject::invokeMethod(this, [this] { PrimeiroCampo()->setFocus(); }, Qt::QueuedConnection);
 }
 
 void TfrmPlanoAntigo::AposCarregar() {

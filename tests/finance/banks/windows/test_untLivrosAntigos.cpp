@@ -112,6 +112,7 @@ TEST_F(LivrosAntigosJanelaDb, LancamentoEContraPartidaPeloTeclado) {
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(EsperaFoco("dbgLancamentos")) << NomeFoco().toStdString();
     EXPECT_EQ(grade->item(1, 3)->text(), "01.01.002");
     EXPECT_EQ(grade->item(1, 7)->text(), "1234,56");
     EXPECT_EQ(grade->item(1, 8)->text(), "3765,44");
@@ -161,11 +162,11 @@ TEST_F(LivrosAntigosJanelaDb, DebitoSemSaldoEEntradaExcluidaPorOutraEstacao) {
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From Lancamentos Where CodUC = 1").toInt(), 1);
+    ASSERT_TRUE(EsperaFoco("dbgLancamentos")) << NomeFoco().toStdString();
 
     // Another workstation deletes the listed entry; Enter on it says so and reloads.
     dialogos.Mensagens.clear();
     ExecutaSQL("Delete From Lancamentos Where CodUC = 1");
-    grade->setFocus();
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos().join("|"), orv::bancos::kMsgLancAlteradoOutraEstacao);
