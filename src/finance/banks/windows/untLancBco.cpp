@@ -151,7 +151,7 @@ TfrmLancBco::TfrmLancBco(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmLanc
     for (QWidget* w : ui->pnlFiltro->findChildren<QWidget*>()) w->installEventFilter(this);
     ui->dbgLancBco->installEventFilter(this);
     ui->dbgLancBco->verticalHeader()->hide();
-    const int larguras[] = {70, 90, 90, 260, 40, 110, 110};
+    const int larguras[] = {64, 80, 84, 240, 36, 110, 110};
     for (int i = 0; i < 7; ++i) ui->dbgLancBco->setColumnWidth(i, larguras[i]);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(ui->btnFiltrar, &QPushButton::clicked, this, &TfrmLancBco::btnFiltrarClick);

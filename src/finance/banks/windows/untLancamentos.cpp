@@ -46,7 +46,7 @@ TfrmLancamentos::TfrmLancamentos(QWidget* parent) : QWidget(parent), ui(new Ui::
     for (QWidget* w : ui->pnlFiltro->findChildren<QWidget*>()) w->installEventFilter(this);
     ui->dbgLancamentos->installEventFilter(this);
     ui->dbgLancamentos->verticalHeader()->hide();
-    const int larguras[] = {10, 50, 80, 80, 200, 40, 230, 90, 90};
+    const int larguras[] = {10, 44, 76, 70, 150, 34, 190, 80, 86};
     for (int i = 0; i < 9; ++i) ui->dbgLancamentos->setColumnWidth(i, larguras[i]);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(ui->btnFiltrar, &QPushButton::clicked, this, &TfrmLancamentos::btnFiltrarClick);
