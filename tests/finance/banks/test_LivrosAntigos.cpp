@@ -10,6 +10,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/PaginaRD.h"
 #include "support/BancoTeste.h"
+#include "support/PlanoAntigoTeste.h"
 
 #include <QMutex>
 #include <QRandomGenerator>
@@ -44,16 +45,7 @@ protected:
         ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, SaldoIni) "
                    "values (5, 'BB MOVIMENTO', 1, '1234', '98765-0', 1000.005)");
-        ExecutaSQL("Insert into UnidadeCusto (CodUC, DesUC) values (1, 'MATRIZ')");
-        ExecutaSQL("Insert into UnidadeCusto (CodUC, DesUC) values (2, 'FILIAL')");
-        for (int uc : {1, 2}) {
-            ExecutaSQL("Insert into PCGrupo (CodUC, CodGru, DesGru) values (?, 1, 'RECEITAS')", {uc});
-            ExecutaSQL("Insert into PCSubGrupo (CodUC, CodGru, CodSubGru, DesSubGru) values (?, 1, 1, 'OPERACIONAIS')", {uc});
-            ExecutaSQL("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
-                       "values (?, 1, 1, 1, 'VENDAS', 'C')", {uc});
-            ExecutaSQL("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
-                       "values (?, 1, 1, 2, 'ALUGUEL', 'D')", {uc});
-        }
+        orvteste::CriaPlanoAntigo();
     }
 
     static TLancContabil Contabil(int uc, int dias, int conta, double valor, const QString& hist = "LANCAMENTO") {

@@ -8,6 +8,7 @@
 #include "finance/banks/windows/untLancamentos.h"
 #include "finance/banks/windows/untPlanoAntigo.h"
 #include "support/JanelaTeste.h"
+#include "support/PlanoAntigoTeste.h"
 #include "support/Tela.h"
 
 #include <QLabel>
@@ -26,16 +27,7 @@ protected:
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ExecutaSQL("Insert into UnidadeCusto (CodUC, DesUC) values (1, 'MATRIZ')");
-        ExecutaSQL("Insert into UnidadeCusto (CodUC, DesUC) values (2, 'FILIAL')");
-        for (int uc : {1, 2}) {
-            ExecutaSQL("Insert into PCGrupo (CodUC, CodGru, DesGru) values (?, 1, 'RECEITAS')", {uc});
-            ExecutaSQL("Insert into PCSubGrupo (CodUC, CodGru, CodSubGru, DesSubGru) values (?, 1, 1, 'OPERACIONAIS')", {uc});
-            ExecutaSQL("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
-                       "values (?, 1, 1, 1, 'VENDAS', 'C')", {uc});
-            ExecutaSQL("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
-                       "values (?, 1, 1, 2, 'ALUGUEL', 'D')", {uc});
-        }
+        orvteste::CriaPlanoAntigo();
         ExecutaSQL("Insert into PCGrupo (CodUC, CodGru, DesGru) values (2, 3, 'SO DA FILIAL')");
         orv::bancos::TLancContabil l;
         l.CodUC = 1;
