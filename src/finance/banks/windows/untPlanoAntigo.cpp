@@ -204,8 +204,34 @@ void TfrmPlanoAntigo::AjustaModo() {
     HabilitaDados(true);
     HabilitaCodigo(!(m_nivel == TNivelPC::Unidade && Modo == QLatin1String("I")));
     dbleDescricao->setEnabled(true);
-    // The pattern puts the focus on the name after this; the first field of these windows wins.
-    QMetaObject::invokeMethod(this, [this] { PrimeiroCampo()->setFocus(); }, Qt::QueuedConnection);
+    PrimeiroCampo()->setFocus();
+}
+
+// The pattern puts the focus on the name or the record's own code; these windows start from their
+// first field in every mode.
+void TfrmPlanoAntigo::btnIncluirClick() {
+    TfrmCadastroParceiro::btnIncluirClick();
+    PrimeiroCampo()->setFocus();
+}
+
+void TfrmPlanoAntigo::btnAlterarClick() {
+    TfrmCadastroParceiro::btnAlterarClick();
+    PrimeiroCampo()->setFocus();
+}
+
+void TfrmPlanoAntigo::btnExcluirClick() {
+    TfrmCadastroParceiro::btnExcluirClick();
+    PrimeiroCampo()->setFocus();
+}
+
+void TfrmPlanoAntigo::btnPesquisarClick() {
+    TfrmCadastroParceiro::btnPesquisarClick();
+    PrimeiroCampo()->setFocus();
+}
+
+void TfrmPlanoAntigo::btnLimparClick() {
+    TfrmCadastroParceiro::btnLimparClick();
+    if (!Modo.isEmpty()) PrimeiroCampo()->setFocus();
 }
 
 void TfrmPlanoAntigo::AposCarregar() {

@@ -19,6 +19,11 @@ public:
     TfrmPlanoAntigo(orv::bancos::TNivelPC nivel, QWidget* parent = nullptr);
     ~TfrmPlanoAntigo() override;
 
+    void btnIncluirClick() override;
+    void btnAlterarClick() override;
+    void btnExcluirClick() override;
+    void btnPesquisarClick() override;
+    void btnLimparClick() override;
     Ui::TfrmPlanoAntigo* ui;
 
 protected:
