@@ -1,6 +1,6 @@
 // The older accounting entries over a cost unit of 100,000 entries (two a day, credits and debits
-// alternating): a back-dated entry with the re-chain of everything after it, written and rolled
-// back each round so every round moves the whole ledger, and the entries list's first screen.
+// alternating): a back-dated entry with the re-chain of everything after it (each round before all
+// the others, so every round moves the whole ledger), and the entries list's first screen.
 // Embedded engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in ms.
 #include "finance/banks/LivrosAntigos.h"
 #include "foundation/BiblioBanco.h"
@@ -57,11 +57,10 @@ void Mede(benchmark::State& state, F passo) {
     QSqlDatabase::removeDatabase(nome);
 }
 
-// The insert and its re-chain in the save's own transaction, then undone: every round re-chains
-// the unit from its first day.
+// The insert and its re-chain in the save's own transaction, committed: every round goes before
+// the unit's first day and re-chains all of it.
 void LancamentoRetroativo(benchmark::State& state) {
     Mede(state, [](QSqlDatabase db) {
-        TTransacao t(db);
         TLancContabil l;
         l.CodUC = 1;
         l.Data = kBase.addDays(-1);

@@ -60,10 +60,12 @@ TLancBco LinhaBco(const TLeituraSQL& l) {
 
 const QString kColunasBco = QStringLiteral("CodConta, DataLanc, CodLanc, Docto, Historico, Tipo, Valor, SaldoBco");
 
+// A left join (the key makes it the same rows) keeps the entries as the driving table, so a first
+// screen walks the ledger index instead of sorting the unit's whole ledger behind the chart's rows.
 const QString kSelectContabil = QStringLiteral(
     "Select L.CodUC, L.CodLanc, L.Data, L.CodGru, L.CodSubGru, L.CodConta, C.DesConta, C.Natureza, L.Historico,\n"
     "  L.Valor, L.Saldo From Lancamentos L\n"
-    "Inner Join PCConta C On C.CodUC = L.CodUC And C.CodGru = L.CodGru And C.CodSubGru = L.CodSubGru\n"
+    "Left Join PCConta C On C.CodUC = L.CodUC And C.CodGru = L.CodGru And C.CodSubGru = L.CodSubGru\n"
     "  And C.CodConta = L.CodConta\n");
 
 TLancContabil LinhaContabil(const TLeituraSQL& l) {
