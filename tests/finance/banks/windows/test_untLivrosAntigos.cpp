@@ -7,6 +7,7 @@
 #include "finance/banks/windows/untLancBco.h"
 #include "finance/banks/windows/untLancamentos.h"
 #include "finance/banks/windows/untPlanoAntigo.h"
+#include "finance/banks/windows/untRelLancamentos.h"
 #include "support/JanelaTeste.h"
 #include "support/PlanoAntigoTeste.h"
 #include "support/Tela.h"
@@ -275,4 +276,34 @@ TEST_F(LivrosAntigosJanelaDb, LancamentoBancarioPeloTeclado) {
     EXPECT_EQ(grade->item(0, 6)->text(), "2500,00");
     EXPECT_DOUBLE_EQ(ValorSQL("Select SaldoBco From LancBco Where CodConta = 5").toDouble(), 2500);
     SalvaTela(w, "livros/lancbco.png");
+}
+
+TEST_F(LivrosAntigosJanelaDb, RelatoriosPedemUnidadeEPeriodoComLancamentos) {
+    // The chart's print without a cost unit asks for one instead of printing nothing.
+    AbreMenu("mamPlanoContas");
+    auto* plano = EsperaJanela<TfrmRelPlanoContas>();
+    ASSERT_NE(plano, nullptr);
+    EXPECT_EQ(plano->windowTitle(), "Plano de Contas");
+    ASSERT_TRUE(EsperaFoco("edtCodUC")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos().join("|"), "Informe a unidade de custo!");
+    SalvaTela(plano, "livros/rel_plano.png");
+    plano->close();
+
+    // The entries report over a period without entries of the unit says so and prints nothing.
+    dialogos.Mensagens.clear();
+    AbreMenu("mamRelLancContabeis");
+    auto* rel = EsperaJanela<TfrmRelLancamentos>();
+    ASSERT_NE(rel, nullptr);
+    ASSERT_TRUE(EsperaFoco("edtCodUC")) << NomeFoco().toStdString();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mskDataIni")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Home);
+    Digita(kDia.addDays(30).toString("ddMMyyyy"));
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos().join("|"), "Não existem lançamentos no período!");
+    SalvaTela(rel, "livros/rel_lancamentos.png");
 }
