@@ -1,0 +1,123 @@
+// The older accounting entries over a cost unit of 100,000 entries (two a day, credits and debits
+// alternating): a back-dated entry with the re-chain of everything after it (each round before all
+// the others, so every round moves the whole ledger), and the entries list's first screen.
+// Embedded engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in ms.
+#include "finance/banks/LivrosAntigos.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Conexao.h"
+#include "foundation/Instalacao.h"
+#include "foundation/Sessao.h"
+#include "shell/BancoNovo.h"
+#include "ApoioBench.h"
+#include "Escala.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace orv;
+using namespace orv::bancos;
+
+namespace {
+
+QString g_arquivo;
+const int kLancamentos = orvbench::Tamanho(100000, 1000);
+const QDate kBase(2010, 1, 1);
+
+void Percentis(benchmark::State& state, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) return;
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+template <class F>
+void Mede(benchmark::State& state, F passo) {
+    if (state.range(0) != 0 && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return;
+    }
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = AbreConexao(orvbench::ParametrosBench(g_arquivo, state.range(0) != 0), nome);
+        std::vector<double> ms;
+        for (auto _ : state) {
+            QElapsedTimer t;
+            t.start();
+            passo(db);
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        Percentis(state, ms);
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The insert and its re-chain in the save's own transaction, committed: every round goes before
+// the unit's first day and re-chains all of it.
+void LancamentoRetroativo(benchmark::State& state) {
+    Mede(state, [](QSqlDatabase db) {
+        TLancContabil l;
+        l.CodUC = 1;
+        l.Data = kBase.addDays(-1);
+        l.CodGru = l.CodSubGru = l.CodConta = 1;
+        l.Historico = QStringLiteral("RETROATIVO");
+        l.Valor = 1234.56;
+        IncluiLancContabil(l, db);
+    });
+}
+
+void PrimeiraTela(benchmark::State& state) {
+    Mede(state, [](QSqlDatabase db) {
+        const auto linhas = FiltraLancContabil({1, QDate(), QDate()}, 200, nullptr, db);
+        if (linhas.size() != 200) throw EOrvalis(QStringLiteral("primeira tela incompleta"));
+    });
+}
+
+}  // namespace
+
+BENCHMARK(LancamentoRetroativo)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PrimeiraTela)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    DefinePastaPrograma(pasta.path());
+    g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
+    TParametrosConexao p;
+    p.PathBD = g_arquivo;
+    CriaBancoNovo(p, true);
+    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                         QFile::ReadOther | QFile::WriteOther);
+    UsuarioAtual = QStringLiteral("BENCH");
+    {
+        QSqlDatabase db = AbreConexao(orvbench::ParametrosBench(g_arquivo, false), QStringLiteral("prep"));
+        ExecutaSQL(QStringLiteral("Insert into UnidadeCusto (CodUC, DesUC) values (1, 'MATRIZ')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PCGrupo (CodUC, CodGru, DesGru) values (1, 1, 'GERAL')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PCSubGrupo (CodUC, CodGru, CodSubGru, DesSubGru) values (1, 1, 1, 'GERAL')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
+                                  "values (1, 1, 1, 1, 'RECEITAS', 'C')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) "
+                                  "values (1, 1, 1, 2, 'DESPESAS', 'D')"), {}, db);
+        orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (I <= %1) DO BEGIN\n"
+                                           "  INSERT INTO LANCAMENTOS (CODUC, CODLANC, DATA, CODGRU, CODSUBGRU, CODCONTA, HISTORICO, VALOR, SALDO)\n"
+                                           "  VALUES (1, :I, DATE '%2' + :I / 2, 1, 1, 2 - MOD(:I, 2), 'LANCAMENTO', 100 + MOD(:I, 7), 0);\n"
+                                           "  I = I + 1; END")
+                                .arg(kLancamentos)
+                                .arg(kBase.toString(QStringLiteral("yyyy-MM-dd"))));
+        {
+            TTransacao t(db);
+            AtualizaSaldosLanc(1, 1, kBase, db);
+            t.Confirma();
+        }
+        FechaConexao(QStringLiteral("prep"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prep"));
+    return orvbench::Executa(&argc, argv);
+}
