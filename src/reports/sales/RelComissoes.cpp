@@ -1,5 +1,6 @@
 #include "reports/sales/RelComissoes.h"
 
+#include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
