@@ -1,8 +1,7 @@
 #include "reports/sales/windows/untRelComissoes.h"
 
-#include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
-#include "foundation/LeituraSQL.h"
+#include "reports/windows/ListaMarcavel.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -40,10 +39,7 @@ TfrmRelComissoes::TfrmRelComissoes(QWidget* parent) : TfrmRelatorio(parent), ui(
     ui->chbComissao->setVisible(false);
     connect(ui->cbbTipo, &QComboBox::currentIndexChanged, this, [this](int i) { ui->chbComissao->setVisible(i == 1 || i == 2); });
     connect(ui->chbFinalizadoras, &QCheckBox::clicked, this, [this] { CarregaFinalizadoras(); });
-    connect(ui->chbTodos, &QCheckBox::clicked, this, [this](bool v) {
-        for (int i = 0; i < ui->clbFinalizadoras->count(); ++i)
-            ui->clbFinalizadoras->item(i)->setCheckState(v ? Qt::Checked : Qt::Unchecked);
-    });
+    connect(ui->chbTodos, &QCheckBox::clicked, this, [this](bool v) { MarcaTodos(ui->clbFinalizadoras, v); });
     Inicializa(ui->bitImprimir, ui->bitCancelar);
     CarregaFinalizadoras();
     ui->cbbTipo->setCurrentIndex(0);
@@ -55,16 +51,9 @@ TfrmRelComissoes::~TfrmRelComissoes() {
 }
 
 void TfrmRelComissoes::CarregaFinalizadoras() {
-    ui->clbFinalizadoras->clear();
-    TLeituraSQL l(QStringLiteral("Select CodFinal, DesFinal from Finalizadoras") +
-                  (ui->chbFinalizadoras->isChecked() ? QString() : QStringLiteral(" Where Inativa = 'N'")) +
-                  QStringLiteral(" Order by CodFinal"));
-    while (l.Proxima()) {
-        auto* it = new QListWidgetItem(EspacosEsquerda(QString::number(l.Inteiro(0)), 5) + QStringLiteral(" - ") + l.Texto(1),
-                                       ui->clbFinalizadoras);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Unchecked);
-    }
+    PreencheListaMarcavel(ui->clbFinalizadoras, QStringLiteral("Select CodFinal, DesFinal from Finalizadoras") +
+                                                    (ui->chbFinalizadoras->isChecked() ? QString() : QStringLiteral(" Where Inativa = 'N'")) +
+                                                    QStringLiteral(" Order by CodFinal"));
 }
 
 TFiltrosComissao TfrmRelComissoes::Filtros() const {
@@ -76,10 +65,7 @@ TFiltrosComissao TfrmRelComissoes::Filtros() const {
     f.CodFabr = ui->mseCodFabr->text();
     f.CodCli = ui->mseCodCli->text();
     f.CodPed = ui->edtCodPed->text();
-    for (int i = 0; i < ui->clbFinalizadoras->count(); ++i) {
-        const QListWidgetItem* it = ui->clbFinalizadoras->item(i);
-        if (it->checkState() == Qt::Checked) f.Finalizadoras << it->text().left(5).trimmed().toInt();
-    }
+    f.Finalizadoras = CodigosMarcados(ui->clbFinalizadoras);
     f.ComissaoMesmoVendedor = ui->chbComissao->isChecked();
     return f;
 }
