@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTableWidget>
+#include <QToolButton>
 
 using namespace orvteste;
 
