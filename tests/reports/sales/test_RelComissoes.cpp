@@ -147,10 +147,11 @@ TEST_F(RelComissoesDb, PaginasDeCadaLayout) {
 TEST_F(RelComissoesDb, TotaisDaComissaoDireta) {
     ASSERT_TRUE(ImprimeComissoes(Novembro(TTipoComissao::Direta)));
     const QString t = Pagina();
-    // Sales 1.160,39 + 168,59 + 2.055,50 + 1.110,00 + 1.234,56; returns 1.111,10 + 1.000,00.
+    // Sales 1.159,59 + 167,24 + 2.000,00 + 55,50 + 1.110,00 + 1.199,00; returns 1.111,10 and the 1.000,00
+    // of a product without commission; commissions 57,98 + 16,72 + 1,67 + 55,50 + 35,97 - 55,56.
     EXPECT_TRUE(t.contains("Total devolução :    2111,10")) << t.toStdString();
-    EXPECT_TRUE(t.contains("Total vendas líquido :     3618,05")) << t.toStdString();
-    EXPECT_TRUE(t.contains("Total comissão :            233,49")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total vendas líquido :     3580,24")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total comissão :            112,28")) << t.toStdString();
 }
 
 TEST_F(RelComissoesDb, RecusasAntesDeImprimir) {

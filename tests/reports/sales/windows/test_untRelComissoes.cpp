@@ -127,8 +127,8 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     f->activateWindow();
     Controle<QLineEdit>(f, "mseCodVen")->setFocus();
     ASSERT_TRUE(EsperaFoco("mseCodVen"));
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    Tecla(Qt::Key_Delete);
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Backspace);
     Controle<QComboBox>(f, "cbbTipo")->setFocus();
     ASSERT_TRUE(EsperaFoco("cbbTipo"));
     ASSERT_TRUE(EscolheNoCombo("COMISSÃO SINTÉTICO"));
@@ -137,8 +137,6 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     orv::ExecutaSQL("Update Vendedores Set Comissao2 = 10 Where CodVen = 2", {}, outra);
     pagina = ImprimeEVe("wt66/comissoes_sintetico.png");
     EXPECT_TRUE(pagina.contains("RELATÓRIO DE COMISSÕES SINTÉTICO")) << pagina.toStdString();
-    // BRUNO's indirect sales: order 504 to a customer of CARLOS... none; ANA's orders to customers
-    // with an external seller: 500 (BRUNO as external) counts under ANA at her own second rate.
     EXPECT_TRUE(pagina.contains("ANA PAULA")) << pagina.toStdString();
     Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelComissoes == nullptr; }));
