@@ -188,7 +188,7 @@ TConsultaRelatorio ConsultaComissaoGrupo(const TFiltrosComissaoGrupo& f) {
     q.Adiciona(QStringLiteral("Where PV.Data < :pDataIni And DV.DataDev >= :pDataIni"));
     q.FiltroValor(QStringLiteral("And DV.DataDev < :pDataDevFin"), QDateTime(fin.addDays(1), QTime(0, 0)));
     condicoes(q);
-    q.Adiciona(QStringLiteral("Order By 1 Desc, 3, 2"));
+    q.Adiciona(QStringLiteral("Order By 1 Desc, 3, 2, 4"));
     return q;
 }
 

@@ -81,11 +81,11 @@ void Filtros(TConsultaRelatorio& q, const TFiltrosComissao& f, const QString& co
 
 QString Ordem(TTipoComissao t) {
     switch (t) {
-    case TTipoComissao::Direta: return QStringLiteral("Order by 2, 1 Desc");
-    case TTipoComissao::Indireta: return QStringLiteral("Order by 4, 2, 1 Desc");
-    case TTipoComissao::Sintetico: return QStringLiteral("Order by 3");
-    case TTipoComissao::Cliente: return QStringLiteral("Order by 5");
-    default: return QStringLiteral("Order by 21, 19, 6, 5");
+    case TTipoComissao::Direta: return QStringLiteral("Order by 2, 1 Desc, 7");
+    case TTipoComissao::Indireta: return QStringLiteral("Order by 4, 2, 1 Desc, 7");
+    case TTipoComissao::Sintetico: return QStringLiteral("Order by 3, 2, 7");
+    case TTipoComissao::Cliente: return QStringLiteral("Order by 5, 2, 7");
+    default: return QStringLiteral("Order by 21, 19, 6, 5, 2, 7");
     }
 }
 

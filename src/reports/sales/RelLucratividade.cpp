@@ -89,7 +89,7 @@ void Devolucoes(TPaginas& p, QSqlDatabase db) {
                       "Inner Join Produtos P On DV.CodPro = P.CodPro Left Join Fabricantes F On P.CodFabr = F.CodFabr "
                       "Left Join DescProd D On P.CodDescPro = D.CodDescPro Inner Join Pedidos PV On DV.CodPed = PV.CodPed "
                       "Left Join Clientes CL On PV.CodCli = CL.CodCli Where DV.DataDev >= :pDataIni And DV.DataDev < :pDataFin "
-                      "Group By 1, 2, 3, 4, 5, 6"),
+                      "Group By 1, 2, 3, 4, 5, 6 Order By 1, 2"),
                   QVariantMap{{QStringLiteral("pDataIni"), QDateTime(ini, QTime(0, 0))},
                               {QStringLiteral("pDataFin"), QDateTime(fin.addDays(1), QTime(0, 0))}},
                   db);

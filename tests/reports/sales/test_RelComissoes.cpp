@@ -106,7 +106,7 @@ TEST_F(RelComissoesDb, UniaoDeVendasEDevolucoes) {
     TLeituraSQL q = ConsultaComissoes(Novembro(TTipoComissao::Direta)).Abre();
     QStringList linhas;
     while (q.Proxima()) linhas << q.Texto(0) + " " + q.Texto(1) + " " + QString::number(q.Real(10));
-    EXPECT_EQ(linhas, QStringList({"DV 400 -1", "DV 400 -1", "PV 500 1", "PV 500 10", "PV 501 2", "PV 501 1", "PV 503 20", "PV 504 1"}));
+    EXPECT_EQ(linhas, QStringList({"DV 400 -1", "DV 400 -1", "PV 500 10", "PV 500 1", "PV 501 1", "PV 501 2", "PV 503 20", "PV 504 1"}));
     TFiltrosComissao f = Novembro(TTipoComissao::Direta);
     f.Finalizadoras = {101};
     q = ConsultaComissoes(f).Abre();
