@@ -225,7 +225,7 @@ void MontaComissaoGrupo(TImpressoraTexto& rdp, const TFiltrosComissaoGrupo& f, Q
     QString pedidoAnterior;
     bool primeiro = true, devolucoes = false;
     while (q.Proxima()) {
-        const bool devolucao = q.Texto(0) == QLatin1String("DV");
+        const bool devolucao = q.Texto(0).trimmed() == QLatin1String("DV");
         if (devolucao && !devolucoes && !primeiro) {
             if (L + 6 > 60) {
                 ++pag;

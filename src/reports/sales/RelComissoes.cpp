@@ -29,7 +29,7 @@ std::optional<double> Opcional(const TLeituraSQL& q, int c) {
 
 TLinhaComissao Linha(const TLeituraSQL& q) {
     TLinhaComissao l;
-    l.Devolucao = q.Texto(cTipo) == QLatin1String("DV");
+    l.Devolucao = q.Texto(cTipo).trimmed() == QLatin1String("DV");
     l.Qtd = q.Real(cQtd);
     l.PreVenda = q.Real(cPreVenda);
     l.Desconto = Opcional(q, cDesconto);

@@ -105,7 +105,7 @@ protected:
 TEST_F(RelComissoesDb, UniaoDeVendasEDevolucoes) {
     TLeituraSQL q = ConsultaComissoes(Novembro(TTipoComissao::Direta)).Abre();
     QStringList linhas;
-    while (q.Proxima()) linhas << q.Texto(0) + " " + q.Texto(1) + " " + QString::number(q.Real(10));
+    while (q.Proxima()) linhas << q.Texto(0).trimmed() + " " + q.Texto(1) + " " + QString::number(q.Real(10));
     EXPECT_EQ(linhas, QStringList({"DV 400 -1", "DV 400 -1", "PV 500 10", "PV 500 1", "PV 501 1", "PV 501 2", "PV 503 20", "PV 504 1"}));
     TFiltrosComissao f = Novembro(TTipoComissao::Direta);
     f.Finalizadoras = {101};
@@ -147,10 +147,10 @@ TEST_F(RelComissoesDb, PaginasDeCadaLayout) {
 TEST_F(RelComissoesDb, TotaisDaComissaoDireta) {
     ASSERT_TRUE(ImprimeComissoes(Novembro(TTipoComissao::Direta)));
     const QString t = Pagina();
-    // Sales 1.159,59 + 167,24 + 2.000,00 + 55,50 + 1.110,00 + 1.199,00; returns 1.111,10 and the 1.000,00
-    // of a product without commission; commissions 57,98 + 16,72 + 1,67 + 55,50 + 35,97 - 55,56.
-    EXPECT_TRUE(t.contains("Total devolução :    2111,10")) << t.toStdString();
-    EXPECT_TRUE(t.contains("Total vendas líquido :     3580,24")) << t.toStdString();
+    // Sales 1.159,59 + 167,24 + 2.000,00 + 55,50 + 1.110,00 + 1.199,00; returns 1.111,10 and the 900,00 of
+    // a product without commission, both less the order's 10 %; commissions 57,98 + 16,72 + 1,67 + 55,50 + 35,97 - 55,56.
+    EXPECT_TRUE(t.contains("Total devolução :    2011,10")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Total vendas líquido :     3680,24")) << t.toStdString();
     EXPECT_TRUE(t.contains("Total comissão :            112,28")) << t.toStdString();
 }
 

@@ -118,7 +118,7 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     QString pagina = ImprimeEVe("wt66/comissoes_direta.png");
     EXPECT_TRUE(pagina.contains("RELATÓRIO DE COMISSÕES POR PEDIDOS")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("Vendedor : ANA PAULA")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("Total devolução :    2111,10")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("Total devolução :    2011,10")) << pagina.toStdString();
     EXPECT_FALSE(pagina.contains(" 504 ")) << pagina.toStdString();   // another seller's order
     EXPECT_FALSE(orv::ExisteImpressaoAberta());
 
