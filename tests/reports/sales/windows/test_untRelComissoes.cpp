@@ -87,8 +87,8 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de comissões");
     ASSERT_TRUE(EsperaFoco("cbbTipo"));
-    EXPECT_EQ(Controle<QListWidget>(f, "clbFinalizadoras")->count(), 2);
-    EXPECT_EQ(Controle<QListWidget>(f, "clbFinalizadoras")->item(0)->text(), "  100 - DINHEIRO");
+    EXPECT_EQ(Controle<QListWidget>(f, "clbFinalizadoras")->count(), 3);   // the inactive one hidden
+    EXPECT_EQ(Controle<QListWidget>(f, "clbFinalizadoras")->item(1)->text(), "  100 - DINHEIRO");
     auto* chbComissao = Controle<QCheckBox>(f, "chbComissao");
     EXPECT_FALSE(chbComissao->isVisible());
 
@@ -147,11 +147,13 @@ TEST_F(RelComissoesJanelaDb, LucratividadePorFabricantePorTeclas) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de Lucratividade");
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Tecla(Qt::Key_Home);
     Digita("01112026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataFin"));
     Digita("30112026");
     Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(f, "mseDataIni")->text(), "01/11/2026");
     ASSERT_TRUE(EsperaFoco("mseLucratividadeIni"));
     Digita("1.000,00");
     Controle<QComboBox>(f, "cbbTipo")->setFocus();
@@ -201,7 +203,7 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
     // The rate changed in the grid is what the file holds and what prints.
     grade->item(1, 4)->setText("3,5");
     ASSERT_TRUE(Espera([&] { return orv::relatorios::comissaogrupo::LeFaixas().value(1).Comissao == 3.5; }));
-    EXPECT_EQ(grade->item(1, 4)->text(), "3,50");
+    EXPECT_TRUE(Espera([&] { return grade->item(1, 4)->text() == "3,50"; }));
     grade->item(1, 3)->setText("abc");
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Desconto final inválido!"); }));
     ASSERT_TRUE(Espera([&] { return grade->item(1, 3)->text() == "15,00"; }));
@@ -209,6 +211,7 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
 
     Controle<QLineEdit>(f, "edtDataIni")->setFocus();
     ASSERT_TRUE(EsperaFoco("edtDataIni"));
+    Tecla(Qt::Key_Home);
     Digita("01112026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDataFin"));
