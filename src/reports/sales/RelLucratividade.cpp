@@ -79,6 +79,14 @@ struct TPaginas {
     }
 };
 
+// The joins, the valid orders, the maker-0 rule and the filter lines of a layout's queries.
+void BaseResumo(TConsultaRelatorio& c, const TFiltrosLucratividade& f, const QString& juncoes) {
+    c.Adiciona(kJuncoes + juncoes);
+    c.Adiciona(QStringLiteral("Where a.Cancelado = 'N'"));
+    if (!f.ProdDinamico) c.Adiciona(QStringLiteral("and c.CodFabr <> 0"));
+    AdicionaFiltros(c, f);
+}
+
 void Devolucoes(TPaginas& p, QSqlDatabase db) {
     if (!p.f.Devolucoes) return;
     const QDate ini = DataDigitada(p.f.DataIni), fin = DataDigitada(p.f.DataFin);
@@ -137,10 +145,7 @@ void PorPV(TPaginas& p, QSqlDatabase db) {
                               "dp.DescDescPro, c.CodProFabr, c.ReferenciaInterna, e.NomeVen, CL.NomeCli, a.ValFrete, a.ValDespAce, "
                               "a.TotalPed, ") +
                kAjusteSql + QStringLiteral(" As Ajuste"));
-    c.Adiciona(kJuncoes);
-    c.Adiciona(QStringLiteral("Where a.Cancelado = 'N'"));
-    if (!f.ProdDinamico) c.Adiciona(QStringLiteral("and c.CodFabr <> 0"));
-    AdicionaFiltros(c, f);
+    BaseResumo(c, f, QString());
     c.Adiciona(QStringLiteral("Order by a.CodPed, b.CodPro"));
     TLeituraSQL q = c.Abre(db);
     const std::optional<double> lucroIni =
@@ -277,12 +282,7 @@ void SomaAjustes(QVector<TGrupo>& grupos, TLeituraSQL& q) {
 
 void PorFabricante(TPaginas& p, QSqlDatabase db) {
     const TFiltrosLucratividade& f = p.f;
-    auto base = [&](TConsultaRelatorio& c) {
-        c.Adiciona(kJuncoes + QStringLiteral(" Inner Join Fabricantes d on c.CodFabr = d.CodFabr"));
-        c.Adiciona(QStringLiteral("Where a.Cancelado = 'N'"));
-        if (!f.ProdDinamico) c.Adiciona(QStringLiteral("and c.CodFabr <> 0"));
-        AdicionaFiltros(c, f);
-    };
+    auto base = [&](TConsultaRelatorio& c) { BaseResumo(c, f, QStringLiteral(" Inner Join Fabricantes d on c.CodFabr = d.CodFabr")); };
     TConsultaRelatorio c;
     c.Adiciona(QStringLiteral("Select d.CodFabr, d.DesFabr, Sum(b.PreCus * b.Qtd) As PreCus, Sum(") + kVendaSql +
                QStringLiteral(") As PrecoVenda"));
@@ -456,10 +456,7 @@ void PorAtividade(TPaginas& p, QSqlDatabase db) {
     const TFiltrosLucratividade& f = p.f;
     // Both queries read the same lines, so the adjustment is spread over the lines summed.
     auto base = [&](TConsultaRelatorio& c) {
-        c.Adiciona(kJuncoes + QStringLiteral(" Inner Join Fabricantes d On c.CodFabr = d.CodFabr Left Join AtivCli AC On CL.CodAtivCli = AC.CodAtivCli"));
-        c.Adiciona(QStringLiteral("Where a.Cancelado = 'N'"));
-        if (!f.ProdDinamico) c.Adiciona(QStringLiteral("and d.CodFabr <> 0"));
-        AdicionaFiltros(c, f);
+        BaseResumo(c, f, QStringLiteral(" Inner Join Fabricantes d On c.CodFabr = d.CodFabr Left Join AtivCli AC On CL.CodAtivCli = AC.CodAtivCli"));
     };
     TConsultaRelatorio c;
     c.Adiciona(QStringLiteral("Select Coalesce(AC.CodAtivCli, 0), Sum(") + kVendaSql +

@@ -6,7 +6,9 @@
 // product without commission) besides returns that must stay out. Amounts of a thousand and more.
 #include "foundation/BiblioBanco.h"
 #include "foundation/PaginaRD.h"
+#include "platform/ImpressoraTexto.h"
 #include "reports/LojaRelatorios.h"
+#include "support/BancoTeste.h"
 
 #include <QDateTime>
 
@@ -59,5 +61,23 @@ inline void PreparaComissoes() {
     ExecutaSQL(dev, {503, 1, 4, 1, 55.5, 0.0, QDateTime(QDate(2026, 11, 26), QTime(9, 0))});      // order of the period
     orv::DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
 }
+
+// The shop above in a test database, with what the preview would show kept in `visto`.
+class RelVendasDb : public BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        PreparaComissoes();
+        orv::DefineVisualizador([this](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        orv::DefineAgoraRelatorio(QDateTime());
+        BancoTesteDb::TearDown();
+    }
+    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+};
 
 }  // namespace orvteste

@@ -144,21 +144,8 @@ TEST(RelComissaoGrupo, ArquivoDeFaixas) {
     }
 }
 
-class RelComissaoGrupoDb : public orvteste::BancoTesteDb {
+class RelComissaoGrupoDb : public orvteste::RelVendasDb {
 protected:
-    void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        orvteste::PreparaComissoes();
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
-        arquivo = dir.filePath("comissaogrupo.xml");
-    }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
     static TFiltrosComissaoGrupo Novembro() {
         TFiltrosComissaoGrupo f;
         f.DataIni = "01/11/2026";
@@ -166,8 +153,7 @@ protected:
         return f;
     }
     QTemporaryDir dir;
-    QString arquivo;
-    std::shared_ptr<TDocumentoTexto> visto;
+    QString arquivo = dir.filePath("comissaogrupo.xml");
 };
 
 TEST_F(RelComissaoGrupoDb, PaginaEResumoPorFaixa) {

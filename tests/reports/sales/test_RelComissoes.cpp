@@ -75,19 +75,8 @@ TEST(RelComissoes, TaxaPorTipoEComissaoArredondada) {
     EXPECT_DOUBLE_EQ(t.Comissao.Valor(), 65.0);
 }
 
-class RelComissoesDb : public orvteste::BancoTesteDb {
+class RelComissoesDb : public orvteste::RelVendasDb {
 protected:
-    void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        orvteste::PreparaComissoes();
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
-    }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
     static TFiltrosComissao Novembro(TTipoComissao t) {
         TFiltrosComissao f;
         f.Tipo = t;
@@ -95,9 +84,7 @@ protected:
         f.DataFin = "30/11/2026";
         return f;
     }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
     QString Pagina() const { return visto ? visto->TextoSimples() : QString(); }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 // Which lines the union brings: the period's valid orders, and the returns made in the period

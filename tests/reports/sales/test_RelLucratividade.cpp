@@ -79,19 +79,8 @@ TEST(RelLucratividade, LinhasDeFiltro) {
     }
 }
 
-class RelLucratividadeDb : public orvteste::BancoTesteDb {
+class RelLucratividadeDb : public orvteste::RelVendasDb {
 protected:
-    void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        orvteste::PreparaComissoes();
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
-    }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
     static TFiltrosLucratividade Novembro(TTipoLucratividade t) {
         TFiltrosLucratividade f;
         f.Tipo = t;
@@ -100,8 +89,6 @@ protected:
         f.Devolucoes = true;
         return f;
     }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 TEST_F(RelLucratividadeDb, PaginasDeCadaLayout) {
