@@ -185,7 +185,8 @@ TConsultaRelatorio ConsultaComissaoGrupo(const TFiltrosComissaoGrupo& f) {
     q.Adiciona(QStringLiteral("Union All Select 'DV' Tipo, PV.CodPed, C.NomeCli, P.CodProFabr, D.DescDescPro, DV.Qtd, DV.PreVenda, "
                               "DV.Desconto, PV.Desconto, G.CodGru, V.NomeVen, Coalesce(V2.NomeVen, V.NomeVen)"));
     q.Adiciona(QStringLiteral("From Devolucoes DV Inner Join Pedidos PV On DV.CodPed = PV.CodPed ") + juncoes.arg(QStringLiteral("DV")));
-    q.Adiciona(QStringLiteral("Where PV.Data < :pDataIni And DV.DataDev >= :pDataIni"));
+    // The returns' date picks the rows, not the order's (every older order).
+    q.Adiciona(QStringLiteral("Where PV.Data + 0 < :pDataIni And DV.DataDev >= :pDataIni"));
     q.FiltroValor(QStringLiteral("And DV.DataDev < :pDataDevFin"), QDateTime(fin.addDays(1), QTime(0, 0)));
     condicoes(q);
     q.Adiciona(QStringLiteral("Order By 1 Desc, 3, 2, 4"));

@@ -418,7 +418,8 @@ TConsultaRelatorio ConsultaComissoes(const TFiltrosComissao& f) {
     q.FiltroValor(QStringLiteral("And PV.Data <= :pDataFin"), fin);
     Filtros(q, f, QStringLiteral("PV.CodPed"));
     // Returns of orders sold before the period, made on any moment of its days; the order's
-    // general discount applies to them as it did to the sale.
+    // general discount applies to them as it did to the sale. The returns' date picks the rows
+    // (the order's date kept off its index, which would read every older order).
     q.Adiciona(QStringLiteral("Union All Select 'DV', DV.CodPed, ") + colunas +
                QStringLiteral("-DV.Qtd, DV.PreVenda, DV.Desconto, PV.Desconto, Cast(0 As Double Precision), Cast(0 As Double Precision), "
                               "Cast(0 As Double Precision), Cast(0 As Double Precision)") +
@@ -426,7 +427,7 @@ TConsultaRelatorio ConsultaComissoes(const TFiltrosComissao& f) {
     q.Adiciona(QStringLiteral("From Devolucoes DV Inner Join Pedidos PV On DV.CodPed = PV.CodPed Inner Join Produtos P On "
                               "DV.CodPro = P.CodPro Left Join DescProd D On P.CodDescPro = D.CodDescPro ") +
                clientes);
-    q.Adiciona(QStringLiteral("Where PV.Data < :pDataIni"));
+    q.Adiciona(QStringLiteral("Where PV.Data + 0 < :pDataIni"));
     q.Adiciona(QStringLiteral("And DV.DataDev >= :pDataIni"));
     q.FiltroValor(QStringLiteral("And DV.DataDev < :pDataDevFin"), QDateTime(fin.addDays(1), QTime(0, 0)));
     Filtros(q, f, QStringLiteral("DV.CodPed"));
