@@ -171,7 +171,7 @@ TConsultaRelatorio ConsultaComissaoGrupo(const TFiltrosComissaoGrupo& f) {
     };
     // Lines of products without a group are paid by the general group's bands, sold or returned.
     const QString juncoes = QStringLiteral(
-        "Inner Join Produtos P On %1.CodPro = P.CodPro Left Join DescProd D On P.CodDescPro = D.CodDescPro "
+        "Inner Join Produtos P On P.CodPro = %1.CodPro + 0 Left Join DescProd D On P.CodDescPro = D.CodDescPro "
         "Inner Join Clientes C On PV.CodCli = C.CodCli Inner Join Vendedores V On PV.CodVen = V.CodVen "
         "Left Join Vendedores V2 On C.CodVen = V2.CodVen Left Join GrupoProd G On D.CodGru = G.CodGru");
     TConsultaRelatorio q;

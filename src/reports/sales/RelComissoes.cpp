@@ -405,13 +405,15 @@ TConsultaRelatorio ConsultaComissoes(const TFiltrosComissao& f) {
     const QString ate = QStringLiteral(
         ", C.CodVen As CodVenCli, C.Comissao As ComissaoCli, VC.NomeVen As NomeVenCli");
     const QString clientes = JuncaoClientes(f.Tipo);
+    // The lines are reached from the period's orders and returns: the product's key is kept off
+    // the lines' index on it, or a small catalogue would lead the engine through every line sold.
     TConsultaRelatorio q;
     q.Adiciona(QStringLiteral("Select 'PV' As Tipo, PV.CodPed, ") + colunas +
                QStringLiteral("PI.Qtd, PI.PreVenda, PI.Desconto, PV.Desconto As DescontoGeral, PV.VlrDescTR, PV.VlrDescAgrup, "
                               "PV.VlrDescFin, PV.TotalPed") +
                ate);
     q.Adiciona(QStringLiteral("From Pedidos PV Inner Join PedidosItens PI On PV.CodPed = PI.CodPed Inner Join Produtos P On "
-                              "PI.CodPro = P.CodPro Left Join DescProd D On P.CodDescPro = D.CodDescPro ") +
+                              "P.CodPro = PI.CodPro + 0 Left Join DescProd D On P.CodDescPro = D.CodDescPro ") +
                clientes);
     q.Adiciona(QStringLiteral("Where PV.Cancelado = 'N'"));
     q.FiltroValor(QStringLiteral("And PV.Data >= :pDataIni"), ini);
@@ -425,7 +427,7 @@ TConsultaRelatorio ConsultaComissoes(const TFiltrosComissao& f) {
                               "Cast(0 As Double Precision), Cast(0 As Double Precision)") +
                ate);
     q.Adiciona(QStringLiteral("From Devolucoes DV Inner Join Pedidos PV On DV.CodPed = PV.CodPed Inner Join Produtos P On "
-                              "DV.CodPro = P.CodPro Left Join DescProd D On P.CodDescPro = D.CodDescPro ") +
+                              "P.CodPro = DV.CodPro + 0 Left Join DescProd D On P.CodDescPro = D.CodDescPro ") +
                clientes);
     q.Adiciona(QStringLiteral("Where PV.Data + 0 < :pDataIni"));
     q.Adiciona(QStringLiteral("And DV.DataDev >= :pDataIni"));

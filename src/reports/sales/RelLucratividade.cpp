@@ -28,8 +28,10 @@ const QString kVendaSql = QStringLiteral("b.PreVenda * b.Qtd * (1 - (Coalesce(b.
 const QString kFatorSql = QStringLiteral("(Case When a.TotalPed > 0 Then (a.TotalPed - (") + kAjusteSql +
                           QStringLiteral(")) / a.TotalPed Else 1 End)");
 
+// The lines are reached from the period's orders: the product's key is kept off the lines' index
+// on it, or a small catalogue would lead the engine through every line ever sold.
 const QString kJuncoes = QStringLiteral(
-    "From Pedidos a Inner Join PedidosItens b on a.CodPed = b.CodPed Inner Join Produtos c on b.CodPro = c.CodPro "
+    "From Pedidos a Inner Join PedidosItens b on a.CodPed = b.CodPed Inner Join Produtos c on c.CodPro = b.CodPro + 0 "
     "Inner Join Vendedores e on a.CodVen = e.CodVen Left Join Orcamentos f on a.CodOrc = f.CodOrc "
     "Inner Join Clientes CL on a.CodCli = CL.CodCli Inner Join DescProd dp on c.CodDescPro = dp.CodDescPro");
 
@@ -382,7 +384,7 @@ QVector<TVendedor> Vendedores(const TFiltrosLucratividade& f, QSqlDatabase db) {
     i.Adiciona(QStringLiteral("Select CL.CodVenExterno, Sum(b.PreCus * b.Qtd) As PreCus, Sum(") + kVendaSql + QStringLiteral(" * ") +
                kFatorSql + QStringLiteral(") As PreVenda, e.NomeVen"));
     i.Adiciona(QStringLiteral(
-        "From Pedidos a Inner Join PedidosItens b on a.CodPed = b.CodPed Inner Join Produtos c on b.CodPro = c.CodPro "
+        "From Pedidos a Inner Join PedidosItens b on a.CodPed = b.CodPed Inner Join Produtos c on c.CodPro = b.CodPro + 0 "
         "Inner Join Clientes CL on a.CodCli = CL.CodCli Inner Join Vendedores e on CL.CodVenExterno = e.CodVen "
         "Left Join Orcamentos f on a.CodOrc = f.CodOrc Inner Join DescProd dp on c.CodDescPro = dp.CodDescPro"));
     i.Adiciona(QStringLiteral("Where a.Cancelado = 'N' and c.CodFabr <> 0 and (CL.CodVenExterno is not null and CL.CodVenExterno <> a.CodVen)"));
