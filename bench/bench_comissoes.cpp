@@ -188,6 +188,12 @@ int main(int argc, char** argv) {
                     .arg(kDevolucoes)
                     .arg(kProdutos),
                 db);
+        // The indexes' statistics as a shop's database has them after its first backup and restore,
+        // not those of the empty tables they were made on.
+        Executa(QStringLiteral("Execute Block As Declare Variable N VarChar(63); Begin For Select Trim(RDB$Index_Name) From RDB$Indices "
+                               "Where RDB$Relation_Name In ('PEDIDOS', 'PEDIDOSITENS', 'DEVOLUCOES', 'PRODUTOS', 'CLIENTES') Into :N Do "
+                               "Execute Statement 'Set Statistics Index ' || :N; End"),
+                db);
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));
