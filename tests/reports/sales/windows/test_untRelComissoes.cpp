@@ -49,13 +49,6 @@ protected:
         QTest::keyClick(sub, Qt::Key_Return);
         return EsperaJanela<J>();
     }
-    static bool VaiAte(const QString& nome) {
-        for (int i = 0; i < 60; ++i) {
-            if (Foco() && Foco()->objectName() == nome) return true;
-            Tecla(Qt::Key_Tab);
-        }
-        return Foco() && Foco()->objectName() == nome;
-    }
     static bool EscolheNoCombo(const QString& texto) {
         auto* c = qobject_cast<QComboBox*>(Foco());
         if (!c) return false;
