@@ -275,6 +275,38 @@ protected:
         a->trigger();
     }
 
+    // Runs the menu entry of that object name as a person does from the keyboard: Alt and the
+    // top menu's letter, Down to each level's entry, Right into a submenu, Enter on the entry.
+    // False when the entry is not reachable that way (hidden, disabled, no letter).
+    bool AbrePorTeclas(const QString& nome) {
+        QList<QAction*> caminho;
+        std::function<bool(const QList<QAction*>&)> procura = [&](const QList<QAction*>& acoes) {
+            for (QAction* a : acoes) {
+                caminho.append(a);
+                if (a->objectName() == nome) return true;
+                if (a->menu() && procura(a->menu()->actions())) return true;
+                caminho.removeLast();
+            }
+            return false;
+        };
+        if (!procura(menu->menuBar()->actions()) || caminho.size() < 2) return false;
+        const QString topo = caminho.first()->text();
+        const int e = topo.indexOf(QLatin1Char('&'));
+        if (e < 0 || e + 1 >= topo.size()) return false;
+        menu->activateWindow();
+        if (!Espera([&] { return menu->isActiveWindow(); })) return false;
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : menu.get(),
+                        Qt::Key(topo.at(e + 1).toUpper().unicode()), Qt::AltModifier);
+        for (int nivel = 1; nivel < caminho.size(); ++nivel) {
+            QMenu* m = caminho.at(nivel - 1)->menu();
+            if (!Espera([&] { return QApplication::activePopupWidget() == m; })) return false;
+            for (int i = 0; i < 200 && m->activeAction() != caminho.at(nivel); ++i) QTest::keyClick(m, Qt::Key_Down);
+            if (m->activeAction() != caminho.at(nivel)) return false;
+            QTest::keyClick(m, nivel + 1 < caminho.size() ? Qt::Key_Right : Qt::Key_Return);
+        }
+        return true;
+    }
+
     // The visible top-level window of class T once it is the active window.
     template <class T>
     T* EsperaJanela() {

@@ -899,12 +899,17 @@ bool TfrmTerminalCaixa::eventFilter(QObject* o, QEvent* e) {
                 it->second();
                 return true;
             }
-            // A tender value that closes the receipt goes on to "Confirmar", not to the next line.
+            // A tender value that closes the receipt goes on to "Confirmar", not to the next line;
+            // one that pays more goes to the change line.
             for (int i = 1; i <= 6; ++i)
                 if (o == Edit(QStringLiteral("ed%1VF").arg(i))) {
                     RecalculaRecebimento(Edit(n));
                     if (ui->lblDiferenca->text() == QLatin1String("Fechado") && ui->btnConfirmar->isEnabled()) {
                         ui->btnConfirmar->setFocus(Qt::TabFocusReason);
+                        return true;
+                    }
+                    if (ui->lblDiferenca->text() == QLatin1String("Sobrando") && ui->ed8CodFinal->isEnabled()) {
+                        ui->ed8CodFinal->setFocus(Qt::TabFocusReason);
                         return true;
                     }
                     break;
