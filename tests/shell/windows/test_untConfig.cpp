@@ -372,6 +372,9 @@ TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
 // A registry this database does not have yet: its look-up and the save say so plainly, and the
 // save writes nothing.
 TEST_F(ConfigJanelaDb, BuscaDeTabelaAusenteAvisa) {
+    // The older books' ledger and its balance procedure lean on the table: they go first.
+    orv::ExecutaSQL("Drop Procedure RecalculaSaldosLanc");
+    orv::ExecutaSQL("Alter Table Lancamentos Drop Constraint FK_LANCAMENTOS_PCCONTA");
     orv::ExecutaSQL("Drop Table PCConta");
     const QString indisponivel = QString::fromUtf8("Plano de contas a pagar indisponível nesta versão.");
     const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
