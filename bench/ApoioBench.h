@@ -4,8 +4,12 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
+#include "foundation/Erros.h"
 #include "foundation/Sessao.h"
+#include "platform/ImpressoraTexto.h"
 #include "shell/BancoNovo.h"
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +67,57 @@ inline void Percentis(benchmark::State& state, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+// One case on a connection of its own to `arquivo`, embedded or (range(0) 1) through the server on
+// loopback; `caso(state, db, ms)` fills the times the counters report. A refusal skips the case
+// with its message.
+template <class F>
+void Mede(benchmark::State& state, const QString& arquivo, F caso) {
+    const bool servidor = state.range(0) != 0;
+    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return;
+    }
+    const QString nome = QStringLiteral("bench");
+    {
+        QSqlDatabase db = orv::AbreConexao(ParametrosBench(arquivo, servidor), nome);
+        std::vector<double> ms;
+        try {
+            caso(state, db, ms);
+        } catch (const orv::EOrvalis& e) {
+            state.SkipWithError(qPrintable(e.Mensagem()));
+        }
+        Percentis(state, ms);
+    }
+    orv::FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// "Imprimir" to page 1 on screen: the preview is a stand-in that notes when it opens and is closed
+// at once, which drops the rest of the job as the clerk's Esc does. Milliseconds until it opened;
+// -1 when the job ended without opening it.
+struct TFechaNaPrimeira : orv::TAcompanhamentoImpressao {
+    bool PaginasProntas(int) override { return false; }
+    void Conclui() override {}
+};
+template <class F>
+double MsAtePrimeiraPagina(F imprime) {
+    QElapsedTimer relogio;
+    double ms = -1;
+    orv::DefineAcompanhamento([&](std::shared_ptr<orv::TDocumentoTexto>) -> std::unique_ptr<orv::TAcompanhamentoImpressao> {
+        ms = double(relogio.nsecsElapsed()) / 1e6;
+        return std::make_unique<TFechaNaPrimeira>();
+    });
+    relogio.start();
+    try {
+        imprime();
+    } catch (...) {
+        orv::DefineAcompanhamento(nullptr);
+        throw;
+    }
+    orv::DefineAcompanhamento(nullptr);
+    return ms;
 }
 
 }  // namespace orvbench

@@ -169,34 +169,10 @@ void Gera(QSqlDatabase db) {
     std::fprintf(stderr, "Pronto em %lld s.\n", tempo.elapsed() / 1000);
 }
 
-void Percentis(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.95))];
-}
-
 // Runs `caso` on a connection of the chosen kind, timing each call.
 template <class F>
 void Mede(benchmark::State& state, F caso) {
-    const bool servidor = state.range(0) != 0;
-    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
-        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
-        return;
-    }
-    const QString nome = QStringLiteral("bench");
-    {
-        QSqlDatabase db = AbreConexao(Parametros(servidor), nome);
-        std::vector<double> ms;
-        try {
-            caso(state, db, ms);
-        } catch (const EOrvalis& e) {
-            state.SkipWithError(qPrintable(e.Mensagem()));
-        }
-        Percentis(state, ms);
-    }
-    FechaConexao(nome);
-    QSqlDatabase::removeDatabase(nome);
+    orvbench::Mede(state, g_arquivo, caso);
 }
 
 void Atualiza(benchmark::State& state) {

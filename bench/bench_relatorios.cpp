@@ -141,28 +141,14 @@ void ListaNormalTodos(benchmark::State& st) {
 }
 BENCHMARK(ListaNormalTodos)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// "&Imprimir" to page 1 on screen: the preview is a stand-in that notes the time it is opened and is
-// closed at once, which drops the rest of the job as the clerk's Esc does.
-struct TFechaNaPrimeira : TAcompanhamentoImpressao {
-    bool PaginasProntas(int) override { return false; }
-    void Conclui() override {}
-};
 template <class F>
 void PrimeiraPagina(benchmark::State& st, F imprime) {
     Conecta(st.range(0) == 1);
-    QElapsedTimer relogio;
     double ms = 0;
-    DefineAcompanhamento([&](std::shared_ptr<TDocumentoTexto>) -> std::unique_ptr<TAcompanhamentoImpressao> {
-        ms = double(relogio.nsecsElapsed()) / 1e6;
-        return std::make_unique<TFechaNaPrimeira>();
-    });
     for (auto _ : st) {
-        ms = -1;
-        relogio.start();
-        imprime();
+        ms = orvbench::MsAtePrimeiraPagina(imprime);
         if (ms < 0) st.SkipWithError("a visualização não abriu antes do fim do trabalho");
     }
-    DefineAcompanhamento(nullptr);
     st.counters["ms_pagina1"] = ms;
 }
 
