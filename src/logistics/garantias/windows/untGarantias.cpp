@@ -6,7 +6,9 @@
 #include "foundation/Dialogos.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/garantias/ImpressaoGarantias.h"
 #include "logistics/garantias/windows/untFinalizaGarantia.h"
 #include "logistics/garantias/windows/untGarantiaFinanceiro.h"
@@ -17,6 +19,7 @@
 
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::garantias;
@@ -42,7 +45,7 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     ui->btnPedGarantia->setText(QStringLiteral("Pedido de \ngarantia"));
     ui->cbxStatusCliente->addItems(TextosConcessao());
     ui->cbxStatusFornecedor->addItems(TextosStatus());
-    for (QLineEdit* e : {ui->dbmDefeito, ui->dbmObs, ui->edtNomeFor}) logistica::Maiusculas(e);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->dbmDefeito, ui->dbmObs, ui->edtNomeFor, ui->edtNomeCliAvulsa}) logistica::Maiusculas(e);
     Direitos.DadosProduto = TemAcesso(176, QStringLiteral("PE1"));
     Direitos.Troca = TemAcesso(176, QStringLiteral("PE2"));
     Direitos.DadosEnvio = TemAcesso(176, QStringLiteral("PE3"));
@@ -59,6 +62,23 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     connect(ui->btnPedGarantia, &QPushButton::clicked, this, &TfrmGarantias::btnPedGarantiaClick);
     connect(ui->btnSalvar, &QPushButton::clicked, this, &TfrmGarantias::btnSalvarClick);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmGarantias::btnLimparClick);
+    // The names are lists too: the beginning of a supplier's or customer's name and Enter.
+    ConfiguraBuscaCodigo(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"), QStringLiteral("NomeFor"),
+                         QStringLiteral("CodFor"), QStringLiteral("Cadastro de fornecedores"));
+    ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    ui->edtNomeFor->setColTitles({QStringLiteral("Nome"), QStringLiteral("Código")});
+    ConfiguraBuscaCodigo(ui->edtNomeCliAvulsa, ui->edtCodCliAvulsa, QStringLiteral("Clientes"), QStringLiteral("NomeCli"),
+                         QStringLiteral("CodCli"), QStringLiteral("Cadastro de clientes"));
+    ui->edtNomeCliAvulsa->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    ui->edtNomeCliAvulsa->setColTitles({QStringLiteral("Nome"), QStringLiteral("Código")});
+    ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
+        QTimer::singleShot(0, this, [this] { ui->edtDataEnvio->setFocus(); });
+    };
+    ui->edtNomeCliAvulsa->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
+        QTimer::singleShot(0, this, [this] {
+            if (ui->dbmDefeito->isEnabled() && !ui->dbmDefeito->isReadOnly()) ui->dbmDefeito->setFocus();
+        });
+    };
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
     btnLimparClick();
 }
@@ -112,6 +132,8 @@ bool TfrmGarantias::eventFilter(QObject* o, QEvent* e) {
             MostraAviso(QStringLiteral("Pedido de venda não encontrado!"));
             return true;
         }
+        // An open name list searches on its own Enter.
+        if ((o == ui->edtNomeFor || o == ui->edtNomeCliAvulsa) && !static_cast<QLineEdit*>(o)->isReadOnly()) return false;
         if (o == ui->edtDataEnvio) {
             QDate d;
             if (!DataDigitada(ui->edtDataEnvio, d)) return true;
@@ -199,11 +221,11 @@ void TfrmGarantias::AbreCampos() {
     const bool envio = Modo == TModoGarantia::DadosEnvio;
     const bool avulsa = Modo != TModoGarantia::Nenhum && (Modo == TModoGarantia::Nova || (Garantia && Garantia->Avulsa()));
     for (QLineEdit* e : {ui->edtCodPedAvulsa, ui->edtCodCliAvulsa}) e->setReadOnly(!avulsa);
-    ui->edtNomeCliAvulsa->setReadOnly(true);
+    ui->edtNomeCliAvulsa->setReadOnly(!avulsa);
     ui->dbeQtd->setReadOnly(Modo != TModoGarantia::Nova);
     for (QLineEdit* e : {ui->dbmDefeito, ui->dbmObs}) e->setReadOnly(!produto);
     for (QLineEdit* e : {ui->edtCodFor, ui->edtDataEnvio, ui->dbleNFCompra, ui->edtNFEnvio}) e->setReadOnly(!envio);
-    ui->edtNomeFor->setReadOnly(true);
+    ui->edtNomeFor->setReadOnly(!envio);
     ui->gbProduto->setEnabled(produto);
     ui->gbEnvio->setEnabled(envio);
     ui->gbFinCliente->setEnabled(false);
@@ -262,7 +284,7 @@ void TfrmGarantias::btnGarantiaAvulsaClick() {
     Mostra();
     ui->lblAvulsa->setText(QStringLiteral("GARANTIA AVULSA"));
     for (QWidget* w : {ui->edtCodPed, ui->edtCodCli, ui->edtNomeCli}) w->hide();
-    for (QWidget* w : {ui->edtCodPedAvulsa, ui->edtCodCliAvulsa, ui->edtNomeCliAvulsa}) w->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->edtCodPedAvulsa, ui->edtCodCliAvulsa, ui->edtNomeCliAvulsa}) w->show();
     ui->cbxStatusFornecedor->setCurrentIndex(Aberto);
     const QString cod = PesquisaProduto(QString());
     activateWindow();

@@ -136,6 +136,54 @@ TEST_F(GarantiasJanelaDb, GarantiaAvulsaAteSalvar) {
     SalvaTela(j, "garantias/avulsa_salva.png");
 }
 
+// The customer of a claim without an order and the supplier it is sent to, each found by the
+// beginning of the name and Enter: the code comes back beside it and the focus moves on.
+TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'DISTRIBUIDORA SUL')");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+    });
+    Aperta(j, "btnGarantiaAvulsa");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(EsperaFoco("dbeQtd"));
+    Tecla(Qt::Key_Backspace);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Digita("barulho");
+    Controle<QLineEdit>(j, "edtNomeCliAvulsa")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtNomeCliAvulsa"));
+    Digita("ofic");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodCliAvulsa") == "10"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "edtNomeCliAvulsa"), "OFICINA DO ZE");
+    EXPECT_TRUE(EsperaFoco("dbmDefeito")) << NomeFoco().toStdString();
+    Aperta(j, "btnSalvar");
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From Garantias").toInt() == 1; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodCliAvulsa From Garantias").toInt(), 10);
+
+    Aperta(j, "btnDadosEnvio");
+    ASSERT_TRUE(EsperaFoco("edtCodFor")) << NomeFoco().toStdString();
+    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtNomeFor"));
+    Digita("dist");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodFor") == "5"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "edtNomeFor"), "DISTRIBUIDORA SUL");
+    EXPECT_TRUE(EsperaFoco("edtDataEnvio")) << NomeFoco().toStdString();
+    // A name that matches nobody says so and leaves the code alone.
+    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtNomeFor"));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("ninguem");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Fornecedor não encontrado!"); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "edtCodFor"), "5");
+}
+
 TEST_F(GarantiasJanelaDb, TrocaPeloTecladoEFinanceiro) {
     const int cod = Claim();
     auto* j = Abre();
