@@ -71,6 +71,48 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
                          QStringLiteral("CodCli"), QStringLiteral("Cadastro de clientes"));
     ui->edtNomeCliAvulsa->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
     ui->edtNomeCliAvulsa->setColTitles({QStringLiteral("Nome"), QStringLiteral("Código")});
+    // A claim's customer is found by any part of the name or trade name.
+    ui->edtNomeCliAvulsa->setListFields({QStringLiteral("NomeCli"), QStringLiteral("CodCli"), QStringLiteral("NomeFantCli")});
+    ui->edtNomeCliAvulsa->setColTitles({QStringLiteral("Nome"), QStringLiteral("Código"), QStringLiteral("Nome de fantasia")});
+    ui->edtNomeCliAvulsa->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString& param) {
+        if (metodo != QLatin1String("DoLookUp")) return;
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+        linhas = {QStringLiteral("Select NomeCli, CodCli, NomeFantCli From Clientes Where NomeCli Containing :StrParam Or "
+                                 "NomeFantCli Containing :StrParam Order By NomeCli")};
+    };
+    // The purchase invoices that hold the claim's product, of the supplier when one is typed,
+    // newest first; choosing one brings its supplier too.
+    ui->dbleNFCompra->setTableName(QStringLiteral("NF"));
+    ui->dbleNFCompra->setLookUpField(QStringLiteral("NumNF"));
+    ui->dbleNFCompra->setReturnField(QStringLiteral("CodFor"));
+    ui->dbleNFCompra->setEditName(ui->edtCodFor->objectName());
+    ui->dbleNFCompra->setListFields({QStringLiteral("NumNF"), QStringLiteral("DtEmissao"), QStringLiteral("DtEntrada"), QStringLiteral("NomeFor"),
+                                     QStringLiteral("TotalNota"), QStringLiteral("Qtd"), QStringLiteral("CodFor")});
+    ui->dbleNFCompra->setColTitles({QStringLiteral("Nº nota"), QStringLiteral("Data emissão"), QStringLiteral("Data entrada"),
+                                    QStringLiteral("Fornecedor"), QStringLiteral("Total nota"), QStringLiteral("Qtde."),
+                                    QStringLiteral("Cod Fornecedor")});
+    ui->dbleNFCompra->setDisplayFormats({{}, {}, {}, {}, QStringLiteral("#0.00"), QStringLiteral("#0.")});
+    ui->dbleNFCompra->setLookUpWindowCaption(QStringLiteral("Entradas"));
+    ui->dbleNFCompra->setLookUpWindowWidth(760);
+    ui->dbleNFCompra->setMessageNotFound(QStringLiteral("NF não encontrada para o produto e o fornecedor informados!"));
+    ui->dbleNFCompra->OnSendQuery = [this](TDBZLookUpEdit* e, const QString& metodo, QStringList& linhas, QString& param) {
+        if (metodo != QLatin1String("DoLookUp")) return;
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+        e->Params.clear();
+        e->Params.insert(QStringLiteral("pCodPro"), Inteiro(ui->dbeCodPro->text()).value_or(-1));
+        linhas = {QStringLiteral("Select n.NumNF, n.DtEmissao, n.DtEntrada, f.NomeFor, n.TotalNota, i.Qtd, n.CodFor From NF n "
+                                 "Join ItemNF i On i.CodFor = n.CodFor And i.NumNF = n.NumNF "
+                                 "Join Fornecedores f On f.CodFor = n.CodFor Where i.CodPro = :pCodPro And n.NumNF Starting With :StrParam")};
+        if (const auto forn = Inteiro(ui->edtCodFor->text())) {
+            e->Params.insert(QStringLiteral("pCodFor"), *forn);
+            linhas << QStringLiteral(" And n.CodFor = :pCodFor");
+        }
+        linhas << QStringLiteral(" Order By n.DtEmissao Desc");
+    };
+    ui->dbleNFCompra->OnSelect = [this](TDBZLookUpEdit* e, const QString&, QString&, QString&) {
+        ui->edtNomeFor->setText(e->RegistroEscolhido().value(QStringLiteral("NOMEFOR")).toString());
+        QTimer::singleShot(0, this, [this] { ui->edtNFEnvio->setFocus(); });
+    };
     ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         QTimer::singleShot(0, this, [this] { ui->edtDataEnvio->setFocus(); });
     };
@@ -133,7 +175,8 @@ bool TfrmGarantias::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         // An open name list searches on its own Enter.
-        if ((o == ui->edtNomeFor || o == ui->edtNomeCliAvulsa) && !static_cast<QLineEdit*>(o)->isReadOnly()) return false;
+        if ((o == ui->edtNomeFor || o == ui->edtNomeCliAvulsa || o == ui->dbleNFCompra) && !static_cast<QLineEdit*>(o)->isReadOnly())
+            return false;
         if (o == ui->edtDataEnvio) {
             QDate d;
             if (!DataDigitada(ui->edtDataEnvio, d)) return true;
@@ -224,7 +267,7 @@ void TfrmGarantias::AbreCampos() {
     ui->edtNomeCliAvulsa->setReadOnly(!avulsa);
     ui->dbeQtd->setReadOnly(Modo != TModoGarantia::Nova);
     for (QLineEdit* e : {ui->dbmDefeito, ui->dbmObs}) e->setReadOnly(!produto);
-    for (QLineEdit* e : {ui->edtCodFor, ui->edtDataEnvio, ui->dbleNFCompra, ui->edtNFEnvio}) e->setReadOnly(!envio);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtCodFor, ui->edtDataEnvio, ui->dbleNFCompra, ui->edtNFEnvio}) e->setReadOnly(!envio);
     ui->edtNomeFor->setReadOnly(!envio);
     ui->gbProduto->setEnabled(produto);
     ui->gbEnvio->setEnabled(envio);

@@ -136,8 +136,9 @@ TEST_F(GarantiasJanelaDb, GarantiaAvulsaAteSalvar) {
     SalvaTela(j, "garantias/avulsa_salva.png");
 }
 
-// The customer of a claim without an order and the supplier it is sent to, each found by the
-// beginning of the name and Enter: the code comes back beside it and the focus moves on.
+// The customer of a claim without an order (by any part of the name), the supplier it is sent to
+// (by the name's beginning) and the purchase invoice (from the product's invoices), each found by
+// Enter: the code comes back beside it and the focus moves on.
 TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'DISTRIBUIDORA SUL')");
     auto* j = Abre();
@@ -156,7 +157,7 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     Digita("barulho");
     Controle<QLineEdit>(j, "edtNomeCliAvulsa")->setFocus();
     ASSERT_TRUE(EsperaFoco("edtNomeCliAvulsa"));
-    Digita("ofic");
+    Digita("do ze");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodCliAvulsa") == "10"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Texto(j, "edtNomeCliAvulsa"), "OFICINA DO ZE");
@@ -174,6 +175,19 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodFor") == "5"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Texto(j, "edtNomeFor"), "DISTRIBUIDORA SUL");
     EXPECT_TRUE(EsperaFoco("edtDataEnvio")) << NomeFoco().toStdString();
+    // The purchase invoice from the list of the product's invoices of that supplier, newest first.
+    ExecutaSQL("Insert into NF (CodFor, NumNF, DtEmissao, DtEntrada, TotalItens, TotalNota, VIPI, Desconto, DespAce, VSeguro, VFrete, "
+               "VRetido, OutrosAcrescimos) values (5, '4410', '2026-05-01', '2026-05-02', 1500, 1500, 0, 0, 0, 0, 0, 0, 0)");
+    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, ValUnit, QtdEmb, Qtd, PerDesc, PerIPI, PerICMS, DifICMS, SubTrib, "
+               "FormaCalc, AltPreCusto) values (5, '4410', 1, 1, 750, 1, 2, 0, 0, 0, 0, 0, 'NORMAL', 'D')");
+    Controle<QLineEdit>(j, "dbleNFCompra")->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbleNFCompra"));
+    Digita("44");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Texto(j, "dbleNFCompra") == "4410"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "edtCodFor"), "5");
+    EXPECT_EQ(Texto(j, "edtNomeFor"), "DISTRIBUIDORA SUL");
+    EXPECT_TRUE(EsperaFoco("edtNFEnvio")) << NomeFoco().toStdString();
     // A name that matches nobody says so and leaves the code alone.
     Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
     ASSERT_TRUE(EsperaFoco("edtNomeFor"));
