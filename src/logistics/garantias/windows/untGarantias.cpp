@@ -113,6 +113,25 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         ui->edtNomeFor->setText(e->RegistroEscolhido().value(QStringLiteral("NOMEFOR")).toString());
         QTimer::singleShot(0, this, [this] { ui->edtNFEnvio->setFocus(); });
     };
+    // The order of a claim without one: with nothing typed, every order, newest first, once asked.
+    ui->edtCodPedAvulsa->setTableName(QStringLiteral("Pedidos"));
+    ui->edtCodPedAvulsa->setLookUpField(QStringLiteral("CodPed"));
+    ui->edtCodPedAvulsa->setReturnField(QStringLiteral("CodPed"));
+    ui->edtCodPedAvulsa->setListFields({QStringLiteral("CodPed"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("TotalPed")});
+    ui->edtCodPedAvulsa->setColTitles({QStringLiteral("PV"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Valor")});
+    ui->edtCodPedAvulsa->setDisplayFormats({{}, {}, {}, QStringLiteral("###,###,##0.00")});
+    ui->edtCodPedAvulsa->setLookUpWindowCaption(QStringLiteral("Pedidos"));
+    ui->edtCodPedAvulsa->setMessageNotFound(QStringLiteral("Pedido de venda não encontrado!"));
+    ui->edtCodPedAvulsa->OnStart = [](TDBZLookUpEdit*, const QString& metodo, bool& executa) {
+        if (metodo == QLatin1String("DoLookUp")) executa = Confirma(QStringLiteral("Deseja buscar todos os pedidos?"));
+    };
+    ui->edtCodPedAvulsa->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("DoLookUp"))
+            linhas = {QStringLiteral("Select CodPed, Data, Hora, TotalPed From Pedidos Order By CodPed Desc")};
+    };
+    ui->edtCodPedAvulsa->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
+        QTimer::singleShot(0, this, [this] { ui->edtCodCliAvulsa->setFocus(); });
+    };
     ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         QTimer::singleShot(0, this, [this] { ui->edtDataEnvio->setFocus(); });
     };
@@ -176,6 +195,8 @@ bool TfrmGarantias::eventFilter(QObject* o, QEvent* e) {
         }
         // An open name list searches on its own Enter.
         if ((o == ui->edtNomeFor || o == ui->edtNomeCliAvulsa || o == ui->dbleNFCompra) && !static_cast<QLineEdit*>(o)->isReadOnly())
+            return false;
+        if (o == ui->edtCodPedAvulsa && !ui->edtCodPedAvulsa->isReadOnly() && ui->edtCodPedAvulsa->text().trimmed().isEmpty())
             return false;
         if (o == ui->edtDataEnvio) {
             QDate d;
@@ -263,7 +284,7 @@ void TfrmGarantias::AbreCampos() {
     const bool produto = Modo == TModoGarantia::Nova || Modo == TModoGarantia::DadosProduto;
     const bool envio = Modo == TModoGarantia::DadosEnvio;
     const bool avulsa = Modo != TModoGarantia::Nenhum && (Modo == TModoGarantia::Nova || (Garantia && Garantia->Avulsa()));
-    for (QLineEdit* e : {ui->edtCodPedAvulsa, ui->edtCodCliAvulsa}) e->setReadOnly(!avulsa);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtCodPedAvulsa, ui->edtCodCliAvulsa}) e->setReadOnly(!avulsa);
     ui->edtNomeCliAvulsa->setReadOnly(!avulsa);
     ui->dbeQtd->setReadOnly(Modo != TModoGarantia::Nova);
     for (QLineEdit* e : {ui->dbmDefeito, ui->dbmObs}) e->setReadOnly(!produto);

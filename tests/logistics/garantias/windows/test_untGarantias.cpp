@@ -155,6 +155,17 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     Digita("1");
     Tecla(Qt::Key_Return);
     Digita("barulho");
+    // Enter on an empty order asks, then lists every order; "Não" lists nothing.
+    Controle<QLineEdit>(j, "edtCodPedAvulsa")->setFocus();
+    ASSERT_TRUE(EsperaFoco("edtCodPedAvulsa"));
+    dialogos.Respostas = {false};
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja buscar todos os pedidos?");
+    EXPECT_EQ(Texto(j, "edtCodPedAvulsa"), "");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_Return);   // the only order is taken at once
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodPedAvulsa") == "7"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(EsperaFoco("edtCodCliAvulsa")) << NomeFoco().toStdString();
     Controle<QLineEdit>(j, "edtNomeCliAvulsa")->setFocus();
     ASSERT_TRUE(EsperaFoco("edtNomeCliAvulsa"));
     Digita("do ze");
@@ -164,7 +175,7 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     EXPECT_TRUE(EsperaFoco("dbmDefeito")) << NomeFoco().toStdString();
     Aperta(j, "btnSalvar");
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From Garantias").toInt() == 1; })) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(ValorSQL("Select CodCliAvulsa From Garantias").toInt(), 10);
+    EXPECT_EQ(ValorSQL("Select CodCliAvulsa || '/' || CodPedAvulsa From Garantias").toString(), "10/7");
 
     Aperta(j, "btnDadosEnvio");
     ASSERT_TRUE(EsperaFoco("edtCodFor")) << NomeFoco().toStdString();
