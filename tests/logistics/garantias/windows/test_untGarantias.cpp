@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QRadioButton>
 #include <QTableWidget>
 
@@ -253,6 +254,58 @@ TEST_F(GarantiasJanelaDb, TrocaPeloTecladoEFinanceiro) {
 }
 
 // Another workstation exchanges the claim after this window loaded it: told, nothing written twice.
+// "Cancelar" by keys: Esc in the reason leaves the claim alone; a reason and Enter cancel it with
+// its audit line; a claim another workstation changed after it was loaded is not cancelled here.
+TEST_F(GarantiasJanelaDb, CancelamentoPeloTecladoEOutraEstacao) {
+    const int cod = Claim();
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnCancelar")->isEnabled());
+    const auto motivo = [](const char* texto) {
+        return [texto](QInputDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Informe motivo cancelamento");
+            if (texto) {
+                Digita(texto);
+                Tecla(Qt::Key_Return);
+            } else {
+                Tecla(Qt::Key_Escape);
+            }
+        };
+    };
+    roteiro.Quando<QInputDialog>(motivo(nullptr), QStringLiteral("motivo deixado"));
+    Aperta(j, "btnCancelar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(ValorSQL("Select Status From Garantias Where CodGarantia = ?", {cod}).toInt(), 0);
+
+    roteiro.Quando<QInputDialog>(motivo("cliente desistiu"), QStringLiteral("motivo"));
+    Aperta(j, "btnCancelar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Status From Garantias Where CodGarantia = ?", {cod}).toInt() == 5; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QComboBox>(j, "cbxStatusFornecedor")->currentText(), "CANCELADA");
+    EXPECT_TRUE(ValorSQL("Select Relato From Auditoria Where Modulo = 'GARANTIAS'").toString().contains("MOTIVO CANC: cliente desistiu"))
+        << ValorSQL("Select List(Relato) From Auditoria").toString().toStdString();
+
+    // A second claim, sent to the supplier by another workstation after this window loaded it.
+    const int outra = Claim();
+    j->activateWindow();   // the offscreen platform does not give it back after the dialog
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_L, Qt::AltModifier);   // "Limpar", a moment later as a button's key is
+    ASSERT_TRUE(EsperaFoco("edtCodGarantia")) << NomeFoco().toStdString();
+    Digita(QString::number(outra));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodGarantia") == QString::number(outra) && Controle<QPushButton>(j, "btnCancelar")->isEnabled(); }));
+    QSqlDatabase estacao2 = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Garantias Set Status = 1, DataEnvio = '2026-07-01' Where CodGarantia = ?", {outra}, estacao2);
+    roteiro.Quando<QInputDialog>(motivo("engano"), QStringLiteral("motivo da outra"));
+    Aperta(j, "btnCancelar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains(orv::garantias::kMsgGarantiaAlterada); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Status From Garantias Where CodGarantia = ?", {outra}).toInt(), 1);
+}
+
 TEST_F(GarantiasJanelaDb, OutraEstacaoTrocaAntes) {
     const int cod = Claim();
     auto* j = Abre();
