@@ -113,6 +113,32 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         ui->edtNomeFor->setText(e->RegistroEscolhido().value(QStringLiteral("NOMEFOR")).toString());
         QTimer::singleShot(0, this, [this] { ui->edtNFEnvio->setFocus(); });
     };
+    // "Nº garantia" with nothing typed: every claim, newest first; choosing one loads it.
+    ui->edtCodGarantia->setTableName(QStringLiteral("Garantias"));
+    ui->edtCodGarantia->setLookUpField(QStringLiteral("CodGarantia"));
+    ui->edtCodGarantia->setReturnField(QStringLiteral("CodGarantia"));
+    ui->edtCodGarantia->setListFields({QStringLiteral("CodGarantia"), QStringLiteral("DescDescPro"), QStringLiteral("NomeCli"),
+                                       QStringLiteral("DataGarantia"), QStringLiteral("CodPed")});
+    ui->edtCodGarantia->setColTitles({QStringLiteral("Nº "), QStringLiteral("Produto"), QStringLiteral("Cliente"), QStringLiteral("Data"),
+                                      QStringLiteral("PV")});
+    ui->edtCodGarantia->setLookUpWindowCaption(QStringLiteral("Garantias"));
+    ui->edtCodGarantia->setLookUpWindowWidth(700);
+    ui->edtCodGarantia->setMessageNotFound(QStringLiteral("Garantia não encontrada!"));
+    ui->edtCodGarantia->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo != QLatin1String("DoLookUp")) return;
+        // Claims without an order show the customer they were brought by.
+        linhas = {QStringLiteral("Select g.CodGarantia, d.DescDescPro, Coalesce(c.NomeCli, ca.NomeCli) As NomeCli, g.DataGarantia, "
+                                 "g.CodPed From Garantias g Join Produtos p On p.CodPro = g.CodPro "
+                                 "Left Join DescProd d On d.CodDescPro = p.CodDescPro Left Join Pedidos pv On pv.CodPed = g.CodPed "
+                                 "Left Join Clientes c On c.CodCli = pv.CodCli Left Join Clientes ca On ca.CodCli = g.CodCliAvulsa "
+                                 "Order By g.CodGarantia Desc")};
+    };
+    ui->edtCodGarantia->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        const auto cod = Inteiro(codigo);
+        QTimer::singleShot(0, this, [this, cod] {
+            if (cod && !Carrega(*cod)) MostraAviso(QStringLiteral("Garantia não encontrada!"));
+        });
+    };
     // The order of a claim without one: with nothing typed, every order, newest first, once asked.
     ui->edtCodPedAvulsa->setTableName(QStringLiteral("Pedidos"));
     ui->edtCodPedAvulsa->setLookUpField(QStringLiteral("CodPed"));
@@ -132,6 +158,9 @@ TfrmGarantias::TfrmGarantias(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     ui->edtCodPedAvulsa->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         QTimer::singleShot(0, this, [this] { ui->edtCodCliAvulsa->setFocus(); });
     };
+    // The lists show their columns under their titles.
+    for (TDBZLookUpEdit* l : {ui->edtCodGarantia, ui->edtCodPedAvulsa, ui->edtNomeCliAvulsa, ui->edtNomeFor, ui->dbleNFCompra})
+        l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
     ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         QTimer::singleShot(0, this, [this] { ui->edtDataEnvio->setFocus(); });
     };
@@ -160,9 +189,9 @@ bool TfrmGarantias::eventFilter(QObject* o, QEvent* e) {
     const int k = static_cast<QKeyEvent*>(e)->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         if (o == ui->edtCodGarantia) {
+            if (ui->edtCodGarantia->text().trimmed().isEmpty()) return false;   // the list of claims
             const auto cod = Inteiro(ui->edtCodGarantia->text());
-            if (!cod) btnPesquisarClick();
-            else if (!Carrega(*cod)) MostraAviso(QStringLiteral("Garantia não encontrada!"));
+            if (!cod || !Carrega(*cod)) MostraAviso(QStringLiteral("Garantia não encontrada!"));
             return true;
         }
         if (o == ui->edtCodFor) {

@@ -9,6 +9,7 @@
 #include "logistics/garantias/windows/untPesquisaGarantia.h"
 #include "logistics/garantias/windows/untRelGarantias.h"
 #include "platform/ImpressoraTexto.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -413,7 +414,7 @@ TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);
     });
-    Tecla(Qt::Key_Return);
+    Aperta(j, "btnPesquisar");
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(linhas, QStringLiteral("%1/OFICINA DO ZE;%2/OFICINA DO ZE;").arg(segunda).arg(primeira));
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodGarantia") == QString::number(primeira); }));
@@ -422,6 +423,29 @@ TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
     EXPECT_EQ(Texto(j, "dbeDescricao"), "ROLAMENTO DE RODA");
     EXPECT_EQ(Texto(j, "dbmDefeito"), "NAO GIRA");
     EXPECT_TRUE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+
+    // Enter on an empty "Nº garantia": every claim, newest first, the one without an order under
+    // the customer who brought it; Enter on the first loads it.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodGarantia")) << NomeFoco().toStdString();
+    QStringList clientes;
+    roteiro.Quando<TfrmDbzLookupEditForm>(
+        [&](TfrmDbzLookupEditForm* l) {
+            EXPECT_EQ(l->windowTitle(), "Garantias");
+            auto* m = l->dbgrList()->model();
+            for (int r = 0; r < m->rowCount(); ++r) clientes << m->data(m->index(r, 2)).toString();
+            SalvaTela(l, "garantias/lista.png");
+            l->dbgrList()->setFocus();
+            Tecla(Qt::Key_Return);
+        },
+        QStringLiteral("lista de garantias"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(clientes, QStringList({"AUTO PECAS BIA", "OFICINA DO ZE", "OFICINA DO ZE"}));
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtNomeCliAvulsa") == "AUTO PECAS BIA"; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Texto(j, "dbmDefeito"), "RUIDO");
 }
 
 TEST_F(GarantiasJanelaDb, RelatorioPeloMenu) {
