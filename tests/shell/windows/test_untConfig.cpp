@@ -372,10 +372,19 @@ TEST_F(ConfigJanelaDb, BuscasPorCodigoEPorNome) {
 // A registry this database does not have yet: its look-up and the save say so plainly, and the
 // save writes nothing.
 TEST_F(ConfigJanelaDb, BuscaDeTabelaAusenteAvisa) {
-    // The older books' ledger and its balance procedure lean on the table: they go first.
-    orv::ExecutaSQL("Drop Procedure RecalculaSaldosLanc");
-    orv::ExecutaSQL("Alter Table Lancamentos Drop Constraint FK_LANCAMENTOS_PCCONTA");
-    orv::ExecutaSQL("Drop Table PCConta");
+    // The older books' ledger and its balance procedure lean on the table: they go first, as the
+    // database administrator (on a server the tests' own user may not drop a procedure).
+    {
+        orv::TParametrosConexao p = banco->Parametros();
+        p.UsuarioBD = QStringLiteral("SYSDBA");
+        p.SenhaBD = orv::Instalacao::SenhaAdministrador1();
+        QSqlDatabase admin = orv::AbreConexao(p, QStringLiteral("admin"));
+        for (const char* sql : {"Drop Procedure RecalculaSaldosLanc", "Alter Table Lancamentos Drop Constraint FK_LANCAMENTOS_PCCONTA",
+                                "Drop Table PCConta"})
+            orv::ExecutaSQL(QLatin1String(sql), {}, admin);
+        orv::FechaConexao(QStringLiteral("admin"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
     const QString indisponivel = QString::fromUtf8("Plano de contas a pagar indisponível nesta versão.");
     const QString empresa = orv::ValorSQL("Select Coalesce(Empresa, '') From Config").toString();
     TfrmConfig* j = Abre();
