@@ -6,6 +6,7 @@
 #include "pricing/windows/untExportaProdutos.h"
 #include "pricing/windows/untInativaProdutos.h"
 #include "pricing/windows/untUniFabricantes.h"
+#include "pricing/windows/untUniRegistro.h"
 #include "pricing/windows/untUniDescricoes.h"
 #include "pricing/windows/untZerarEstoque.h"
 #include "catalog/pesquisa/windows/untFiltraProdutos.h"
@@ -110,9 +111,11 @@ TEST_F(ManutencaoJanelaDb, UnificarFabricantesPorTeclas) {
 }
 
 TEST_F(ManutencaoJanelaDb, UnificarDescricoesPesquisaEAvisos) {
-    AbreMenu("mamUniDescricoes");
+    ASSERT_TRUE(AbrePorTeclas("mamUniDescricoes"));
     auto* j = EsperaJanela<TfrmUniDescricoes>();
     ASSERT_NE(j, nullptr);
+    // The three merge windows are one design.
+    EXPECT_NE(qobject_cast<TfrmUniRegistro*>(j), nullptr);
     auto* g = Controle<QTableWidget>(j, "grdLista");
     ASSERT_TRUE(EsperaFoco("grdLista"));
     Digita("FIL");

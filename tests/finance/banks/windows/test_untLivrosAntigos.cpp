@@ -4,6 +4,7 @@
 // registry restricted to the group of the cost unit typed, and its key locked once loaded.
 #include "finance/banks/LivrosAntigos.h"
 #include "finance/banks/windows/untEditaLancamentos.h"
+#include "finance/banks/windows/untHistBco.h"
 #include "finance/banks/windows/untLancBco.h"
 #include "finance/banks/windows/untLancamentos.h"
 #include "finance/banks/windows/untPlanoAntigo.h"
@@ -12,6 +13,7 @@
 #include "support/PlanoAntigoTeste.h"
 #include "support/Tela.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -306,4 +308,26 @@ TEST_F(LivrosAntigosJanelaDb, RelatoriosPedemUnidadeEPeriodoComLancamentos) {
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos().join("|"), "Não existem lançamentos no período!");
     SalvaTela(rel, "livros/rel_lancamentos.png");
+}
+
+// "Histórico Bancário" from its menu entry by keys: a text without a type is refused with nothing
+// written; with "CRÉDITO" chosen it is saved.
+TEST_F(LivrosAntigosJanelaDb, HistoricoBancarioPeloTeclado) {
+    ASSERT_TRUE(AbrePorTeclas("mamHistBco"));
+    auto* w = EsperaJanela<TfrmHistBco>();
+    ASSERT_NE(w, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDesHist")) << NomeFoco().toStdString();
+    Digita("deposito em cheque");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos().join("|"), "Tipo deve ser informado!");
+    EXPECT_EQ(ValorSQL("Select Count(*) From HistBco").toInt(), 0);
+    ASSERT_TRUE(EsperaFoco("cbxTipo")) << NomeFoco().toStdString();
+    Digita("C");
+    EXPECT_EQ(Controle<QComboBox>(w, "cbxTipo")->currentText(), "CRÉDITO");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From HistBco").toInt() == 1; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodHist || '|' || DesHist || '|' || Tipo From HistBco").toString(), "1|deposito em cheque|C");
+    SalvaTela(w, "livros/historicos.png");
 }
