@@ -72,13 +72,6 @@ void Pedidos(int primeiro, int n, QSqlDatabase db) {
             db);
 }
 
-void Percentis(benchmark::State& state, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 template <class F>
 void Documento(benchmark::State& state, F monta) {
     if (state.range(0) != 0 && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
@@ -98,7 +91,7 @@ void Documento(benchmark::State& state, F monta) {
             state.counters["paginas"] = rdp.Documento()->QuantidadePaginas();
             rdp.Aborta();
         }
-        Percentis(state, ms);
+        orvbench::Percentis(state, ms);
     }
     FechaConexao(nome);
     QSqlDatabase::removeDatabase(nome);

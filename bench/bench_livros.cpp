@@ -28,33 +28,17 @@ QString g_arquivo;
 const int kLancamentos = orvbench::Tamanho(100000, 1000);
 const QDate kBase(2010, 1, 1);
 
-void Percentis(benchmark::State& state, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    if (ms.empty()) return;
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
+// Each round of `passo` timed on the case's own connection.
 template <class F>
 void Mede(benchmark::State& state, F passo) {
-    if (state.range(0) != 0 && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
-        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
-        return;
-    }
-    const QString nome = QStringLiteral("bench");
-    {
-        QSqlDatabase db = AbreConexao(orvbench::ParametrosBench(g_arquivo, state.range(0) != 0), nome);
-        std::vector<double> ms;
-        for (auto _ : state) {
+    orvbench::Mede(state, g_arquivo, [&](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        for (auto _ : st) {
             QElapsedTimer t;
             t.start();
             passo(db);
             ms.push_back(t.nsecsElapsed() / 1e6);
         }
-        Percentis(state, ms);
-    }
-    FechaConexao(nome);
-    QSqlDatabase::removeDatabase(nome);
+    });
 }
 
 // The insert and its re-chain in the save's own transaction, committed: every round goes before
