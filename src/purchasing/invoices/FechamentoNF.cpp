@@ -127,22 +127,27 @@ QString GravaContasPagar(int codFor, const QString& numNF, double total, const Q
         return QStringLiteral("A nota fiscal já possui financeiro e não será recriado!");
     ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (?, ?, ?, ?)"),
                {codFor, numNF, emissao, total}, db);
+    GravaParcelasContasPagar(codFor, numNF, parcelas, db);
+    return QString();
+}
+
+}  // namespace
+
+void GravaParcelasContasPagar(int codFor, const QString& documento, const QVector<TParcelaGerada>& parcelas,
+                              QSqlDatabase db) {
     QSqlQuery ins = Prepara(QStringLiteral("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, DataVenc, ValPrest,"
                                            " ValPagto, DocGrupo) values (?, ?, ?, ?, ?, ?, 0, NULL)"),
                             db);
     for (const auto& p : parcelas) {
         ins.bindValue(0, codFor);
-        ins.bindValue(1, numNF);
+        ins.bindValue(1, documento);
         ins.bindValue(2, p.NPrest);
         ins.bindValue(3, p.Duplicata);
         ins.bindValue(4, p.DataVenc);
         ins.bindValue(5, p.ValPrest);
         Executa(ins);
     }
-    return QString();
 }
-
-}  // namespace
 
 // ---- Services ------------------------------------------------------------------------------------
 

@@ -73,6 +73,9 @@ QVector<TParcelaGerada> ParcelasContasPagar(const QString& documento, double tot
                                             std::optional<int> codCondPag,
                                             const QVector<TParcelaPersonalizada>& personalizado,
                                             QSqlDatabase db = zcnOrvalis());
+// Inserts the instalments of an existing payable (nothing paid, in no group), in the caller's transaction.
+void GravaParcelasContasPagar(int codFor, const QString& documento, const QVector<TParcelaGerada>& parcelas,
+                              QSqlDatabase db = zcnOrvalis());
 // True when a payable is offered: a personalised schedule, or a condition with instalment rows.
 bool OfereceContasPagar(std::optional<int> codCondPag, bool personalizado, QSqlDatabase db = zcnOrvalis());
 

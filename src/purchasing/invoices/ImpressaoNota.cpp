@@ -1,0 +1,236 @@
+#include "purchasing/invoices/ImpressaoNota.h"
+
+#include "catalog/Estoque.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "foundation/PaginaRD.h"
+#include "platform/ImpressoraTexto.h"
+
+#include <QSqlQuery>
+
+namespace orv {
+
+namespace {
+
+QString DataTexto(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yyyy")); }
+
+}  // namespace
+
+void ConfiguraImpressaoNota(TImpressoraTexto& rdp) {
+    rdp.Config.TamanhoQteLinhas = 66;
+    rdp.Config.TamanhoQteColunas = 136;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
+    rdp.Config.TitulodoRelatorio = QStringLiteral("Impressão da Nota Fiscal");
+    rdp.Config.CaptionPreview = QStringLiteral("Impressão da Nota Fiscal");
+}
+
+void ImprimeNota(int codFor, const QString& numNF, TImpressoraTexto& rdp, QSqlDatabase db) {
+    QSqlQuery c = ExecutaSQL(
+        QStringLiteral("Select f.NomeFor, f.CnpjFor, n.NumNF, n.Serie, n.DtEmissao, n.DtEntrada, o.DesNat, c.DesCondPag,\n"
+                       "t.NomeTrans, n.BICMS, n.VICMS, n.BSubTribut, n.ICMSFrete, n.VFrete, n.VSeguro, n.DespAce, n.VRetido,\n"
+                       "n.BIPI, n.VIPI, n.IPIEmb, n.Desconto, n.TotalItens, n.TotalNota\n"
+                       "from NF n left join Fornecedores f on f.CodFor = n.CodFor\n"
+                       "left join NatOper o on o.CodNat = n.CodNat\nleft join CondPag c on c.CodCondPag = n.CodCondPag\n"
+                       "left join Transportadoras t on t.CodTrans = n.CodTrans\n"
+                       "Where n.CodFor = :pCodFor and n.NumNF = :pNumNF"),
+        {codFor, numNF.trimmed()}, db);
+    if (!c.next()) throw EOrvalis(QStringLiteral("Nota fiscal não encontrada!"));
+    const QString titulo = QStringLiteral("IMPRESSAO DA NOTA FISCAL");
+    const int largura = 136;
+    const QString tracos(largura, QLatin1Char('-'));
+    int linha = 1, pagina = 1;
+    CabecalhoRD(rdp, titulo, linha, pagina);
+    linha = 5;
+    const std::pair<const char*, QString> campos[] = {
+        {"Fornecedores:", c.value(0).toString() + QStringLiteral(" - CNPJ: ") + c.value(1).toString()},
+        {"Número Nota Fiscal:", c.value(2).toString()},
+        {"Série:", c.value(3).toString()},
+        {"Data Emissão:", DataTexto(c.value(4))},
+        {"Data Entrada:", DataTexto(c.value(5))},
+        {"Natureza Operação:", c.value(6).toString()},
+        {"Condição de Pagamento:", c.value(7).toString()},
+        {"Transportadora:", c.value(8).toString()}};
+    for (const auto& [rotulo, valor] : campos) {
+        rdp.Imprime(linha, 1, QString::fromUtf8(rotulo));
+        rdp.Imprime(linha++, 30, valor);
+    }
+    rdp.Imprime(linha++, 1, tracos);
+    rdp.ImprimeEstilo(linha++, 1, QStringLiteral("Dados dos Produtos"), Snegrito);
+    const std::pair<int, const char*> titulos[] = {{1, "Cod.Prod"},  {11, "Ref.Int."},   {20, "Cod.Fabr."},
+                                                   {31, "Produto"},  {58, "ST"},         {63, "Und."},
+                                                   {73, "Quant."},   {82, "Vlr.Unit."},  {95, "Vlr.Total"},
+                                                   {109, "ICMS"},    {117, "IPI"},       {126, "Desconto"}};
+    for (const auto& [col, t] : titulos) rdp.Imprime(linha, col, QString::fromUtf8(t));
+    ++linha;
+    rdp.Imprime(linha++, 1, tracos);
+
+    QSqlQuery i = ExecutaSQL(
+        QStringLiteral("Select i.CodPro, p.ReferenciaInterna, p.CodProFabr, d.DescDescPro, i.CodSit, p.CodUn, i.Qtd,\n"
+                       "i.ValUnit, i.PerICMS, i.PerIPI, i.PerDesc\n"
+                       "from ItemNF i left join Produtos p on p.CodPro = i.CodPro\n"
+                       "left join DescProd d on d.CodDescPro = p.CodDescPro\n"
+                       "Where i.CodFor = :pCodFor and i.NumNF = :pNumNF\nOrder by i.NumItem"),
+        {codFor, numNF.trimmed()}, db);
+    auto novaPagina = [&] {
+        rdp.NovaPagina();
+        linha = 1;
+        ++pagina;
+        CabecalhoRD(rdp, titulo, linha, pagina);
+    };
+    while (i.next()) {
+        if (linha > 64) novaPagina();
+        rdp.Imprime(linha, 1, i.value(0).toString().left(9));
+        rdp.Imprime(linha, 11, i.value(1).toString().left(8));
+        rdp.Imprime(linha, 20, i.value(2).toString().left(10));
+        rdp.Imprime(linha, 31, i.value(3).toString().left(26));
+        rdp.Imprime(linha, 58, i.value(4).isNull() ? QString() : i.value(4).toString().left(4));
+        rdp.Imprime(linha, 63, i.value(5).toString().left(6));
+        const double qtd = i.value(6).toDouble(), unit = i.value(7).toDouble();
+        rdp.ImprimeValor(linha, 70, QStringLiteral("#####0.00"), qtd);
+        rdp.ImprimeValor(linha, 81, QStringLiteral("######0.00"), unit);
+        rdp.ImprimeValor(linha, 94, QStringLiteral("######0.00"), qtd * unit);
+        rdp.ImprimeValor(linha, 107, QStringLiteral("##0.00"), i.value(8).toDouble());
+        rdp.ImprimeValor(linha, 115, QStringLiteral("##0.00"), i.value(9).toDouble());
+        rdp.ImprimeValor(linha, 128, QStringLiteral("##0.00"), i.value(10).toDouble());
+        ++linha;
+    }
+    rdp.Imprime(linha, 1, tracos);
+    linha += 2;
+    if (linha > 56) {
+        novaPagina();
+        linha = 5;
+    }
+    auto v = [&](int k) { return c.value(k).toDouble(); };
+    const QString m = QStringLiteral("#####0.00");
+    auto par = [&](const char* r1, double v1, const char* r2, double v2) {
+        rdp.Imprime(linha, 1, QString::fromUtf8(r1));
+        rdp.ImprimeValor(linha, 30, m, v1);
+        if (r2) {
+            rdp.Imprime(linha, 60, QString::fromUtf8(r2));
+            rdp.ImprimeValor(linha, 90, m, v2);
+        }
+        ++linha;
+    };
+    par("Base de Cálculo do ICMS :", v(9), "Valor do ICMS :", v(10));
+    par("Base Subst. Tributária :", v(11), "ICMS Frete :", v(12));
+    par("Valor do Frete :", v(13), "Valor do Seguro :", v(14));
+    par("Despesas Acessórias :", v(15), "Valor Retido :", v(16));
+    par("Base do IPI :", v(17), "Valor do IPI : ", v(18));
+    par("IPI da Embalagem :", v(19), nullptr, 0);
+    par("Desconto :", v(20), nullptr, 0);
+    ++linha;
+    rdp.Imprime(linha, 1, QStringLiteral("Valor Total dos Produtos :"));
+    rdp.ImprimeValor(linha, 30, QStringLiteral("######0.00"), v(21));
+    rdp.Imprime(linha, 60, QStringLiteral("Valor Total da Nota Fiscal :"));
+    rdp.ImprimeValor(linha, 90, QStringLiteral("######0.00"), v(22));
+}
+
+// ---- Entry summary -----------------------------------------------------------------------------------
+
+QString PedidoDaNota(int codFor, const QString& numNF, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select n.CodPedCompra, v.NomeVen from NF n\n"
+                                            "left join PedidoDeCompra p on p.CodPedCompra = n.CodPedCompra\n"
+                                            "left join Vendedores v on v.CodVen = p.CodVen\n"
+                                            "Where n.CodFor = :pCodFor and n.NumNF = :pNumNF and n.CodPedCompra is not null"),
+                             {codFor, numNF}, db);
+    if (!q.next()) return QStringLiteral("  ");
+    return QStringLiteral("  Ped.Compra: ") + q.value(0).toString() + QStringLiteral(" - Comprador: ") + q.value(1).toString();
+}
+
+void ConfiguraResumoEntrada(TImpressoraTexto& rdp) {
+    rdp.Config.TamanhoQteLinhas = 66;
+    rdp.Config.TamanhoQteColunas = 160;
+    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S20cpp;
+    rdp.Config.TitulodoRelatorio = QStringLiteral("Relatório resumo de entrada de notas fiscais");
+}
+
+void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, QSqlDatabase db) {
+    QString onde;
+    QVariantList v;
+    auto filtra = [&](const QString& cond, const QVariant& valor) {
+        onde += QStringLiteral("\nand ") + cond;
+        v << valor;
+    };
+    if (!f.CodFor.trimmed().isEmpty()) filtra(QStringLiteral("r.CodFor = ?"), f.CodFor.trimmed().toInt());
+    if (!f.NumNF.trimmed().isEmpty()) filtra(QStringLiteral("r.NumNF = ?"), f.NumNF.trimmed());
+    if (f.EmissaoIni.isValid()) filtra(QStringLiteral("n.DtEmissao >= ?"), f.EmissaoIni);
+    if (f.EmissaoFim.isValid()) filtra(QStringLiteral("n.DtEmissao <= ?"), f.EmissaoFim);
+    if (f.EntradaIni.isValid()) filtra(QStringLiteral("n.DtEntrada >= ?"), f.EntradaIni);
+    if (f.EntradaFim.isValid()) filtra(QStringLiteral("n.DtEntrada <= ?"), f.EntradaFim);
+    QSqlQuery q = ExecutaSQL(
+        QStringLiteral("Select r.CodFor, fo.NomeFor, fo.CnpjFor, r.NumNF, r.NumItem, r.CodPro, p.CodProFabr, d.DescDescPro,\n"
+                       "fa.DesFabr, r.EstoqueAnt, r.QtdEnt, r.PreCusAnt, r.PreCusAtu, r.MargemAnt, r.MargemAtu,\n"
+                       "r.PreVendaAnt, r.PreVendaAtu, p.Local\n"
+                       "from ResumoEntrada r join NF n on n.CodFor = r.CodFor and n.NumNF = r.NumNF\n"
+                       "join Fornecedores fo on fo.CodFor = r.CodFor\n"
+                       "left join Produtos p on p.CodPro = r.CodPro\n"
+                       "left join DescProd d on d.CodDescPro = p.CodDescPro\n"
+                       "left join Fabricantes fa on fa.CodFabr = p.CodFabr\n"
+                       "Where 1 = 1") +
+            onde + QStringLiteral("\nOrder by fo.NomeFor, r.CodFor, r.NumNF, r.NumItem"),
+        v, db);
+    const QString titulo = QStringLiteral("RELATORIO RESUMO DE ENTRADA DE NF");
+    const QString tracos(160, QLatin1Char('-'));
+    int linha = 1, pagina = 1;
+    auto colunas = [&] {
+        const std::pair<int, const char*> t[] = {{1, "ITEM"},     {6, "REF FABR"},   {28, "DESCRICAO"}, {50, "FABRICANTE"},
+                                                 {64, "EST ANT"}, {73, "QTD ENT"},   {82, "CTO ANT"},   {90, "CTO ATU"},
+                                                 {98, "CTO NF"},  {105, "MG ANT"},   {112, "MG ATU"},   {119, "VENDA ANT"},
+                                                 {129, "VENDA ATU"}, {139, "LOCAL"}};
+        for (const auto& [col, s] : t) rdp.Imprime(linha, col, QString::fromUtf8(s));
+        ++linha;
+        rdp.Imprime(linha++, 1, tracos);
+    };
+    auto fornecedor = [&](const QString& codFor, const QString& nome, const QString& cnpj, const QString& num, bool comCnpj) {
+        rdp.Imprime(linha++, 1,
+                    QStringLiteral("Fornecedor: ") + codFor + QStringLiteral(" - ") + nome +
+                        (comCnpj ? QStringLiteral(" CNPJ: ") + cnpj : QString()) + QStringLiteral(" - Nota Fiscal: ") + num +
+                        PedidoDaNota(codFor.toInt(), num, db));
+    };
+    CabecalhoRD(rdp, titulo, linha, pagina);
+    const bool temLinhas = q.next();
+    QString forAnt, nomeAnt, cnpjAnt, numAnt;
+    if (temLinhas) {
+        forAnt = q.value(0).toString(), nomeAnt = q.value(1).toString(), cnpjAnt = q.value(2).toString();
+        numAnt = q.value(3).toString();
+        fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, true);
+    }
+    colunas();
+    if (!temLinhas) return;
+    do {
+        const QString codFor = q.value(0).toString(), num = q.value(3).toString();
+        if (linha > 64) {
+            rdp.NovaPagina();
+            linha = 1;
+            ++pagina;
+            CabecalhoRD(rdp, titulo, linha, pagina);
+            fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, true);
+            colunas();
+        }
+        // A new group whenever the invoice changes: two suppliers' invoices may share a number.
+        if (codFor != forAnt || num != numAnt) {
+            forAnt = codFor, nomeAnt = q.value(1).toString(), cnpjAnt = q.value(2).toString(), numAnt = num;
+            linha += 2;
+            fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, false);
+            colunas();
+        }
+        const QString c = QStringLiteral("###0.00"), mg = QStringLiteral("##0.00"), pv = QStringLiteral("#####0.00");
+        rdp.Imprime(linha, 1, q.value(4).toString());
+        rdp.Imprime(linha, 6, q.value(6).toString().left(21));
+        rdp.Imprime(linha, 28, q.value(7).toString().left(19));
+        rdp.Imprime(linha, 50, q.value(8).toString().left(12));
+        rdp.ImprimeValor(linha, 64, c, q.value(9).toDouble());
+        rdp.ImprimeValor(linha, 73, c, q.value(10).toDouble());
+        rdp.ImprimeValor(linha, 82, c, q.value(11).toDouble());
+        rdp.ImprimeValor(linha, 90, c, q.value(12).toDouble());
+        if (f.MostrarCusto) rdp.ImprimeValor(linha, 98, c, UltimoCustoCompra(q.value(5).toInt(), db));
+        rdp.ImprimeValor(linha, 105, mg, q.value(13).toDouble());
+        rdp.ImprimeValor(linha, 112, mg, q.value(14).toDouble());
+        rdp.ImprimeValor(linha, 119, pv, q.value(15).toDouble());
+        rdp.ImprimeValor(linha, 129, pv, q.value(16).toDouble());
+        rdp.Imprime(linha, 139, q.value(17).toString());
+        ++linha;
+    } while (q.next());
+}
+
+}  // namespace orv
