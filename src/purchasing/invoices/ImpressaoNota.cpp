@@ -39,8 +39,8 @@ void ImprimeNota(int codFor, const QString& numNF, TImpressoraTexto& rdp, QSqlDa
     const int largura = 136;
     const QString tracos(largura, QLatin1Char('-'));
     int linha = 1, pagina = 1;
+    // The standard header ends with its dashes on line 5: the invoice's data start right below.
     CabecalhoRD(rdp, titulo, linha, pagina);
-    linha = 5;
     const std::pair<const char*, QString> campos[] = {
         {"Fornecedores:", c.value(0).toString() + QStringLiteral(" - CNPJ: ") + c.value(1).toString()},
         {"Número Nota Fiscal:", c.value(2).toString()},
@@ -96,10 +96,7 @@ void ImprimeNota(int codFor, const QString& numNF, TImpressoraTexto& rdp, QSqlDa
     }
     rdp.Imprime(linha, 1, tracos);
     linha += 2;
-    if (linha > 56) {
-        novaPagina();
-        linha = 5;
-    }
+    if (linha > 56) novaPagina();
     auto v = [&](int k) { return c.value(k).toDouble(); };
     const QString m = QStringLiteral("#####0.00");
     auto par = [&](const char* r1, double v1, const char* r2, double v2) {

@@ -107,7 +107,7 @@ int AtualizaCustoPedidosVenda(const QVector<TItemCustoPV>& itens, const TExtrasC
         for (int k = 0; k < itens.size(); ++k) {
             u.bindValue(0, custos[k]);
             u.bindValue(1, itens[k].CodPro);
-            u.bindValue(2, QDateTime(data, QTime(0, 0)));
+            u.bindValue(2, data);
             Executa(u);
             total += u.numRowsAffected();
         }
