@@ -8,6 +8,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/windows/untAlteraMargemNF.h"
+#include "purchasing/invoices/windows/untRelResEntrada.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untAlteraMargemNF.h"
 #include "ui_untFechamentoNF.h"
@@ -182,8 +183,11 @@ void TfrmFechamentoNF::btnFecharClick() {
     }
     for (const QString& a : avisos) MostraAviso(a);
     HabilitaBotoes(true);
-    // The entry summary report comes with its own window; until then the list just written is printed.
-    if (Confirma(QStringLiteral("A nota fiscal foi fechada com sucesso! Deseja imprimir resumo?"))) btnImprimirClick();
+    if (Confirma(QStringLiteral("A nota fiscal foi fechada com sucesso! Deseja imprimir resumo?"))) {
+        TFiltroResumoEntrada f;
+        f.CodFor = QString::number(m_lista.CodFor), f.NumNF = m_lista.NumNF, f.MostrarCusto = true;
+        MostraResumoEntrada(f);
+    }
     if (AoEncerrar) AoEncerrar(true);
 }
 

@@ -16,11 +16,16 @@
 #include "partners/windows/untAutorizaOperacao.h"
 #include "partners/windows/untPersonalizaCondPag.h"
 #include "purchasing/invoices/FechamentoNF.h"
+#include "purchasing/invoices/ImpressaoNota.h"
+#include "purchasing/invoices/PedidoNaNota.h"
 #include "purchasing/invoices/ImportacaoXML.h"
 #include "purchasing/invoices/NotaEntrada.h"
+#include "purchasing/invoices/windows/untAlteraNfFechada.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
+#include "purchasing/invoices/windows/untImportaPedCompra.h"
 #include "purchasing/invoices/windows/untMostraErros.h"
 #include "purchasing/invoices/windows/untProdutosNFE.h"
+#include "platform/ImpressaoAcompanhada.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untNotaFiscal.h"
 #include "foundation/windows/MenuOperacoes.h"
@@ -169,8 +174,7 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     m_menAlterarFechada->setObjectName(QStringLiteral("menAlterarNFFechada"));
     m_menAlterarFechada->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     m_menAlterarFechada->setShortcutContext(Qt::WindowShortcut);
-    connect(m_menAlterarFechada, &QAction::triggered, this,
-            [] { MostraInformacao(QStringLiteral("A alteração de nota fiscal fechada") + kIndisponivel); });
+    connect(m_menAlterarFechada, &QAction::triggered, this, &TfrmNotaFiscal::AlteraNfFechadaClick);
     m_menReabrir = op->addAction(QStringLiteral("Reabrir NF"));
     m_menReabrir->setObjectName(QStringLiteral("menReabrirNF"));
     connect(m_menReabrir, &QAction::triggered, this, &TfrmNotaFiscal::btnReabrirClick);
@@ -214,10 +218,8 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->btnProximo, &QPushButton::clicked, this, [this] {
         if (NumItemDaLinha(LinhaAtual() + 1) != 0) MostraItem(LinhaAtual() + 1, false);
     });
-    // Features that come with their own windows later.
-    for (auto [b, nome] : {std::pair{ui->btnImprimir, "A impressão da nota fiscal"},
-                           {ui->btnAtualizarPV, "A atualização de custo dos pedidos"}})
-        connect(b, &QPushButton::clicked, this, [n = QString::fromUtf8(nome)] { MostraInformacao(n + kIndisponivel); });
+    connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmNotaFiscal::ImprimeNotaClick);
+    connect(ui->btnAtualizarPV, &QPushButton::clicked, this, &TfrmNotaFiscal::AtualizaPVClick);
     connect(ui->btnXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnXMLClick);
     connect(ui->btnChaveXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnLeXMLClick);
     connect(ui->btnIncluirNFe, &QPushButton::clicked, this,
@@ -1717,8 +1719,7 @@ void TfrmNotaFiscal::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_F12: F12Produto(); return;
     case Qt::Key_F2:
-        if (Modo == QLatin1String("I") || Modo == QLatin1String("A"))
-            MostraInformacao(QStringLiteral("A importação de pedido de compra") + kIndisponivel);
+        ImportaPedidoCompraClick();
         return;
     case Qt::Key_Escape: close(); return;
     default: break;
@@ -1826,4 +1827,127 @@ void TfrmNotaFiscal::btnLeXMLClick() {
     } catch (const EOrvalis& e) {
         MostraErro(erro + e.Mensagem());
     }
+}
+
+// ---- After the closing: purchase order, print, sales-order cost, change of a closed invoice ---------
+
+void TfrmNotaFiscal::ImportaPedidoCompraClick() {
+    if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return;
+    if (!ConfirmaCampoEmEdicao() || !ValidaNota()) return;
+    if (Modo == QLatin1String("I")) {
+        if (!GravaNota()) return;
+        Modo = QStringLiteral("A");
+        ui->lblModo->setText(PalavraModo(Modo));
+        HabilitaChave(false);
+    } else if (!ui->mseCodCondPag->isEnabled() || m_fechada) {
+        MostraAviso(QStringLiteral("A nota fiscal já foi fechada!"));
+        return;
+    }
+    TfrmImportaPedCompra d(CodFor(), NumNF(), m_statusVisto, this);
+    d.AoEscolher = [this](const QString& codPed, const QString& comprador) {
+        ui->mseCodPedCompra->setText(codPed);
+        ui->mseNomeVen->setText(comprador);
+    };
+    if (d.exec() != QDialog::Accepted) return;
+    const QString valor = FormataFloat(QStringLiteral("#0.00"), d.Resultado.ValorItens);
+    ui->edtValorItens->setText(valor);
+    if (EntradaSimplificada) ui->edtTotalNota->setText(valor);
+    ui->lblF2->hide();
+    CarregaItensNota();
+}
+
+void TfrmNotaFiscal::ImprimeNotaClick() {
+    if (!ui->btnImprimir->isEnabled() || (Modo != QLatin1String("P") && Modo != QLatin1String("A"))) return;
+    if (ui->mseCodFor->text().trimmed().isEmpty()) {
+        MostraAviso(QStringLiteral("O fornecedor deve ser informado!"));
+        ui->mseCodFor->setFocus();
+        return;
+    }
+    if (NumNF().isEmpty()) {
+        MostraAviso(QStringLiteral("O número da nota fiscal deve ser informado!"));
+        ui->mseNumNF->setFocus();
+        return;
+    }
+    TImpressoraTexto rdp;
+    ConfiguraImpressaoNota(rdp);
+    try {
+        ImprimeAcompanhado(rdp, [this](TImpressoraTexto& r) {
+            r.Abre();
+            ImprimeNota(CodFor(), NumNF(), r);
+        });
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+}
+
+void TfrmNotaFiscal::AtualizaPVClick() {
+    if (!ui->btnAtualizarPV->isVisible() || !ui->btnAtualizarPV->isEnabled()) return;
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Atualização preço custo PV"), 130, 300, 2,
+                                                     {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+    auto* lay = new QHBoxLayout(f->pnlDinamico);
+    lay->addWidget(new QLabel(QStringLiteral("Data referência PV"), f->pnlDinamico));
+    auto* data = new QLineEdit(f->pnlDinamico);
+    data->setObjectName(QStringLiteral("mseDataPV"));
+    ConfiguraEditData(data);
+    lay->addWidget(data);
+    data->setFocus();
+    if (f->exec() != QDialog::Accepted) return;
+    const QDate d = QDate::fromString(TextoDataEdit(data), kFormatoData);
+    if (!d.isValid()) {
+        MostraAviso(QStringLiteral("Data inválida!"));
+        return;
+    }
+    if (!Confirma(QStringLiteral("Deseja atualizar o custo de todos os PVs que contenham produtos dessa entrada?"))) return;
+    // The grid's texts as the user sees them, read as numbers.
+    QVector<TItemCustoPV> itens;
+    for (int l = 0; NumItemDaLinha(l) != 0; ++l) {
+        auto t = [&](int c) { return ui->stgItens->item(l, c) ? ui->stgItens->item(l, c)->text() : QString(); };
+        itens.push_back({t(1).toInt(), Num(t(12)), Num(t(5)), Num(t(6))});
+    }
+    TExtrasCustoPV e;
+    e.ValorST = ValorEdit(ui->edtVRetido), e.Frete = ValorEdit(ui->edtVFrete), e.ICMSFrete = ValorEdit(ui->edtICMSFrete);
+    e.IPI = ValorEdit(ui->edtVIPI), e.IPIEmbalagem = ValorEdit(ui->edtIPIEmb), e.Seguro = ValorEdit(ui->edtVSeguro);
+    e.DespAce = ValorEdit(ui->edtDespAce), e.Outros = ValorEdit(ui->edtValorOutros), e.ValorItens = ValorEdit(ui->edtValorItens);
+    try {
+        const int n = AtualizaCustoPedidosVenda(itens, e, d);
+        MostraInformacao(QStringLiteral("Itens de PV atualizados com sucesso\r\n%1").arg(
+            n == 0 ? QStringLiteral("Nenhum item de PV atualizado") : QStringLiteral("%1 itens de PV atualizados").arg(n)));
+        ui->btnAtualizarPV->setEnabled(false);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+    }
+}
+
+void TfrmNotaFiscal::AlteraNfFechadaClick() {
+    if (!m_fechada) return;
+    const bool direito = Tag(m_menAlterarFechada) != kTagNegado, modoA = Modo == QLatin1String("A");
+    if (!direito || !modoA) {
+        if (direito != modoA) MostraInformacao(QStringLiteral("Você não tem permissão para essa operação!"));
+        return;
+    }
+    bool pago = false;
+    try {
+        pago = ContaNotaPaga(CodFor(), NumNF());
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    if (pago) MostraAviso(kMsgContaPaga);
+    TCamposNfFechada c;
+    c.CodFor = ui->mseCodFor->text(), c.NomeFor = ui->dbleNomeFor->text(), c.NumNF = ui->mseNumNF->text();
+    c.Serie = ui->mseSerie->text(), c.DtEmissao = ui->mseDtEmissao->text(), c.DtEntrada = ui->mseDtEntrada->text();
+    c.CodCondPag = ui->mseCodCondPag->text(), c.DesCondPag = ui->dbleDesCondPag->text();
+    c.CodTrans = ui->mseCodTrans->text(), c.NomeTrans = ui->dbleNomeTrans->text();
+    c.CodFiscal = ui->mseCodFiscal->text(), c.DesNat = ui->dbleDesNat->text(), c.CodNat = ui->edtCodNat->text();
+    TfrmAlteraNfFechada d(this);
+    d.Prepara(c, ValorEdit(ui->edtTotalNota), pago);
+    if (d.exec() != QDialog::Accepted || !d.Alterada) return;
+    // The changed invoice shown as stored.
+    const TCamposNfFechada n = d.Campos();
+    LiberaProdutos();
+    LimpaNota();
+    ui->mseCodFor->setText(n.CodFor.trimmed());
+    AplicaFornecedor(CodFor());
+    ui->mseNumNF->setText(n.NumNF.trimmed());
+    AjustaModo(CarregaNota());
 }

@@ -62,6 +62,10 @@ public:
     void btnPersonalizaClick();
     void btnReabrirClick();
     void btnXMLClick();
+    void ImportaPedidoCompraClick();
+    void ImprimeNotaClick();
+    void AtualizaPVClick();
+    void AlteraNfFechadaClick();
     void btnLeXMLClick();
     // The NF-e import of "XML" once a file was chosen; true when the invoice was written and loaded.
     bool ImportaXML(const QString& arquivo);

@@ -1,0 +1,79 @@
+#include "purchasing/invoices/windows/untRelResEntrada.h"
+
+#include "foundation/Dialogos.h"
+#include "foundation/Erros.h"
+#include "foundation/Sessao.h"
+#include "foundation/windows/EditValor.h"
+#include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "platform/ImpressaoAcompanhada.h"
+#include "platform/ImpressoraTexto.h"
+#include "ui_untRelResEntrada.h"
+
+using namespace orv;
+using namespace orv::relatorios;
+
+TfrmRelResEntrada* frmRelResEntrada = nullptr;
+
+namespace {
+const bool registrado = RegistraJanela(QStringLiteral("mamRelResEntrada"), [] { AbreFormulario(frmRelResEntrada); });
+
+QDate Data(const QLineEdit* e) { return QDate::fromString(TextoDataEdit(e), kFormatoData); }
+}  // namespace
+
+void orv::MostraResumoEntrada(const TFiltroResumoEntrada& f) {
+    TImpressoraTexto rdp;
+    ConfiguraResumoEntrada(rdp);
+    try {
+        ImprimeAcompanhado(rdp, [&f](TImpressoraTexto& r) {
+            r.Abre();
+            ImprimeResumoEntrada(f, r);
+        });
+    } catch (const EOrvalis& e) {
+        MostraErro(QStringLiteral("Erro ao gerar relatório!\r\n") + e.Mensagem());
+    }
+}
+
+TfrmRelResEntrada::TfrmRelResEntrada(QWidget* parent) : TfrmRelatorio(parent), ui(new Ui::TfrmRelResEntrada) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmRelResEntrada"));
+    SoDigitos(ui->mseCodFor);
+    ConfiguraLookup(ui->dbleNomeFor, QStringLiteral("FORNECEDORES"), QStringLiteral("NOMEFOR"), QStringLiteral("CODFOR"),
+                    QStringLiteral("mseCodFor"), QStringLiteral("Fornecedores"),
+                    {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
+    ui->dbleNomeFor->setListFields({QStringLiteral("CODFOR"), QStringLiteral("NOMEFOR"), QStringLiteral("NOMEFANTFOR")});
+    PareiaCodigo(ui->mseCodFor, ui->dbleNomeFor, ui->mseNumNF);
+    for (QLineEdit* d : {ui->mseDtEmissaoIni, ui->mseDtEmissaoFin, ui->mseDtEntradaIni, ui->mseDtEntradaFin}) DataEdit(d);
+    Inicializa(ui->btnImprimir, ui->btnSair);
+}
+
+TfrmRelResEntrada::~TfrmRelResEntrada() {
+    if (frmRelResEntrada == this) frmRelResEntrada = nullptr;
+    delete ui;
+}
+
+TFiltroResumoEntrada TfrmRelResEntrada::Filtro() const {
+    TFiltroResumoEntrada f;
+    f.CodFor = ui->mseCodFor->text().trimmed();
+    f.NumNF = ui->mseNumNF->text().trimmed();
+    f.EmissaoIni = Data(ui->mseDtEmissaoIni), f.EmissaoFim = Data(ui->mseDtEmissaoFin);
+    f.EntradaIni = Data(ui->mseDtEntradaIni), f.EntradaFim = Data(ui->mseDtEntradaFin);
+    f.MostrarCusto = ui->ckbMostrarCusto->isChecked();
+    return f;
+}
+
+bool TfrmRelResEntrada::ValidaCampos() {
+    for (QLineEdit* d : {ui->mseDtEmissaoIni, ui->mseDtEmissaoFin, ui->mseDtEntradaIni, ui->mseDtEntradaFin})
+        if (!TextoDataEdit(d).isEmpty() && !Data(d).isValid()) {
+            MostraAviso(QStringLiteral("Data inválida!"));
+            d->setFocus();
+            return false;
+        }
+    const TFiltroResumoEntrada f = Filtro();
+    if (f.CodFor.isEmpty() && f.NumNF.isEmpty() && !f.EmissaoIni.isValid() && !f.EmissaoFim.isValid() &&
+        !f.EntradaIni.isValid() && !f.EntradaFim.isValid())
+        return Confirma(QStringLiteral("Nenhum parâmetro informado! Deseja buscar todos os registros?"));
+    return true;
+}
+
+void TfrmRelResEntrada::ImprimeRelatorio() { MostraResumoEntrada(Filtro()); }
