@@ -9,6 +9,7 @@
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
+#include "purchasing/invoices/AlteraNfFechada.h"
 #include "purchasing/invoices/FechamentoNF.h"
 #include "purchasing/invoices/NotaEntrada.h"
 #include "shell/BancoNovo.h"
@@ -31,13 +32,13 @@ TParametrosConexao Parametros(bool servidor) { return orvbench::ParametrosBench(
 
 int Itens() { return orvbench::Tamanho(200, 20); }
 
-QString NovaNota(QSqlDatabase db) {
+QString NovaNota(QSqlDatabase db, int codCondPag = 1) {
     const QString num = QString::number(++g_numero);
     TTransacao t(db);
     ExecutaSQL(QStringLiteral("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, CodCondPag, TipoNF, TotalItens,"
-                              " TotalNota, VFrete, FreteInc, Status) values (1, ?, '1', Current_Date, Current_Date, 1, 0,"
+                              " TotalNota, VFrete, FreteInc, Status) values (1, ?, '1', Current_Date, Current_Date, ?, 0,"
                               " ?, ?, 0, 'N', 'N')"),
-               {num, Itens() * 1000.0, Itens() * 1000.0}, db);
+               {num, codCondPag, Itens() * 1000.0, Itens() * 1000.0}, db);
     QSqlQuery ins = Prepara(QStringLiteral("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, PerDesc,"
                                            " PerIPI, AltPreCusto, AltEstoque, TotalMerc) values (1, ?, ?, ?, 2, 1, 500, 0, 0,"
                                            " ?, 'S', 1000)"),
@@ -96,8 +97,37 @@ void ConfirmaItem200(benchmark::State& state) {
     FechaConexao(QStringLiteral("bench"));
 }
 
+// "Alterar NF Fechada" to a new number on a closed 200-item invoice with 12 instalments: the guard,
+// the re-key of the invoice, its items, its summary (renumbered) and its payable, and the audit.
+void AlteraNumeroNotaFechada200(benchmark::State& state) {
+    QSqlDatabase db;
+    if (!Conecta(state, db)) return;
+    TOpcoesFechamento op;
+    op.CriaContasPagar = true;
+    const QString num = NovaNota(db, 2);
+    FechaNota(PreparaFechamento(1, num, false, db), op, db);
+    TCamposNfFechada c;
+    c.CodFor = QStringLiteral("1"), c.NumNF = num, c.Serie = QStringLiteral("1");
+    c.DtEmissao = c.DtEntrada = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    c.CodCondPag = QStringLiteral("2");
+    for (auto _ : state) {
+        TAlteracaoNfFechada a;
+        a.Antigo = c;
+        a.Novo = c;
+        a.Novo.NumNF = QStringLiteral("A%1").arg(++g_numero);
+        a.Usuario = QStringLiteral("BENCH");
+        AlteraNotaFechadaCompleta(a, db);
+        c = a.Novo;
+    }
+    if (ValorSQL(QStringLiteral("Select Count(*) from CtItPag Where Documento = ?"), {c.NumNF}, db).toInt() != 12)
+        state.SkipWithError("o contas a pagar não acompanhou a nota");
+    FechaConexao(QStringLiteral("bench"));
+}
+
 }  // namespace
 
+BENCHMARK(AlteraNumeroNotaFechada200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(20))
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ConfirmaItem200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(20))
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PreparaFechamento200)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))
@@ -128,8 +158,11 @@ int main(int argc, char** argv) {
               "Insert into CondPag (CodCondPag, DescondPag, FormaCalc) values (1, '30/60/90', 'N')",
               "Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (1, 1, 30)",
               "Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (1, 2, 60)",
-              "Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (1, 3, 90)"})
+              "Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (1, 3, 90)",
+              "Insert into CondPag (CodCondPag, DescondPag, FormaCalc) values (2, '12 MESES', 'N')"})
             ExecutaSQL(QString::fromUtf8(sql), {}, db);
+        for (int k = 1; k <= 12; ++k)
+            ExecutaSQL(QStringLiteral("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (2, ?, ?)"), {k, 30 * k}, db);
         for (int i = 0; i < Itens(); ++i) {
             TDadosProduto d;
             d["CODFABR"] = 1;
