@@ -7,10 +7,12 @@
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/BuscaCodigo.h"
+#include "foundation/windows/untDbzList.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/MenuOperacoes.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
-#include "foundation/windows/untRelatorio.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "shell/windows/FormDinamico.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQuery>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::compras;
@@ -74,6 +77,27 @@ TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::
             [this](int c) { ui->grdItens->sortItems(c); });
     ui->grdItens->setSortingEnabled(false);
     ui->grdItens->installEventFilter(this);
+    // The supplier and the buyer found by the beginning of their names too, the code coming back beside.
+    ConfiguraBuscaCodigo(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"), QStringLiteral("NomeFor"),
+                         QStringLiteral("CodFor"), QStringLiteral("Fornecedores"));
+    ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    ui->edtNomeFor->setColTitles({QStringLiteral("Fornecedor"), QStringLiteral("Código")});
+    ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        ui->edtCodFor->setText(codigo);
+        QTimer::singleShot(0, this, [this] {
+            if (LocalizaFornecedor(Modo == QLatin1String("I"))) ui->edtEndereco->setFocus();
+        });
+    };
+    ConfiguraBuscaCodigo(ui->edtNomeVen, ui->edtCodVen, QStringLiteral("Vendedores"), QStringLiteral("NomeVen"),
+                         QStringLiteral("CodVen"), QStringLiteral("Compradores"));
+    ui->edtNomeVen->setMessageNotFound(QStringLiteral("Comprador não encontrado!"));
+    ui->edtNomeVen->setColTitles({QStringLiteral("Comprador"), QStringLiteral("Código")});
+    ui->edtNomeVen->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        ui->edtCodVen->setText(codigo);
+        QTimer::singleShot(0, this, [this] {
+            if (LocalizaComprador()) ui->edtReferencia->setFocus();
+        });
+    };
     for (QLineEdit* e : {ui->edtCodOrdem, ui->edtCodFor, ui->edtCodVen}) {
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
         e->installEventFilter(this);
@@ -157,6 +181,7 @@ void TfrmOrdemCompra::btnLimparClick() {
                        static_cast<QWidget*>(ui->btnExcluirItem)})
         w->setEnabled(incluir);
     for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtNomeFor), static_cast<QWidget*>(ui->edtNomeVen),
                        static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente)})
         w->setEnabled(incluir);
     for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
@@ -180,17 +205,29 @@ void TfrmOrdemCompra::btnAlterarClick() { DefineModo(QStringLiteral("A"), QStrin
 void TfrmOrdemCompra::btnExcluirClick() { DefineModo(QStringLiteral("E"), QStringLiteral("Exclusão")); }
 
 void TfrmOrdemCompra::btnListarClick() {
-    TfrmRelatorio* f = TfrmRelatorio::CreateSQL(
-        nullptr, false, kConexaoPrincipal,
-        QStringLiteral("Select P.CodPedCompra as \"Ordem\", F.NomeFor as \"Fornecedor\", V.NomeVen as \"Comprador\", "
-                       "Cast(P.Data as Date) as \"Data\", P.Autorizado as \"Autorizado\", "
-                       "Coalesce(Sum(I.Qtde * I.Precus), 0) as \"Total\" From PedidoDeCompra P "
-                       "Join Vendedores V on V.CodVen = P.CodVen Left Join Fornecedores F on F.CodFor = P.CodFor "
-                       "Left Join PedidoDeCompraItens I on I.CodPedCompra = P.CodPedCompra "
-                       "Where P.OrdemCompra = 'S' Group By 1, 2, 3, 4, 5 Order By 1 Desc"));
-    f->setWindowTitle(QStringLiteral("Listagem de ordem de compra"));
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->showMaximized();
+    TDBZList lista(this);
+    lista.SQL = {QStringLiteral(
+        "Select P.CodPedCompra, F.NomeFor, V.NomeVen, Cast(P.Data as Date), P.Autorizado, "
+        "Coalesce(Sum(I.Qtde * I.Precus), 0) From PedidoDeCompra P "
+        "Join Vendedores V on V.CodVen = P.CodVen Left Join Fornecedores F on F.CodFor = P.CodFor "
+        "Left Join PedidoDeCompraItens I on I.CodPedCompra = P.CodPedCompra "
+        "Where P.OrdemCompra = 'S' Group By 1, 2, 3, 4, 5 Order By 1 Desc")};
+    lista.setCaption(QStringLiteral("Listagem de ordem de compra"));
+    lista.DisplayLabels = {QStringLiteral("Ordem"), QStringLiteral("Fornecedor"), QStringLiteral("Comprador"),
+                           QStringLiteral("Data"), QStringLiteral("Autorizado"), QStringLiteral("Total")};
+    lista.DisplayFormats = {QString(), QString(), QString(), QString(), QString(), QStringLiteral("#0.00")};
+    lista.WindowMaximized = true;
+    int escolhida = 0;
+    lista.OnSelect = [&escolhida](TDBZList* l) {
+        if (l->Dados() && l->LinhaAtual() >= 0) escolhida = l->Dados()->Valor(l->LinhaAtual(), 0).toInt();
+    };
+    lista.ExecutaLista();
+    activateWindow();
+    // A new order being typed is not replaced by the one chosen.
+    if (escolhida > 0 && Modo != QLatin1String("I")) {
+        if (Modo.isEmpty()) DefineModo(QStringLiteral("A"), QStringLiteral("Alteração"));
+        CarregaOrdem(escolhida);
+    }
 }
 
 // ---- Look-ups ------------------------------------------------------------------------------------------
@@ -277,6 +314,7 @@ void TfrmOrdemCompra::CarregaOrdem(int codigo) {
     MostraAprovacao();
     const bool alterar = Modo == QLatin1String("A");
     for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtNomeFor), static_cast<QWidget*>(ui->edtNomeVen),
                        static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente),
                        static_cast<QWidget*>(ui->btnIncluirItem), static_cast<QWidget*>(ui->btnAlterarItem),
                        static_cast<QWidget*>(ui->btnExcluirItem)})

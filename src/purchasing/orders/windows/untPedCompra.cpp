@@ -186,6 +186,11 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         }
         // The quotation window reads the order's items from this window whenever it needs them.
         TfrmCotacao f(CodigoAtual(), [this] { return m_itens; }, [this] { CarregaItensPedido(); }, this);
+        f.LePedido = [this] {
+            TPedidoCompra p = m_pedido.value_or(TPedidoCompra());
+            p.Observacao = ui->edtObservacao->text().trimmed();
+            return p;
+        };
         f.exec();
         activateWindow();
     });
