@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace orv::compras {
@@ -21,6 +22,14 @@ namespace {
 constexpr int kTentativasNumero = 10;
 
 QVariant Nulo() { return QVariant(QMetaType(QMetaType::Int)); }
+
+// The whole number nearest, halves to the even one.
+int ArredondaPar(double v) {
+    const double base = std::floor(v), resto = v - base;
+    if (resto > 0.5) return int(base) + 1;
+    if (resto < 0.5) return int(base);
+    return int(base) % 2 == 0 ? int(base) : int(base) + 1;
+}
 
 // Takes the purchase order's row for the transaction: a second workstation on the same order waits
 // here until the first one ends. Refused when the order was deleted meanwhile.
@@ -162,6 +171,97 @@ TEmailCotacao MontaEmailCotacao(int codPedCompra, const QString& observacao, con
             << QStringLiteral("Após a instalação, siga o tutorial de configuração.") << b << QStringLiteral("Atenciosamente,")
             << b << empresa << b << b << QStringLiteral("Mensagem automática gerada pelo sistema. Favor não responder.");
     return e;
+}
+
+QStringList EnviaEmailsCotacao(const TConfigEmail& config, const std::vector<TFornecedorPublicar>& fornecedores,
+                               int codPedCompra, const QString& observacao, const QString& empresa) {
+    const TEmailCotacao e = MontaEmailCotacao(codPedCompra, observacao, empresa, EnderecoAplicativoCotacao());
+    QStringList falhas;
+    for (const TFornecedorPublicar& f : fornecedores) {
+        const QString para = PrimeiroEmail(f.Email);
+        if (para.isEmpty() || !EnviaEmail(config, para, e.Assunto, e.Corpo)) falhas << f.Nome;
+    }
+    return falhas;
+}
+
+// ---- The network's prices ----------------------------------------------------------------------------
+
+TResultadoConsultaAncora ConsultaPrecosAncora(const TServicoAncora& s, int codPedCompra, int codCotacao,
+                                              const QString& condicao, QSqlDatabase db) {
+    struct TItem {
+        int CodPro;
+        QString Cna, Ean, Descricao;
+        double Qtde;
+        bool Achado = false;
+    };
+    std::vector<TItem> itens;
+    {
+        TLeituraSQL q(QStringLiteral("Select I.CodPro, Coalesce(P.CNA, ''), I.Qtde, Coalesce(D.DescDescPro, I.DescPro, '') "
+                                     "From PedidoDeCompraItens I Join Produtos P on P.CodPro = I.CodPro "
+                                     "Left Join DescProd D on D.CodDescPro = P.CodDescPro "
+                                     "Where I.CodPedCompra = ? Order By I.CodPro"),
+                      {codPedCompra}, db);
+        while (q.Proxima()) itens.push_back({q.Inteiro(0), q.Texto(1).trimmed(), QString(), q.Texto(3), q.Real(2)});
+    }
+    TResultadoConsultaAncora r;
+    r.Itens = int(itens.size());
+    QList<TItemOrdemAncora> simulacao;
+    for (TItem& i : itens) {
+        if (i.Cna.isEmpty()) {
+            ++r.SemCna;
+            continue;
+        }
+        try {
+            const TProdutoAncora p = ConsultaProdutoAncora(s, i.Cna);
+            i.Ean = p.Ean;
+            if (!p.Descricao.isEmpty()) i.Descricao = p.Descricao;
+            i.Achado = true;
+            simulacao << TItemOrdemAncora{i.Cna, i.Ean, i.Descricao, QString::number(i.Qtde).replace(QLatin1Char('.'), QLatin1Char(','))};
+        } catch (const EOrvalis& e) {
+            QString m = e.Mensagem();
+            r.Falhas << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+        }
+    }
+    QHash<QString, TItemSimulacaoAncora> respostas;
+    if (!simulacao.isEmpty()) {
+        const TRespostaAncora resp = OrdemCompraAncora(s, QString::number(codPedCompra), condicao, true, simulacao, "Result.xml");
+        if (!resp.Erros.isEmpty())
+            throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
+        for (const TItemSimulacaoAncora& a : LeSimulacaoAncora(resp.Resultado)) respostas.insert(a.Cna, a);
+    }
+    // Everything gathered: the quotation's rows replaced at once, or not at all.
+    RepeteEmConflito(db, [&] {
+        r.Curtos = 0;
+        const QVariant status = ValorSQL(QStringLiteral("Select Coalesce(Status, 0) From CotacaoFornecedor Where CodCotacao = ? "
+                                                        "and CodPedCompra = ? with lock"),
+                                         {codCotacao, codPedCompra}, db);
+        if (!status.isValid()) throw EOrvalis(QStringLiteral("Cotação não encontrada! Pode ter sido excluída por outro usuário."));
+        if (status.toInt() != 0) throw EOrvalis(QStringLiteral("Não é possível consultar Cotação finalizada!"));
+        ExecutaSQL(QStringLiteral("Delete From CotacaoOferta Where CodCotacao = ?"), {codCotacao}, db);
+        ExecutaSQL(QStringLiteral("Delete From CotacaoFornecedorProd Where CodCotacao = ?"), {codCotacao}, db);
+        QSqlQuery ins = Prepara(QStringLiteral("Insert Into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) Values (?, ?, ?, ?)"), db);
+        QSqlQuery desc = Prepara(QStringLiteral("Update PedidoDeCompraItens Set DescPro = ? Where CodPedCompra = ? and CodPro = ?"), db);
+        for (const TItem& i : itens) {
+            double preco = 0;
+            if (i.Achado) {
+                const auto a = respostas.constFind(i.Cna);
+                if (a != respostas.cend()) {
+                    if (a->Pedida == a->Atendida) preco = a->Preco;
+                    else ++r.Curtos;
+                }
+            }
+            const QVariant vals[] = {codCotacao, i.CodPro, ArredondaPar(i.Qtde), preco};
+            for (int k = 0; k < 4; ++k) ins.bindValue(k, vals[k]);
+            Executa(ins);
+            if (i.Achado) {
+                desc.bindValue(0, i.Descricao.left(40));
+                desc.bindValue(1, codPedCompra);
+                desc.bindValue(2, i.CodPro);
+                Executa(desc);
+            }
+        }
+    });
+    return r;
 }
 
 // ---- Comparison -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 //   auto f = FornecedoresParaPublicar(0, 2);                 // a quotation group
 //   if (const QStringList m = ValidaFornecedores(f, publicados, ConfigEmailDoBanco()); m.isEmpty())
 //       PublicaCotacao(12, codigos);
+#include "catalog/RedeAncora.h"
 #include "foundation/Conexao.h"
 #include "foundation/RotinasSistema.h"
 
@@ -62,8 +63,26 @@ TEmailCotacao MontaEmailCotacao(int codPedCompra, const QString& observacao, con
                                 const QString& enderecoAplicativo);
 // The first address of a list separated by "," or ";".
 QString PrimeiroEmail(const QString& emails);
+// The quotation e-mail to each supplier at its first address; the names of those whose e-mail did
+// not go (the mail routine has shown why). Their rows stand: "&Enviar Email" resends.
+QStringList EnviaEmailsCotacao(const TConfigEmail& config, const std::vector<TFornecedorPublicar>& fornecedores,
+                               int codPedCompra, const QString& observacao, const QString& empresa);
 // The tool's download address (setting "Cotacao/UrlAplicativo", with the program's default).
 QString EnderecoAplicativoCotacao();
+
+// ---- The network's prices ("Consultar Âncora") ----------------------------------------------------
+
+struct TResultadoConsultaAncora {
+    int Itens = 0, SemCna = 0, Curtos = 0;
+    QStringList Falhas;   // items the network could not look up, with its message
+};
+// Every item's answer gathered first (product search by CNA, then the simulated order with the
+// chosen payment condition), then, in one transaction on the quotation still open, its offers and
+// answers replaced (price 0 for items without CNA, not found or short) and the descriptions found
+// written to the order's items. Throws EOrvalis with the network's message, for a quotation closed
+// or gone meanwhile, or for an answer that cannot be read; nothing is written then.
+TResultadoConsultaAncora ConsultaPrecosAncora(const TServicoAncora& s, int codPedCompra, int codCotacao,
+                                              const QString& condicao, QSqlDatabase db = zcnOrvalis());
 
 // ---- Comparison -----------------------------------------------------------------------------------
 

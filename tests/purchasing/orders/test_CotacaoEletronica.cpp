@@ -6,6 +6,11 @@
 #include "purchasing/orders/CotacaoEletronica.h"
 #include "purchasing/orders/PedidosCompra.h"
 
+#include "support/BancoTeste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -220,4 +225,41 @@ TEST_F(CotacaoEletronicaDb, GeracaoQueFalhaNoSegundoFornecedorNaoDeixaOrdem) {
     EXPECT_EQ(Conta("Select Count(*) From PedidoDeCompraItens Where CodForVenc is not null"), 0);
     ExecutaSQL("Drop Trigger Teste_Falha");
     EXPECT_EQ(GeraOrdensCompra(pedido, 1).size(), 2u);
+}
+
+TEST_F(CotacaoEletronicaDb, EmailParaCadaFornecedorDoGrupoNoPrimeiroEndereco) {
+    QTemporaryDir caixa;
+    QProcess servidor;
+    servidor.setProgram(QStringLiteral("python3"));
+    servidor.setArguments({orvteste::DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+    servidor.start();
+    ASSERT_TRUE(servidor.waitForStarted(30000));
+    QByteArray linha;
+    while (!linha.contains('\n') && servidor.waitForReadyRead(30000)) linha += servidor.readAllStandardOutput();
+    TConfigEmail c;
+    c.ServSmtp = "127.0.0.1";
+    c.EmailServ = "loja@pecas.com.br";
+    c.PortServ = linha.trimmed().toInt();
+    c.Senha = "segredo";
+    ASSERT_GT(c.PortServ, 0);
+    auto f = FornecedoresParaPublicar(0, 1);
+    f[2].Email.clear();   // no address: named as not sent
+    EXPECT_EQ(EnviaEmailsCotacao(c, f, pedido, "", "AUTO PECAS"), QStringList{"LESTE"});
+    for (int k : {1, 2}) {
+        QFile m(caixa.filePath(QString("msg%1.eml").arg(k)));
+        ASSERT_TRUE(m.open(QIODevice::ReadOnly)) << k;
+        const QByteArray t = m.readAll();
+        EXPECT_TRUE(t.startsWith(QString("f%1@x.com\n\n").arg(k - 1).toUtf8())) << t.left(80).toStdString();
+        EXPECT_TRUE(t.contains(QString("COTACAO %1 - AUTO PECAS").arg(pedido).toUtf8()));
+        EXPECT_FALSE(t.contains("outro@x.com"));
+    }
+    EXPECT_FALSE(QFile::exists(caixa.filePath("msg3.eml")));
+    servidor.closeWriteChannel();
+    if (!servidor.waitForFinished(10000)) {
+        servidor.kill();
+        servidor.waitForFinished(10000);
+    }
+    // The server gone: every supplier named.
+    c.PortServ = 1;
+    EXPECT_EQ(EnviaEmailsCotacao(c, {f[0]}, pedido, "", "AUTO PECAS").size(), 1);
 }

@@ -1,6 +1,7 @@
 #include "purchasing/orders/windows/untOrdemCompra.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -14,6 +15,8 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "platform/ImpressoraTexto.h"
+#include "purchasing/invoices/ImportacaoXML.h"
+#include "purchasing/orders/CarrinhoAncora.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "shell/windows/FormDinamico.h"
 #include "purchasing/orders/windows/CelulaGrade.h"
@@ -112,6 +115,7 @@ TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::
     connect(ui->btnAlterar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAlterarClick);
     connect(ui->btnExcluir, &QPushButton::clicked, this, &TfrmOrdemCompra::btnExcluirClick);
     connect(ui->btnListar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnListarClick);
+    connect(ui->btnEnviarAncora, &QPushButton::clicked, this, &TfrmOrdemCompra::btnEnviarAncoraClick);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnConfirmarClick);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnLimparClick);
     connect(ui->btnAutorizar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAutorizarClick);
@@ -237,7 +241,7 @@ bool TfrmOrdemCompra::LocalizaFornecedor(bool recusaInativo) {
     QSqlQuery q;
     try {
         q = ExecutaSQL(QStringLiteral("Select F.NomeFor, F.EndFor, F.NumEndFor, F.ComplEndFor, F.BairroFor, C.DescCidade, "
-                                      "F.CodUF, F.CepFor, F.TelFor, F.Inativo From Fornecedores F "
+                                      "F.CodUF, F.CepFor, F.TelFor, F.Inativo, F.CnpjFor From Fornecedores F "
                                       "Left Join Cidades C on C.CodCidade = F.CodCidade Where F.CodFor = ?"),
                        {cod});
     } catch (const EOrvalis& x) {
@@ -264,6 +268,7 @@ bool TfrmOrdemCompra::LocalizaFornecedor(bool recusaInativo) {
     ui->cmbEstado->setCurrentIndex(ui->cmbEstado->findText(q.value(6).toString()));
     ui->edtCep->setText(q.value(7).toString().left(8));
     ui->edtFone->setText(q.value(8).toString().left(15));
+    m_cnpjFornecedor = q.value(10).toString();
     const bool edita = Modo == QLatin1String("I") || Modo == QLatin1String("A");
     for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
                        static_cast<QWidget*>(ui->edtComplemento), static_cast<QWidget*>(ui->edtBairro),
@@ -322,6 +327,11 @@ void TfrmOrdemCompra::CarregaOrdem(int codigo) {
     ui->edtCodOrdem->setEnabled(false);
     CarregaItens();
     AplicaBotoes(alterar ? TSituacaoOrdem::CarregadaAlterar : TSituacaoOrdem::CarregadaExcluir);
+    ui->btnEnviarAncora->setVisible(
+        OrdemDaRedeAncora(cdsConfig().Carregado() && cdsConfig().Existe(QStringLiteral("INTEGRAANCORA"))
+                              ? cdsConfig().Texto(QStringLiteral("INTEGRAANCORA"))
+                              : QString(),
+                          m_cnpjFornecedor, CnpjRedeAncora()));
     if (alterar) ui->edtCodFor->setFocus();
     else ui->btnConfirmar->setFocus();
 }
@@ -589,6 +599,42 @@ void TfrmOrdemCompra::btnCustoClick() {
         MostraErro(x.Mensagem());
     }
     CarregaItens();
+}
+
+// ---- The network's cart ----------------------------------------------------------------------------------
+
+void TfrmOrdemCompra::btnEnviarAncoraClick() {
+    if (!m_ordem) return;
+    bool enviada = false;
+    try {
+        enviada = OrdemEnviadaAncora(m_ordem->Codigo);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    // A second send puts the same goods in the cart again: only when the user says so.
+    if (!Confirma(enviada ? QStringLiteral("Esta OC já foi adicionada ao carrinho da Rede Ancora!\r\nDeseja enviá-la novamente?")
+                          : QStringLiteral("Deseja enviar OC para Rede Ancora?")))
+        return;
+    std::vector<TItemCarrinho> itens;
+    for (const TItemOrdemCompra& i : m_itens) itens.push_back({i.CNA, i.Descricao, i.Qtde});
+    MostraAguarde(this, QStringLiteral("Adicionando OC ao carrinho! Aguarde..."));
+    TResultadoCarrinho r;
+    try {
+        r = EnviaOrdemCarrinho(ServicoAncora(), m_ordem->Codigo, itens);
+    } catch (const EOrvalis& x) {
+        EscondeAguarde();
+        MostraErro(x.Mensagem());
+        return;
+    }
+    EscondeAguarde();
+    if (r.NaoEnviados.isEmpty())
+        MostraInformacao(QStringLiteral("OC adicionada ao carrinho com sucesso!"));
+    else
+        MostraAviso(QStringLiteral("OC adicionada ao carrinho com %1 ite%2. Não foram enviados:\r\n")
+                        .arg(r.Enviados)
+                        .arg(r.Enviados == 1 ? QStringLiteral("m") : QStringLiteral("ns")) +
+                    r.NaoEnviados.join(QStringLiteral("\r\n")));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------------

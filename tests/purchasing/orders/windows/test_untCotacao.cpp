@@ -113,25 +113,32 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
     ExecutaSQL("Insert into Cotacoes (CodCotacao, CodPedCompra, CodFor, VlrParcial, VlrTotal) values (9, 7, 4, 3000, 3000)");
     ExecutaSQL("Insert into CotacoesItens (CodCotacao, CodPro, VlrUnit) values (9, 40, 1500)");
     ExecutaSQL("Insert into CotacoesItens (CodCotacao, CodPro, VlrUnit) values (9, 41, 10)");
-    roteiro.Quando<TfrmComparaCotacao>([&](TfrmComparaCotacao* c) {
-        auto* g = c->findChild<QTableWidget*>("grdComparativo");
-        ASSERT_EQ(g->columnCount(), 8);
-        EXPECT_EQ(g->horizontalHeaderItem(6)->text(), "DISTRIBUIDORA");
-        EXPECT_EQ(g->horizontalHeaderItem(7)->text(), "AUTO");
-        // With the freight H = 1000 / 2259,60: BP6ES 1111,05 x 1,4426 = 1602,80 against 1500.
-        EXPECT_EQ(g->item(0, 7)->foreground().color(), QColor(Qt::red));
-        EXPECT_EQ(g->item(1, 7)->foreground().color(), QColor(Qt::red));
-        EXPECT_NE(g->item(0, 6)->foreground().color(), QColor(Qt::red));
-        EXPECT_TRUE(SalvaTela(c, "cotacao/comparativo.png"));
-        // Another workstation changes BP6ES's quantity meanwhile; BPR7's is changed here too.
-        ExecutaSQL("Update PedidoDeCompraItens Set Qtde = 5 Where CodPedCompra = 7 and CodPro = 40", {},
-                   banco->AbreOutra("estacao2"));
-        DigitaCelula(g, 0, 4, "4");
-        DigitaCelula(g, 1, 4, "1000");
-        dialogos.Respostas = {true};
-        Aperta(c, "btnConfirmar");
+    // The manual comparison opens from the quotation window's own button.
+    roteiro.Quando<TfrmCotacao>([&](TfrmCotacao* q) {
+        TRoteiro compara;
+        compara.Quando<TfrmComparaCotacao>([&](TfrmComparaCotacao* c) {
+            auto* g = c->findChild<QTableWidget*>("grdComparativo");
+            ASSERT_EQ(g->columnCount(), 8);
+            EXPECT_EQ(g->horizontalHeaderItem(6)->text(), "DISTRIBUIDORA");
+            EXPECT_EQ(g->horizontalHeaderItem(7)->text(), "AUTO");
+            // With the freight H = 1000 / 2259,60: BP6ES 1111,05 x 1,4426 = 1602,80 against 1500.
+            EXPECT_EQ(g->item(0, 7)->foreground().color(), QColor(Qt::red));
+            EXPECT_EQ(g->item(1, 7)->foreground().color(), QColor(Qt::red));
+            EXPECT_NE(g->item(0, 6)->foreground().color(), QColor(Qt::red));
+            EXPECT_TRUE(SalvaTela(c, "cotacao/comparativo.png"));
+            // Another workstation changes BP6ES's quantity meanwhile; BPR7's is changed here too.
+            ExecutaSQL("Update PedidoDeCompraItens Set Qtde = 5 Where CodPedCompra = 7 and CodPro = 40", {},
+                       banco->AbreOutra("estacao2"));
+            DigitaCelula(g, 0, 4, "4");
+            DigitaCelula(g, 1, 4, "1000");
+            dialogos.Respostas = {true};
+            Aperta(c, "btnConfirmar");
+        });
+        Aperta(q, "btnComparar");
+        EXPECT_TRUE(compara.Concluido()) << compara.Pendentes().toStdString();
+        Tecla(Qt::Key_Escape);
     });
-    Controle<QPushButton>(j, "btnComparar")->setFocus();
+    Controle<QPushButton>(j, "btnCotacao")->setFocus();
     Tecla(Qt::Key_Space);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Deseja salvar as alterações?"));
