@@ -246,12 +246,11 @@ void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QStr
 
 namespace {
 // The working files are the last call's record for whoever supports the shop; failing to write
-// one never fails the call. A file carrying the token is readable by its owner only.
-void ArquivoTrabalho(const TServicoAncora& s, const char* nome, const QByteArray& conteudo, bool privado = false) {
+// one never fails the call. The identification carries the token: it travels, it is never written.
+void ArquivoTrabalho(const TServicoAncora& s, const char* nome, const QByteArray& conteudo) {
     if (s.PastaTrabalho.isEmpty()) return;
     QSaveFile f(QDir(s.PastaTrabalho).filePath(QString::fromLatin1(nome)));
     if (f.open(QIODevice::WriteOnly)) {
-        if (privado) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         f.write(conteudo);
         f.commit();
     }
@@ -279,7 +278,6 @@ TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna
     const QByteArray criterio = CriterioBuscarProdutos(s.Cnpj, cna);
     ArquivoTrabalho(s, "Criterion.xml", criterio);
     const QByteArray ident = DocumentoIdentificacao(s.Token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0"));
-    ArquivoTrabalho(s, "Identification.xml", ident, true);
     const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs));
     ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
     ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
@@ -295,7 +293,6 @@ TRespostaAncora OrdemCompraAncora(const TServicoAncora& s, const QString& numero
     const QByteArray criterio = CriterioOrdemCompra(s.Cnpj, numeroOC, condicao, simulacao, itens);
     ArquivoTrabalho(s, "criterionOrdemCompra.xml", criterio);
     const QByteArray ident = DocumentoIdentificacao(s.Token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0"));
-    ArquivoTrabalho(s, "Identification.xml", ident, true);
     QByteArray resposta = ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs);
     resposta.replace("\xc3\x98", "");  // the order answer loses every "Ø"
     const TRespostaAncora r = LeRespostaAncora(resposta);
@@ -315,7 +312,6 @@ TRespostaAncora CondicoesPagamentoAncora(const TServicoAncora& s) {
     const QByteArray criterio = CriterioCondicoesPagamento(s.Cnpj);
     ArquivoTrabalho(s, "CriterionCondicoesPagamento.xml", criterio);
     const QByteArray ident = DocumentoIdentificacao(s.Token, QString::fromUtf8("CondiçõesPagamento"), QStringLiteral("1.5.0"));
-    ArquivoTrabalho(s, "Identification.xml", ident, true);
     const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs));
     ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
     ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());

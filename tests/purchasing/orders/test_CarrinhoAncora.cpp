@@ -1,12 +1,14 @@
 // An order to the distributor network put into its cart through the stand-in service: the items the
 // network identified are sent with the order's number and Sequencia 1, 2 ...; the others are named;
-// the order is marked once; the token file written for the call is readable by its owner only.
+// the order is marked once; the token is never written to the working files.
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
 #include "purchasing/orders/CarrinhoAncora.h"
+#include "purchasing/orders/CotacaoEletronica.h"
 #include "support/ServicoSubstituto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,10 +73,13 @@ TEST_F(CarrinhoAncoraDb, SoOsItensIdentificadosVaoEAOrdemEMarcada) {
         EXPECT_TRUE(pedido.contains(parte)) << parte;
     EXPECT_FALSE(pedido.contains("&lt;ProdutoCNA&gt;999")) << "an item the network did not identify was sent";
     EXPECT_TRUE(OrdemEnviadaAncora(31));
-    // The identification carries the token: its owner alone reads it.
-    const QFileInfo ident(QDir(pasta.path()).filePath("Identification.xml"));
-    ASSERT_TRUE(ident.exists());
-    EXPECT_EQ(ident.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    // The token travels with every call but no working file keeps it.
+    EXPECT_TRUE(pedido.contains("TOKEN-SECRETO"));
+    for (const QString& a : QDir(pasta.path()).entryList(QDir::Files)) {
+        QFile f(QDir(pasta.path()).filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << a.toStdString();
+        EXPECT_FALSE(f.readAll().contains("TOKEN-SECRETO")) << a.toStdString();
+    }
     EXPECT_TRUE(QFileInfo::exists(QDir(pasta.path()).filePath("ResultOrdemCompra.xml")));
 }
 

@@ -3,6 +3,7 @@
 #include "CompraTeste.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
 #include "foundation/PaginaRD.h"
 #include "purchasing/orders/Cotacoes.h"
 #include "purchasing/orders/DocumentosPedidoCompra.h"

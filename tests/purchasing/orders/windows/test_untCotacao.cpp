@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -136,6 +137,7 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         });
         Aperta(q, "btnComparar");
         EXPECT_TRUE(compara.Concluido()) << compara.Pendentes().toStdString();
+        Ativa(q);
         Tecla(Qt::Key_Escape);
     });
     Controle<QPushButton>(j, "btnCotacao")->setFocus();
@@ -187,10 +189,10 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         // The cheapest quotation (AUTO NORTE's) loaded and printed, from the menu by keys.
         Ativa(c);
         Tecla(Qt::Key_R, Qt::AltModifier);
-        EXPECT_TRUE(Espera([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-        Tecla(Qt::Key_Down);
-        Tecla(Qt::Key_Return);
-        EXPECT_TRUE(Espera([&] { return vistos.size() == 2; }));
+        QMenu* m = MenuAberto("Relatórios");
+        ASSERT_TRUE(m && AtivaNoMenu(m, "Menor orçamento"));
+        QTest::keyClick(m, Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return vistos.size() == 2; })) << dialogos.Textos().join('|').toStdString();
         EXPECT_EQ(c->findChild<QLineEdit*>("edtNomeFor")->text(), "AUTO NORTE");
         // Cheapest items of one supplier.
         Ativa(c);
@@ -202,12 +204,12 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
             Tecla(Qt::Key_C, Qt::AltModifier);
         });
         Tecla(Qt::Key_R, Qt::AltModifier);
-        EXPECT_TRUE(Espera([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-        Tecla(Qt::Key_Down);
-        Tecla(Qt::Key_Down);
-        Tecla(Qt::Key_Return);
+        m = MenuAberto("Relatórios");
+        ASSERT_TRUE(m && AtivaNoMenu(m, "Itens mais baratos por fornecedor"));
+        QTest::keyClick(m, Qt::Key_Return);
         EXPECT_TRUE(baratos.Concluido()) << baratos.Pendentes().toStdString();
         EXPECT_TRUE(Espera([&] { return vistos.size() == 3; }));
+        Ativa(c);
         Tecla(Qt::Key_Escape);
     });
     Controle<QPushButton>(j, "btnCotacao")->setFocus();

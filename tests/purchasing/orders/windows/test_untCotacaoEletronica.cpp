@@ -76,6 +76,10 @@ protected:
                    {porta, CodificaLoja("segredo")});
         return porta > 0;
     }
+    static void Ativa(QWidget* j) {
+        j->activateWindow();
+        EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    }
     static void Aperta(QWidget* j, const char* botao) {
         auto* b = j->findChild<QPushButton*>(botao);
         ASSERT_TRUE(b && b->isEnabled()) << botao;
