@@ -3,6 +3,7 @@
 // arriving as the online tool writes them, the comparison with a winner changed under a
 // supervisor's authorisation, and the orders to suppliers generated from the winners.
 #include "foundation/ChaveLoja.h"
+#include "foundation/Configuracao.h"
 #include "partners/Autorizacao.h"
 #include "shell/Login.h"
 #include "partners/windows/untAutorizaOperacao.h"
@@ -50,6 +51,7 @@ protected:
         ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 40, 2, 1000)");
         ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 41, 3, 10)");
         ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS'");
+        cdsConfig().Carrega();
     }
     void TearDown() override {
         if (frmCompararCotacaoEletronica) delete frmCompararCotacaoEletronica;
@@ -175,8 +177,8 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
         EXPECT_EQ(d->findChild<QLabel*>("lblComprador")->text(), "JOAO");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    Tecla(Qt::Key_G, Qt::AltModifier);
-    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    Tecla(Qt::Key_G, Qt::AltModifier);   // the button acts a moment later
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     auto* ordens = c->findChild<QTableWidget*>("grdOrdens");
     EXPECT_TRUE(Espera([&] { return ordens->rowCount() == 1; })) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(c->findChild<QTabWidget*>("pgcComparativo")->currentIndex(), 2);
@@ -187,6 +189,8 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
 
     // A second generation is refused.
     c->findChild<QTabWidget*>("pgcComparativo")->setCurrentIndex(0);
+    Ativa(c);
+    c->findChild<QTableWidget*>("grdItens")->setFocus();
     Tecla(Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Ja existem ordens de compra geradas para esse pedido!"); }));
 }
