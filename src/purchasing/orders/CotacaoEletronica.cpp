@@ -31,6 +31,15 @@ int ArredondaPar(double v) {
     return int(base) % 2 == 0 ? int(base) : int(base) + 1;
 }
 
+// One conditional write in a transaction of its own; true when it changed exactly one row.
+bool AtualizaUma(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    TTransacao t(db);
+    QSqlQuery q = ExecutaSQL(sql, valores, db);
+    const bool ok = q.numRowsAffected() == 1;
+    t.Confirma();
+    return ok;
+}
+
 // Takes the purchase order's row for the transaction: a second workstation on the same order waits
 // here until the first one ends. Refused when the order was deleted meanwhile.
 void TravaPedido(int codPedCompra, QSqlDatabase db) {
@@ -332,32 +341,20 @@ std::vector<TItemComparativo> CarregaComparativo(int codPedCompra, QSqlDatabase 
 }
 
 bool DefineVencedor(int codPedCompra, int codPro, int codFor, QSqlDatabase db) {
-    TTransacao t(db);
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update PedidoDeCompraItens Set CodForVenc = ? Where CodPedCompra = ? and "
-                                            "CodPro = ? and Cotar = 'S'"),
-                             {codFor, codPedCompra, codPro}, db);
-    const bool ok = q.numRowsAffected() == 1;
-    t.Confirma();
-    return ok;
+    return AtualizaUma(QStringLiteral("Update PedidoDeCompraItens Set CodForVenc = ? Where CodPedCompra = ? and "
+                                      "CodPro = ? and Cotar = 'S'"),
+                       {codFor, codPedCompra, codPro}, db);
 }
 
 bool AlteraPrecoResposta(int codCotacao, int codPro, double preco, QSqlDatabase db) {
-    TTransacao t(db);
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update CotacaoFornecedorProd Set Preco = ? Where CodCotacao = ? and CodPro = ?"),
-                             {preco, codCotacao, codPro}, db);
-    const bool ok = q.numRowsAffected() == 1;
-    t.Confirma();
-    return ok;
+    return AtualizaUma(QStringLiteral("Update CotacaoFornecedorProd Set Preco = ? Where CodCotacao = ? and CodPro = ?"),
+                       {preco, codCotacao, codPro}, db);
 }
 
 bool RetiraItemCotacao(int codPedCompra, int codPro, QSqlDatabase db) {
-    TTransacao t(db);
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update PedidoDeCompraItens Set Cotar = 'N' Where CodPedCompra = ? and "
-                                            "CodPro = ? and Cotar = 'S'"),
-                             {codPedCompra, codPro}, db);
-    const bool ok = q.numRowsAffected() == 1;
-    t.Confirma();
-    return ok;
+    return AtualizaUma(QStringLiteral("Update PedidoDeCompraItens Set Cotar = 'N' Where CodPedCompra = ? and "
+                                      "CodPro = ? and Cotar = 'S'"),
+                       {codPedCompra, codPro}, db);
 }
 
 std::vector<TLinhaTop3> Top3(const std::vector<TItemComparativo>& itens) {
@@ -413,25 +410,17 @@ std::vector<TOferta> OfertasPedido(int codPedCompra, QSqlDatabase db) {
 }
 
 bool AceitaOferta(const TOferta& o, QSqlDatabase db) {
-    TTransacao t(db);
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update CotacaoFornecedorProd Set Preco = ?, Observacao = ?, CodOferta = ? "
-                                            "Where CodCotacao = ? and CodPro = ?"),
-                             {o.Valor, (QStringLiteral("PRODUTO OFERTADO-") + o.CodProFabr + QLatin1Char('-') + o.Fabricante).left(200),
-                              o.CodOferta, o.CodCotacao, o.CodPro},
-                             db);
-    const bool ok = q.numRowsAffected() == 1;
-    t.Confirma();
-    return ok;
+    return AtualizaUma(QStringLiteral("Update CotacaoFornecedorProd Set Preco = ?, Observacao = ?, CodOferta = ? "
+                                      "Where CodCotacao = ? and CodPro = ?"),
+                       {o.Valor, (QStringLiteral("PRODUTO OFERTADO-") + o.CodProFabr + QLatin1Char('-') + o.Fabricante).left(200),
+                        o.CodOferta, o.CodCotacao, o.CodPro},
+                       db);
 }
 
 bool ExcluiOferta(int codCotacao, int codPro, QSqlDatabase db) {
-    TTransacao t(db);
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update CotacaoFornecedorProd Set Preco = 0, Observacao = Null, CodOferta = Null "
+    return AtualizaUma(QStringLiteral("Update CotacaoFornecedorProd Set Preco = 0, Observacao = Null, CodOferta = Null "
                                             "Where CodCotacao = ? and CodPro = ? and CodOferta is not null"),
-                             {codCotacao, codPro}, db);
-    const bool ok = q.numRowsAffected() == 1;
-    t.Confirma();
-    return ok;
+                       {codCotacao, codPro}, db);
 }
 
 std::vector<TOrdemGerada> OrdensGeradas(int codPedCompra, QSqlDatabase db) {

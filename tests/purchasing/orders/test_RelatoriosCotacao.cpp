@@ -157,25 +157,15 @@ TEST(ItensMaisBaratos, MenorPrecoAcimaDeZeroPorProdutoOrdenadoPorFornecedor) {
 
 namespace {
 
-class RelatoriosCotacaoDb : public orvteste::CompraDb {
+class RelatoriosCotacaoDb : public orvteste::PedidoCotacaoDb {
 protected:
     void SetUp() override {
-        CompraDb::SetUp();
-        if (IsSkipped()) return;
+        PedidoCotacaoDb::SetUp();
         DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 17), QTime(10, 30, 5)));
-        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'DISTRIBUIDORA SUL')");
-        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (4, 'AUTO NORTE')");
-        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
-                   "values (1, 'A VISTA', 0, 0, 'S', 'N')");
-        p1 = NovoProduto("BP6ES");
-        p2 = NovoProduto("BPR7");
-        pedido = CriaPedidoCompra(QDate(2026, 12, 17));
-        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 2, 1000)", {pedido, p1});
-        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 3, 10)", {pedido, p2});
     }
     void TearDown() override {
         DefineAgoraRelatorio(QDateTime());
-        CompraDb::TearDown();
+        PedidoCotacaoDb::TearDown();
     }
     void Cota(int codFor, double preco1, double preco2, double total) {
         TLinhaCotacao a, b;
@@ -193,7 +183,6 @@ protected:
         c.VlrTotal = total;
         IncluiCotacao(c, {a, b});
     }
-    int p1 = 0, p2 = 0, pedido = 0;
 };
 
 }  // namespace

@@ -41,6 +41,17 @@ protected:
         ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 40, 2, 1000)");
         ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 41, 3, 10)");
     }
+    // "Pedidos de Compra" from its menu entry with order 7 loaded for change.
+    TfrmPedCompra* AbrePedido7() {
+        AbreMenu("mamPedCompra");
+        auto* j = EsperaJanela<TfrmPedCompra>();
+        if (!j) return nullptr;
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+        Digita("7");
+        Tecla(Qt::Key_Return);
+        return j;
+    }
     static void Ativa(QWidget* j) {
         j->activateWindow();
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
@@ -65,14 +76,8 @@ protected:
 }  // namespace
 
 TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
-    AbreMenu("mamPedCompra");
-    auto* j = EsperaJanela<TfrmPedCompra>();
-    ASSERT_NE(j, nullptr);
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
-    Digita("7");
-    Tecla(Qt::Key_Return);
-    ASSERT_EQ(j->CodigoAtual(), 7);
+    auto* j = AbrePedido7();
+    ASSERT_TRUE(j && j->CodigoAtual() == 7);
     ASSERT_EQ(j->Itens().size(), 2u);
 
     roteiro.Quando<TfrmCotacao>([&](TfrmCotacao* c) {
@@ -159,14 +164,8 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
     ExecutaSQL("Insert into CotacoesItens (CodCotacao, CodPro, VlrUnit) values (8, 41, 10.34)");
     ExecutaSQL("Insert into Cotacoes (CodCotacao, CodPedCompra, CodFor, VlrParcial, VlrTotal) values (9, 7, 4, 2400, 2400)");
     ExecutaSQL("Insert into CotacoesItens (CodCotacao, CodPro, VlrUnit) values (9, 40, 1200)");
-    AbreMenu("mamPedCompra");
-    auto* j = EsperaJanela<TfrmPedCompra>();
-    ASSERT_NE(j, nullptr);
-    Tecla(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
-    Digita("7");
-    Tecla(Qt::Key_Return);
-    ASSERT_EQ(j->CodigoAtual(), 7);
+    auto* j = AbrePedido7();
+    ASSERT_TRUE(j && j->CodigoAtual() == 7);
 
     std::vector<std::shared_ptr<TDocumentoTexto>> vistos;
     DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { vistos.push_back(d); });
