@@ -1,6 +1,8 @@
-// Manual quotations and orders to suppliers at their largest: the quotation spreadsheet of a
-// 2,000-item purchase order written and read back, the comparison of ten suppliers' quotations over
-// those 2,000 items, and the PDF page of a 200-item order to a supplier.
+// Quotations and orders to suppliers at their largest: the quotation spreadsheet of a 2,000-item
+// purchase order written and read back, the comparison of ten suppliers' quotations over those 2,000
+// items, the PDF page of a 200-item order to a supplier; and for electronic quotations twenty
+// suppliers' answers compared, the orders of twenty winners generated, and "Consultar Âncora" of 200
+// items against a stand-in of the network's service on loopback.
 //
 //   bench_cotacoes
 //
@@ -11,7 +13,10 @@
 //   - Exporta2000: the .xlsx of the order's 2,000 items; target < 2 s;
 //   - Importa2000: that workbook read and matched to the items; target < 2 s;
 //   - Compara10x2000: ten quotations side by side over the 2,000 items; target < 1 s;
-//   - PdfOrdem200: the PDF page of a 200-item order to a supplier; target < 1 s.
+//   - PdfOrdem200: the PDF page of a 200-item order to a supplier; target < 1 s;
+//   - ComparaEletronica20x2000: the electronic comparison loaded (items, answers, winners); target < 1 s;
+//   - Gera20Ordens: the orders of 20 winners, in a transaction rolled back after each round; target < 2 s;
+//   - ConsultaAncora200: 200 product searches, the simulated order and the quotation rewritten; target < 5 s.
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
@@ -20,11 +25,13 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "purchasing/orders/ComparaCotacoes.h"
+#include "purchasing/orders/CotacaoEletronica.h"
 #include "purchasing/orders/ImpressaoOrdemCompra.h"
 #include "purchasing/orders/PedidosCompra.h"
 #include "purchasing/orders/PlanilhaCotacao.h"
 #include "shell/AtualizaBanco.h"
 #include "shell/BancoNovo.h"
+#include "support/ServicoSubstituto.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,7 +52,35 @@ namespace {
 const int kItens = orvbench::Tamanho(2000, 50);
 const int kFornecedores = 10;
 const int kItensOrdem = orvbench::Tamanho(200, 20);
+const int kRespondentes = orvbench::Tamanho(20, 3);
+const int kItensAncora = orvbench::Tamanho(200, 10);
 QString g_arquivo;
+
+// Order 1 answered by twenty suppliers with every winner set; order 2 priced by the network.
+void GeraEletronicas(QSqlDatabase db) {
+    ExecutaSQL(QStringLiteral("Update Produtos Set CNA = 'C' || CodPro"), {}, db);
+    ExecutaSQL(QStringLiteral("Insert Into Vendedores (CodVen, NomeVen, Ativo, OrcamentoCorrente) Values (1, 'COMPRADOR', 'S', 0)"),
+               {}, db);
+    ExecutaSQL(QStringLiteral("Insert Into PedidoDeCompra (CodPedCompra, Data) Values (2, CURRENT_DATE)"), {}, db);
+    orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO PEDIDODECOMPRAITENS (CODPEDCOMPRA, "
+                                       "CODPRO, QTDE, PRECUS, COTAR) VALUES (2, :I, 2, 10, 'S'); I = I + 1; END")
+                            .arg(kItensAncora));
+    for (int f = 1; f <= kRespondentes; ++f) {
+        if (f > kFornecedores)
+            ExecutaSQL(QStringLiteral("Insert Into Fornecedores (CodFor, NomeFor) Values (?, ?)"),
+                       {f, QStringLiteral("FORNECEDOR %1").arg(f)}, db);
+        ExecutaSQL(QStringLiteral("Insert Into CotacaoFornecedor (CodCotacao, CodPedCompra, CodFor, Status) Values (?, 1, ?, 0)"),
+                   {f, f}, db);
+        orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO COTACAOFORNECEDORPROD (CODCOTACAO, "
+                                           "CODPRO, QTD, PRECO) VALUES (%2, :I, 3, 1000 + MOD(:I * %2, 97)); I = I + 1; END")
+                                .arg(kItens)
+                                .arg(f));
+    }
+    ExecutaSQL(QStringLiteral("Insert Into CotacaoFornecedor (CodCotacao, CodPedCompra, CodFor, Status) Values (?, 2, 1, 0)"),
+               {kRespondentes + 1}, db);
+    ExecutaSQL(QStringLiteral("Update PedidoDeCompraItens Set CodForVenc = Mod(CodPro, ?) + 1 Where CodPedCompra = 1"),
+               {kRespondentes}, db);
+}
 
 void Gera() {
     std::fprintf(stderr, "Gerando as cotações em %s ...\n", qPrintable(g_arquivo));
@@ -82,6 +117,7 @@ void Gera() {
                                     .arg(kItens)
                                     .arg(f));
         }
+        GeraEletronicas(db);
         FechaConexao(QStringLiteral("gera"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("gera"));
@@ -179,12 +215,67 @@ void PdfOrdem200(benchmark::State& state) {
     });
 }
 
+void ComparaEletronica20x2000(benchmark::State& state) {
+    if (!Abre(state)) return;
+    Mede(state, [&] {
+        const auto itens = CarregaComparativo(1);
+        if (itens.size() != size_t(kItens) || itens.front().Respostas.size() != size_t(kRespondentes)) {
+            state.SkipWithError("o comparativo não veio inteiro");
+            return false;
+        }
+        return true;
+    });
+    FechaConexao();
+}
+
+void Gera20Ordens(benchmark::State& state) {
+    if (!Abre(state)) return;
+    Mede(state, [&] {
+        IniciaTransacao();
+        const auto ordens = GeraOrdensCompra(1, 1);
+        DesfazTransacao();
+        if (ordens.size() != size_t(kRespondentes)) {
+            state.SkipWithError("não saiu uma ordem por vencedor");
+            return false;
+        }
+        return true;
+    });
+    FechaConexao();
+}
+
+void ConsultaAncora200(benchmark::State& state) {
+    if (!Abre(state)) return;
+    QString simulacao = QStringLiteral("<Retorno><Cabecalho/><Itens>");
+    for (int i = 1; i <= kItensAncora; ++i)
+        simulacao += QStringLiteral("<Item><S>%1</S><Cna>C%1</Cna><A/><B/><C/><D/><Q1>2</Q1><Q2>2</Q2><P>12,34</P></Item>").arg(i);
+    simulacao += QStringLiteral("</Itens></Retorno>");
+    orvteste::TServicoSubstituto s("");
+    const QByteArray achado = orvteste::RespostaAncora(
+        QStringLiteral("<Retorno><Resultados><Produto><Descricao>PECA</Descricao><EAN>7891234567895</EAN></Produto></Resultados></Retorno>"),
+        QString());
+    const QByteArray ordem = orvteste::RespostaAncora(simulacao, QString());
+    s.DefineResponde([achado, ordem](const QByteArray& pedido) { return pedido.contains("GerarOrdemCompra") ? ordem : achado; });
+    const TServicoAncora servico{s.Url(), QStringLiteral("TOKEN"), QStringLiteral("12345678000190"), QString(), 10000};
+    Mede(state, [&] {
+        const TResultadoConsultaAncora r = ConsultaPrecosAncora(servico, 2, kRespondentes + 1, QStringLiteral("861"));
+        if (r.Itens != kItensAncora || !r.Falhas.isEmpty()) {
+            state.SkipWithError("a consulta não trouxe todos os itens");
+            return false;
+        }
+        return true;
+    });
+    FechaConexao();
+}
+
 }  // namespace
 
 BENCHMARK(Exporta2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
 BENCHMARK(Importa2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
 BENCHMARK(Compara10x2000)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
 BENCHMARK(PdfOrdem200)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(ComparaEletronica20x2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(Gera20Ordens)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
+BENCHMARK(ConsultaAncora200)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The PDF needs fonts: a GUI application, on the offscreen platform unless one is chosen.

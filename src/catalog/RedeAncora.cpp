@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -245,7 +246,7 @@ void AdicionaCarrinhoAncora(const QString& url, const QString& token, const QStr
 
 namespace {
 // The working files are the last call's record for whoever supports the shop; failing to write
-// one never fails the call.
+// one never fails the call. The identification carries the token: it travels, it is never written.
 void ArquivoTrabalho(const TServicoAncora& s, const char* nome, const QByteArray& conteudo) {
     if (s.PastaTrabalho.isEmpty()) return;
     QSaveFile f(QDir(s.PastaTrabalho).filePath(QString::fromLatin1(nome)));
@@ -255,6 +256,11 @@ void ArquivoTrabalho(const TServicoAncora& s, const char* nome, const QByteArray
     }
 }
 }  // namespace
+
+QString CondicaoPagamentoAncora() {
+    const QString c = Instalacao::Valor(QStringLiteral("RedeAncora/CondicaoPagamento"), QStringLiteral("861")).trimmed();
+    return c.isEmpty() ? QStringLiteral("861") : c;
+}
 
 TServicoAncora ServicoAncora() {
     TServicoAncora s;
@@ -271,9 +277,8 @@ TServicoAncora ServicoAncora() {
 TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna) {
     const QByteArray criterio = CriterioBuscarProdutos(s.Cnpj, cna);
     ArquivoTrabalho(s, "Criterion.xml", criterio);
-    const QByteArray env =
-        EnvelopeAncora(DocumentoIdentificacao(s.Token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0")), criterio);
-    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, env, s.LimiteMs));
+    const QByteArray ident = DocumentoIdentificacao(s.Token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0"));
+    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs));
     ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
     ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
     const QString prefixo = QStringLiteral("Não foi possível consultar produto com CNA ") + cna;
@@ -283,18 +288,82 @@ TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna
     return p;
 }
 
-void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item) {
-    const QByteArray criterio = CriterioOrdemCompra(s.Cnpj, QStringLiteral("1"), QStringLiteral("861"), false, {item});
+TRespostaAncora OrdemCompraAncora(const TServicoAncora& s, const QString& numeroOC, const QString& condicao, bool simulacao,
+                                  const QList<TItemOrdemAncora>& itens, const char* arquivoResultado) {
+    const QByteArray criterio = CriterioOrdemCompra(s.Cnpj, numeroOC, condicao, simulacao, itens);
     ArquivoTrabalho(s, "criterionOrdemCompra.xml", criterio);
-    const QByteArray env =
-        EnvelopeAncora(DocumentoIdentificacao(s.Token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0")), criterio);
-    QByteArray resposta = ChamaAncora(s.Url, env, s.LimiteMs);
+    const QByteArray ident = DocumentoIdentificacao(s.Token, QStringLiteral("GerarOrdemCompra"), QStringLiteral("1.5.0"));
+    QByteArray resposta = ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs);
     resposta.replace("\xc3\x98", "");  // the order answer loses every "Ø"
     const TRespostaAncora r = LeRespostaAncora(resposta);
-    ArquivoTrabalho(s, "ResultOrdemCompra.xml", r.Resultado.toUtf8());
+    ArquivoTrabalho(s, arquivoResultado, r.Resultado.toUtf8());
     ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
+    return r;
+}
+
+void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item) {
+    const TRespostaAncora r = OrdemCompraAncora(s, QStringLiteral("1"), CondicaoPagamentoAncora(), false, {item},
+                                                "ResultOrdemCompra.xml");
     if (!r.Erros.isEmpty())
         throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\rMensagem: ") + MensagemErroAncora(r.Erros));
+}
+
+TRespostaAncora CondicoesPagamentoAncora(const TServicoAncora& s) {
+    const QByteArray criterio = CriterioCondicoesPagamento(s.Cnpj);
+    ArquivoTrabalho(s, "CriterionCondicoesPagamento.xml", criterio);
+    const QByteArray ident = DocumentoIdentificacao(s.Token, QString::fromUtf8("CondiçõesPagamento"), QStringLiteral("1.5.0"));
+    const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs));
+    ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
+    ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
+    return r;
+}
+
+QList<TCondicaoAncora> LeCondicoesAncora(const QString& resultado) {
+    QList<TCondicaoAncora> r;
+    static const QRegularExpression par(QStringLiteral("<Codigo>(.*?)</Codigo>.*?<Descricao>(.*?)</Descricao>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = par.globalMatch(resultado); it.hasNext();) {
+        const auto m = it.next();
+        r << TCondicaoAncora{m.captured(1).trimmed(), m.captured(2).trimmed()};
+    }
+    return r;
+}
+
+namespace {
+QList<xmlNodePtr> Elementos(xmlNodePtr pai) {
+    QList<xmlNodePtr> r;
+    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) r << n;
+    return r;
+}
+double Numero(const QString& t, bool* ok) {
+    QString v = t.trimmed();
+    if (v.contains(QLatin1Char(','))) v = v.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return v.toDouble(ok);
+}
+}  // namespace
+
+QList<TItemSimulacaoAncora> LeSimulacaoAncora(const QString& resultado) {
+    TDoc doc;
+    doc.d = Le(resultado.toUtf8());
+    if (!doc.d) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+    const QList<xmlNodePtr> raiz = Elementos(xmlDocGetRootElement(doc.d));
+    QList<TItemSimulacaoAncora> r;
+    if (raiz.size() < 2) return r;
+    for (xmlNodePtr item : Elementos(raiz[1])) {
+        const QList<xmlNodePtr> c = Elementos(item);
+        if (c.size() < 9) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+        TItemSimulacaoAncora i;
+        i.Cna = Conteudo(c[1]).trimmed();
+        bool ok1 = false, ok2 = false, ok3 = false;
+        i.Pedida = Numero(Conteudo(c[6]), &ok1);
+        i.Atendida = Numero(Conteudo(c[7]), &ok2);
+        i.Preco = Numero(Conteudo(c[8]), &ok3);
+        if (!ok1 || !ok2 || !ok3)
+            throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora: valor não numérico no item de CNA ") + i.Cna + QLatin1Char('!'));
+        r << i;
+    }
+    return r;
 }
 
 bool FiltroProdutosAncora(TFiltroSQL& filtro) {

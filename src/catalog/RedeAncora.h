@@ -75,6 +75,27 @@ struct TServicoAncora {
 TServicoAncora ServicoAncora();
 TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna);
 void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item);
+// "CondiçõesPagamento" of the shop; the caller reads the errors.
+TRespostaAncora CondicoesPagamentoAncora(const TServicoAncora& s);
+struct TCondicaoAncora {
+    QString Codigo, Descricao;
+};
+// The pairs "<Codigo>" ... "<Descricao>" of the answer, in order.
+QList<TCondicaoAncora> LeCondicoesAncora(const QString& resultado);
+// A simulated order's answer read by position: the root's second child holds one element per item,
+// whose 2nd child is the CNA, the 7th and 8th the quantities asked and served, the 9th the price.
+// Throws EOrvalis for an answer that is not XML or a figure that is not a number.
+struct TItemSimulacaoAncora {
+    QString Cna;
+    double Pedida = 0, Atendida = 0, Preco = 0;
+};
+QList<TItemSimulacaoAncora> LeSimulacaoAncora(const QString& resultado);
+// The payment condition of orders sent to the network ("RedeAncora/CondicaoPagamento", default "861").
+QString CondicaoPagamentoAncora();
+// "GerarOrdemCompra" with these items (Sequencia 1, 2, 3 ...); the answer saved as arquivoResultado
+// and the error list as "Erros.xml". The caller reads the errors.
+TRespostaAncora OrdemCompraAncora(const TServicoAncora& s, const QString& numeroOC, const QString& condicao, bool simulacao,
+                                  const QList<TItemOrdemAncora>& itens, const char* arquivoResultado);
 
 // The bulk window's list: the product filter's statement narrowed to products with a CNA. False
 // (statement untouched) when the filter names neither a maker nor a description.

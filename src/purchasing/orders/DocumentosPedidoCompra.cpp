@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace orv::compras {
 
@@ -17,15 +18,15 @@ constexpr int kLimiteLinhas = 60;
 constexpr int kObsPrimeira = 65;
 constexpr int kColunaObs = 15;   // continuation lines stand under the text after the label
 
-void Cabecalho(TImpressoraTexto& rdp, int& linha, int pagina, const TPedidoCompra& p, const QString& empresa,
-               const QDate& hoje) {
+void Cabecalho(TImpressoraTexto& rdp, int& linha, int pagina, const QString& titulo, const TPedidoCompra& p,
+               const QString& empresa, const QDate& hoje) {
     const QString traco(kLarguraCabecalho, QLatin1Char('-'));
     rdp.Imprime(linha++, 1, traco);
     rdp.Imprime(linha, 1, QStringLiteral("PAG.: ") + QString::number(pagina));
     rdp.Imprime(linha++, 76, QStringLiteral("DATA : ") + hoje.toString(kFormatoData));
     rdp.Imprime(linha++, std::max(1, int((kLarguraCabecalho - empresa.size()) / 2)), empresa);
-    rdp.Imprime(linha++, 40, QStringLiteral("PEDIDO DE COMPRA"));
-    rdp.Imprime(linha++, 1, QStringLiteral("PEDIDO DE COMPRA : ") + QString::number(p.Codigo) + QStringLiteral("  DATA : ") +
+    rdp.Imprime(linha++, 40, titulo);
+    rdp.Imprime(linha++, 1, titulo + QStringLiteral(" : ") + QString::number(p.Codigo) + QStringLiteral("  DATA : ") +
                                  p.Data.toString(kFormatoData));
     const QString obs = p.Observacao;
     rdp.Imprime(linha++, 1, QStringLiteral("OBSERVAÇÕES : ") + obs.left(kObsPrimeira));
@@ -51,8 +52,14 @@ QString CodigoImpresso(const TItemPedidoCompra& item, TCodigoImpressao codigo) {
     }
 }
 
-void ImprimePedidoCompra(TImpressoraTexto& rdp, const TPedidoCompra& pedido, const std::vector<TItemPedidoCompra>& itens,
-                         TCodigoImpressao codigo, bool imprimeCusto, const QString& empresa, const QDate& hoje) {
+namespace {
+
+// The order's items on the order form and on the quotation form: the same page, another title and
+// the price each line shows.
+void ImprimeFormulario(TImpressoraTexto& rdp, const QString& titulo, const TPedidoCompra& pedido,
+                       const std::vector<TItemPedidoCompra>& itens, TCodigoImpressao codigo,
+                       const std::function<double(const TItemPedidoCompra&)>& preco, const QString& empresa,
+                       const QDate& hoje) {
     if (itens.empty()) throw EOrvalis(QStringLiteral("Nenhum item incluído!"));
     rdp.Config.TamanhoQteLinhas = 66;
     rdp.Config.TamanhoQteColunas = 100;
@@ -67,9 +74,9 @@ void ImprimePedidoCompra(TImpressoraTexto& rdp, const TPedidoCompra& pedido, con
             if (pagina > 0) rdp.NovaPagina();
             ++pagina;
             linha = 1;
-            Cabecalho(rdp, linha, pagina, pedido, empresa, hoje);
+            Cabecalho(rdp, linha, pagina, titulo, pedido, empresa, hoje);
         }
-        const double custo = imprimeCusto ? i.Precus : 0;
+        const double custo = preco ? preco(i) : 0;
         const double totalLinha = custo * i.Qtde;
         total += totalLinha;
         rdp.Imprime(linha, 1, CodigoImpresso(i, codigo).left(19));
@@ -84,10 +91,27 @@ void ImprimePedidoCompra(TImpressoraTexto& rdp, const TPedidoCompra& pedido, con
         rdp.NovaPagina();
         ++pagina;
         linha = 1;
-        Cabecalho(rdp, linha, pagina, pedido, empresa, hoje);
+        Cabecalho(rdp, linha, pagina, titulo, pedido, empresa, hoje);
     }
     rdp.Imprime(linha++, 73, QStringLiteral("--------"));
     rdp.Imprime(linha, 73, FormataAlinhado(QStringLiteral("####0.00"), total));
+}
+
+}  // namespace
+
+void ImprimePedidoCompra(TImpressoraTexto& rdp, const TPedidoCompra& pedido, const std::vector<TItemPedidoCompra>& itens,
+                         TCodigoImpressao codigo, bool imprimeCusto, const QString& empresa, const QDate& hoje) {
+    std::function<double(const TItemPedidoCompra&)> preco;
+    if (imprimeCusto) preco = [](const TItemPedidoCompra& i) { return i.Precus; };
+    ImprimeFormulario(rdp, QStringLiteral("PEDIDO DE COMPRA"), pedido, itens, codigo, preco, empresa, hoje);
+}
+
+void ImprimeFormularioCotacao(TImpressoraTexto& rdp, const TPedidoCompra& pedido, const std::vector<TItemPedidoCompra>& itens,
+                              const QHash<int, double>& precos, TCodigoImpressao codigo, bool imprimePreco,
+                              const QString& empresa, const QDate& hoje) {
+    std::function<double(const TItemPedidoCompra&)> preco;
+    if (imprimePreco) preco = [&precos](const TItemPedidoCompra& i) { return precos.value(i.CodPro, 0.0); };
+    ImprimeFormulario(rdp, QStringLiteral("COTAÇÃO"), pedido, itens, codigo, preco, empresa, hoje);
 }
 
 QHash<int, QString> SimilaresCotados(const std::vector<TItemPedidoCompra>& itens, QSqlDatabase db) {

@@ -22,6 +22,12 @@ QString CodigoImpresso(const TItemPedidoCompra& item, TCodigoImpressao codigo);
 void ImprimePedidoCompra(TImpressoraTexto& rdp, const TPedidoCompra& pedido, const std::vector<TItemPedidoCompra>& itens,
                          TCodigoImpressao codigo, bool imprimeCusto, const QString& empresa, const QDate& hoje);
 
+// The quotation form ("Imprimir" of the quotation window): the order form titled "COTAÇÃO", each line
+// priced with the unit price quoted for its product in `precos` (0 when none) when `imprimePreco`.
+void ImprimeFormularioCotacao(TImpressoraTexto& rdp, const TPedidoCompra& pedido, const std::vector<TItemPedidoCompra>& itens,
+                              const QHash<int, double>& precos, TCodigoImpressao codigo, bool imprimePreco,
+                              const QString& empresa, const QDate& hoje);
+
 // The first similar code (by code) marked for quotation of each registered product of the items.
 QHash<int, QString> SimilaresCotados(const std::vector<TItemPedidoCompra>& itens, QSqlDatabase db = zcnOrvalis());
 

@@ -3,6 +3,7 @@
 // the turnover (100) and one that is not (101), and sales dated as the case needs.
 #include "catalog/CatalogoTeste.h"
 #include "foundation/BiblioBanco.h"
+#include "purchasing/orders/PedidosCompra.h"
 
 #include <QDate>
 #include <QThread>
@@ -70,6 +71,25 @@ protected:
 
 private:
     int m_pedido = 1000;
+};
+
+// A purchase order of two products (2 and 3 units) for two suppliers to quote, with a payment condition.
+class PedidoCotacaoDb : public CompraDb {
+protected:
+    void SetUp() override {
+        CompraDb::SetUp();
+        if (IsSkipped()) return;
+        orv::ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'DISTRIBUIDORA SUL')");
+        orv::ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (4, 'AUTO NORTE')");
+        orv::ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
+                        "values (1, 'A VISTA', 0, 0, 'S', 'N')");
+        p1 = NovoProduto("BP6ES");
+        p2 = NovoProduto("BPR7");
+        pedido = orv::compras::CriaPedidoCompra(QDate(2026, 12, 17));
+        orv::ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 2, 1000)", {pedido, p1});
+        orv::ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 3, 10)", {pedido, p2});
+    }
+    int p1 = 0, p2 = 0, pedido = 0;
 };
 
 }  // namespace orvteste

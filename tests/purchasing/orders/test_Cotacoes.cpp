@@ -55,21 +55,8 @@ TEST(AritmeticaCotacao, ParcialConfereComOsItens) {
 
 namespace {
 
-class CotacoesDb : public orvteste::CompraDb {
+class CotacoesDb : public orvteste::PedidoCotacaoDb {
 protected:
-    void SetUp() override {
-        CompraDb::SetUp();
-        if (IsSkipped()) return;
-        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'DISTRIBUIDORA SUL')");
-        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (4, 'AUTO NORTE')");
-        ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
-                   "values (1, 'A VISTA', 0, 0, 'S', 'N')");
-        p1 = NovoProduto("BP6ES");
-        p2 = NovoProduto("BPR7");
-        pedido = CriaPedidoCompra(QDate(2026, 12, 17));
-        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 2, 1000)", {pedido, p1});
-        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, ?, 3, 10)", {pedido, p2});
-    }
     std::vector<TLinhaCotacao> Linhas(double preco1, double preco2) const {
         TLinhaCotacao a;
         a.CodPro = p1;
@@ -93,7 +80,6 @@ protected:
         c.VlrTotal = TotalCotacao(c.VlrParcial, 0, 0, 0, 50, 0);
         return c;
     }
-    int p1 = 0, p2 = 0, pedido = 0;
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "purchasing/orders/PlanilhaCotacao.h"
+#include "purchasing/orders/RelatoriosCotacao.h"
+#include "foundation/Configuracao.h"
 #include "purchasing/orders/windows/untComparaCotacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "purchasing/orders/windows/CelulaGrade.h"
@@ -82,12 +84,10 @@ TfrmCotacao::TfrmCotacao(int codPedCompra, TLeItens itens, std::function<void()>
         QAction* a = op->addAction(PalavraModo(modo), this, [this, modo] { btnModoClick(modo); });
         a->setShortcut(tecla);
     }
-    QMenu* rel = barra->addMenu(QStringLiteral("Relatórios"));
-    for (const char* t : {"Orçamento corrente", "Menor orçamento", "Itens mais baratos por fornecedor"})
-        rel->addAction(QString::fromUtf8(t), this, [t] {
-            MostraInformacao(QStringLiteral("O relatório \"%1\" ainda não está disponível nesta versão do sistema.")
-                                 .arg(QString::fromUtf8(t)));
-        });
+    QMenu* rel = barra->addMenu(QStringLiteral("&Relatórios"));
+    rel->addAction(QStringLiteral("Orçamento corrente"), this, &TfrmCotacao::OrcamentoCorrenteClick);
+    rel->addAction(QStringLiteral("Menor orçamento"), this, &TfrmCotacao::MenorOrcamentoClick);
+    rel->addAction(QStringLiteral("Itens mais baratos por fornecedor"), this, &TfrmCotacao::ItensMaisBaratosClick);
     barra->addAction(QStringLiteral("&Sair"), this, &QDialog::reject);
     layout()->setMenuBar(barra);
 
@@ -127,9 +127,7 @@ TfrmCotacao::TfrmCotacao(int codPedCompra, TLeItens itens, std::function<void()>
     connect(ui->btnExportar, &QPushButton::clicked, this, &TfrmCotacao::btnExportarClick);
     connect(ui->btnImportar, &QPushButton::clicked, this, &TfrmCotacao::btnImportarClick);
     connect(ui->btnComparar, &QPushButton::clicked, this, &TfrmCotacao::btnCompararClick);
-    connect(ui->btnImprimir, &QPushButton::clicked, this, [] {
-        MostraInformacao(QStringLiteral("O formulário de cotação ainda não está disponível nesta versão do sistema."));
-    });
+    connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmCotacao::btnImprimirClick);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     Modo.clear();
     LimpaCampos(this);
@@ -453,6 +451,104 @@ void TfrmCotacao::btnImportarClick() {
 void TfrmCotacao::btnCompararClick() {
     TfrmComparaCotacao f(m_codPedCompra, m_itensPedido ? m_itensPedido() : m_itens, this);
     if (f.exec() == QDialog::Accepted && m_aposComparar) m_aposComparar();
+}
+
+// ---- Prints -----------------------------------------------------------------------------------------------
+
+namespace {
+
+// A report built by `monta` into a text printer and shown in the preview; its refusals as messages.
+void MostraRelatorio(const std::function<void(TImpressoraTexto&)>& monta) {
+    TImpressoraTexto rdp;
+    rdp.Config.Preview = true;
+    try {
+        monta(rdp);
+        rdp.Fecha();
+    } catch (const EOrvalis& x) {
+        rdp.Aborta();
+        MostraAviso(x.Mensagem());
+    }
+}
+
+}  // namespace
+
+void TfrmCotacao::btnImprimirClick() {
+    TCodigoImpressao codigo = TCodigoImpressao::CodigoFabricante;
+    bool preco = false;
+    if (!PerguntaCodigo(this, QStringLiteral("Impressão de cotação"), 180, codigo, &preco)) return;
+    TPedidoCompra pedido;
+    if (LePedido) pedido = LePedido();
+    pedido.Codigo = m_codPedCompra;
+    QHash<int, double> precos;
+    for (const TLinhaCotacao& l : m_linhas) precos.insert(l.CodPro, l.VlrUnit);
+    const std::vector<TItemPedidoCompra> itens = m_itensPedido ? m_itensPedido() : m_itens;
+    MostraRelatorio([&](TImpressoraTexto& rdp) {
+        ImprimeFormularioCotacao(rdp, pedido, itens, precos, codigo, preco,
+                                 cdsConfig().Texto(QStringLiteral("EMPRESA")).trimmed(), QDate::currentDate());
+    });
+}
+
+void TfrmCotacao::OrcamentoCorrenteClick() {
+    if (ui->grdCotacao->rowCount() == 0) {
+        MostraAviso(QStringLiteral("Nenhum orçamento carregado!"));
+        return;
+    }
+    MostraRelatorio([&](TImpressoraTexto& rdp) {
+        ImprimeOrcamentoCorrente(rdp, m_codPedCompra, ui->edtNomeFor->text(), m_linhas);
+    });
+}
+
+void TfrmCotacao::MenorOrcamentoClick() {
+    std::optional<int> codFor;
+    try {
+        codFor = FornecedorMenorOrcamento(m_codPedCompra);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    if (!codFor) {
+        MostraAviso(kMsgSemCotacao);
+        return;
+    }
+    ui->edtCodFor->setText(QString::number(*codFor));
+    EscolheFornecedor();
+    OrcamentoCorrenteClick();
+}
+
+void TfrmCotacao::ItensMaisBaratosClick() {
+    QStringList nomes;
+    try {
+        nomes = FornecedoresCotacao(m_codPedCompra);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Itens mais baratos por fornecedor"), 180, 450, 2,
+                                                      {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")},
+                                                      {true, true}, this));
+    AdicionaRotuloDinamico(f.get(), 12, QStringLiteral("Fornecedor"), 20);
+    auto* cmb = new QComboBox(f->pnlDinamico);
+    cmb->setObjectName(QStringLiteral("cmbFornecedor"));
+    cmb->addItem(QString());   // empty: every supplier
+    cmb->addItems(nomes);
+    cmb->setGeometry(20, 32, 400, 24);
+    cmb->setFocus();
+    if (f->exec() != QDialog::Accepted) return;
+    const QString escolhido = cmb->currentText();
+    std::vector<TItemCotado> itens;
+    try {
+        itens = ItensCotados(m_codPedCompra);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    if (itens.empty()) {
+        MostraAviso(kMsgSemCotacao);
+        return;
+    }
+    MostraRelatorio([&](TImpressoraTexto& rdp) {
+        ImprimeItensMaisBaratos(rdp, m_codPedCompra, ItensMaisBaratos(itens), escolhido);
+    });
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------------

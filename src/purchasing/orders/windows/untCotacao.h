@@ -31,6 +31,12 @@ public:
     void btnImportarClick();
     void btnCompararClick();
     void EscolheFornecedor();
+    void btnImprimirClick();
+    void OrcamentoCorrenteClick();
+    void MenorOrcamentoClick();
+    void ItensMaisBaratosClick();
+    // The order's number, date and note for the quotation form, read when it prints.
+    std::function<orv::compras::TPedidoCompra()> LePedido;
     Ui::TfrmCotacao* ui;
 
 protected:

@@ -1,17 +1,22 @@
 #include "purchasing/orders/windows/untOrdemCompra.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/BuscaCodigo.h"
+#include "foundation/windows/untDbzList.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/MenuOperacoes.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
-#include "foundation/windows/untRelatorio.h"
 #include "platform/ImpressoraTexto.h"
+#include "purchasing/invoices/ImportacaoXML.h"
+#include "purchasing/orders/CarrinhoAncora.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "shell/windows/FormDinamico.h"
 #include "purchasing/orders/windows/CelulaGrade.h"
@@ -24,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSqlQuery>
+#include <QTimer>
 
 using namespace orv;
 using namespace orv::compras;
@@ -74,6 +80,27 @@ TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::
             [this](int c) { ui->grdItens->sortItems(c); });
     ui->grdItens->setSortingEnabled(false);
     ui->grdItens->installEventFilter(this);
+    // The supplier and the buyer found by the beginning of their names too, the code coming back beside.
+    ConfiguraBuscaCodigo(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"), QStringLiteral("NomeFor"),
+                         QStringLiteral("CodFor"), QStringLiteral("Fornecedores"));
+    ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    ui->edtNomeFor->setColTitles({QStringLiteral("Fornecedor"), QStringLiteral("Código")});
+    ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        ui->edtCodFor->setText(codigo);
+        QTimer::singleShot(0, this, [this] {
+            if (LocalizaFornecedor(Modo == QLatin1String("I"))) ui->edtEndereco->setFocus();
+        });
+    };
+    ConfiguraBuscaCodigo(ui->edtNomeVen, ui->edtCodVen, QStringLiteral("Vendedores"), QStringLiteral("NomeVen"),
+                         QStringLiteral("CodVen"), QStringLiteral("Compradores"));
+    ui->edtNomeVen->setMessageNotFound(QStringLiteral("Comprador não encontrado!"));
+    ui->edtNomeVen->setColTitles({QStringLiteral("Comprador"), QStringLiteral("Código")});
+    ui->edtNomeVen->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+        ui->edtCodVen->setText(codigo);
+        QTimer::singleShot(0, this, [this] {
+            if (LocalizaComprador()) ui->edtReferencia->setFocus();
+        });
+    };
     for (QLineEdit* e : {ui->edtCodOrdem, ui->edtCodFor, ui->edtCodVen}) {
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
         e->installEventFilter(this);
@@ -88,6 +115,7 @@ TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::
     connect(ui->btnAlterar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAlterarClick);
     connect(ui->btnExcluir, &QPushButton::clicked, this, &TfrmOrdemCompra::btnExcluirClick);
     connect(ui->btnListar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnListarClick);
+    connect(ui->btnEnviarAncora, &QPushButton::clicked, this, &TfrmOrdemCompra::btnEnviarAncoraClick);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnConfirmarClick);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnLimparClick);
     connect(ui->btnAutorizar, &QPushButton::clicked, this, &TfrmOrdemCompra::btnAutorizarClick);
@@ -157,6 +185,7 @@ void TfrmOrdemCompra::btnLimparClick() {
                        static_cast<QWidget*>(ui->btnExcluirItem)})
         w->setEnabled(incluir);
     for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtNomeFor), static_cast<QWidget*>(ui->edtNomeVen),
                        static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente)})
         w->setEnabled(incluir);
     for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
@@ -180,17 +209,29 @@ void TfrmOrdemCompra::btnAlterarClick() { DefineModo(QStringLiteral("A"), QStrin
 void TfrmOrdemCompra::btnExcluirClick() { DefineModo(QStringLiteral("E"), QStringLiteral("Exclusão")); }
 
 void TfrmOrdemCompra::btnListarClick() {
-    TfrmRelatorio* f = TfrmRelatorio::CreateSQL(
-        nullptr, false, kConexaoPrincipal,
-        QStringLiteral("Select P.CodPedCompra as \"Ordem\", F.NomeFor as \"Fornecedor\", V.NomeVen as \"Comprador\", "
-                       "Cast(P.Data as Date) as \"Data\", P.Autorizado as \"Autorizado\", "
-                       "Coalesce(Sum(I.Qtde * I.Precus), 0) as \"Total\" From PedidoDeCompra P "
-                       "Join Vendedores V on V.CodVen = P.CodVen Left Join Fornecedores F on F.CodFor = P.CodFor "
-                       "Left Join PedidoDeCompraItens I on I.CodPedCompra = P.CodPedCompra "
-                       "Where P.OrdemCompra = 'S' Group By 1, 2, 3, 4, 5 Order By 1 Desc"));
-    f->setWindowTitle(QStringLiteral("Listagem de ordem de compra"));
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->showMaximized();
+    TDBZList lista(this);
+    lista.SQL = {QStringLiteral(
+        "Select P.CodPedCompra, F.NomeFor, V.NomeVen, Cast(P.Data as Date), P.Autorizado, "
+        "Coalesce(Sum(I.Qtde * I.Precus), 0) From PedidoDeCompra P "
+        "Join Vendedores V on V.CodVen = P.CodVen Left Join Fornecedores F on F.CodFor = P.CodFor "
+        "Left Join PedidoDeCompraItens I on I.CodPedCompra = P.CodPedCompra "
+        "Where P.OrdemCompra = 'S' Group By 1, 2, 3, 4, 5 Order By 1 Desc")};
+    lista.setCaption(QStringLiteral("Listagem de ordem de compra"));
+    lista.DisplayLabels = {QStringLiteral("Ordem"), QStringLiteral("Fornecedor"), QStringLiteral("Comprador"),
+                           QStringLiteral("Data"), QStringLiteral("Autorizado"), QStringLiteral("Total")};
+    lista.DisplayFormats = {QString(), QString(), QString(), QString(), QString(), QStringLiteral("#0.00")};
+    lista.WindowMaximized = true;
+    int escolhida = 0;
+    lista.OnSelect = [&escolhida](TDBZList* l) {
+        if (l->Dados() && l->LinhaAtual() >= 0) escolhida = l->Dados()->Valor(l->LinhaAtual(), 0).toInt();
+    };
+    lista.ExecutaLista();
+    activateWindow();
+    // A new order being typed is not replaced by the one chosen.
+    if (escolhida > 0 && Modo != QLatin1String("I")) {
+        if (Modo.isEmpty()) DefineModo(QStringLiteral("A"), QStringLiteral("Alteração"));
+        CarregaOrdem(escolhida);
+    }
 }
 
 // ---- Look-ups ------------------------------------------------------------------------------------------
@@ -200,7 +241,7 @@ bool TfrmOrdemCompra::LocalizaFornecedor(bool recusaInativo) {
     QSqlQuery q;
     try {
         q = ExecutaSQL(QStringLiteral("Select F.NomeFor, F.EndFor, F.NumEndFor, F.ComplEndFor, F.BairroFor, C.DescCidade, "
-                                      "F.CodUF, F.CepFor, F.TelFor, F.Inativo From Fornecedores F "
+                                      "F.CodUF, F.CepFor, F.TelFor, F.Inativo, F.CnpjFor From Fornecedores F "
                                       "Left Join Cidades C on C.CodCidade = F.CodCidade Where F.CodFor = ?"),
                        {cod});
     } catch (const EOrvalis& x) {
@@ -227,6 +268,7 @@ bool TfrmOrdemCompra::LocalizaFornecedor(bool recusaInativo) {
     ui->cmbEstado->setCurrentIndex(ui->cmbEstado->findText(q.value(6).toString()));
     ui->edtCep->setText(q.value(7).toString().left(8));
     ui->edtFone->setText(q.value(8).toString().left(15));
+    m_cnpjFornecedor = q.value(10).toString();
     const bool edita = Modo == QLatin1String("I") || Modo == QLatin1String("A");
     for (QWidget* w : {static_cast<QWidget*>(ui->edtEndereco), static_cast<QWidget*>(ui->edtNumero),
                        static_cast<QWidget*>(ui->edtComplemento), static_cast<QWidget*>(ui->edtBairro),
@@ -277,6 +319,7 @@ void TfrmOrdemCompra::CarregaOrdem(int codigo) {
     MostraAprovacao();
     const bool alterar = Modo == QLatin1String("A");
     for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtCodVen),
+                       static_cast<QWidget*>(ui->edtNomeFor), static_cast<QWidget*>(ui->edtNomeVen),
                        static_cast<QWidget*>(ui->edtReferencia), static_cast<QWidget*>(ui->edtAtendente),
                        static_cast<QWidget*>(ui->btnIncluirItem), static_cast<QWidget*>(ui->btnAlterarItem),
                        static_cast<QWidget*>(ui->btnExcluirItem)})
@@ -284,6 +327,11 @@ void TfrmOrdemCompra::CarregaOrdem(int codigo) {
     ui->edtCodOrdem->setEnabled(false);
     CarregaItens();
     AplicaBotoes(alterar ? TSituacaoOrdem::CarregadaAlterar : TSituacaoOrdem::CarregadaExcluir);
+    ui->btnEnviarAncora->setVisible(
+        OrdemDaRedeAncora(cdsConfig().Carregado() && cdsConfig().Existe(QStringLiteral("INTEGRAANCORA"))
+                              ? cdsConfig().Texto(QStringLiteral("INTEGRAANCORA"))
+                              : QString(),
+                          m_cnpjFornecedor, CnpjRedeAncora()));
     if (alterar) ui->edtCodFor->setFocus();
     else ui->btnConfirmar->setFocus();
 }
@@ -551,6 +599,42 @@ void TfrmOrdemCompra::btnCustoClick() {
         MostraErro(x.Mensagem());
     }
     CarregaItens();
+}
+
+// ---- The network's cart ----------------------------------------------------------------------------------
+
+void TfrmOrdemCompra::btnEnviarAncoraClick() {
+    if (!m_ordem) return;
+    bool enviada = false;
+    try {
+        enviada = OrdemEnviadaAncora(m_ordem->Codigo);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return;
+    }
+    // A second send puts the same goods in the cart again: only when the user says so.
+    if (!Confirma(enviada ? QStringLiteral("Esta OC já foi adicionada ao carrinho da Rede Ancora!\r\nDeseja enviá-la novamente?")
+                          : QStringLiteral("Deseja enviar OC para Rede Ancora?")))
+        return;
+    std::vector<TItemCarrinho> itens;
+    for (const TItemOrdemCompra& i : m_itens) itens.push_back({i.CNA, i.Descricao, i.Qtde});
+    MostraAguarde(this, QStringLiteral("Adicionando OC ao carrinho! Aguarde..."));
+    TResultadoCarrinho r;
+    try {
+        r = EnviaOrdemCarrinho(ServicoAncora(), m_ordem->Codigo, itens);
+    } catch (const EOrvalis& x) {
+        EscondeAguarde();
+        MostraErro(x.Mensagem());
+        return;
+    }
+    EscondeAguarde();
+    if (r.NaoEnviados.isEmpty())
+        MostraInformacao(QStringLiteral("OC adicionada ao carrinho com sucesso!"));
+    else
+        MostraAviso(QStringLiteral("OC adicionada ao carrinho com %1 ite%2. Não foram enviados:\r\n")
+                        .arg(r.Enviados)
+                        .arg(r.Enviados == 1 ? QStringLiteral("m") : QStringLiteral("ns")) +
+                    r.NaoEnviados.join(QStringLiteral("\r\n")));
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ public:
     void btnAlterarItemClick();
     void btnExcluirItemClick();
     void btnCustoClick();
+    void btnEnviarAncoraClick();
     void CarregaOrdem(int codigo);
     Ui::TfrmOrdemCompra* ui;
 
@@ -67,6 +68,7 @@ private:
     std::vector<orv::compras::TItemOrdemCompra> m_itens;
     TfrmEditaItensOrdemCompra* m_editor = nullptr;
     QList<QAction*> m_acoes;
+    QString m_cnpjFornecedor;
 };
 
 extern TfrmOrdemCompra* frmOrdemCompra;

@@ -14,8 +14,9 @@
 #include "foundation/windows/untRelatorio.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/DocumentosPedidoCompra.h"
-#include "purchasing/orders/windows/untComparaCotacao.h"
 #include "purchasing/orders/windows/untCotacao.h"
+#include "purchasing/orders/windows/untPublicaCotacao.h"
+#include "purchasing/orders/windows/untCompararCotacaoEletronica.h"
 #include "purchasing/orders/windows/untFiltraNecessidade.h"
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "shell/windows/FormDinamico.h"
@@ -186,28 +187,40 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         }
         // The quotation window reads the order's items from this window whenever it needs them.
         TfrmCotacao f(CodigoAtual(), [this] { return m_itens; }, [this] { CarregaItensPedido(); }, this);
+        f.LePedido = [this] {
+            TPedidoCompra p = m_pedido.value_or(TPedidoCompra());
+            p.Observacao = ui->edtObservacao->text().trimmed();
+            return p;
+        };
         f.exec();
         activateWindow();
     });
     connect(ui->btnPublicar, &QPushButton::clicked, this, [this] {
         if (Modo != QLatin1String("A") && Modo != QLatin1String("P"))
             MostraAviso(QStringLiteral("A publicacao deve ser realizada na alteração ou pesquisa!"));
-        else
-            MostraInformacao(QStringLiteral("A publicação de cotação on-line") + kIndisponivel);
-    });
-    connect(ui->btnComparar, &QPushButton::clicked, this, [this] {
-        if (!CodigoAtual()) MostraAviso(QStringLiteral("Informe o pedido!"));
         else {
-            TfrmComparaCotacao f(CodigoAtual(), m_itens, this);
-            if (f.exec() == QDialog::Accepted) CarregaItensPedido();
+            TfrmPublicacotacao f(CodigoAtual(), ui->edtObservacao->text().trimmed(), this);
+            f.exec();
             activateWindow();
         }
+    });
+    connect(ui->btnComparar, &QPushButton::clicked, this, [this] {
+        if (!CodigoAtual()) {
+            MostraAviso(QStringLiteral("Informe o pedido!"));
+            return;
+        }
+        const bool nova = !frmCompararCotacaoEletronica;
+        AbreFormulario(frmCompararCotacaoEletronica);
+        if (nova || frmCompararCotacaoEletronica->CodPedCompra() != CodigoAtual())
+            frmCompararCotacaoEletronica->CarregaComparativo(CodigoAtual());
     });
     m_item = new TfrmIncluiItemPedCompra(this);
 }
 
 TfrmPedCompra::~TfrmPedCompra() {
     if (frmPedCompra == this) frmPedCompra = nullptr;
+    // The comparison follows this window's order: it goes with it.
+    if (frmCompararCotacaoEletronica) frmCompararCotacaoEletronica->close();
     delete ui;
 }
 

@@ -6,6 +6,7 @@
 #include "purchasing/orders/ImpressaoOrdemCompra.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "purchasing/orders/windows/untOrdemCompra.h"
+#include "foundation/windows/untLista.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -199,4 +200,51 @@ TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
     EXPECT_TRUE(ValorSQL("Select Autorizado From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
     EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "PEDIDO 56");
     EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'ORDEM DE COMPRA' and Usuario = 'ANA'").toInt(), 0);
+}
+
+TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, OrcamentoCorrente) values (2, 'MARIA', 'S', 0)");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodFor, CodVen, OrdemCompra, Referencia) "
+               "values (31, Current_Timestamp, 3, 2, 'S', 'PEDIDO 31')");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 40, 2, 1234.5)");
+    AbreMenu("mamOrdemCompra");
+    auto* j = EsperaJanela<TfrmOrdemCompra>();
+    ASSERT_NE(j, nullptr);
+    int linhas = -1;
+    QString total;
+    roteiro.Quando<TfrmLista>([&](TfrmLista* l) {
+        linhas = l->Dados()->rowCount();
+        total = l->Dados()->data(l->Dados()->index(0, 5)).toString();
+        l->DBGrid1()->setFocus();
+        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 1);
+    EXPECT_EQ(total, "2469,00");
+    ASSERT_TRUE(j->Ordem());
+    EXPECT_EQ(j->Ordem()->Codigo, 31);
+    EXPECT_EQ(j->Modo, "A");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "MARIA");
+    EXPECT_EQ(j->Itens().size(), 1u);
+
+    // A new order: the supplier and the buyer found by the beginning of their names.
+    Ativa(j);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodFor"));
+    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
+    Digita("DISTRIB");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco("edtEndereco"));
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtCodFor")->text(), "3");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtEndereco")->text(), "RUA DAS PECAS");
+    Controle<QLineEdit>(j, "edtNomeVen")->setFocus();
+    Digita("MAR");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(EsperaFoco("edtReferencia"));
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtCodVen")->text(), "2");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "MARIA");
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join('|').toStdString();
 }

@@ -1,0 +1,196 @@
+// Electronic quotations as the buyer works them, by keys from "Pedidos de Compra": the order
+// published to a quotation group (one e-mail per supplier through the SMTP stand-in), the answers
+// arriving as the online tool writes them, the comparison with a winner changed under a
+// supervisor's authorisation, and the orders to suppliers generated from the winners.
+#include "foundation/ChaveLoja.h"
+#include "foundation/Configuracao.h"
+#include "partners/Autorizacao.h"
+#include "shell/Login.h"
+#include "partners/windows/untAutorizaOperacao.h"
+#include "purchasing/orders/windows/untCompararCotacaoEletronica.h"
+#include "purchasing/orders/windows/untPedCompra.h"
+#include "purchasing/orders/windows/untPublicaCotacao.h"
+#include "shell/windows/FormDinamico.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class CotacaoEletronicaJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (1, 'VELA DE IGNICAO')");
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus) "
+                   "values (40, 'BP6ES', 'V40', 1, 1, 'N', 0, 1000)");
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus) "
+                   "values (41, 'BPR7', 'V41', 1, 1, 'N', 0, 10)");
+        ExecutaSQL("Insert into FornecGrupoCotacao (CodGrupoCotacao, DescGrupoCotacao) values (1, 'VELAS')");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EMail, Senha, CodGrupoCotacao) "
+                   "values (3, 'DISTRIBUIDORA SUL', 'compras@sul.com.br; outro@sul.com.br', 'x', 1)");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EMail, Senha, CodGrupoCotacao) "
+                   "values (4, 'AUTO NORTE', 'vendas@norte.com.br', 'y', 1)");
+        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo, OrcamentoCorrente) values (1, 'JOAO', 'S', 0)");
+        ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha) values ('SUPER', 'SUPERVISOR', ?)", {HashSenha("ABC")});
+        ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE1) values ('SUPER', 110, 'S')");
+        ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, Observacao) values (7, Current_Date, 'URGENTE')");
+        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 40, 2, 1000)");
+        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (7, 41, 3, 10)");
+        ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS'");
+        cdsConfig().Carrega();
+    }
+    void TearDown() override {
+        if (frmCompararCotacaoEletronica) delete frmCompararCotacaoEletronica;
+        if (servidor.state() != QProcess::NotRunning) {
+            servidor.closeWriteChannel();
+            if (!servidor.waitForFinished(10000)) {
+                servidor.kill();
+                servidor.waitForFinished(10000);
+            }
+        }
+        TTentativasSenha::Zera();
+        JanelaPrincipalDb::TearDown();
+    }
+    bool SobeSmtp() {
+        servidor.setProgram(QStringLiteral("python3"));
+        servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+        servidor.start();
+        if (!servidor.waitForStarted(30000)) return false;
+        QByteArray linha;
+        while (!linha.contains('\n') && servidor.waitForReadyRead(30000)) linha += servidor.readAllStandardOutput();
+        const int porta = linha.trimmed().toInt();
+        ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = ?, SSL = 'N', "
+                   "TLS = 'N', SenhaSmtp = ?",
+                   {porta, CodificaLoja("segredo")});
+        return porta > 0;
+    }
+    static void Ativa(QWidget* j) {
+        j->activateWindow();
+        EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    }
+    static void Aperta(QWidget* j, const char* botao) {
+        auto* b = j->findChild<QPushButton*>(botao);
+        ASSERT_TRUE(b && b->isEnabled()) << botao;
+        b->setFocus();
+        Tecla(Qt::Key_Space);
+    }
+    QTemporaryDir caixa;
+    QProcess servidor;
+};
+
+}  // namespace
+
+TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGeraOrdens) {
+    ASSERT_TRUE(SobeSmtp());
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+
+    // Published to the group "VELAS": both suppliers, one e-mail each at the first address.
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        EXPECT_TRUE(EsperaFoco("edtCodFor"));
+        p->findChild<QLineEdit*>("edtCodGrupo")->setFocus();
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(p->findChild<QLineEdit*>("edtDescGrupo")->text(), "VELAS");
+        EXPECT_EQ(NomeFoco(), "btnIncluir");
+        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(Espera([&] { return p->Publicados().size() == 2; })) << dialogos.Textos().join('|').toStdString();
+        EXPECT_EQ(p->findChild<QLabel*>("lblStatus")->text(), "Aberta");
+        EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/publicacao.png"));
+        Tecla(Qt::Key_Escape);
+    });
+    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(dialogos.Textos().contains("Cotação enviada com sucesso!")) << dialogos.Textos().join('|').toStdString();
+    for (const char* m : {"msg1.eml", "msg2.eml"}) EXPECT_TRUE(QFile::exists(caixa.filePath(m))) << m;
+    QFile primeiro(caixa.filePath("msg1.eml"));
+    ASSERT_TRUE(primeiro.open(QIODevice::ReadOnly));
+    const QByteArray m1 = primeiro.readAll();
+    EXPECT_TRUE(m1.startsWith("compras@sul.com.br\n\n")) << m1.left(100).toStdString();
+    EXPECT_TRUE(m1.contains("COTACAO 7 - AUTO PECAS ORVALIS"));
+    const int cotSul = ValorSQL("Select CodCotacao From CotacaoFornecedor Where CodFor = 3").toInt();
+    const int cotNorte = ValorSQL("Select CodCotacao From CotacaoFornecedor Where CodFor = 4").toInt();
+    EXPECT_EQ(cotNorte, cotSul + 1);
+
+    // The answers, as the online tool writes them.
+    const std::tuple<int, int, double> respostas[] = {
+        {cotSul, 40, 1234.5}, {cotSul, 41, 12}, {cotNorte, 40, 1300}, {cotNorte, 41, 10}};
+    for (const auto& [cot, pro, preco] : respostas)
+        ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, ?, 2, ?)", {cot, pro, preco});
+
+    Ativa(j);
+    Aperta(j, "btnComparar");
+    ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
+    auto* c = frmCompararCotacaoEletronica;
+    ASSERT_EQ(c->Itens().size(), 2u);
+    auto* itens = c->findChild<QTableWidget*>("grdItens");
+    EXPECT_EQ(itens->item(0, 4)->text(), "DISTRIBUIDORA SUL");
+    EXPECT_EQ(itens->item(0, 5)->text(), "1.234,50");
+    EXPECT_EQ(itens->item(1, 4)->text(), "AUTO NORTE");
+
+    // BP6ES goes to AUTO NORTE under the supervisor's authorisation, asked once.
+    auto* resp = c->findChild<QTableWidget*>("grdRespostas");
+    resp->setFocus();
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(resp->item(resp->currentRow(), 0)->text(), "AUTO NORTE");
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmAutorizaOperacao>([](TfrmAutorizaOperacao* a) {
+        EXPECT_EQ(a->windowTitle(), "Definir vencedor");
+        Digita("SUPER");
+        Tecla(Qt::Key_Return);
+        Digita("ABC");
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(Espera([&] { return itens->item(0, 4)->text() == "AUTO NORTE"; })) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").toInt(), 4);
+    EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/comparativo.png"));
+
+    // The orders: one, to AUTO NORTE, with both items at its prices.
+    c->activateWindow();
+    EXPECT_TRUE(Espera([&] { return c->isActiveWindow(); }));
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Informe o comprador responsável");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLabel*>("lblComprador")->text(), "JOAO");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    Tecla(Qt::Key_G, Qt::AltModifier);   // the button acts a moment later
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    auto* ordens = c->findChild<QTableWidget*>("grdOrdens");
+    EXPECT_TRUE(Espera([&] { return ordens->rowCount() == 1; })) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(c->findChild<QTabWidget*>("pgcComparativo")->currentIndex(), 2);
+    EXPECT_EQ(ordens->item(0, 2)->text(), "AUTO NORTE");
+    EXPECT_EQ(ordens->item(0, 4)->text(), "2.630,00");   // 2 x 1.300,00 + 3 x 10,00
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompra Where CodPedRel = 7 and OrdemCompra = 'S' and CodVen = 1").toInt(), 1);
+    EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/ordens.png"));
+
+    // A second generation is refused.
+    c->findChild<QTabWidget*>("pgcComparativo")->setCurrentIndex(0);
+    Ativa(c);
+    c->findChild<QTableWidget*>("grdItens")->setFocus();
+    Tecla(Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Ja existem ordens de compra geradas para esse pedido!"); }));
+}
