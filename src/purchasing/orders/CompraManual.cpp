@@ -45,8 +45,7 @@ std::vector<TProdutoCompraManual> ListaCompraManual(QSqlDatabase db) {
                           "Left Join Fabricantes F On F.CodFabr = P.CodFabr "
                           "Left Join GrupoProd G On G.CodGru = D.CodGru "
                           "Where P.EstMinimo > 0 and Coalesce(P.Estoque, 0) < P.EstMinimo "
-                          "Order By D.DescDescPro, P.CodPro"),
-                      {}, db);
+                          "Order By D.DescDescPro, P.CodPro"), QVariantList(), db);
         while (l.Proxima()) {
             TProdutoCompraManual p;
             p.CodPro = l.Inteiro(0);
@@ -65,7 +64,7 @@ std::vector<TProdutoCompraManual> ListaCompraManual(QSqlDatabase db) {
         }
     }
     // What is on order, for every listed product in one read.
-    TLeituraSQL l(QString::fromLatin1(kItensAbertos) + QStringLiteral("Order By I.CodPedCompra"), {}, db);
+    TLeituraSQL l(QString::fromLatin1(kItensAbertos) + QStringLiteral("Order By I.CodPedCompra"), QVariantList(), db);
     while (l.Proxima()) {
         const auto it = pos.constFind(l.Inteiro(0));
         if (it != pos.cend()) SomaItem(r[*it], l.Real(1), l.Inteiro(2));
@@ -99,8 +98,7 @@ std::vector<TOrdemAberta> OrdensAbertas(QSqlDatabase db) {
     std::vector<TOrdemAberta> r;
     TLeituraSQL l(QStringLiteral("Select P.CodPedCompra, P.CodFor, F.NomeFor, F.TelFor From PedidoDeCompra P "
                                  "Left Join Fornecedores F On F.CodFor = P.CodFor "
-                                 "Where P.OrdemCompra = 'S' and P.Autorizado is null Order By F.NomeFor, P.CodPedCompra"),
-                  {}, db);
+                                 "Where P.OrdemCompra = 'S' and P.Autorizado is null Order By F.NomeFor, P.CodPedCompra"), QVariantList(), db);
     while (l.Proxima()) r.push_back({l.Inteiro(0), l.Inteiro(1), l.Texto(2), l.Texto(3)});
     return r;
 }

@@ -38,7 +38,7 @@ std::vector<TCurva> CurvasDeVenda(const std::vector<TCurva>& curvas) {
 
 std::vector<TCurva> LeCurvas(QSqlDatabase db) {
     std::vector<TCurva> r;
-    TLeituraSQL l(QStringLiteral("Select Curva, Ordem, Percent, Inatividade From Curvas Order By Ordem, Curva"), {}, db);
+    TLeituraSQL l(QStringLiteral("Select Curva, Ordem, Percent, Inatividade From Curvas Order By Ordem, Curva"), QVariantList(), db);
     while (l.Proxima()) {
         TCurva c;
         c.Curva = l.Texto(0);

@@ -143,7 +143,7 @@ std::optional<double> ParticipacaoNovaVenda(const TItemPrecificacao& item, const
 }
 
 bool ExistePrecificacaoAberta(QSqlDatabase db) {
-    return !ValorLeitura(QStringLiteral("Select First 1 1 From Precificacao Where Status = 'A'"), {}, db).isNull();
+    return !ValorLeitura(QStringLiteral("Select First 1 1 From Precificacao Where Status = 'A'"), QVariantList(), db).isNull();
 }
 
 TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate& hoje, QSqlDatabase db) {
@@ -205,8 +205,7 @@ std::optional<TPrecificacao> LePrecificacao(int codigo, QSqlDatabase db) {
 std::vector<TResumoPrecificacao> ListaPrecificacoes(QSqlDatabase db) {
     std::vector<TResumoPrecificacao> r;
     TLeituraSQL l(QStringLiteral("Select CodPrecificacao, DataIni, DataFin, Observacao, Status, Data From Precificacao "
-                                 "Order By Data Desc, CodPrecificacao Desc"),
-                  {}, db);
+                                 "Order By Data Desc, CodPrecificacao Desc"), QVariantList(), db);
     while (l.Proxima()) r.push_back({l.Inteiro(0), l.Data(1), l.Data(2), l.Data(5), l.Texto(3), l.Texto(4)});
     return r;
 }
