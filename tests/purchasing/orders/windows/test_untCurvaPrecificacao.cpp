@@ -1,0 +1,96 @@
+#include "purchasing/orders/CurvaABC.h"
+#include "purchasing/orders/windows/untClassCurvaABC.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orv;
+using namespace orvteste;
+
+namespace {
+
+class CurvaJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, GiroAuto) values (100, 'DINHEIRO', 'S')");
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+        ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
+        ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (1, 'VELA DE IGNICAO', 1, 1, 0)");
+        for (int c : {10, 11, 12})
+            ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque, Precus, MargLuc, PreVenda, "
+                       "UltMov) values (?, ?, 1, 1, 'N', 0, 1000, 35, 1350, Current_Timestamp)",
+                       {c, QStringLiteral("BP%1").arg(c)});
+        ExecutaSQL("Insert into Curvas (Curva, Ordem, Percent) values ('A', 1, 80)");
+        ExecutaSQL("Insert into Curvas (Curva, Ordem, Percent) values ('B', 2, 15)");
+        ExecutaSQL("Insert into Curvas (Curva, Ordem, Percent) values ('C', 3, 5)");
+        int ped = 1;
+        for (auto [cod, qtd] : {std::pair{10, 50}, {11, 30}, {12, 20}}) {
+            ExecutaSQL("Insert into Pedidos (CodPed, Data, CodFinal, Cancelado) values (?, '2026-11-30', 100, 'N')", {ped});
+            ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (?, ?, ?, 1350)", {ped++, cod, qtd});
+        }
+    }
+    static QString CurvaDe(int cod) { return ValorSQL("Select Curva From Produtos Where CodPro = ?", {cod}).toString(); }
+    void DigitaData(QWidget* j, const char* nome, const QString& digitos) {
+        auto* e = Controle<QLineEdit>(j, nome);
+        e->setFocus();
+        ASSERT_TRUE(EsperaFoco(QLatin1String(nome)));
+        e->setCursorPosition(0);
+        Digita(digitos);
+    }
+};
+
+}  // namespace
+
+TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
+    ASSERT_TRUE(AbrePorTeclas("mamClassCurvaABC"));
+    auto* j = EsperaJanela<TfrmClassCurvaABC>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdCurvas");
+    ASSERT_EQ(g->rowCount(), 3);
+    EXPECT_TRUE(SalvaTela(j, "curvaabc/definicao.png"));
+    // A new inactivity curve through the editor: Alt+I, the fields, Alt+O.
+    g->setFocus();
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCurva"));
+    Digita("I");
+    Tecla(Qt::Key_Return);
+    Digita("9");
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Return);
+    Digita("12");
+    Tecla(Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Inatividade From Curvas Where Curva = 'I'").toInt(), 12);
+
+    Controle<QTabWidget>(j, "pgcCurvas")->setCurrentIndex(1);
+    DigitaData(j, "edtGiroIni", "01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtGiroFin"));
+    Digita("30112026");
+    EXPECT_TRUE(SalvaTela(j, "curvaabc/classificacao.png"));
+
+    // Another workstation breaks the shares after the window was loaded: the stored curves decide.
+    ExecutaSQL("Update Curvas Set Percent = 14 Where Curva = 'B'");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Percentual das curvas não totaliza 100%"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(CurvaDe(10), "");
+    ExecutaSQL("Update Curvas Set Percent = 15 Where Curva = 'B'");
+
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Classificação de Curva ABC realizada com sucesso!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja executar a classificação da Curva ABC?");
+    EXPECT_EQ(CurvaDe(10), "A");
+    EXPECT_EQ(CurvaDe(11), "A");
+    EXPECT_EQ(CurvaDe(12), "C");
+}
