@@ -120,21 +120,10 @@ void TfrmPrecificacao::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
-void TfrmPrecificacao::closeEvent(QCloseEvent* e) {
-    if (!m_saindo && !Confirma(QStringLiteral("Deseja sair da tela de precificação?"))) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
 void TfrmPrecificacao::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (Confirma(QStringLiteral("Deseja sair da tela de precificação?"))) {
-            m_saindo = true;
-            close();
-        }
+        if (Confirma(QStringLiteral("Deseja sair da tela de precificação?"))) close();
         return;
     case Qt::Key_F2:
         LocalizaProduto();

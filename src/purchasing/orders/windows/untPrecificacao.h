@@ -35,7 +35,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void Mostra();
@@ -52,7 +51,6 @@ private:
     QString m_modo = QStringLiteral("P");
     bool m_pe1 = false, m_pe2 = false, m_pe3 = false;
     bool m_permissoes = false;
-    bool m_saindo = false;
 };
 
 extern TfrmPrecificacao* frmPrecificacao;

@@ -1,5 +1,7 @@
 #include "purchasing/orders/CurvaABC.h"
 #include "purchasing/orders/windows/untClassCurvaABC.h"
+#include "purchasing/orders/windows/untPrecificacao.h"
+#include "purchasing/orders/Precificacao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -32,7 +34,7 @@ protected:
         int ped = 1;
         for (auto [cod, qtd] : {std::pair{10, 50}, {11, 30}, {12, 20}}) {
             ExecutaSQL("Insert into Pedidos (CodPed, Data, CodFinal, Cancelado) values (?, '2026-11-30', 100, 'N')", {ped});
-            ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (?, ?, ?, 1350)", {ped++, cod, qtd});
+            ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Precus) values (?, ?, ?, 1350, 1000)", {ped++, cod, qtd});
         }
     }
     static QString CurvaDe(int cod) { return ValorSQL("Select Curva From Produtos Where CodPro = ?", {cod}).toString(); }
@@ -93,4 +95,73 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     EXPECT_EQ(CurvaDe(10), "A");
     EXPECT_EQ(CurvaDe(11), "A");
     EXPECT_EQ(CurvaDe(12), "C");
+}
+
+namespace {
+QDialog* ModalTitulado(const QString& titulo) {
+    auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    return d && d->windowTitle() == titulo ? d : nullptr;
+}
+}  // namespace
+
+TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("menPrecificacao"));
+    auto* j = EsperaJanela<TfrmPrecificacao>();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando([] { return ModalTitulado("Criar nova precificação") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Criar nova precificação");
+                       Digita("01112026");
+                       Tecla(Qt::Key_Return);
+                       Digita("30112026");
+                       QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+                   },
+                   "período");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    auto* g = Controle<QTableWidget>(j, "grdItens");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 3; })) << dialogos.Textos().join("|").toStdString();
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    ASSERT_TRUE(EsperaFoco("grdItens"));
+    const QString ref = g->item(g->currentRow(), 0)->text();
+    const int cod = ValorSQL("Select CodPro From Produtos Where CodProFabr = ?", {ref}).toInt();
+    roteiro.Quando([] { return ModalTitulado("Alterar margem/preço de venda") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Alterar margem/preço de venda");
+                       auto* e = d->findChild<QLineEdit*>("edtNovoPreco");
+                       e->selectAll();
+                       Digita("1.500,00");
+                       Tecla(Qt::Key_Return);
+                       QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+                   },
+                   "novo preço");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return g->item(0, 12)->text() == "1500,00"; })) << g->item(0, 12)->text().toStdString();
+    EXPECT_EQ(g->item(0, 11)->text(), "50,00");
+    EXPECT_TRUE(SalvaTela(j, "precificacao/montada.png"));
+
+    // Another workstation opened a run of its own meanwhile: refused, nothing written.
+    ExecutaSQL("Insert into Precificacao (CodPrecificacao, DataIni, DataFin, Status) values (90, '2026-10-01', '2026-10-31', 'A')");
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(compras::kMsgPrecificacaoAberta); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1350);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Precificacao").toInt(), 1);
+    ExecutaSQL("Delete From Precificacao");
+
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Precificação aplicada com sucesso!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja aplicar custo e preço de venda para todos os produtos?");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "F");
 }
