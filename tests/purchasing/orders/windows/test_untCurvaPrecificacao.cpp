@@ -2,6 +2,8 @@
 #include "purchasing/orders/windows/untClassCurvaABC.h"
 #include "purchasing/orders/windows/untPrecificacao.h"
 #include "purchasing/orders/Precificacao.h"
+#include "purchasing/orders/ListaCompras.h"
+#include "purchasing/orders/windows/untListaCompras.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -164,4 +166,60 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
     EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
     EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "F");
+}
+
+TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
+    ExecutaSQL("Update Produtos Set Precus = 1234.5 Where CodPro = 10");
+    const std::pair<int, double> linhas[] = {{10, 3}, {11, 1500}, {10, 2}, {12, 1}};
+    int n = 0;
+    for (auto [cod, qtd] : linhas)
+        ExecutaSQL("Insert into ListaCompras (CodLista, CodPro, Qtd, UsuarioAd, DataAd) values (?, ?, ?, 'ANA', Current_Date)",
+                   {++n, cod, qtd});
+    ASSERT_TRUE(AbrePorTeclas("menListaCompras"));
+    auto* j = EsperaJanela<TfrmListaCompras>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdLista");
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    // Rows of products 10 (twice) and 11 marked; 12 left.
+    for (int r = 0; r < g->rowCount(); ++r) {
+        g->setCurrentCell(r, 2);
+        if (g->item(r, 3)->text() != "12") Tecla(Qt::Key_Space);
+    }
+    EXPECT_TRUE(SalvaTela(j, "listacompras/marcada.png"));
+    roteiro.Quando([] { return ModalTitulado("Exportar lista") != nullptr; },
+                   [] { QTest::mouseClick(ModalTitulado("Exportar lista")->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton); },
+                   "exportar lista");
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] {
+        for (const QString& t : dialogos.Textos())
+            if (t.endsWith("gerado com sucesso!")) return true;
+        return false;
+    })) << dialogos.Textos().join("|").toStdString();
+    const int ped = ValorSQL("Select Max(CodPedCompra) From PedidoDeCompra").toInt();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 1234.5);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 11", {ped}).toDouble(), 1500);
+    EXPECT_EQ(ValorSQL("Select Count(*) From ListaCompras Where UsuarioPub = 'ANA' and CodOrdemCompra = ?", {ped}).toInt(), 3);
+    EXPECT_EQ(g->rowCount(), 0);
+
+    // The last row: another workstation publishes it between the filter and the key.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 1; }));
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    Tecla(Qt::Key_Space);
+    compras::PublicaLista({4}, std::nullopt, "BIA");
+    roteiro.Quando([] { return ModalTitulado("Exportar lista") != nullptr; },
+                   [] { QTest::mouseClick(ModalTitulado("Exportar lista")->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton); },
+                   "exportar lista de novo");
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(compras::kMsgItemListaPublicado); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompra").toInt(), 2);
+    EXPECT_EQ(ValorSQL("Select UsuarioPub From ListaCompras Where CodLista = 4").toString(), "BIA");
+    // Read again: the row is no longer among the unpublished.
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 0; }));
 }
