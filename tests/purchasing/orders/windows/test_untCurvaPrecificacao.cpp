@@ -4,6 +4,7 @@
 #include "purchasing/orders/Precificacao.h"
 #include "purchasing/orders/ListaCompras.h"
 #include "purchasing/orders/windows/untListaCompras.h"
+#include "purchasing/orders/windows/untCompraManual.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -222,4 +223,50 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     EXPECT_EQ(ValorSQL("Select UsuarioPub From ListaCompras Where CodLista = 4").toString(), "BIA");
     // Read again: the row is no longer among the unpublished.
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 0; }));
+}
+
+TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, TelFor) values (3, 'DISTRIBUIDORA SUL', '5133334444')");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (20, Current_Date, 'S', 3)");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (21, Current_Date, 'S', 3)");
+    ExecutaSQL("Update Produtos Set EstMinimo = 5, EstMaximo = 20 Where CodPro in (10, 11)");
+    ASSERT_TRUE(AbrePorTeclas("menCompraManual"));
+    auto* j = EsperaJanela<TfrmCompraManual>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdProdutos");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 2; }));
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdOrdens")->rowCount(), 2);
+    EXPECT_TRUE(SalvaTela(j, "compramanual/lista.png"));
+    const int cod = ValorSQL("Select CodPro From Produtos Where CodProFabr = ?", {g->item(0, 0)->text()}).toInt();
+    const auto quantidade = [] {
+            auto* d = ModalTitulado("Informar quantidade");
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtQuantidade")->text(), "5");
+            d->findChild<QLineEdit*>("edtValor")->setFocus();
+            d->findChild<QLineEdit*>("edtValor")->selectAll();
+            Digita("1.250,00");
+            QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+    };
+    roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade");
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(0, 11)->text() == "5"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    const int ordem = ValorSQL("Select CodPedCompra From PedidoDeCompraItens Where CodPro = ?", {cod}).toInt();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPro = ?", {cod}).toDouble(), 1250);
+    EXPECT_EQ(g->item(0, 12)->text(), QString::number(ordem) + " / ");
+
+    // The selected order is approved at another workstation before the next Enter: nothing written.
+    ExecutaSQL("Update PedidoDeCompra Set Autorizado = Current_Timestamp Where CodPedCompra = ?", {ordem});
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    g->setCurrentCell(1, 0);
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade de novo");
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Ordem de compra aprovada ou excluída por outro usuário!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 1);
 }
