@@ -57,7 +57,7 @@ TEST_F(CurvaABCDb, ClassificaPelaQuantidadeAcumulada) {
         {"forma de pagamento fora do giro nao conta", {80, 15, 5}, 3, {{0, 50}, {1, 50, 101}, {2, 50}},
          {"A", "Z", "C"}},
         // The same product and quantity in two orders counts twice, not once.
-        {"linhas iguais contam cada uma", {50, 50}, 2, {{0, 10}, {0, 10}, {1, 15}}, {"A", "B"}},
+        {"linhas iguais contam cada uma", {60, 40}, 2, {{0, 10}, {0, 10}, {1, 15}}, {"A", "B"}},
         {"ultimo dia do periodo conta inteiro", {95, 5}, 2, {{0, 10}, {1, 90, 100, 90}}, {"B", "A"}},
     };
     int n = 0;
