@@ -107,77 +107,53 @@ void Gera() {
     std::fprintf(stderr, "Pronto em %lld s.\n", tempo.elapsed() / 1000);
 }
 
-void Percentis(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty()) return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-bool Abre(benchmark::State& state) {
-    const bool servidor = state.range(0) != 0;
-    if (servidor && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
-        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
-        return false;
-    }
-    AbreConexao(orvbench::ParametrosBench(g_arquivo, servidor));
-    cdsConfig().Carrega();
-    return true;
-}
-
 void Classificacao(benchmark::State& state) {
-    if (!Abre(state)) return;
-    std::vector<double> ms;
-    const QDate hoje = QDate::currentDate();
-    for (auto _ : state) {
-        QElapsedTimer c;
-        c.start();
-        int passos = 0;
-        const int n = ClassificaCurvaABC(hoje.addDays(-90), hoje, hoje, zcnOrvalis(), [&](int, int) { ++passos; });
-        ms.push_back(c.nsecsElapsed() / 1e6);
-        if (n == 0 || passos == 0) {
-            state.SkipWithError("a classificação não trouxe produtos");
-            break;
+    orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        const QDate hoje = QDate::currentDate();
+        for (auto _ : st) {
+            QElapsedTimer c;
+            c.start();
+            int passos = 0;
+            const int n = ClassificaCurvaABC(hoje.addDays(-90), hoje, hoje, db, [&](int, int) { ++passos; });
+            ms.push_back(c.nsecsElapsed() / 1e6);
+            if (n == 0 || passos == 0) {
+                st.SkipWithError("a classificação não trouxe produtos");
+                break;
+            }
         }
-    }
-    Percentis(state, ms);
-    FechaConexao();
+    });
 }
 
 void Precificacao(benchmark::State& state) {
-    if (!Abre(state)) return;
-    std::vector<double> ms;
-    const QDate hoje = QDate::currentDate();
-    for (auto _ : state) {
-        QElapsedTimer c;
-        c.start();
-        const TPrecificacao p = MontaPrecificacao(hoje.addDays(-90), hoje, hoje);
-        benchmark::DoNotOptimize(CalculaTotais(p.Itens, {}, true).TotalVendas);
-        ms.push_back(c.nsecsElapsed() / 1e6);
-        if (p.Itens.empty()) {
-            state.SkipWithError("a precificação não trouxe itens");
-            break;
+    orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        const QDate hoje = QDate::currentDate();
+        for (auto _ : st) {
+            QElapsedTimer c;
+            c.start();
+            const TPrecificacao p = MontaPrecificacao(hoje.addDays(-90), hoje, hoje, db);
+            benchmark::DoNotOptimize(CalculaTotais(p.Itens, {}, true).TotalVendas);
+            ms.push_back(c.nsecsElapsed() / 1e6);
+            if (p.Itens.empty()) {
+                st.SkipWithError("a precificação não trouxe itens");
+                break;
+            }
         }
-    }
-    Percentis(state, ms);
-    FechaConexao();
+    });
 }
 
 void CompraManual(benchmark::State& state) {
-    if (!Abre(state)) return;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer c;
-        c.start();
-        const auto l = ListaCompraManual();
-        ms.push_back(c.nsecsElapsed() / 1e6);
-        if (l.empty()) {
-            state.SkipWithError("a lista veio vazia");
-            break;
+    orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        for (auto _ : st) {
+            QElapsedTimer c;
+            c.start();
+            const auto l = ListaCompraManual(db);
+            ms.push_back(c.nsecsElapsed() / 1e6);
+            if (l.empty()) {
+                st.SkipWithError("a lista veio vazia");
+                break;
+            }
         }
-    }
-    Percentis(state, ms);
-    FechaConexao();
+    });
 }
 
 }  // namespace
@@ -190,23 +166,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_arquivo = orvbench::ArquivoGerado("ORVALIS_BENCH_CURVAABC_BD",
                                         QStringLiteral("/tmp/orvalis-bench-curvaabc-%1.fdb").arg(TScriptAtualizacao::Embutido().VersaoPrograma()));
-    try {
-        if (!QFileInfo::exists(g_arquivo)) Gera();
-    } catch (const EOrvalis& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
-        return 1;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;
-    QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                         QFile::WriteOther);
-    UsuarioAtual = QStringLiteral("BENCH");
-    try {
-        return orvbench::Executa(&argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return orvbench::PrincipalComArquivo(&argc, argv, g_arquivo, Gera);
 }
