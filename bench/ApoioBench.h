@@ -98,6 +98,24 @@ void Mede(benchmark::State& state, const QString& arquivo, F caso) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+// A data set generated once: a new database at `arquivo` + ".novo" opened as the administrator
+// under `nome`, and, when whole, put in place of `arquivo`.
+inline QSqlDatabase NovoBancoGerado(const QString& arquivo, const QString& nome) {
+    orv::TParametrosConexao p;
+    p.PathBD = arquivo + QStringLiteral(".novo");
+    QFile::remove(p.PathBD);
+    orv::CriaBancoNovo(p, true);
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = orv::Instalacao::SenhaAdministrador1();
+    return orv::AbreConexao(p, nome);
+}
+inline void ConcluiBancoGerado(const QString& arquivo, const QString& nome) {
+    orv::FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+    QFile::remove(arquivo);
+    QFile::rename(arquivo + QStringLiteral(".novo"), arquivo);
+}
+
 // The main of a program whose data set is generated once into a file and reused: `gera` runs when
 // the file is missing (ORVALIS_BENCH_SO_GERA stops there), the file is opened to the server's user,
 // and the cases run. The exit code of the program.

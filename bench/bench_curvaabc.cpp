@@ -50,14 +50,8 @@ void Gera() {
     std::fprintf(stderr, "Gerando o catálogo e as vendas em %s ...\n", qPrintable(g_arquivo));
     QElapsedTimer tempo;
     tempo.start();
-    TParametrosConexao p;
-    p.PathBD = g_arquivo + QStringLiteral(".novo");
-    QFile::remove(p.PathBD);
-    CriaBancoNovo(p, true);
-    p.UsuarioBD = QStringLiteral("SYSDBA");
-    p.SenhaBD = Instalacao::SenhaAdministrador1();
     {
-        QSqlDatabase db = AbreConexao(p, QStringLiteral("gera"));
+        QSqlDatabase db = orvbench::NovoBancoGerado(g_arquivo, QStringLiteral("gera"));
         ExecutaSQL(QStringLiteral("Insert Into Finalizadoras (CodFinal, DesFinal, GiroAuto) Values (1, 'DINHEIRO', 'S')"), {}, db);
         ExecutaSQL(QStringLiteral("Insert Into Fabricantes (CodFabr, DesFabr) Values (1, 'FABRICANTE UM')"), {}, db);
         ExecutaSQL(QStringLiteral("Insert Into GrupoProd (CodGru, ApelidoGru, DescGru) Values (1, 'G', 'GRUPO')"), {}, db);
@@ -99,11 +93,8 @@ void Gera() {
             });
         }
         carga.Conclui();
-        FechaConexao(QStringLiteral("gera"));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("gera"));
-    QFile::remove(g_arquivo);
-    QFile::rename(g_arquivo + QStringLiteral(".novo"), g_arquivo);
+    orvbench::ConcluiBancoGerado(g_arquivo, QStringLiteral("gera"));
     std::fprintf(stderr, "Pronto em %lld s.\n", tempo.elapsed() / 1000);
 }
 

@@ -30,6 +30,23 @@ bool AbertaDuplicada(const EBancoDados& e) {
 // The stored prices compared at the precision they are shown in.
 constexpr double kTolerancia = 0.005;
 
+// The ten columns both reads give in this order: product, maker reference, description, maker,
+// curve, quantity, cost, cost total, sales total, the product's margin.
+TItemPrecificacao LeItem(const TLeituraSQL& l) {
+    TItemPrecificacao i;
+    i.CodPro = l.Inteiro(0);
+    i.CodProFabr = l.Texto(1);
+    i.Descricao = l.Texto(2);
+    i.Fabricante = l.Texto(3);
+    i.Curva = l.Texto(4);
+    i.Qtd = l.Real(5);
+    i.Precus = l.Real(6);
+    i.PrecusTotal = l.Real(7);
+    i.PrevendaTotal = l.Real(8);
+    i.MargemProd = l.Real(9);
+    return i;
+}
+
 void LeItens(TPrecificacao& p, QSqlDatabase db) {
     TLeituraSQL l(QStringLiteral("Select I.CodPro, P.CodProFabr, D.DescDescPro, F.DesFabr, P.Curva, I.Qtd, I.Precus, "
                                  "I.PrecusTotal, I.PrevendaTotal, I.MargemProd, I.NovaMargem, I.NovoPrevenda "
@@ -39,17 +56,7 @@ void LeItens(TPrecificacao& p, QSqlDatabase db) {
                                  "Where I.CodPrecificacao = ? Order By D.DescDescPro, I.CodPro"),
                   {p.Codigo}, db);
     while (l.Proxima()) {
-        TItemPrecificacao i;
-        i.CodPro = l.Inteiro(0);
-        i.CodProFabr = l.Texto(1);
-        i.Descricao = l.Texto(2);
-        i.Fabricante = l.Texto(3);
-        i.Curva = l.Texto(4);
-        i.Qtd = l.Real(5);
-        i.Precus = l.Real(6);
-        i.PrecusTotal = l.Real(7);
-        i.PrevendaTotal = l.Real(8);
-        i.MargemProd = l.Real(9);
+        TItemPrecificacao i = LeItem(l);
         if (!l.Nulo(10)) i.NovaMargem = l.Real(10);
         if (!l.Nulo(11)) i.NovoPrevenda = l.Real(11);
         p.Itens.push_back(i);
@@ -157,8 +164,8 @@ TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate&
     // Summed per product in the database; the product's own columns joined after the sums.
     TLeituraSQL l(
         QStringLiteral(
-            "Select V.CodPro, P.CodProFabr, D.DescDescPro, F.DesFabr, P.Curva, Coalesce(P.Precus, 0), "
-            "Coalesce(P.MargLuc, 0), V.Qtd, V.Custo, V.Venda "
+            "Select V.CodPro, P.CodProFabr, D.DescDescPro, F.DesFabr, P.Curva, V.Qtd, Coalesce(P.Precus, 0), "
+            "V.Custo, V.Venda, Coalesce(P.MargLuc, 0) "
             "From (Select I.CodPro, Sum(I.Qtd) Qtd, Sum(Coalesce(I.Precus, 0) * I.Qtd) Custo, "
             "  Sum(I.Qtd * (I.PreVenda * (1 - Coalesce(I.Desconto, 0) / 100)) * (1 - Coalesce(Pd.Desconto, 0) / 100)) Venda "
             "  From Pedidos Pd Join PedidosItens I On I.CodPed = Pd.CodPed "
@@ -168,20 +175,7 @@ TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate&
             "Join Fabricantes F On F.CodFabr = P.CodFabr "
             "Order By D.DescDescPro, V.CodPro"),
         {ini, fim.addDays(1)}, db);
-    while (l.Proxima()) {
-        TItemPrecificacao i;
-        i.CodPro = l.Inteiro(0);
-        i.CodProFabr = l.Texto(1);
-        i.Descricao = l.Texto(2);
-        i.Fabricante = l.Texto(3);
-        i.Curva = l.Texto(4);
-        i.Precus = l.Real(5);
-        i.MargemProd = l.Real(6);
-        i.Qtd = l.Real(7);
-        i.PrecusTotal = l.Real(8);
-        i.PrevendaTotal = l.Real(9);
-        p.Itens.push_back(i);
-    }
+    while (l.Proxima()) p.Itens.push_back(LeItem(l));
     return p;
 }
 
