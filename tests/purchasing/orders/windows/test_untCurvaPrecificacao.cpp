@@ -114,9 +114,13 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     roteiro.Quando([] { return ModalTitulado("Criar nova precificação") != nullptr; },
                    [] {
                        auto* d = ModalTitulado("Criar nova precificação");
-                       Digita("01112026");
-                       Tecla(Qt::Key_Return);
-                       Digita("30112026");
+                       for (auto [nome, digitos] : {std::pair{"edtPeriodoIni", "01112026"}, {"edtPeriodoFin", "30112026"}}) {
+                           auto* e = d->findChild<QLineEdit*>(nome);
+                           e->setFocus();
+                           EXPECT_TRUE(Espera([&] { return Foco() == e; }));
+                           e->setCursorPosition(0);
+                           Digita(digitos);
+                       }
                        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
                    },
                    "período");
@@ -133,6 +137,8 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
                    [] {
                        auto* d = ModalTitulado("Alterar margem/preço de venda");
                        auto* e = d->findChild<QLineEdit*>("edtNovoPreco");
+                       e->setFocus();
+                       EXPECT_TRUE(Espera([&] { return Foco() == e; }));
                        e->selectAll();
                        Digita("1.500,00");
                        Tecla(Qt::Key_Return);
