@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmark programs share to reach their generated database: its connection parameters
 // and the EXECUTE BLOCK runs their generators fill it with.
+#include "Escala.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
@@ -13,12 +14,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -92,6 +96,50 @@ void Mede(benchmark::State& state, const QString& arquivo, F caso) {
     }
     orv::FechaConexao(nome);
     QSqlDatabase::removeDatabase(nome);
+}
+
+// A data set generated once: a new database at `arquivo` + ".novo" opened as the administrator
+// under `nome`, and, when whole, put in place of `arquivo`.
+inline QSqlDatabase NovoBancoGerado(const QString& arquivo, const QString& nome) {
+    orv::TParametrosConexao p;
+    p.PathBD = arquivo + QStringLiteral(".novo");
+    QFile::remove(p.PathBD);
+    orv::CriaBancoNovo(p, true);
+    p.UsuarioBD = QStringLiteral("SYSDBA");
+    p.SenhaBD = orv::Instalacao::SenhaAdministrador1();
+    return orv::AbreConexao(p, nome);
+}
+inline void ConcluiBancoGerado(const QString& arquivo, const QString& nome) {
+    orv::FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+    QFile::remove(arquivo);
+    QFile::rename(arquivo + QStringLiteral(".novo"), arquivo);
+}
+
+// The main of a program whose data set is generated once into a file and reused: `gera` runs when
+// the file is missing (ORVALIS_BENCH_SO_GERA stops there), the file is opened to the server's user,
+// and the cases run. The exit code of the program.
+inline int PrincipalComArquivo(int* argc, char** argv, QString& arquivo, const std::function<void()>& gera) {
+    try {
+        if (!QFileInfo::exists(arquivo)) gera();
+    } catch (const orv::EOrvalis& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Mensagem()));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("ORVALIS_BENCH_SO_GERA")) return 0;
+    // The server runs as another user: it must be able to read and write the file.
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                       QFile::WriteOther);
+    orv::UsuarioAtual = QStringLiteral("BENCH");
+    try {
+        return Executa(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }
 
 // "Imprimir" to page 1 on screen: the preview is a stand-in that notes when it opens and is closed
