@@ -11,6 +11,22 @@
 
 namespace orvteste {
 
+// Another closed order from quote 900: rows of (product, quantity, price, discount %), unit cost
+// half the price.
+inline void InserePedidoPV(int codPed, int codCli, const std::vector<std::tuple<int, double, double, double>>& linhas,
+                           double frete = 0, double despesa = 0, double descontoGeral = 0) {
+    double total = 0;
+    for (const auto& [p, q, v, d] : linhas) total += q * v * (1 - d / 100);
+    orv::ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, "
+                    "ValFrete, ValDespAce, TotalPed, TotalItens, TotalServicos, Fase, CodOrc) "
+                    "values (?, 1, ?, 1, 2, '2026-06-21', '10:00:00', 'N', ?, ?, ?, ?, ?, 0, 'AS', 900)",
+                    {codPed, codCli, descontoGeral, frete, despesa, total + frete + despesa, total});
+    for (const auto& [p, q, v, d] : linhas)
+        orv::ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto, Precus) "
+                        "values (?, ?, ?, ?, ?, ?, ?)",
+                        {codPed, p, q, v, v, d, v / 2});
+}
+
 class PreVendaDb : public PedidoPVDb {
 protected:
     QSqlDatabase pdv;
@@ -34,19 +50,9 @@ protected:
         orv::FechaConexao("ConexaoKELDPreVenda");
         PedidoPVDb::TearDown();
     }
-    // Another closed order from quote 900: rows of (product, quantity, price, discount %).
     static void NovoPedido(int codPed, int codCli, const std::vector<std::tuple<int, double, double, double>>& linhas,
                            double frete = 0, double despesa = 0, double descontoGeral = 0) {
-        double total = 0;
-        for (const auto& [p, q, v, d] : linhas) total += q * v * (1 - d / 100);
-        orv::ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, "
-                        "ValFrete, ValDespAce, TotalPed, TotalItens, TotalServicos, Fase, CodOrc) "
-                        "values (?, 1, ?, 1, 2, '2026-06-21', '10:00:00', 'N', ?, ?, ?, ?, ?, 0, 'AS', 900)",
-                        {codPed, codCli, descontoGeral, frete, despesa, total + frete + despesa, total});
-        for (const auto& [p, q, v, d] : linhas)
-            orv::ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto, Precus) "
-                            "values (?, ?, ?, ?, ?, ?, ?)",
-                            {codPed, p, q, v, v, d, v / 2});
+        InserePedidoPV(codPed, codCli, linhas, frete, despesa, descontoGeral);
     }
     static orv::exportacao::TListaPV Lista(std::initializer_list<int> pedidos, bool porPedido = false) {
         orv::exportacao::TListaPV l;
