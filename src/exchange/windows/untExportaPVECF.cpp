@@ -88,7 +88,7 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
                                              QStringLiteral("Desconto $"), QStringLiteral("Desc.Geral $"),
                                              a->PorPedido ? QStringLiteral("Desc. Ad. $") : QStringLiteral("Desc.Agrup. $"),
                                              QStringLiteral("Total item")});
-        a->Grade->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+        a->Grade->horizontalHeader()->setStretchLastSection(true);
         for (QLineEdit* e : {a->TotalItens, a->Frete, a->DespAce, a->TotalGeral}) ConfiguraEditValor(e, {2, false, false});
         ConectaFiltroNumero(a->Pedido, QStringLiteral("#0."), true);
         ConectaFiltroNumero(a->CodCondPag, QStringLiteral("#0."), true);
@@ -317,7 +317,6 @@ void TfrmExportaPVECF::Mostra(TAba& a) {
         }
     }
     a.Grade->resizeColumnsToContents();
-    a.Grade->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     const TTotaisPV t = TotaisLista(a.Lista);
     DefineValorEdit(a.TotalItens, t.TotalItens);
     DefineValorEdit(a.Frete, t.Frete);
