@@ -94,22 +94,18 @@ QVector<QSqlRecord> Linhas(const QString& sql, const QVariantList& valores, QSql
     return r;
 }
 
-// The destination product of each line by internal reference, or the refusal of the copy.
-QVector<int> ProdutosDestino(const QVector<QSqlRecord>& linhas, QSqlDatabase origem, QSqlDatabase destino) {
-    QVector<QString> refs;
-    for (const QSqlRecord& l : linhas) {
-        const QString ref = ValorLeitura(QStringLiteral("Select ReferenciaInterna From Produtos Where CodPro = ?"),
-                                         {l.value(QStringLiteral("CODPRO"))}, origem)
-                                .toString()
-                                .trimmed();
-        if (ref.isEmpty()) throw EOrvalis(QStringLiteral("Existem produtos desse PV sem referência interna!"));
-        refs << ref;
-    }
+// The destination product of each line by the internal reference its select brought along
+// (column REF_ORIGEM, which no table has), or the refusal of the copy.
+QVector<int> ProdutosDestino(const QVector<QSqlRecord>& linhas, QSqlDatabase destino) {
+    for (const QSqlRecord& l : linhas)
+        if (l.value(QStringLiteral("REF_ORIGEM")).toString().trimmed().isEmpty())
+            throw EOrvalis(QStringLiteral("Existem produtos desse PV sem referência interna!"));
     QVector<int> r;
-    for (const QString& ref : refs) {
-        const QVariant p = ValorLeitura(QStringLiteral("Select Min(CodPro) From Produtos Where ReferenciaInterna = ?"), {ref}, destino);
-        if (p.isNull()) throw EOrvalis(QStringLiteral("Existem produtos desse PV não cadastrados no banco destino!"));
-        r << p.toInt();
+    for (const QSqlRecord& l : linhas) {
+        TLeituraSQL p(QStringLiteral("Select Min(CodPro) From Produtos Where ReferenciaInterna = ?"),
+                      {l.value(QStringLiteral("REF_ORIGEM")).toString().trimmed()}, destino, TLeituraSQL::Mantido);
+        if (!p.Proxima() || p.Nulo(0)) throw EOrvalis(QStringLiteral("Existem produtos desse PV não cadastrados no banco destino!"));
+        r << p.Inteiro(0);
     }
     return r;
 }
@@ -179,8 +175,10 @@ int CopiaOrcamentoPV(int codPed, QSqlDatabase destino, QSqlDatabase origem) {
                                 : ValorLeitura(QStringLiteral("Select Min(CodCli) From Clientes Where CpfCli = ?"), {cpf}, destino);
     if (codCli.isNull()) throw EOrvalis(QStringLiteral("Cliente não cadastrado no banco destino!"));
     const QVector<QSqlRecord> itens =
-        Linhas(QStringLiteral("Select * From OrcamentosItens Where CodOrc = ?"), {orc.value(QStringLiteral("CODORC"))}, origem);
-    const QVector<int> produtos = ProdutosDestino(itens, origem, destino);
+        Linhas(QStringLiteral("Select I.*, P.ReferenciaInterna As Ref_Origem From OrcamentosItens I "
+                               "Left Join Produtos P On P.CodPro = I.CodPro Where I.CodOrc = ?"),
+               {orc.value(QStringLiteral("CODORC"))}, origem);
+    const QVector<int> produtos = ProdutosDestino(itens, destino);
     const TCopiaTabela tc = PreparaTabela(QStringLiteral("ORCAMENTOS"), origem, destino);
     const TCopiaTabela ti = PreparaTabela(QStringLiteral("ORCAMENTOSITENS"), origem, destino);
     int n = 0;
@@ -215,9 +213,10 @@ void CopiaEntrada(int codFor, const QString& numNF, QSqlDatabase destino, QSqlDa
     if (cnpj.isEmpty()) throw EOrvalis(QStringLiteral("Cadastro do fornecedor não possui CNPJ!"));
     const QVariant forDestino = ValorLeitura(QStringLiteral("Select Min(CodFor) From Fornecedores Where CnpjFor = ?"), {cnpj}, destino);
     if (forDestino.isNull()) throw EOrvalis(QStringLiteral("Fornecedor não cadastrado no banco destino!"));
-    const QVector<QSqlRecord> itens = Linhas(QStringLiteral("Select * From ItemNF Where CodFor = ? And NumNF = ? Order By NumItem"),
+    const QVector<QSqlRecord> itens = Linhas(QStringLiteral("Select I.*, P.ReferenciaInterna As Ref_Origem From ItemNF I Left Join Produtos P On P.CodPro = I.CodPro "
+                                                            "Where I.CodFor = ? And I.NumNF = ? Order By I.NumItem"),
                                              {codFor, numNF.trimmed()}, origem);
-    const QVector<int> produtos = ProdutosDestino(itens, origem, destino);
+    const QVector<int> produtos = ProdutosDestino(itens, destino);
     const TCopiaTabela tc = PreparaTabela(QStringLiteral("NF"), origem, destino);
     const TCopiaTabela ti = PreparaTabela(QStringLiteral("ITEMNF"), origem, destino);
     try {
