@@ -263,18 +263,23 @@ void TfrmExportaPVECF::BuscaAgrupamento(TAba& a) {
             if (i < 0) return;
         }
         const QVector<int> pedidos = PedidosDoAgrupamento(cliente, g[i].Documento);
+        const TAgrupamentoPV antes = a.Agrup;
         if (!a.PorPedido) {
             ui->ckbDescontoAgrupamento->setEnabled(false);
             a.Agrup = ui->ckbDescontoAgrupamento->isChecked() ? TAgrupamentoPV{g[i].Valor, g[i].Desconto, g[i].Desconto}
                                                                : TAgrupamentoPV{};
         }
+        int incluidos = 0;
         for (int n : pedidos) {
             if (PedidosOferecidos(!a.PorPedido, cliente, n).isEmpty())
                 MostraAviso(QStringLiteral("Pedido nº %1 não encontrado!").arg(n));
-            else
-                IncluiPedido(a, n);
+            else if (IncluiPedido(a, n))
+                ++incluidos;
         }
-        if (!a.PorPedido) AplicaRestoAgrupamento(a.Lista, a.Agrup);
+        // A grouping whose orders were all refused (already in the list) changes nothing: its
+        // discount must not land on the rows of another addition.
+        if (incluidos == 0) a.Agrup = antes;
+        else if (!a.PorPedido) AplicaRestoAgrupamento(a.Lista, a.Agrup);
         a.Agrupamento->clear();
     } catch (const EBancoDados& e) {
         MostraAviso(QStringLiteral("Erro de operação!\r\n") + e.Mensagem());

@@ -131,6 +131,41 @@ TEST_F(ExportaPVECFJanelaDb, PorDocumentoDoClienteAteConfirmar) {
     EXPECT_TRUE(Espera([&] { return grade->rowCount() == 0 && NomeFoco() == "edtCodCli"; }));
 }
 
+TEST_F(ExportaPVECFJanelaDb, AgrupamentoComDescontoRepartido) {
+    // Group "G1" of 5.020,00 with 1.004,00 discount over orders 500 and 501.
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (10, 'G1', '2026-06-22', 5020, 1)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Inativa, DocGrupo, Desconto) "
+               "values (10, 'G1', 1, 4016, '2026-07-22', 'N', 'GRUPO', 1004)");
+    for (const char* d : {"500", "501"}) {
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (10, ?, '2026-06-21', 1000, 1)", {d});
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Inativa, DocGrupo) "
+                   "values (10, ?, 1, 1000, '2026-07-21', 'N', 'G1')",
+                   {d});
+    }
+    auto* w = Abre();
+    ASSERT_TRUE(w);
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
+    Digita("G");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QTableWidget>(w, "dbgItens")->rowCount(), 3);
+    EXPECT_FALSE(Controle<QWidget>(w, "ckbDescontoAgrupamento")->isEnabled());
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItens")->text(), "4.016,00");
+    EXPECT_EQ(Controle<QTableWidget>(w, "dbgItens")->item(0, 8)->text(), "600,00");
+    // The same group again finds its orders in the list.
+    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
+    Digita("G1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().join("|"), "Pedido já inserido na lista de exportação!|Pedido já inserido na lista de exportação!");
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItens")->text(), "4.016,00");
+}
+
 TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     orv::Instalacao::DefineValor("Sistema/CnpjExportaPorPedido", "11222333000181");
     auto* w = Abre();
