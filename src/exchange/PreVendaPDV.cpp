@@ -151,6 +151,20 @@ QString MsgNumero(bool porPedido, int n) {
            QString::number(n);
 }
 
+// The header from the list's totals, less the amount of the rows left out for lack of stock.
+vendas::TCabecalhoPreVenda CabecalhoLista(const TListaPV& l, int cliente, double fora) {
+    const TTotaisPV t = TotaisLista(l);
+    vendas::TCabecalhoPreVenda c;
+    c.CodCliente = cliente;
+    c.CodCondPag = l.CodCondPag;
+    c.ValItens = Arredonda(t.TotalItens - fora, 2);
+    c.Frete = t.Frete;
+    c.Acrescimo = t.DespAce;
+    c.TotalPed = Arredonda(t.TotalGeral - fora, 2);
+    c.Observacao = l.Observacao;
+    return c;
+}
+
 bool ChecaLista(const TListaPV& l) {
     if (l.Pedidos.isEmpty()) {
         MostraAviso(QStringLiteral("Nenhum pedido na lista de exportação!"));
@@ -172,15 +186,7 @@ int ExportaTabelas(TListaPV& l, int codCliente, bool porPedido, QSqlDatabase db,
             return 0;
         const int cliente = porPedido ? (codCliente == 0 ? 0 : ClienteTabelasPDV(codCliente, db))
                                       : ClienteTabelasPDV(l.Pedidos.first().CodCli, db);
-        const TTotaisPV t = TotaisLista(l);
-        vendas::TCabecalhoPreVenda c;
-        c.CodCliente = cliente;
-        c.CodCondPag = l.CodCondPag;
-        c.ValItens = Arredonda(t.TotalItens - fora, 2);
-        c.Frete = t.Frete;
-        c.Acrescimo = t.DespAce;
-        c.TotalPed = Arredonda(t.TotalGeral - fora, 2);
-        c.Observacao = l.Observacao;
+        vendas::TCabecalhoPreVenda c = CabecalhoLista(l, cliente, fora);
         c.Status = semEstoque.isEmpty() ? QStringLiteral("P") : QStringLiteral("O");
         if (!porPedido) c.CodPVRet = l.Pedidos.last().CodPed;
         const QVector<TItemPreVenda> linhas = LinhasTabelasPDV(l.Itens);
@@ -422,15 +428,7 @@ int ExportaPVKELD(TListaPV& l, QSqlDatabase pdv, QSqlDatabase db, const TFalhaEt
         if (ValorLeitura(QStringLiteral("Select ConsumidorFinal From Clientes Where CodCli = ?"), {codCli}, db).toString() !=
             QLatin1String("S"))
             cliente = ValorLeitura(QStringLiteral("Select CodPE From Pessoas Where CodPeRet = ?"), {codCli}, pdv).toInt();
-        const TTotaisPV t = TotaisLista(l);
-        vendas::TCabecalhoPreVenda c;
-        c.CodCliente = cliente;
-        c.CodCondPag = l.CodCondPag;
-        c.ValItens = t.TotalItens;
-        c.Frete = t.Frete;
-        c.Acrescimo = t.DespAce;
-        c.TotalPed = t.TotalGeral;
-        c.Observacao = l.Observacao;
+        vendas::TCabecalhoPreVenda c = CabecalhoLista(l, cliente, 0);
         c.CodPVRet = l.Pedidos.last().CodPed;
         const QVector<TItemPreVenda> linhas = LinhasKELD(l.Itens);
         gravando = true;
