@@ -26,28 +26,6 @@ TConfig& Config(QSqlDatabase db) {
 
 QString MsgSucesso(int n) { return QStringLiteral("PV exportado com sucesso!\rNúmero orçamento gerado: ") + QString::number(n); }
 
-void GravaPreVenda(QSqlDatabase alvo, const QString& cab, const QString& itens, int n, int codCliente, const TPedidoExportacao& p,
-                   double valItens, double totalPed, const QVector<TItemPreVenda>& linhas, bool ordemNegativa) {
-    const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, alvo).toDate();
-    ExecutaSQL(QStringLiteral("Insert Into ") + cab +
-                   QStringLiteral(" (CodPed, CodCliente, CodUsuario, Data, CodCondPag, Hora, ValItens, Desconto, Frete, "
-                                  "Acrescimo, TotalPed, Observacao, Status, CodPVRet) "
-                                  "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?)"),
-               {n, codCliente, CodUsuarioAtual, hoje, p.CodCondPag, QTime::currentTime(), valItens, p.ValorDesconto, p.Frete,
-                p.DespAcessoria, totalPed, p.Observacao.left(100), p.CodPed},
-               alvo);
-    int item = 0;
-    for (const TItemPreVenda& i : linhas) {
-        ++item;
-        ExecutaSQL(QStringLiteral("Insert Into ") + itens +
-                       QStringLiteral(" (CodPed, Item, CodPro, Ordem, Qtd, PrecoInf, PreVenda, Desconto, TotalItem, PreCus, "
-                                      "Cancelado, TotParcRedZ) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
-                   {n, item, i.CodPro, ordemNegativa ? -item : item, i.Qtd, i.PrecoInf, i.PreVenda, i.Desconto, i.TotalItem,
-                    i.Precus, i.TotParcRedZ},
-                   alvo);
-    }
-}
-
 QString SitTribut(int codPro, QSqlDatabase db) {
     const QString s = ValorLeitura(QStringLiteral("Select SitTribut From Produtos Where CodPro = ?"), {codPro}, db).toString().trimmed();
     return s.isEmpty() ? QStringLiteral("FF") : s;
@@ -68,7 +46,44 @@ void TravaPedidoNaoExportado(const TPedidoExportacao& p, QSqlDatabase db) {
         throw EOrvalis(kMsgPedidoAlteradoOutro);
 }
 
+TCabecalhoPreVenda Cabecalho(const TPedidoExportacao& p, int codCliente, double valItens, double totalPed) {
+    TCabecalhoPreVenda c;
+    c.CodCliente = codCliente;
+    c.CodCondPag = p.CodCondPag;
+    c.ValItens = valItens;
+    c.Desconto = p.ValorDesconto;
+    c.Frete = p.Frete;
+    c.Acrescimo = p.DespAcessoria;
+    c.TotalPed = totalPed;
+    c.Observacao = p.Observacao;
+    c.CodPVRet = p.CodPed;
+    return c;
+}
+
 }  // namespace
+
+void GravaPreVenda(QSqlDatabase alvo, bool kELD, int n, const TCabecalhoPreVenda& c, const QVector<TItemPreVenda>& linhas) {
+    const QString cab = kELD ? QStringLiteral("PedVenda") : QStringLiteral("PDVPedVenda");
+    const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, alvo).toDate();
+    // The point-of-sale tables keep 100 characters of the observation.
+    ExecutaSQL(QStringLiteral("Insert Into ") + cab +
+                   QStringLiteral(" (CodPed, CodCliente, CodUsuario, Data, CodCondPag, Hora, ValItens, Desconto, Frete, "
+                                  "Acrescimo, TotalPed, Observacao, Status, CodPVRet) "
+                                  "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {n, c.CodCliente, CodUsuarioAtual, hoje, c.CodCondPag, QTime::currentTime(), c.ValItens, c.Desconto, c.Frete,
+                c.Acrescimo, c.TotalPed, c.Observacao.left(100), c.Status, c.CodPVRet ? QVariant(*c.CodPVRet) : QVariant()},
+               alvo);
+    int item = 0;
+    for (const TItemPreVenda& i : linhas) {
+        ++item;
+        ExecutaSQL(QStringLiteral("Insert Into ") + cab +
+                       QStringLiteral("Itens (CodPed, Item, CodPro, Ordem, Qtd, PrecoInf, PreVenda, Desconto, TotalItem, PreCus, "
+                                      "Cancelado, TotParcRedZ) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?)"),
+                   {n, item, i.CodPro, kELD ? -item : item, i.Qtd, i.PrecoInf, i.PreVenda, i.Desconto, i.TotalItem, i.Precus,
+                    i.TotParcRedZ.isEmpty() ? QVariant() : QVariant(i.TotParcRedZ)},
+                   alvo);
+    }
+}
 
 TPedidoExportacao PedidoExportacaoGravado(const TPedidoExportacao& janela, QSqlDatabase db) {
     const TPedidoCarregado c = CarregaPedido(janela.CodPed, db);
@@ -143,8 +158,7 @@ int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase
                 n = existente.toInt();
             } else {
                 n = ValorSQL(QStringLiteral("Select Gen_Id(Gen_PedVenda, 1) From RDB$Database"), {}, pdv).toInt();
-                GravaPreVenda(pdv, QStringLiteral("PedVenda"), QStringLiteral("PedVendaItens"), n, codCliente, p, p.ValorBruto,
-                              p.ValorLiquido, itens, true);
+                GravaPreVenda(pdv, true, n, Cabecalho(p, codCliente, p.ValorBruto, p.ValorLiquido), itens);
             }
             t.Confirma();
         }
@@ -233,8 +247,7 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
         RepeteEmConflito(db, [&] {
             TravaPedidoNaoExportado(p, db);
             n = ValorSQL(QStringLiteral("Select Gen_ID(GEN_PDVPEDVENDA, 1) + 1 From RDB$Database"), {}, db).toInt();
-            GravaPreVenda(db, QStringLiteral("PDVPedVenda"), QStringLiteral("PDVPedVendaItens"), n, codCliente, p, valItens,
-                          totalPed, itens, false);
+            GravaPreVenda(db, false, n, Cabecalho(p, codCliente, valItens, totalPed), itens);
             EtapaPedido(falha, QStringLiteral("PDV"));
             ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = ? Where CodPed = ?"), {n, p.CodPed}, db);
         });

@@ -56,6 +56,19 @@ struct TItemPreVenda {
     QString TotParcRedZ;
 };
 TItemPreVenda ItemProduto(const TLinhaExportacao& l, const QString& sitTribut);
+
+// The pre-sale's header columns that differ between exports.
+struct TCabecalhoPreVenda {
+    int CodCliente = 0, CodCondPag = 0;
+    double ValItens = 0, Desconto = 0, Frete = 0, Acrescimo = 0, TotalPed = 0;
+    QString Observacao;
+    QString Status = QStringLiteral("P");
+    std::optional<int> CodPVRet;    // the order a failed attempt is found again by
+};
+// Writes pre-sale n with its lines (ITEM 1, 2, 3 ...) into PEDVENDA/PEDVENDAITENS of the
+// point-of-sale database (`kELD`, ORDEM -1, -2 ...) or into PDVPEDVENDA/PDVPEDVENDAITENS of `alvo`
+// (ORDEM 1, 2 ...), inside the caller's transaction on `alvo`. An empty TotParcRedZ is left NULL.
+void GravaPreVenda(QSqlDatabase alvo, bool kELD, int n, const TCabecalhoPreVenda& c, const QVector<TItemPreVenda>& linhas);
 TItemPreVenda ItemServico(const TServicoExportacao& s);
 
 inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!");
