@@ -324,6 +324,23 @@ struct TImportacao {
         Avisa(aviso, texto);
     }
 
+    // The local row of the natural key updated, or a new one inserted under the next code; its code.
+    int Grava(TSecao& secao, TProximoCodigoImportacao& proximo, std::optional<int> local, int linha, const QHash<QString, QVariant>& tr) {
+        if (local) {
+            secao.Atualiza(linha, *local, tr);
+            ++r.Atualizados;
+            return *local;
+        }
+        const int novo = proximo.Proximo();
+        secao.Insere(linha, novo, tr);
+        ++r.Inseridos;
+        return novo;
+    }
+    static std::optional<int> Local(const QHash<QString, int>& locais, const QString& chave) {
+        const auto it = locais.constFind(chave);
+        return it != locais.constEnd() ? std::optional<int>(*it) : std::nullopt;
+    }
+
     // A plain section: natural key in one field, optional translations, insert or update.
     struct TDef {
         const char* arquivo;
@@ -355,15 +372,7 @@ struct TImportacao {
             }
             QHash<QString, QVariant> t;
             if (traduz) traduz(arq, i, t);
-            if (const auto it = locais.constFind(k); it != locais.constEnd()) {
-                secao.Atualiza(i, *it, t);
-                ++r.Atualizados;
-            } else {
-                const int novo = proximo.Proximo();
-                secao.Insere(i, novo, t);
-                locais.insert(k, novo);
-                ++r.Inseridos;
-            }
+            locais.insert(k, Grava(secao, proximo, Local(locais, k), i, t));
         }
         return locais;
     }
@@ -406,16 +415,9 @@ TResultadoImportacao ImportaCadastros(const QString& pasta, const TOpcoesImporta
                 std::optional<int> local;
                 if (!cnpj.isEmpty() && porCnpj.contains(cnpj)) local = porCnpj.value(cnpj);
                 else if (!cpf.isEmpty() && porCpf.contains(cpf)) local = porCpf.value(cpf);
-                if (local) {
-                    secao.Atualiza(i, *local, tr);
-                    ++imp.r.Atualizados;
-                } else {
-                    const int novo = proximo.Proximo();
-                    secao.Insere(i, novo, tr);
-                    if (!cnpj.isEmpty()) porCnpj.insert(cnpj, novo);
-                    if (!cpf.isEmpty()) porCpf.insert(cpf, novo);
-                    ++imp.r.Inseridos;
-                }
+                const int codigo = imp.Grava(secao, proximo, local, i, tr);
+                if (!cnpj.isEmpty() && !porCnpj.contains(cnpj)) porCnpj.insert(cnpj, codigo);
+                if (!cpf.isEmpty() && !porCpf.contains(cpf)) porCpf.insert(cpf, codigo);
             }
         }
 
@@ -471,15 +473,7 @@ TResultadoImportacao ImportaCadastros(const QString& pasta, const TOpcoesImporta
                 if (!fabr.contains(f)) throw EOrvalis(QStringLiteral("Fabricante \"%1\" não cadastrado!").arg(f));
                 if (!descricoes.contains(d)) throw EOrvalis(QStringLiteral("Descrição de produto \"%1\" não cadastrada!").arg(d));
                 const QHash<QString, QVariant> tr{{QStringLiteral("CODFABR"), fabr.value(f)}, {QStringLiteral("CODDESCPRO"), descricoes.value(d)}};
-                if (const auto it = locais.constFind(ref); it != locais.constEnd()) {
-                    secao.Atualiza(i, *it, tr);
-                    ++imp.r.Atualizados;
-                } else {
-                    const int novo = proximo.Proximo();
-                    secao.Insere(i, novo, tr);
-                    locais.insert(ref, novo);
-                    ++imp.r.Inseridos;
-                }
+                locais.insert(ref, imp.Grava(secao, proximo, TImportacao::Local(locais, ref), i, tr));
             }
             return locais;
         }();
@@ -511,15 +505,7 @@ TResultadoImportacao ImportaCadastros(const QString& pasta, const TOpcoesImporta
                 const int codMon = montadoras.value(mon, 0);
                 const QHash<QString, QVariant> tr{{QStringLiteral("CODMON"), codMon}};
                 const QString k = ChaveModelo(mod, codMon);
-                if (const auto it = locais.constFind(k); it != locais.constEnd()) {
-                    secao.Atualiza(i, *it, tr);
-                    ++imp.r.Atualizados;
-                } else {
-                    const int novo = proximo.Proximo();
-                    secao.Insere(i, novo, tr);
-                    locais.insert(k, novo);
-                    ++imp.r.Inseridos;
-                }
+                locais.insert(k, imp.Grava(secao, proximo, TImportacao::Local(locais, k), i, tr));
             }
             modelosPorDesc = Mapa(QStringLiteral("Select CodMod, DesMod From Modelos Order by CodMod"), db);
         }
