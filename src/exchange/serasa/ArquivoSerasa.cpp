@@ -177,6 +177,7 @@ TResultadoSerasa GeraArquivo(const QString& arquivo, const TFiltroSerasa& f, con
                                                      "and DataPagto is not null and ") +
                                           (f.Enviados ? QStringLiteral("StatusSerasa >= 0") : QStringLiteral("StatusSerasa = 0")),
                                       db);
+        QSqlQuery primeiraCompra = Prepara(QStringLiteral("Select Min(Data) From Pedidos Where CodCli = ?"), db);
         auto marca = [&](QSqlQuery& q, const TTituloSerasa& x) {
             q.addBindValue(x.CodCli);
             q.addBindValue(x.Documento);
@@ -193,8 +194,11 @@ TResultadoSerasa GeraArquivo(const QString& arquivo, const TFiltroSerasa& f, con
                 marcaCliente.addBindValue(x.CodCli);
                 Executa(marcaCliente);
                 if (marcaCliente.numRowsAffected() == 1) {
-                    const QVariant primeira = ValorSQL(QStringLiteral("Select Min(Data) From Pedidos Where CodCli = ?"), {x.CodCli}, db);
-                    relacionamentos << RegistroRelacionamento(x.CNPJ, primeira.toDate(), hoje);
+                    primeiraCompra.addBindValue(x.CodCli);
+                    Executa(primeiraCompra);
+                    const QDate primeira = primeiraCompra.next() ? primeiraCompra.value(0).toDate() : QDate();
+                    primeiraCompra.finish();
+                    relacionamentos << RegistroRelacionamento(x.CNPJ, primeira, hoje);
                 }
             }
             titulos << RegistroTitulo(x.CNPJ, x.Emissao, x.Valor, x.Vencimento, QDate(), x.Titulo);
