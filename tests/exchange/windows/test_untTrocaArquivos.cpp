@@ -108,7 +108,7 @@ TEST_F(TrocaArquivosJanelaDb, ArquivoSerasaDigitadoMarcadoEGerado) {
     // The new lists come unmarked (D1-1 was marked in the old ones).
     ASSERT_TRUE(Espera([&] { return abertas->rowCount() == 2 && !j->Abertas().first().Marcado && abertas->hasFocus(); }));
     Tecla(Qt::Key_Down);
-    Tecla(Qt::Key_Space);
+    Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return j->Abertas().at(1).Marcado; }));
     roteiro.Quando<QFileDialog>([&](QFileDialog* f) {
         EscolheArquivo(f, arquivo);
