@@ -123,4 +123,36 @@ TEST_F(TrocaArquivosJanelaDb, ArquivoSerasaDigitadoMarcadoEGerado) {
     EXPECT_TRUE(f.readAll().contains("#DD1-2"));
 }
 
+TEST_F(TrocaArquivosJanelaDb, MovimentacaoECFPeloMenu) {
+    auto linha = [](const char* tipo, std::initializer_list<std::pair<int, QString>> campos) {
+        QString l(240, ' ');
+        l.replace(0, 3, tipo);
+        for (const auto& [pos, v] : campos) l.replace(pos - 1, v.size(), v);
+        return l;
+    };
+    const QString bom = banco->Pasta() + "/mov.txt", ruim = banco->Pasta() + "/ruim.txt";
+    const QStringList linhas{linha("E01", {{4, "BE0123"}, {52, "MP-4000"}}),
+                             linha("E12", {{47, "000045"}, {53, "001000"}, {59, "000001"}, {65, "20261201"}, {87, "00000000123456"}})};
+    for (const auto& [nome, texto] : {std::pair{bom, linhas.join("\r\n")}, std::pair{ruim, linhas.join("\r\n") + "\r\nE14XXXX"}}) {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toLatin1());
+    }
+    for (const QString& arquivo : {ruim, bom}) {
+        roteiro.Quando<QFileDialog>([arquivo](QFileDialog* f) {
+            EscolheArquivo(f, arquivo);
+            static_cast<QDialog*>(f)->accept();
+        });
+        ASSERT_TRUE(AbrePorTeclas("memImpMovECF"));
+        ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Mensagens.size() == (arquivo == ruim ? 1u : 2u); }))
+            << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    }
+    // The bad file: its line named in Portuguese, nothing written; then the good one.
+    EXPECT_TRUE(dialogos.Textos().at(0).startsWith("Impossivel importar a movimentação. Erro: \nLinha 3: Registro E14 incompleto"))
+        << dialogos.Textos().at(0).toStdString();
+    EXPECT_EQ(dialogos.Textos().at(1), "Importação realizada com sucesso!");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From ReducaoZ Where COO = 1000").toDouble(), 1234.56);
+    EXPECT_EQ(ValorSQL("Select Count(*) From ReducaoZ").toInt(), 1);
+}
+
 }  // namespace
