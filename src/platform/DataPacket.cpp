@@ -122,8 +122,11 @@ TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem, q
     if (xml.toUpper().contains("<!DOCTYPE"))
         throw invalido(QStringLiteral("declaração DOCTYPE não é permitida; o arquivo foi mantido"));
     // No network, no DTD, no entity expansion: the file is data, never instructions.
+    // Files allowed above the usual bound (catalogue exchange files) pass libxml2's own size limits
+    // too; with no document type declaration there is nothing those limits would guard against.
+    const int grande = limite > kTamanhoMaximo ? XML_PARSE_HUGE : 0;
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | grande);
     if (!doc) throw invalido(QStringLiteral("XML inválido"));
     struct Libera {
         xmlDocPtr d;

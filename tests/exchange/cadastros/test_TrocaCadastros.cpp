@@ -1,0 +1,233 @@
+#include "exchange/cadastros/TrocaCadastros.h"
+#include "foundation/BiblioBanco.h"
+#include "foundation/Erros.h"
+#include "foundation/Sessao.h"
+#include "platform/DataPacket.h"
+#include "support/BancoTeste.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace orv;
+using namespace orv::troca;
+
+namespace {
+
+QString Linhas(const QString& sql, QSqlDatabase db = zcnOrvalis()) {
+    QSqlQuery q = ExecutaSQL(sql, {}, db);
+    QStringList l;
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
+        l << c.join('|');
+    }
+    return l.join(' ');
+}
+
+}  // namespace
+
+// Two installations: "origem" exports, the shared connection imports. Their codes differ.
+class TrocaCadastrosDb : public orvteste::BancoTesteDb {
+protected:
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        TParametrosConexao p = banco->Parametros();
+        p.PathBD = QDir(banco->Pasta()).filePath("origem.fdb");
+        ASSERT_TRUE(QFile::copy(banco->Arquivo(), p.PathBD));
+        QFile::setPermissions(p.PathBD, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                            QFile::WriteOther);
+        origem = AbreConexao(p, "origem");
+        pasta = QDir(banco->Pasta()).filePath("troca");
+        QDir().mkpath(pasta);
+        UsuarioAtual = "ANA";
+
+        for (const char* sql : {
+                 "Insert into AtivCli (CodAtivCli, DesAtivCli) values (1, 'OFICINA')",
+                 "Insert into AtivCli (CodAtivCli, DesAtivCli) values (2, 'FROTA')",
+                 "Insert into Clientes (CodCli, NomeCli, CNPJCli, CodAtivCli) values (10, 'AUTO PECAS ALFA', '12345678000190', 2)",
+                 "Insert into Clientes (CodCli, NomeCli, CPFCli, CodAtivCli, DataNasc) values (11, 'JOSE DA SILVA', '12345678909', 1, Null)",
+                 "Insert into Clientes (CodCli, NomeCli) values (12, 'SEM DOCUMENTO')",
+                 "Insert into Fornecedores (CodFor, NomeFor, CNPJFor) values (5, 'DISTRIBUIDORA SUL', '11111111000111')",
+                 "Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')",
+                 "Insert into Fabricantes (CodFabr, DesFabr) values (2, 'NGK')",
+                 "Insert into GrupoProd (CodGru, DescGru) values (1, 'FREIOS')",
+                 "Insert into DescProd (CodDescPro, DescDescPro, CodGru) values (1, 'PASTILHA', 1)",
+                 "Insert into DescProd (CodDescPro, DescDescPro, CodGru) values (2, 'VELA', 1)",
+                 "Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, PreVenda, PreCus, MargLuc, Local) "
+                 "values (100, 1, 1, 'REF-100', 'BN-100', 1234.56, 1000, 23.456, 'A1')",
+                 "Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, PreVenda, PreCus, Local) "
+                 "values (101, 2, 2, 'REF-101', 'NGK-7', 2500, 2000, 'B2')",
+                 "Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')",
+                 "Insert into Montadoras (CodMon, DesMon) values (2, 'VW')",
+                 "Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'GOL', 2)",
+                 "Insert into Modelos (CodMod, DesMod, CodMon) values (2, 'UNO', 1)",
+                 "Insert into Modelos (CodMod, DesMod, CodMon) values (3, 'PALIO', 1)",
+                 "Insert into Similares (CodPro, CodSim, CodFabr) values (100, 'SIM-1', 2)",
+                 "Insert into Aplicacoes (CodAplic, CodPro, CodMod, AnoIni, AnoFin) values (7, 100, 2, 2010, 2015)",
+             })
+            ExecutaSQL(sql, {}, origem);
+
+        // The destination knows some of the same rows under other codes.
+        for (const char* sql : {
+                 "Insert into AtivCli (CodAtivCli, DesAtivCli) values (7, 'FROTA')",
+                 "Insert into Clientes (CodCli, NomeCli, CPFCli) values (70, 'ANTIGO NOME', '12345678909')",
+                 "Insert into Fabricantes (CodFabr, DesFabr) values (50, 'NGK')",
+                 "Insert into DescProd (CodDescPro, DescDescPro) values (60, 'VELA')",
+                 "Insert into DescProd (CodDescPro, DescDescPro) values (61, 'SEM USO')",
+                 "Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, PreVenda, PreCus, Local) "
+                 "values (500, 50, 60, 'REF-101', 'VELHO', 1111, 999, 'LOCAL-DESTINO')",
+                 "Insert into Montadoras (CodMon, DesMon) values (9, 'VW')",
+                 "Insert into Modelos (CodMod, DesMod, CodMon) values (40, 'GOL', 9)",
+                 "Insert into Modelos (CodMod, DesMod, CodMon) values (41, 'PALIO', 9)",
+                 "Insert into Similares (CodPro, CodSim, CodFabr) values (500, 'LOCAL-SIM', 50)",
+             })
+            ExecutaSQL(sql);
+    }
+    void TearDown() override {
+        origem = QSqlDatabase();
+        FechaConexao("origem");
+        QSqlDatabase::removeDatabase("origem");
+        BancoTesteDb::TearDown();
+    }
+    void Exporta() { ExportaCadastros(pasta, QDate::currentDate().addDays(-1), {}, origem); }
+
+    QSqlDatabase origem;
+    QString pasta;
+};
+
+TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
+    Exporta();
+    QStringList arquivos = QDir(pasta).entryList(QDir::Files, QDir::Name);
+    QStringList esperados = ArquivosTroca();
+    esperados.sort();
+    EXPECT_EQ(arquivos, esperados);
+    const TDataPacket cli = TDataPacket::Le(pasta + "/Clientes.xml");
+    EXPECT_EQ(cli.Linhas.size(), 2);  // the customer without CPF or CNPJ stays home
+    EXPECT_GE(cli.IndiceCampo("DESATIVCLI"), 0);
+
+    TOpcoesImportacao o;
+    o.Similares = o.Aplicacoes = true;
+    const TResultadoImportacao r = ImportaCadastros(pasta, o);
+    EXPECT_EQ(r.SimilaresRepetidos, 0);
+
+    // Customers by CPF or CNPJ, their activity translated through its text.
+    EXPECT_EQ(Linhas("Select c.CodCli, c.NomeCli, a.DesAtivCli From Clientes c Left Join AtivCli a on a.CodAtivCli = c.CodAtivCli "
+                     "Where c.CodCli >= 70 Order by c.CodCli"),
+              "70|JOSE DA SILVA|OFICINA 71|AUTO PECAS ALFA|FROTA");
+    EXPECT_EQ(Linhas("Select CodAtivCli, DesAtivCli From AtivCli Order by CodAtivCli"), "7|FROTA 8|OFICINA");
+    // Products by internal reference; manufacturer and description translated; the old location of
+    // an existing product kept, prices and cost untouched without their options.
+    EXPECT_EQ(Linhas("Select p.CodPro, p.CodProFabr, f.DesFabr, d.DescDescPro, p.Local, p.PreVenda, p.PreCus From Produtos p "
+                     "Join Fabricantes f on f.CodFabr = p.CodFabr Join DescProd d on d.CodDescPro = p.CodDescPro "
+                     "Where p.CodPro > 0 Order by p.CodPro"),
+              "500|NGK-7|NGK|VELA|LOCAL-DESTINO|1111|999 501|BN-100|BOSCH|PASTILHA|A1|0|0");
+    // Models within their maker: GOL of VW updated in place, PALIO of FIAT is another model than VW's.
+    EXPECT_EQ(Linhas("Select m.CodMod, m.DesMod, n.DesMon From Modelos m Join Montadoras n on n.CodMon = m.CodMon Order by m.CodMod"),
+              "40|GOL|VW 41|PALIO|VW 42|UNO|FIAT 43|PALIO|FIAT");
+    EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
+    EXPECT_EQ(Linhas("Select CodAplic, CodPro, CodMod, AnoIni, AnoFin From Aplicacoes"), "1|501|42|2010|2015");
+    // The unused description went; the audit entry is there.
+    EXPECT_FALSE(ValorSQL("Select 1 From DescProd Where CodDescPro = 61").isValid());
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'IMPORTACAO DE DADOS'").toInt(), 1);
+
+    // Again, with the price and cost options: nothing new, prices taken, replacements replaced again.
+    o.Custo = o.PrecoVenda = o.Local = true;
+    const TResultadoImportacao r2 = ImportaCadastros(pasta, o);
+    EXPECT_EQ(r2.Inseridos, 0);
+    EXPECT_EQ(Linhas("Select CodPro, Local, PreVenda, PreCus From Produtos Where CodPro > 0 Order by CodPro"),
+              "500|B2|2500|2000 501|A1|1234.56|1000");
+    EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
+}
+
+TEST_F(TrocaCadastrosDb, ExportacaoQueFalhaMantemOsArquivosAnteriores) {
+    Exporta();
+    const QByteArray antes = [&] {
+        QFile f(pasta + "/Produtos.xml");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ExecutaSQL("Update Produtos Set CodProFabr = 'MUDOU' Where CodPro = 100", {}, origem);
+    // Produtos.xml, the last file, cannot be replaced: a folder stands in its temporary name's place.
+    QDir().mkpath(pasta + "/Produtos.xml.novo/x");
+    EXPECT_THROW(Exporta(), EOrvalis);
+    QFile f(pasta + "/Produtos.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_FALSE(QFile::exists(pasta + "/Fabricantes.xml.novo"));
+    // A reference date that is not a date, a folder that does not exist.
+    EXPECT_THROW(ExportaCadastros(pasta, QDate(), {}, origem), EOrvalis);
+    EXPECT_THROW(ExportaCadastros(pasta + "/nao/existe", QDate::currentDate(), {}, origem), EOrvalis);
+}
+
+TEST_F(TrocaCadastrosDb, EntradasRuinsNaoGravamNada) {
+    Exporta();
+    const QString linhasAntes = Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos");
+    auto grava = [&](const QString& nome, const QByteArray& xml) {
+        QFile f(pasta + "/" + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+    };
+    QFile prod(pasta + "/Produtos.xml");
+    ASSERT_TRUE(prod.open(QIODevice::ReadOnly));
+    const QByteArray produtos = prod.readAll();
+    prod.close();
+    QFile cli(pasta + "/Clientes.xml");
+    ASSERT_TRUE(cli.open(QIODevice::ReadOnly));
+    const QByteArray clientes = cli.readAll();
+    cli.close();
+
+    struct {
+        const char* nome;
+        const char* arquivo;
+        QByteArray xml;
+        const char* mensagem;
+    } casos[] = {
+        {"pacote truncado", "Produtos.xml", produtos.left(produtos.size() / 2), ""},
+        {"raiz errada", "Produtos.xml", QByteArray(produtos).replace("DATAPACKET", "OUTRACOISA"), ""},
+        {"entidade", "Clientes.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE DATAPACKET [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+         "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"CPFCLI\" fieldtype=\"string\" WIDTH=\"11\"/>"
+         "<FIELD attrname=\"CNPJCLI\" fieldtype=\"string\" WIDTH=\"14\"/><FIELD attrname=\"NOMECLI\" fieldtype=\"string\" WIDTH=\"60\"/>"
+         "</FIELDS></METADATA><ROWDATA><ROW CPFCLI=\"12345678909\" NOMECLI=\"&x;\"/></ROWDATA></DATAPACKET>",
+         ""},
+        {"campo com nome de SQL", "Clientes.xml",
+         "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+         "<FIELD attrname=\"CPFCLI\" fieldtype=\"string\" WIDTH=\"11\"/><FIELD attrname=\"CNPJCLI\" fieldtype=\"string\" WIDTH=\"14\"/>"
+         "<FIELD attrname=\"NOMECLI=NULL,CODCLI\" fieldtype=\"string\" WIDTH=\"20\"/>"
+         "<FIELD attrname=\"DATANASC\" fieldtype=\"string\" WIDTH=\"20\"/></FIELDS></METADATA>"
+         "<ROWDATA><ROW CPFCLI=\"12345678909\" DATANASC=\"nao e data\"/></ROWDATA></DATAPACKET>",
+         "Data inválida"},
+        {"falta a chave", "Clientes.xml",
+         "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"NOMECLI\" fieldtype=\"string\" WIDTH=\"60\"/>"
+         "</FIELDS></METADATA><ROWDATA><ROW NOMECLI=\"X\"/></ROWDATA></DATAPACKET>",
+         "O arquivo clientes.xml não tem o campo CNPJCLI"},
+        {"fabricante que não existe", "Produtos.xml", QByteArray(produtos).replace("\"BOSCH\"", "\"NAO EXISTE\""),
+         "Fabricante \"NAO EXISTE\" não cadastrado"},
+    };
+    for (const auto& k : casos) {
+        grava(k.arquivo, k.xml);
+        try {
+            ImportaCadastros(pasta, {});
+            ADD_FAILURE() << k.nome;
+        } catch (const EOrvalis& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível realizar a importação.")) << k.nome << e.Mensagem().toStdString();
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(k.mensagem))) << k.nome << ": " << e.Mensagem().toStdString();
+            EXPECT_FALSE(e.Mensagem().contains("SQL")) << k.nome;
+        }
+        EXPECT_EQ(Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos"), linhasAntes)
+            << k.nome;
+        EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 1) << k.nome;
+        grava("Produtos.xml", produtos);
+        grava("Clientes.xml", clientes);
+    }
+    // Every failed run left its audit entry, as the run's first step.
+    EXPECT_EQ(ValorSQL("Select Count(*) From Auditoria Where Modulo = 'IMPORTACAO DE DADOS'").toInt(), int(std::size(casos)));
+}
+
+TEST(TrocaCadastros, TextoDaAuditoria) {
+    TOpcoesImportacao o;
+    EXPECT_EQ(TextoAuditoria(o), "Importado com parametros : - ");
+    o.Local = o.PrecoVenda = o.Estoque = true;
+    EXPECT_EQ(TextoAuditoria(o), "Importado com parametros : -  Local -  Pr. Venda -  Estoque ");
+}
