@@ -161,7 +161,8 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
     TFluxoPagina f(rdp, 60, e.PagInicial.trimmed().toInt());
     f.Cabecalho = [&](TFluxoPagina& p) {
         p.CabecalhoRD(titulo);
-        p.Linha(1, QStringLiteral("FORNECEDOR : ") + e.CodFor.trimmed() + QStringLiteral(" - ") + e.NomeFor.trimmed());
+        p.Linha(1, TextoVazio(e.CodFor) ? QStringLiteral("FORNECEDOR : - ")
+                                        : QStringLiteral("FORNECEDOR : ") + e.CodFor.trimmed() + QStringLiteral(" - ") + e.NomeFor.trimmed());
         p.Linha(1, QStringLiteral("EMISSÃO    : ") + Mostrada(e.DataEmiIni) + QStringLiteral(" a ") + Mostrada(e.DataEmiFin));
         p.Linha(1, QStringLiteral("VENCIMENTO : ") + Mostrada(e.DataVenIni) + QStringLiteral(" a ") + Mostrada(e.DataVenFin));
         p.Linha(1, QStringLiteral("PAGAMENTO  : ") + Mostrada(e.DataPagIni) + QStringLiteral(" a ") + Mostrada(e.DataPagFin));

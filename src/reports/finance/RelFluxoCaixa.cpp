@@ -245,8 +245,8 @@ bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalP
         f.Texto(linha(), 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
         f.Texto(linha(), 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
         f.TextoEstilo(linha(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
-        f.Texto(linha(), 4, QStringLiteral("Dinheiro cx.aberto (fora do total) ") +
-                                FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto));
+        f.Texto(linha(), 4, QStringLiteral("Dinheiro cx.aberto         ") + FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto) +
+                                QStringLiteral(" (fora do total)"));
         f.TextoEstilo(linha(1), 1, QStringLiteral("Pagamentos"), Snegrito);
         f.Avanca();
         for (const auto& p : d.Fornecedores)
