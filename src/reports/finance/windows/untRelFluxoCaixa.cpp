@@ -71,7 +71,7 @@ TfrmRelFluxoCaixa::TfrmRelFluxoCaixa(QWidget* parent) : TfrmRelatorio(parent), u
     auto* eixoX = new QValueAxis(chart);
     eixoX->setVisible(false);
     auto* eixoY = new QValueAxis(chart);
-    eixoY->setLabelFormat(QStringLiteral("%.2f"));
+    eixoY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
     for (QLineSeries* s : {Series1, Series2}) {
@@ -81,6 +81,7 @@ TfrmRelFluxoCaixa::TfrmRelFluxoCaixa(QWidget* parent) : TfrmRelatorio(parent), u
     chtFluxo = new QChartView(chart, ui->pnlChtFluxo);
     chtFluxo->setObjectName(QStringLiteral("chtFluxo"));
     chtFluxo->setRenderHint(QPainter::Antialiasing);
+    chtFluxo->setMinimumSize(440, 320);
     auto* lay = new QVBoxLayout(ui->pnlChtFluxo);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(chtFluxo);
@@ -89,6 +90,7 @@ TfrmRelFluxoCaixa::TfrmRelFluxoCaixa(QWidget* parent) : TfrmRelatorio(parent), u
     connect(ui->btnDetalheDia, &QPushButton::clicked, this, &TfrmRelFluxoCaixa::btnDetalheDiaClick);
     Inicializa(ui->bitImprimir, ui->bitCancelar);
     LimpaFluxo();
+    resize(1100, 600);
 }
 
 TfrmRelFluxoCaixa::~TfrmRelFluxoCaixa() {

@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "reports/ConsultaRelatorio.h"
@@ -56,7 +57,14 @@ bool TfrmRelMovDiaria::ValidaCampos() {
             return false;
         }
     }
-    return CodigoValido(ui->mseCodFinal, ui->dbleDesFinal, kMsgFinalizadora);
+    const QString cod = ui->mseCodFinal->text().trimmed();
+    if (!cod.isEmpty() && ValorLeitura(QStringLiteral("Select CodFinal From Finalizadoras Where CodFinal = :p"), {cod.toInt()}).isNull()) {
+        MostraErro(kMsgFinalizadora);
+        ui->mseCodFinal->setFocus();
+        ui->mseCodFinal->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TfrmRelMovDiaria::ImprimeRelatorio() {

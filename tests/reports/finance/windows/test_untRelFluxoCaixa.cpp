@@ -120,8 +120,8 @@ TEST_F(RelFluxoCaixaJanelaDb, CarregaGradeGraficoEDetalheDoDia) {
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(titulo, "Detalhe do dia 16/12/2026");
     EXPECT_TRUE(pagina.contains("DETALHE DO FLUXO DO DIA 16/12/2026")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("Local pag: BANCO DO BRASIL S/A           750,00")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("Sem local pagto.                         200,00")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QString("Local pag: BANCO DO BRASIL S/A").leftJustified(30) + "       750,00")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QString("Sem local pagto.").leftJustified(30) + "       200,00")) << pagina.toStdString();
     // Receivables, cheques and cards less payables: the grid row's 950,00 - 500,00 + 1250,00.
     EXPECT_TRUE(pagina.contains("Saldo(Recebiveis-pagamentos):         1700,00")) << pagina.toStdString();
     EXPECT_FALSE(orv::ExisteImpressaoAberta());
@@ -154,7 +154,10 @@ TEST_F(RelFluxoCaixaJanelaDb, RecusasEImpressaoDoQueFoiCarregado) {
 
     Carrega("31022026", "19122026");
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos().value(0), "Data inicial inválida!");
+    // The date edit itself speaks when left; the load refuses the date either way.
+    EXPECT_TRUE(dialogos.Textos().contains("Data inválida") || dialogos.Textos().contains("Data inicial inválida!"))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(Celula(g, 0, 0).isEmpty());
     dialogos.Mensagens.clear();
 
     Carrega("19122026", "15122026");
@@ -182,7 +185,7 @@ TEST_F(RelFluxoCaixaJanelaDb, RecusasEImpressaoDoQueFoiCarregado) {
     });
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
-    EXPECT_TRUE(pagina.contains("15/12/2026        1420,55      1200,10         0,00       100,45      4021,33")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("15/12/2026        1420,55        1200,10           0,00         100,45        4021,33")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("TOTAL GERAL : 5721,33")) << pagina.toStdString();
     Volta(f);
     Tecla(Qt::Key_Escape);

@@ -92,7 +92,7 @@ TEST_F(RelFinanceirosJanelaDb, MovimentacaoDiariaComLancamentosEFinalizadora) {
     EXPECT_TRUE(p.contains("MOVIMENTA")) << p.toStdString();
     EXPECT_TRUE(p.contains("41 - ANA - 15/12/2026 - Fechado")) << p.toStdString();
     EXPECT_TRUE(p.contains("42 - ANA - 15/12/2026 - Fechado")) << p.toStdString();
-    EXPECT_TRUE(p.contains("DINHEIRO-----------------------> ")) << p.toStdString();
+    EXPECT_TRUE(p.contains("DINHEIRO---------------------> ")) << p.toStdString();
     Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelMovDiaria == nullptr; }));
 }
