@@ -173,12 +173,6 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
         p.Avanca();
     };
     f.Inicia();
-    auto linha = [&](int pular = 0) {
-        f.Avanca(pular);
-        const int l = f.ProximaLinha();
-        f.Avanca();
-        return l;
-    };
     auto valor = [&](int l, int c, double v) {
         if (c > 0) f.Texto(l, c, FormataAlinhado(kMascara, v));
     };
@@ -193,11 +187,11 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
     double grupoValor = 0, grupoPago = 0, totalValor = 0, totalPago = 0;
     auto fechaGrupo = [&] {
         if (itensGrupo <= 1) return;
-        const int l = linha();
+        const int l = f.Proxima();
         if (e.Layout == TLayoutCtPag::Vencimento) f.Texto(l, 1, QStringLiteral("Total de itens: ") + QString::number(itensGrupo));
         f.Texto(l, lay.Subtotal, QStringLiteral("----------"));
         if (pago) f.Texto(l, lay.SubtotalPago, QStringLiteral("----------"));
-        const int s = linha();
+        const int s = f.Proxima();
         valor(s, lay.Subtotal, grupoValor);
         if (pago) valor(s, lay.SubtotalPago, grupoPago);
     };
@@ -226,14 +220,14 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
         if (primeiro || nova != chave) {
             if (!primeiro) fechaGrupo();
             f.Avanca(primeiro ? (lay.BrancoAntesDoPrimeiro ? 1 : 0) : 1);
-            f.Texto(linha(), 1, cabecalho);
-            f.Texto(linha(), 1, pago ? lay.CabecalhoPago : lay.CabecalhoAPagar);
+            f.Texto(f.Proxima(), 1, cabecalho);
+            f.Texto(f.Proxima(), 1, pago ? lay.CabecalhoPago : lay.CabecalhoAPagar);
             chave = nova;
             primeiro = false;
             itensGrupo = 0;
             grupoValor = grupoPago = 0;
         }
-        const int l = linha();
+        const int l = f.Proxima();
         texto(l, col.Fornecedor, QString::number(codFor) + col.SeparadorFornecedor + nomeFor, col.CorteFornecedor);
         texto(l, col.Vencimento, Data(venc));
         texto(l, col.Documento, q.Texto(8));
@@ -262,16 +256,16 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
     if (e.Layout == TLayoutCtPag::Vencimento) f.Linha(1, QStringLiteral("Total de itens: ") + QString::number(itens));
     f.Linha(1, QStringLiteral("Total geral a pagar...: ") + FormataAlinhado(kMascara, totalValor));
     f.Linha(1, QStringLiteral("Total pago............: ") + FormataAlinhado(kMascara, totalPago));
-    f.Texto(linha(2), 1, QStringLiteral("Resumo por finalizadoras : "));
+    f.Texto(f.Proxima(2), 1, QStringLiteral("Resumo por finalizadoras : "));
     double soma = 0;
     for (const auto& fin : fins.Totais) {
         if (fin.Valor <= 0) continue;
-        const int l = linha();
+        const int l = f.Proxima();
         f.Texto(l, 1, fin.DesFinal);
         valor(l, lay.Resumo, fin.Valor);
         soma += fin.Valor;
     }
-    const int l = linha();
+    const int l = f.Proxima();
     f.Texto(l, 1, QStringLiteral("Total"));
     valor(l, lay.Resumo, soma);
 }

@@ -231,29 +231,22 @@ bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalP
             p.DefineLinha(7);
         };
         f.Inicia();
-        // The next line (after `pular` empty ones), on a new page when it would pass the last.
-        auto linha = [&](int pular = 0) {
-            f.Avanca(pular);
-            const int l = f.ProximaLinha();
-            f.Avanca();
-            return l;
-        };
-        f.TextoEstilo(linha(), 1, QStringLiteral("Recebiveis"), Snegrito);
+        f.TextoEstilo(f.Proxima(), 1, QStringLiteral("Recebiveis"), Snegrito);
         f.Avanca();
         for (const auto& p : d.Locais)
-            f.Texto(linha(), 4, CompletaTexto(2, 30, p.first, QStringLiteral(" ")) + FormataAlinhado(kMascaraFluxo, p.second));
-        f.Texto(linha(), 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
-        f.Texto(linha(), 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
-        f.TextoEstilo(linha(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
-        f.Texto(linha(), 4, QStringLiteral("Dinheiro cx.aberto         ") + FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto) +
+            f.Texto(f.Proxima(), 4, CompletaTexto(2, 30, p.first, QStringLiteral(" ")) + FormataAlinhado(kMascaraFluxo, p.second));
+        f.Texto(f.Proxima(), 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
+        f.Texto(f.Proxima(), 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
+        f.TextoEstilo(f.Proxima(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
+        f.Texto(f.Proxima(), 4, QStringLiteral("Dinheiro cx.aberto         ") + FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto) +
                                 QStringLiteral(" (fora do total)"));
-        f.TextoEstilo(linha(1), 1, QStringLiteral("Pagamentos"), Snegrito);
+        f.TextoEstilo(f.Proxima(1), 1, QStringLiteral("Pagamentos"), Snegrito);
         f.Avanca();
         for (const auto& p : d.Fornecedores)
-            f.Texto(linha(), 4, CompletaTexto(2, 28, p.first, QStringLiteral(" ")) + QStringLiteral("  ") +
+            f.Texto(f.Proxima(), 4, CompletaTexto(2, 28, p.first, QStringLiteral(" ")) + QStringLiteral("  ") +
                                     FormataAlinhado(kMascaraFluxo, p.second));
-        f.TextoEstilo(linha(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Pagar()), Snegrito);
-        f.TextoEstilo(linha(1), 2, QStringLiteral("Saldo(Recebiveis-pagamentos):") +
+        f.TextoEstilo(f.Proxima(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Pagar()), Snegrito);
+        f.TextoEstilo(f.Proxima(1), 2, QStringLiteral("Saldo(Recebiveis-pagamentos):") +
                                        FormataAlinhado(QStringLiteral("############0.00"), d.Receber() - d.Pagar()),
                       Snegrito);
     });

@@ -125,26 +125,19 @@ bool ImprimeMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db) {
         };
         p.Inicia();
         r.Imprime(4, 1, f.Inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") + f.Fim.toString(QStringLiteral("dd/MM/yyyy")));
-        // The next line, on a new page when it would pass line 61.
-        auto linha = [&](int pular = 0) {
-            p.Avanca(pular);
-            const int l = p.ProximaLinha();
-            p.Avanca();
-            return l;
-        };
         for (int i = 0; i < m.Aberturas.size(); ++i) {
             const TAberturaMov& a = m.Aberturas[i];
             if (i > 0) p.Avanca(2);
             QString cab = QString::number(a.CodTr) + QStringLiteral(" - ") + a.Usuario + QStringLiteral(" - ") +
                           a.Data.toString(QStringLiteral("dd/MM/yyyy"));
-            if (a.Fechado == QLatin1String("S")) p.Texto(linha(), 1, cab + QStringLiteral(" - Fechado"));
-            else if (a.Fechado == QLatin1String("N")) p.Texto(linha(), 1, cab + QStringLiteral(" - Aberto"));
-            else linha();
+            if (a.Fechado == QLatin1String("S")) p.Texto(p.Proxima(), 1, cab + QStringLiteral(" - Fechado"));
+            else if (a.Fechado == QLatin1String("N")) p.Texto(p.Proxima(), 1, cab + QStringLiteral(" - Aberto"));
+            else p.Proxima();
             if (!a.Lancamentos.isEmpty()) {
-                p.Texto(linha(), 1,
+                p.Texto(p.Proxima(), 1,
                         QStringLiteral("Lanc. Hora      Histórico                                  Finalizadora             Valor"));
                 for (const TLancamentoMov& e : a.Lancamentos) {
-                    const int l = linha();
+                    const int l = p.Proxima();
                     p.Texto(l, 1, QString::number(e.CodLanc));
                     p.Texto(l, 7, e.Hora);
                     p.Texto(l, 17, e.Historico.left(41));
@@ -154,18 +147,18 @@ bool ImprimeMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db) {
             }
             p.Avanca();
             for (const TFormaMov& fm : a.Formas) {
-                const int l = linha();
+                const int l = p.Proxima();
                 p.Texto(l, 17, fm.DesFinal);
                 p.Texto(l, 43, Valor(fm.Total));
             }
-            const int l = linha();
+            const int l = p.Proxima();
             p.Texto(l, 17, QStringLiteral("Total do usuário -------->"));
             p.Texto(l, 43, Valor(a.Total()));
         }
-        p.Texto(linha(3), 17, QStringLiteral("TOTAL GERAL"));
+        p.Texto(p.Proxima(3), 17, QStringLiteral("TOTAL GERAL"));
         p.Avanca();
         for (const TFormaMov& fm : m.Totais) {
-            const int l = linha();
+            const int l = p.Proxima();
             // A leader line: the description over the start of the dashes.
             QString t = QStringLiteral("-----------------------------> ") + Valor(fm.Total);
             t.replace(0, std::min(fm.DesFinal.size(), t.size()), fm.DesFinal.left(t.size()));

@@ -146,57 +146,51 @@ bool ImprimeVisaoGeral(const QDate& r, bool listarUC, QSqlDatabase db) {
             p.Avanca();
         };
         f.Inicia();
-        auto linha = [&](int pular = 0) {
-            f.Avanca(pular);
-            const int l = f.ProximaLinha();
-            f.Avanca();
-            return l;
-        };
         auto item = [&](int l, const QString& rotulo, double v) { f.Texto(l, 4, rotulo + FormataAlinhado(kMascara, v)); };
 
-        f.Texto(linha(1), 1, QStringLiteral("1  Recebiveis"));
-        item(linha(), QStringLiteral("Contas a receber do dia....:   R$"), rec.DoDia);
-        item(linha(), QStringLiteral("Contas a receber em atraso.:   R$"), rec.EmAtraso);
-        item(linha(), QStringLiteral("Contas a receber a vencer..:   R$"), rec.AVencer);
-        item(linha(), QStringLiteral("Cheques em carteira .......:   R$"), rec.Cheques);
-        item(linha(), QStringLiteral("Cartões a compensar .......:   R$"), rec.Cartoes);
-        item(linha(), QStringLiteral("Contas inativas............:   R$"), rec.Inativas);
-        item(linha(), QStringLiteral("Total de contas a receber..:   R$"), rec.Total());
-        f.Texto(linha(1), 1, QStringLiteral("2  Compromissos"));
-        item(linha(), QStringLiteral("Contas a pagar do dia....:     R$"), com.DoDia);
-        item(linha(), QStringLiteral("Contas a pagar em atraso...:   R$"), com.EmAtraso);
-        item(linha(), QStringLiteral("Contas a pagar a vencer....:   R$"), com.AVencer);
-        item(linha(), QStringLiteral("Total de contas a pagar....:   R$"), com.Total());
+        f.Texto(f.Proxima(1), 1, QStringLiteral("1  Recebiveis"));
+        item(f.Proxima(), QStringLiteral("Contas a receber do dia....:   R$"), rec.DoDia);
+        item(f.Proxima(), QStringLiteral("Contas a receber em atraso.:   R$"), rec.EmAtraso);
+        item(f.Proxima(), QStringLiteral("Contas a receber a vencer..:   R$"), rec.AVencer);
+        item(f.Proxima(), QStringLiteral("Cheques em carteira .......:   R$"), rec.Cheques);
+        item(f.Proxima(), QStringLiteral("Cartões a compensar .......:   R$"), rec.Cartoes);
+        item(f.Proxima(), QStringLiteral("Contas inativas............:   R$"), rec.Inativas);
+        item(f.Proxima(), QStringLiteral("Total de contas a receber..:   R$"), rec.Total());
+        f.Texto(f.Proxima(1), 1, QStringLiteral("2  Compromissos"));
+        item(f.Proxima(), QStringLiteral("Contas a pagar do dia....:     R$"), com.DoDia);
+        item(f.Proxima(), QStringLiteral("Contas a pagar em atraso...:   R$"), com.EmAtraso);
+        item(f.Proxima(), QStringLiteral("Contas a pagar a vencer....:   R$"), com.AVencer);
+        item(f.Proxima(), QStringLiteral("Total de contas a pagar....:   R$"), com.Total());
         f.Avanca(1);
         double totalUC = 0;
         if (listarUC) {
-            item(linha(), QStringLiteral("Recebíveis - compromissos      R$"), rec.Total() - com.Total());
-            f.Texto(linha(1), 1, QStringLiteral("3  Unidades de custo"));
+            item(f.Proxima(), QStringLiteral("Recebíveis - compromissos      R$"), rec.Total() - com.Total());
+            f.Texto(f.Proxima(1), 1, QStringLiteral("3  Unidades de custo"));
             for (const TSaldoUnidade& u : SaldosUnidades(r, db)) {
                 const QString nome = (QString::number(u.CodUC) + QStringLiteral(" - ") + u.Descricao).left(26);
-                item(linha(), nome + QString(26 - nome.size(), QLatin1Char('.')) + QStringLiteral(".:   R$"), u.Saldo);
+                item(f.Proxima(), nome + QString(26 - nome.size(), QLatin1Char('.')) + QStringLiteral(".:   R$"), u.Saldo);
                 totalUC += u.Saldo;
             }
-            item(linha(), QStringLiteral("Total das U. de Custo......:   R$"), totalUC);
+            item(f.Proxima(), QStringLiteral("Total das U. de Custo......:   R$"), totalUC);
             f.Avanca(1);
         }
-        f.Texto(linha(), 1, QStringLiteral("4  Saldo......................:   R$") + FormataAlinhado(kMascara, rec.Total() - com.Total() + totalUC));
-        f.Texto(linha(1), 1, QStringLiteral("5  Capacidade de faturamento"));
-        item(linha(), QStringLiteral("Faturamento do dia.........:   R$"), Faturamento({r, r}, db));
-        item(linha(), QStringLiteral("Faturamento da semana......:   R$"), Faturamento(Semana(r), db));
-        item(linha(), QStringLiteral("Faturamento semana anterior:   R$"), Faturamento(SemanaAnterior(r), db));
-        item(linha(), QStringLiteral("Faturamento do mês.........:   R$"), Faturamento(Mes(r), db));
-        item(linha(), QStringLiteral("Faturamento mês anterior...:   R$"), Faturamento(MesAnterior(r), db));
+        f.Texto(f.Proxima(), 1, QStringLiteral("4  Saldo......................:   R$") + FormataAlinhado(kMascara, rec.Total() - com.Total() + totalUC));
+        f.Texto(f.Proxima(1), 1, QStringLiteral("5  Capacidade de faturamento"));
+        item(f.Proxima(), QStringLiteral("Faturamento do dia.........:   R$"), Faturamento({r, r}, db));
+        item(f.Proxima(), QStringLiteral("Faturamento da semana......:   R$"), Faturamento(Semana(r), db));
+        item(f.Proxima(), QStringLiteral("Faturamento semana anterior:   R$"), Faturamento(SemanaAnterior(r), db));
+        item(f.Proxima(), QStringLiteral("Faturamento do mês.........:   R$"), Faturamento(Mes(r), db));
+        item(f.Proxima(), QStringLiteral("Faturamento mês anterior...:   R$"), Faturamento(MesAnterior(r), db));
         const TCarteira c = Carteira(Mes(r), db);
-        f.Texto(linha(1), 1, QStringLiteral("6  Carteira de Clientes"));
-        f.Texto(linha(), 4, QStringLiteral("Clientes ativos do mês......: ") + FormataFloat(QStringLiteral("###,###,###,##0"), c.Ativos));
-        f.Texto(linha(), 4, QStringLiteral("Clientes inativos do mês....: ") + FormataFloat(QStringLiteral("###,###,###,##0"), c.Inativos));
-        f.Texto(linha(1), 1, QStringLiteral("7  ") + tituloEstoque);
+        f.Texto(f.Proxima(1), 1, QStringLiteral("6  Carteira de Clientes"));
+        f.Texto(f.Proxima(), 4, QStringLiteral("Clientes ativos do mês......: ") + FormataFloat(QStringLiteral("###,###,###,##0"), c.Ativos));
+        f.Texto(f.Proxima(), 4, QStringLiteral("Clientes inativos do mês....: ") + FormataFloat(QStringLiteral("###,###,###,##0"), c.Inativos));
+        f.Texto(f.Proxima(1), 1, QStringLiteral("7  ") + tituloEstoque);
         f.Avanca();
         estoque = true;
         double venda = 0, custo = 0;
         for (const TEstoqueFabricante& e : EstoquePorFabricante(db)) {
-            const int l = linha();
+            const int l = f.Proxima();
             f.Texto(l, 4, e.DesFabr.left(40));
             f.Texto(l, 48, FormataAlinhado(kMascaraEstoque, e.Venda));
             f.Texto(l, 67, FormataAlinhado(kMascaraEstoque, e.Custo));
@@ -205,7 +199,7 @@ bool ImprimeVisaoGeral(const QDate& r, bool listarUC, QSqlDatabase db) {
             venda += e.Venda;
             custo += e.Custo;
         }
-        const int l = linha(1);
+        const int l = f.Proxima(1);
         f.Texto(l, 4, QStringLiteral("Total -----------> "));
         f.Texto(l, 48, FormataAlinhado(kMascaraEstoque, venda));
         f.Texto(l, 67, FormataAlinhado(kMascaraEstoque, custo));

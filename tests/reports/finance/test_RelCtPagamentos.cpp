@@ -6,7 +6,7 @@
 #include "foundation/Erros.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/RelCtPagamentos.h"
-#include "support/BancoTeste.h"
+#include "reports/finance/RelatorioTextoDb.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +41,10 @@ TEST(RelCtPag, LinhasEValoresDaConsulta) {
     EXPECT_TRUE(ConsultaCtPag(e).Linhas().contains("and c.DataPagto is not Null"));
 }
 
-class RelCtPagDb : public orvteste::BancoTesteDb {
+class RelCtPagDb : public orvteste::RelatorioTextoDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
+        RelatorioTextoDb::SetUp();
         if (IsSkipped()) return;
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (100, 'DINHEIRO', 'N')");
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (101, 'BOLETO BANCARIO', 'N')");
@@ -70,16 +70,7 @@ protected:
         ExecutaSQL(it, {7, "CONTA12", 1, nulo, QDate(2026, 12, 20), 1234.56, nulo, nulo, nulo, 0.0, "S", "CT", nulo, nulo});
         ExecutaSQL(it, {5, "DEV1", 1, nulo, QDate(2026, 12, 20), -300.0, nulo, nulo, nulo, 0.0, "N", "CR", nulo, nulo});   // a credit
         ExecutaSQL(it, {6, "NF200", 3, "200/3", QDate(2026, 12, 20), 999.0, nulo, nulo, nulo, 0.0, "N", "DM", 1, "AG9"});  // grouped away
-        DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
-    QString Texto() const { return visto ? visto->TextoSimples() : QString("<nada impresso>"); }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 TEST_F(RelCtPagDb, Recusas) {
@@ -158,7 +149,7 @@ TEST_F(RelCtPagDb, PaginasDeCadaLayout) {
         SCOPED_TRACE(c.golden);
         visto.reset();
         ASSERT_TRUE(ImprimeCtPag(c.estado)) << dialogos.Textos().join("|").toStdString();
-        EXPECT_EQ(Texto().toUtf8(), orvteste::Golden(c.golden, Texto().toUtf8()));
+        EXPECT_EQ(Bytes(), orvteste::Golden(c.golden, Bytes()));
     }
     // Two suppliers of the same name stay two groups.
     visto.reset();

@@ -6,7 +6,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/LojaFluxoCaixa.h"
 #include "reports/finance/RelFluxoCaixa.h"
-#include "support/BancoTeste.h"
+#include "reports/finance/RelatorioTextoDb.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +18,18 @@ namespace {
 const QDate kIni(2026, 12, 15);
 const QDate kFim(2026, 12, 19);
 
-class RelFluxoCaixaDb : public orvteste::BancoTesteDb {
+class RelFluxoCaixaDb : public orvteste::RelatorioTextoDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
+        RelatorioTextoDb::SetUp();
         if (IsSkipped()) return;
         orvteste::PreparaFluxoCaixa();
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
     static QVector<QStringList> Grade(const TFluxoCaixa& f) {
         QVector<QStringList> g;
         for (const TDiaFluxo& d : f.Dias) g << CelulasDia(d);
         return g;
     }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 TEST_F(RelFluxoCaixaDb, DiasDoPeriodo) {
@@ -132,10 +124,10 @@ TEST_F(RelFluxoCaixaDb, DetalheSomaALinhaDoDia) {
 TEST_F(RelFluxoCaixaDb, Paginas) {
     const TFluxoCaixa f = CarregaFluxo(kIni, kFim, QString());
     ASSERT_TRUE(ImprimeFluxo(Grade(f))) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(Texto(), orvteste::Golden("reports/fluxo_caixa.txt", Texto()));
+    EXPECT_EQ(Bytes(), orvteste::Golden("reports/fluxo_caixa.txt", Bytes()));
     visto.reset();
     ASSERT_TRUE(ImprimeDetalheDia("15/12/2026", QString(), TLocalPagDetalhe::Todos, TAgrupDetalhe::Todos));
-    EXPECT_EQ(Texto(), orvteste::Golden("reports/fluxo_caixa_detalhe.txt", Texto()));
+    EXPECT_EQ(Bytes(), orvteste::Golden("reports/fluxo_caixa_detalhe.txt", Bytes()));
     visto.reset();
     // Asked before anything was loaded: the message, no job.
     EXPECT_FALSE(ImprimeDetalheDia("", QString(), TLocalPagDetalhe::Todos, TAgrupDetalhe::Todos));

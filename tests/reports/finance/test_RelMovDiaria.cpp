@@ -5,7 +5,7 @@
 #include "foundation/PaginaRD.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/RelMovDiaria.h"
-#include "support/BancoTeste.h"
+#include "reports/finance/RelatorioTextoDb.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@ using namespace orv::relatorios::movdiaria;
 
 namespace {
 
-class RelMovDiariaDb : public orvteste::BancoTesteDb {
+class RelMovDiariaDb : public orvteste::RelatorioTextoDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
+        RelatorioTextoDb::SetUp();
         if (IsSkipped()) return;
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (100, 'DINHEIRO', 'N')");
         ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (101, 'CARTAO DE CREDITO VISA PARCELA', 'N')");
@@ -53,13 +53,6 @@ protected:
             ExecutaSQL("Insert into TrItensFinal (CodTr, CodLanc, Item, CodFinal, TipoLanc, Valor) values (?, ?, ?, ?, 'R', ?)",
                        {i.tr, i.lanc, i.item, i.fin, i.valor});
         }
-        DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
-    }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
     }
     static TFiltroMovDiaria Filtro() {
         TFiltroMovDiaria f;
@@ -67,8 +60,6 @@ protected:
         f.Fim = QDate(2026, 12, 16);
         return f;
     }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 TEST_F(RelMovDiariaDb, AberturasFormasETotais) {
@@ -128,12 +119,12 @@ TEST_F(RelMovDiariaDb, Paginas) {
     TFiltroMovDiaria f = Filtro();
     f.Lancamentos = true;
     ASSERT_TRUE(ImprimeMovDiaria(f)) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(Texto(), orvteste::Golden("reports/mov_diaria_lancamentos.txt", Texto()));
+    EXPECT_EQ(Bytes(), orvteste::Golden("reports/mov_diaria_lancamentos.txt", Bytes()));
     visto.reset();
     f.Lancamentos = false;
     f.Usuario = "ANA";
     ASSERT_TRUE(ImprimeMovDiaria(f));
-    EXPECT_EQ(Texto(), orvteste::Golden("reports/mov_diaria_usuario.txt", Texto()));
+    EXPECT_EQ(Bytes(), orvteste::Golden("reports/mov_diaria_usuario.txt", Bytes()));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/LojaFluxoCaixa.h"
 #include "reports/finance/RelVisaoGeral.h"
-#include "support/BancoTeste.h"
+#include "reports/finance/RelatorioTextoDb.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ TEST(RelVisaoGeral, SemanasEMeses) {
     }
 }
 
-class RelVisaoGeralDb : public orvteste::BancoTesteDb {
+class RelVisaoGeralDb : public orvteste::RelatorioTextoDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
+        RelatorioTextoDb::SetUp();
         if (IsSkipped()) return;
         orvteste::PreparaFluxoCaixa();
         // Orders: the 16th with null discounts, the cashier's surcharge and a later discount; the
@@ -74,15 +74,7 @@ protected:
         ExecutaSQL(it, {3, 10, 1, 9999.0, 0.0});
         ExecutaSQL(it, {4, 10, 1, 100.0, 0.0});
         ExecutaSQL(it, {5, 11, 1, 1000.0, 0.0});
-        DefineVisualizador([this](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     }
-    void TearDown() override {
-        DefineVisualizador(nullptr);
-        DefineAgoraRelatorio(QDateTime());
-        BancoTesteDb::TearDown();
-    }
-    QByteArray Texto() const { return visto ? visto->TextoSimples().toUtf8() : QByteArray("<nada impresso>"); }
-    std::shared_ptr<TDocumentoTexto> visto;
 };
 
 TEST_F(RelVisaoGeralDb, SecoesNaDataDeReferencia) {
@@ -129,7 +121,7 @@ TEST_F(RelVisaoGeralDb, SecoesNaDataDeReferencia) {
 
 TEST_F(RelVisaoGeralDb, Pagina) {
     ASSERT_TRUE(ImprimeVisaoGeral(QDate(2026, 12, 16), true)) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(Texto(), orvteste::Golden("reports/visao_geral.txt", Texto()));
+    EXPECT_EQ(Bytes(), orvteste::Golden("reports/visao_geral.txt", Bytes()));
     EXPECT_EQ(visto->QuantidadePaginas(), 1);
     visto.reset();
     EXPECT_FALSE(ImprimeVisaoGeral(QDate(), false));

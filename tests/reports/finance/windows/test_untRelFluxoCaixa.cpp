@@ -1,11 +1,9 @@
 // The cash flow as the finance desk uses it: Relatórios > Financeiro > "Fluxo de Caixa" by keys
 // from the main window, the period typed as digits, "&Carregar" into the grid and the chart, the
 // detail of a chosen day through its prompt into the preview, and the refusals.
-#include "platform/windows/untVisualizacao.h"
-#include "reports/finance/LojaFluxoCaixa.h"
+#include "reports/finance/windows/JanelaRelFinanceiro.h"
 #include "reports/finance/windows/untRelFluxoCaixa.h"
 #include "shell/windows/FormDinamico.h"
-#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QChartView>
@@ -19,19 +17,8 @@ using namespace orvteste;
 
 namespace {
 
-class RelFluxoCaixaJanelaDb : public JanelaPrincipalDb {
+class RelFluxoCaixaJanelaDb : public RelFinanceiroJanelaDb {
 protected:
-    void SetUp() override {
-        JanelaPrincipalDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        PreparaFluxoCaixa();
-        orv::InstalaVisualizacao();
-    }
-    void TearDown() override {
-        orv::DefineVisualizador(nullptr);
-        orv::DefineAgoraRelatorio(QDateTime());
-        JanelaPrincipalDb::TearDown();
-    }
     TfrmRelFluxoCaixa* AbrePorTeclas() {
         Tecla(Qt::Key_R, Qt::AltModifier);
         QMenu* rel = MenuAberto("Relatórios");
@@ -42,18 +29,9 @@ protected:
         QTest::keyClick(fin, Qt::Key_Return);
         return EsperaJanela<TfrmRelFluxoCaixa>();
     }
-    static bool VaiAte(const QString& nome) {
-        for (int i = 0; i < 50; ++i) {
-            if (Foco() && Foco()->objectName() == nome) return true;
-            Tecla(Qt::Key_Tab);
-        }
-        return Foco() && Foco()->objectName() == nome;
-    }
     // The period typed as digits, then "&Carregar".
     static void Carrega(const QString& ini, const QString& fim) {
-        ASSERT_TRUE(VaiAte("mseDataIni"));
-        Tecla(Qt::Key_Home);
-        Digita(ini);
+        Data("mseDataIni", ini);
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("mseDataFin"));
         Tecla(Qt::Key_Home);
@@ -61,10 +39,6 @@ protected:
         Tecla(Qt::Key_C, Qt::AltModifier);
     }
     static QString Celula(QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); }
-    void Volta(QWidget* f) {
-        f->activateWindow();
-        ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
-    }
 };
 
 TEST_F(RelFluxoCaixaJanelaDb, CarregaGradeGraficoEDetalheDoDia) {
@@ -129,8 +103,7 @@ TEST_F(RelFluxoCaixaJanelaDb, CarregaGradeGraficoEDetalheDoDia) {
     EXPECT_EQ(Controle<QComboBox>(f, "cbbLocalPag")->currentText(), "COM E SEM LOCAL PAGTO");
     EXPECT_FALSE(Controle<QWidget>(f, "pnlParam")->isVisible());
 
-    Volta(f);
-    Tecla(Qt::Key_Escape);
+    Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelFluxoCaixa == nullptr; }));
 }
 
@@ -178,17 +151,10 @@ TEST_F(RelFluxoCaixaJanelaDb, RecusasEImpressaoDoQueFoiCarregado) {
     // Another workstation pays the 15th's receivable meanwhile: the print shows the grid as loaded.
     QSqlDatabase outra = banco->AbreOutra("outra");
     orv::ExecutaSQL("Update CtItRec Set DataPagto = '2026-12-14' Where CodCli = 1 And Documento = '100' And NPrest = 1", {}, outra);
-    QString pagina;
-    roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
-        pagina = v->Documento()->TextoPagina(0);
-        Tecla(Qt::Key_Escape);
-    });
-    Tecla(Qt::Key_I, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    const QString pagina = Imprime();
     EXPECT_TRUE(pagina.contains("15/12/2026        1420,55        1200,10           0,00         100,45        4021,33")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("TOTAL GERAL : 5721,33")) << pagina.toStdString();
-    Volta(f);
-    Tecla(Qt::Key_Escape);
+    Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelFluxoCaixa == nullptr; }));
 }
 

@@ -2,12 +2,10 @@
 // menu by keys: dates typed as digits, the filters by keys, "&Imprimir" into the preview, the
 // refusals before any job, Esc.
 #include "foundation/BiblioBanco.h"
-#include "platform/windows/untVisualizacao.h"
-#include "reports/finance/LojaFluxoCaixa.h"
 #include "reports/finance/windows/untRelCtPagamentos.h"
 #include "reports/finance/windows/untRelMovDiaria.h"
 #include "reports/finance/windows/untRelVisaoGeral.h"
-#include "support/JanelaTeste.h"
+#include "reports/finance/windows/JanelaRelFinanceiro.h"
 #include "support/Tela.h"
 
 #include <QCheckBox>
@@ -18,48 +16,7 @@ using namespace orvteste;
 
 namespace {
 
-class RelFinanceirosJanelaDb : public JanelaPrincipalDb {
-protected:
-    void SetUp() override {
-        JanelaPrincipalDb::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        PreparaFluxoCaixa();
-        orv::InstalaVisualizacao();
-    }
-    void TearDown() override {
-        orv::DefineVisualizador(nullptr);
-        orv::DefineAgoraRelatorio(QDateTime());
-        JanelaPrincipalDb::TearDown();
-    }
-    static bool VaiAte(const QString& nome) {
-        for (int i = 0; i < 50; ++i) {
-            if (Foco() && Foco()->objectName() == nome) return true;
-            Tecla(Qt::Key_Tab);
-        }
-        return Foco() && Foco()->objectName() == nome;
-    }
-    static void Data(const QString& edit, const QString& digitos) {
-        ASSERT_TRUE(VaiAte(edit));
-        Tecla(Qt::Key_Home);
-        Digita(digitos);
-    }
-    // "&Imprimir" and the first page of the preview.
-    QString Imprime() {
-        QString pagina;
-        roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
-            pagina = v->Documento()->TextoPagina(0);
-            Tecla(Qt::Key_Escape);
-        });
-        Tecla(Qt::Key_I, Qt::AltModifier);
-        EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
-        return pagina;
-    }
-    void Fecha(QWidget* f) {
-        f->activateWindow();
-        ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
-        Tecla(Qt::Key_Escape);
-    }
-};
+using RelFinanceirosJanelaDb = RelFinanceiroJanelaDb;
 
 TEST_F(RelFinanceirosJanelaDb, MovimentacaoDiariaComLancamentosEFinalizadora) {
     ASSERT_TRUE(AbrePorTeclas("mamRelMovDiaria"));
