@@ -38,14 +38,14 @@ void Gera(QSqlDatabase db) {
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (I <= %1) DO BEGIN INSERT INTO FORNECEDORES (CODFOR, NOMEFOR, TIPOFOR) "
                                        "VALUES (:I, 'FORNECEDOR ' || :I, MOD(:I, 7)); I = I + 1; END")
                             .arg(kFornecedores));
-    ExecutaSQL(QStringLiteral("Insert into Finalizadoras (CodFinal, DesFinal) values (99, 'BOLETO')"), {}, db);
+    ExecutaSQL(QStringLiteral("Insert into Finalizadoras (CodFinal, DesFinal) values (97, 'BOLETO')"), {}, db);
     // Receivables and payables in blocks of 10,000 documents, four instalments a month apart,
     // half of them paid.
     const int bloco = std::min(kDocsReceber, 10000);
     for (int d = 1; d <= kDocsReceber; d += bloco)
         orvbench::Bloco(db,
                         QStringLiteral("I = %1; WHILE (I < %1 + %2) DO BEGIN C = MOD(I, %3) + 1; "
-                                       "INSERT INTO CTRECEB (CODCLI, DOCUMENTO, DATAEMI, VALFAT, CODFINAL) VALUES (:C, :I, DATE '%4' + MOD(:I, 330), 4000, 99); "
+                                       "INSERT INTO CTRECEB (CODCLI, DOCUMENTO, DATAEMI, VALFAT, CODFINAL) VALUES (:C, :I, DATE '%4' + MOD(:I, 330), 4000, 97); "
                                        "N = 1; WHILE (N <= 4) DO BEGIN "
                                        "INSERT INTO CTITREC (CODCLI, DOCUMENTO, NPREST, VALPREST, DATAVENC, DATAPAGTO, INATIVA) VALUES (:C, :I, :N, 1000, "
                                        "DATE '%4' + MOD(:I, 330) + 30 * :N, IIF(MOD(:I + :N, 2) = 0, DATE '%4', NULL), 'N'); N = N + 1; END "
@@ -59,7 +59,7 @@ void Gera(QSqlDatabase db) {
     for (int d = 1; d <= kDocsPagar; d += blocoPag)
         orvbench::Bloco(db,
                         QStringLiteral("I = %1; WHILE (I < %1 + %2) DO BEGIN C = MOD(I, %3) + 1; "
-                                       "INSERT INTO CTPAGAR (CODFOR, DOCUMENTO, DATAEMI, VALFAT, CODFINAL) VALUES (:C, :I, DATE '%4' + MOD(:I, 330), 2000, 99); "
+                                       "INSERT INTO CTPAGAR (CODFOR, DOCUMENTO, DATAEMI, VALFAT, CODFINAL) VALUES (:C, :I, DATE '%4' + MOD(:I, 330), 2000, 97); "
                                        "N = 1; WHILE (N <= 4) DO BEGIN "
                                        "INSERT INTO CTITPAG (CODFOR, DOCUMENTO, NPREST, VALPREST, DATAVENC, DATAPAGTO, VALPAGTO) VALUES (:C, :I, :N, 500, "
                                        "DATE '%4' + MOD(:I, 330) + 30 * :N, IIF(MOD(:I + :N, 2) = 0, DATE '%4', NULL), 0); N = N + 1; END "
