@@ -33,14 +33,17 @@ QHash<QDate, double> SomasPorDia(const TConsultaRelatorio& q, QSqlDatabase db) {
 TConsultaRelatorio ConsultaTitulos(const QString& tabela, bool receber, const QDate& inicio, const QDate& fim,
                                    const QString& especie) {
     TConsultaRelatorio q;
-    q.Adiciona(QStringLiteral("Select DataVenc, ") + kLiquido + QStringLiteral(" from ") + tabela);
+    // Grouped on an expression: the engine reads the period's rows through the index bitmap and
+    // sorts them, instead of walking the index in key order and fetching row by row (a year of a
+    // million instalments: seconds apart).
+    q.Adiciona(QStringLiteral("Select DataVenc + 0, ") + kLiquido + QStringLiteral(" from ") + tabela);
     q.Adiciona(QStringLiteral("where DataPagto is Null"));
     q.Adiciona(kSemGrupo);
     q.FiltroValor(QStringLiteral("and DataVenc >= :pDataIni"), Meianoite(inicio));
     q.FiltroValor(QStringLiteral("and DataVenc <= :pDataFin"), Meianoite(fim));
     q.FiltroTexto(QStringLiteral("and Especie = :pEspecie"), especie);
     if (receber) q.Adiciona(QStringLiteral("and Coalesce(Inativa, 'N') <> 'S'"));
-    q.Adiciona(QStringLiteral("group by DataVenc"));
+    q.Adiciona(QStringLiteral("group by 1"));
     return q;
 }
 
@@ -66,11 +69,11 @@ TFluxoCaixa CarregaFluxo(const QDate& inicio, const QDate& fim, const QString& e
     const QHash<QDate, double> receber = SomasPorDia(ConsultaTitulos(QStringLiteral("CtItRec"), true, inicio, fim, especie), db);
     const QHash<QDate, double> pagar = SomasPorDia(ConsultaTitulos(QStringLiteral("CtItPag"), false, inicio, fim, especie), db);
     TConsultaRelatorio ch;
-    ch.Adiciona(QStringLiteral("Select DataVenc, Sum(Valor) from Cheques"));
+    ch.Adiciona(QStringLiteral("Select DataVenc + 0, Sum(Valor) from Cheques"));
     ch.Adiciona(QStringLiteral("Where Status = 'C'"));
     ch.FiltroValor(QStringLiteral("and DataVenc >= :pDataIni"), Meianoite(inicio));
     ch.FiltroValor(QStringLiteral("and DataVenc <= :pDataFin"), Meianoite(fim));
-    ch.Adiciona(QStringLiteral("group by DataVenc"));
+    ch.Adiciona(QStringLiteral("group by 1"));
     const QHash<QDate, double> cheques = SomasPorDia(ch, db);
     // The due moment is a timestamp: a receipt due at any hour of the day belongs to that day.
     TConsultaRelatorio ca;
