@@ -36,6 +36,14 @@ public:
     // The line of the next row: past the last line, a break first.
     int ProximaLinha();
     void Avanca(int linhas = 1) { m_linha += linhas; }
+    // After `pular` empty lines, the line of the next row (a break first when past the last line),
+    // the counter already moved past it.
+    int Proxima(int pular = 0) {
+        Avanca(pular);
+        const int l = ProximaLinha();
+        Avanca();
+        return l;
+    }
     void DefineLinha(int linha) { m_linha = linha; }
     // A block of n lines (totals, a closing summary): when it would pass the page's length it
     // starts a new page. Returns the block's first line.
