@@ -221,7 +221,7 @@ void MontaPorVendedor(TImpressoraTexto& rdp, const TFiltroVendasFinal& f, QSqlDa
         fluxo.DefineLinha(c + 1);
         fluxo.ProximaLinha();
         if (i == 0 || linhas[i - 1].CodVen != v.CodVen) {
-            fluxo.Texto(c + 1, 1, QStringLiteral("VENDEDOR : ") + CompletaTexto(1, 32, v.NomeVen, QStringLiteral(" ")) +
+            fluxo.Texto(c + 1, 1, QStringLiteral("VENDEDOR : ") + CompletaTexto(2, 32, v.NomeVen, QStringLiteral(" ")) +
                                       QStringLiteral("Total liq."));
             c += 2;
             totalVendedor = 0;

@@ -9,14 +9,15 @@
 //                credits CR1 open, CR2 paid, CR3 with an empty group mark
 //  2 JOAO        own blocking days 10; order 602 (seller 2, also named ANA PAULA) grouped into
 //                AG2, which the cashier received; AG2 1.500,00 due 08/12 (the cut-off day);
-//                credit CR4 gathered into AG2; an inactive instalment of 5.000,00
+//                credit CR4 gathered into AG2
 //  3 MARIA       order 603 grouped into AG3, which the cashier received for customer 1 only;
 //                AG3 1.100,00 plus 50,00 surcharge, over the limit of 1.000
 //  4 MARIA       same name and phone as 3, credit 'N'; order 605 with a total of 0 under the
 //                second "DINHEIRO" form; X4 300,00 less 50,00 overdue
 //  5 PEDRO       limit 1.500, no receivable at all, no order
 //  6 ZECA        order 606 exactly three months before the print, its instalment paid
-//  7 LUIZ        only a cancelled order (604)
+//  7 LUIZ        only a cancelled order (604); an inactive instalment of 5.000,00, which the
+//                counter (and so the credit standing) still counts as used
 #include "foundation/BiblioBanco.h"
 #include "foundation/PaginaRD.h"
 #include "reports/LojaRelatorios.h"
@@ -93,14 +94,14 @@ inline void PreparaClientesFinanceiro() {
     ExecutaSQL(parc, {2, "AG2", 1, QDate(2026, 12, 8), 1500.0, nulo, nulo, nulo, "GRUPO", "N"});
     ExecutaSQL(doc, {2, "CR4", QDate(2026, 11, 20), nulo, "CREDITO DE DEVOLUCAO"});
     ExecutaSQL(parc, {2, "CR4", 1, QDate(2026, 11, 20), -500.0, nulo, nulo, nulo, "AG2", "N"});
-    ExecutaSQL(doc, {2, "IN2", QDate(2026, 10, 1), nulo, nulo});
-    ExecutaSQL(parc, {2, "IN2", 1, QDate(2026, 10, 1), 5000.0, nulo, nulo, nulo, nulo, "S"});
     ExecutaSQL(doc, {3, "603", QDate(2026, 12, 4), 100, nulo});
     ExecutaSQL(parc, {3, "603", 1, QDate(2027, 1, 4), 1100.0, nulo, nulo, nulo, "AG3", "N"});
     ExecutaSQL(doc, {3, "AG3", QDate(2026, 12, 4), nulo, nulo});
     ExecutaSQL(parc, {3, "AG3", 1, QDate(2027, 1, 4), 1100.0, nulo, 50.0, nulo, "GRUPO", "N"});
     ExecutaSQL(doc, {4, "X4", QDate(2026, 11, 1), 100, nulo});
     ExecutaSQL(parc, {4, "X4", 1, QDate(2026, 11, 30), 300.0, 50.0, nulo, nulo, nulo, "N"});
+    ExecutaSQL(doc, {7, "IN7", QDate(2026, 10, 1), nulo, nulo});
+    ExecutaSQL(parc, {7, "IN7", 1, QDate(2026, 10, 1), 5000.0, nulo, nulo, nulo, nulo, "S"});
     ExecutaSQL(doc, {6, "606", QDate(2026, 9, 18), 100, nulo});
     ExecutaSQL(parc, {6, "606", 1, QDate(2026, 10, 18), 1250.0, nulo, nulo, QDate(2026, 10, 18), nulo, "N"});
     ExecutaSQL("Insert into TerRec (CodTR, Data, Usuario) values (1, '2026-12-10', 'ADMIN')");

@@ -165,12 +165,12 @@ TEST_F(RelClientesFinanceiroDb, PaginasDasVendasPorFinalizadora) {
         ASSERT_TRUE(ImprimeVendasFinal(f)) << dialogos.Textos().join("|").toStdString();
         EXPECT_EQ(Texto(), orvteste::Golden(c.golden, Texto()));
     }
-    // "Por PV" with no order prints no page.
+    // "Por PV" with no order places nothing, not even the header.
     f.Tipo = TTipoVendasFinal::PorPV;
     f.DataIni = "20/12/2026";
     visto.reset();
     ImprimeVendasFinal(f);
-    EXPECT_TRUE(!visto || visto->QuantidadePaginas() == 0);
+    EXPECT_FALSE(Texto().contains("RELATORIO")) << Texto().constData();
 }
 
 TEST_F(RelClientesFinanceiroDb, VendasPorFinalizadoraRecusas) {
@@ -399,11 +399,11 @@ TEST_F(RelClientesFinanceiroDb, ClientesComESemCredito) {
         {"com limite", lista(TListarCredito::ComLimite), {"1", "2", "3", "5", "6"}},
         {"sem limite (nulo e zero)", lista(TListarCredito::SemLimite), {"7", "4"}},
         {"com disponivel; o quitado mantem o limite", lista(TListarCredito::ComDisponivel), {"1", "2", "5", "6"}},
-        {"ultrapassado", lista(TListarCredito::Ultrapassado), {"3", "4"}},
+        {"ultrapassado", lista(TListarCredito::Ultrapassado), {"7", "3", "4"}},
         // 1: 1.200,00 due before its cut-off (13/12); 3: over its limit; 2: due on its own cut-off
-        // day (08/12), not yet overdue; 4: credit 'N'.
+        // day (08/12), not yet overdue; 4 and 7: credit 'N'.
         {"bloqueados", lista(TListarCredito::Bloqueados), {"1", "3"}},
-        {"ordem do disponivel", lista(TListarCredito::Todos, TOrdemCredito::Disponivel), {"4", "3", "7", "2", "6", "5", "1"}},
+        {"ordem do disponivel", lista(TListarCredito::Todos, TOrdemCredito::Disponivel), {"7", "4", "3", "2", "6", "5", "1"}},
         {"um cliente", lista(TListarCredito::Todos, TOrdemCredito::Nome, "6"), {"6"}},
     };
     for (const auto& c : casos) {

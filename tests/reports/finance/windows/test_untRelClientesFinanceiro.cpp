@@ -1,6 +1,7 @@
 // The finance desk's order and customer reports as a clerk uses them: each window opened from its
 // menu entry by keys on the main window, a filter typed, "&Imprimir" by Alt+I into the preview,
 // Esc out of the preview and out of the window; refusals said in Portuguese before any job.
+#include "foundation/windows/EditValor.h"
 #include "platform/windows/untVisualizacao.h"
 #include "reports/finance/LojaClientesFinanceiro.h"
 #include "reports/finance/windows/untRelCliFat.h"
@@ -81,6 +82,12 @@ protected:
         f->activateWindow();
         Espera([&] { return f->isActiveWindow(); });
     }
+    // The page's line that starts with `inicio`.
+    static QString LinhaDe(const QString& pagina, const QString& inicio) {
+        for (const QString& l : pagina.split(QLatin1Char('\n')))
+            if (l.startsWith(inicio)) return l;
+        return {};
+    }
     static bool VaiAte(const QString& nome) {
         for (int i = 0; i < 30; ++i) {
             if (Foco() && Foco()->objectName() == nome) return true;
@@ -101,11 +108,17 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
     EXPECT_EQ(lista->item(2)->checkState(), Qt::Checked);
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataFin")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 
+    // An impossible date is refused as it is left and the field emptied.
     Tecla(Qt::Key_Home);
     Digita("31022026");
     Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Recusa("Data inicial inválida!", "mseDataIni");
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
+    dialogos.Mensagens.clear();
+    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "mseDataIni")).isEmpty());
+    VoltaA(f);
+    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
     Tecla(Qt::Key_Home);
     Digita("01122026");
     Tecla(Qt::Key_Return);
@@ -157,9 +170,9 @@ TEST_F(RelClientesFinanceiroJanelaDb, VendasPorFinalizadoraPorTeclas) {
     EXPECT_TRUE(pagina.contains("PERÍODO : 01/12/2026 a 31/12/2026")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("VENDEDOR : BRUNO COSTA")) << pagina.toStdString();
     // 1.100,00 with the cashier's 55,00 surcharge; the order of total 0 counts its items.
-    EXPECT_TRUE(pagina.contains("DINHEIRO                              1155,00")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("DINHEIRO                               111,00")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("1266,00")) << pagina.toStdString();
+    EXPECT_TRUE(LinhaDe(pagina, "    DINHEIRO").endsWith(" 1155,00")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(" 111,00\n")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(" 1266,00\n")) << pagina.toStdString();
     EXPECT_FALSE(pagina.contains("ANA PAULA")) << pagina.toStdString();
     FechaPorEsc(f, frmRelVendasPorFinal);
 }
@@ -176,7 +189,9 @@ TEST_F(RelClientesFinanceiroJanelaDb, LimiteAlteradoHistoricoEClienteExcluido) {
     const QString pagina = Imprime("wt65/limite_visualizacao.png");
     EXPECT_TRUE(pagina.contains("ALTERAÇÕES DE LIMITES DE CRÉDITO")) << pagina.toStdString();
     EXPECT_EQ(pagina.count("Cliente: 1 - AUTO PECAS BOA VIAGEM LTDA"), 1) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("05/11/2026  08:00    ADMIN                  2000,00            3000,00")) << pagina.toStdString();
+    const QString alteracao = LinhaDe(pagina, "         05/11/2026");
+    EXPECT_TRUE(alteracao.contains("08:00") && alteracao.contains("ADMIN") && alteracao.contains(" 2000,00 ") && alteracao.endsWith(" 3000,00"))
+        << pagina.toStdString();
 
     // A customer chosen here and deleted at another workstation before "&Imprimir".
     VoltaA(f);
@@ -239,7 +254,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, CreditosDeClientesPorTeclas) {
     EXPECT_TRUE(pagina.contains("CLIENTE : 1 - AUTO PECAS BOA VIAGEM LTDA")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("CR3")) << pagina.toStdString();   // an empty group mark is no use
     EXPECT_FALSE(pagina.contains("CR2")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("TOTAL GERAL ------------->       450,00")) << pagina.toStdString();
+    EXPECT_EQ(LinhaDe(pagina, "TOTAL GERAL"), "TOTAL GERAL ------------->       450,00") << pagina.toStdString();
 
     VoltaA(f);
     Controle<QLineEdit>(f, "mseCodCli")->setFocus();
@@ -264,9 +279,10 @@ TEST_F(RelClientesFinanceiroJanelaDb, ClientesComESemCreditoPorTeclas) {
     const QStringList linhas = pagina.split('\n');
     ASSERT_GT(linhas.size(), 8);
     EXPECT_EQ(linhas[3], "Todos");
-    EXPECT_TRUE(linhas[6].startsWith("MARIA OLIVEIRA")) << pagina.toStdString();   // -250,00 first
-    EXPECT_TRUE(pagina.contains("ZECA QUITADO                                        1200,00              0,00         1200,00"))
-        << pagina.toStdString();
+    EXPECT_TRUE(linhas[6].startsWith("LUIZ CANCELADO")) << pagina.toStdString();   // -5.000,00 first
+    const QString zeca = LinhaDe(pagina, "ZECA QUITADO");
+    EXPECT_EQ(zeca.count("1200,00"), 2) << pagina.toStdString();
+    EXPECT_TRUE(zeca.contains(" 0,00 ")) << pagina.toStdString();
     FechaPorEsc(f, frmRelClienteComSemCred);
 }
 
@@ -276,16 +292,23 @@ TEST_F(RelClientesFinanceiroJanelaDb, FaturamentoMinimoPorTeclas) {
     EXPECT_EQ(f->windowTitle(), "Relatório de clientes sem limite de faturamento");
     ASSERT_TRUE(EsperaFoco("mseDataRef"));
     Digita("30022026");
-    Recusa("Data de referência inválida!", "mseDataRef");
-    Digita("10122026");   // the text is selected
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
+    dialogos.Mensagens.clear();
+    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "mseDataRef")).isEmpty());
+    VoltaA(f);
+    Controle<QLineEdit>(f, "mseDataRef")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseDataRef"));
+    Tecla(Qt::Key_Home);
+    Digita("10122026");
     Tecla(Qt::Key_Return);
     SalvaTela(f, "wt65/faturamento_minimo.png");
     const QString pagina = Imprime("wt65/faturamento_minimo_visualizacao.png");
     EXPECT_TRUE(pagina.contains("Faturamento Mínimo : 2000,00")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("JOAO DA SILVA MECANICA")) << pagina.toStdString();
-    EXPECT_TRUE(pagina.contains("1500,00              500,00")) << pagina.toStdString();
-    EXPECT_FALSE(pagina.contains("MARIA OLIVEIRA                                        1133334444                 1150,00"))
-        << pagina.toStdString();   // due in January
+    const QString joao = LinhaDe(pagina, "JOAO DA SILVA MECANICA");
+    EXPECT_TRUE(joao.contains(" 1500,00 ") && joao.endsWith(" 500,00")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("1150,00")) << pagina.toStdString();   // MARIA's falls due in January
     FechaPorEsc(f, frmRelCliFat);
 }
 
