@@ -103,9 +103,9 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
     EXPECT_EQ(f->windowTitle(), "Pedidos não recebidos");
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     auto* lista = Controle<QListWidget>(f, "clbFinalizadoras");
-    ASSERT_EQ(lista->count(), 3);
-    EXPECT_EQ(lista->item(0)->text(), "  100 - DINHEIRO");
-    EXPECT_EQ(lista->item(2)->checkState(), Qt::Checked);
+    ASSERT_EQ(lista->count(), 4);   // the credit form 99 of every database, 100, 101, 103
+    EXPECT_EQ(lista->item(1)->text(), "  100 - DINHEIRO");
+    EXPECT_EQ(lista->item(3)->checkState(), Qt::Checked);
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataFin")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 
     // An impossible date is refused as it is left and the field emptied.
@@ -140,8 +140,8 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
     Controle<QCheckBox>(f, "chbFinalizadoras")->setFocus();
     ASSERT_TRUE(EsperaFoco("chbFinalizadoras"));
     Tecla(Qt::Key_Space);
-    ASSERT_TRUE(Espera([&] { return lista->count() == 4; }));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(lista->item(i)->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(Espera([&] { return lista->count() == 5; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lista->item(i)->checkState(), Qt::Unchecked);
     FechaPorEsc(f, frmRelPedidosNaoRec);
 }
 
@@ -160,9 +160,11 @@ TEST_F(RelClientesFinanceiroJanelaDb, VendasPorFinalizadoraPorTeclas) {
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesVen")->text(), "BRUNO COSTA");
     Recusa("Data inicial deve ser informada!", "mseDataIni");
     EXPECT_EQ(dialogos.Mensagens.size(), 0u);
+    Tecla(Qt::Key_Home);
     Digita("01122026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataFin"));
+    Tecla(Qt::Key_Home);
     Digita("31122026");
     Tecla(Qt::Key_Return);
     SalvaTela(f, "wt65/vendas_final.png");
@@ -291,6 +293,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, FaturamentoMinimoPorTeclas) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de clientes sem limite de faturamento");
     ASSERT_TRUE(EsperaFoco("mseDataRef"));
+    Tecla(Qt::Key_Home);
     Digita("30022026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
