@@ -37,6 +37,14 @@ void TituloEPagina(TFluxoPagina& p, int linha, const QString& titulo) {
 
 }  // namespace
 
+void PaginaTexto(TImpressoraTexto& rdp, int colunas, TFonteTamanho fonte, const QString& titulo) {
+    rdp.Config = TConfigImpressao();
+    rdp.Config.TamanhoQteLinhas = 66;
+    rdp.Config.TamanhoQteColunas = colunas;
+    rdp.Config.FonteTamanhoPadrao = fonte;
+    rdp.Config.TitulodoRelatorio = titulo;
+}
+
 bool DataValidaOuVazia(const QString& texto) {
     if (TextoVazio(texto)) return true;
     try {
@@ -84,11 +92,7 @@ TConsultaRelatorio ConsultaHistoricoLimites(const TFiltroLimite& f) {
 }
 
 void ConfiguraLimite(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 96;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("CLIENTES COM LIMITE DE CREDITO ALTERADO");
+    PaginaTexto(rdp, 96, TFonteTamanho::S17cpp, QStringLiteral("CLIENTES COM LIMITE DE CREDITO ALTERADO"));
 }
 
 void MontaLimite(TImpressoraTexto& rdp, const TFiltroLimite& f, QSqlDatabase db) {
@@ -218,11 +222,7 @@ QString ValidaAtividade(const TFiltroAtividade& f) {
 }
 
 void ConfiguraAtividade(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 120;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("RELATORIO DE CLIENTES EM ATIVIDADE");
+    PaginaTexto(rdp, 120, TFonteTamanho::S17cpp, QStringLiteral("RELATORIO DE CLIENTES EM ATIVIDADE"));
 }
 
 void MontaAtividade(TImpressoraTexto& rdp, const TFiltroAtividade& f, const QDate& hoje, QSqlDatabase db) {
@@ -292,11 +292,7 @@ TConsultaRelatorio ConsultaCreditos(const TFiltroCreditos& f) {
 }
 
 void ConfiguraCreditos(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 100;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("Crédito de Clientes");
+    PaginaTexto(rdp, 100, TFonteTamanho::S17cpp, QStringLiteral("Crédito de Clientes"));
     rdp.Config.CaptionPreview = QStringLiteral("Crédito de Clientes");
     rdp.Config.CaptionSetup = QStringLiteral("Visualização");
 }
@@ -453,11 +449,7 @@ QVector<TClienteCredito> ClientesComSemCredito(const TFiltroComSemCred& f, const
 
 void ConfiguraComSemCred(TImpressoraTexto& rdp, TListarCredito listar) {
     const bool bloqueados = listar == TListarCredito::Bloqueados;
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = bloqueados ? 110 : 96;
-    rdp.Config.FonteTamanhoPadrao = bloqueados ? TFonteTamanho::S12cpp : TFonteTamanho::S10cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("Clientes com e sem crédito");
+    PaginaTexto(rdp, bloqueados ? 110 : 96, bloqueados ? TFonteTamanho::S12cpp : TFonteTamanho::S10cpp, QStringLiteral("Clientes com e sem crédito"));
     rdp.Config.CaptionPreview = QStringLiteral("Clientes com e sem crédito");
     rdp.Config.CaptionSetup = QStringLiteral("Impressão");
 }
@@ -528,11 +520,7 @@ QVector<TClienteFaturamento> ClientesAbaixoMinimo(const TFiltroCliFat& f, double
 }
 
 void ConfiguraCliFat(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 120;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("CLIENTES SEM FATURAMENTO MÍNIMO");
+    PaginaTexto(rdp, 120, TFonteTamanho::S17cpp, QStringLiteral("CLIENTES SEM FATURAMENTO MÍNIMO"));
 }
 
 void MontaCliFat(TImpressoraTexto& rdp, const TFiltroCliFat& f, double minimo, QSqlDatabase db) {

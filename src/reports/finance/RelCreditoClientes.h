@@ -126,6 +126,8 @@ void ConfiguraCliFat(TImpressoraTexto& rdp);
 void MontaCliFat(TImpressoraTexto& rdp, const TFiltroCliFat& f, double minimo, QSqlDatabase db = zcnOrvalis());
 bool ImprimeCliFat(const TFiltroCliFat& f, QSqlDatabase db = zcnOrvalis());
 
+// A page of 66 lines of these reports: its width, pitch and job title.
+void PaginaTexto(TImpressoraTexto& rdp, int colunas, TFonteTamanho fonte, const QString& titulo);
 // True when the text is empty or a valid "dd/mm/yyyy" date (the date edits' check).
 bool DataValidaOuVazia(const QString& texto);
 // True when the code is empty or names a row of the table (`coluna` its integer key): the check

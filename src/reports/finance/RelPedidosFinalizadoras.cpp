@@ -6,22 +6,15 @@
 #include "foundation/LeituraSQL.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
+#include "reports/finance/RelCreditoClientes.h"
 
 #include <algorithm>
 
 namespace orv::relatorios::pedidosfinal {
 
-namespace {
+using clientes::PaginaTexto;
 
-bool DataValida(const QString& texto) {
-    if (TextoVazio(texto)) return true;
-    try {
-        DataDigitada(texto);
-        return true;
-    } catch (const EConversao&) {
-        return false;
-    }
-}
+namespace {
 
 QString Periodo(const TFiltroVendasFinal& f) {
     return QStringLiteral("PERÍODO : ") + f.DataIni + QStringLiteral(" a ") + f.DataFin;
@@ -67,11 +60,7 @@ TConsultaRelatorio ConsultaPedidosNaoRec(const TFiltroPedidosNaoRec& f) {
 }
 
 void ConfiguraPedidosNaoRec(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 130;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S17cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("PEDIDOS DE VENDAS NÃO RECEBIDOS");
+    PaginaTexto(rdp, 130, TFonteTamanho::S17cpp, QStringLiteral("PEDIDOS DE VENDAS NÃO RECEBIDOS"));
 }
 
 void MontaPedidosNaoRec(TImpressoraTexto& rdp, const TFiltroPedidosNaoRec& f, QSqlDatabase db) {
@@ -111,7 +100,7 @@ QString ValidaPedidosNaoRec(const TFiltroPedidosNaoRec& f, QString* controle) {
         const char* mensagem;
     } datas[] = {{f.DataIni, "mseDataIni", "Data inicial inválida!"}, {f.DataFin, "mseDataFin", "Data final inválida!"}};
     for (const auto& d : datas) {
-        if (DataValida(d.texto)) continue;
+        if (clientes::DataValidaOuVazia(d.texto)) continue;
         if (controle) *controle = QString::fromLatin1(d.nome);
         return QString::fromUtf8(d.mensagem);
     }
@@ -193,11 +182,7 @@ TConsultaRelatorio ConsultaVendasPorPV(const TFiltroVendasFinal& f) {
 }
 
 void ConfiguraVendasFinal(TImpressoraTexto& rdp) {
-    rdp.Config = TConfigImpressao();
-    rdp.Config.TamanhoQteLinhas = 66;
-    rdp.Config.TamanhoQteColunas = 100;
-    rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
-    rdp.Config.TitulodoRelatorio = QStringLiteral("Relatório de vendas por finalizadoras");
+    PaginaTexto(rdp, 100, TFonteTamanho::S12cpp, QStringLiteral("Relatório de vendas por finalizadoras"));
 }
 
 namespace {

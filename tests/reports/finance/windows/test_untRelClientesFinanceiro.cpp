@@ -82,6 +82,21 @@ protected:
         f->activateWindow();
         Espera([&] { return f->isActiveWindow(); });
     }
+    // An impossible date typed into the date edit `nome` is refused as it is left and the field
+    // emptied; the focus goes back to it with the cursor at its start.
+    void DataImpossivel(QWidget* f, const char* nome, const QString& digitos) {
+        Tecla(Qt::Key_Home);
+        Digita(digitos);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+        EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
+        dialogos.Mensagens.clear();
+        EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, nome)).isEmpty());
+        VoltaA(f);
+        Controle<QLineEdit>(f, nome)->setFocus();
+        ASSERT_TRUE(EsperaFoco(QString::fromLatin1(nome)));
+        Tecla(Qt::Key_Home);
+    }
     // The page's line that starts with `inicio`.
     static QString LinhaDe(const QString& pagina, const QString& inicio) {
         for (const QString& l : pagina.split(QLatin1Char('\n')))
@@ -108,18 +123,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
     EXPECT_EQ(lista->item(3)->checkState(), Qt::Checked);
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataFin")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 
-    // An impossible date is refused as it is left and the field emptied.
-    Tecla(Qt::Key_Home);
-    Digita("31022026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
-    dialogos.Mensagens.clear();
-    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "mseDataIni")).isEmpty());
-    VoltaA(f);
-    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataIni"));
-    Tecla(Qt::Key_Home);
+    DataImpossivel(f, "mseDataIni", "31022026");
     Digita("01122026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataFin"));
@@ -293,17 +297,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, FaturamentoMinimoPorTeclas) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de clientes sem limite de faturamento");
     ASSERT_TRUE(EsperaFoco("mseDataRef"));
-    Tecla(Qt::Key_Home);
-    Digita("30022026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
-    dialogos.Mensagens.clear();
-    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "mseDataRef")).isEmpty());
-    VoltaA(f);
-    Controle<QLineEdit>(f, "mseDataRef")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataRef"));
-    Tecla(Qt::Key_Home);
+    DataImpossivel(f, "mseDataRef", "30022026");
     Digita("10122026");
     Tecla(Qt::Key_Return);
     SalvaTela(f, "wt65/faturamento_minimo.png");
