@@ -97,6 +97,15 @@ protected:
         ASSERT_TRUE(EsperaFoco(QString::fromLatin1(nome)));
         Tecla(Qt::Key_Home);
     }
+    // December typed into the period, the cursor at the start of mseDataIni, then Enter on.
+    static void Dezembro() {
+        Digita("01122026");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("mseDataFin"));
+        Tecla(Qt::Key_Home);
+        Digita("31122026");
+        Tecla(Qt::Key_Return);
+    }
     // The page's line that starts with `inicio`.
     static QString LinhaDe(const QString& pagina, const QString& inicio) {
         for (const QString& l : pagina.split(QLatin1Char('\n')))
@@ -124,12 +133,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataFin")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
 
     DataImpossivel(f, "mseDataIni", "31022026");
-    Digita("01122026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Tecla(Qt::Key_Home);
-    Digita("31122026");
-    Tecla(Qt::Key_Return);
+    Dezembro();
     SalvaTela(f, "wt65/pedidos_nao_recebidos.png");
     const QString pagina = Imprime("wt65/pedidos_nao_recebidos_visualizacao.png");
     EXPECT_TRUE(pagina.contains("PEDIDOS NÃO RECEBIDOS")) << pagina.toStdString();
@@ -165,12 +169,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, VendasPorFinalizadoraPorTeclas) {
     Recusa("Data inicial deve ser informada!", "mseDataIni");
     EXPECT_EQ(dialogos.Mensagens.size(), 0u);
     Tecla(Qt::Key_Home);
-    Digita("01122026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Tecla(Qt::Key_Home);
-    Digita("31122026");
-    Tecla(Qt::Key_Return);
+    Dezembro();
     SalvaTela(f, "wt65/vendas_final.png");
     const QString pagina = Imprime("wt65/vendas_final_visualizacao.png");
     EXPECT_TRUE(pagina.contains("PERÍODO : 01/12/2026 a 31/12/2026")) << pagina.toStdString();
