@@ -46,10 +46,11 @@ TConsultaRelatorio ConsultaPedidosNaoRec(const TFiltroPedidosNaoRec& f) {
     TConsultaRelatorio q;
     q.Adiciona(QStringLiteral("Select P.CodPed, P.CodCli, C.NomeCli, V.NomeVen, P.Data, P.Hora, P.ValFrete, P.ValDespAce, F.DesFinal,"));
     q.Adiciona(QStringLiteral("P.TotalPed"));
-    q.Adiciona(QStringLiteral("From Pedidos P, Clientes C, Vendedores V, Finalizadoras F"));
-    q.Adiciona(QStringLiteral("Where P.CodCli = C.CodCli"));
-    q.Adiciona(QStringLiteral("And P.CodVen = V.CodVen"));
-    q.Adiciona(QStringLiteral("And P.CodFinal = F.CodFinal"));
+    // The orders lead the joins, so the page fills while the statement walks their key in order
+    // instead of after a sort of every order; the three names must still exist.
+    q.Adiciona(QStringLiteral("From Pedidos P Left Join Clientes C On C.CodCli = P.CodCli"));
+    q.Adiciona(QStringLiteral("Left Join Vendedores V On V.CodVen = P.CodVen Left Join Finalizadoras F On F.CodFinal = P.CodFinal"));
+    q.Adiciona(QStringLiteral("Where C.CodCli Is Not Null And V.CodVen Is Not Null And F.CodFinal Is Not Null"));
     q.Adiciona(QStringLiteral("And P.Cancelado = 'N'"));
     q.FiltroData(QStringLiteral("and P.Data >= :pDataIni"), f.DataIni);
     q.FiltroData(QStringLiteral("and P.Data <= :pDataFin"), f.DataFin);
