@@ -1,0 +1,30 @@
+#include "reports/sales/FiltrosVendas.h"
+
+#include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
+#include "reports/ConsultaRelatorio.h"
+
+namespace orv::relatorios {
+
+QString DataInvalida(const QString& texto, const QString& mensagem) {
+    if (TextoVazio(texto)) return {};
+    try {
+        DataDigitada(texto);
+    } catch (const EConversao&) {
+        return mensagem;
+    }
+    return {};
+}
+
+QString CodigoInvalido(const QString& texto, const QString& sqlConta, const QString& mensagem, QSqlDatabase db) {
+    if (TextoVazio(texto)) return {};
+    int codigo = 0;
+    try {
+        codigo = InteiroDigitado(texto);
+    } catch (const EConversao&) {
+        return mensagem;
+    }
+    return ValorLeitura(sqlConta, {codigo}, db).toInt() > 0 ? QString() : mensagem;
+}
+
+}  // namespace orv::relatorios

@@ -1,0 +1,51 @@
+#pragma once
+// The commission shop with what the sales statements need besides: free-form lines (an order that
+// also has a catalogue line, a cashier surcharge above its discount; an order whose total is 0; a
+// cancelled order), two equal returns in one order, and a cancelled order returned in part before
+// it was cancelled.
+#include "reports/sales/LojaComissoes.h"
+
+namespace orvteste {
+
+// On top of PreparaComissoes().
+inline void AcrescentaExtratos() {
+    using orv::ExecutaSQL;
+    const QVariant nulo;
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr) values (0, 'AVULSO')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr) values (-1, 'AVULSO 2')");
+    const char* ped =
+        "Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, VlrDescTR, VlrAcrescTR, TotalPed) "
+        "values (?, ?, ?, ?, ?, 100, ?, ?, ?, ?)";
+    ExecutaSQL(ped, {510, 1, 2, QDate(2026, 11, 11), "N", 5.0, 10.0, 40.0, 2778.75});
+    ExecutaSQL(ped, {511, 2, 4, QDate(2026, 11, 12), "N", nulo, 20.0, nulo, 0.0});
+    ExecutaSQL(ped, {512, 1, 2, QDate(2026, 11, 13), "S", 0.0, nulo, nulo, 1500.0});
+    const char* it = "Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(it, {510, 4, 10, 55.5, 0.0, 30.0});
+    ExecutaSQL(it, {510, 0, 2, 650.0, 10.0, 400.0});
+    ExecutaSQL(it, {510, -1, 1, 1200.0, nulo, 700.0});
+    ExecutaSQL(it, {511, 0, 1, 1500.0, 0.0, 900.0});
+    ExecutaSQL(it, {512, 0, 1, 1500.0, 0.0, 900.0});
+    const char* pd = "Insert into PedidosPD (CodPed, CodPro, Descricao, Fabricante, CodProFabr, PreCus) values (?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(pd, {510, 0, "CABECOTE RETIFICADO COM VALVULAS E JUNTAS", "RETIFICA SAO JOSE LTDA", "CB-9", 400.0});
+    ExecutaSQL(pd, {510, -1, "AMORTECEDOR RECONDICIONADO", "COFAP RECOND", "AM-123", 700.0});
+    ExecutaSQL(pd, {511, 0, "AMORTECEDOR RECONDICIONADO", "COFAP RECOND", "AM-124", 900.0});
+    ExecutaSQL(pd, {512, 0, "AMORTECEDOR CANCELADO", "COFAP", "AM-125", 900.0});
+    const char* dev = "Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev) values (?, ?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(dev, {510, 1, 4, 2, 55.5, 0.0, QDateTime(QDate(2026, 11, 15), QTime(10, 0))});
+    ExecutaSQL(dev, {510, 2, 4, 2, 55.5, 0.0, QDateTime(QDate(2026, 11, 16), QTime(11, 0))});
+    // Order 502 had two units; one came back before the rest was cancelled.
+    ExecutaSQL(dev, {502, 1, 1, 1, 1234.56, 0.0, QDateTime(QDate(2026, 11, 21), QTime(9, 0))});
+    ExecutaSQL("Update Pedidos Set DataCanc = ?, ValFrete = 35, ValDespAce = 1250 Where CodPed = 502", {QDate(2026, 11, 22)});
+    ExecutaSQL("Update Pedidos Set DataCanc = ? Where CodPed = 512", {QDate(2026, 12, 2)});
+}
+
+class RelExtratosDb : public RelVendasDb {
+protected:
+    void SetUp() override {
+        RelVendasDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        AcrescentaExtratos();
+    }
+};
+
+}  // namespace orvteste
