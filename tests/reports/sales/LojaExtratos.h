@@ -1,8 +1,9 @@
 #pragma once
 // The commission shop with what the sales statements need besides: free-form lines (an order that
 // also has a catalogue line, a cashier surcharge above its discount; an order whose total is 0; a
-// cancelled order), two equal returns in one order, and a cancelled order returned in part before
-// it was cancelled.
+// cancelled order), two equal returns in one order, a cancelled order returned in part before it
+// was cancelled, a product only returned, one sold only in a cancelled order, one only entered, and
+// a closed and an open purchase invoice.
 #include "reports/sales/LojaComissoes.h"
 
 namespace orvteste {
@@ -37,6 +38,23 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(dev, {502, 1, 1, 1, 1234.56, 0.0, QDateTime(QDate(2026, 11, 21), QTime(9, 0))});
     ExecutaSQL("Update Pedidos Set DataCanc = ?, ValFrete = 35, ValDespAce = 1250 Where CodPed = 502", {QDate(2026, 11, 22)});
     ExecutaSQL("Update Pedidos Set DataCanc = ? Where CodPed = 512", {QDate(2026, 12, 2)});
+
+    // Sales by product: a product only returned (5), one sold only in a cancelled order (6), one
+    // only entered (7); a closed invoice and an open one.
+    const char* pro = "Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, Estoque) values (?, ?, ?, ?, ?)";
+    ExecutaSQL(pro, {5, 2, "ZF-5", 102, 7.0});
+    ExecutaSQL(pro, {6, 1, "CANC-6", 100, 2.0});
+    ExecutaSQL(pro, {7, 1, "NAOVEND", 100, 10.0});
+    ExecutaSQL(it, {512, 6, 3, 120.0, 0.0, 80.0});
+    ExecutaSQL(dev, {400, 4, 5, 1, 1500.0, 10.0, QDateTime(QDate(2026, 11, 20), QTime(14, 0))});
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'DISTRIBUIDORA SUL')");
+    const char* nf = "Insert into NF (CodFor, NumNF, DtEntrada, Status) values (3, ?, ?, ?)";
+    ExecutaSQL(nf, {"1001", QDate(2026, 11, 10), "S"});
+    ExecutaSQL(nf, {"1002", QDate(2026, 11, 12), "N"});
+    const char* inf = "Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, ValUnit) values (3, ?, ?, ?, ?, ?)";
+    ExecutaSQL(inf, {"1001", 1, 1, 10, 800.0});
+    ExecutaSQL(inf, {"1001", 2, 7, 4, 250.0});
+    ExecutaSQL(inf, {"1002", 1, 1, 5, 800.0});
 }
 
 class RelExtratosDb : public RelVendasDb {

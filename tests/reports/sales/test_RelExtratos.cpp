@@ -155,7 +155,7 @@ TEST_F(RelExtratosLogicaDb, LinhasDinamicasEDevolvidas) {
     for (const auto& l : r) vistos << QStringLiteral("%1:%2:%3").arg(l.CodPed).arg(l.CodProFabr).arg(l.Qtd);
     // Two equal returns of 510 summed; 400's return late on the last day kept; 502 returned in
     // part and then cancelled for what it still held.
-    EXPECT_EQ(vistos, QStringList({"400:BPR6ES:1", "400:X-1:1", "502:BPR6ES:1", "502:BPR6ES:1", "503:F-77:1", "510:F-77:4"}))
+    EXPECT_EQ(vistos, QStringList({"400:BPR6ES:1", "400:X-1:1", "400:ZF-5:1", "502:BPR6ES:1", "502:BPR6ES:1", "503:F-77:1", "510:F-77:4"}))
         << vistos.join(' ').toStdString();
     const auto& l510 = r.last();
     EXPECT_NEAR(l510.ValItem, 4 * 55.5 * 0.95, 1e-9);
