@@ -12,6 +12,7 @@ void PreencheListaMarcavel(QListWidget* lista, const QString& sql) {
         auto* it = new QListWidgetItem(EspacosEsquerda(QString::number(l.Inteiro(0)), 5) + QStringLiteral(" - ") + l.Texto(1), lista);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
+        it->setData(Qt::UserRole, l.Inteiro(0));
     }
 }
 
@@ -19,7 +20,8 @@ QList<int> CodigosMarcados(const QListWidget* lista) {
     QList<int> r;
     for (int i = 0; i < lista->count(); ++i) {
         const QListWidgetItem* it = lista->item(i);
-        if (it->checkState() == Qt::Checked) r << it->text().left(5).remove(QLatin1Char(' ')).toInt();
+        // The code kept beside the caption: one of six digits or more is never cut to five.
+        if (it->checkState() == Qt::Checked) r << it->data(Qt::UserRole).toInt();
     }
     return r;
 }

@@ -9,7 +9,7 @@ namespace orv::relatorios {
 
 // Clears the list and adds one unmarked item per row of `sql` (code, name).
 void PreencheListaMarcavel(QListWidget* lista, const QString& sql);
-// The codes of the marked items: the first five characters, blanks removed.
+// The codes of the marked items, whole whatever their length.
 QList<int> CodigosMarcados(const QListWidget* lista);
 void MarcaTodos(QListWidget* lista, bool marca);
 

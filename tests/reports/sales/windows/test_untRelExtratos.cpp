@@ -1,0 +1,176 @@
+// The free-form statement, the returns statement and sales by product as the office uses them:
+// opened from the main window's menu by keys, dates typed as digits, refusals before any job,
+// "&Imprimir" into the preview, and the products exported through the save dialog.
+#include "foundation/Instalacao.h"
+#include "platform/windows/untVisualizacao.h"
+#include "reports/sales/LojaExtratos.h"
+#include "reports/sales/windows/untRelExtratoDevolucoes.h"
+#include "reports/sales/windows/untRelExtratoVendasDinamico.h"
+#include "reports/sales/windows/untRelVendasPorProduto.h"
+#include "support/DialogoArquivo.h"
+#include "support/JanelaTeste.h"
+#include "support/LePlanilha.h"
+#include "support/Tela.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace orvteste;
+
+namespace {
+
+class RelExtratosJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaComissoes();
+        AcrescentaExtratos();
+        orv::InstalaVisualizacao();
+        orv::DefinePastaPrograma(pasta.path());
+    }
+    void TearDown() override {
+        orv::DefinePastaPrograma(QString());
+        orv::DefineVisualizador(nullptr);
+        orv::DefineAgoraRelatorio(QDateTime());
+        JanelaPrincipalDb::TearDown();
+    }
+    // "&Imprimir" by its key; the preview's first page, then Esc there.
+    QString ImprimeEVe(const QString& tela) {
+        QString pagina;
+        TRoteiro r;
+        r.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+            pagina = v->Documento()->TextoPagina(0);
+            SalvaTela(v, tela);
+            Tecla(Qt::Key_Escape);
+        });
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return r.Concluido(); })) << dialogos.Textos().join("|").toStdString();
+        return pagina;
+    }
+    static void Reativa(QWidget* f) {
+        f->activateWindow();
+        ASSERT_TRUE(Espera([&] { return f->isActiveWindow() && Foco() && Foco()->window() == f; }));
+    }
+    static void CabeNaTela(QWidget* f) {
+        EXPECT_LE(f->frameGeometry().width(), 1366);
+        EXPECT_LE(f->frameGeometry().height(), 768);
+    }
+    QTemporaryDir pasta;
+};
+
+TEST_F(RelExtratosJanelaDb, VendasDinamicasPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelExtratoVendasDinamicas"));
+    auto* f = EsperaJanela<TfrmRelExtratoVendasDinamico>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Extrato de Vendas Dinâmicas");
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Digita("01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDataFin"));
+    Digita("30112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodVen"));
+    Digita("A");   // not a digit: refused by the edit
+    Digita("9");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"O vendedor informado é inválido!"}));
+    EXPECT_TRUE(EsperaFoco("mseCodVen"));
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+    dialogos.Mensagens.clear();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("bitImprimir"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeVen")->text(), "ANA PAULA");
+    SalvaTela(f, "wt67/vendas_dinamicas.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/vendas_dinamicas_preview.png");
+    EXPECT_TRUE(pagina.contains("RELATÓRIO DE EXTRATO DE VENDAS DINÂMICO")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("AMORTECEDOR RECONDICIONADO")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("   1152,31")) << pagina.toStdString();   // the surcharge's share added
+    EXPECT_FALSE(pagina.contains("AM-124")) << pagina.toStdString();      // the other seller's order
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+}
+
+TEST_F(RelExtratosJanelaDb, DevolucoesSinteticoPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelExtratoDevolucoes"));
+    auto* f = EsperaJanela<TfrmRelExtratoDevolucoes>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Extrato de Devoluções");
+    ASSERT_TRUE(EsperaFoco("cbbTipo"));
+    Tecla(Qt::Key_S);
+    EXPECT_EQ(Controle<QComboBox>(f, "cbbTipo")->currentText(), "SINTÉTICO");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDataFin"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDtDevIni"));
+    Digita("01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDtDevFin"));
+    Digita("30112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    Digita("99");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"O cliente informado é inválido!"}));
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_Backspace);
+    SalvaTela(f, "wt67/devolucoes.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/devolucoes_sintetico.png");
+    EXPECT_TRUE(pagina.contains("Extrato devoluções")) << pagina.toStdString();
+    // 502: returned in part, then cancelled for the rest; nothing left.
+    EXPECT_TRUE(pagina.contains("502    MARIA OLIVEIRA")) << pagina.toStdString();
+    EXPECT_FALSE(orv::ExisteImpressaoAberta());
+}
+
+TEST_F(RelExtratosJanelaDb, VendasPorProdutoImprimeEExporta) {
+    ASSERT_TRUE(AbrePorTeclas("menRelVendasPorProduto"));
+    auto* f = EsperaJanela<TfrmRelVendasPorProduto>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de vendas por produto");
+    ASSERT_TRUE(EsperaFoco("edtDataIni"));
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Informe a data inicial e data final!"}));
+    ASSERT_TRUE(EsperaFoco("edtDataIni"));
+    dialogos.Mensagens.clear();
+    Digita("01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtDataFin"));
+    Digita("30112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnImprimir"));
+    SalvaTela(f, "wt67/vendas_por_produto.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/vendas_por_produto_preview.png");
+    EXPECT_TRUE(pagina.contains("Relatório de vendas por produtos")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("CANC-6")) << pagina.toStdString();
+    EXPECT_FALSE(Controle<QLabel>(f, "lblStatus")->isVisible());
+
+    Reativa(f);
+    const QString arquivo = pasta.filePath("produtos.xlsx");
+    TRoteiro salvar;
+    salvar.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportação Excel");
+        EXPECT_EQ(d->nameFilters(), QStringList({"Arquivos Excel (*.xlsx)"}));
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return salvar.Concluido() && !dialogos.Mensagens.empty(); })) << salvar.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Exportação realizada com sucesso!"}));
+    const QStringList linhas = LinhasPlanilha(arquivo);
+    ASSERT_EQ(linhas.size(), 7) << linhas.join('\n').toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("1\tBPR6ES\tNGK\t")) << linhas[1].toStdString();
+    EXPECT_EQ(Controle<QLabel>(f, "lblStatus")->text(), "Gerando relatório / planilha... ");
+}
+
+}  // namespace
