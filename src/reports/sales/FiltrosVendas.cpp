@@ -24,6 +24,7 @@ QString CodigoInvalido(const QString& texto, const QString& sqlConta, const QStr
     } catch (const EConversao&) {
         return mensagem;
     }
+    if (sqlConta.isEmpty()) return {};
     return ValorLeitura(sqlConta, {codigo}, db).toInt() > 0 ? QString() : mensagem;
 }
 

@@ -10,7 +10,7 @@ namespace orv::relatorios {
 // A filled date text that is not a valid day.
 QString DataInvalida(const QString& texto, const QString& mensagem);
 // A filled code that is not a whole number or that `sqlConta` ("Select Count(*) ... = ?") does
-// not find.
+// not find (an empty `sqlConta` checks the number only).
 QString CodigoInvalido(const QString& texto, const QString& sqlConta, const QString& mensagem,
                        QSqlDatabase db = zcnOrvalis());
 

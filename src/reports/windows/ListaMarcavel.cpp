@@ -30,4 +30,15 @@ void MarcaTodos(QListWidget* lista, bool marca) {
     for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
 }
 
+void LigaListaFiltro(QObject* dono, const TListaFiltro& l) {
+    // Sellers are active by a flag, payment forms and conditions inactive by one.
+    const QString ativos = l.Sql.contains(QLatin1String("Vendedores")) ? QStringLiteral(" Where Ativo = 'S'")
+                                                                      : QStringLiteral(" Where Inativa = 'N'");
+    auto preenche = [l, ativos] { PreencheListaMarcavel(l.Lista, l.Sql.arg(l.Inativos->isChecked() ? QString() : ativos)); };
+    QObject::connect(l.Inativos, &QCheckBox::clicked, dono, preenche);
+    QObject::connect(l.Todos, &QAbstractButton::clicked, dono, [lista = l.Lista] { MarcaTodos(lista, true); });
+    QObject::connect(l.Nenhum, &QAbstractButton::clicked, dono, [lista = l.Lista] { MarcaTodos(lista, false); });
+    preenche();
+}
+
 }  // namespace orv::relatorios

@@ -36,6 +36,8 @@ protected:
     // A lookup on a registry: the searched column, the code column, the list's titles.
     static void ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, const QString& campo, const QString& retorno,
                                 const QString& editCodigo, const QString& titulo, const QStringList& titulos);
+    // The customers' lookup: searched by name or fantasy name (contains), the typed text bound.
+    static void ConfiguraLookupClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo);
     void DataEdit(QLineEdit* data);
     static void SoDigitos(QLineEdit* codigo);
     // A filled code whose lookup finds nothing: the report's message, the focus and the selection

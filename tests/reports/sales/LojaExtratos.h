@@ -3,7 +3,7 @@
 // also has a catalogue line, a cashier surcharge above its discount; an order whose total is 0; a
 // cancelled order), two equal returns in one order, a cancelled order returned in part before it
 // was cancelled, a product only returned, one sold only in a cancelled order, one only entered, and
-// a closed and an open purchase invoice.
+// a closed and an open purchase invoice; services by installers in their first and third places.
 #include "reports/sales/LojaComissoes.h"
 
 namespace orvteste {
@@ -55,6 +55,18 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(inf, {"1001", 1, 1, 10, 800.0});
     ExecutaSQL(inf, {"1001", 2, 7, 4, 250.0});
     ExecutaSQL(inf, {"1002", 1, 1, 5, 800.0});
+
+    // Installers: order 500 had two services by installer 3, once in the first place and once in
+    // the third; order 503 one by installer 1.
+    const char* apl = "Insert into Aplicadores (CodAplic, NomeAplic) values (?, ?)";
+    ExecutaSQL(apl, {1, "JOSE INSTALADOR"});
+    ExecutaSQL(apl, {2, "PEDRO AUXILIAR"});
+    ExecutaSQL(apl, {3, "OFICINA TERCEIRA"});
+    const char* srv = "Insert into PedidosServicos (CodPed, Item, CodAplic, CodAplic2, CodAplic3, Valor, Qtd) values (?, ?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(srv, {500, 1, 3, nulo, nulo, 150.0, 1.0});
+    ExecutaSQL(srv, {500, 2, 1, nulo, 3, 1200.0, 1.0});
+    ExecutaSQL(srv, {503, 1, 1, nulo, nulo, 80.0, 1.0});
+    ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 
 class RelExtratosDb : public RelVendasDb {
