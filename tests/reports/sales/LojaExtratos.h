@@ -62,10 +62,22 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(apl, {1, "JOSE INSTALADOR"});
     ExecutaSQL(apl, {2, "PEDRO AUXILIAR"});
     ExecutaSQL(apl, {3, "OFICINA TERCEIRA"});
-    const char* srv = "Insert into PedidosServicos (CodPed, Item, CodAplic, CodAplic2, CodAplic3, Valor, Qtd) values (?, ?, ?, ?, ?, ?, ?)";
-    ExecutaSQL(srv, {500, 1, 3, nulo, nulo, 150.0, 1.0});
-    ExecutaSQL(srv, {500, 2, 1, nulo, 3, 1200.0, 1.0});
-    ExecutaSQL(srv, {503, 1, 1, nulo, nulo, 80.0, 1.0});
+    ExecutaSQL("Insert into Servicos (CodServico, CodDesc, Valor) values (10, 100, 150)");
+    ExecutaSQL("Insert into Servicos (CodServico, CodDesc, Valor) values (-1, 101, 0)");
+    const char* vei = "Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (?, ?, 1, 'CURITIBA', 'PR')";
+    ExecutaSQL(vei, {1, "ABC1D23"});
+    ExecutaSQL(vei, {2, "XYZ9K88"});
+    ExecutaSQL("Update Pedidos Set CodVeiculo = 1 Where CodPed in (500, 502)");
+    ExecutaSQL("Update Pedidos Set CodVeiculo = 2 Where CodPed = 503");
+    const char* srv =
+        "Insert into PedidosServicos (CodPed, Item, CodAplic, CodAplic2, CodAplic3, CodServico, DescServ, Valor, Qtd, Desconto, "
+        "PreCus, CodFor, Cancelado) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(srv, {500, 1, 3, nulo, nulo, 10, "ALINHAMENTO E BALANCEAMENTO", 150.0, 1.0, 10.0, 0.0, nulo, "N"});
+    ExecutaSQL(srv, {500, 2, 1, nulo, 3, 10, "INSTALACAO DE AMORTECEDORES", 1200.0, 1.0, nulo, 0.0, nulo, "N"});
+    ExecutaSQL(srv, {503, 1, 1, nulo, nulo, 10, "ALINHAMENTO E BALANCEAMENTO", 80.0, 1.0, 0.0, 0.0, nulo, "N"});
+    ExecutaSQL(srv, {503, 2, nulo, nulo, nulo, -1, "RETIFICA DE CABECOTE", 1500.0, 1.0, 0.0, 1100.0, 3, "N"});
+    ExecutaSQL(srv, {503, 3, 2, nulo, nulo, 10, "SERVICO CANCELADO", 99.0, 1.0, 0.0, 0.0, nulo, "S"});
+    ExecutaSQL(srv, {502, 1, 2, nulo, nulo, 10, "ALINHAMENTO E BALANCEAMENTO", 150.0, 1.0, 0.0, 0.0, nulo, "N"});
     ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 
