@@ -78,6 +78,7 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(srv, {503, 2, nulo, nulo, nulo, -1, "RETIFICA DE CABECOTE", 1500.0, 1.0, 0.0, 1100.0, 3, "N"});
     ExecutaSQL(srv, {503, 3, 2, nulo, nulo, 10, "SERVICO CANCELADO", 99.0, 1.0, 0.0, 0.0, nulo, "S"});
     ExecutaSQL(srv, {502, 1, 2, nulo, nulo, 10, "ALINHAMENTO E BALANCEAMENTO", 150.0, 1.0, 0.0, 0.0, nulo, "N"});
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Comissao, Comissao2, Ativo) values (4, 'DANIEL INATIVO', 1, 1, 'N')");
     ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 

@@ -6,6 +6,8 @@
 #include "reports/sales/LojaExtratos.h"
 #include "reports/sales/windows/untRelExtratoDevolucoes.h"
 #include "reports/sales/windows/untRelExtratoVendasDinamico.h"
+#include "reports/sales/windows/untRelSaidaProdutos.h"
+#include "reports/sales/windows/untRelServicos.h"
 #include "reports/sales/windows/untRelVendasPorProduto.h"
 #include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
@@ -14,7 +16,10 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 using namespace orvteste;
@@ -171,6 +176,60 @@ TEST_F(RelExtratosJanelaDb, VendasPorProdutoImprimeEExporta) {
     ASSERT_EQ(linhas.size(), 7) << linhas.join('\n').toStdString();
     EXPECT_TRUE(linhas[1].startsWith("1\tBPR6ES\tNGK\t")) << linhas[1].toStdString();
     EXPECT_EQ(Controle<QLabel>(f, "lblStatus")->text(), "Gerando relatório / planilha... ");
+}
+
+TEST_F(RelExtratosJanelaDb, SaidaDeProdutosPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelSaidaProdutos"));
+    auto* f = EsperaJanela<TfrmRelSaidaProdutos>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de saída de produtos");
+    auto* vendedores = Controle<QListWidget>(f, "clbVendedores");
+    ASSERT_EQ(vendedores->count(), 3);   // the inactive seller hidden
+    vendedores->item(0)->setCheckState(Qt::Checked);
+    // "Mostrar inativos" refills the list and drops the marks.
+    QTest::mouseClick(Controle<QCheckBox>(f, "chbVendedores"), Qt::LeftButton);
+    ASSERT_EQ(vendedores->count(), 4);
+    for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
+    Reativa(f);
+    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    Digita("01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDataFin"));
+    Digita("30112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    SalvaTela(f, "wt67/saida_produtos.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/saida_produtos_preview.png");
+    EXPECT_TRUE(pagina.contains("RELATORIO DE SAIDA DE PRODUTOS")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("PV : 500  Data de Emissão : 05/11/2026  VENDEDOR : ANA PAULA")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("PV : 502")) << pagina.toStdString();   // cancelled
+}
+
+TEST_F(RelExtratosJanelaDb, ServicosTerceirizados) {
+    ASSERT_TRUE(AbrePorTeclas("menRelServicos"));
+    auto* f = EsperaJanela<TfrmRelServicos>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de Serviços");
+    auto* codFor = Controle<QLineEdit>(f, "mseCodFor");
+    EXPECT_FALSE(codFor->isEnabled());
+    QTest::mouseClick(Controle<QRadioButton>(f, "rbTerceirizados"), Qt::LeftButton);
+    EXPECT_TRUE(codFor->isEnabled());
+    EXPECT_FALSE(Controle<QLineEdit>(f, "edtCodDescPro")->isEnabled());
+    Reativa(f);
+    codFor->setFocus();
+    ASSERT_TRUE(EsperaFoco("mseCodFor"));
+    Digita("3");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("rbTerceirizados"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeFor")->text(), "DISTRIBUIDORA SUL");
+    SalvaTela(f, "wt67/servicos.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/servicos_terceirizados.png");
+    EXPECT_TRUE(pagina.contains("Relatório de serviços terceirizados")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("RETIFICA DE CABECOTE")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("ALINHAMENTO")) << pagina.toStdString();
 }
 
 }  // namespace
