@@ -79,6 +79,11 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(srv, {503, 3, 2, nulo, nulo, 10, "SERVICO CANCELADO", 99.0, 1.0, 0.0, 0.0, nulo, "S"});
     ExecutaSQL(srv, {502, 1, 2, nulo, nulo, 10, "ALINHAMENTO E BALANCEAMENTO", 150.0, 1.0, 0.0, 0.0, nulo, "N"});
     ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Comissao, Comissao2, Ativo) values (4, 'DANIEL INATIVO', 1, 1, 'N')");
+    // Seller by manufacturer: a second ANA PAULA, internal like the first; BRUNO external.
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Comissao, Comissao2, Ativo) values (5, 'ANA PAULA', 1, 1, 'S')");
+    ExecutaSQL("Update Vendedores Set VendedorInterno = Case When CodVen = 2 Then 'N' Else 'S' End");
+    ExecutaSQL(ped, {513, 5, 1, QDate(2026, 11, 14), "N", 0.0, nulo, nulo, 199.0});
+    ExecutaSQL(it, {513, 2, 10, 19.9, 0.0, 12.5});
     ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 
