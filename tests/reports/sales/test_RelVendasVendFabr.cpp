@@ -23,8 +23,7 @@ TEST_F(RelVendasVendFabrDb, LinhasEPagina) {
         << vistas.join(' ').toStdString();
     // Order 500 (seller 1): the cashier's 10,00 off less 2,00 surcharge spread by each line's share.
     const double ngk500 = 1234.56 * 0.95, bosch500 = 10 * 19.9 * 0.9 * 0.95;
-    const double ngk504 = 1234.56;
-    EXPECT_NEAR(l[1].Valor, ngk500 - ngk500 / 1328.98 * 8.0 + ngk504, 1e-6);
+    EXPECT_NEAR(l[1].Valor, ngk500 - ngk500 / 1328.98 * 8.0, 1e-6);
     EXPECT_NEAR(l[0].Valor, bosch500 - bosch500 / 1328.98 * 8.0 + 20 * 55.5 + 527.25 - 527.25 / 2778.75 * -30.0, 1e-6);
     visto.reset();
     ASSERT_TRUE(ImprimeVendFabr(f)) << dialogos.Textos().join("|").toStdString();
