@@ -28,4 +28,14 @@ QString CodigoInvalido(const QString& texto, const QString& sqlConta, const QStr
     return ValorLeitura(sqlConta, {codigo}, db).toInt() > 0 ? QString() : mensagem;
 }
 
+QString PrimeiraRecusa(std::initializer_list<TVerificacao> verificacoes, QString* controle, bool* aviso) {
+    for (const TVerificacao& v : verificacoes) {
+        if (v.Mensagem.isEmpty()) continue;
+        if (controle) *controle = QString::fromLatin1(v.Controle);
+        if (aviso) *aviso = v.Aviso;
+        return v.Mensagem;
+    }
+    return {};
+}
+
 }  // namespace orv::relatorios

@@ -4,6 +4,7 @@
 #include "foundation/Conexao.h"
 
 #include <QString>
+#include <initializer_list>
 
 namespace orv::relatorios {
 
@@ -13,5 +14,14 @@ QString DataInvalida(const QString& texto, const QString& mensagem);
 // not find (an empty `sqlConta` checks the number only).
 QString CodigoInvalido(const QString& texto, const QString& sqlConta, const QString& mensagem,
                        QSqlDatabase db = zcnOrvalis());
+
+// One check of the filters: its message when it failed (empty when it passed), the edit to focus.
+struct TVerificacao {
+    QString Mensagem;
+    const char* Controle;
+    bool Aviso = false;
+};
+// The first failed check's message, its edit and whether it is a warning; empty when all passed.
+QString PrimeiraRecusa(std::initializer_list<TVerificacao> verificacoes, QString* controle, bool* aviso = nullptr);
 
 }  // namespace orv::relatorios

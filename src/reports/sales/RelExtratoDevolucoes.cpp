@@ -193,23 +193,16 @@ QList<TPedidoSintetico> AgrupaSintetico(const QList<TLinhaSintetica>& linhas, co
 }
 
 QString ValidaDevolucoes(const TFiltrosDevolucoes& f, QString* controle, QSqlDatabase db) {
-    const struct {
-        QString mensagem;
-        const char* controle;
-    } verificacoes[] = {
-        {DataInvalida(f.DataIni, kMsgData), "mseDataIni"},
-        {DataInvalida(f.DataFin, kMsgData), "mseDataFin"},
-        {DataInvalida(f.DtDevIni, kMsgData), "mseDtDevIni"},
-        {DataInvalida(f.DtDevFin, kMsgData), "mseDtDevFin"},
-        {CodigoInvalido(f.CodCli, QStringLiteral("Select Count(*) From Clientes Where CodCli = ?"), kMsgCliente, db), "mseCodCli"},
-        {CodigoInvalido(f.CodVen, QStringLiteral("Select Count(*) From Vendedores Where CodVen = ?"), kMsgVendedor, db), "edtCodVen"},
-    };
-    for (const auto& v : verificacoes) {
-        if (v.mensagem.isEmpty()) continue;
-        if (controle) *controle = QString::fromLatin1(v.controle);
-        return v.mensagem;
-    }
-    return {};
+    return PrimeiraRecusa(
+        {
+            {DataInvalida(f.DataIni, kMsgData), "mseDataIni"},
+            {DataInvalida(f.DataFin, kMsgData), "mseDataFin"},
+            {DataInvalida(f.DtDevIni, kMsgData), "mseDtDevIni"},
+            {DataInvalida(f.DtDevFin, kMsgData), "mseDtDevFin"},
+            {CodigoInvalido(f.CodCli, QStringLiteral("Select Count(*) From Clientes Where CodCli = ?"), kMsgCliente, db), "mseCodCli"},
+            {CodigoInvalido(f.CodVen, QStringLiteral("Select Count(*) From Vendedores Where CodVen = ?"), kMsgVendedor, db), "edtCodVen"},
+        },
+        controle);
 }
 
 QList<TLinhaDevolucao> LinhasAnaliticas(const TFiltrosDevolucoes& f, QSqlDatabase db) {

@@ -41,20 +41,13 @@ void CompletaLinha(TLinhaDinamica& l, double valItem, double totalPed, std::opti
 }
 
 QString ValidaVendasDinamicas(const TFiltrosVendasDinamicas& f, QString* controle, QSqlDatabase db) {
-    const struct {
-        QString mensagem;
-        const char* controle;
-    } verificacoes[] = {
-        {DataInvalida(f.DataIni, kMsgDataIni), "mseDataIni"},
-        {DataInvalida(f.DataFin, kMsgDataFin), "mseDataFin"},
-        {CodigoInvalido(f.CodVen, QStringLiteral("Select Count(*) From Vendedores Where CodVen = ?"), kMsgVendedor, db), "mseCodVen"},
-    };
-    for (const auto& v : verificacoes) {
-        if (v.mensagem.isEmpty()) continue;
-        if (controle) *controle = QString::fromLatin1(v.controle);
-        return v.mensagem;
-    }
-    return {};
+    return PrimeiraRecusa(
+        {
+            {DataInvalida(f.DataIni, kMsgDataIni), "mseDataIni"},
+            {DataInvalida(f.DataFin, kMsgDataFin), "mseDataFin"},
+            {CodigoInvalido(f.CodVen, QStringLiteral("Select Count(*) From Vendedores Where CodVen = ?"), kMsgVendedor, db), "mseCodVen"},
+        },
+        controle);
 }
 
 QList<TLinhaDinamica> LinhasDinamicas(const TFiltrosVendasDinamicas& f, QSqlDatabase db) {

@@ -94,29 +94,20 @@ void AdicionaFiltros(TConsultaRelatorio& q, const TFiltrosSaida& f) {
 }
 
 QString ValidaSaida(const TFiltrosSaida& f, QString* controle, bool* aviso, QSqlDatabase db) {
-    const struct {
-        QString mensagem;
-        const char* controle;
-        bool aviso;
-    } verificacoes[] = {
-        {DataInvalida(f.DataIni, kMsgDataIni), "mseDataIni", false},
-        {DataInvalida(f.DataFin, kMsgDataFin), "mseDataFin", true},
-        {CodigoInvalido(f.CodCli, QStringLiteral("Select Count(*) From Clientes Where CodCli = ?"), kMsgCliente, db), "mseCodCli", true},
-        {CodigoInvalido(f.CodIndicador, QString(), kMsgCodigo, db), "mseCodIndicador", false},
-        {CodigoInvalido(f.CodAplic, QString(), kMsgCodigo, db), "mseCodAplic", false},
-        {CodigoInvalido(f.CodFabr, QString(), kMsgCodigo, db), "mseCodFabr", false},
-        {CodigoInvalido(f.CodDescPro, QString(), kMsgCodigo, db), "mseCodDescPro", false},
-        {CodigoInvalido(f.CodGrupo, QString(), kMsgCodigo, db), "mseCodGrupo", false},
-        {CodigoInvalido(f.CodSubGru, QString(), kMsgCodigo, db), "mseCodSubGru", false},
-        {CodigoInvalido(f.CodPro, QString(), kMsgCodigo, db), "mseCodPro", false},
-    };
-    for (const auto& v : verificacoes) {
-        if (v.mensagem.isEmpty()) continue;
-        if (controle) *controle = QString::fromLatin1(v.controle);
-        if (aviso) *aviso = v.aviso;
-        return v.mensagem;
-    }
-    return {};
+    return PrimeiraRecusa(
+        {
+            {DataInvalida(f.DataIni, kMsgDataIni), "mseDataIni", false},
+            {DataInvalida(f.DataFin, kMsgDataFin), "mseDataFin", true},
+            {CodigoInvalido(f.CodCli, QStringLiteral("Select Count(*) From Clientes Where CodCli = ?"), kMsgCliente, db), "mseCodCli", true},
+            {CodigoInvalido(f.CodIndicador, QString(), kMsgCodigo, db), "mseCodIndicador", false},
+            {CodigoInvalido(f.CodAplic, QString(), kMsgCodigo, db), "mseCodAplic", false},
+            {CodigoInvalido(f.CodFabr, QString(), kMsgCodigo, db), "mseCodFabr", false},
+            {CodigoInvalido(f.CodDescPro, QString(), kMsgCodigo, db), "mseCodDescPro", false},
+            {CodigoInvalido(f.CodGrupo, QString(), kMsgCodigo, db), "mseCodGrupo", false},
+            {CodigoInvalido(f.CodSubGru, QString(), kMsgCodigo, db), "mseCodSubGru", false},
+            {CodigoInvalido(f.CodPro, QString(), kMsgCodigo, db), "mseCodPro", false},
+        },
+        controle, aviso);
 }
 
 void ConfiguraSaida(TImpressoraTexto& rdp) {

@@ -228,24 +228,17 @@ QList<QPair<int, double>> PartesAplicadores(double liquido, std::optional<int> a
 }
 
 QString ValidaServicos(const TFiltrosServicos& f, QString* controle) {
-    const struct {
-        QString mensagem;
-        const char* controle;
-    } verificacoes[] = {
-        {DataInvalida(f.DataIni, QStringLiteral("A data inicial informada é inválida!")), "mseDataIni"},
-        {DataInvalida(f.DataFin, QStringLiteral("A data final informada é inválida!")), "mseDataFin"},
-        {CodigoInvalido(f.CodDescPro, QString(), kMsgCodigo), "edtCodDescPro"},
-        {CodigoInvalido(f.CodCli, QString(), kMsgCodigo), "edtCodCli"},
-        {CodigoInvalido(f.CodAplic, QString(), kMsgCodigo), "edtCodAplic"},
-        {CodigoInvalido(f.CodVen, QString(), kMsgCodigo), "edtCodVen"},
-        {CodigoInvalido(f.CodFor, QString(), kMsgCodigo), "mseCodFor"},
-    };
-    for (const auto& v : verificacoes) {
-        if (v.mensagem.isEmpty()) continue;
-        if (controle) *controle = QString::fromLatin1(v.controle);
-        return v.mensagem;
-    }
-    return {};
+    return PrimeiraRecusa(
+        {
+            {DataInvalida(f.DataIni, QStringLiteral("A data inicial informada é inválida!")), "mseDataIni"},
+            {DataInvalida(f.DataFin, QStringLiteral("A data final informada é inválida!")), "mseDataFin"},
+            {CodigoInvalido(f.CodDescPro, QString(), kMsgCodigo), "edtCodDescPro"},
+            {CodigoInvalido(f.CodCli, QString(), kMsgCodigo), "edtCodCli"},
+            {CodigoInvalido(f.CodAplic, QString(), kMsgCodigo), "edtCodAplic"},
+            {CodigoInvalido(f.CodVen, QString(), kMsgCodigo), "edtCodVen"},
+            {CodigoInvalido(f.CodFor, QString(), kMsgCodigo), "mseCodFor"},
+        },
+        controle);
 }
 
 void ConfiguraServicos(TImpressoraTexto& rdp) {

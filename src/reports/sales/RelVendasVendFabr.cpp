@@ -43,22 +43,15 @@ struct TPaginas {
 }  // namespace
 
 QString ValidaVendFabr(const TFiltrosVendFabr& f, QString* controle) {
-    const struct {
-        QString mensagem;
-        const char* controle;
-    } verificacoes[] = {
-        {TextoVazio(f.DataIni) && TextoVazio(f.DataFin) ? kMsgDatas : QString(), "mseDataIni"},
-        {DataInvalida(f.DataIni, kMsgData), "mseDataIni"},
-        {DataInvalida(f.DataFin, kMsgData), "mseDataFin"},
-        {CodigoInvalido(f.CodFabr, QString(), kMsgCodigo), "mseCodFabr"},
-        {CodigoInvalido(f.CodGrupo, QString(), kMsgCodigo), "mseCodGrupo"},
-    };
-    for (const auto& v : verificacoes) {
-        if (v.mensagem.isEmpty()) continue;
-        if (controle) *controle = QString::fromLatin1(v.controle);
-        return v.mensagem;
-    }
-    return {};
+    return PrimeiraRecusa(
+        {
+            {TextoVazio(f.DataIni) && TextoVazio(f.DataFin) ? kMsgDatas : QString(), "mseDataIni"},
+            {DataInvalida(f.DataIni, kMsgData), "mseDataIni"},
+            {DataInvalida(f.DataFin, kMsgData), "mseDataFin"},
+            {CodigoInvalido(f.CodFabr, QString(), kMsgCodigo), "mseCodFabr"},
+            {CodigoInvalido(f.CodGrupo, QString(), kMsgCodigo), "mseCodGrupo"},
+        },
+        controle);
 }
 
 QList<TLinhaVendFabr> LinhasVendFabr(const TFiltrosVendFabr& f, QSqlDatabase db) {

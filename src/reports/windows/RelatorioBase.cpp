@@ -89,6 +89,16 @@ bool TfrmRelatorio::CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, cons
     return false;
 }
 
+bool TfrmRelatorio::Recusa(const QString& mensagem, const QString& controle, bool aviso) {
+    if (aviso) MostraAviso(mensagem);
+    else MostraErro(mensagem);
+    if (auto* w = findChild<QLineEdit*>(controle)) {
+        w->setFocus();
+        w->selectAll();
+    }
+    return false;
+}
+
 int TfrmRelatorio::ItemMarcado(const QGroupBox* grupo) {
     const QList<QRadioButton*> b = grupo->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (int i = 0; i < b.size(); ++i)

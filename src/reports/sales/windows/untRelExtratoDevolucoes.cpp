@@ -56,13 +56,7 @@ TFiltrosDevolucoes TfrmRelExtratoDevolucoes::Filtros() const {
 bool TfrmRelExtratoDevolucoes::ValidaCampos() {
     QString controle;
     const QString m = ValidaDevolucoes(Filtros(), &controle);
-    if (m.isEmpty()) return true;
-    MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle);
 }
 
 void TfrmRelExtratoDevolucoes::ImprimeRelatorio() { ImprimeDevolucoes(Filtros()); }

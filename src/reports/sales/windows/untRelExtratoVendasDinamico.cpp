@@ -42,13 +42,7 @@ TFiltrosVendasDinamicas TfrmRelExtratoVendasDinamico::Filtros() const {
 bool TfrmRelExtratoVendasDinamico::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendasDinamicas(Filtros(), &controle);
-    if (m.isEmpty()) return true;
-    MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle);
 }
 
 void TfrmRelExtratoVendasDinamico::ImprimeRelatorio() { ImprimeVendasDinamicas(Filtros()); }

@@ -91,14 +91,7 @@ bool TfrmRelSaidaProdutos::ValidaCampos() {
     QString controle;
     bool aviso = false;
     const QString m = ValidaSaida(Filtros(), &controle, &aviso);
-    if (m.isEmpty()) return true;
-    if (aviso) MostraAviso(m);
-    else MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle, aviso);
 }
 
 void TfrmRelSaidaProdutos::ImprimeRelatorio() { ImprimeSaida(Filtros()); }

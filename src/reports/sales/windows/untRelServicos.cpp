@@ -99,13 +99,7 @@ TFiltrosServicos TfrmRelServicos::Filtros() const {
 bool TfrmRelServicos::ValidaCampos() {
     QString controle;
     const QString m = ValidaServicos(Filtros(), &controle);
-    if (m.isEmpty()) return true;
-    MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle);
 }
 
 void TfrmRelServicos::ImprimeRelatorio() { ImprimeServicos(Filtros()); }

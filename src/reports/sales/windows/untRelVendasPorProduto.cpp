@@ -46,14 +46,7 @@ void TfrmRelVendasPorProduto::Status(const QString& texto) {
 bool TfrmRelVendasPorProduto::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendasPorProduto(TextoDataEdit(ui->edtDataIni), TextoDataEdit(ui->edtDataFin), &controle);
-    if (m.isEmpty()) return true;
-    if (m == kMsgDatas) MostraAviso(m);
-    else MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle, m == kMsgDatas);
 }
 
 bool TfrmRelVendasPorProduto::Coleta(TVendasPorProduto& v) {

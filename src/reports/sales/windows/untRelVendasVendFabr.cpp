@@ -53,14 +53,7 @@ TFiltrosVendFabr TfrmRelVendasVendFabr::Filtros() const {
 bool TfrmRelVendasVendFabr::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendFabr(Filtros(), &controle);
-    if (m.isEmpty()) return true;
-    if (m == kMsgDatas) MostraAviso(m);
-    else MostraErro(m);
-    if (auto* w = findChild<QLineEdit*>(controle)) {
-        w->setFocus();
-        w->selectAll();
-    }
-    return false;
+    return m.isEmpty() || Recusa(m, controle, m == kMsgDatas);
 }
 
 void TfrmRelVendasVendFabr::ImprimeRelatorio() { ImprimeVendFabr(Filtros()); }
