@@ -1,8 +1,10 @@
 #include "reports/sales/FiltrosVendas.h"
 
+#include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "reports/ConsultaRelatorio.h"
+#include "reports/TrabalhoRelatorio.h"
 
 namespace orv::relatorios {
 
@@ -36,6 +38,18 @@ QString PrimeiraRecusa(std::initializer_list<TVerificacao> verificacoes, QString
         return v.Mensagem;
     }
     return {};
+}
+
+bool ImprimeFiltrado(const QString& recusa, bool aviso, const std::function<void(TImpressoraTexto&)>& configura,
+                     const std::function<void(TImpressoraTexto&)>& monta) {
+    if (!recusa.isEmpty()) {
+        if (aviso) MostraAviso(recusa);
+        else MostraErro(recusa);
+        return false;
+    }
+    TImpressoraTexto rdp;
+    configura(rdp);
+    return ExecutaImpressao(rdp, monta);
 }
 
 }  // namespace orv::relatorios

@@ -2,8 +2,10 @@
 // Checks the sales statements run on their filters before any job opens: a date that is no date,
 // a code that is no number or names no row. Each returns the report's message, or empty.
 #include "foundation/Conexao.h"
+#include "platform/ImpressoraTexto.h"
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 namespace orv::relatorios {
@@ -23,5 +25,10 @@ struct TVerificacao {
 };
 // The first failed check's message, its edit and whether it is a warning; empty when all passed.
 QString PrimeiraRecusa(std::initializer_list<TVerificacao> verificacoes, QString* controle, bool* aviso = nullptr);
+
+// A statement's print: refused filters show their message (a warning or an error) and open no
+// job; otherwise the job is set up, placed and closed. True when the preview was reached.
+bool ImprimeFiltrado(const QString& recusa, bool aviso, const std::function<void(TImpressoraTexto&)>& configura,
+                     const std::function<void(TImpressoraTexto&)>& monta);
 
 }  // namespace orv::relatorios

@@ -310,14 +310,8 @@ void MontaDevolucoes(TImpressoraTexto& rdp, const TFiltrosDevolucoes& f, QSqlDat
 
 bool ImprimeDevolucoes(const TFiltrosDevolucoes& f, QSqlDatabase db) {
     QString controle;
-    const QString recusa = ValidaDevolucoes(f, &controle, db);
-    if (!recusa.isEmpty()) {
-        MostraErro(recusa);
-        return false;
-    }
-    TImpressoraTexto rdp;
-    ConfiguraDevolucoes(rdp, f.Tipo);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaDevolucoes(r, f, db); });
+    return ImprimeFiltrado(
+        ValidaDevolucoes(f, &controle, db), false, [&](TImpressoraTexto& r) { ConfiguraDevolucoes(r, f.Tipo); }, [&](TImpressoraTexto& r) { MontaDevolucoes(r, f, db); });
 }
 
 }  // namespace orv::relatorios::devolucoes

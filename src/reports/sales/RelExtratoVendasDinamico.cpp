@@ -136,14 +136,8 @@ void MontaVendasDinamicas(TImpressoraTexto& rdp, const QList<TLinhaDinamica>& li
 
 bool ImprimeVendasDinamicas(const TFiltrosVendasDinamicas& f, QSqlDatabase db) {
     QString controle;
-    const QString recusa = ValidaVendasDinamicas(f, &controle, db);
-    if (!recusa.isEmpty()) {
-        MostraErro(recusa);
-        return false;
-    }
-    TImpressoraTexto rdp;
-    ConfiguraVendasDinamicas(rdp);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaVendasDinamicas(r, LinhasDinamicas(f, db)); });
+    return ImprimeFiltrado(
+        ValidaVendasDinamicas(f, &controle, db), false, [&](TImpressoraTexto& r) { ConfiguraVendasDinamicas(r); }, [&](TImpressoraTexto& r) { MontaVendasDinamicas(r, LinhasDinamicas(f, db)); });
 }
 
 }  // namespace orv::relatorios::vendasdinamicas

@@ -193,14 +193,8 @@ bool ImprimeSaida(const TFiltrosSaida& f, QSqlDatabase db) {
     QString controle;
     bool aviso = false;
     const QString recusa = ValidaSaida(f, &controle, &aviso, db);
-    if (!recusa.isEmpty()) {
-        if (aviso) MostraAviso(recusa);
-        else MostraErro(recusa);
-        return false;
-    }
-    TImpressoraTexto rdp;
-    ConfiguraSaida(rdp);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaSaida(r, f, db); });
+    return ImprimeFiltrado(
+        recusa, aviso, [&](TImpressoraTexto& r) { ConfiguraSaida(r); }, [&](TImpressoraTexto& r) { MontaSaida(r, f, db); });
 }
 
 }  // namespace orv::relatorios::saidaprodutos

@@ -256,14 +256,8 @@ void MontaServicos(TImpressoraTexto& rdp, const TFiltrosServicos& f, QSqlDatabas
 
 bool ImprimeServicos(const TFiltrosServicos& f, QSqlDatabase db) {
     QString controle;
-    const QString recusa = ValidaServicos(f, &controle);
-    if (!recusa.isEmpty()) {
-        MostraErro(recusa);
-        return false;
-    }
-    TImpressoraTexto rdp;
-    ConfiguraServicos(rdp);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaServicos(r, f, db); });
+    return ImprimeFiltrado(
+        ValidaServicos(f, &controle), false, [&](TImpressoraTexto& r) { ConfiguraServicos(r); }, [&](TImpressoraTexto& r) { MontaServicos(r, f, db); });
 }
 
 }  // namespace orv::relatorios::servicos

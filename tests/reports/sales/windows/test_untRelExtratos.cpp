@@ -63,6 +63,25 @@ protected:
         EXPECT_LE(f->frameGeometry().width(), 1366);
         EXPECT_LE(f->frameGeometry().height(), 768);
     }
+    // November typed as digits into the two date edits, Enter after each.
+    static void DigitaNovembro(const char* ini, const char* fin, const char* depois) {
+        ASSERT_TRUE(EsperaFoco(ini));
+        Digita("01112026");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco(fin));
+        Digita("30112026");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco(depois));
+    }
+    // "&Imprimir" refused: the one message, the focus back on the edit, no job.
+    void ImprimeRecusado(const QString& mensagem, const char* controle) {
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+        EXPECT_EQ(dialogos.Textos(), QStringList({mensagem}));
+        ASSERT_TRUE(EsperaFoco(controle));
+        EXPECT_FALSE(orv::ExisteImpressaoAberta());
+        dialogos.Mensagens.clear();
+    }
     QTemporaryDir pasta;
 };
 
@@ -71,21 +90,10 @@ TEST_F(RelExtratosJanelaDb, VendasDinamicasPorTeclas) {
     auto* f = EsperaJanela<TfrmRelExtratoVendasDinamico>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Extrato de Vendas Dinâmicas");
-    ASSERT_TRUE(EsperaFoco("mseDataIni"));
-    Digita("01112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Digita("30112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseCodVen"));
+    DigitaNovembro("mseDataIni", "mseDataFin", "mseCodVen");
     Digita("A");   // not a digit: refused by the edit
     Digita("9");
-    Tecla(Qt::Key_I, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos(), QStringList({"O vendedor informado é inválido!"}));
-    EXPECT_TRUE(EsperaFoco("mseCodVen"));
-    EXPECT_FALSE(orv::ExisteImpressaoAberta());
-    dialogos.Mensagens.clear();
+    ImprimeRecusado("O vendedor informado é inválido!", "mseCodVen");
     Digita("1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("bitImprimir"));
@@ -113,19 +121,9 @@ TEST_F(RelExtratosJanelaDb, DevolucoesSinteticoPorTeclas) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataFin"));
     Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDtDevIni"));
-    Digita("01112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDtDevFin"));
-    Digita("30112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    DigitaNovembro("mseDtDevIni", "mseDtDevFin", "mseCodCli");
     Digita("99");
-    Tecla(Qt::Key_I, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos(), QStringList({"O cliente informado é inválido!"}));
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
-    dialogos.Mensagens.clear();
+    ImprimeRecusado("O cliente informado é inválido!", "mseCodCli");
     Tecla(Qt::Key_Backspace);
     SalvaTela(f, "wt67/devolucoes.png");
     CabeNaTela(f);
@@ -142,17 +140,8 @@ TEST_F(RelExtratosJanelaDb, VendasPorProdutoImprimeEExporta) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de vendas por produto");
     ASSERT_TRUE(EsperaFoco("edtDataIni"));
-    Tecla(Qt::Key_I, Qt::AltModifier);
-    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Informe a data inicial e data final!"}));
-    ASSERT_TRUE(EsperaFoco("edtDataIni"));
-    dialogos.Mensagens.clear();
-    Digita("01112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("edtDataFin"));
-    Digita("30112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("btnImprimir"));
+    ImprimeRecusado("Informe a data inicial e data final!", "edtDataIni");
+    DigitaNovembro("edtDataIni", "edtDataFin", "btnImprimir");
     SalvaTela(f, "wt67/vendas_por_produto.png");
     CabeNaTela(f);
     const QString pagina = ImprimeEVe("wt67/vendas_por_produto_preview.png");
@@ -192,13 +181,7 @@ TEST_F(RelExtratosJanelaDb, SaidaDeProdutosPorTeclas) {
     for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
     Reativa(f);
     Controle<QLineEdit>(f, "mseDataIni")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataIni"));
-    Digita("01112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Digita("30112026");
-    Tecla(Qt::Key_Return);
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    DigitaNovembro("mseDataIni", "mseDataFin", "mseCodCli");
     SalvaTela(f, "wt67/saida_produtos.png");
     CabeNaTela(f);
     const QString pagina = ImprimeEVe("wt67/saida_produtos_preview.png");
