@@ -257,7 +257,7 @@ QList<TLinhaSintetica> LinhasSinteticas(const TFiltrosDevolucoes& f, QSqlDatabas
         "P.VlrDescFin, P.Cancelado, P.DataCanc, C.NomeCli, V.NomeVen, ");
     const QString juncoes = QStringLiteral("Inner Join Clientes C On P.CodCli = C.CodCli Inner Join Vendedores V On P.CodVen = V.CodVen ");
     TConsultaRelatorio c;
-    c.Adiciona(colunas + QStringLiteral("Sum(D.Qtd * D.PreVenda * (1 - Coalesce(D.Desconto, 0)/100)) TotalDev, 'D' Tipo"));
+    c.Adiciona(colunas + QStringLiteral("Sum(D.Qtd * D.PreVenda * (1 - Coalesce(D.Desconto, 0)/100)) TotalDev, 0 Tipo"));
     c.Adiciona(QStringLiteral("From Devolucoes D Inner Join Pedidos P On D.CodPed = P.CodPed ") + juncoes + QStringLiteral("Where 1 = 1"));
     Filtros(c, f, QStringLiteral("P"), QString(), QStringLiteral("D.DataDev"), false);
     c.Adiciona(QStringLiteral("Group By 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13"));
@@ -265,7 +265,7 @@ QList<TLinhaSintetica> LinhasSinteticas(const TFiltrosDevolucoes& f, QSqlDatabas
         // Every order of the filters, for the period's gross value; the return-date bounds belong
         // to the returns above and to the cancel date, which AgrupaSintetico checks.
         c.Adiciona(QStringLiteral("union all"));
-        c.Adiciona(colunas + QStringLiteral("Cast(0 as Double Precision) TotalDev, 'P' Tipo"));
+        c.Adiciona(colunas + QStringLiteral("Cast(0 as Double Precision) TotalDev, 1 Tipo"));
         c.Adiciona(QStringLiteral("From Pedidos P ") + juncoes + QStringLiteral("Where 1 = 1"));
         Filtros(c, f, QStringLiteral("P"), QStringLiteral("Ped"), QString(), false);
     }
@@ -288,7 +288,7 @@ QList<TLinhaSintetica> LinhasSinteticas(const TFiltrosDevolucoes& f, QSqlDatabas
         r.NomeCli = q.Texto(11);
         r.NomeVen = q.Texto(12);
         r.TotalDev = q.Real(13);
-        r.Tipo = q.Texto(14) == QLatin1String("P") ? 'P' : 'D';
+        r.Tipo = q.Inteiro(14) == 1 ? 'P' : 'D';
         linhas.append(r);
     }
     return linhas;

@@ -89,7 +89,7 @@ bool TfrmRelatorio::CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, cons
     return false;
 }
 
-bool TfrmRelatorio::Recusa(const QString& mensagem, const QString& controle, bool aviso) {
+bool TfrmRelatorio::RecusaFiltro(const QString& mensagem, const QString& controle, bool aviso) {
     if (aviso) MostraAviso(mensagem);
     else MostraErro(mensagem);
     if (auto* w = findChild<QLineEdit*>(controle)) {

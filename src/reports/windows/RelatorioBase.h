@@ -45,7 +45,7 @@ protected:
     bool CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, const QString& mensagem);
     // A refusal of the filters: the message (a warning or an error), the focus and the selection
     // on the named edit; false, for ValidaCampos to return.
-    bool Recusa(const QString& mensagem, const QString& controle, bool aviso = false);
+    bool RecusaFiltro(const QString& mensagem, const QString& controle, bool aviso = false);
     // The checked item of a radio group (its buttons in order), 0 when none is.
     static int ItemMarcado(const QGroupBox* grupo);
 

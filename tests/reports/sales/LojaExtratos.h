@@ -19,7 +19,7 @@ inline void AcrescentaExtratos() {
         "values (?, ?, ?, ?, ?, 100, ?, ?, ?, ?)";
     ExecutaSQL(ped, {510, 1, 2, QDate(2026, 11, 11), "N", 5.0, 10.0, 40.0, 2778.75});
     ExecutaSQL(ped, {511, 2, 4, QDate(2026, 11, 12), "N", nulo, 20.0, nulo, 0.0});
-    ExecutaSQL(ped, {512, 1, 2, QDate(2026, 11, 13), "S", 0.0, nulo, nulo, 1500.0});
+    ExecutaSQL(ped, {512, 1, 2, QDate(2026, 11, 13), "N", 0.0, nulo, nulo, 1500.0});
     const char* it = "Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, ?, ?, ?, ?, ?)";
     ExecutaSQL(it, {510, 4, 10, 55.5, 0.0, 30.0});
     ExecutaSQL(it, {510, 0, 2, 650.0, 10.0, 400.0});
@@ -36,8 +36,6 @@ inline void AcrescentaExtratos() {
     ExecutaSQL(dev, {510, 2, 4, 2, 55.5, 0.0, QDateTime(QDate(2026, 11, 16), QTime(11, 0))});
     // Order 502 had two units; one came back before the rest was cancelled.
     ExecutaSQL(dev, {502, 1, 1, 1, 1234.56, 0.0, QDateTime(QDate(2026, 11, 21), QTime(9, 0))});
-    ExecutaSQL("Update Pedidos Set DataCanc = ?, ValFrete = 35, ValDespAce = 1250 Where CodPed = 502", {QDate(2026, 11, 22)});
-    ExecutaSQL("Update Pedidos Set DataCanc = ? Where CodPed = 512", {QDate(2026, 12, 2)});
 
     // Sales by product: a product only returned (5), one sold only in a cancelled order (6), one
     // only entered (7); a closed invoice and an open one.
@@ -67,7 +65,7 @@ inline void AcrescentaExtratos() {
     const char* vei = "Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (?, ?, 1, 'CURITIBA', 'PR')";
     ExecutaSQL(vei, {1, "ABC1D23"});
     ExecutaSQL(vei, {2, "XYZ9K88"});
-    ExecutaSQL("Update Pedidos Set CodVeiculo = 1 Where CodPed in (500, 502)");
+    ExecutaSQL("Update Pedidos Set CodVeiculo = 1 Where CodPed = 500");
     ExecutaSQL("Update Pedidos Set CodVeiculo = 2 Where CodPed = 503");
     const char* srv =
         "Insert into PedidosServicos (CodPed, Item, CodAplic, CodAplic2, CodAplic3, CodServico, DescServ, Valor, Qtd, Desconto, "
@@ -84,6 +82,12 @@ inline void AcrescentaExtratos() {
     ExecutaSQL("Update Vendedores Set VendedorInterno = Case When CodVen = 2 Then 'N' Else 'S' End");
     ExecutaSQL(ped, {513, 5, 1, QDate(2026, 11, 14), "N", 0.0, nulo, nulo, 199.0});
     ExecutaSQL(it, {513, 2, 10, 19.9, 0.0, 12.5});
+    // A cancelled order is not changed: 502 is reopened for the columns it lacked and cancelled
+    // again, 512 cancelled once its lines are in.
+    ExecutaSQL("Update Pedidos Set Cancelado = 'N' Where CodPed = 502");
+    ExecutaSQL("Update Pedidos Set DataCanc = ?, ValFrete = 35, ValDespAce = 1250, CodVeiculo = 1, Cancelado = 'S' Where CodPed = 502",
+               {QDate(2026, 11, 22)});
+    ExecutaSQL("Update Pedidos Set DataCanc = ?, Cancelado = 'S' Where CodPed = 512", {QDate(2026, 12, 2)});
     ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 

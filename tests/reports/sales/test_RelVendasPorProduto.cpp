@@ -67,11 +67,11 @@ TEST_F(RelVendasPorProdutoDb, ProdutosDoPeriodo) {
     EXPECT_NEAR(p1->Lucro(), 2 * 1234.56 - 1600, 1e-9);
     EXPECT_EQ(p1->VlrEntr.Valor(), 8000.0);   // the open invoice stays out
     // Returns of November: 400's late on the last day (order discount 10%) and 502's.
-    EXPECT_EQ(p1->VlrDev.Valor(), 1111.104 + 1234.56);
+    EXPECT_NEAR(p1->VlrDev.Valor(), 1111.104 + 1234.56, 1e-9);
     EXPECT_EQ(p1->Vendas3M.Valor(), 3 * 1234.56);   // the cancelled order counts here
     const TProdutoVendido* p5 = v.Procura(5);
     EXPECT_EQ(p5->Qtd, 0.0);
-    EXPECT_EQ(p5->VlrDev.Valor(), 1500.0 * 0.9 * 0.9);   // the line's and the order's discounts
+    EXPECT_NEAR(p5->VlrDev.Valor(), 1500.0 * 0.9 * 0.9, 1e-9);   // the line's and the order's discounts
     EXPECT_EQ(p5->Estoque, 7.0);
     const TProdutoVendido* p6 = v.Procura(6);
     EXPECT_EQ(p6->PreVenda, 0.0);
@@ -113,7 +113,9 @@ TEST_F(RelVendasPorProdutoDb, PaginaEPlanilha) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_THROW(ExportaTabela(bloqueio + "/vendas.xlsx", TabelaVendasPorProduto(v)), EOrvalis);
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList({"RelPorProduto.log", "bloqueio", "vendas.xlsx"}));
+    QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files);
+    arquivos.sort();
+    EXPECT_EQ(arquivos, QStringList({"RelPorProduto.log", "bloqueio", "vendas.xlsx"}));
 }
 
 }  // namespace

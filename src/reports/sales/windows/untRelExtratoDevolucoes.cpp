@@ -56,7 +56,7 @@ TFiltrosDevolucoes TfrmRelExtratoDevolucoes::Filtros() const {
 bool TfrmRelExtratoDevolucoes::ValidaCampos() {
     QString controle;
     const QString m = ValidaDevolucoes(Filtros(), &controle);
-    return m.isEmpty() || Recusa(m, controle);
+    return m.isEmpty() || RecusaFiltro(m, controle);
 }
 
 void TfrmRelExtratoDevolucoes::ImprimeRelatorio() { ImprimeDevolucoes(Filtros()); }

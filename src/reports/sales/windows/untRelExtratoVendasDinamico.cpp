@@ -42,7 +42,7 @@ TFiltrosVendasDinamicas TfrmRelExtratoVendasDinamico::Filtros() const {
 bool TfrmRelExtratoVendasDinamico::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendasDinamicas(Filtros(), &controle);
-    return m.isEmpty() || Recusa(m, controle);
+    return m.isEmpty() || RecusaFiltro(m, controle);
 }
 
 void TfrmRelExtratoVendasDinamico::ImprimeRelatorio() { ImprimeVendasDinamicas(Filtros()); }

@@ -91,7 +91,7 @@ bool TfrmRelSaidaProdutos::ValidaCampos() {
     QString controle;
     bool aviso = false;
     const QString m = ValidaSaida(Filtros(), &controle, &aviso);
-    return m.isEmpty() || Recusa(m, controle, aviso);
+    return m.isEmpty() || RecusaFiltro(m, controle, aviso);
 }
 
 void TfrmRelSaidaProdutos::ImprimeRelatorio() { ImprimeSaida(Filtros()); }

@@ -99,7 +99,7 @@ TFiltrosServicos TfrmRelServicos::Filtros() const {
 bool TfrmRelServicos::ValidaCampos() {
     QString controle;
     const QString m = ValidaServicos(Filtros(), &controle);
-    return m.isEmpty() || Recusa(m, controle);
+    return m.isEmpty() || RecusaFiltro(m, controle);
 }
 
 void TfrmRelServicos::ImprimeRelatorio() { ImprimeServicos(Filtros()); }

@@ -46,7 +46,7 @@ void TfrmRelVendasPorProduto::Status(const QString& texto) {
 bool TfrmRelVendasPorProduto::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendasPorProduto(TextoDataEdit(ui->edtDataIni), TextoDataEdit(ui->edtDataFin), &controle);
-    return m.isEmpty() || Recusa(m, controle, m == kMsgDatas);
+    return m.isEmpty() || RecusaFiltro(m, controle, m == kMsgDatas);
 }
 
 bool TfrmRelVendasPorProduto::Coleta(TVendasPorProduto& v) {

@@ -53,7 +53,7 @@ TFiltrosVendFabr TfrmRelVendasVendFabr::Filtros() const {
 bool TfrmRelVendasVendFabr::ValidaCampos() {
     QString controle;
     const QString m = ValidaVendFabr(Filtros(), &controle);
-    return m.isEmpty() || Recusa(m, controle, m == kMsgDatas);
+    return m.isEmpty() || RecusaFiltro(m, controle, m == kMsgDatas);
 }
 
 void TfrmRelVendasVendFabr::ImprimeRelatorio() { ImprimeVendFabr(Filtros()); }
