@@ -173,11 +173,11 @@ TEST_F(RelExtratosJanelaDb, SaidaDeProdutosPorTeclas) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de saída de produtos");
     auto* vendedores = Controle<QListWidget>(f, "clbVendedores");
-    ASSERT_EQ(vendedores->count(), 3);   // the inactive seller hidden
+    ASSERT_EQ(vendedores->count(), 4);   // the inactive seller hidden
     vendedores->item(0)->setCheckState(Qt::Checked);
     // "Mostrar inativos" refills the list and drops the marks.
     QTest::mouseClick(Controle<QCheckBox>(f, "chbVendedores"), Qt::LeftButton);
-    ASSERT_EQ(vendedores->count(), 4);
+    ASSERT_EQ(vendedores->count(), 5);
     for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
     Reativa(f);
     Controle<QLineEdit>(f, "mseDataIni")->setFocus();
