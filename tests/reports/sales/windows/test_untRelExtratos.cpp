@@ -8,6 +8,7 @@
 #include "reports/sales/windows/untRelExtratoVendasDinamico.h"
 #include "reports/sales/windows/untRelSaidaProdutos.h"
 #include "reports/sales/windows/untRelServicos.h"
+#include "reports/sales/windows/untRelVendasVendFabr.h"
 #include "reports/sales/windows/untRelVendasPorProduto.h"
 #include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
@@ -213,6 +214,26 @@ TEST_F(RelExtratosJanelaDb, ServicosTerceirizados) {
     EXPECT_TRUE(pagina.contains("Relatório de serviços terceirizados")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("RETIFICA DE CABECOTE")) << pagina.toStdString();
     EXPECT_FALSE(pagina.contains("ALINHAMENTO")) << pagina.toStdString();
+}
+
+TEST_F(RelExtratosJanelaDb, VendedorPorFabricantePorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelVendasVendFabr"));
+    auto* f = EsperaJanela<TfrmRelVendasVendFabr>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relação de Vendas de Vendedores x Fabricante");
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    ImprimeRecusado("Informe data inicial ou data final para gerar o relatório!", "mseDataIni");
+    DigitaNovembro("mseDataIni", "mseDataFin", "mseCodFabr");
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodGrupo"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "NGK");
+    SalvaTela(f, "wt67/vendedor_fabricante.png");
+    CabeNaTela(f);
+    const QString pagina = ImprimeEVe("wt67/vendedor_fabricante_preview.png");
+    EXPECT_TRUE(pagina.contains("RELATÓRIO VENDEDORES X FABRICANTES")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("Período : 01/11/2026 a 30/11/2026")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("BOSCH")) << pagina.toStdString();   // another manufacturer
 }
 
 }  // namespace
