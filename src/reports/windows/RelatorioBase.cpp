@@ -55,6 +55,24 @@ void TfrmRelatorio::ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, co
     l->setFilterOption(TDBZLookUpEdit::foBeginWith);
 }
 
+void TfrmRelatorio::ConfiguraLookupClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo) {
+    ConfiguraLookup(l, QStringLiteral("CLIENTES"), QStringLiteral("NOMECLI"), QStringLiteral("CODCLI"), editCodigo, titulo,
+                    {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
+    l->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
+    l->setFilterOption(TDBZLookUpEdit::foBetween);
+    // The typed code or name is the bound :StrParam of the statement, never part of its text.
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        linhas.clear();
+        linhas << QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes");
+        if (metodo == QLatin1String("SearchByReturnField")) {
+            linhas << QStringLiteral(" Where CodCli = :StrParam");
+        } else {
+            linhas << QStringLiteral(" Where NomeCli like :StrParam or NomeFantCli like :StrParam");
+            linhas << QStringLiteral(" Order By NomeCli");
+        }
+    };
+}
+
 void TfrmRelatorio::DataEdit(QLineEdit* data) {
     ConfiguraEditData(data);
 }
@@ -68,6 +86,16 @@ bool TfrmRelatorio::CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, cons
     MostraErro(mensagem);
     codigo->setFocus();
     codigo->selectAll();
+    return false;
+}
+
+bool TfrmRelatorio::RecusaFiltro(const QString& mensagem, const QString& controle, bool aviso) {
+    if (aviso) MostraAviso(mensagem);
+    else MostraErro(mensagem);
+    if (auto* w = findChild<QLineEdit*>(controle)) {
+        w->setFocus();
+        w->selectAll();
+    }
     return false;
 }
 

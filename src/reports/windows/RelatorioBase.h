@@ -36,11 +36,16 @@ protected:
     // A lookup on a registry: the searched column, the code column, the list's titles.
     static void ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, const QString& campo, const QString& retorno,
                                 const QString& editCodigo, const QString& titulo, const QStringList& titulos);
+    // The customers' lookup: searched by name or fantasy name (contains), the typed text bound.
+    static void ConfiguraLookupClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo);
     void DataEdit(QLineEdit* data);
     static void SoDigitos(QLineEdit* codigo);
     // A filled code whose lookup finds nothing: the report's message, the focus and the selection
     // on the code edit, false.
     bool CodigoValido(QLineEdit* codigo, TDBZLookUpEdit* lookup, const QString& mensagem);
+    // A refusal of the filters: the message (a warning or an error), the focus and the selection
+    // on the named edit; false, for ValidaCampos to return.
+    bool RecusaFiltro(const QString& mensagem, const QString& controle, bool aviso = false);
     // The checked item of a radio group (its buttons in order), 0 when none is.
     static int ItemMarcado(const QGroupBox* grupo);
 

@@ -2,6 +2,7 @@
 #include "foundation/Erros.h"
 #include "purchasing/orders/DocumentosPedidoCompra.h"
 #include "support/BancoTeste.h"
+#include "support/LePlanilha.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,6 +14,8 @@ using namespace orv;
 using namespace orv::compras;
 
 namespace {
+
+using orvteste::LinhasPlanilha;
 
 const QDate kHoje(2026, 12, 17);
 
@@ -50,39 +53,6 @@ std::vector<TItemPedidoCompra> Itens() {
 
 QStringList Pagina(const TImpressoraTexto& rdp, int i) { return rdp.Documento()->TextoPagina(i).split('\n'); }
 
-// Rows of the first sheet of an .xlsx, cells by tab, through Python's zip and XML readers.
-QStringList LinhasPlanilha(const QString& arquivo) {
-    const char* script = R"(
-import sys, zipfile, xml.etree.ElementTree as ET
-ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
-z = zipfile.ZipFile(sys.argv[1])
-comp = []
-if 'xl/sharedStrings.xml' in z.namelist():
-    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
-        comp.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
-def col(ref):
-    n = 0
-    for ch in ref:
-        if not ch.isalpha(): break
-        n = n * 26 + ord(ch) - 64
-    return n - 1
-for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}row' % ns['m']):
-    cells = {}
-    for c in row.findall('m:c', ns):
-        v = c.find('m:v', ns)
-        t = c.get('t')
-        if t == 's': x = comp[int(v.text)]
-        elif t == 'inlineStr': x = ''.join(y.text or '' for y in c.iter('{%s}t' % ns['m']))
-        else: x = v.text if v is not None else ''
-        cells[col(c.get('r'))] = x
-    n = max(cells) + 1 if cells else 0
-    sys.stdout.buffer.write(('\t'.join(cells.get(i, '') for i in range(n)) + '\n').encode('utf-8'))
-)";
-    QProcess p;
-    p.start("python3", {"-c", script, arquivo});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {"falhou: " + QString::fromUtf8(p.readAllStandardError())};
-    return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
 
 }  // namespace
 

@@ -24,22 +24,7 @@ TfrmRelLucratividade::TfrmRelLucratividade(QWidget* parent) : TfrmRelatorio(pare
     DataEdit(ui->mseDataIni);
     DataEdit(ui->mseDataFin);
     for (QLineEdit* e : {ui->mseCodCli, ui->mseCodAtivCli, ui->mseCodFabr, ui->mseCodDescPro, ui->mseCodPro}) SoDigitos(e);
-    const QStringList codigoNome = {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")};
-    ConfiguraLookup(ui->dbleNomeCli, QStringLiteral("CLIENTES"), QStringLiteral("NOMECLI"), QStringLiteral("CODCLI"),
-                    QStringLiteral("mseCodCli"), QStringLiteral("Clientes"), codigoNome);
-    ui->dbleNomeCli->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
-    ui->dbleNomeCli->setFilterOption(TDBZLookUpEdit::foBetween);
-    // The typed code or name is the bound :StrParam of the statement, never part of its text.
-    ui->dbleNomeCli->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
-        linhas.clear();
-        linhas << QStringLiteral("Select CodCli, NomeCli, NomeFantCli From Clientes");
-        if (metodo == QLatin1String("SearchByReturnField")) {
-            linhas << QStringLiteral(" Where CodCli = :StrParam");
-        } else {
-            linhas << QStringLiteral(" Where NomeCli like :StrParam or NomeFantCli like :StrParam");
-            linhas << QStringLiteral(" Order By NomeCli");
-        }
-    };
+    ConfiguraLookupClientes(ui->dbleNomeCli, QStringLiteral("mseCodCli"), QStringLiteral("Clientes"));
     ConfiguraLookup(ui->dbleDesAtivCli, QStringLiteral("ATIVCLI"), QStringLiteral("DESATIVCLI"), QStringLiteral("CODATIVCLI"),
                     QStringLiteral("mseCodAtivCli"), QStringLiteral("Atividades de clientes"),
                     {QStringLiteral("Código"), QStringLiteral("Descrição da atividade")});
@@ -62,22 +47,10 @@ TfrmRelLucratividade::TfrmRelLucratividade(QWidget* parent) : TfrmRelatorio(pare
 
     connect(ui->cbbTipo, &QComboBox::currentIndexChanged, this, [this] { HabilitaFaixa(); });
     connect(ui->cbbMargem, &QComboBox::currentIndexChanged, this, [this] { HabilitaFaixa(); });
-    for (QCheckBox* c : {ui->chbVendedores, ui->chbFinalizadoras, ui->chbCondPag})
-        connect(c, &QCheckBox::clicked, this, [this] { CarregaListas(); });
-    const struct {
-        QPushButton* botao;
-        QListWidget* lista;
-        bool marca;
-    } botoes[] = {{ui->btnTodosVend, ui->clbVendedores, true},   {ui->btnNenhumVend, ui->clbVendedores, false},
-                  {ui->btnTodasFin, ui->clbFinalizadoras, true}, {ui->btnNenhumaFin, ui->clbFinalizadoras, false},
-                  {ui->btnTodasCond, ui->clbCondPag, true},      {ui->btnNenhumaCond, ui->clbCondPag, false}};
-    for (const auto& b : botoes) {
-        QListWidget* l = b.lista;
-        const bool m = b.marca;
-        connect(b.botao, &QPushButton::clicked, this, [l, m] { MarcaTodos(l, m); });
-    }
+    LigaListaFiltro(this, {ui->clbVendedores, ui->chbVendedores, ui->btnTodosVend, ui->btnNenhumVend, kSqlVendedores});
+    LigaListaFiltro(this, {ui->clbFinalizadoras, ui->chbFinalizadoras, ui->btnTodasFin, ui->btnNenhumaFin, kSqlFinalizadoras});
+    LigaListaFiltro(this, {ui->clbCondPag, ui->chbCondPag, ui->btnTodasCond, ui->btnNenhumaCond, kSqlCondPag});
     Inicializa(ui->bitImprimir, ui->bitCancelar);
-    CarregaListas();
     ui->cbbTipo->setCurrentIndex(0);
     HabilitaFaixa();
 }
@@ -85,18 +58,6 @@ TfrmRelLucratividade::TfrmRelLucratividade(QWidget* parent) : TfrmRelatorio(pare
 TfrmRelLucratividade::~TfrmRelLucratividade() {
     if (frmRelLucratividade == this) frmRelLucratividade = nullptr;
     delete ui;
-}
-
-void TfrmRelLucratividade::CarregaListas() {
-    PreencheListaMarcavel(ui->clbVendedores, QStringLiteral("Select CodVen, NomeVen From Vendedores") +
-                                                 (ui->chbVendedores->isChecked() ? QString() : QStringLiteral(" Where Ativo = 'S'")) +
-                                                 QStringLiteral(" Order by NomeVen"));
-    PreencheListaMarcavel(ui->clbFinalizadoras, QStringLiteral("Select CodFinal, DesFinal from Finalizadoras") +
-                                                    (ui->chbFinalizadoras->isChecked() ? QString() : QStringLiteral(" Where Inativa = 'N'")) +
-                                                    QStringLiteral(" Order by CodFinal"));
-    PreencheListaMarcavel(ui->clbCondPag, QStringLiteral("Select CodCondPag, DesCondPag from CondPag") +
-                                              (ui->chbCondPag->isChecked() ? QString() : QStringLiteral(" Where Inativa = 'N'")) +
-                                              QStringLiteral(" Order by CodCondPag"));
 }
 
 void TfrmRelLucratividade::HabilitaFaixa() {

@@ -22,7 +22,6 @@ protected:
     void ImprimeRelatorio() override;
 
 private:
-    void CarregaListas();
     void HabilitaFaixa();
 };
 
