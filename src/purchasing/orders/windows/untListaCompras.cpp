@@ -48,7 +48,7 @@ TfrmListaCompras::TfrmListaCompras(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setColumnCount(int(titulos.size()));
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
-    const int larguras[] = {26, 60, 70, 75, 110, 90, 230, 110, 90, 85, 110, 95};
+    const int larguras[] = {26, 60, 70, 75, 110, 90, 230, 110, 90, 85, 125, 110};
     for (int c = 0; c < titulos.size(); ++c) g->setColumnWidth(c, larguras[c]);
     g->setSortingEnabled(false);
     connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [g](int c) { g->sortItems(c); });

@@ -72,7 +72,7 @@ TfrmPrecificacao::TfrmPrecificacao(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setColumnCount(int(titulos.size()));
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
-    const int larguras[] = {95, 170, 80, 42, 50, 85, 60, 60, 85, 52, 75, 62, 80, 90, 52, 62};
+    const int larguras[] = {95, 170, 80, 42, 50, 85, 92, 60, 85, 52, 75, 72, 95, 112, 52, 62};
     for (int c = 0; c < titulos.size(); ++c) g->setColumnWidth(c, larguras[c]);
     connect(m_ui->btnInclusao, &QPushButton::clicked, this, [this] { DefineModo(QStringLiteral("I")); });
     connect(m_ui->btnAlteracao, &QPushButton::clicked, this, [this] { DefineModo(QStringLiteral("A")); });
