@@ -36,6 +36,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QAbstractButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -110,6 +113,72 @@ inline void Digita(const QString& texto) {
         QKeyEvent s(QEvent::KeyRelease, codigo, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(w, &s);
     }
+}
+
+// Moves the focus with Tab, as a person does, until the named control has it. Fails the test when
+// a whole round of the window's tab order never reaches it (hidden, disabled or out of the order).
+inline bool TabAte(const QString& nome, int limite = 80) {
+    for (int i = 0; i <= limite; ++i) {
+        if (Foco() && Foco()->objectName() == nome) return true;
+        if (i < limite) Tecla(Qt::Key_Tab);
+    }
+    ADD_FAILURE() << "o Tab não chega a " << nome.toStdString() << " (foco em " << NomeFoco().toStdString() << ")";
+    return false;
+}
+
+// A click on the tab of every page that holds the control, outermost first, as a person brings a
+// field of another page into view.
+inline void MostraPaginaDe(QWidget* w) {
+    QList<QPair<QTabWidget*, int>> paginas;
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* t = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            if (t->indexOf(p) >= 0) paginas.prepend({t, t->indexOf(p)});
+    for (const auto& [t, i] : paginas)
+        if (t->currentIndex() != i) QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(i).center());
+}
+
+// The window made the active one again: the offscreen platform gives the activation back to no
+// window when a dialog closes, where a desktop gives it back to the window below.
+inline bool Reativa(QWidget* janela) {
+    if (!janela) return false;
+    if (janela->isActiveWindow()) return true;
+    janela->activateWindow();
+    return Espera([janela] { return janela->isActiveWindow(); });
+}
+
+// A click in the field (its page brought into view first), what it holds selected with End and
+// Shift+Home, and the text typed over it (an empty text deletes it). The field keeps the focus.
+inline bool DigitaNoCampo(QLineEdit* e, const QString& texto) {
+    if (!e || !Reativa(e->window())) return false;
+    MostraPaginaDe(e);
+    if (!e->isVisible() || !e->isEnabled()) {
+        ADD_FAILURE() << "campo fora do alcance: " << e->objectName().toStdString() << (e->isVisible() ? "" : " (oculto)")
+                      << (e->isEnabled() ? "" : " (desabilitado)");
+        return false;
+    }
+    QTest::mouseClick(e, Qt::LeftButton);
+    if (!e->hasFocus()) {
+        ADD_FAILURE() << "o clique não deu o foco a " << e->objectName().toStdString();
+        return false;
+    }
+    QTest::keyClick(e, Qt::Key_End);
+    QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
+    if (texto.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+    Digita(texto);
+    return true;
+}
+
+// Alt and the button's letter to the focused widget. The button clicks a moment after the key
+// (it shows itself pressed first): this returns once the click and what it did are over.
+inline bool TeclaDoBotao(QAbstractButton* b, Qt::Key letra) {
+    if (!b || !Reativa(b->window())) return false;
+    Tecla(letra, Qt::AltModifier);
+    if (!b->isDown()) {
+        ADD_FAILURE() << "Alt+" << char(letra) << " não aciona " << b->objectName().toStdString()
+                      << (b->isVisible() ? "" : " (oculto)") << (b->isEnabled() ? "" : " (desabilitado)");
+        return false;
+    }
+    return Espera([b] { return !b->isDown(); });
 }
 
 // Steps to run inside modal loops: each waits for its condition (polled from the event loop that
@@ -216,27 +285,39 @@ protected:
     std::unique_ptr<TfrmMenu> menu;
     TRoteiro roteiro;
 
+    // The user the main window logs in with at the start of each test.
+    virtual QString UsuarioDoTeste() const { return QStringLiteral("ANA"); }
+
     void SetUp() override {
         BancoTesteDb::SetUp();
         if (IsSkipped()) return;
         const orv::TParametrosConexao p = banco->Parametros();
         orv::GravaAliases({{QStringLiteral("LOJA"), p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
-        orv::CriaUsuarioInicial(orv::zcnOrvalis(), QStringLiteral("ANA"));
-        orv::ExecutaSQL(QStringLiteral("Update Usuarios Set Senha = ?, FazBackup = 'N', VersaoNews = ? Where Usuario = 'ANA'"),
-                        {orv::HashSenha(QStringLiteral("ABC1")), orv::EdicaoAtual(orv::LeNovidades(orv::TextoNovidades()))});
+        Entra(UsuarioDoTeste());
+    }
+
+    // Closes the main window (and what it opened) and logs in again as that user through the login
+    // window. A user the test did not make gets every right; one it made keeps the rights it gave.
+    void Entra(const QString& usuario) {
+        FechaPrincipal();
+        if (orv::ValorSQL(QStringLiteral("Select Count(*) From Usuarios Where Usuario = ?"), {usuario}).toInt() == 0)
+            orv::CriaUsuarioInicial(orv::zcnOrvalis(), usuario);
+        orv::ExecutaSQL(QStringLiteral("Update Usuarios Set Senha = ?, FazBackup = 'N', VersaoNews = ? Where Usuario = ?"),
+                        {orv::HashSenha(QStringLiteral("ABC1")), orv::EdicaoAtual(orv::LeNovidades(orv::TextoNovidades())),
+                         usuario});
         menu = std::make_unique<TfrmMenu>();
         menu->Argumentos = {QStringLiteral("OrvalisGestao"), orv::ArgumentoLancamento()};
         TRoteiro login;
         login.Quando([] { return LoginAberto() != nullptr; },
-                     [] {
+                     [usuario] {
                          QDialog* d = LoginAberto();
-                         d->findChild<QLineEdit*>(QStringLiteral("mseUsuario"))->setText(QStringLiteral("ANA"));
+                         d->findChild<QLineEdit*>(QStringLiteral("mseUsuario"))->setText(usuario);
                          d->findChild<QLineEdit*>(QStringLiteral("mseSenha"))->setText(QStringLiteral("ABC1"));
                          QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
                      },
                      QStringLiteral("janela de login"));
         menu->show();
-        ASSERT_TRUE(Espera([&] { return orv::UsuarioAtual == QLatin1String("ANA") && QApplication::activeModalWidget() == nullptr; }))
+        ASSERT_TRUE(Espera([&] { return orv::UsuarioAtual == usuario && QApplication::activeModalWidget() == nullptr; }))
             << dialogos.Textos().join(QStringLiteral("|")).toStdString() << login.Pendentes().toStdString();
         ASSERT_TRUE(login.Concluido()) << login.Pendentes().toStdString();
         ASSERT_FALSE(menu->FimSolicitado()) << dialogos.Textos().join(QStringLiteral("|")).toStdString();
@@ -245,7 +326,13 @@ protected:
         ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
     }
     void TearDown() override {
-        // Windows go before the main window, as when the program closes.
+        FechaPrincipal();
+        orv::ModulosUsuarioAtual.clear();
+        BancoTesteDb::TearDown();
+    }
+
+    // Windows go before the main window, as when the program closes.
+    void FechaPrincipal() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != menu.get() && w->testAttribute(Qt::WA_DeleteOnClose) && w->isVisible()) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -256,8 +343,6 @@ protected:
         menu.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         orv::UsuarioAtual.clear();
-        orv::ModulosUsuarioAtual.clear();
-        BancoTesteDb::TearDown();
     }
 
     static QDialog* LoginAberto() {

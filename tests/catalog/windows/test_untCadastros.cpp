@@ -31,71 +31,80 @@ T* Campo(QObject* janela, const char* nome) {
 }
 }  // namespace
 
-class JanelasCadastroDb : public orvteste::BancoTesteDb {
+// The registries opened from the real main window by their menu entries; modes by Ctrl and the
+// mode's letter, fields clicked and typed, Alt and the button's letter.
+class JanelasCadastroDb : public orvteste::JanelaPrincipalDb {
 protected:
     template <class T>
-    T* Abre() {
-        auto* j = new T();
-        j->Direito = [](int, const QString&) { return true; };
-        j->show();
-        janelas.push_back(std::unique_ptr<QWidget>(j));
+    T* Abre(const char* entrada) {
+        if (!AbrePorTeclas(QString::fromLatin1(entrada))) throw std::runtime_error(std::string("entrada: ") + entrada);
+        T* j = EsperaJanela<T>();
+        if (!j) throw std::runtime_error(std::string("janela não abriu: ") + entrada);
         return j;
     }
-    void TearDown() override {
-        janelas.clear();
-        BancoTesteDb::TearDown();
+    static void Modo(Qt::Key letra) { orvteste::Tecla(letra, Qt::ControlModifier); }
+    // A step that cannot be taken ends the test there (thrown: the test fails with the reason).
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        if (!orvteste::DigitaNoCampo(Campo<QLineEdit>(j, campo), texto)) throw std::runtime_error(campo);
     }
-    std::vector<std::unique_ptr<QWidget>> janelas;
+    static void Aciona(QWidget* j, const char* botao, Qt::Key letra) {
+        if (!orvteste::TeclaDoBotao(Campo<QAbstractButton>(j, botao), letra)) throw std::runtime_error(botao);
+    }
+    static void Confirma(QWidget* j) { Aciona(j, "btnConfirmar", Qt::Key_C); }
+    static void Enter() {
+        orvteste::Reativa(QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::focusWidget());
+        orvteste::Tecla(Qt::Key_Return);
+    }
 };
 
 TEST_F(JanelasCadastroDb, MontadorasIncluiAlteraERecusaDuplicada) {
-    auto* j = Abre<TfrmMontadoras>();
+    auto* j = Abre<TfrmMontadoras>("mamMontadoras");
     EXPECT_FALSE(Campo<QAbstractButton>(j, "btnConfirmar")->isEnabled());
-    j->btnIncluirClick();
+    Modo(Qt::Key_I);
     EXPECT_FALSE(Campo<QLineEdit>(j, "mseCodMon")->isEnabled());
-    Campo<QLineEdit>(j, "dbleDesMon")->setText("FIAT");
-    j->btnConfirmarClick();
+    Preenche(j, "dbleDesMon", "FIAT");
+    Confirma(j);
     EXPECT_EQ(ValorSQL("Select DesMon From Montadoras Where CodMon = 1").toString(), QString("FIAT"));
     EXPECT_EQ(j->Modo, QString("I"));  // ready for the next one
-    Campo<QLineEdit>(j, "dbleDesMon")->setText(" fiat ");
-    j->btnConfirmarClick();
+    Preenche(j, "dbleDesMon", " fiat ");
+    Confirma(j);
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Descrição já está cadastrada!"));
     EXPECT_EQ(ValorSQL("Select Count(1) From Montadoras").toInt(), 1);
-    j->btnAlterarClick();
-    Campo<QLineEdit>(j, "mseCodMon")->setText("9");
-    QTest::keyClick(Campo<QLineEdit>(j, "mseCodMon"), Qt::Key_Return);
+    Modo(Qt::Key_A);
+    Preenche(j, "mseCodMon", "9");
+    Enter();
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Código não cadastrado!"));
-    Campo<QLineEdit>(j, "mseCodMon")->setText("1");
-    QTest::keyClick(Campo<QLineEdit>(j, "mseCodMon"), Qt::Key_Return);
+    Preenche(j, "mseCodMon", "1");
+    Enter();
     EXPECT_EQ(Campo<QLineEdit>(j, "dbleDesMon")->text(), QString("FIAT"));
-    Campo<QLineEdit>(j, "dbleDesMon")->setText("FIAT AUTOMOVEIS");
-    j->btnConfirmarClick();
+    Preenche(j, "dbleDesMon", "FIAT AUTOMOVEIS");
+    Confirma(j);
     EXPECT_EQ(ValorSQL("Select DesMon From Montadoras Where CodMon = 1").toString(), QString("FIAT AUTOMOVEIS"));
     orvteste::SalvaTela(j, QStringLiteral("produtos/montadoras.png"));
 }
 
 TEST_F(JanelasCadastroDb, UnidadesCodigoDigitadoEPesquisaSemConfirmar) {
-    auto* j = Abre<TfrmUnidades>();
-    j->btnIncluirClick();
+    auto* j = Abre<TfrmUnidades>("mamUnidades");
+    Modo(Qt::Key_I);
     EXPECT_TRUE(Campo<QLineEdit>(j, "mseCodUN")->isEnabled());
-    Campo<QLineEdit>(j, "mseCodUN")->setText("PC");
-    Campo<QLineEdit>(j, "dbleDesUN")->setText("PECA");
-    j->btnConfirmarClick();
-    Campo<QLineEdit>(j, "mseCodUN")->setText("PC");
-    QTest::keyClick(Campo<QLineEdit>(j, "mseCodUN"), Qt::Key_Return);
+    Preenche(j, "mseCodUN", "PC");
+    Preenche(j, "dbleDesUN", "PECA");
+    Confirma(j);
+    Preenche(j, "mseCodUN", "PC");
+    Enter();
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Código já cadastrado!"));
-    j->btnPesquisarClick();
+    Modo(Qt::Key_P);
     EXPECT_FALSE(Campo<QAbstractButton>(j, "btnConfirmar")->isEnabled());
     EXPECT_FALSE(Campo<QAbstractButton>(j, "btnLimpar")->isEnabled());
 }
 
 TEST_F(JanelasCadastroDb, DescricaoComApelidoPassaAAlteracao) {
     ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
-    auto* j = Abre<TfrmDescProd>();
-    j->btnIncluirClick();
-    Campo<QLineEdit>(j, "dbleDescDescPro")->setText("PASTILHA");
-    Campo<QLineEdit>(j, "mseCodGru")->setText("1");
-    Campo<QLineEdit>(j, "mseCodSubGru")->setText("1");
+    auto* j = Abre<TfrmDescProd>("mamDescProd");
+    Modo(Qt::Key_I);
+    Preenche(j, "dbleDescDescPro", "PASTILHA");
+    Preenche(j, "mseCodGru", "1");
+    Preenche(j, "mseCodSubGru", "1");
     // The alias dialog is modal: answered once it shows.
     orvteste::TRoteiro roteiro;
     roteiro.Quando([] {
@@ -107,13 +116,13 @@ TEST_F(JanelasCadastroDb, DescricaoComApelidoPassaAAlteracao) {
         QMetaObject::invokeMethod(d, "bitConfirmarClick");
         d->reject();
     }, QStringLiteral("apelidos"));
-    j->btnIncluirApelidosClick();
+    Aciona(j, "btnIncluirApelidos", Qt::Key_I);
     EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(j->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(j, "mseCodDescPro")->text(), QString("1"));
     EXPECT_EQ(ValorSQL("Select DesApelido From ApelidosPro Where CodDescPro = 1").toString(), QString("PASTILHA DE FREIO"));
-    Campo<QLineEdit>(j, "dbleDescDescPro")->setText("PASTILHA FREIO");
-    j->btnConfirmarClick();
+    Preenche(j, "dbleDescDescPro", "PASTILHA FREIO");
+    Confirma(j);
     EXPECT_EQ(ValorSQL("Select Count(1) From DescProd").toInt(), 1);  // updated, not inserted again
     EXPECT_EQ(ValorSQL("Select DescDescPro From DescProd").toString(), QString("PASTILHA FREIO"));
     EXPECT_EQ(j->Modo, QString("I"));
@@ -124,20 +133,21 @@ TEST_F(JanelasCadastroDb, AuditoriaFiltraEMostraRelato) {
                "'CAIXA', 'abriu o caixa', 'T1')");
     ExecutaSQL("Insert into Auditoria (Data, Hora, Usuario, Modulo, Relato, Terminal) values ('2026-03-06', '10:00', 'ANA', "
                "'CAIXA', 'fechou o caixa', 'T1')");
-    TfrmAuditoria j;
-    j.show();
-    Campo<QLineEdit>(&j, "mseDataIni")->setText("01/03/2026");
-    Campo<QLineEdit>(&j, "mseDataFin")->setText("05/03/2026");
-    j.bitFiltrarClick();
+    auto* a = Abre<TfrmAuditoria>("mamAuditoria");
+    TfrmAuditoria& j = *a;
+    Preenche(&j, "mseDataIni", "01/03/2026");
+    Preenche(&j, "mseDataFin", "05/03/2026");
+    Aciona(&j, "bitFiltrar", Qt::Key_F);
     ASSERT_EQ(Campo<QTableWidget>(&j, "dbgAuditoria")->rowCount(), 1);
     EXPECT_EQ(Campo<QTableWidget>(&j, "dbgAuditoria")->item(0, 1)->text(), QString("09:05"));
     EXPECT_EQ(Campo<QPlainTextEdit>(&j, "memRelato")->toPlainText(), QString("abriu o caixa"));
-    Campo<QLineEdit>(&j, "mseDataIni")->setText("31/02/2026");
-    j.bitFiltrarClick();
-    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Data inicial inválida!"));
-    Campo<QLineEdit>(&j, "mseDataIni")->setText("01/03/2026");
-    Campo<QLineEdit>(&j, "mseDataFin")->setText("");
-    j.bitFiltrarClick();
+    Preenche(&j, "mseDataIni", "31/02/2026");
+    Aciona(&j, "bitFiltrar", Qt::Key_F);
+    // The date field itself refuses the impossible date as it is left, and empties it.
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Data inválida")) << dialogos.Textos().join("|").toStdString();
+    Preenche(&j, "mseDataIni", "01/03/2026");
+    Preenche(&j, "mseDataFin", "");
+    Aciona(&j, "bitFiltrar", Qt::Key_F);
     EXPECT_EQ(Campo<QTableWidget>(&j, "dbgAuditoria")->rowCount(), 2);
     orvteste::SalvaTela(&j, QStringLiteral("produtos/auditoria.png"));
 }

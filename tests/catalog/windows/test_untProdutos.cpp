@@ -7,6 +7,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
+#include <QTabBar>
 #include <memory>
 #include <stdexcept>
 
@@ -39,12 +41,13 @@ T* Campo(QObject* janela, const char* nome) {
 }
 }  // namespace
 
-class JanelaProdutosDb : public orvteste::BancoTesteDb {
+// The product window opened from the real main window by its menu entry, logged in as ANA; modes
+// by the window's keys, fields clicked and typed, buttons clicked.
+class JanelaProdutosDb : public orvteste::JanelaPrincipalDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        UsuarioAtual = "ANA";
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
         ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
@@ -54,29 +57,60 @@ protected:
             if (l.isEmpty()) return std::nullopt;
             return l.first();
         };
-        frm = new TfrmProdutos();
-        frm->Direito = [](int, const QString&) { return true; };
-        frm->show();
+        Abre();
     }
     void TearDown() override {
-        delete frm;
         EscolheLinha() = EscolheLinhaPadrao;
-        UsuarioAtual.clear();
-        BancoTesteDb::TearDown();
+        JanelaPrincipalDb::TearDown();
     }
-    static void Sai(QWidget* w) {
-        QFocusEvent e(QEvent::FocusOut);
-        QCoreApplication::sendEvent(w, &e);
+    void Abre() {
+        ASSERT_TRUE(AbrePorTeclas(QStringLiteral("mamProdutos")));
+        frm = EsperaJanela<TfrmProdutos>();
+        ASSERT_NE(frm, nullptr);
     }
-    static void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    // Ctrl and the mode's letter, as the window's "Operações" menu offers them.
+    void Modo(Qt::Key letra) {
+        if (!orvteste::Reativa(frm)) throw std::runtime_error("janela de produtos inativa");
+        orvteste::Tecla(letra, Qt::ControlModifier);
+    }
+    // A step that cannot be taken ends the test there (thrown: the test fails with the reason).
+    void Confirma() {
+        if (!orvteste::TeclaDoBotao(Campo<QAbstractButton>(frm, "btnConfirmar"), Qt::Key_C))
+            throw std::runtime_error("Alt+C sem efeito");
+    }
+    // A click on the page's tab.
+    void Pagina(const char* nome) {
+        auto* paginas = Campo<QTabWidget>(frm, "pgcProdutos");
+        orvteste::MostraPaginaDe(Campo<QWidget>(frm, nome));
+        ASSERT_EQ(paginas->currentWidget()->objectName(), nome);
+    }
+    void Preenche(const char* campo, const QString& texto) {
+        if (!orvteste::DigitaNoCampo(Campo<QLineEdit>(frm, campo), texto)) throw std::runtime_error(campo);
+    }
+    // Leaves the focused field with Tab.
+    void Sai() {
+        orvteste::Reativa(frm);
+        orvteste::Tecla(Qt::Key_Tab);
+    }
+    void Enter() {
+        orvteste::Reativa(frm);
+        orvteste::Tecla(Qt::Key_Return);
+    }
+    void Clica(const char* botao) {
+        auto* b = Campo<QAbstractButton>(frm, botao);
+        if (!orvteste::Reativa(frm) || !b->isVisible() || !b->isEnabled()) throw std::runtime_error(std::string("botão fora do alcance: ") + botao);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
     void PreencheNovo(const QString& ref, const QString& estoque) {
-        frm->btnIncluirClick();
-        Campo<QLineEdit>(frm, "dbleCodProFabr")->setText(ref);
-        Campo<QLineEdit>(frm, "mseCodFabr")->setText("1");
-        Campo<QLineEdit>(frm, "mseCodDescPro")->setText("1");
-        Campo<QLineEdit>(frm, "mseCodUn")->setText("PC");
-        Campo<QLineEdit>(frm, "edtClassFiscal")->setText("85111000");
-        Campo<QLineEdit>(frm, "mseEstoque")->setText(estoque);
+        Pagina("tabGeral");
+        Modo(Qt::Key_I);
+        Preenche("dbleCodProFabr", ref);
+        Preenche("mseCodFabr", "1");
+        Preenche("mseCodDescPro", "1");
+        Preenche("mseCodUn", "PC");
+        Preenche("edtClassFiscal", "85111000");
+        Preenche("mseEstoque", estoque);
+        Pagina("tabGeral");
     }
     int Conta(const QString& sql) { return ValorSQL(sql).toInt(); }
     TfrmProdutos* frm = nullptr;
@@ -98,7 +132,7 @@ TEST_F(JanelaProdutosDb, InclusaoPelaJanelaGravaProdutoEMovimento) {
     EXPECT_EQ(Campo<QLabel>(frm, "lblStatus")->text(), QString("Inclusão"));
     EXPECT_EQ(Campo<QComboBox>(frm, "cbbTributacao")->currentText().left(2), QString("60"));
     EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnCopiaProd")->isEnabled());
-    frm->btnConfirmarClick();
+    Confirma();
     EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
     EXPECT_EQ(ValorSQL("Select Tributacao From Produtos").toInt(), 60);
@@ -110,14 +144,14 @@ TEST_F(JanelaProdutosDb, InclusaoPelaJanelaGravaProdutoEMovimento) {
 }
 
 TEST_F(JanelaProdutosDb, ValidacaoNaOrdemESemGravar) {
-    frm->btnIncluirClick();
-    frm->btnConfirmarClick();
+    Modo(Qt::Key_I);
+    Confirma();
     ASSERT_EQ(dialogos.Mensagens.size(), 1u);
     EXPECT_EQ(dialogos.Mensagens[0].Texto, QString("Fabricante deve ser informado!"));
     PreencheNovo("X1", "0");
-    Campo<QLineEdit>(frm, "edtICMS")->setText("18,01");
+    Preenche("edtICMS", "18,01");
     dialogos.Respostas = {false};
-    frm->btnConfirmarClick();
+    Confirma();
     EXPECT_EQ(dialogos.Perguntas.value(0), QString("Valor do ICMS : 18,01. Confirma?"));
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
     EXPECT_EQ(Campo<QLineEdit>(frm, "dbleCodProFabr")->text(), QString("X1"));  // the window keeps what is on screen
@@ -125,10 +159,10 @@ TEST_F(JanelaProdutosDb, ValidacaoNaOrdemESemGravar) {
 
 TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
     PreencheNovo("R1", "10,00");
-    frm->btnConfirmarClick();
-    frm->btnAlterarClick();
-    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
-    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
+    Confirma();
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
     EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), QString("ANA"));
     EXPECT_TRUE(Campo<QLineEdit>(frm, "mseEstoque")->isEnabled());
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("10,00"));
@@ -141,9 +175,9 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
         EXPECT_EQ(dialogos.Mensagens.back().Texto,
                   QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário ANA!"));
     }
-    Campo<QLineEdit>(frm, "mseEstoque")->setText("12,00");
+    Preenche("mseEstoque", "12,00");
     frm->PedeMotivo = [] { return std::optional<QString>("inventario"); };
-    frm->btnConfirmarClick();
+    Confirma();
     EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 12.0);
     EXPECT_EQ(ValorSQL("Select Historico From ProdutosMov Where CodMov = 2").toString(),
               QString("ALTERACAO DE PRODUTO: INVENTARIO"));
@@ -152,54 +186,53 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
 
 TEST_F(JanelaProdutosDb, SemMotivoNadaEGravado) {
     PreencheNovo("R1", "10,00");
-    frm->btnConfirmarClick();
-    frm->btnAlterarClick();
-    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
-    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
-    Campo<QLineEdit>(frm, "mseLocal")->setText("Z9");
-    Campo<QLineEdit>(frm, "mseEstoque")->setText("3,00");
+    Confirma();
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    Preenche("mseLocal", "Z9");
+    Preenche("mseEstoque", "3,00");
     frm->PedeMotivo = [] { return std::optional<QString>("  "); };
-    frm->btnConfirmarClick();
+    Confirma();
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Para alteração de estoque deve ser informado motivo!"));
     EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 10.0);
     EXPECT_TRUE(ValorSQL("Select Local From Produtos").isNull());
 }
 
 TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
-    frm->btnIncluirClick();
+    Modo(Qt::Key_I);
+    // Each case types the cost, then the margin or the price, and leaves the last field with Tab.
     struct Caso {
         const char *custo, *margem, *preco;
-        QLineEdit* sai;
         const char *margemEsperada, *precoEsperado;
     };
     const Caso casos[] = {
-        {"10", "35", "", Campo<QLineEdit>(frm, "mseMargLuc"), "35,00", "13,50"},
-        {"10", "0", "12", Campo<QLineEdit>(frm, "msePreVenda"), "20,00", "12,00"},
-        {"3", "0", "10", Campo<QLineEdit>(frm, "msePreVenda"), "233,33", "10,00"},
-        {"0", "7", "10", Campo<QLineEdit>(frm, "msePreVenda"), "7", "10,00"},  // zero cost: the margin stays
+        {"10", "35", nullptr, "35,00", "13,50"},
+        {"10", nullptr, "12", "20,00", "12,00"},
+        {"3", nullptr, "10", "233,33", "10,00"},
+        {"0", "7", "10", "7,00", "10,00"},  // zero cost: the margin stays
     };
     for (const Caso& c : casos) {
-        Campo<QLineEdit>(frm, "msePreCus")->setText(c.custo);
-        Campo<QLineEdit>(frm, "mseMargLuc")->setText(c.margem);
-        Campo<QLineEdit>(frm, "msePreVenda")->setText(c.preco);
-        Sai(c.sai);
-        EXPECT_EQ(Campo<QLineEdit>(frm, "mseMargLuc")->text(), QString(c.margemEsperada));
-        EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString(c.precoEsperado));
+        Preenche("msePreCus", c.custo);
+        if (c.margem) Preenche("mseMargLuc", c.margem);
+        if (c.preco) Preenche("msePreVenda", c.preco);
+        Sai();
+        EXPECT_EQ(Campo<QLineEdit>(frm, "mseMargLuc")->text(), QString(c.margemEsperada)) << c.custo;
+        EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString(c.precoEsperado)) << c.custo;
     }
     // A cost of a thousand and more, typed with its thousands: read as such, and the price
     // computed from it shown the same way.
     auto* custo = Campo<QLineEdit>(frm, "msePreCus");
-    custo->clear();
-    QTest::keyClicks(custo, "1.000");
-    Campo<QLineEdit>(frm, "mseMargLuc")->setText("35");
-    Sai(custo);
+    Preenche("msePreCus", "1.000");
+    Preenche("mseMargLuc", "35");
+    Sai();
     EXPECT_EQ(custo->text(), QString("1.000,00"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "msePreVenda")->text(), QString("1.350,00"));
-    Campo<QLineEdit>(frm, "edtICMS")->setText("12.5");
-    Sai(Campo<QLineEdit>(frm, "edtICMS"));
+    Preenche("edtICMS", "12.5");
+    Sai();
     EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
-    Campo<QLineEdit>(frm, "edtICMS")->setText("abc");
-    Sai(Campo<QLineEdit>(frm, "edtICMS"));
+    Preenche("edtICMS", "abc");
+    Sai();
     EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString());
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido!"));
 }
@@ -207,31 +240,31 @@ TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
 // A reduced base is a share of the full one: a classification code typed there by mistake is refused.
 TEST_F(JanelaProdutosDb, BaseReduzidaAcimaDeCemERecusada) {
     PreencheNovo("R1", "0,00");
-    Campo<QLineEdit>(frm, "edtBaseIcmsRed")->setText("87083090,00");
-    frm->btnConfirmarClick();
+    Preenche("edtBaseIcmsRed", "87083090,00");
+    Confirma();
     ASSERT_FALSE(dialogos.Mensagens.empty());
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido para o campo % Base cálc.red.!"));
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
-    Campo<QLineEdit>(frm, "edtBaseIcmsRed")->setText("100,00");
-    frm->btnConfirmarClick();
+    Preenche("edtBaseIcmsRed", "100,00");
+    Confirma();
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1) << dialogos.Textos().join("|").toStdString();
 }
 
 TEST_F(JanelaProdutosDb, PesquisaMostraSemTravarEExclusao) {
     PreencheNovo("R1", "0,00");
-    frm->btnConfirmarClick();
-    frm->btnPesquisarClick();
-    Campo<QLineEdit>(frm, "dbleCodProFabr")->setText("R");
-    Enter(Campo<QLineEdit>(frm, "dbleCodProFabr"));
-    EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
+    Confirma();
+    Modo(Qt::Key_P);
+    Preenche("mseCodPro", "1");
+    Enter();
+    EXPECT_EQ(Campo<QLineEdit>(frm, "dbleCodProFabr")->text(), QString("R1"));
     EXPECT_FALSE(Campo<QAbstractButton>(frm, "btnConfirmar")->isEnabled());
     EXPECT_FALSE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
-    frm->btnExcluirClick();
-    Campo<QLineEdit>(frm, "mseCodPro")->setText("1");
-    Enter(Campo<QLineEdit>(frm, "mseCodPro"));
+    Modo(Qt::Key_E);
+    Preenche("mseCodPro", "1");
+    Enter();
     dialogos.Respostas = {true};
-    frm->btnConfirmarClick();
+    Confirma();
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
     EXPECT_EQ(Conta("Select Count(1) From ProdutosMov"), 0);
 }
@@ -258,7 +291,8 @@ TEST_F(JanelaProdutosDb, AplicacoesSalvamPrimeiroEListamNaGrade) {
         Campo<QLineEdit>(d, "mseAnoIni")->setText("2010");
         QMetaObject::invokeMethod(d, "bitConfirmarClick");
     });
-    frm->btnIncluirAplicacaoClick();  // mode "I": the product is saved first
+    Pagina("tabAplicacoes");
+    Clica("btnIncluirAplicacao");  // mode "I": the product is saved first
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
     auto* grade = Campo<QTableWidget>(frm, "stgAplicacoes");
@@ -266,19 +300,20 @@ TEST_F(JanelaProdutosDb, AplicacoesSalvamPrimeiroEListamNaGrade) {
     EXPECT_EQ(grade->item(0, 2)->text(), QString("UNO"));
     EXPECT_EQ(grade->item(0, 3)->text(), QString("2010"));
     EXPECT_EQ(grade->item(0, 4)->text(), QString());  // open final year shows empty
-    grade->setCurrentCell(0, 1);
+    Pagina("tabAplicacoes");
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualItemRect(grade->item(0, 1)).center());
     dialogos.Respostas = {true};
-    frm->btnExcluirAplicacaoClick();
+    Clica("btnExcluirAplicacao");
     EXPECT_EQ(dialogos.Perguntas.back(), QString("Deseja excluir  a aplicacao corrente?"));
     EXPECT_EQ(Conta("Select Count(1) From Aplicacoes"), 0);
 }
 
 TEST_F(JanelaProdutosDb, CopiaPorF2EImagemForaDaPasta) {
     PreencheNovo("R1", "0,00");
-    frm->btnConfirmarClick();
-    Campo<QLineEdit>(frm, "dbleCodProFabr")->setText("R2");
+    Confirma();
+    Preenche("dbleCodProFabr", "R2");
     frm->PesquisaProduto = [] { return QString("1"); };
-    frm->btnCopiaProdClick();
+    orvteste::Tecla(Qt::Key_F2);
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
     EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 2").toString(), QString("ANA"));
@@ -289,7 +324,7 @@ TEST_F(JanelaProdutosDb, CopiaPorF2EImagemForaDaPasta) {
     cdsConfig().Carrega();
     frm->EscolheImagem = [&](const QString&) { return fora.filePath("x.png"); };
     QFile(fora.filePath("x.png")).open(QIODevice::WriteOnly);
-    frm->btnIncluirImagemClick();
+    orvteste::Tecla(Qt::Key_F4);
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Deve ser escolhida uma imagem na pasta configurada!"));
     EXPECT_TRUE(frm->NomeImagem.isEmpty());
     cdsConfig().Fecha();
@@ -308,10 +343,10 @@ protected:
         if (!ValorSQL("Select 1 From RDB$RELATIONS Where RDB$RELATION_NAME = 'FORNECEDORES'").isValid())
             ExecutaSQL("Create Table Fornecedores (CodFor Integer Not Null, NomeFor VarChar(60))");
         PreencheNovo("R1", "4,00");
-        frm->btnConfirmarClick();
+        Confirma();
         PreencheNovo("R2", "2,00");
-        Campo<QLineEdit>(frm, "mseCodFabr")->setText("2");
-        frm->btnConfirmarClick();
+        Preenche("mseCodFabr", "2");
+        Confirma();
         ASSERT_EQ(Conta("Select Count(1) From Produtos"), 2);
         ExecutaSQL("Update Produtos set PreCus = 2.5, PreVenda = 3.2 Where CodPro = 1");
         ExecutaSQL("Update Produtos set PreCus = 10, PreVenda = 15 Where CodPro = 2");
@@ -330,7 +365,7 @@ protected:
 
 TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     ExecutaSQL("Update Produtos set Estoque = 400 Where CodPro = 2");
-    frm->btnPesquisarClick();
+    Modo(Qt::Key_P);
     int linhas = -1;
     QStringList rotulos, textos;
     RespondeFiltro("2");
@@ -341,7 +376,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
         l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
         QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
-    Campo<QAbstractButton>(frm, "btnListar")->click();
+    Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 1);  // only the maker chosen in the filter
     EXPECT_EQ(rotulos.mid(0, 3), (QStringList{"Código", "Referencia Interna", "Descricao"}));
     EXPECT_EQ(rotulos.value(28), QString("Data cadastro"));
@@ -368,7 +403,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
         l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
         QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
-    frm->btnListarClick();
+    Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
     EXPECT_EQ(Trava(1), QString("ANA"));
@@ -376,7 +411,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
 
     // A cancelled filter opens no list and leaves the product on screen.
     RespondeFiltro("", false);
-    frm->btnListarClick();
+    Modo(Qt::Key_L);
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));
     EXPECT_EQ(Trava(1), QString("ANA"));
 }
@@ -388,7 +423,7 @@ TEST_F(JanelaProdutosListaDb, ListaDeProdutoTravadoNaoCarregaELimpaOCodigo) {
         l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
         QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
     });
-    frm->btnListarClick();
+    Modo(Qt::Key_L);
     ASSERT_FALSE(dialogos.Mensagens.empty());
     EXPECT_EQ(dialogos.Mensagens.back().Texto,
               QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário JOAO!"));
@@ -397,17 +432,18 @@ TEST_F(JanelaProdutosListaDb, ListaDeProdutoTravadoNaoCarregaELimpaOCodigo) {
 }
 
 TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
-    // A fresh window: nothing chosen yet.
-    delete frm;
-    frm = new TfrmProdutos();
-    frm->Direito = [](int, const QString& c) { return c != "LISTAGEM"; };
-    frm->show();
+    // A fresh window of a user without the listing right: nothing chosen yet.
+    ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu) values ('BETO', 'BETO')");
+    ExecutaSQL("Insert into Acesso (Usuario, CodModulo, Inclusao, Exclusao, Alteracao, Pesquisa, Listagem) "
+               "values ('BETO', 4, 'S', 'S', 'S', 'S', 'N')");
+    Entra("BETO");
+    Abre();
     EXPECT_FALSE(Campo<QAbstractButton>(frm, "btnListar")->isEnabled());  // the listing right
     EXPECT_TRUE(Campo<QAbstractButton>(frm, "btnFiltro")->isEnabled());
     ASSERT_TRUE(frm->Modo.isEmpty());
 
     RespondeFiltro("");
-    Campo<QAbstractButton>(frm, "btnFiltro")->click();
+    Modo(Qt::Key_F);
     auto* grade = Campo<QTableWidget>(frm, "stgFiltro");
     EXPECT_EQ(Campo<QTabWidget>(frm, "pgcProdutos")->currentWidget()->objectName(), QString("tabFiltro"));
     ASSERT_EQ(grade->rowCount(), 2);
@@ -421,13 +457,13 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     QTest::keyClick(grade, Qt::Key_Return);
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
-    EXPECT_EQ(Trava(2), QString("ANA"));
+    EXPECT_EQ(Trava(2), QString("BETO"));
     EXPECT_TRUE(Campo<QLineEdit>(frm, "mseLocal")->isEnabled());
     EXPECT_FALSE(Campo<QLineEdit>(frm, "mseCodPro")->isEnabled());
     EXPECT_EQ(grade->rowCount(), 2);  // the filter grid outlives the clearing
 
     // Deletion mode stays deletion mode; the product left behind is released.
-    frm->btnExcluirClick();
+    Modo(Qt::Key_E);
     EXPECT_TRUE(Trava(2).isEmpty());
     Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentWidget(Campo<QWidget>(frm, "tabFiltro"));
     QCoreApplication::processEvents();
@@ -445,7 +481,7 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     // An empty result leaves one empty row, and Enter on it does nothing.
     RespondeFiltro("1");
     ExecutaSQL("Update Produtos set CodFabr = 2 Where CodPro = 1");
-    frm->btnFiltroClick();
+    Modo(Qt::Key_F);
     EXPECT_TRUE(TextoCelula(grade, 0, 1).isEmpty());
     QTest::keyClick(grade, Qt::Key_Return);
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("1"));

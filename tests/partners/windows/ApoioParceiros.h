@@ -1,10 +1,9 @@
 #pragma once
-// The partner windows as a person uses them: the real menu of the main window, the window opened
-// through its entry, keys sent to whatever has the focus.
+// The partner windows as a person uses them: the real main window, the window opened through its
+// menu entry by keys, keys sent to whatever has the focus.
 #include "foundation/BiblioBanco.h"
 #include "foundation/Sessao.h"
-#include "shell/windows/MenuPrincipal.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,49 +27,35 @@ T* Controle(QObject* janela, const char* nome) {
     return w;
 }
 
-class JanelasParceirosDb : public BancoTesteDb {
+class JanelasParceirosDb : public JanelaPrincipalDb {
 protected:
-    void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        Entra("ADMIN");
-    }
+    QString UsuarioDoTeste() const override { return QStringLiteral("ADMIN"); }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != principal.get() && w->isVisible() && w->inherits("TfrmCadastro")) w->close();
-        QApplication::processEvents();
         // A registry with pending edits keeps itself open when asked to close (the answer given to
         // its question is "Não"): it must not outlive its test and carry its user's rights over.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != principal.get() && w->isVisible() && w->inherits("TfrmCadastro")) delete w;
-        principal.reset();
-        orv::UsuarioAtual.clear();
-        BancoTesteDb::TearDown();
+            if (w != menu.get() && w->isVisible() && w->inherits("TfrmCadastro")) w->close();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu.get() && w->isVisible() && w->inherits("TfrmCadastro")) delete w;
+        JanelaPrincipalDb::TearDown();
     }
-    // The main window's menu with the rights of the user.
-    void Entra(const QString& usuario) {
-        principal = std::make_unique<QMainWindow>();
-        principal->setObjectName("frmMenu");
-        auto* ferramentas = principal->addToolBar("pnlBotoes");
-        ferramentas->setObjectName("pnlBotoes");
-        orv::MontaMenuPrincipal(principal->menuBar(), ferramentas);
-        orv::UsuarioAtual = usuario;
-        QStringList modulos;
-        orv::AplicaPermissoesMenu(principal->menuBar(), ferramentas, usuario, modulos);
-        orv::ModulosUsuarioAtual = modulos;
-    }
-    // Opens the window of a menu entry and waits until it has the focus.
+    // Opens the window of a menu entry from the keyboard and waits until it has the focus.
     QWidget* AbrePeloMenu(const char* entrada, const char* janela) {
-        QAction* a = principal->menuBar()->findChild<QAction*>(QLatin1String(entrada));
-        if (!a || !a->isEnabled()) throw std::runtime_error(std::string("entrada indisponível: ") + entrada);
-        a->trigger();
+        if (!AbrePorTeclas(QString::fromLatin1(entrada)))
+            throw std::runtime_error(std::string("entrada indisponível pelo teclado: ") + entrada);
         QWidget* w = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == QLatin1String(janela) && t->isVisible()) w = t;
+        Espera([&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->objectName() == QLatin1String(janela) && t->isVisible() && t->isActiveWindow()) w = t;
+            return w != nullptr;
+        });
         if (!w) throw std::runtime_error(std::string("janela não abriu: ") + janela);
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w)) throw std::runtime_error("janela não ficou ativa");
         return w;
+    }
+    template <class T>
+    static T* Controle(QObject* janela, const char* nome) {
+        return orvteste::Controle<T>(janela, nome);
     }
     static QWidget* Foco() {
         QWidget* f = QApplication::focusWidget();
@@ -88,7 +73,6 @@ protected:
         }
     }
     static QString NomeFoco() { return Foco()->objectName(); }
-    std::unique_ptr<QMainWindow> principal;
 };
 
 }  // namespace orvteste

@@ -76,22 +76,11 @@ class RegistroCarregadoDb : public JanelasParceirosDb {
 protected:
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != principal.get() && w->isVisible() && w->isWindow()) w->close();
+            if (w != menu.get() && w->isVisible() && w->isWindow()) w->close();
         QApplication::processEvents();
         JanelasParceirosDb::TearDown();
     }
-    QWidget* Abre(const TCasoRegistro& c) {
-        QAction* a = principal->menuBar()->findChild<QAction*>(QLatin1String(c.entrada));
-        if (!a || !a->isEnabled()) throw std::runtime_error(std::string("entrada indisponível: ") + c.entrada);
-        a->trigger();
-        QWidget* w = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == QLatin1String(c.janela) && t->isVisible()) w = t;
-        if (!w) throw std::runtime_error(std::string("janela não abriu: ") + c.janela);
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w)) throw std::runtime_error("janela não ficou ativa");
-        return w;
-    }
+    QWidget* Abre(const TCasoRegistro& c) { return AbrePeloMenu(c.entrada, c.janela); }
     // Chooses a mode by its key, types the code and loads it with Enter. A window that gives no
     // control the focus before a mode is chosen takes the key itself.
     void Carrega(QWidget* j, const TCasoRegistro& c, Qt::Key modo, const QString& codigo) {

@@ -153,7 +153,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
         if (j->isVisible()) j->reject();
         fim = true;
     });
-    principal->menuBar()->findChild<QAction*>("mamAnaliseFinanceiraCliente")->trigger();
+    ASSERT_TRUE(AbrePorTeclas("mamAnaliseFinanceiraCliente"));
     EXPECT_TRUE(fim);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -172,7 +172,7 @@ TEST_F(JanelaFichaClienteDb, CodigoInexistente) {
         j->reject();
         fim = true;
     });
-    AbreFichaCliente(77, principal.get());
+    AbreFichaCliente(77, menu.get());
     EXPECT_TRUE(fim);
     EXPECT_TRUE(dialogos.Textos().contains("Registro não encontrado!"));
 }
@@ -200,6 +200,6 @@ TEST_F(JanelaFichaClienteDb, BotaoDePesquisaEscolheOCliente) {
         j->reject();
         fim = true;
     });
-    principal->menuBar()->findChild<QAction*>("mamAnaliseFinanceiraCliente")->trigger();
+    ASSERT_TRUE(AbrePorTeclas("mamAnaliseFinanceiraCliente"));
     EXPECT_TRUE(fim);
 }

@@ -43,7 +43,7 @@ protected:
             if (d->isVisible()) Tecla(Qt::Key_Escape);
         });
         QString codigo;
-        TfrmSelecionaCliente::SelecionaCliente(codigo, principal.get());
+        TfrmSelecionaCliente::SelecionaCliente(codigo, menu.get());
         EXPECT_TRUE(rodou);
         return codigo;
     }

@@ -2,6 +2,7 @@
 #include "foundation/Instalacao.h"
 #include "shell/ArquivosLocais.h"
 #include "shell/Login.h"
+#include "shell/Novidades.h"
 #include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/untLeSenha.h"
@@ -39,64 +40,106 @@ protected:
         if (IsSkipped()) return;
         const TParametrosConexao p = banco->Parametros();
         GravaAliases({{"LOJA", p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
-        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup) Values ('ANA', 'ANA', ?, 'N')", {HashSenha("ABC1")});
-        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup) Values ('NOVO', 'NOVO', NULL, 'N')");
+        const int edicao = EdicaoAtual(LeNovidades(TextoNovidades()));
+        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup, VersaoNews) Values ('ANA', 'ANA', ?, 'N', ?)",
+                   {HashSenha("ABC1"), edicao});
+        ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha, FazBackup, VersaoNews) Values ('NOVO', 'NOVO', NULL, 'N', ?)",
+                   {edicao});
+    }
+    void TearDown() override {
+        menu.reset();
+        UsuarioAtual.clear();
+        ModulosUsuarioAtual.clear();
+        BancoTesteDb::TearDown();
     }
     static void Digita(QLineEdit* e, const QString& t) {
         e->setFocus();
         e->clear();
         QTest::keyClicks(e, t);
     }
+    static QDialog* Login() {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        return d && d->findChild<QLineEdit*>(QStringLiteral("mseUsuario")) ? d : nullptr;
+    }
+    // The program as it starts: the main window shows and asks for the login, where `passos` types
+    // from the keyboard; returns once the login window is gone.
+    void Inicia(const std::function<void(QDialog*)>& passos) {
+        menu = std::make_unique<TfrmMenu>();
+        menu->Argumentos = {QStringLiteral("OrvalisGestao"), ArgumentoLancamento()};
+        orvteste::TRoteiro r;
+        r.Quando([] { return Login() != nullptr; }, [passos] {
+            QDialog* d = Login();
+            ASSERT_TRUE(orvteste::Reativa(d));
+            passos(d);
+        }, QStringLiteral("janela de login"));
+        menu->show();
+        ASSERT_TRUE(orvteste::Espera([&] { return r.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+            << r.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
+    }
+    std::unique_ptr<TfrmMenu> menu;
 };
 
 TEST_F(LeSenhaDb, LoginComSenhaCertaEErrada) {
-    TfrmLeSenha f;
-    f.show();
-    EXPECT_EQ(C<QComboBox>(f, "cbbBD")->count(), 1);
-    EXPECT_EQ(C<QComboBox>(f, "cbbBD")->currentText(), "LOJA");
-    EXPECT_FALSE(C<QLineEdit>(f, "mseConfSenha")->isVisible());
-    Digita(C<QLineEdit>(f, "mseUsuario"), "ana");
-    EXPECT_EQ(C<QLineEdit>(f, "mseUsuario")->text(), "ANA");  // capitals as typed
-    Digita(C<QLineEdit>(f, "mseSenha"), "abc2");
-    QTest::keyClick(C<QLineEdit>(f, "mseSenha"), Qt::Key_Return);  // Enter in the password confirms
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Senha inválida!"});
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(C<QLineEdit>(f, "mseSenha")->text(), "");
-    Digita(C<QLineEdit>(f, "mseSenha"), "abc1");
-    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
-    EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.Resultado, "ANA");
+    Inicia([this](QDialog* f) {
+        EXPECT_EQ(C<QComboBox>(*f, "cbbBD")->count(), 1);
+        EXPECT_EQ(C<QComboBox>(*f, "cbbBD")->currentText(), "LOJA");
+        EXPECT_FALSE(C<QLineEdit>(*f, "mseConfSenha")->isVisible());
+        ASSERT_TRUE(orvteste::TabAte("mseUsuario"));
+        orvteste::Digita("ana");
+        EXPECT_EQ(C<QLineEdit>(*f, "mseUsuario")->text(), "ANA");  // capitals as typed
+        orvteste::Tecla(Qt::Key_Tab);
+        EXPECT_EQ(orvteste::NomeFoco(), "mseSenha");
+        orvteste::Digita("abc2");
+        orvteste::Tecla(Qt::Key_Return);  // Enter in the password confirms
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Senha inválida!"});
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(C<QLineEdit>(*f, "mseSenha")->text(), "");
+        ASSERT_TRUE(orvteste::TabAte("mseSenha"));
+        orvteste::Digita("abc1");
+        orvteste::Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    EXPECT_EQ(UsuarioAtual, "ANA");
     EXPECT_EQ(AliasAtual, "LOJA");
+    EXPECT_FALSE(menu->FimSolicitado());
 }
 
 TEST_F(LeSenhaDb, PrimeiroAcessoPelaJanela) {
-    TfrmLeSenha f;
-    f.show();
-    Digita(C<QLineEdit>(f, "mseUsuario"), "NOVO");
-    Digita(C<QLineEdit>(f, "mseSenha"), "QW12");
-    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
-    EXPECT_EQ(dialogos.Textos(), QStringList{"Primeiro acesso! Repita a senha para confirmação."});
-    EXPECT_TRUE(C<QLineEdit>(f, "mseConfSenha")->isVisible());
-    Digita(C<QLineEdit>(f, "mseConfSenha"), "QW12");
-    QTest::keyClick(C<QLineEdit>(f, "mseConfSenha"), Qt::Key_Return);
-    EXPECT_EQ(f.Resultado, "NOVO");
+    Inicia([this](QDialog* f) {
+        ASSERT_TRUE(orvteste::TabAte("mseUsuario"));
+        orvteste::Digita("NOVO");
+        orvteste::Tecla(Qt::Key_Tab);
+        orvteste::Digita("QW12");
+        orvteste::Tecla(Qt::Key_Return);
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Primeiro acesso! Repita a senha para confirmação."});
+        EXPECT_TRUE(C<QLineEdit>(*f, "mseConfSenha")->isVisible());
+        ASSERT_TRUE(orvteste::TabAte("mseConfSenha"));
+        orvteste::Digita("QW12");
+        orvteste::Tecla(Qt::Key_Return);
+    });
+    EXPECT_EQ(UsuarioAtual, "NOVO");
     EXPECT_TRUE(ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'NOVO'").toString(), "QW12"));
 }
 
 TEST_F(LeSenhaDb, AlterarSenhaPedeANovaDuasVezes) {
-    TfrmLeSenha f;
-    f.show();
-    Digita(C<QLineEdit>(f, "mseUsuario"), "ANA");
-    Digita(C<QLineEdit>(f, "mseSenha"), "ABC1");
-    QTest::mouseClick(C<QPushButton>(f, "btnAlterarSenha"), Qt::LeftButton);
-    EXPECT_EQ(C<QLabel>(f, "lblSenha")->text(), "Nova Senha");
-    EXPECT_FALSE(C<QPushButton>(f, "btnAlterarSenha")->isEnabled());
-    Digita(C<QLineEdit>(f, "mseSenha"), "NOVA9");
-    Digita(C<QLineEdit>(f, "mseConfSenha"), "NOVA9");
-    QTest::mouseClick(C<QPushButton>(f, "btnConfirmar"), Qt::LeftButton);
-    EXPECT_EQ(f.Resultado, "ANA");
+    Inicia([this](QDialog* f) {
+        ASSERT_TRUE(orvteste::TabAte("mseUsuario"));
+        orvteste::Digita("ANA");
+        orvteste::Tecla(Qt::Key_Tab);
+        orvteste::Digita("ABC1");
+        ASSERT_TRUE(orvteste::TabAte("btnAlterarSenha"));
+        orvteste::Tecla(Qt::Key_Space);
+        EXPECT_EQ(C<QLabel>(*f, "lblSenha")->text(), "Nova Senha");
+        EXPECT_FALSE(C<QPushButton>(*f, "btnAlterarSenha")->isEnabled());
+        ASSERT_TRUE(orvteste::TabAte("mseSenha"));
+        orvteste::Digita("NOVA9");
+        orvteste::Tecla(Qt::Key_Tab);
+        EXPECT_EQ(orvteste::NomeFoco(), "mseConfSenha");
+        orvteste::Digita("NOVA9");
+        orvteste::SalvaTela(f, QStringLiteral("orvalis-login.png"));
+        orvteste::Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    EXPECT_EQ(UsuarioAtual, "ANA");
     EXPECT_TRUE(ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'ANA'").toString(), "NOVA9"));
-    orvteste::SalvaTela(&f, QStringLiteral("orvalis-login.png"));
 }
 
 TEST_F(LeSenhaDb, CancelarEEsc) {

@@ -19,23 +19,22 @@
 
 using namespace orv;
 
-class UsuariosJanelaDb : public orvteste::BancoTesteDb {
+// The registry opened from the real main window by its menu entry, logged in as ADMIN.
+class UsuariosJanelaDb : public orvteste::JanelaPrincipalDb {
 protected:
+    QString UsuarioDoTeste() const override { return QStringLiteral("ADMIN"); }
     void SetUp() override {
-        orvteste::BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        UsuarioAtual = "ADMIN";
+        orvteste::JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         TPermissoesUsuario modelo;
         modelo.Modulos = {{26, {"INCLUSAO", "PESQUISA"}}, {134, {}}};
         ASSERT_TRUE(GravaUsuario('I', {"MODELO", "USUARIO MODELO", false, false}, modelo, "ADMIN"));
-        janela = std::make_unique<TfrmUsuarios>();
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        Abre();
     }
-    void TearDown() override {
-        janela.reset();
-        UsuarioAtual.clear();
-        orvteste::BancoTesteDb::TearDown();
+    void Abre() {
+        ASSERT_TRUE(AbrePorTeclas(QStringLiteral("mamUsuarios")));
+        janela = EsperaJanela<TfrmUsuarios>();
+        ASSERT_NE(janela, nullptr);
     }
     template <class T>
     T* C(const char* nome) {
@@ -49,9 +48,8 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
     }
     void Digita(const char* campo, const QString& texto) {
-        QLineEdit* e = C<QLineEdit>(campo);
-        e->setFocus();
-        QTest::keyClicks(e, texto);
+        ASSERT_TRUE(orvteste::TabAte(QString::fromLatin1(campo)));
+        orvteste::Digita(texto);
     }
     void Escolhe(const QString& usuario) {
         Digita("dbleUsuario", usuario);
@@ -70,7 +68,7 @@ protected:
             if (m->child(i)->data(0, Qt::UserRole + 2).toString() == coluna) return m->child(i);
         return nullptr;
     }
-    std::unique_ptr<TfrmUsuarios> janela;
+    TfrmUsuarios* janela = nullptr;
 };
 
 TEST_F(UsuariosJanelaDb, EstadoInicial) {
@@ -185,10 +183,8 @@ TEST_F(UsuariosJanelaDb, ExcluirEAlterarSenha) {
 }
 
 TEST_F(UsuariosJanelaDb, SemDireitoDeIncluirOBotaoFicaDesabilitado) {
-    janela.reset();
-    UsuarioAtual = "MODELO";  // INCLUSAO and PESQUISA of module 26 only
-    janela = std::make_unique<TfrmUsuarios>();
-    janela->show();
+    Entra("MODELO");  // INCLUSAO and PESQUISA of module 26 only
+    Abre();
     EXPECT_TRUE(C<QPushButton>("btnIncluir")->isEnabled());
     EXPECT_FALSE(C<QPushButton>("btnAlterar")->isEnabled());
     EXPECT_FALSE(C<QPushButton>("btnExcluir")->isEnabled());
@@ -213,7 +209,7 @@ TEST_F(UsuariosJanelaDb, DireitosDoModuloAparecemNaArvore) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return arvore->visualItemRect(modulo->child(modulo->childCount() - 1)).isValid(); }, 60000));
     EXPECT_TRUE(arvore->viewport()->rect().contains(arvore->visualItemRect(modulo->child(modulo->childCount() - 1))));
     EXPECT_LE(janela->frameGeometry().height(), 768);
-    orvteste::SalvaTela(janela.get(), QStringLiteral("menu/usuarios.png"));
+    orvteste::SalvaTela(janela, QStringLiteral("menu/usuarios.png"));
 }
 
 TEST_F(UsuariosJanelaDb, ListarEscolheOUsuarioNaListaGenerica) {
@@ -234,13 +230,13 @@ TEST_F(UsuariosJanelaDb, ListarEscolheOUsuarioNaListaGenerica) {
 TEST_F(UsuariosJanelaDb, TodosOuNenhumMarcaAArvoreDaPagina) {
     Clica("btnIncluir");
     QCheckBox* todos = C<QCheckBox>("chbTodos");
-    todos->click();
+    QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(6, todos->height() / 2));  // on the box
     EXPECT_EQ(Modulo(26)->checkState(0), Qt::Checked);
     EXPECT_EQ(Modulo(134)->checkState(0), Qt::Checked);
     QTreeWidget* rel = C<QTreeWidget>("trvRelatorios");
     for (int i = 0; i < rel->topLevelItemCount(); ++i) {
         EXPECT_EQ(rel->topLevelItem(i)->checkState(0), Qt::Unchecked);  // the other page is left alone
     }
-    todos->click();
+    QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(6, todos->height() / 2));  // on the box
     EXPECT_EQ(Modulo(26)->checkState(0), Qt::Unchecked);
 }
