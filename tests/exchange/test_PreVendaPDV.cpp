@@ -178,8 +178,9 @@ TEST_F(PreVendaPDVDb, AgrupamentoRecusadoComPedidoJaExportado) {
 TEST_F(PreVendaPDVDb, TabelasDoPDVNumeraPeloGeradorEMarcaTodosOsPedidos) {
     NovoPedido(501, 10, {{1, 2, 1000, 0}, {3, 1, 10, 0}}, 15, 5);
     NovoPedido(502, 10, {}, 30);   // freight only: marked too, or it would be charged again
-    // Moved by Gen_Id, which the ordinary user of a server may do (SET GENERATOR needs the owner).
-    ExecutaSQL("Select Gen_Id(GEN_PDVPEDVENDA, 41 - Gen_Id(GEN_PDVPEDVENDA, 0)) From RDB$Database");
+    // Moved by Gen_Id, which the ordinary user of a server may do (SET GENERATOR needs the owner); the
+    // value is worked out as the row is fetched.
+    ASSERT_TRUE(ExecutaSQL("Select Gen_Id(GEN_PDVPEDVENDA, 41 - Gen_Id(GEN_PDVPEDVENDA, 0)) From RDB$Database").next());
     ExecutaSQL("Update Config Set HabEstoqueF = 'S'");
     cdsConfig().Carrega();
     // Fiscal stock for products 1 and 2 only: product 3 stays out and its 10,00 with it.
