@@ -2,7 +2,7 @@
 // 100,000 products of 50 makers in 20 groups, 20,000 customers, 20 sellers), 20,000 services of
 // every tenth order and 2,000 purchase invoices: products sold and services for one month, sales
 // by product and by group for the same month (every row read before the first line), each from
-// its statement to the whole document; and the .xlsx export of the 100,000 products of the two
+// "&Imprimir" to page 1 in the preview; and the .xlsx export of the 100,000 products of the two
 // years. Embedded engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in
 // milliseconds.
 #include "foundation/BiblioBanco.h"
@@ -11,6 +11,7 @@
 #include "foundation/ModeloRelatorio.h"
 #include "foundation/Sessao.h"
 #include "platform/ImpressoraTexto.h"
+#include "reports/TrabalhoRelatorio.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelServicos.h"
 #include "reports/sales/RelVendasPorGrupo.h"
@@ -85,18 +86,17 @@ void Pedidos(int primeiro, int n, QSqlDatabase db) {
             db);
 }
 
-// From the statement to the whole document.
+// "&Imprimir" to page 1 in the preview: the report's own print, its statements and page 1.
 template <class F>
-void Documento(benchmark::State& state, F monta) {
+void PrimeiraPagina(benchmark::State& state, F imprime) {
     orvbench::Mede(state, g_arquivo, [&](benchmark::State& s, QSqlDatabase db, std::vector<double>& ms) {
         for (auto _ : s) {
-            QElapsedTimer t;
-            t.start();
-            TImpressoraTexto rdp;
-            monta(rdp, db);
-            ms.push_back(t.nsecsElapsed() / 1e6);
-            s.counters["paginas"] = rdp.Documento()->QuantidadePaginas();
-            rdp.Aborta();
+            const double t = orvbench::MsAtePrimeiraPagina([&] { imprime(db); });
+            if (t < 0) {
+                s.SkipWithError("a visualização não abriu antes do fim do trabalho");
+                return;
+            }
+            ms.push_back(t);
         }
     });
 }
@@ -105,39 +105,32 @@ void SaidaProdutos(benchmark::State& state) {
     saidaprodutos::TFiltrosSaida f;
     f.DataIni = kIni;
     f.DataFin = kFin;
-    Documento(state, [&](TImpressoraTexto& rdp, QSqlDatabase db) {
-        saidaprodutos::ConfiguraSaida(rdp);
-        rdp.Abre();
-        saidaprodutos::MontaSaida(rdp, f, db);
-    });
+    PrimeiraPagina(state, [&](QSqlDatabase db) { saidaprodutos::ImprimeSaida(f, db); });
 }
 
 void Servicos(benchmark::State& state) {
     servicos::TFiltrosServicos f;
     f.DataIni = kIni;
     f.DataFin = kFin;
-    Documento(state, [&](TImpressoraTexto& rdp, QSqlDatabase db) {
-        servicos::ConfiguraServicos(rdp);
-        rdp.Abre();
-        servicos::MontaServicos(rdp, f, db);
-    });
+    PrimeiraPagina(state, [&](QSqlDatabase db) { servicos::ImprimeServicos(f, db); });
 }
 
+// These two read every row before the first line, as their windows do.
 void VendasPorProduto(benchmark::State& state) {
-    Documento(state, [&](TImpressoraTexto& rdp, QSqlDatabase db) {
+    PrimeiraPagina(state, [&](QSqlDatabase db) {
         const auto v = vendasproduto::ColetaVendasPorProduto(QDate(2026, 6, 1), QDate(2026, 6, 30), {}, db);
+        TImpressoraTexto rdp;
         vendasproduto::ConfiguraVendasPorProduto(rdp);
-        rdp.Abre();
-        vendasproduto::MontaVendasPorProduto(rdp, v);
+        ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { vendasproduto::MontaVendasPorProduto(r, v); });
     });
 }
 
 void VendasPorGrupo(benchmark::State& state) {
-    Documento(state, [&](TImpressoraTexto& rdp, QSqlDatabase db) {
+    PrimeiraPagina(state, [&](QSqlDatabase db) {
         const auto v = vendasgrupo::ColetaVendasGrupo({kIni, kFin, vendasgrupo::TMargem::Markup, {}}, db);
+        TImpressoraTexto rdp;
         vendasgrupo::ConfiguraVendasGrupo(rdp);
-        rdp.Abre();
-        vendasgrupo::MontaVendasGrupo(rdp, v);
+        ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { vendasgrupo::MontaVendasGrupo(r, v); });
     });
 }
 
