@@ -251,6 +251,20 @@ TEST_F(RelExtratosJanelaDb, VendedorPorFabricantePorTeclas) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseCodGrupo"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "NGK");
+    // A seller marked, then "Mostrar Inativos": the list refilled with the inactive one, no marks.
+    auto* vendedores = Controle<QListWidget>(f, "clbVendedores");
+    ASSERT_EQ(vendedores->count(), 4);
+    for (const char* c : {"dbleDescGru", "clbVendedores"}) {
+        Tecla(Qt::Key_Tab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
+    Tecla(Qt::Key_Space);
+    ASSERT_EQ(vendedores->item(0)->checkState(), Qt::Checked);
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(EsperaFoco("chbVendedores"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return vendedores->count() == 5; }));
+    for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
     SalvaTela(f, "wt67/vendedor_fabricante.png");
     CabeNaTela(f);
     const QString pagina = ImprimeEVe("wt67/vendedor_fabricante_preview.png");
