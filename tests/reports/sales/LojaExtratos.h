@@ -91,6 +91,30 @@ inline void AcrescentaExtratos() {
     ExecutaSQL("Update Config Set Empresa = 'AUTO PECAS ORVALIS LTDA'");
 }
 
+// On top of the statements' shop: a second maker called BOSCH with a product in ELETRICA sold in
+// November (both discounts null) and in October, entered by a closed invoice and by an open one;
+// a group of one product in stock.
+inline void AcrescentaGrupos() {
+    using orv::ExecutaSQL;
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (4, 'BOSCH')");
+    ExecutaSQL("Insert into GrupoProd (CodGru, DescGru) values (12, 'FREIOS')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru) values (103, 'DISCO DE FREIO', 12, 12)");
+    const char* pro = "Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, Estoque, PreCus) values (?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(pro, {8, 4, "BOSCH-2", 100, 3.0, 40.0});
+    ExecutaSQL(pro, {9, 1, "DF-9", 103, 4.0, 25.0});
+    const QVariant nulo;
+    const char* ped = "Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed) values (?, ?, 1, ?, 'N', 100, ?, ?)";
+    ExecutaSQL(ped, {520, 3, QDate(2026, 11, 18), nulo, 3000.0});
+    ExecutaSQL(ped, {405, 1, QDate(2026, 10, 31), 0.0, 1000.0});
+    const char* it = "Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(it, {520, 8, 2, 1500.0, nulo, 40.0});
+    ExecutaSQL(it, {405, 8, 1, 1000.0, 0.0, 40.0});
+    ExecutaSQL("Insert into NF (CodFor, NumNF, DtEntrada, Status) values (3, '1003', ?, 'S')", {QDate(2026, 11, 30)});
+    ExecutaSQL("Insert into NF (CodFor, NumNF, DtEntrada, Status) values (3, '1004', ?, 'N')", {QDate(2026, 11, 30)});
+    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, ValUnit) values (3, '1003', 1, 8, 5, 40)");
+    ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, ValUnit) values (3, '1004', 1, 8, 100, 40)");
+}
+
 class RelExtratosDb : public RelVendasDb {
 protected:
     void SetUp() override {

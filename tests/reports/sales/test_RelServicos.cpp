@@ -5,6 +5,7 @@
 #include "reports/sales/LojaExtratos.h"
 #include "reports/sales/RelServicos.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -76,6 +77,26 @@ TEST_F(RelServicosDb, PaginasDosDoisLayouts) {
         ASSERT_TRUE(ImprimeServicos(c.f)) << dialogos.Textos().join("|").toStdString();
         EXPECT_EQ(Texto(), orvteste::Golden(c.golden, Texto()));
     }
+}
+
+TEST_F(RelServicosDb, DoisMilPedidosComServicos) {
+    // January 2027: 2,000 orders of 10% off, each with a service of 1.000,00 by the installers in
+    // the first and third places. Every order's discount is read with its line, however many.
+    ExecutaSQL("Execute Block As Declare Variable P Integer = 10001; Begin While (P <= 12000) Do Begin "
+               "Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed, CodVeiculo) "
+               "values (:P, 1, 2, Date '2027-01-01' + Mod(:P, 31), 'N', 100, 10, 1000, 1); "
+               "Insert into PedidosServicos (CodPed, Item, CodAplic, CodAplic3, CodServico, DescServ, Valor, Qtd, Desconto, PreCus, Cancelado) "
+               "values (:P, 1, 1, 3, 10, 'TROCA DE EMBREAGEM', 1000, 1, 0, 0, 'N'); P = P + 1; End End");
+    TFiltrosServicos f;
+    f.DataIni = "01/01/2027";
+    f.DataFin = "31/01/2027";
+    ASSERT_TRUE(ImprimeServicos(f)) << dialogos.Textos().join("|").toStdString();
+    const QString texto = QString::fromUtf8(Texto());
+    EXPECT_EQ(texto.count("TROCA DE EMBREAGEM"), 2000);
+    EXPECT_TRUE(texto.contains(" 1800000,00")) << texto.right(2000).toStdString();
+    // The installers' summary: half of each net value for each.
+    EXPECT_TRUE(texto.contains(QRegularExpression("JOSE INSTALADOR +900000,00"))) << texto.right(600).toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression("OFICINA TERCEIRA +900000,00"))) << texto.right(600).toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "reports/sales/LojaExtratos.h"
 #include "reports/sales/RelVendasVendFabr.h"
 
+#include "reports/TrabalhoRelatorio.h"
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -48,6 +50,45 @@ TEST_F(RelVendasVendFabrDb, Recusas) {
     EXPECT_FALSE(ImprimeVendFabr({"01/01/2020", "31/01/2020", "", "", {}}));
     EXPECT_EQ(dialogos.Textos(), QStringList({"Nenhum registro encontrado!"}));
     EXPECT_EQ(visto, nullptr);
+}
+
+TEST_F(RelVendasVendFabrDb, BlocosNaoPassamDaPagina) {
+    // One internal seller's rows from line 9: with 53 the subtotal and the closing lines end on
+    // line 66; with 54 the closing lines would pass it and go to page 2; an external seller after
+    // 54 rows would have its heading cut at the page's end and starts page 2 instead.
+    const TFiltrosVendFabr f{"01/11/2026", "30/11/2026", "", "", {}};
+    const struct {
+        int linhas;
+        bool externo;
+        int paginas;
+        const char* inicioPagina2;
+        int linhaPagina2;   // under the five-line header
+    } casos[] = {
+        {53, false, 1, "", 0},
+        {54, false, 2, "Qtde. total vendida", 7},
+        {54, true, 2, "  Vendedores Externos", 6},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linhas);
+        QList<TLinhaVendFabr> linhas;
+        for (int i = 0; i < c.linhas; ++i) linhas.append({1, "ANA PAULA", QStringLiteral("FABRICANTE %1").arg(i, 2, 10, QLatin1Char('0')), true, 1, 1000});
+        if (c.externo) linhas.append({2, "BRUNO COSTA", "NGK", false, 2, 2469.12});
+        visto.reset();
+        TImpressoraTexto rdp;
+        ConfiguraVendFabr(rdp);
+        ASSERT_TRUE(ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaVendFabr(r, f, linhas); }));
+        ASSERT_NE(visto, nullptr);
+        ASSERT_EQ(visto->QuantidadePaginas(), c.paginas);
+        const QStringList p1 = visto->TextoPagina(0).split('\n');
+        EXPECT_TRUE(p1.join('\n').contains(QStringLiteral("%1,00").arg(c.linhas))) << p1.join('\n').toStdString();   // the subtotal
+        if (c.paginas == 1) {
+            EXPECT_TRUE(p1.value(65).startsWith("Total vendedores externos")) << p1.join('\n').toStdString();
+            continue;
+        }
+        // The page header, then the block that did not fit.
+        const QStringList p2 = visto->TextoPagina(1).split('\n');
+        EXPECT_TRUE(p2.value(c.linhaPagina2 - 1).startsWith(QString::fromUtf8(c.inicioPagina2))) << visto->TextoPagina(1).toStdString();
+    }
 }
 
 }  // namespace

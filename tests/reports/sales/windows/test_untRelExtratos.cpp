@@ -175,13 +175,29 @@ TEST_F(RelExtratosJanelaDb, SaidaDeProdutosPorTeclas) {
     EXPECT_EQ(f->windowTitle(), "Relatório de saída de produtos");
     auto* vendedores = Controle<QListWidget>(f, "clbVendedores");
     ASSERT_EQ(vendedores->count(), 4);   // the inactive seller hidden
-    vendedores->item(0)->setCheckState(Qt::Checked);
+    // Back from the first date over the other lists to the sellers; the first one marked.
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    for (const char* c : {"ckbNaoPromo", "chbCondPag", "btnNenhumaCond", "btnTodasCond", "clbCondPag", "chbFinalizadoras",
+                          "btnNenhumaFin", "btnTodasFin", "clbFinalizadoras", "chbVendedores", "btnNenhumVend", "btnTodosVend",
+                          "clbVendedores"}) {
+        Tecla(Qt::Key_Backtab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
+    Tecla(Qt::Key_Space);
+    ASSERT_EQ(vendedores->item(0)->checkState(), Qt::Checked);
     // "Mostrar inativos" refills the list and drops the marks.
-    QTest::mouseClick(Controle<QCheckBox>(f, "chbVendedores"), Qt::LeftButton);
-    ASSERT_EQ(vendedores->count(), 5);
+    for (const char* c : {"btnTodosVend", "btnNenhumVend", "chbVendedores"}) {
+        Tecla(Qt::Key_Tab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return vendedores->count() == 5; }));
     for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
-    Reativa(f);
-    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
+    for (const char* c : {"clbFinalizadoras", "btnTodasFin", "btnNenhumaFin", "chbFinalizadoras", "clbCondPag", "btnTodasCond",
+                          "btnNenhumaCond", "chbCondPag", "ckbNaoPromo", "mseDataIni"}) {
+        Tecla(Qt::Key_Tab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
     DigitaNovembro("mseDataIni", "mseDataFin", "mseCodCli");
     SalvaTela(f, "wt67/saida_produtos.png");
     CabeNaTela(f);
@@ -198,12 +214,19 @@ TEST_F(RelExtratosJanelaDb, ServicosTerceirizados) {
     EXPECT_EQ(f->windowTitle(), "Relatório de Serviços");
     auto* codFor = Controle<QLineEdit>(f, "mseCodFor");
     EXPECT_FALSE(codFor->isEnabled());
-    QTest::mouseClick(Controle<QRadioButton>(f, "rbTerceirizados"), Qt::LeftButton);
+    // Alt+T is shared with "&Todos Serviços": pressed again it moves on to the other, without
+    // choosing; Space chooses.
+    ASSERT_TRUE(EsperaFoco("mseDataIni"));
+    for (int i = 0; i < 2 && NomeFoco() != "rbTerceirizados"; ++i) Tecla(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("rbTerceirizados"));
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(Controle<QRadioButton>(f, "rbTerceirizados")->isChecked());
     EXPECT_TRUE(codFor->isEnabled());
     EXPECT_FALSE(Controle<QLineEdit>(f, "edtCodDescPro")->isEnabled());
-    Reativa(f);
-    codFor->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodFor"));
+    for (const char* c : {"chbZerarDescontos", "edtPlaca", "dbleNomeFor", "mseCodFor"}) {
+        Tecla(Qt::Key_Backtab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
     Digita("3");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("rbTerceirizados"));
@@ -228,6 +251,20 @@ TEST_F(RelExtratosJanelaDb, VendedorPorFabricantePorTeclas) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseCodGrupo"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "NGK");
+    // A seller marked, then "Mostrar Inativos": the list refilled with the inactive one, no marks.
+    auto* vendedores = Controle<QListWidget>(f, "clbVendedores");
+    ASSERT_EQ(vendedores->count(), 4);
+    for (const char* c : {"dbleDescGru", "clbVendedores"}) {
+        Tecla(Qt::Key_Tab);
+        ASSERT_TRUE(EsperaFoco(c));
+    }
+    Tecla(Qt::Key_Space);
+    ASSERT_EQ(vendedores->item(0)->checkState(), Qt::Checked);
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(EsperaFoco("chbVendedores"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return vendedores->count() == 5; }));
+    for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
     SalvaTela(f, "wt67/vendedor_fabricante.png");
     CabeNaTela(f);
     const QString pagina = ImprimeEVe("wt67/vendedor_fabricante_preview.png");
