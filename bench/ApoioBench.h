@@ -49,6 +49,18 @@ inline void Bloco(QSqlDatabase db, const QString& corpo, const QString& declarac
     t.Confirma();
 }
 
+// A new database at `p.PathBD`. The test run's quick pass copies the template database the suite
+// built once from the same script (ORVALIS_TEST_MODELO) instead of running the whole script again in
+// every program: that alone was most of each program's time there.
+inline void NovoBanco(const orv::TParametrosConexao& p) {
+    const QString modelo = qEnvironmentVariable("ORVALIS_TEST_MODELO");
+    if (Pequeno() && !modelo.isEmpty() && QFileInfo::exists(modelo)) {
+        QFile::remove(p.PathBD);
+        if (QFile::copy(modelo, p.PathBD)) return;
+    }
+    orv::CriaBancoNovo(p, true);
+}
+
 // A new database in `pasta`, open to the server's user, the program folder pointed there and the
 // user "BENCH" logged; returns the file.
 inline QString CriaBancoBench(const QTemporaryDir& pasta) {
@@ -58,7 +70,7 @@ inline QString CriaBancoBench(const QTemporaryDir& pasta) {
     const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
     orv::TParametrosConexao p;
     p.PathBD = arquivo;
-    orv::CriaBancoNovo(p, true);
+    NovoBanco(p);
     QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                        QFile::ReadOther | QFile::WriteOther);
     orv::UsuarioAtual = QStringLiteral("BENCH");
@@ -104,7 +116,7 @@ inline QSqlDatabase NovoBancoGerado(const QString& arquivo, const QString& nome)
     orv::TParametrosConexao p;
     p.PathBD = arquivo + QStringLiteral(".novo");
     QFile::remove(p.PathBD);
-    orv::CriaBancoNovo(p, true);
+    NovoBanco(p);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = orv::Instalacao::SenhaAdministrador1();
     return orv::AbreConexao(p, nome);

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
     TParametrosConexao p;
     p.PathBD = g_arquivo;
-    CriaBancoNovo(p, true);
+    orvbench::NovoBanco(p);
     {
         QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
         ExecutaSQL(QStringLiteral("Create Table BENCH (ID Integer Not Null, NOME Varchar(40), "

@@ -55,7 +55,7 @@ void GeraCatalogo() {
     tempo.start();
     TParametrosConexao p;
     p.PathBD = g_arquivo + QStringLiteral(".novo");
-    CriaBancoNovo(p, true);
+    orvbench::NovoBanco(p);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
     {

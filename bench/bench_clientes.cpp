@@ -79,7 +79,7 @@ void Gera() {
     TParametrosConexao p;
     p.PathBD = g_arquivo + QStringLiteral(".novo");
     QFile::remove(p.PathBD);
-    CriaBancoNovo(p, true);
+    orvbench::NovoBanco(p);
     p.UsuarioBD = QStringLiteral("SYSDBA");
     p.SenhaBD = Instalacao::SenhaAdministrador1();
     {

@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     g_retorno = QDir(pasta.path()).filePath(QStringLiteral("RETORNO.TXT"));
     TParametrosConexao p;
     p.PathBD = g_arquivo;
-    CriaBancoNovo(p, true);
+    orvbench::NovoBanco(p);
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                          QFile::ReadOther | QFile::WriteOther);
     UsuarioAtual = QStringLiteral("BENCH");

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     g_arquivo = QDir(pasta.path()).filePath(QStringLiteral("bench.fdb"));
     TParametrosConexao p;
     p.PathBD = g_arquivo;
-    CriaBancoNovo(p, true);
+    orvbench::NovoBanco(p);
     QFile::setPermissions(g_arquivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                          QFile::ReadOther | QFile::WriteOther);
     UsuarioAtual = QStringLiteral("BENCH");

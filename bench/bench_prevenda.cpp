@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
             g_filial = QDir(pasta.path()).filePath(QStringLiteral("filial.fdb"));
             TParametrosConexao f;
             f.PathBD = g_filial;
-            CriaBancoNovo(f, true);
+            orvbench::NovoBanco(f);
             QFile::setPermissions(g_filial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
                                                 QFile::ReadOther | QFile::WriteOther);
             QSqlDatabase filial = AbreConexao(orvbench::ParametrosBench(g_filial, false), QStringLiteral("prepfilial"));
