@@ -1,0 +1,29 @@
+#pragma once
+// "Relação de Entradas" (module 104): the hand-kept purchase-entries list with its editor "Edição de Itens".
+#include "reports/sales/windows/JanelaRelacao.h"
+
+namespace Ui {
+class TfrmRelacaoEntradas;
+class TfrmEditaItensRelacaoEntrada;
+}
+
+class TfrmEditaItensRelacaoEntrada : public orv::relatorios::relacao::TEditorRelacao {
+    Q_OBJECT
+public:
+    explicit TfrmEditaItensRelacaoEntrada(orv::relatorios::relacao::TJanelaRelacao* lista);
+    ~TfrmEditaItensRelacaoEntrada() override;
+    Ui::TfrmEditaItensRelacaoEntrada* ui;
+};
+
+class TfrmRelacaoEntradas : public orv::relatorios::relacao::TJanelaRelacao {
+    Q_OBJECT
+public:
+    explicit TfrmRelacaoEntradas(QWidget* parent = nullptr);
+    ~TfrmRelacaoEntradas() override;
+    Ui::TfrmRelacaoEntradas* ui;
+
+protected:
+    orv::relatorios::relacao::TEditorRelacao* CriaEditor() override { return new TfrmEditaItensRelacaoEntrada(this); }
+};
+
+extern TfrmRelacaoEntradas* frmRelacaoEntradas;
