@@ -100,8 +100,8 @@ void TJanelaRelacao::Inicializa(const QString& codigo, const QString& lookup, co
     m_modelo = new TModeloLancamentos(m_relacao, this);
     m_grade->setModel(m_modelo);
     m_grade->verticalHeader()->hide();
-    m_grade->setColumnWidth(0, 12);
-    const int larguras[] = {12, 80, 130, 84, 90, 84, 230, 110, 96};
+    m_grade->horizontalHeader()->setStretchLastSection(true);
+    const int larguras[] = {10, 90, 120, 82, 90, 82, 220, 100, 100};
     for (int i = 0; i < 9; ++i) m_grade->setColumnWidth(i, larguras[i]);
     m_grade->installEventFilter(this);
     connect(m_grade, &QTableView::doubleClicked, this, [this] {
