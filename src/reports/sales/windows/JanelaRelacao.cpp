@@ -101,7 +101,7 @@ void TJanelaRelacao::Inicializa(const QString& codigo, const QString& lookup, co
     m_grade->setModel(m_modelo);
     m_grade->verticalHeader()->hide();
     m_grade->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[] = {10, 90, 120, 82, 90, 82, 220, 100, 100};
+    const int larguras[] = {10, 90, 116, 82, 96, 82, 218, 100, 100};
     for (int i = 0; i < 9; ++i) m_grade->setColumnWidth(i, larguras[i]);
     m_grade->installEventFilter(this);
     connect(m_grade, &QTableView::doubleClicked, this, [this] {
