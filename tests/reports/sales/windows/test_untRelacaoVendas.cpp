@@ -6,10 +6,12 @@
 #include "foundation/BiblioBanco.h"
 #include "reports/sales/LojaRelacoes.h"
 #include "reports/sales/RelacaoLancamentos.h"
+#include "reports/sales/windows/untRelacaoEntradas.h"
 #include "reports/sales/windows/untRelacaoVendas.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -173,6 +175,31 @@ TEST_F(RelacaoVendasJanelaDb, SemDireitoDeAlterarODuploCliqueNaoAbre) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     Tecla(Qt::Key_Escape);
+}
+
+TEST_F(RelacaoVendasJanelaDb, RelacaoDeEntradasDoFornecedor) {
+    ExecutaSQL("Insert into RelEntradas (CodFor, NumDoc, Valor, DataLanc, DataVenc) values (2, '1001', 1050, '2026-12-18', '2026-12-01')");
+    ExecutaSQL("Insert into RelEntradas (CodFor, NumDoc, Valor, DataLanc, DataVenc) values (1, '2002', 3000, '2026-12-17', '2026-12-02')");
+    ASSERT_TRUE(AbrePorTeclas("mamRelacaoEntradas"));
+    auto* f = EsperaJanela<TfrmRelacaoEntradas>();
+    ASSERT_NE(f, nullptr);
+    auto* grade = Controle<QTableView>(f, "stgEntradas");
+    EXPECT_EQ(grade->model()->headerData(6, Qt::Horizontal).toString(), "Fornecedor");
+    Campo("mseCodFor", "2");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeFor")->text(), "PECAS SUL");
+    ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(f, "btnFiltro"), Qt::Key_F));
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    EXPECT_EQ(Celula(grade, 0, 7), "1001");
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "TOTAL : 1050,00");
+    SalvaTela(f, "relacao_entradas/lista.png");
+    Controle<QComboBox>(f, "cbbOrdem")->setCurrentIndex(5);
+    ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(f, "btnLimpar"), Qt::Key_L));
+    EXPECT_EQ(Controle<QComboBox>(f, "cbbOrdem")->currentIndex(), 0);
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_FALSE(Controle<QPushButton>(f, "btnIncluir")->isEnabled());
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelacaoEntradas == nullptr; }));
 }
 
 }  // namespace
