@@ -1,5 +1,6 @@
 // The hand-kept sales list and the fiscal documents: "&Filtrar" over 100,000 entries until the
-// grid's model holds them all with the total (the window's grid reads its model), and
+// grid shows its first screen with the total of all of them (the window's grid reads its model;
+// the whole list read through the model is measured apart), and
 // "&Imprimir" to page 1 of the fiscal documents over 1,000,000 orders of a year (a third
 // invoiced, a third sold at the point of sale with their coupons in this database, a third with
 // neither). Embedded engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95
@@ -33,13 +34,27 @@ void ListaDeVendas(benchmark::State& state) {
         for (auto _ : st) {
             QElapsedTimer t;
             t.start();
-            modelo.Define(relacao::ListaLancamentos(relacao::TRelacao::Vendas, {}, db));
-            const QString total = relacao::TextoTotal(relacao::TotalLancamentos(modelo.Linhas()));
+            modelo.Abre({}, db);
+            const QString total = relacao::TextoTotal(relacao::TotalRelacao(relacao::TRelacao::Vendas, {}, db));
             // What the grid paints first: its visible rows.
             for (int r = 0; r < 20; ++r)
                 for (int c = 0; c < 9; ++c) benchmark::DoNotOptimize(modelo.data(modelo.index(r, c), Qt::DisplayRole));
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (modelo.Linhas().size() != kLancamentos || total.isEmpty()) st.SkipWithError("lista incompleta");
+            if (modelo.Linhas().isEmpty() || total.isEmpty()) st.SkipWithError("lista vazia");
+        }
+    });
+}
+
+void ListaDeVendasInteira(benchmark::State& state) {
+    orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        relacao::TModeloLancamentos modelo(relacao::TRelacao::Vendas);
+        for (auto _ : st) {
+            QElapsedTimer t;
+            t.start();
+            modelo.Abre({}, db);
+            modelo.LeTudo();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (modelo.Linhas().size() != kLancamentos) st.SkipWithError("lista incompleta");
         }
     });
 }
@@ -109,6 +124,7 @@ void Gera() {
 
 #define ORV_BENCH(f) BENCHMARK(f)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime()
 ORV_BENCH(ListaDeVendas);
+ORV_BENCH(ListaDeVendasInteira);
 ORV_BENCH(DocumentosFiscais);
 
 int main(int argc, char** argv) {

@@ -86,12 +86,10 @@ std::optional<TRecusa> ValidaFiltro(TRelacao r, const TFiltroRelacao& f, QSqlDat
     return std::nullopt;
 }
 
-TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f) {
-    const TDef& d = Def(r);
-    TConsultaRelatorio q;
-    q.Adiciona(QStringLiteral("Select a.CodLanc, a.DataLanc, a.NumDoc,"));
-    q.Adiciona(QStringLiteral("a.%1, a.Valor, b.%2, a.DataVenc, a.Classificacao,").arg(d.Parceiro, d.Nome));
-    q.Adiciona(QStringLiteral("a.DataPagto, a.Observacao"));
+namespace {
+
+// The list's conditions, after its select and from lines.
+void CondicoesRelacao(TConsultaRelatorio& q, const TDef& d, const TFiltroRelacao& f) {
     q.Adiciona(QStringLiteral("from %1 a, %2 b").arg(d.Tabela, d.TabelaParceiro));
     q.Adiciona(QStringLiteral("Where a.%1 = b.%1").arg(d.Parceiro));
     q.FiltroData(QStringLiteral("and a.DataLanc >= :pDataLancIni"), f.DataLancIni);
@@ -112,6 +110,32 @@ TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f) {
                           cheias[i]);
         q.Adiciona(QStringLiteral(")"));
     }
+}
+
+TLancamento LeLancamento(const TLeituraSQL& l) {
+    TLancamento x;
+    x.CodLanc = l.Inteiro(0);
+    x.DataLanc = l.Data(1);
+    x.NumDoc = l.Texto(2);
+    x.CodParceiro = l.Inteiro(3);
+    x.Valor = l.Real(4);
+    x.NomeParceiro = l.Texto(5);
+    x.DataVenc = l.Data(6);
+    x.Classificacao = l.Texto(7);
+    x.DataPagto = l.Data(8);
+    x.Observacao = l.Texto(9);
+    return x;
+}
+
+}  // namespace
+
+TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f) {
+    const TDef& d = Def(r);
+    TConsultaRelatorio q;
+    q.Adiciona(QStringLiteral("Select a.CodLanc, a.DataLanc, a.NumDoc,"));
+    q.Adiciona(QStringLiteral("a.%1, a.Valor, b.%2, a.DataVenc, a.Classificacao,").arg(d.Parceiro, d.Nome));
+    q.Adiciona(QStringLiteral("a.DataPagto, a.Observacao"));
+    CondicoesRelacao(q, d, f);
     static const char* const ordens[] = {"a.CodLanc", "a.DataLanc, a.CodLanc", "a.NumDoc, a.CodLanc", "a.DataVenc, a.CodLanc",
                                          nullptr, "a.Valor, a.CodLanc"};
     const int o = qBound(0, f.Ordem, 5);
@@ -123,21 +147,16 @@ TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f) {
 QVector<TLancamento> ListaLancamentos(TRelacao r, const TFiltroRelacao& f, QSqlDatabase db) {
     QVector<TLancamento> v;
     TLeituraSQL l = ConsultaRelacao(r, f).Abre(db);
-    while (l.Proxima()) {
-        TLancamento x;
-        x.CodLanc = l.Inteiro(0);
-        x.DataLanc = l.Data(1);
-        x.NumDoc = l.Texto(2);
-        x.CodParceiro = l.Inteiro(3);
-        x.Valor = l.Real(4);
-        x.NomeParceiro = l.Texto(5);
-        x.DataVenc = l.Data(6);
-        x.Classificacao = l.Texto(7);
-        x.DataPagto = l.Data(8);
-        x.Observacao = l.Texto(9);
-        v.push_back(std::move(x));
-    }
+    while (l.Proxima()) v.push_back(LeLancamento(l));
     return v;
+}
+
+double TotalRelacao(TRelacao r, const TFiltroRelacao& f, QSqlDatabase db) {
+    TConsultaRelatorio q;
+    q.Adiciona(QStringLiteral("Select Sum(a.Valor)"));
+    CondicoesRelacao(q, Def(r), f);
+    TLeituraSQL l = q.Abre(db);
+    return l.Proxima() ? Arredonda(l.Real(0), 2) : 0.0;
 }
 
 double TotalLancamentos(const QVector<TLancamento>& l) {
@@ -149,11 +168,58 @@ double TotalLancamentos(const QVector<TLancamento>& l) {
 QString TextoTotal(double total) { return QStringLiteral("TOTAL : ") + FormataFloat(QStringLiteral("########0.00"), total); }
 
 TModeloLancamentos::TModeloLancamentos(TRelacao r, QObject* parent) : QAbstractTableModel(parent), m_relacao(r) {}
+TModeloLancamentos::~TModeloLancamentos() = default;
 
 void TModeloLancamentos::Define(QVector<TLancamento> linhas) {
     beginResetModel();
+    m_leitura.reset();
     m_linhas = std::move(linhas);
     endResetModel();
+}
+
+namespace {
+constexpr int kTelaLancamentos = 200;
+}
+
+void TModeloLancamentos::Abre(const TFiltroRelacao& f, QSqlDatabase db) {
+    auto leitura = std::make_unique<TLeituraSQL>(ConsultaRelacao(m_relacao, f).Abre(db));
+    beginResetModel();
+    m_linhas.clear();
+    m_leitura = std::move(leitura);
+    for (int i = 0; i < kTelaLancamentos; ++i) {
+        if (!m_leitura->Proxima()) {
+            m_leitura.reset();
+            break;
+        }
+        m_linhas.push_back(LeLancamento(*m_leitura));
+    }
+    endResetModel();
+}
+
+bool TModeloLancamentos::canFetchMore(const QModelIndex& pai) const { return !pai.isValid() && m_leitura != nullptr; }
+
+void TModeloLancamentos::fetchMore(const QModelIndex& pai) {
+    if (pai.isValid() || !m_leitura) return;
+    QVector<TLancamento> novas;
+    bool fim = false;
+    for (int i = 0; i < kTelaLancamentos; ++i) {
+        if (!m_leitura->Proxima()) {
+            fim = true;
+            break;
+        }
+        novas.push_back(LeLancamento(*m_leitura));
+    }
+    const int n = int(m_linhas.size());
+    // The rows read, and the blank row once the statement is over.
+    const int acrescimo = int(novas.size()) + (fim ? 1 : 0);
+    if (acrescimo > 0) beginInsertRows({}, n, n + acrescimo - 1);
+    m_linhas += novas;
+    if (fim) m_leitura.reset();
+    if (acrescimo > 0) endInsertRows();
+}
+
+void TModeloLancamentos::LeTudo() {
+    while (m_leitura) fetchMore();
 }
 
 QVariant TModeloLancamentos::data(const QModelIndex& i, int role) const {

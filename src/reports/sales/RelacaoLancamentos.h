@@ -8,6 +8,7 @@
 // loaded: every stored column must still hold what was read, otherwise nothing is written and the
 // user is told another workstation changed or deleted it.
 #include "foundation/Conexao.h"
+#include "foundation/LeituraSQL.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/ConsultaRelatorio.h"
 
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace orv::relatorios::relacao {
@@ -64,19 +66,30 @@ std::optional<TRecusa> ValidaFiltro(TRelacao r, const TFiltroRelacao& f, QSqlDat
 TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f);
 QVector<TLancamento> ListaLancamentos(TRelacao r, const TFiltroRelacao& f, QSqlDatabase db = zcnOrvalis());
 double TotalLancamentos(const QVector<TLancamento>& l);
+// The sum of the values of every entry the filters take, read by the database.
+double TotalRelacao(TRelacao r, const TFiltroRelacao& f, QSqlDatabase db = zcnOrvalis());
 // "TOTAL : " and the sum with the decimal comma.
 QString TextoTotal(double total);
 
 // The grid of the list: a narrow empty column, then "Lançamento", "Classificação", "Data Lanc.",
 // "Data Emissão", "Data Pagto.", the partner, "Documento", "Valor"; one blank row after the rows.
+// Abre reads the first screen and keeps the statement open: the grid asks for the next rows as it
+// scrolls (canFetchMore/fetchMore), so a long list shows at once; the blank row comes once all are
+// read.
 class TModeloLancamentos : public QAbstractTableModel {
 public:
     TModeloLancamentos(TRelacao r, QObject* parent = nullptr);
+    ~TModeloLancamentos() override;
     void Define(QVector<TLancamento> linhas);
+    void Abre(const TFiltroRelacao& f, QSqlDatabase db = zcnOrvalis());
+    // Reads what is left of the open statement.
+    void LeTudo();
+    bool canFetchMore(const QModelIndex& pai = {}) const override;
+    void fetchMore(const QModelIndex& pai = {}) override;
     const QVector<TLancamento>& Linhas() const { return m_linhas; }
     // The entry of a grid row; none for the blank row.
     const TLancamento* Linha(int row) const { return row >= 0 && row < m_linhas.size() ? &m_linhas[row] : nullptr; }
-    int rowCount(const QModelIndex& = {}) const override { return int(m_linhas.size()) + 1; }
+    int rowCount(const QModelIndex& = {}) const override { return int(m_linhas.size()) + (m_leitura ? 0 : 1); }
     int columnCount(const QModelIndex& = {}) const override { return 9; }
     QVariant data(const QModelIndex& i, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
@@ -84,6 +97,7 @@ public:
 private:
     TRelacao m_relacao;
     QVector<TLancamento> m_linhas;
+    std::unique_ptr<TLeituraSQL> m_leitura;   // while rows remain
 };
 
 // ---- The editor -------------------------------------------------------------------------------------

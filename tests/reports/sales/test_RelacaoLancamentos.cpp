@@ -72,6 +72,26 @@ TEST_F(RelacaoLancamentosDb, FiltrosDaLista) {
     EXPECT_EQ(TextoTotal(3064.56), "TOTAL : 3064,56");
 }
 
+TEST_F(RelacaoLancamentosDb, GradeLeUmaTelaDeCadaVez) {
+    for (int i = 0; i < 450; ++i)
+        ExecutaSQL("Insert into RelVendas (DataLanc, CodCli, NumDoc, Valor, DataVenc) values ('2026-12-15', 4, ?, 1000.25, '2026-12-15')",
+                   {QStringLiteral("G%1").arg(i)});
+    TModeloLancamentos m(TRelacao::Vendas);
+    const TFiltroRelacao f{.CodParceiro = "4"};
+    m.Abre(f);
+    EXPECT_EQ(m.rowCount(), 200);   // no blank row while rows remain
+    EXPECT_TRUE(m.canFetchMore());
+    m.LeTudo();
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.rowCount(), 451);
+    EXPECT_EQ(m.Linha(450), nullptr);
+    EXPECT_EQ(m.data(m.index(449, 7), Qt::DisplayRole).toString(), "G449");
+    EXPECT_DOUBLE_EQ(TotalRelacao(TRelacao::Vendas, f), 450112.5);
+    EXPECT_DOUBLE_EQ(TotalRelacao(TRelacao::Vendas, f), TotalLancamentos(m.Linhas()));
+    m.Abre({.NumDoc = "NADA"});
+    EXPECT_EQ(m.rowCount(), 1);
+}
+
 TEST_F(RelacaoLancamentosDb, FiltrosRecusados) {
     const struct {
         TFiltroRelacao filtro;

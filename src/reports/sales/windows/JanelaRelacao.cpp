@@ -179,8 +179,8 @@ bool TJanelaRelacao::ValidaCampos() {
 
 void TJanelaRelacao::CarregaLancamentos() {
     const int antes = m_grade->currentIndex().row();
-    m_modelo->Define(ListaLancamentos(m_relacao, m_filtro));
-    m_total->setText(TextoTotal(TotalLancamentos(m_modelo->Linhas())));
+    m_modelo->Abre(m_filtro);
+    m_total->setText(TextoTotal(TotalRelacao(m_relacao, m_filtro)));
     Habilita(true);
     if (!m_modelo->Linhas().isEmpty()) {
         m_grade->setFocus();
