@@ -90,8 +90,10 @@ namespace {
 
 // The list's conditions, after its select and from lines.
 void CondicoesRelacao(TConsultaRelatorio& q, const TDef& d, const TFiltroRelacao& f) {
-    q.Adiciona(QStringLiteral("from %1 a, %2 b").arg(d.Tabela, d.TabelaParceiro));
-    q.Adiciona(QStringLiteral("Where a.%1 = b.%1").arg(d.Parceiro));
+    // Every entry has its partner (the foreign key): no join, so the list in key order is read
+    // along the key's index without sorting the whole table first.
+    q.Adiciona(QStringLiteral("from %1 a").arg(d.Tabela));
+    q.Adiciona(QStringLiteral("Where 1 = 1"));
     q.FiltroData(QStringLiteral("and a.DataLanc >= :pDataLancIni"), f.DataLancIni);
     q.FiltroData(QStringLiteral("and a.DataLanc <= :pDataLancFin"), f.DataLancFin);
     q.FiltroData(QStringLiteral("and a.DataVenc >= :pDataVencIni"), f.DataVencIni);
@@ -133,14 +135,15 @@ TConsultaRelatorio ConsultaRelacao(TRelacao r, const TFiltroRelacao& f) {
     const TDef& d = Def(r);
     TConsultaRelatorio q;
     q.Adiciona(QStringLiteral("Select a.CodLanc, a.DataLanc, a.NumDoc,"));
-    q.Adiciona(QStringLiteral("a.%1, a.Valor, b.%2, a.DataVenc, a.Classificacao,").arg(d.Parceiro, d.Nome));
+    q.Adiciona(QStringLiteral("a.%1, a.Valor, (Select b.%2 From %3 b Where b.%1 = a.%1) as Nome, a.DataVenc, a.Classificacao,")
+                   .arg(d.Parceiro, d.Nome, d.TabelaParceiro));
     q.Adiciona(QStringLiteral("a.DataPagto, a.Observacao"));
     CondicoesRelacao(q, d, f);
     static const char* const ordens[] = {"a.CodLanc", "a.DataLanc, a.CodLanc", "a.NumDoc, a.CodLanc", "a.DataVenc, a.CodLanc",
                                          nullptr, "a.Valor, a.CodLanc"};
     const int o = qBound(0, f.Ordem, 5);
     q.Adiciona(QStringLiteral("Order by ") +
-               (ordens[o] ? QString::fromLatin1(ordens[o]) : QStringLiteral("b.%1, a.CodLanc").arg(d.Nome)));
+               (ordens[o] ? QString::fromLatin1(ordens[o]) : QStringLiteral("6, a.CodLanc")));
     return q;
 }
 
