@@ -1,7 +1,6 @@
 #include "reports/sales/windows/untRelacaoEntradas.h"
 
 #include "foundation/windows/RegistroJanelas.h"
-#include "ui_untEditaItensRelacaoEntrada.h"
 #include "ui_untRelacaoEntradas.h"
 
 using namespace orv;
@@ -12,14 +11,6 @@ TfrmRelacaoEntradas* frmRelacaoEntradas = nullptr;
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamRelacaoEntradas"), [] { AbreFormulario(frmRelacaoEntradas); });
 }
-
-TfrmEditaItensRelacaoEntrada::TfrmEditaItensRelacaoEntrada(TJanelaRelacao* lista) : TEditorRelacao(TRelacao::Entradas, lista), ui(new Ui::TfrmEditaItensRelacaoEntrada) {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("frmEditaItensRelacaoEntrada"));
-    Inicializa(QStringLiteral("mseCodFor"), QStringLiteral("dbleNomeFOR"));
-}
-
-TfrmEditaItensRelacaoEntrada::~TfrmEditaItensRelacaoEntrada() { delete ui; }
 
 TfrmRelacaoEntradas::TfrmRelacaoEntradas(QWidget* parent) : TJanelaRelacao(TRelacao::Entradas, parent), ui(new Ui::TfrmRelacaoEntradas) {
     ui->setupUi(this);

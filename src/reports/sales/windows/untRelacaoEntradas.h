@@ -1,19 +1,10 @@
 #pragma once
 // "Relação de Entradas" (module 104): the hand-kept purchase-entries list with its editor "Edição de Itens".
-#include "reports/sales/windows/JanelaRelacao.h"
+#include "reports/sales/windows/untEditaItensRelacaoEntrada.h"
 
 namespace Ui {
 class TfrmRelacaoEntradas;
-class TfrmEditaItensRelacaoEntrada;
 }
-
-class TfrmEditaItensRelacaoEntrada : public orv::relatorios::relacao::TEditorRelacao {
-    Q_OBJECT
-public:
-    explicit TfrmEditaItensRelacaoEntrada(orv::relatorios::relacao::TJanelaRelacao* lista);
-    ~TfrmEditaItensRelacaoEntrada() override;
-    Ui::TfrmEditaItensRelacaoEntrada* ui;
-};
 
 class TfrmRelacaoEntradas : public orv::relatorios::relacao::TJanelaRelacao {
     Q_OBJECT

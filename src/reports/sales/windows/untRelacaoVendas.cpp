@@ -1,7 +1,6 @@
 #include "reports/sales/windows/untRelacaoVendas.h"
 
 #include "foundation/windows/RegistroJanelas.h"
-#include "ui_untEditaItensRelacaoVenda.h"
 #include "ui_untRelacaoVendas.h"
 
 using namespace orv;
@@ -12,14 +11,6 @@ TfrmRelacaoVendas* frmRelacaoVendas = nullptr;
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamRelVendas"), [] { AbreFormulario(frmRelacaoVendas); });
 }
-
-TfrmEditaItensRelacaoVenda::TfrmEditaItensRelacaoVenda(TJanelaRelacao* lista) : TEditorRelacao(TRelacao::Vendas, lista), ui(new Ui::TfrmEditaItensRelacaoVenda) {
-    ui->setupUi(this);
-    setObjectName(QStringLiteral("frmEditaItensRelacaoVenda"));
-    Inicializa(QStringLiteral("mseCodCli"), QStringLiteral("dbleNomeCli"));
-}
-
-TfrmEditaItensRelacaoVenda::~TfrmEditaItensRelacaoVenda() { delete ui; }
 
 TfrmRelacaoVendas::TfrmRelacaoVendas(QWidget* parent) : TJanelaRelacao(TRelacao::Vendas, parent), ui(new Ui::TfrmRelacaoVendas) {
     ui->setupUi(this);

@@ -1,19 +1,10 @@
 #pragma once
 // "Relação de Vendas" (module 99): the hand-kept sales list with its editor "Edição de Itens".
-#include "reports/sales/windows/JanelaRelacao.h"
+#include "reports/sales/windows/untEditaItensRelacaoVenda.h"
 
 namespace Ui {
 class TfrmRelacaoVendas;
-class TfrmEditaItensRelacaoVenda;
 }
-
-class TfrmEditaItensRelacaoVenda : public orv::relatorios::relacao::TEditorRelacao {
-    Q_OBJECT
-public:
-    explicit TfrmEditaItensRelacaoVenda(orv::relatorios::relacao::TJanelaRelacao* lista);
-    ~TfrmEditaItensRelacaoVenda() override;
-    Ui::TfrmEditaItensRelacaoVenda* ui;
-};
 
 class TfrmRelacaoVendas : public orv::relatorios::relacao::TJanelaRelacao {
     Q_OBJECT
