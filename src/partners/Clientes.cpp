@@ -425,6 +425,10 @@ void ExcluiCliente(const QString& codigo, QSqlDatabase db) {
         // in the delete's own transaction (cheques and cashier entries are guarded by their keys).
         if (ValorSQL(QStringLiteral("Select First 1 1 From LancamentosCartao Where CodCli = :pCodCli"), {*k}, db).isValid())
             throw EOrvalis(kMsgClienteMovimentado);
+        // The hand-kept sales list keeps its entries: the user is told where to remove them.
+        if (ValorSQL(QStringLiteral("Select First 1 1 From RelVendas Where CodCli = :pCodCli"), {*k}, db).isValid())
+            throw EOrvalis(QStringLiteral("Cliente possui lançamentos na relação de vendas. Exclua-os em Movimentações > "
+                                          "Relação de Vendas antes de excluir o cliente."));
         // Payment forms and the credit log go with the row (cascading keys); vehicles are unlinked.
         ExecutaUmaLinha(QStringLiteral("Delete From Clientes Where CodCli = :pCodCli"), {*k}, db);
         t.Confirma();

@@ -192,6 +192,7 @@ const TItemMenu kItens[] = {
     EV(2, "mamRelSaidaProdutos", "Saída de produtos", 98, "TfrmRelSaidaProdutos"),
     E(2, "mamRelatorioVendas", "Relação de Vendas", 100, "TfrmRelVendas"),
     EV(2, "mamRelVendasVendFabr", "Relação Vendas Vendedor x Fabricantes", 101, "TfrmRelVendasVendFabr"),
+    E(2, "menRelFaturamento", "Faturamento", 0, "TfrmRelFaturamento"),
     EV(2, "menRelServicos", "Relatório de serviços", 148, "TfrmRelServicos"),
     E(2, "menRelGarantias", "Relatório de garantias", 177, "TfrmRelGarantias"),
     E(2, "menRelVendasPorProduto", "Relatório de vendas por produto", 184, "TfrmRelVendasPorProduto"),

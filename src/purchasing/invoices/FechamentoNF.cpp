@@ -436,7 +436,8 @@ bool PerguntasFechamento(const TListaFechamento& lista, bool configGeraRelEntrad
     op.GeraRelEntradas = false;
     if (configGeraRelEntrada && Confirma(QStringLiteral("Deseja gerar relação de entradas?"))) {
         op.GeraRelEntradas = true;
-        op.Classificacao = pedeClassificacao ? pedeClassificacao().trimmed().toUpper() : QString();
+        // The list's column holds 50 characters: a longer text must not roll the closing back.
+        op.Classificacao = pedeClassificacao ? pedeClassificacao().trimmed().toUpper().left(50).trimmed() : QString();
     }
     op.CriaContasPagar = OfereceContasPagar(lista.Foto.CodCondPag, op.Personalizado, db) &&
                          Confirma(QStringLiteral("Deseja criar contas a pagar?"));

@@ -282,6 +282,17 @@ TEST_F(NotaEntradaDb, CustoZeroENaoAlteraMantemPrecos) {
     EXPECT_DOUBLE_EQ(Estoque(p1), 15);
 }
 
+TEST_F(NotaEntradaDb, ClassificacaoLongaNaoDesfazOFechamento) {
+    Nota();
+    const auto lista = PreparaFechamento(1, "1001", false);
+    TOpcoesFechamento op = Opcoes();
+    dialogos.Respostas = {true, true, true, true};
+    ASSERT_TRUE(PerguntasFechamento(lista, true, op, [] { return QString(60, QLatin1Char('x')); }));
+    EXPECT_TRUE(FechaNota(lista, op).isEmpty());
+    EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '1001'").toString(), "S");
+    EXPECT_EQ(ValorSQL("Select Classificacao from RelEntradas").toString(), QString(50, QLatin1Char('X')));
+}
+
 TEST_F(NotaEntradaDb, FechamentoGravaTudo) {
     Nota();
     auto lista = PreparaFechamento(1, "1001", false);
