@@ -13,4 +13,11 @@ namespace orv {
 void ConfiguraBuscaCodigo(TDBZLookUpEdit* Nome, QLineEdit* Codigo, const QString& Tabela, const QString& Campo,
                           const QString& Retorno, const QString& Titulo);
 
+// Suppliers found by the beginning of the name or of the trade name, ordered by name, the code
+// returned into Codigo; a code typed there is looked up by itself. Colunas are the list's columns
+// over `Fornecedores f` and the joins of Origem (the first three: code, name, trade name).
+void ConfiguraBuscaFornecedor(TDBZLookUpEdit* Nome, QLineEdit* Codigo, const QString& Titulo,
+                              const QString& Colunas = QStringLiteral("f.CodFor, f.NomeFor, f.NomeFantFor"),
+                              const QString& Origem = QStringLiteral("Fornecedores f"));
+
 }  // namespace orv

@@ -148,13 +148,24 @@ void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, 
         onde += QStringLiteral("\nand ") + cond;
         v << valor;
     };
-    if (!f.CodFor.trimmed().isEmpty()) filtra(QStringLiteral("r.CodFor = ?"), f.CodFor.trimmed().toInt());
     if (!f.NumNF.trimmed().isEmpty()) filtra(QStringLiteral("r.NumNF = ?"), f.NumNF.trimmed());
     if (f.EmissaoIni.isValid()) filtra(QStringLiteral("n.DtEmissao >= ?"), f.EmissaoIni);
     if (f.EmissaoFim.isValid()) filtra(QStringLiteral("n.DtEmissao <= ?"), f.EmissaoFim);
     if (f.EntradaIni.isValid()) filtra(QStringLiteral("n.DtEntrada >= ?"), f.EntradaIni);
     if (f.EntradaFim.isValid()) filtra(QStringLiteral("n.DtEntrada <= ?"), f.EntradaFim);
-    QSqlQuery q = ExecutaSQL(
+    // Suppliers in name order, then each one's rows by its key: page 1 comes without sorting every
+    // summary row of the shop.
+    QVector<int> fornecedores;
+    {
+        QSqlQuery fq = ExecutaSQL(
+            QStringLiteral("Select fo.CodFor from Fornecedores fo\n"
+                           "Where Exists (Select 1 from ResumoEntrada r Where r.CodFor = fo.CodFor)") +
+                (f.CodFor.trimmed().isEmpty() ? QString() : QStringLiteral(" and fo.CodFor = ?")) +
+                QStringLiteral("\nOrder by fo.NomeFor, fo.CodFor"),
+            f.CodFor.trimmed().isEmpty() ? QVariantList() : QVariantList{f.CodFor.trimmed().toInt()}, db);
+        while (fq.next()) fornecedores << fq.value(0).toInt();
+    }
+    const QString sql =
         QStringLiteral("Select r.CodFor, fo.NomeFor, fo.CnpjFor, r.NumNF, r.NumItem, r.CodPro, p.CodProFabr, d.DescDescPro,\n"
                        "fa.DesFabr, r.EstoqueAnt, r.QtdEnt, r.PreCusAnt, r.PreCusAtu, r.MargemAnt, r.MargemAtu,\n"
                        "r.PreVendaAnt, r.PreVendaAtu, p.Local\n"
@@ -163,9 +174,20 @@ void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, 
                        "left join Produtos p on p.CodPro = r.CodPro\n"
                        "left join DescProd d on d.CodDescPro = p.CodDescPro\n"
                        "left join Fabricantes fa on fa.CodFabr = p.CodFabr\n"
-                       "Where 1 = 1") +
-            onde + QStringLiteral("\nOrder by fo.NomeFor, r.CodFor, r.NumNF, r.NumItem"),
-        v, db);
+                       "Where r.CodFor = ?") +
+        onde + QStringLiteral("\nOrder by r.NumNF, r.NumItem");
+    int proximo = 0;
+    QSqlQuery q(db);
+    // The next row of the report, moving on to the next supplier's rows when one's are done.
+    auto avanca = [&]() -> bool {
+        while (true) {
+            if (q.isActive() && q.next()) return true;
+            if (proximo >= fornecedores.size()) return false;
+            QVariantList p{fornecedores[proximo++]};
+            p << v;
+            q = ExecutaSQL(sql, p, db);
+        }
+    };
     const QString titulo = QStringLiteral("RELATORIO RESUMO DE ENTRADA DE NF");
     const QString tracos(160, QLatin1Char('-'));
     int linha = 1, pagina = 1;
@@ -185,7 +207,7 @@ void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, 
                         PedidoDaNota(codFor.toInt(), num, db));
     };
     CabecalhoRD(rdp, titulo, linha, pagina);
-    const bool temLinhas = q.next();
+    const bool temLinhas = avanca();
     QString forAnt, nomeAnt, cnpjAnt, numAnt;
     if (temLinhas) {
         forAnt = q.value(0).toString(), nomeAnt = q.value(1).toString(), cnpjAnt = q.value(2).toString();
@@ -227,7 +249,7 @@ void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, 
         rdp.ImprimeValor(linha, 129, pv, q.value(16).toDouble());
         rdp.Imprime(linha, 139, q.value(17).toString());
         ++linha;
-    } while (q.next());
+    } while (avanca());
 }
 
 }  // namespace orv

@@ -137,12 +137,19 @@ TEST_F(NfFechadaDb, CenariosDaAlteracao) {
          false, "", {"1/123 1 2026-12-02 2026-12-03 c3 t- n1 S OBS", itens0, ref0, res0, "", "", "1"}},
         {"reaberta noutro computador", [] { ExecutaSQL("Update NF set Status = 'R'"); }, [](auto& n) { n.NumNF = "4567"; }, {},
          false, kMsgNfFechadaAlteradaOutro, {}},
+        {"condição de 26 parcelas", [] {
+             ExecutaSQL("Insert into CondPag (CodCondPag, DescondPag, FormaCalc) values (6, '26 VEZES', 'N')");
+             for (int k = 1; k <= 26; ++k) ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (6, ?, ?)", {k, 10 * k});
+         }, [](auto& n) { n.NumNF = "4567", n.CodCondPag = "6"; }, {}, false,
+         "A condição de pagamento tem mais de 25 parcelas; o contas a pagar aceita no máximo 25.", {}},
         {"número já existe", [] {
              ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (2, '123', 'N', 0)");
          }, [](auto& n) { n.CodFor = "2"; }, {}, false, "Nota fiscal já cadastrada!", {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
+        ExecutaSQL("Delete from ParCondPag Where CodCondPag = 6");
+        ExecutaSQL("Delete from CondPag Where CodCondPag = 6");
         Nota();
         if (c.prepara) c.prepara();
         const QString antes = Rastro();
@@ -281,7 +288,10 @@ TEST_F(NfFechadaDb, ImportaPedidoDeCompra) {
     ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, PreCus) values (31, ?, 1, 7)", {p3});
     TOpcoesImportaPedido op;
     op.FormaCalc = "43708", op.AltPreCusto = "M", op.DifICMS = 12;
+    // A product another user holds stays his: the import takes no lock.
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'OUTRO' Where CodPro = ?", {p1});
     const auto r = ImportaPedidoCompra(1, "123", "N", 31, op);
+    EXPECT_EQ(ValorSQL("Select TravaProd || UsuarioAtivo from Produtos Where CodPro = ?", {p1}).toString(), "SOUTRO");
     EXPECT_EQ(r.Inseridos, 2);
     EXPECT_DOUBLE_EQ(r.ValorItens, 10025);
     EXPECT_EQ(r.Ignorados, QStringList({"XR-9 - BOMBA NOVA (produto não cadastrado)", "VL-3 - VELA DE IGNICAO (produto inativo)"}));

@@ -6,7 +6,9 @@
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "partners/windows/untPersonalizaCondPag.h"
 #include "ui_untAlteraNfFechada.h"
 
@@ -59,14 +61,95 @@ TfrmAlteraNfFechada::TfrmAlteraNfFechada(QWidget* parent) : QDialog(parent), ui(
     ConfiguraEditData(ui->mseDtEntrada);
     for (QLineEdit* e : {ui->mseCodFor, ui->mseCodCondPag, ui->mseCodTrans, ui->mseCodFiscal})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
-    for (QLineEdit* e : {ui->mseNumNF, ui->mseSerie}) Maiusculas(e);
-    for (QLineEdit* e : {ui->mseCodFor, ui->mseNumNF, ui->mseCodCondPag, ui->mseCodTrans, ui->mseCodFiscal}) e->installEventFilter(this);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->mseNumNF, ui->mseSerie}) Maiusculas(e);
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->mseCodFor, ui->mseNumNF, ui->mseCodCondPag, ui->mseCodTrans, ui->mseCodFiscal})
+        e->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmAlteraNfFechada::btnConfirmarClick);
     connect(ui->btnCancela, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnPersonaliza, &QPushButton::clicked, this, &TfrmAlteraNfFechada::btnPersonalizaClick);
     connect(ui->btnCondPag, &QPushButton::clicked, this, [] { AbreRegistro("mamCondPag"); });
     connect(ui->btnTransportadora, &QPushButton::clicked, this, [] { AbreRegistro("mamTransportadoras"); });
+    ConfiguraLookups();
+}
+
+void TfrmAlteraNfFechada::ConfiguraLookups() {
+    ConfiguraBuscaFornecedor(ui->dbleNomeFor, ui->mseCodFor, QStringLiteral("Fornecedores"),
+                             QStringLiteral("f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.NumEndFor, f.ComplEndFor, f.BairroFor,"
+                                            " c.DescCidade, f.CodUF"),
+                             QStringLiteral("Fornecedores f left join Cidades c on c.CodCidade = f.CodCidade"));
+    ui->dbleNomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia"),
+                                   QStringLiteral("Endereço"), QStringLiteral("Número"), QStringLiteral("Complemento"),
+                                   QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF")});
+    ui->dbleNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    ConfiguraBuscaCodigo(ui->dbleDesCondPag, ui->mseCodCondPag, QStringLiteral("CondPag"), QStringLiteral("DesCondPag"),
+                         QStringLiteral("CodCondPag"), QStringLiteral("Condições de pagamento"));
+    ui->dbleDesCondPag->setColTitles({QStringLiteral("Descrição"), QStringLiteral("Código")});
+    // Only the conditions for entries, by description or by code.
+    ui->dbleDesCondPag->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+        const QString so = QStringLiteral(" and Aplicacao in ('E', 'A') ");
+        if (linhas.size() >= 2) linhas.insert(2, so);
+        else linhas << so;
+    };
+    ui->dbleDesCondPag->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
+        m_parcelas.clear();
+        ui->lblPersonalizado->hide();
+    };
+    ConfiguraBuscaCodigo(ui->dbleNomeTrans, ui->mseCodTrans, QStringLiteral("Transportadoras"), QStringLiteral("NomeTrans"),
+                         QStringLiteral("CodTrans"), QStringLiteral("Transportadoras"));
+    ui->dbleNomeTrans->setColTitles({QStringLiteral("Nome"), QStringLiteral("Código")});
+    // Every operation is offered here, whatever its purchase flag; the chosen one's key goes hidden.
+    ConfiguraBuscaCodigo(ui->dbleDesNat, ui->mseCodFiscal, QStringLiteral("NatOper"), QStringLiteral("DesNat"),
+                         QStringLiteral("CodFiscal"), QStringLiteral("Natureza da operação"));
+    ui->dbleDesNat->setListFields({QStringLiteral("DesNat"), QStringLiteral("CodFiscal"), QStringLiteral("CodNat")});
+    ui->dbleDesNat->setColTitles({QStringLiteral("Descrição"), QStringLiteral("CFOP"), QStringLiteral("Código")});
+    ui->dbleDesNat->OnSelect = [this](TDBZLookUpEdit* l, const QString&, QString&, QString&) {
+        ui->edtCodNat->setText(l->RegistroEscolhido().value(QStringLiteral("CODNAT")).toString());
+    };
+    for (TDBZLookUpEdit* l : {ui->dbleNomeFor, ui->dbleDesCondPag, ui->dbleNomeTrans, ui->dbleDesNat})
+        connect(l, &QLineEdit::textEdited, l, [l](const QString& t) {
+            const int pos = l->cursorPosition();
+            l->setText(t.toUpper());
+            l->setCursorPosition(pos);
+        });
+    // The typed supplier's invoices, narrowed to the number typed: a double click lists them.
+    TDBZLookUpEdit* n = ui->mseNumNF;
+    n->setTableName(QStringLiteral("NF"));
+    n->setLookUpField(QStringLiteral("NumNF"));
+    n->setListFields({QStringLiteral("NumNF"), QStringLiteral("DtEmissao"), QStringLiteral("DtEntrada")});
+    n->setReturnField(QStringLiteral("NumNF"));
+    n->setSortField(QStringLiteral("NumNF"));
+    n->setLookUpWindowCaption(QStringLiteral("Notas fiscais do fornecedor"));
+    n->setColTitles({QStringLiteral("Nota"), QStringLiteral("Emissão"), QStringLiteral("Entrada")});
+    n->setMessageNotFound(QStringLiteral("Nenhuma nota fiscal do fornecedor com esse número!"));
+    n->setAlwaysShowWindow(true);
+    if (zcnOrvalis().isOpen()) n->setZConection(zcnOrvalis());
+    n->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
+        executa = FornecedorDoNumero();
+        if (executa) l->Params[QStringLiteral("pCodFor")] = ui->mseCodFor->text().trimmed().toInt();
+    };
+    n->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        linhas = {QStringLiteral("Select NumNF, DtEmissao, DtEntrada from NF where CodFor = :pCodFor"),
+                  QStringLiteral(" and NumNF starting with :StrParam"), QStringLiteral(" order by NumNF")};
+    };
+}
+
+// The number's look-up and its checks need a registered supplier first.
+bool TfrmAlteraNfFechada::FornecedorDoNumero() {
+    const QString cod = ui->mseCodFor->text().trimmed();
+    if (cod.isEmpty()) {
+        MostraAviso(QStringLiteral("Fornecedor deve ser informado!"));
+        ui->mseCodFor->setFocus();
+        return false;
+    }
+    if (!ValorSQL(QString::fromLatin1(kFornecedor.sql), {cod.toInt()}).isValid()) {
+        MostraAviso(QStringLiteral("Fornecedor inválido!"));
+        ui->mseCodFor->setFocus();
+        ui->mseCodFor->selectAll();
+        return false;
+    }
+    return true;
 }
 
 TfrmAlteraNfFechada::~TfrmAlteraNfFechada() { delete ui; }
@@ -150,17 +233,8 @@ bool TfrmAlteraNfFechada::CodigoDigitado(QObject* o) {
 bool TfrmAlteraNfFechada::NumeroSaiu() {
     const QString cod = ui->mseCodFor->text().trimmed(), num = ui->mseNumNF->text().trimmed();
     try {
-        if (cod.isEmpty()) {
-            MostraAviso(QStringLiteral("Fornecedor deve ser informado!"));
+        if (!FornecedorDoNumero()) {
             ui->mseNumNF->clear();
-            ui->mseCodFor->setFocus();
-            return false;
-        }
-        if (!ValorSQL(QString::fromLatin1(kFornecedor.sql), {cod.toInt()}).isValid()) {
-            MostraAviso(QStringLiteral("Fornecedor inválido!"));
-            ui->mseNumNF->clear();
-            ui->mseCodFor->setFocus();
-            ui->mseCodFor->selectAll();
             return false;
         }
         if (num.isEmpty()) {
@@ -236,8 +310,19 @@ void TfrmAlteraNfFechada::btnConfirmarClick() {
 
 bool TfrmAlteraNfFechada::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && TeclaEnter(static_cast<QKeyEvent*>(e))) {
-        const bool ok = o == ui->mseNumNF ? NumeroSaiu() : CodigoDigitado(o);
-        if (ok) focusNextChild();
+        if (o == ui->mseNumNF) {
+            if (NumeroSaiu()) focusNextChild();
+            return true;
+        }
+        if (!CodigoDigitado(o)) return true;
+        // A code found skips its name; an empty carrier goes to its name, to be looked up there.
+        const bool vazio = static_cast<QLineEdit*>(o)->text().trimmed().isEmpty();
+        QWidget* depois = o == ui->mseCodFor       ? static_cast<QWidget*>(ui->mseNumNF)
+                          : o == ui->mseCodCondPag ? static_cast<QWidget*>(ui->mseCodTrans)
+                          : o == ui->mseCodTrans   ? static_cast<QWidget*>(ui->mseCodFiscal)
+                                                   : static_cast<QWidget*>(ui->dbleDesNat);
+        if (vazio) focusNextChild();
+        else depois->setFocus();
         return true;
     }
     return QDialog::eventFilter(o, e);

@@ -27,6 +27,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void ConfiguraLookups();
+    bool FornecedorDoNumero();
     bool CodigoDigitado(QObject* o);
     bool NumeroSaiu();
     void btnPersonalizaClick();

@@ -6,9 +6,11 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untImportaPedCompra.h"
 
 #include <QKeyEvent>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 
 using namespace orv;
@@ -36,6 +38,30 @@ TfrmImportaPedCompra::TfrmImportaPedCompra(int codFor, const QString& numNF, con
         if (AoEscolher) AoEscolher(QString(), QString());
         reject();
     });
+    // Orders whose number begins with the typed digits, the newest first.
+    TDBZLookUpEdit* l = ui->dbleCodPed;
+    l->setTableName(QStringLiteral("PedidoDeCompra"));
+    l->setLookUpField(QStringLiteral("CodPedCompra"));
+    l->setListFields({QStringLiteral("CodPedCompra"), QStringLiteral("Data"), QStringLiteral("Observacao"), QStringLiteral("NomeVen")});
+    l->setReturnField(QStringLiteral("CodPedCompra"));
+    l->setLookUpWindowCaption(QStringLiteral("Pedidos de Compra"));
+    l->setColTitles({QStringLiteral("Cód.Pedido"), QStringLiteral("Data"), QStringLiteral("Observação"), QStringLiteral("Comprador")});
+    l->setMessageNotFound(QStringLiteral("Pedido de compra não encontrado!"));
+    if (zcnOrvalis().isOpen()) l->setZConection(zcnOrvalis());
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        linhas = {QStringLiteral("Select p.CodPedCompra, p.Data, p.Observacao, v.NomeVen from PedidoDeCompra p"
+                                 " left join Vendedores v on v.CodVen = p.CodVen"),
+                  QStringLiteral(" where Cast(p.CodPedCompra as VarChar(12)) starting with :StrParam"),
+                  QStringLiteral(" order by p.CodPedCompra desc")};
+    };
+    l->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString& nome, QString& codigo) {
+        nome = codigo;
+        QTimer::singleShot(0, this, [this] {
+            ui->dbleCodPed->setFocus();
+            if (PedidoDigitado()) focusNextChild();
+        });
+    };
     ui->dbleCodPed->setFocus();
 }
 
@@ -89,6 +115,20 @@ void TfrmImportaPedCompra::btnConfirmarClick() {
 
 bool TfrmImportaPedCompra::eventFilter(QObject* o, QEvent* e) {
     if (o == ui->dbleCodPed && e->type() == QEvent::KeyPress && TeclaEnter(static_cast<QKeyEvent*>(e))) {
+        // A whole number is taken as typed; its beginning lists the orders it may be.
+        const QString t = ui->dbleCodPed->text().trimmed();
+        bool existe = t.isEmpty();
+        try {
+            existe = existe || ValorSQL(QStringLiteral("Select CodPedCompra from PedidoDeCompra Where CodPedCompra = ?"),
+                                        {t.toInt()}).isValid();
+        } catch (const EOrvalis& x) {
+            MostraErro(x.Mensagem());
+            return true;
+        }
+        if (!existe) {
+            ui->dbleCodPed->ExecuteLookUp();
+            return true;
+        }
         if (PedidoDigitado()) focusNextChild();
         return true;
     }

@@ -3,6 +3,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -41,7 +42,25 @@ TfrmRelResEntrada::TfrmRelResEntrada(QWidget* parent) : TfrmRelatorio(parent), u
     ConfiguraLookup(ui->dbleNomeFor, QStringLiteral("FORNECEDORES"), QStringLiteral("NOMEFOR"), QStringLiteral("CODFOR"),
                     QStringLiteral("mseCodFor"), QStringLiteral("Fornecedores"),
                     {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
-    ui->dbleNomeFor->setListFields({QStringLiteral("CODFOR"), QStringLiteral("NOMEFOR"), QStringLiteral("NOMEFANTFOR")});
+    ConfiguraBuscaFornecedor(ui->dbleNomeFor, ui->mseCodFor, QStringLiteral("Fornecedores"));
+    // The supplier's invoices by the number's beginning; no search before a supplier is typed.
+    TDBZLookUpEdit* n = ui->mseNumNF;
+    ConfiguraLookup(n, QStringLiteral("NF"), QStringLiteral("NUMNF"), QStringLiteral("NUMNF"), QString(),
+                    QStringLiteral("Notas fiscais"), {QStringLiteral("Nota"), QStringLiteral("Nome fornecedor"), QStringLiteral("Nome de fantasia")});
+    n->setListFields({QStringLiteral("NUMNF"), QStringLiteral("NOMEFOR"), QStringLiteral("NOMEFANTFOR")});
+    n->setMessageNotFound(QStringLiteral("Nenhuma nota fiscal do fornecedor com esse número!"));
+    n->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
+        bool ok = false;
+        const int cod = ui->mseCodFor->text().trimmed().toInt(&ok);
+        executa = ok;
+        if (ok) l->Params[QStringLiteral("pCodFor")] = cod;
+    };
+    n->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        linhas = {QStringLiteral("Select n.NumNF, f.NomeFor, f.NomeFantFor from NF n join Fornecedores f on f.CodFor = n.CodFor"
+                                 " where n.CodFor = :pCodFor"),
+                  QStringLiteral(" and n.NumNF starting with :StrParam"), QStringLiteral(" order by n.NumNF")};
+    };
     PareiaCodigo(ui->mseCodFor, ui->dbleNomeFor, ui->mseNumNF);
     for (QLineEdit* d : {ui->mseDtEmissaoIni, ui->mseDtEmissaoFin, ui->mseDtEntradaIni, ui->mseDtEntradaFin}) DataEdit(d);
     Inicializa(ui->btnImprimir, ui->btnSair);

@@ -5,6 +5,8 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/BuscaCodigo.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "purchasing/orders/PlanilhaCotacao.h"
 #include "purchasing/orders/RelatoriosCotacao.h"
@@ -100,6 +102,15 @@ TfrmCotacao::TfrmCotacao(int codPedCompra, TLeItens itens, std::function<void()>
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
         e->installEventFilter(this);
     }
+    // Supplier and condition also found by the beginning of their names.
+    ConfiguraBuscaFornecedor(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"));
+    ui->edtNomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Fornecedor"), QStringLiteral("Nome de fantasia")});
+    ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
+    ConfiguraBuscaCodigo(ui->edtDesCondPag, ui->edtCodCondPag, QStringLiteral("CondPag"), QStringLiteral("DesCondPag"),
+                         QStringLiteral("CodCondPag"), QStringLiteral("Condições de pagamento"));
+    ui->edtDesCondPag->setListFields({QStringLiteral("CodCondPag"), QStringLiteral("DesCondPag")});
+    ui->edtDesCondPag->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtNomeFor, ui->edtDesCondPag}) e->installEventFilter(this);
     for (QLineEdit* e : {ui->edtValorParcial, ui->edtDescontoValor, ui->edtDescontoPerc, ui->edtICMSPerc, ui->edtICMSValor,
                          ui->edtIPIPerc, ui->edtIPIValor, ui->edtFrete, ui->edtAcrescimoPerc, ui->edtAcrescimoValor,
                          ui->edtTotal})
@@ -558,6 +569,20 @@ bool TfrmCotacao::eventFilter(QObject* o, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (TeclaEnter(k) && o == ui->edtCodFor && !ui->edtCodFor->text().trimmed().isEmpty()) {
             EscolheFornecedor();
+            return true;
+        }
+        // A name looked up: the supplier or condition it found is then chosen as by its code.
+        if (TeclaEnter(k) && (o == ui->edtNomeFor || o == ui->edtDesCondPag)) {
+            auto* l = static_cast<TDBZLookUpEdit*>(o);
+            QLineEdit* codigo = o == ui->edtNomeFor ? ui->edtCodFor : ui->edtCodCondPag;
+            l->ExecuteLookUp();
+            if (!l->Found() || l->Aborted() || codigo->text().trimmed().isEmpty()) return true;
+            if (o == ui->edtNomeFor) {
+                EscolheFornecedor();
+            } else {
+                EscolheCondicao();
+                ui->edtValorParcial->setFocus();
+            }
             return true;
         }
         if (TeclaEnter(k) && o == ui->edtCodCondPag && !ui->edtCodCondPag->text().trimmed().isEmpty()) {

@@ -81,10 +81,10 @@ TfrmOrdemCompra::TfrmOrdemCompra(QWidget* parent) : QWidget(parent), ui(new Ui::
     ui->grdItens->setSortingEnabled(false);
     ui->grdItens->installEventFilter(this);
     // The supplier and the buyer found by the beginning of their names too, the code coming back beside.
-    ConfiguraBuscaCodigo(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"), QStringLiteral("NomeFor"),
-                         QStringLiteral("CodFor"), QStringLiteral("Fornecedores"));
+    ConfiguraBuscaFornecedor(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"),
+                             QStringLiteral("f.NomeFor, f.CodFor, f.NomeFantFor"));
     ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
-    ui->edtNomeFor->setColTitles({QStringLiteral("Fornecedor"), QStringLiteral("Código")});
+    ui->edtNomeFor->setColTitles({QStringLiteral("Fornecedor"), QStringLiteral("Código"), QStringLiteral("Nome de fantasia")});
     ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
         ui->edtCodFor->setText(codigo);
         QTimer::singleShot(0, this, [this] {

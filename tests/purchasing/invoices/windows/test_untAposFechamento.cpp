@@ -12,8 +12,10 @@
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 
 #include <QAction>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,6 +88,7 @@ protected:
 TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
     NotaGravada("2002", "N");
     ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodVen) values (31, Current_Timestamp, 4)");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data) values (35, Current_Timestamp)");
     ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, PreCus) values (31, 41, 4, 1250.5)");
     ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, PreCus, DescPro) values (31, -1, 1, 9, 'NOVO')");
     TfrmNotaFiscal* j = CarregaParaAlterar("2002");
@@ -96,8 +99,27 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
         visto = true;
         EXPECT_EQ(d->windowTitle(), "Importação de Pedido de Compra");
         SalvaTela(d, "notas47/importa_pedido.png");
-        Digita("31");
+        // "3" lists the orders beginning with it, newest first; the second is chosen.
+        QStringList vistos, titulos;
+        TRoteiro lista;
+        lista.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            auto* m = l->dbgrList()->model();
+            for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(); ++r) vistos << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 3)).toString();
+            l->dbgrList()->setFocus();
+            Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+        }, "pedidos");
+        Digita("3");
         Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return lista.Concluido() && QApplication::activeModalWidget() == d; })) << lista.Pendentes().toStdString();
+        EXPECT_EQ(titulos, QStringList({"Cód.Pedido", "Data", "Observação", "Comprador"}));
+        EXPECT_EQ(vistos, QStringList({"35/", "31/CARLOS"}));
+        EXPECT_TRUE(Espera([&] {
+            if (!d->isActiveWindow()) d->activateWindow();
+            return Controle<QLabel>(d, "lblComprador")->text() == "Comprador: CARLOS";
+        }));
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleCodPed")->text(), "31");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     Ativa(j);
@@ -195,6 +217,99 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaComNovoNumero) {
     EXPECT_EQ(ValorSQL("Select Count(*) from Auditoria Where Modulo = 'ALTERACAO DE NF FECHADA'").toInt(), 1);
 }
 
+// The change window's look-ups as the clerk uses them: the supplier's invoices listed by a double
+// click on the number, the supplier by his trade name, the condition, the carrier and the fiscal
+// operation by the beginning of their names; the change then moves the invoice to them.
+TEST_F(AposFechamentoJanelaDb, NotaFechadaPelasListas) {
+    NotaGravada("4004", "S");
+    NotaGravada("4005", "N");
+    ExecutaSQL("Insert into Cidades (CodCidade, DescCidade) values (9, 'PASSO FUNDO')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor, EndFor, CodCidade) values (2, 'AUTO PECAS LTDA', 'NORTE PECAS',"
+               " 'RUA UM', 9)");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DescondPag, FormaCalc, Aplicacao) values (5, 'A VISTA', 'N', 'E')");
+    ExecutaSQL("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (5, 1, 10)");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DescondPag, FormaCalc, Aplicacao) values (6, 'A VISTA VENDAS', 'N', 'S')");
+    ExecutaSQL("Insert into Transportadoras (CodTrans, NomeTrans) values (7, 'RAPIDO SUL')");
+    ExecutaSQL("Insert into NatOper (CodNat, CodFiscal, DesNat, Compras) values (2, 2102, 'DEVOLUCAO FORA DO ESTADO', 'N')");
+    TfrmNotaFiscal* j = CarregaParaAlterar("4004");
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(Controle<QLabel>(j, "lblStatus")->text(), "FECHADA");
+    QStringList notas, fornecedor;
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmAlteraNfFechada>([&](TfrmAlteraNfFechada* d) {
+        auto volta = [d] {
+            return Espera([d] {
+                if (!d->isActiveWindow()) d->activateWindow();
+                return d->isActiveWindow() && QApplication::activeModalWidget() == d;
+            });
+        };
+        TRoteiro lista;
+        lista.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            auto* m = l->dbgrList()->model();
+            for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString();
+            SalvaTela(l, "notas47/altera_nf_notas.png");
+            l->dbgrList()->setFocus();
+            Tecla(Qt::Key_Return);
+        }, "notas do fornecedor");
+        auto* num = Controle<QLineEdit>(d, "mseNumNF");
+        num->clear();
+        QTest::mouseDClick(num, Qt::LeftButton);
+        EXPECT_TRUE(Espera([&] { return lista.Concluido(); })) << lista.Pendentes().toStdString();
+        EXPECT_TRUE(volta());
+        EXPECT_EQ(notas, QStringList({"4004", "4005"}));
+        EXPECT_EQ(num->text(), "4004");
+
+        TRoteiro lista2;
+        lista2.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            auto* m = l->dbgrList()->model();
+            for (int c = 0; c < m->columnCount(); ++c) fornecedor << m->data(m->index(0, c)).toString();
+            Tecla(Qt::Key_Escape);
+        }, "fornecedores");
+        Controle<QLineEdit>(d, "dbleNomeFor")->setFocus();
+        Controle<QLineEdit>(d, "dbleNomeFor")->clear();
+        // An empty name lists every supplier, with the address; Esc leaves the field as it was.
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return lista2.Concluido(); })) << lista2.Pendentes().toStdString();
+        EXPECT_TRUE(volta());
+        Controle<QLineEdit>(d, "dbleNomeFor")->setFocus();
+        Digita("NORTE");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseCodFor")->text(), "2");
+        EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeFor")->text(), "AUTO PECAS LTDA");
+        Controle<QLineEdit>(d, "dbleDesCondPag")->setFocus();
+        Controle<QLineEdit>(d, "dbleDesCondPag")->clear();
+        Digita("A VI");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseCodCondPag")->text(), "5");
+        Controle<QLineEdit>(d, "dbleNomeTrans")->setFocus();
+        Digita("RAP");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseCodTrans")->text(), "7");
+        Controle<QLineEdit>(d, "dbleDesNat")->setFocus();
+        Controle<QLineEdit>(d, "dbleDesNat")->clear();
+        Digita("DEVOL");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(d, "mseCodFiscal")->text(), "2102");
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtCodNat")->text(), "2");
+        SalvaTela(d, "notas47/altera_nf_listas.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    });
+    Ativa(j);
+    Tecla(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
+    ASSERT_GE(fornecedor.size(), 8);
+    EXPECT_EQ(fornecedor.mid(0, 4), QStringList({"2", "AUTO PECAS LTDA", "NORTE PECAS", "RUA UM"}));
+    EXPECT_EQ(fornecedor.value(7), "PASSO FUNDO");
+    EXPECT_EQ(ValorSQL("Select CodFor || '/' || NumNF || ' c' || CodCondPag || ' t' || CodTrans || ' n' || CodNat from NF"
+                       " Where Status = 'S'").toString(),
+              "2/4004 c5 t7 n2");
+    EXPECT_EQ(ValorSQL("Select List(CodFor || '/' || Duplicata || ' ' || DataVenc || ' ' || Cast(ValPrest as Numeric(9,2))) from CtItPag")
+                  .toString(),
+              "2/4004 2026-12-11 1500.00");
+    EXPECT_EQ(ValorSQL("Select List(CodFor || '/' || NumNF) from ResumoEntrada").toString(), "2/4004");
+}
+
 // A second workstation changes the invoice while the change window is open: nothing of this one is
 // written, and the message says why.
 TEST_F(AposFechamentoJanelaDb, OutraEstacaoAlteraComAJanelaAberta) {
@@ -261,6 +376,50 @@ TEST_F(AposFechamentoJanelaDb, ResumoDeEntradaPeloMenu) {
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Nenhum parâmetro informado! Deseja buscar todos os registros?"}));
     EXPECT_TRUE(pagina.contains("RELATORIO RESUMO DE ENTRADA DE NF"));
     EXPECT_TRUE(pagina.contains("Fornecedor: 1 - DISTRIBUIDORA PAULISTA CNPJ:"));
+}
+
+// The entry summary's look-ups: the supplier by the beginning of his trade name, and the number
+// chosen from his invoices beginning with the digits typed.
+TEST_F(AposFechamentoJanelaDb, ResumoDeEntradaPorFantasiaENumero) {
+    NotaGravada("4004", "S");
+    NotaGravada("4010", "S");
+    ExecutaSQL("Update Fornecedores set NomeFantFor = 'PAULISTA PECAS'");
+    ASSERT_TRUE(AbrePorTeclas("mamRelResEntrada"));
+    auto* f = EsperaJanela<TfrmRelResEntrada>();
+    ASSERT_NE(f, nullptr);
+    Controle<QLineEdit>(f, "dbleNomeFor")->setFocus();
+    Digita("PAULISTA");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(f, "mseCodFor")->text(), "1");
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeFor")->text(), "DISTRIBUIDORA PAULISTA");
+    QStringList notas;
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        auto* m = l->dbgrList()->model();
+        for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 2)).toString();
+        l->dbgrList()->setFocus();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    }, "notas");
+    Controle<QLineEdit>(f, "mseNumNF")->setFocus();
+    Digita("40");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(notas, QStringList({"4004/PAULISTA PECAS", "4010/PAULISTA PECAS"}));
+    EXPECT_EQ(Controle<QLineEdit>(f, "mseNumNF")->text(), "4010");
+    ASSERT_TRUE(Espera([&] {
+        if (!f->isActiveWindow()) f->activateWindow();
+        return f->isActiveWindow();
+    }));
+    QString pagina;
+    roteiro.Quando<TfrmVisualizacao>([&](TfrmVisualizacao* v) {
+        pagina = v->Documento()->TextoPagina(0);
+        Tecla(Qt::Key_Escape);
+    });
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(pagina.contains("Nota Fiscal: 4010")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("4004"));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join('|').toStdString();
 }
 
 }  // namespace

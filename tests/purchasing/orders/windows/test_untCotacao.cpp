@@ -33,7 +33,7 @@ protected:
                    "values (40, 'BP6ES', 'V40', 1, 1, 'N', 0, 1000)");
         ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus) "
                    "values (41, 'BPR7', 'V41', 1, 1, 'N', 0, 10)");
-        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (3, 'DISTRIBUIDORA SUL')");
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (3, 'DISTRIBUIDORA SUL', 'SUL PECAS')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (4, 'AUTO NORTE')");
         ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa) "
                    "values (1, 'A VISTA', 0, 0, 'S', 'N')");
@@ -83,6 +83,22 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
     roteiro.Quando<TfrmCotacao>([&](TfrmCotacao* c) {
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(EsperaFoco("edtCodFor"));
+        // The supplier by the beginning of his trade name, the condition by its description.
+        c->findChild<QLineEdit*>("edtNomeFor")->setFocus();
+        Digita("SUL P");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(EsperaFoco("edtCodCondPag"));
+        EXPECT_EQ(c->findChild<QLineEdit*>("edtCodFor")->text(), "3");
+        EXPECT_EQ(c->findChild<QLineEdit*>("edtNomeFor")->text(), "DISTRIBUIDORA SUL");
+        c->findChild<QLineEdit*>("edtDesCondPag")->setFocus();
+        Digita("A VI");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(EsperaFoco("edtValorParcial"));
+        EXPECT_EQ(c->findChild<QLineEdit*>("edtCodCondPag")->text(), "1");
+        EXPECT_EQ(c->findChild<QLineEdit*>("edtDesCondPag")->text(), "A VISTA");
+        // The code typed again finds the same supplier.
+        c->findChild<QLineEdit*>("edtCodFor")->setFocus();
+        c->findChild<QLineEdit*>("edtCodFor")->selectAll();
         Digita("3");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(c->findChild<QLineEdit*>("edtNomeFor")->text(), "DISTRIBUIDORA SUL");

@@ -229,12 +229,13 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "MARIA");
     EXPECT_EQ(j->Itens().size(), 1u);
 
-    // A new order: the supplier and the buyer found by the beginning of their names.
+    // A new order: the supplier found by the beginning of his trade name, the buyer of his name.
+    ExecutaSQL("Update Fornecedores set NomeFantFor = 'SUL PECAS' Where CodFor = 3");
     Ativa(j);
     Tecla(Qt::Key_I, Qt::ControlModifier);
     EXPECT_TRUE(EsperaFoco("edtCodFor"));
     Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
-    Digita("DISTRIB");
+    Digita("SUL P");
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(EsperaFoco("edtEndereco"));
     EXPECT_EQ(Controle<QLineEdit>(j, "edtCodFor")->text(), "3");
