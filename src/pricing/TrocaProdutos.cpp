@@ -381,10 +381,14 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
                 if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Gravando produtos novos. Aguarde... %1").arg(n));
             }
         }
+        // The update itself asks whether the stored product is the file's (reference and maker, as
+        // mesmoProduto compares them), and gives the stock it had: one statement a row. Only a row it
+        // did not change is looked at again, to tell a collision from a product this side lacks.
         QSqlQuery atualiza = Prepara(QStringLiteral("Update Produtos set PreCus = ?, MargLuc = ?, PreVenda = ?, DataAlt = Current_Timestamp"
-                                                    " Where CodPro = ?"),
+                                                    " Where CodPro = ? and Trim(Coalesce(CodProFabr, '')) = ?"
+                                                    " and (CodFabr = ? or (CodFabr is null and ? = 1))"
+                                                    " Returning Old.Estoque, New.CodPro"),
                                      db);
-        QSqlQuery estoque = Prepara(QStringLiteral("Select Estoque From Produtos Where CodPro = ?"), db);
         const int kCod = precos.IndiceCampo(QStringLiteral("CODPRO")), kRef = precos.IndiceCampo(QStringLiteral("CODPROFABR")),
                   kFabr = precos.IndiceCampo(QStringLiteral("CODFABR")), kEst = precos.IndiceCampo(QStringLiteral("ESTOQUE")),
                   kCus = precos.IndiceCampo(QStringLiteral("PRECUS")), kMarg = precos.IndiceCampo(QStringLiteral("MARGLUC")),
@@ -393,20 +397,25 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
         for (const QVariantList& l : precos.Linhas) {
             const int codigo = l.value(kCod).toInt();
             if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Atualizando produto %1").arg(codigo));
-            bool achou = false;
-            if (!mesmoProduto(codigo, l.value(kRef), l.value(kFabr), achou)) {
-                if (achou && !r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
-                continue;
-            }
+            const QVariant fabr = l.value(kFabr);
             atualiza.bindValue(0, l.value(kCus));
             atualiza.bindValue(1, l.value(kMarg));
             atualiza.bindValue(2, l.value(kVenda));
             atualiza.bindValue(3, codigo);
+            atualiza.bindValue(4, Ref(l.value(kRef)));
+            atualiza.bindValue(5, fabrLocal(fabr).toInt());
+            atualiza.bindValue(6, fabr.isNull() ? 1 : 0);
             Executa(atualiza);
-            estoque.bindValue(0, codigo);
-            Executa(estoque);
-            const double atual = estoque.next() ? estoque.value(0).toDouble() : 0;
-            estoque.finish();
+            // With no such row the engine still answers one line, all NULL.
+            const bool alterou = atualiza.next() && !atualiza.value(1).isNull();
+            const double atual = alterou ? atualiza.value(0).toDouble() : 0;
+            atualiza.finish();
+            if (!alterou) {
+                bool achou = false;
+                mesmoProduto(codigo, l.value(kRef), fabr, achou);
+                if (achou && !r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
+                continue;
+            }
             const double novo = l.value(kEst).toDouble();
             if (!l.value(kEst).isNull() && qAbs(novo - atual) > 1e-9)
                 AlteraEstoque(codigo, kHistEntradaArquivo, novo, db, QStringLiteral("-"));
