@@ -9,6 +9,9 @@
 #include "platform/DataPacket.h"
 #include "platform/LojaRemota.h"
 
+#include <climits>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -345,13 +348,18 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
             return mapaFabr.value(v.toInt(), v.toInt());
         };
         QSqlQuery existe = Prepara(QStringLiteral("Select CodProFabr, CodFabr From Produtos Where CodPro = ?"), db);
-        // Lookup on the stored row: is the product under this code the file's product?
+        // Is the stored product (reference and maker) the file's product?
+        const auto mesmoQue = [&](const QVariant& refGuardada, const QVariant& fabrGuardado, const QVariant& refArquivo,
+                                  const QVariant& fabrArquivo) {
+            return Ref(refGuardada) == Ref(refArquivo) &&
+                   (fabrGuardado.isNull() ? fabrArquivo.isNull() : fabrGuardado.toInt() == fabrLocal(fabrArquivo).toInt());
+        };
+        // Lookup on the stored row by its code.
         const auto mesmoProduto = [&](int codigo, const QVariant& refArquivo, const QVariant& fabrArquivo, bool& achou) {
             existe.bindValue(0, codigo);
             Executa(existe);
             achou = existe.next();
-            const bool mesmo = achou && Ref(existe.value(0)) == Ref(refArquivo) &&
-                               (existe.value(1).isNull() ? fabrArquivo.isNull() : existe.value(1).toInt() == fabrLocal(fabrArquivo).toInt());
+            const bool mesmo = achou && mesmoQue(existe.value(0), existe.value(1), refArquivo, fabrArquivo);
             existe.finish();
             return mesmo;
         };
@@ -362,19 +370,32 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
             const int kCod = novos.IndiceCampo(QStringLiteral("CODPRO")), kRef = novos.IndiceCampo(QStringLiteral("CODPROFABR")),
                       kFabr = novos.IndiceCampo(QStringLiteral("CODFABR")), kDesc = novos.IndiceCampo(QStringLiteral("CODDESCPRO")),
                       kEst = novos.IndiceCampo(QStringLiteral("ESTOQUE"));
+            // The stored products within the file's codes, read in one statement (a round trip per
+            // new product was most of a remote import): a code found is the file's product, skipped,
+            // or another one, a collision; the ones inserted here join them.
+            QHash<int, std::pair<QVariant, QVariant>> guardados;
+            if (!novos.Linhas.isEmpty()) {
+                int menor = INT_MAX, maior = INT_MIN;
+                for (const QVariantList& l : novos.Linhas) {
+                    menor = qMin(menor, l.value(kCod).toInt());
+                    maior = qMax(maior, l.value(kCod).toInt());
+                }
+                QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, CodProFabr, CodFabr From Produtos Where CodPro between ? and ?"),
+                                         {menor, maior}, db);
+                while (q.next()) guardados.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+            }
             int n = 0;
             for (const QVariantList& l : novos.Linhas) {
                 const int codigo = l.value(kCod).toInt();
-                bool achou = false;
-                const bool mesmo = mesmoProduto(codigo, l.value(kRef), l.value(kFabr), achou);
-                if (achou) {
-                    if (!mesmo) r.Colisoes << QString::number(codigo);
+                if (const auto g = guardados.constFind(codigo); g != guardados.constEnd()) {
+                    if (!mesmoQue(g->first, g->second, l.value(kRef), l.value(kFabr))) r.Colisoes << QString::number(codigo);
                     continue;
                 }
                 QHash<QString, QVariant> troca{{QStringLiteral("CODFABR"), fabrLocal(l.value(kFabr))}};
                 if (kDesc >= 0 && !l.value(kDesc).isNull())
                     troca[QStringLiteral("CODDESCPRO")] = mapaDesc.value(l.value(kDesc).toInt(), l.value(kDesc).toInt());
                 ins.Insere(l, troca);
+                guardados.insert(codigo, {l.value(kRef), troca.value(QStringLiteral("CODFABR"))});
                 const double estoque = kEst >= 0 ? l.value(kEst).toDouble() : 0;
                 if (estoque != 0) AlteraEstoque(codigo, kHistEntradaArquivo, estoque, db, QStringLiteral("-"));
                 ++r.ProdutosNovos;
