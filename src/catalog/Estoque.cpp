@@ -25,13 +25,15 @@ void CalculaMovimento(TMovimentoEstoque& m, const QString& Historico, double Qua
 // numbers only grow, so a product's latest movement is still its greatest.
 void GravaMovimento(int CodPro, const QString& Historico, const QString& terminal, TMovimentoEstoque& m,
                     QSqlDatabase db) {
-    m.CodMov = ValorSQL(QStringLiteral("Select Gen_ID(Gen_ProdutosMov, 1) From RDB$DATABASE"), {}, db).toInt();
-    ExecutaSQL(QStringLiteral("Insert into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAtual, "
-                              "QtdAnterior, Usuario, Terminal) Values (:pCodPro, :pCodMov, :pData, :pHistorico, "
-                              ":pQtdMov, :pQtdAtual, :pQtdAnterior, :pUsuario, :pTerminal)"),
-               {CodPro, m.CodMov, QDate::currentDate(), Historico, m.QtdMov, m.QtdAtual, m.QtdAnterior,
-                UsuarioAtual, terminal},
-               db);
+    // The number taken in the insert itself: one round trip for the row and its number.
+    QSqlQuery q = ExecutaSQLRetorno(QStringLiteral("Insert into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAtual, "
+                                            "QtdAnterior, Usuario, Terminal) Values (:pCodPro, Gen_ID(Gen_ProdutosMov, 1), :pData, "
+                                            ":pHistorico, :pQtdMov, :pQtdAtual, :pQtdAnterior, :pUsuario, :pTerminal) "
+                                            "Returning CodMov"),
+                             {CodPro, QDate::currentDate(), Historico, m.QtdMov, m.QtdAtual, m.QtdAnterior, UsuarioAtual, terminal},
+                             db);
+    m.CodMov = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
 }
 
 TMovimentoEstoque Movimenta(int CodPro, const QString& Historico, double Quantidade, const QString& terminal,
@@ -75,13 +77,16 @@ TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Qua
     const bool novoNivel = HistoricoNovoNivel(Historico);
     // One statement locks the row and gives the stock before and after it, as this transaction
     // changed it: nothing read earlier (a stale screen, another workstation's sale) can slip in.
-    QSqlQuery q = ExecutaSQL(novoNivel ? QStringLiteral("Update Produtos set Estoque = :pQtd Where CodPro = :pCodPro "
+    QSqlQuery q = ExecutaSQLRetorno(novoNivel ? QStringLiteral("Update Produtos set Estoque = :pQtd Where CodPro = :pCodPro "
                                                         "Returning Old.Estoque, New.CodPro")
                                        : QStringLiteral("Update Produtos set Estoque = Coalesce(Estoque, 0) + :pQtd "
                                                         "Where CodPro = :pCodPro Returning Old.Estoque, New.CodPro"),
                              {Quantidade, CodPro}, db);
     // With no such row the engine still answers one line, all NULL.
-    if (!q.next() || q.value(1).isNull()) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+    if (!q.next() || q.value(1).isNull()) {
+        q.finish();
+        throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+    }
     TMovimentoEstoque m;
     m.QtdAnterior = q.value(0).isNull() ? 0.0 : q.value(0).toDouble();
     CalculaMovimento(m, Historico, Quantidade);

@@ -99,19 +99,17 @@ QByteArray Anexo(const QSqlDatabase& db) {
     return QByteArray(static_cast<const char*>(h.constData()), h.metaType().sizeOf());
 }
 void EncerraComandos(const QSqlDatabase& db) { ComandosEmTransacao().remove(db.connectionName()); }
-bool PodeGuardar(const QString& sql) {
+bool PodeGuardar(const QString& sql, bool comRetorno) {
     const QString t = sql.trimmed().left(7).toUpper();
     return (t.startsWith(QLatin1String("INSERT")) || t.startsWith(QLatin1String("UPDATE")) ||
             t.startsWith(QLatin1String("DELETE"))) &&
-           !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive);
+           (comRetorno || !sql.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive));
 }
 
-}  // namespace
-
-QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+QSqlQuery ExecutaGuardando(const QString& sql, const QVariantList& valores, QSqlDatabase db, bool comRetorno) {
     auto& todas = ComandosEmTransacao();
     auto it = todas.find(db.connectionName());
-    if (it != todas.end() && PodeGuardar(sql) && db.isOpen() && !it->Conexao.isEmpty() && it->Conexao == Anexo(db)) {
+    if (it != todas.end() && PodeGuardar(sql, comRetorno) && db.isOpen() && !it->Conexao.isEmpty() && it->Conexao == Anexo(db)) {
         auto c = it->PorSQL.find(sql);
         if (c == it->PorSQL.end()) c = it->PorSQL.insert(sql, Prepara(sql, db));
         QSqlQuery& q = c.value();
@@ -128,6 +126,16 @@ QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDataba
     for (const QVariant& v : valores) q.addBindValue(v);
     Executa(q);
     return q;
+}
+
+}  // namespace
+
+QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    return ExecutaGuardando(sql, valores, db, false);
+}
+
+QSqlQuery ExecutaSQLRetorno(const QString& sql, const QVariantList& valores, QSqlDatabase db) {
+    return ExecutaGuardando(sql, valores, db, true);
 }
 
 QVariant ValorSQL(const QString& sql, const QVariantList& valores, QSqlDatabase db) {

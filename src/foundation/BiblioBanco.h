@@ -24,6 +24,9 @@ void Executa(QSqlQuery& q);
 // Prepares, binds the values in order (positional "?" or the named parameters in order of appearance)
 // and executes. Values are never pasted into the text.
 QSqlQuery ExecutaSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
+// The same for an INSERT, UPDATE or DELETE with RETURNING whose caller reads its one row at once
+// (before the statement can run again): inside a transaction it is prepared once and kept too.
+QSqlQuery ExecutaSQLRetorno(const QString& sql, const QVariantList& valores, QSqlDatabase db);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant ValorSQL(const QString& sql, const QVariantList& valores = {}, QSqlDatabase db = zcnOrvalis());
 // The EBancoDados of a failed statement in the system's words; the caller's words go to the log.

@@ -187,9 +187,9 @@ QList<TProdutoZerar> ProdutosDoFiltro(const TFiltroSQL& filtro, QSqlDatabase db)
 }
 
 int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& progresso, QSqlDatabase db) {
-    // A commit per product costs a synchronous write each; a chunk keeps a large count fast while a
-    // failure still leaves only whole products behind.
-    constexpr int kPorTransacao = 250;
+    // A commit per product costs synchronous writes each; a chunk keeps a large count fast while a
+    // failure still leaves only whole products behind, and the progress moves every chunk.
+    constexpr int kPorTransacao = 2000;
     const int total = int(codigos.size());
     int feitos = 0;
     while (feitos < total) {

@@ -9,6 +9,9 @@
 #include "platform/DataPacket.h"
 #include "platform/LojaRemota.h"
 
+#include <climits>
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -345,13 +348,18 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
             return mapaFabr.value(v.toInt(), v.toInt());
         };
         QSqlQuery existe = Prepara(QStringLiteral("Select CodProFabr, CodFabr From Produtos Where CodPro = ?"), db);
-        // Lookup on the stored row: is the product under this code the file's product?
+        // Is the stored product (reference and maker) the file's product?
+        const auto mesmoQue = [&](const QVariant& refGuardada, const QVariant& fabrGuardado, const QVariant& refArquivo,
+                                  const QVariant& fabrArquivo) {
+            return Ref(refGuardada) == Ref(refArquivo) &&
+                   (fabrGuardado.isNull() ? fabrArquivo.isNull() : fabrGuardado.toInt() == fabrLocal(fabrArquivo).toInt());
+        };
+        // Lookup on the stored row by its code.
         const auto mesmoProduto = [&](int codigo, const QVariant& refArquivo, const QVariant& fabrArquivo, bool& achou) {
             existe.bindValue(0, codigo);
             Executa(existe);
             achou = existe.next();
-            const bool mesmo = achou && Ref(existe.value(0)) == Ref(refArquivo) &&
-                               (existe.value(1).isNull() ? fabrArquivo.isNull() : existe.value(1).toInt() == fabrLocal(fabrArquivo).toInt());
+            const bool mesmo = achou && mesmoQue(existe.value(0), existe.value(1), refArquivo, fabrArquivo);
             existe.finish();
             return mesmo;
         };
@@ -362,29 +370,46 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
             const int kCod = novos.IndiceCampo(QStringLiteral("CODPRO")), kRef = novos.IndiceCampo(QStringLiteral("CODPROFABR")),
                       kFabr = novos.IndiceCampo(QStringLiteral("CODFABR")), kDesc = novos.IndiceCampo(QStringLiteral("CODDESCPRO")),
                       kEst = novos.IndiceCampo(QStringLiteral("ESTOQUE"));
+            // The stored products within the file's codes, read in one statement (a round trip per
+            // new product was most of a remote import): a code found is the file's product, skipped,
+            // or another one, a collision; the ones inserted here join them.
+            QHash<int, std::pair<QVariant, QVariant>> guardados;
+            if (!novos.Linhas.isEmpty()) {
+                int menor = INT_MAX, maior = INT_MIN;
+                for (const QVariantList& l : novos.Linhas) {
+                    menor = qMin(menor, l.value(kCod).toInt());
+                    maior = qMax(maior, l.value(kCod).toInt());
+                }
+                QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, CodProFabr, CodFabr From Produtos Where CodPro between ? and ?"),
+                                         {menor, maior}, db);
+                while (q.next()) guardados.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+            }
             int n = 0;
             for (const QVariantList& l : novos.Linhas) {
                 const int codigo = l.value(kCod).toInt();
-                bool achou = false;
-                const bool mesmo = mesmoProduto(codigo, l.value(kRef), l.value(kFabr), achou);
-                if (achou) {
-                    if (!mesmo) r.Colisoes << QString::number(codigo);
+                if (const auto g = guardados.constFind(codigo); g != guardados.constEnd()) {
+                    if (!mesmoQue(g->first, g->second, l.value(kRef), l.value(kFabr))) r.Colisoes << QString::number(codigo);
                     continue;
                 }
                 QHash<QString, QVariant> troca{{QStringLiteral("CODFABR"), fabrLocal(l.value(kFabr))}};
                 if (kDesc >= 0 && !l.value(kDesc).isNull())
                     troca[QStringLiteral("CODDESCPRO")] = mapaDesc.value(l.value(kDesc).toInt(), l.value(kDesc).toInt());
                 ins.Insere(l, troca);
+                guardados.insert(codigo, {l.value(kRef), troca.value(QStringLiteral("CODFABR"))});
                 const double estoque = kEst >= 0 ? l.value(kEst).toDouble() : 0;
                 if (estoque != 0) AlteraEstoque(codigo, kHistEntradaArquivo, estoque, db, QStringLiteral("-"));
                 ++r.ProdutosNovos;
                 if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Gravando produtos novos. Aguarde... %1").arg(n));
             }
         }
+        // The update itself asks whether the stored product is the file's (reference and maker, as
+        // mesmoProduto compares them), and gives the stock it had: one statement a row. Only a row it
+        // did not change is looked at again, to tell a collision from a product this side lacks.
         QSqlQuery atualiza = Prepara(QStringLiteral("Update Produtos set PreCus = ?, MargLuc = ?, PreVenda = ?, DataAlt = Current_Timestamp"
-                                                    " Where CodPro = ?"),
+                                                    " Where CodPro = ? and Trim(Coalesce(CodProFabr, '')) = ?"
+                                                    " and (CodFabr = ? or (CodFabr is null and ? = 1))"
+                                                    " Returning Old.Estoque, New.CodPro"),
                                      db);
-        QSqlQuery estoque = Prepara(QStringLiteral("Select Estoque From Produtos Where CodPro = ?"), db);
         const int kCod = precos.IndiceCampo(QStringLiteral("CODPRO")), kRef = precos.IndiceCampo(QStringLiteral("CODPROFABR")),
                   kFabr = precos.IndiceCampo(QStringLiteral("CODFABR")), kEst = precos.IndiceCampo(QStringLiteral("ESTOQUE")),
                   kCus = precos.IndiceCampo(QStringLiteral("PRECUS")), kMarg = precos.IndiceCampo(QStringLiteral("MARGLUC")),
@@ -393,20 +418,25 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
         for (const QVariantList& l : precos.Linhas) {
             const int codigo = l.value(kCod).toInt();
             if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Atualizando produto %1").arg(codigo));
-            bool achou = false;
-            if (!mesmoProduto(codigo, l.value(kRef), l.value(kFabr), achou)) {
-                if (achou && !r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
-                continue;
-            }
+            const QVariant fabr = l.value(kFabr);
             atualiza.bindValue(0, l.value(kCus));
             atualiza.bindValue(1, l.value(kMarg));
             atualiza.bindValue(2, l.value(kVenda));
             atualiza.bindValue(3, codigo);
+            atualiza.bindValue(4, Ref(l.value(kRef)));
+            atualiza.bindValue(5, fabrLocal(fabr).toInt());
+            atualiza.bindValue(6, fabr.isNull() ? 1 : 0);
             Executa(atualiza);
-            estoque.bindValue(0, codigo);
-            Executa(estoque);
-            const double atual = estoque.next() ? estoque.value(0).toDouble() : 0;
-            estoque.finish();
+            // With no such row the engine still answers one line, all NULL.
+            const bool alterou = atualiza.next() && !atualiza.value(1).isNull();
+            const double atual = alterou ? atualiza.value(0).toDouble() : 0;
+            atualiza.finish();
+            if (!alterou) {
+                bool achou = false;
+                mesmoProduto(codigo, l.value(kRef), fabr, achou);
+                if (achou && !r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
+                continue;
+            }
             const double novo = l.value(kEst).toDouble();
             if (!l.value(kEst).isNull() && qAbs(novo - atual) > 1e-9)
                 AlteraEstoque(codigo, kHistEntradaArquivo, novo, db, QStringLiteral("-"));

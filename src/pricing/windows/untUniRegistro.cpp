@@ -87,15 +87,33 @@ TfrmUniRegistro::TfrmUniRegistro(TRegistroUnificado registro, QWidget* parent)
         m_ui->edtPesquisa->setText(t.toUpper());
         m_ui->edtPesquisa->setCursorPosition(pos);
     });
+    if (modelos) {
+        // "S" anywhere on the window starts the search with it, as in the list; only the name
+        // look-up and the search edit, where names are typed, keep the letter.
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (w == m_ui->dbleDestino || w == m_ui->edtPesquisa || w == m_ui->grdLista || m_ui->grdLista->isAncestorOf(w)) continue;
+            InterceptaTeclas(w, [this](QKeyEvent* k) {
+                if (k->key() != Qt::Key_S || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || m_ui->edtPesquisa->isVisible())
+                    return false;
+                AbrePesquisa(QStringLiteral("S"));
+                return true;
+            });
+        }
+    }
     connect(m_ui->grdLista, &QTableWidget::cellDoubleClicked, this, [this] { AlternaMarca(); });
     if (fabricantes) {
         // A click on a title sorts by that column, the marks staying on their rows.
+        // First click ascending, a click on the column in use turns it round, a column sorted
+        // before comes back in its last direction; the header's own indicator is not trusted, as
+        // the click may already have turned it.
         connect(m_ui->grdLista->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
             auto* g = m_ui->grdLista;
-            const bool mesma = g->horizontalHeader()->sortIndicatorSection() == coluna;
-            const Qt::SortOrder ordem = mesma && g->horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-                                            ? Qt::DescendingOrder
-                                            : Qt::AscendingOrder;
+            if (coluna <= 0 || g->rowCount() == 0) return;
+            bool asc = m_direcoes.value(coluna, true);
+            if (m_direcoes.contains(coluna) && coluna == m_colunaOrdem) asc = !asc;
+            m_direcoes[coluna] = asc;
+            m_colunaOrdem = coluna;
+            const Qt::SortOrder ordem = asc ? Qt::AscendingOrder : Qt::DescendingOrder;
             g->sortItems(coluna, ordem);
             g->horizontalHeader()->setSortIndicator(coluna, ordem);
             g->setCurrentCell(0, 1);
@@ -118,6 +136,11 @@ void TfrmUniRegistro::showEvent(QShowEvent* e) {
 void TfrmUniRegistro::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    if (m_registro == TRegistroUnificado::Modelos && e->key() == Qt::Key_S && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        !m_ui->edtPesquisa->isVisible()) {
+        AbrePesquisa(QStringLiteral("S"));
         return;
     }
     QWidget::keyPressEvent(e);

@@ -5,6 +5,7 @@
 #include "pricing/ManutencaoProdutos.h"
 
 #include <QList>
+#include <QMap>
 #include <QWidget>
 #include <memory>
 
@@ -38,6 +39,8 @@ private:
     TRegistroUnificado m_registro;
     std::unique_ptr<Ui::TfrmUniRegistro> m_ui;
     QList<TEntradaRegistro> m_lista;
+    int m_colunaOrdem = -1;
+    QMap<int, bool> m_direcoes;
 };
 
 }  // namespace orv

@@ -6,6 +6,7 @@
 #include "pricing/windows/untExportaProdutos.h"
 #include "pricing/windows/untInativaProdutos.h"
 #include "pricing/windows/untUniFabricantes.h"
+#include "pricing/windows/untUniModelos.h"
 #include "pricing/windows/untUniRegistro.h"
 #include "pricing/windows/untUniDescricoes.h"
 #include "pricing/windows/untZerarEstoque.h"
@@ -14,6 +15,8 @@
 #include "support/Tela.h"
 
 #include <QDir>
+#include <QHeaderView>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +111,68 @@ TEST_F(ManutencaoJanelaDb, UnificarFabricantesPorTeclas) {
     Aperta(j, "btnConfirmar");
     EXPECT_EQ(dialogos.Textos().last(), "Nenhum fabricante foi selecionado!");
     EXPECT_EQ(ValorSQL("Select count(*) from Fabricantes").toInt(), 2);
+}
+
+TEST_F(ManutencaoJanelaDb, UnificarFabricantesOrdenaPeloTituloComAsMarcas) {
+    AbreMenu("mamUniFabr");
+    auto* j = EsperaJanela<TfrmUniFabricantes>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdLista");
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    MarcaLinha(g, 2, Qt::Key_Space);
+    auto* titulo = g->horizontalHeader();
+    const auto clica = [&](int coluna) {
+        QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {}, QPoint(titulo->sectionViewportPosition(coluna) + 5, titulo->height() / 2));
+    };
+    const auto codigos = [&] {
+        QStringList l;
+        for (int r = 0; r < g->rowCount(); ++r) l << g->item(r, 1)->text() + g->item(r, 0)->text();
+        return l.join(',');
+    };
+    // Listed by name; the code's title sorts by code, a second click turns it round; the mark
+    // stays on BOSH (2) and the merge still takes it.
+    EXPECT_EQ(codigos(), "1,2X,3");
+    clica(1);
+    EXPECT_EQ(codigos(), "1,2X,3");
+    clica(1);
+    EXPECT_EQ(codigos(), "3,2X,1");
+    clica(2);
+    EXPECT_EQ(codigos(), "1,2X,3");
+    EXPECT_EQ(j->Marcados(), QList<int>{2});
+}
+
+TEST_F(ManutencaoJanelaDb, UnificarModelosLetraSEmQualquerCampo) {
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'PALIO', 1)");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (2, 'SIENA', 1)");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (3, 'STRADA', 1)");
+    ASSERT_TRUE(AbrePorTeclas("mamUniModelos"));
+    auto* j = EsperaJanela<TfrmUniModelos>();
+    ASSERT_NE(j, nullptr);
+    auto* g = Controle<QTableWidget>(j, "grdLista");
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    EXPECT_EQ(g->item(g->currentRow(), 2)->text(), "PALIO");
+    // From the destination code and from Confirmar, "S" opens the search holding it.
+    for (const char* campo : {"edtCodDestino", "btnConfirmar"}) {
+        Controle<QWidget>(j, campo)->setFocus();
+        ASSERT_TRUE(EsperaFoco(campo));
+        Digita("s");
+        ASSERT_TRUE(EsperaFoco("edtPesquisa")) << campo;
+        EXPECT_EQ(Controle<QLineEdit>(j, "edtPesquisa")->text(), "S");
+        EXPECT_FALSE(g->isEnabled());
+        Digita("T");
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(EsperaFoco("grdLista"));
+        EXPECT_EQ(g->item(g->currentRow(), 2)->text(), "STRADA");
+        EXPECT_TRUE(Controle<QLineEdit>(j, "edtCodDestino")->text().isEmpty());
+        Tecla(Qt::Key_Home, Qt::ControlModifier);
+    }
+    // The name look-up keeps the letter: a name with an S is typed whole.
+    Controle<QWidget>(j, "dbleDestino")->setFocus();
+    ASSERT_TRUE(EsperaFoco("dbleDestino"));
+    Digita("SIENA");
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDestino")->text(), "SIENA");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtPesquisa")->isVisible());
 }
 
 TEST_F(ManutencaoJanelaDb, UnificarDescricoesPesquisaEAvisos) {

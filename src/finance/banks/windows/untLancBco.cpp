@@ -147,6 +147,7 @@ TfrmLancBco::TfrmLancBco(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmLanc
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmLancBco"));
     ConectaFiltroNumero(ui->edtCodConta, QStringLiteral("#0."), true);
+    ConfiguraListaContas();
     for (QLineEdit* e : {ui->mskDataIni, ui->mskDataFim}) CompletaDataAoSair(e);
     for (QWidget* w : ui->pnlFiltro->findChildren<QWidget*>()) w->installEventFilter(this);
     ui->dbgLancBco->installEventFilter(this);
@@ -190,6 +191,32 @@ void TfrmLancBco::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+// The account field's list: the active cost units whose code begins with what is typed (all of
+// them when nothing is), the bank's name and the opening date beside each.
+void TfrmLancBco::ConfiguraListaContas() {
+    TDBZLookUpEdit* d = ui->edtCodConta;
+    d->setTableName(QStringLiteral("Contas"));
+    d->setLookUpField(QStringLiteral("CodConta"));
+    d->setReturnField(QStringLiteral("CodConta"));
+    d->setListFields({QStringLiteral("CodConta"), QStringLiteral("DesBco"), QStringLiteral("Agencia"), QStringLiteral("NumConta"),
+                      QStringLiteral("DtSaldoIni")});
+    d->setEditName(d->objectName());
+    d->setLookUpWindowCaption(QStringLiteral("Contas bancárias"));
+    d->setColTitles({QStringLiteral("Código"), QStringLiteral("Banco"), QStringLiteral("Agência"), QStringLiteral("Conta"),
+                     QStringLiteral("Data Inicial")});
+    d->setLookUpWindowWidth(560);
+    d->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
+    d->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+        linhas = {QStringLiteral("Select C.CodConta, B.DesBco, C.Agencia, C.NumConta, C.DtSaldoIni"),
+                  QStringLiteral(" From Contas C Left Join Bancos B On B.CodBco = C.CodBco"),
+                  QStringLiteral(" Where Coalesce(C.Inativo, 'N') = 'N' And Cast(C.CodConta As VarChar(12)) Like :StrParam"),
+                  QStringLiteral(" Order by C.CodConta")};
+        valor = valor.trimmed();
+        if (!valor.endsWith(QLatin1Char('%'))) valor += QLatin1Char('%');
+    };
+    d->OnNotFound = [](TDBZLookUpEdit*) { MostraAviso(QStringLiteral("Código não cadastrado!")); };
+}
+
 bool TfrmLancBco::BuscaConta() {
     const auto c = CodigoEdit(ui->edtCodConta);
     m_conta = c ? LeContaBancaria(*c) : std::nullopt;
@@ -212,9 +239,15 @@ bool TfrmLancBco::eventFilter(QObject* o, QEvent* e) {
         }
         return false;
     }
-    if (TeclaEnter(k) && o == ui->edtCodConta && !ui->edtCodConta->text().trimmed().isEmpty()) {
-        if (BuscaConta()) ui->mskDataIni->setFocus();
-        else MostraAviso(QStringLiteral("Código não cadastrado!"));
+    if (TeclaEnter(k) && o == ui->edtCodConta) {
+        // A whole code is taken at once; anything else lists the accounts it begins.
+        if (!ui->edtCodConta->text().trimmed().isEmpty() && BuscaConta()) ui->mskDataIni->setFocus();
+        else {
+            ui->edtCodConta->ExecuteLookUp();
+            // The list was a window of its own: this one is made active again before the focus moves.
+            activateWindow();
+            if (ui->edtCodConta->Found() && !ui->edtCodConta->Aborted() && BuscaConta()) ui->mskDataIni->setFocus();
+        }
         return true;
     }
     if (NavegaTeclas(this, k)) return true;

@@ -53,6 +53,7 @@ protected:
 
 private:
     bool BuscaConta();
+    void ConfiguraListaContas();
     bool Filtra(bool avisa);
     void HabilitaAcoes(bool sim);
     const orv::bancos::TLancBco* Atual() const;

@@ -9,11 +9,14 @@
 #include "finance/banks/windows/untLancamentos.h"
 #include "finance/banks/windows/untPlanoAntigo.h"
 #include "finance/banks/windows/untRelLancamentos.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 #include "support/PlanoAntigoTeste.h"
 #include "support/Tela.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -278,6 +281,60 @@ TEST_F(LivrosAntigosJanelaDb, LancamentoBancarioPeloTeclado) {
     EXPECT_EQ(grade->item(0, 6)->text(), "2500,00");
     EXPECT_DOUBLE_EQ(ValorSQL("Select SaldoBco From LancBco Where CodConta = 5").toDouble(), 2500);
     SalvaTela(w, "livros/lancbco.png");
+}
+
+TEST_F(LivrosAntigosJanelaDb, ContaBancariaPelaLista) {
+    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, SaldoIni, DtSaldoIni) "
+               "values (5, 'BB MOVIMENTO', 1, '1234', '98765-0', 1000, '2026-01-02')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, SaldoIni) "
+               "values (50, 'BB POUPANCA', 1, '1234', '11111-1', 0)");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, Inativo) "
+               "values (55, 'BB ANTIGA', 1, '1234', '22222-2', 'S')");
+    AbreMenu("mamLancBco");
+    auto* w = EsperaJanela<TfrmLancBco>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(EsperaFoco("edtCodConta")) << NomeFoco().toStdString();
+    // Nothing typed: the list of the active accounts; the second one chosen.
+    QStringList linhas;
+    roteiro.Quando<TfrmDbzLookupEditForm>(
+        [&](TfrmDbzLookupEditForm* l) {
+            EXPECT_EQ(l->windowTitle(), "Contas bancárias");
+            auto* m = l->dbgrList()->model();
+            QStringList titulos;
+            for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+            EXPECT_EQ(titulos, QStringList({"Código", "Banco", "Agência", "Conta", "Data Inicial"}));
+            EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
+            for (int r = 0; r < m->rowCount(); ++r) linhas << m->data(m->index(r, 0)).toString() + " " + m->data(m->index(r, 3)).toString();
+            SalvaTela(l, "livros/lista_contas.png");
+            l->dbgrList()->setFocus();
+            for (int r = 0; r < linhas.indexOf("50 11111-1"); ++r) Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+        },
+        "lista de contas");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    // In code order, the inactive one left out.
+    EXPECT_EQ(linhas.filter(QRegularExpression("^5")), QStringList({"5 98765-0", "50 11111-1"}));
+    ASSERT_TRUE(EsperaFoco("mskDataIni")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtCodConta")->text(), "50");
+    EXPECT_EQ(Controle<QLabel>(w, "lblBanco")->text(), "BANCO DO BRASIL  AG. 1234  C/C 11111-1");
+    // A whole code is taken without the list; an inactive or unknown one is refused.
+    for (const char* codigo : {"55", "9"}) {
+        Controle<QLineEdit>(w, "edtCodConta")->setFocus();
+        ASSERT_TRUE(EsperaFoco("edtCodConta"));
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Digita(codigo);
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); })) << codigo;
+        EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado!");
+        EXPECT_EQ(NomeFoco(), "edtCodConta");
+    }
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mskDataIni"));
+    EXPECT_EQ(Controle<QLabel>(w, "lblBanco")->text(), "BANCO DO BRASIL  AG. 1234  C/C 98765-0");
 }
 
 TEST_F(LivrosAntigosJanelaDb, RelatoriosPedemUnidadeEPeriodoComLancamentos) {
