@@ -185,6 +185,8 @@ void Totais(TPaginaCurva& p, const TCurvaABC& c) {
 void Agrupada(TPaginaCurva& p, TCurvaABC& c, const TProgressoCurva& progresso) {
     const bool itens = !p.f.Sintetico || p.f.Tipo == TTipoCurva::Clientes;
     OrdenaTotal(c, p.f.PorValor);
+    // Each group's products in ranking order, sorted once for all groups.
+    const QHash<int, QVector<int>> itensGrupo = itens ? ItensPorGrupo(c, p.f.PorValor) : QHash<int, QVector<int>>();
     const int grupos = c.Total.Quantidade();
     for (int g = 0; g < grupos; ++g) {
         const int r = c.Total.Registro(g);
@@ -194,23 +196,22 @@ void Agrupada(TPaginaCurva& p, TCurvaABC& c, const TProgressoCurva& progresso) {
         if (itens) {
             p.Tracos();
             TituloProdutos(p);
-            OrdenaItens(c, p.f.PorValor, c.Total.Valor(r, kCampoCodigo).toInt());
-            const int n = c.Itens.Quantidade();
+            const QVector<int> linhas = itensGrupo.value(c.Total.Valor(r, kCampoCodigo).toInt());
+            const int n = int(linhas.size());
             for (int i = 0; i < n; ++i) {
-                LinhaProduto(p, c, c.Itens.Registro(i));
+                LinhaProduto(p, c, linhas[i]);
                 if (i < n - 1 && p.Linha > 64) p.Cabecalho();
             }
         }
         if (progresso && p.f.Tipo == TTipoCurva::Clientes) progresso(QStringLiteral("Imprimindo curva... "), g + 1, grupos);
     }
-    c.Itens.RemoveFiltro();
     Totais(p, c);
 }
 
 void Produtos(TPaginaCurva& p, TCurvaABC& c) {
     p.Tracos();
     TituloProdutos(p);
-    OrdenaItens(c, p.f.PorValor, std::nullopt);
+    OrdenaItens(c, p.f.PorValor);
     for (int i = 0; i < c.Itens.Quantidade(); ++i) {
         LinhaProduto(p, c, c.Itens.Registro(i));
         if (p.Linha > 62) {
@@ -312,14 +313,20 @@ void SomaVenda(TCurvaABC& c, const TVendaCurva& v, bool itens) {
 
 void OrdenaTotal(TCurvaABC& c, bool porValor) { c.Total.DefineIndice({{porValor ? QStringLiteral("Valor") : QStringLiteral("Qtd"), true}}); }
 
-void OrdenaItens(TCurvaABC& c, bool porValor, std::optional<int> grupo) {
-    if (grupo) {
-        const int g = *grupo;
-        c.Itens.DefineFiltro([g](const TTabelaMemoria& t, int r) { return t.Valor(r, QStringLiteral("codigo")).toInt() == g; });
-    } else {
-        c.Itens.RemoveFiltro();
-    }
+void OrdenaItens(TCurvaABC& c, bool porValor) {
+    c.Itens.RemoveFiltro();
     c.Itens.DefineIndice({{porValor ? QStringLiteral("venTotal") : QStringLiteral("qtd"), true}});
+}
+
+QHash<int, QVector<int>> ItensPorGrupo(TCurvaABC& c, bool porValor) {
+    c.Itens.RemoveFiltro();
+    c.Itens.DefineIndice({{QStringLiteral("codigo"), false}, {porValor ? QStringLiteral("venTotal") : QStringLiteral("qtd"), true}});
+    QHash<int, QVector<int>> grupos;
+    for (int i = 0; i < c.Itens.Quantidade(); ++i) {
+        const int r = c.Itens.Registro(i);
+        grupos[c.Itens.Valor(r, QStringLiteral("codigo")).toInt()].append(r);
+    }
+    return grupos;
 }
 
 QString ValidaCurva(const TFiltrosCurva& f, QString* controle, QSqlDatabase db) {

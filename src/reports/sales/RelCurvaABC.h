@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QVector>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -63,9 +64,11 @@ struct TVendaCurva {
 double Participacao(double parte, double total);
 // Sums one sale into the sets and the grand totals. `itens` false: the groups only (synthetic).
 void SomaVenda(TCurvaABC& c, const TVendaCurva& v, bool itens);
-// Ranking of the groups, and of every item (product curve) or of one group's items.
+// Ranking of the groups, of every item (product curve), and of each group's items (the rows of
+// Itens by group code, highest first; equal ones by product code).
 void OrdenaTotal(TCurvaABC& c, bool porValor);
-void OrdenaItens(TCurvaABC& c, bool porValor, std::optional<int> grupo);
+void OrdenaItens(TCurvaABC& c, bool porValor);
+QHash<int, QVector<int>> ItensPorGrupo(TCurvaABC& c, bool porValor);
 
 // The first refusal of the filters and the edit it belongs to; empty when they pass.
 QString ValidaCurva(const TFiltrosCurva& f, QString* controle, QSqlDatabase db = zcnOrvalis());

@@ -65,7 +65,7 @@ TEST_F(RelCurvaABCDb, SomaEParticipacoes) {
     EXPECT_NEAR(q, 100, 1e-9);
     EXPECT_NEAR(w, 100, 1e-9);
     // Ranked by quantity: 2 (30), 4 (21), 3 (2) and 1 (2) by code.
-    OrdenaItens(c, false, std::nullopt);
+    OrdenaItens(c, false);
     QList<int> ordem;
     for (int i = 0; i < c.Itens.Quantidade(); ++i) ordem << c.Itens.Valor(c.Itens.Registro(i), "codPro").toInt();
     EXPECT_EQ(ordem, QList<int>({2, 4, 1, 3}));
