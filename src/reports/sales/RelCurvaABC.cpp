@@ -23,55 +23,62 @@ QString SqlValorLiquido() {
                               "Coalesce(c.VlrDescFin, 0) - Coalesce(c.VlrAcrescTr, 0)) / c.TotalPed Else 0 End)");
 }
 
-struct TGrupoSql {
-    QString Codigo, Nome, Juncao;
-};
-TGrupoSql GrupoSql(TTipoCurva t) {
-    switch (t) {
-    case TTipoCurva::Clientes: return {QStringLiteral("c.CodCli"), QStringLiteral("cl.NomeCli"), QString()};
-    case TTipoCurva::Fabricantes:
-        return {QStringLiteral("a.CodFabr"), QStringLiteral("e.DesFabr"), QStringLiteral(" Inner Join Fabricantes e On a.CodFabr = e.CodFabr")};
-    case TTipoCurva::Descricoes: return {QStringLiteral("a.CodDescPro"), QStringLiteral("b.DescDescPro"), QString()};
-    case TTipoCurva::Produtos: break;
-    }
-    return {QStringLiteral("0"), QStringLiteral("''"), QString()};
-}
-
 bool ComItens(const TFiltrosCurva& f) { return f.Tipo == TTipoCurva::Produtos || !f.Sintetico; }
 
-void AdicionaFiltros(TConsultaRelatorio& c, const TFiltrosCurva& f) {
+// Filters on the order, its customer and payment form and the line: inside the sums. The
+// customer and the payment form are read only for the conditions on them: each costs a look-up
+// per order.
+void FiltrosLinhas(TConsultaRelatorio& c, const TFiltrosCurva& f) {
     c.FiltroData(QStringLiteral("and c.Data >= :pDataIni"), f.DataIni);
     c.FiltroData(QStringLiteral("and c.Data <= :pDataFin"), f.DataFin);
     c.FiltroInteiro(QStringLiteral("and c.CodVen = :pCodVen"), f.CodVen);
-    c.FiltroInteiro(QStringLiteral("and cl.CodCli = :pCodCli"), f.CodCli);
-    if (f.Tipo == TTipoCurva::Clientes) c.FiltroInteiro(QStringLiteral("and cl.CodAtivCli = :pCodAtivCli"), f.CodAtivCli);
-    c.FiltroInteiro(QStringLiteral("and a.CodFabr = :pCodFabr"), f.CodFabr);
-    c.FiltroInteiro(QStringLiteral("and a.CodDescPro = :pCodDescPro"), f.CodDescPro);
-    c.FiltroInteiro(QStringLiteral("and a.CodPro = :pCodPro"), f.CodPro);
-    if (f.GiroAuto) c.Adiciona(QStringLiteral("and f.GiroAuto = 'S'"));
+    c.FiltroInteiro(QStringLiteral("and c.CodCli = :pCodCli"), f.CodCli);
+    if (f.Tipo == TTipoCurva::Clientes)
+        c.FiltroInteiro(QStringLiteral("and Exists (Select 1 From Clientes cl Where cl.CodCli = c.CodCli And cl.CodAtivCli = :pCodAtivCli)"),
+                        f.CodAtivCli);
+    c.FiltroInteiro(QStringLiteral("and d.CodPro = :pCodPro"), f.CodPro);
+    if (f.GiroAuto) c.Adiciona(QStringLiteral("and Exists (Select 1 From Finalizadoras f Where f.CodFinal = c.CodFinal And f.GiroAuto = 'S')"));
     c.FiltroLista(QStringLiteral("and c.CodFinal in (%1)"), QStringLiteral("pFinal"), f.Finalizadoras);
 }
 
-// Each product's lines summed per group in the statement: equal lines of several orders add up,
-// and a million lines travel as one row per group and product.
+// Each product's lines summed (per customer for the customer curves) in the statement: equal
+// lines of several orders add up, and a million lines travel as one row per group and product.
+// The lines are summed by codes alone and the product joined to each sum afterwards: a product
+// read for every line costs several times the sums themselves. Its manufacturer and description
+// (the groups and filters of their curves) come with it.
 TConsultaRelatorio ConsultaCurva(const TFiltrosCurva& f) {
-    const TGrupoSql g = GrupoSql(f.Tipo);
-    const QString produto = QStringLiteral("a.CodPro, a.CodProFabr, a.ReferenciaInterna, b.DescDescPro, a.Local, a.Estoque, a.Curva");
-    const bool itens = ComItens(f);
+    const bool clientes = f.Tipo == TTipoCurva::Clientes;
+    QString grupo = QStringLiteral("0"), nome = QStringLiteral("''"), juncao;
+    switch (f.Tipo) {
+    case TTipoCurva::Clientes:
+        grupo = QStringLiteral("s.G");
+        nome = QStringLiteral("n.NomeCli");
+        juncao = QStringLiteral(" Inner Join Clientes n On n.CodCli = s.G");
+        break;
+    case TTipoCurva::Fabricantes:
+        grupo = QStringLiteral("a.CodFabr");
+        nome = QStringLiteral("n.DesFabr");
+        juncao = QStringLiteral(" Inner Join Fabricantes n On n.CodFabr = a.CodFabr");
+        break;
+    case TTipoCurva::Descricoes:
+        grupo = QStringLiteral("a.CodDescPro");
+        nome = QStringLiteral("b.DescDescPro");
+        break;
+    case TTipoCurva::Produtos: break;
+    }
     TConsultaRelatorio c;
-    c.Adiciona(QStringLiteral("Select ") + g.Codigo + QStringLiteral(", ") + g.Nome + QStringLiteral(", ") +
-               (itens ? produto : QStringLiteral("0, '', '', '', '', 0, ''")) + QStringLiteral(", Sum(d.Qtd), Sum(") + SqlValorLiquido() +
-               QStringLiteral(")"));
-    c.Adiciona(QStringLiteral("From PedidosItens d Inner Join Pedidos c On d.CodPed = c.CodPed Inner Join Produtos a On a.CodPro = d.CodPro "
-                              "Inner Join DescProd b On a.CodDescPro = b.CodDescPro Inner Join Finalizadoras f On c.CodFinal = f.CodFinal "
-                              "Inner Join Clientes cl On c.CodCli = cl.CodCli") +
-               g.Juncao);
-    c.Adiciona(QStringLiteral("Where c.Cancelado = 'N'"));
-    AdicionaFiltros(c, f);
-    QStringList grupo;
-    if (f.Tipo != TTipoCurva::Produtos) grupo << g.Codigo << g.Nome;
-    if (itens) grupo << produto;
-    c.Adiciona(QStringLiteral("Group By ") + grupo.join(QStringLiteral(", ")));
+    c.Adiciona(QStringLiteral("Select ") + grupo + QStringLiteral(", ") + nome +
+               QStringLiteral(", a.CodPro, a.CodProFabr, a.ReferenciaInterna, b.DescDescPro, a.Local, a.Estoque, a.Curva, s.Qtd, s.Valor"));
+    c.Adiciona(QStringLiteral("From (Select ") + (clientes ? QStringLiteral("c.CodCli") : QStringLiteral("0")) +
+               QStringLiteral(" G, d.CodPro, Sum(d.Qtd) Qtd, Sum(") + SqlValorLiquido() + QStringLiteral(") Valor"));
+    c.Adiciona(QStringLiteral("From PedidosItens d Inner Join Pedidos c On d.CodPed = c.CodPed"));
+    c.Adiciona(QStringLiteral("Where c.Cancelado = 'N' and c.CodCli is not null and c.CodFinal is not null"));
+    FiltrosLinhas(c, f);
+    c.Adiciona(QStringLiteral("Group By 1, 2) s Inner Join Produtos a On a.CodPro = s.CodPro Inner Join DescProd b On a.CodDescPro = b.CodDescPro") +
+               juncao);
+    c.Adiciona(QStringLiteral("Where 1 = 1"));
+    c.FiltroInteiro(QStringLiteral("and a.CodFabr = :pCodFabr"), f.CodFabr);
+    c.FiltroInteiro(QStringLiteral("and a.CodDescPro = :pCodDescPro"), f.CodDescPro);
     return c;
 }
 
