@@ -12,6 +12,8 @@
 #include "reports/sales/FiltrosVendas.h"
 
 #include <QHash>
+#include <algorithm>
+#include <functional>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -26,24 +28,29 @@ const QString kCondicaoGiro = QStringLiteral(
 const QString kJuncaoGiro = QStringLiteral(
     "Inner Join Pedidos PV On PI.CodPed = PV.CodPed Inner Join Finalizadoras FN On PV.CodFinal = FN.CodFinal");
 
-QString Campo(TOrdemNecessidade o) {
+std::function<const QString&(const TProdutoGiro&)> CampoOrdem(TOrdemNecessidade o) {
     switch (o) {
-    case TOrdemNecessidade::RefInterna: return QStringLiteral("P.ReferenciaInterna");
-    case TOrdemNecessidade::Descricao: return QStringLiteral("D.DescDescPro");
-    case TOrdemNecessidade::Local: return QStringLiteral("P.Local");
-    case TOrdemNecessidade::NomeFabricante: return QStringLiteral("F.DesFabr");
-    case TOrdemNecessidade::Curva: return QStringLiteral("P.Curva");
+    case TOrdemNecessidade::RefInterna: return [](const TProdutoGiro& p) -> const QString& { return p.ReferenciaInterna; };
+    case TOrdemNecessidade::Descricao: return [](const TProdutoGiro& p) -> const QString& { return p.DescDescPro; };
+    case TOrdemNecessidade::Local: return [](const TProdutoGiro& p) -> const QString& { return p.Local; };
+    case TOrdemNecessidade::NomeFabricante: return [](const TProdutoGiro& p) -> const QString& { return p.DesFabr; };
+    case TOrdemNecessidade::Curva: return [](const TProdutoGiro& p) -> const QString& { return p.Curva; };
     case TOrdemNecessidade::CodFabricante: break;
     }
-    return QStringLiteral("P.CodProFabr");
+    return [](const TProdutoGiro& p) -> const QString& { return p.CodProFabr; };
 }
 
 // From and Where of the selection, shared by the product list and the work table, so the two
 // never disagree. Below the turnover: the products that sold in the sales period by the
-// turnover's own conditions.
-void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f) {
-    c.Adiciona(QStringLiteral("From Produtos P Inner Join DescProd D On P.CodDescPro = D.CodDescPro "
-                              "Inner Join Fabricantes F On P.CodFabr = F.CodFabr Where P.Inativo = 'N'"));
+// turnover's own conditions. The work table takes the codes alone: a product's description and
+// manufacturer are there by its foreign keys, and joining them for every product of the catalogue
+// costs more than the insert.
+void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f, bool textos = true) {
+    if (textos)
+        c.Adiciona(QStringLiteral("From Produtos P Inner Join DescProd D On P.CodDescPro = D.CodDescPro "
+                                  "Inner Join Fabricantes F On P.CodFabr = F.CodFabr Where P.Inativo = 'N'"));
+    else
+        c.Adiciona(QStringLiteral("From Produtos P Where P.Inativo = 'N' And P.CodDescPro Is Not Null And P.CodFabr Is Not Null"));
     if (f.Tipo == TTipoNecessidade::AbaixoGiro) {
         c.Adiciona(QStringLiteral("And P.CodPro > 0 And Exists (Select 1 From PedidosItens PI ") + kJuncaoGiro +
                    QStringLiteral(" Where PI.CodPro = P.CodPro"));
@@ -52,7 +59,7 @@ void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f) {
         c.Adiciona(kCondicaoGiro + QStringLiteral(")"));
     }
     c.FiltroInteiro(QStringLiteral("And P.CodFabr = :pCodFabr"), f.CodFabr);
-    c.FiltroInteiro(QStringLiteral("And D.CodDescPro = :pCodDescPro"), f.CodDescPro);
+    c.FiltroInteiro(QStringLiteral("And P.CodDescPro = :pCodDescPro"), f.CodDescPro);
     c.FiltroTexto(QStringLiteral("And P.Local >= :pLocalIni"), f.LocalIni);
     c.FiltroTexto(QStringLiteral("And P.Local <= :pLocalFin"), f.LocalFin);
     // Each class a bound value of its own.
@@ -402,10 +409,11 @@ QString ValidaNecessidade(const TFiltrosNecessidade& f, QString* controle, bool*
 
 QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QString& usuario, QSqlDatabase db) {
     TConsultaRelatorio lista;
-    lista.Adiciona(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, P.Local, P.InfCompl, P.Curva, "
-                                  "P.Estoque, P.PreCus, P.PreVenda, P.CustoUltEntrada"));
+    // The complementary text is printed by the analytic layout only.
+    lista.Adiciona(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, P.Local, ") +
+                   (f.Tipo == TTipoNecessidade::Analitico ? QStringLiteral("P.InfCompl") : QStringLiteral("''")) +
+                   QStringLiteral(", P.Curva, P.Estoque, P.PreCus, P.PreVenda, P.CustoUltEntrada"));
     Selecao(lista, f);
-    lista.Adiciona(QStringLiteral("Order By ") + Campo(f.Ordem) + QStringLiteral(", P.CodPro"));
     QVector<TProdutoGiro> produtos;
     QHash<int, int> indice;
     {
@@ -424,14 +432,20 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
             p.Precus = q.Real(9);
             p.PreVenda = q.Real(10);
             p.CustoUltEntrada = q.Real(11);
-            indice.insert(p.CodPro, int(produtos.size()));
             produtos.append(p);
         }
     }
+    // Ordered here: the engine would sort every column of the list, its long texts included.
+    const auto campo = CampoOrdem(f.Ordem);
+    std::sort(produtos.begin(), produtos.end(), [&](const TProdutoGiro& a, const TProdutoGiro& b) {
+        const int c = QString::compare(campo(a), campo(b));
+        return c != 0 ? c < 0 : a.CodPro < b.CodPro;
+    });
+    for (int i = 0; i < produtos.size(); ++i) indice.insert(produtos[i].CodPro, i);
 
     TConsultaRelatorio insere;
     insere.Adiciona(QStringLiteral("Insert into ProdutosGiro (CodPro, Usuario) Select P.CodPro, Cast(:pUsuario as VarChar(31))"));
-    Selecao(insere, f);
+    Selecao(insere, f, false);
     QVariantMap pInsere = insere.Parametros();
     pInsere.insert(QStringLiteral("pUsuario"), usuario);
     const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
