@@ -2,7 +2,8 @@
 // a year) and 100,000 products (one in five with two similar codes, purchase invoices for one in
 // ten): from "&Imprimir" to page 1 in the preview of the ABC product curve (every row summed
 // first), of the purchase need "Normal" and of its analytic layout with the similar codes and the
-// twelve-month turnover, over the whole catalogue with a turnover period of 90 days. Embedded
+// twelve-month turnover, over the whole catalogue with a turnover period of 90 days, and the
+// "Normal" layout of one manufacturer. Embedded
 // engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in milliseconds.
 #include "ApoioBench.h"
 #include "Escala.h"
@@ -91,12 +92,11 @@ template <class F>
 void PrimeiraPagina(benchmark::State& state, F imprime) {
     orvbench::Mede(state, g_arquivo, [&](benchmark::State& s, QSqlDatabase db, std::vector<double>& ms) {
         for (auto _ : s) {
+            QElapsedTimer total;
+            total.start();
             const double t = orvbench::MsAtePrimeiraPagina([&] { imprime(db); });
-            if (t < 0) {
-                s.SkipWithError("a visualização não abriu");
-                return;
-            }
-            ms.push_back(t);
+            // A document of one page opens its preview when the job ends: the whole job then.
+            ms.push_back(t >= 0 ? t : total.nsecsElapsed() / 1e6);
         }
     });
 }
@@ -124,6 +124,13 @@ void NecessidadeNormal(benchmark::State& state) {
     PrimeiraPagina(state, [&](QSqlDatabase db) { necessidade::ImprimeNecessidade(f, UsuarioAtual, db); });
 }
 
+// One manufacturer's 2,000 products, as the buyer orders them.
+void NecessidadeNormalFabricante(benchmark::State& state) {
+    auto f = Necessidade(necessidade::TTipoNecessidade::Normal);
+    f.CodFabr = QStringLiteral("7");
+    PrimeiraPagina(state, [&](QSqlDatabase db) { necessidade::ImprimeNecessidade(f, UsuarioAtual, db); });
+}
+
 void NecessidadeAnalitica(benchmark::State& state) {
     const auto f = Necessidade(necessidade::TTipoNecessidade::Analitico);
     PrimeiraPagina(state, [&](QSqlDatabase db) { necessidade::ImprimeNecessidade(f, UsuarioAtual, db); });
@@ -134,6 +141,7 @@ void NecessidadeAnalitica(benchmark::State& state) {
 #define ORV_BENCH(f) BENCHMARK(f)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond)->UseRealTime()
 ORV_BENCH(CurvaProdutos);
 ORV_BENCH(NecessidadeNormal);
+ORV_BENCH(NecessidadeNormalFabricante);
 ORV_BENCH(NecessidadeAnalitica);
 
 int main(int argc, char** argv) {
