@@ -188,7 +188,15 @@ TEST_F(RelNecessidadeDb, PaginasDosQuatroTipos) {
 }
 
 TEST_F(RelNecessidadeDb, AnaliticaSemPerderDigitos) {
+    // Product 1 sold in January to September too (the first of September is outside the
+    // turnover): eleven months of the last twelve.
+    for (int m = 1; m <= 9; ++m) {
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, TotalPed) values (?, 1, 1, ?, 'N', 100, 10)",
+                   {600 + m, QDate(2026, m, 1)});
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (?, 1, ?, 10, 0)", {600 + m, m});
+    }
     TFiltrosNecessidade f = Filtros(TTipoNecessidade::Analitico);
+    f.MostraGiro = true;
     f.Multiplicador = QStringLiteral("100");
     f.CodFabr = QStringLiteral("2");
     const QString p = Monta(f, CarregaGiroProdutos(f, "ANA"))->TextoPagina(0);
@@ -197,6 +205,10 @@ TEST_F(RelNecessidadeDb, AnaliticaSemPerderDigitos) {
     EXPECT_TRUE(p.contains("GIRO :  1,33  NECESSIDADE : 134,00")) << p.toStdString();
     EXPECT_TRUE(p.contains("ULT. ENTRADA : 10/11")) << p.toStdString();   // the open invoice passed over
     EXPECT_TRUE(p.contains("VENDAS DO MES ATUAL : 3,00")) << p.toStdString();   // not the cancelled 507
+    // Six months a line, the next one indented by six blanks.
+    EXPECT_TRUE(p.contains("GIRO: 1/26->1,00  2/26->2,00  3/26->3,00  4/26->4,00  5/26->5,00  6/26->6,00\n"
+                           "      7/26->7,00  8/26->8,00  9/26->9,00  10/26->2,00  11/26->2,00\n"))
+        << p.toStdString();
 }
 
 TEST_F(RelNecessidadeDb, NenhumaPaginaVazia) {
