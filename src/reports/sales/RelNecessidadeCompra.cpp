@@ -14,6 +14,7 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -75,16 +76,15 @@ void Executa(QSqlDatabase db, const QString& sql, const QVariantMap& p) {
     if (!q.exec()) throw ErroBanco(q.lastError());
 }
 
-// The work table's attachment: opened for one print and closed with it; its transaction rolled
-// back whatever happens.
+// The work table's attachment: opened for one print, in the thread that uses it, and removed
+// with it; its transaction rolled back whatever happens.
 class TConexaoGiro {
 public:
-    explicit TConexaoGiro(QSqlDatabase db) : m_nome(QStringLiteral("zcnProdutosGiro_") + db.connectionName()) {
-        m_db = AbreConexao(ParametrosConexao(db.connectionName()), m_nome);
-    }
+    TConexaoGiro(const TParametrosConexao& p, const QString& nome) : m_nome(nome) { m_db = AbreConexao(p, m_nome); }
     ~TConexaoGiro() {
         m_db = QSqlDatabase();
         FechaConexao(m_nome);
+        QSqlDatabase::removeDatabase(m_nome);
     }
     QSqlDatabase Db() const { return m_db; }
 
@@ -408,6 +408,39 @@ QString ValidaNecessidade(const TFiltrosNecessidade& f, QString* controle, bool*
 }
 
 QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QString& usuario, QSqlDatabase db) {
+    TConsultaRelatorio insere;
+    insere.Adiciona(QStringLiteral("Insert into ProdutosGiro (CodPro, Usuario) Select P.CodPro, Cast(:pUsuario as VarChar(31))"));
+    Selecao(insere, f, false);
+    QVariantMap pInsere = insere.Parametros();
+    pInsere.insert(QStringLiteral("pUsuario"), usuario);
+    const QVariantMap pUsuario{{QStringLiteral("pUsuario"), usuario}};
+    const QVariantMap pGiro{{QStringLiteral("pUsuario"), usuario},
+                            {QStringLiteral("pDataIni"), DataDigitada(f.GiroIni)},
+                            {QStringLiteral("pDataFin"), DataDigitada(f.GiroFin)}};
+    const TParametrosConexao parametros = ParametrosConexao(db.connectionName());
+    const QString nome = QStringLiteral("zcnProdutosGiro_") + db.connectionName();
+
+    // The work table lives on an attachment of its own, so its part runs beside the product list
+    // read on `db`, in a thread that opens, uses and removes that attachment.
+    std::future<QHash<int, double>> giros = std::async(std::launch::async, [=]() {
+        TConexaoGiro giro(parametros, nome);
+        QHash<int, double> g;
+        TTransacao t(giro.Db());   // never confirmed: rolled back at the end
+        const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
+        Executa(giro.Db(), apaga, pUsuario);
+        Executa(giro.Db(), insere.Sql(), pInsere);
+        {
+            TLeituraSQL q(QStringLiteral("Select Sum(PI.Qtd), PI.CodPro From ProdutosGiro pg Inner Join PedidosItens PI On PI.CodPro = pg.CodPro ") +
+                              kJuncaoGiro +
+                              QStringLiteral(" Where pg.Usuario = :pUsuario And PV.Data > :pDataIni And PV.Data <= :pDataFin ") +
+                              kCondicaoGiro + QStringLiteral(" Group By PI.CodPro"),
+                          pGiro, giro.Db());
+            while (q.Proxima()) g.insert(q.Inteiro(1), q.Real(0));
+        }
+        Executa(giro.Db(), apaga, pUsuario);
+        return g;
+    });
+
     TConsultaRelatorio lista;
     // The complementary text is printed by the analytic layout only.
     lista.Adiciona(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, P.Local, ") +
@@ -415,7 +448,6 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
                    QStringLiteral(", P.Curva, P.Estoque, P.PreCus, P.PreVenda, P.CustoUltEntrada"));
     Selecao(lista, f);
     QVector<TProdutoGiro> produtos;
-    QHash<int, int> indice;
     {
         TLeituraSQL q = lista.Abre(db);
         while (q.Proxima()) {
@@ -441,35 +473,8 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
         const int c = QString::compare(campo(a), campo(b));
         return c != 0 ? c < 0 : a.CodPro < b.CodPro;
     });
-    for (int i = 0; i < produtos.size(); ++i) indice.insert(produtos[i].CodPro, i);
-
-    TConsultaRelatorio insere;
-    insere.Adiciona(QStringLiteral("Insert into ProdutosGiro (CodPro, Usuario) Select P.CodPro, Cast(:pUsuario as VarChar(31))"));
-    Selecao(insere, f, false);
-    QVariantMap pInsere = insere.Parametros();
-    pInsere.insert(QStringLiteral("pUsuario"), usuario);
-    const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
-    const QVariantMap pUsuario{{QStringLiteral("pUsuario"), usuario}};
-    const QVariantMap pGiro{{QStringLiteral("pUsuario"), usuario},
-                            {QStringLiteral("pDataIni"), DataDigitada(f.GiroIni)},
-                            {QStringLiteral("pDataFin"), DataDigitada(f.GiroFin)}};
-
-    TConexaoGiro giro(db);
-    {
-        TTransacao t(giro.Db());   // never confirmed: rolled back at the end of the block
-        Executa(giro.Db(), apaga, pUsuario);
-        Executa(giro.Db(), insere.Sql(), pInsere);
-        TLeituraSQL q(QStringLiteral("Select Sum(PI.Qtd), PI.CodPro From ProdutosGiro pg Inner Join PedidosItens PI On PI.CodPro = pg.CodPro ") +
-                          kJuncaoGiro +
-                          QStringLiteral(" Where pg.Usuario = :pUsuario And PV.Data > :pDataIni And PV.Data <= :pDataFin ") + kCondicaoGiro +
-                          QStringLiteral(" Group By PI.CodPro"),
-                      pGiro, giro.Db());
-        while (q.Proxima()) {
-            const auto i = indice.constFind(q.Inteiro(1));
-            if (i != indice.constEnd()) produtos[*i].Giro = q.Real(0);
-        }
-        Executa(giro.Db(), apaga, pUsuario);
-    }
+    const QHash<int, double> g = giros.get();   // the work table's error, if any, goes on from here
+    for (TProdutoGiro& p : produtos) p.Giro = g.value(p.CodPro, 0);
     return produtos;
 }
 
