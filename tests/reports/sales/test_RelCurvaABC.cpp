@@ -12,6 +12,44 @@ using namespace orv::relatorios::curvaabc;
 
 namespace {
 
+// Page breaks: the product curve repeats its dashes and heading, a customer's products go on
+// below the header alone.
+TEST(RelCurvaABC, QuebrasDePagina) {
+    const struct {
+        TTipoCurva tipo;
+        bool titulo;
+    } casos[] = {{TTipoCurva::Produtos, true}, {TTipoCurva::Clientes, false}};
+    for (const auto& k : casos) {
+        TFiltrosCurva f;
+        f.Tipo = k.tipo;
+        TCurvaABC c;
+        for (int i = 1; i <= 60; ++i) {
+            TVendaCurva v;
+            v.Grupo = 7;
+            v.Nome = QStringLiteral("CLIENTE SETE");
+            v.CodPro = i;
+            v.CodProFabr = QStringLiteral("P%1").arg(i);
+            v.DescProd = QStringLiteral("PRODUTO %1").arg(i);
+            v.Qtd = 100 - i;
+            v.Valor = 1000.0 * (100 - i);
+            SomaVenda(c, v, true);
+        }
+        TImpressoraTexto rdp;
+        ConfiguraCurva(rdp, f);
+        rdp.Config.Preview = false;
+        rdp.Abre();
+        MontaCurva(rdp, f, c);
+        const auto d = rdp.Documento();
+        rdp.Aborta();
+        ASSERT_EQ(d->QuantidadePaginas(), 2) << int(k.tipo);
+        const QStringList p1 = d->LinhasPagina(0), p2 = d->LinhasPagina(1);
+        EXPECT_TRUE(p1[k.titulo ? 61 : 63].trimmed().startsWith("P52")) << p1.join('\n').toStdString();
+        EXPECT_TRUE(p2[1].contains("Pag.2"));
+        EXPECT_EQ(p2.join('\n').contains("Cod. Fabr."), k.titulo) << p2.join('\n').toStdString();
+        EXPECT_TRUE(p2[k.titulo ? 10 : 8].trimmed().startsWith("P53")) << p2.join('\n').toStdString();
+    }
+}
+
 class RelCurvaABCDb : public orvteste::RelVendasDb {
 protected:
     void SetUp() override {
