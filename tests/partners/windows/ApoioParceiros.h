@@ -73,6 +73,20 @@ protected:
         }
     }
     static QString NomeFoco() { return Foco()->objectName(); }
+    // A click in the field (its page brought into view first), what it holds selected and the text
+    // typed over it.
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        if (!orvteste::DigitaNoCampo(Controle<QLineEdit>(j, campo), texto))
+            throw std::runtime_error(std::string("campo fora do alcance: ") + campo);
+    }
+    // A click in the field, as a person moves there.
+    static void ClicaNoCampo(QWidget* j, const char* campo) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        if (!orvteste::Reativa(e->window())) throw std::runtime_error(std::string("janela inativa: ") + campo);
+        orvteste::MostraPaginaDe(e);
+        QTest::mouseClick(e, Qt::LeftButton);
+        if (!e->hasFocus()) throw std::runtime_error(std::string("o clique não deu o foco a ") + campo);
+    }
 };
 
 }  // namespace orvteste

@@ -83,8 +83,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             EXPECT_EQ(Controle<QTabWidget>(j, "pgcFicha")->currentIndex(), 0);
             EXPECT_EQ(dialogos.Textos().last(), "Cliente deve ser informado!");
 
-            Controle<QLineEdit>(j, "edtCodCli")->setFocus();
-            Digita("1");
+            Preenche(j, "edtCodCli", "1");
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "ANA");
             EXPECT_EQ(Controle<QLabel>(j, "lblRua")->text(), "RUA A   Num..: 12");
@@ -143,7 +142,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             EXPECT_EQ(visto->Config.TamanhoQteLinhas, 33);
             // Esc closes the card.
             QApplication::setActiveWindow(j);
-            Controle<QLineEdit>(j, "edtCodCli")->setFocus();
+            ClicaNoCampo(j, "edtCodCli");
             Tecla(Qt::Key_Escape);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !j->isVisible(); }, 30000));
         }();

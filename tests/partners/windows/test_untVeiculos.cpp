@@ -23,14 +23,6 @@ protected:
         ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (4, 'FUSCA')");
     }
     static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
-    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
-        auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << campo;
-        e->selectAll();
-        Tecla(Qt::Key_Backspace);
-        Digita(texto);
-    }
     // The modal window the code under test opened, once it has the keyboard.
     template <class T>
     static T* EsperaModal(const char* nome) {
