@@ -161,14 +161,8 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(2);
     int linhasComDialogoAberto = -1;
     bool fechou = false;
-    QTimer::singleShot(0, [&] {
-        // Waits for the dialog itself, with a limit generous enough for a loaded machine.
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-        if (!d) return;
+    NoDialogo<QDialog>(nullptr, [&](QDialog* d) {
         EXPECT_NE(qobject_cast<TfrmEditaFinalizadorasClientes*>(d), nullptr);
-        QApplication::setActiveWindow(d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         for (const char* cod : {"9", "1", "2"}) {
             Preenche(d, "mseCodFinal", cod);
             Tecla(Qt::Key_Return);

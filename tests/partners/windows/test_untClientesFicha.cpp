@@ -53,13 +53,7 @@ TEST_F(JanelaClientesFichaDb, ImprimeDadosEAbreFicha) {
     EXPECT_EQ(l.value(14), "                 Mãe : MARIA");
 
     QString rua;
-    QTimer::singleShot(0, [&] {
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            return d && d->objectName() == QLatin1String("frmFichaCliente");
-        }, 30000);
-        if (!d) return;
+    NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* d) {
         if (auto* r = d->findChild<QLabel*>("lblRua")) rua = r->text();
         d->reject();
     });

@@ -31,12 +31,7 @@ protected:
     // Runs the entry point; `roteiro` drives the dialog once it has the keyboard. Returns the code.
     QString Seleciona(const std::function<void(TfrmSelecionaCliente*)>& roteiro) {
         bool rodou = false;
-        QTimer::singleShot(0, [&] {
-            TfrmSelecionaCliente* d = nullptr;
-            (void)QTest::qWaitFor([&] { return (d = qobject_cast<TfrmSelecionaCliente*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-            if (!d) return;
-            QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        NoDialogo<TfrmSelecionaCliente>(nullptr, [&](TfrmSelecionaCliente* d) {
             roteiro(d);
             rodou = true;
             // A script that left the dialog open closes it as the user would.
