@@ -168,6 +168,26 @@ inline bool DigitaNoCampo(QLineEdit* e, const QString& texto) {
     return true;
 }
 
+// A click in the field (its page brought into view first), as a person moves there with the
+// mouse; the cursor then goes to the end of what the field holds (to its start in a masked field,
+// where typing fills the mask). The field keeps the focus.
+inline bool ClicaNoCampo(QLineEdit* e) {
+    if (!e || !Reativa(e->window())) return false;
+    MostraPaginaDe(e);
+    if (!e->isVisible() || !e->isEnabled()) {
+        ADD_FAILURE() << "campo fora do alcance: " << e->objectName().toStdString() << (e->isVisible() ? "" : " (oculto)")
+                      << (e->isEnabled() ? "" : " (desabilitado)");
+        return false;
+    }
+    QTest::mouseClick(e, Qt::LeftButton);
+    if (!e->hasFocus()) {
+        ADD_FAILURE() << "o clique não deu o foco a " << e->objectName().toStdString();
+        return false;
+    }
+    QTest::keyClick(e, e->inputMask().isEmpty() ? Qt::Key_End : Qt::Key_Home);
+    return true;
+}
+
 // Alt and the button's letter to the focused widget. The button clicks a moment after the key
 // (it shows itself pressed first): this returns once the click and what it did are over.
 inline bool TeclaDoBotao(QAbstractButton* b, Qt::Key letra) {

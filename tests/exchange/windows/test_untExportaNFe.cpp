@@ -65,9 +65,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "3.020,00");
             SalvaTela(d, "exportanfe/dados.png");
             // Expenses typed on the first tab.
-            Controle<QLineEdit>(d, "edtDespAcess")->setFocus();
-            Controle<QLineEdit>(d, "edtDespAcess")->selectAll();
-            Digita("1.500,00");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDespAcess"), "1.500,00"));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "4.520,00");
             // The lines, read only.
@@ -79,8 +77,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             // The carrier's plate.
             Tecla(Qt::Key_Tab, Qt::ControlModifier);
             EXPECT_EQ(abas->currentWidget()->objectName(), "tabTransportadora");
-            Controle<QLineEdit>(d, "edtPlaca")->setFocus();
-            Digita("ABC1D23");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtPlaca"), "ABC1D23"));
             SalvaTela(d, "exportanfe/transportadora.png");
             // The instalment's due date typed as digits; its value follows the total.
             Tecla(Qt::Key_Tab, Qt::ControlModifier);
@@ -222,8 +219,7 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     ASSERT_TRUE(f);
     ASSERT_TRUE(EsperaFoco("edtCodCli"));
     // The document asks for a customer first.
-    Controle<QLineEdit>(f, "dbleDocumento")->setFocus();
-    Digita("500");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "dbleDocumento"), "500"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Informe o cliente!");
     ASSERT_TRUE(EsperaFoco("edtCodCli"));

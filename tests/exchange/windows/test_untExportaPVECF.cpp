@@ -180,7 +180,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     }
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "5.020,00");
     // 1.004,00 over 5.020,00 of net: a fifth of each row.
-    Controle<QLineEdit>(w, "edtDescontoValor")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtDescontoValor")));
     ASSERT_TRUE(EsperaFoco("edtDescontoValor"));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("1.004,00");
@@ -188,7 +188,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "4.016,00");
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalGeralPV")->text(), "4.066,00");
     // A percentage above 100 is refused and leaves the amount's discount.
-    Controle<QLineEdit>(w, "edtDescontoPerc")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtDescontoPerc")));
     ASSERT_TRUE(EsperaFoco("edtDescontoPerc"));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("150,00");
@@ -196,9 +196,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     EXPECT_EQ(dialogos.Textos().join("|"), "O desconto não pode ser maior que 100%!");
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "4.016,00");
     SalvaTela(w, "exportapvecf/porpedido.png");
-    Controle<QLineEdit>(w, "edtCodCondPagPV")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodCondPagPV"));
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(w, "edtCodCondPagPV"), "1"));
     Tecla(Qt::Key_Return);
     dialogos.Mensagens.clear();
     dialogos.Respostas = {true};

@@ -124,12 +124,9 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     r.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValor")->text(), "150,00");
         EXPECT_EQ(Controle<QLineEdit>(d, "dbleConta")->text(), "VENDAS");
-        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
-        Digita("1");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodUC"), "1"));
         Tecla(Qt::Key_Return);
-        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
-        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
-        Digita("5");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDesconto"), "5"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValPago")->text(), "145,00");
         Tecla(Qt::Key_C, Qt::AltModifier);

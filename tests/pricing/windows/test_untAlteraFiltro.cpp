@@ -86,9 +86,7 @@ TEST_F(AlteraFiltroJanelaDb, AlteracaoPorGrupoComFabricanteEPerguntas) {
 
     // Maker 1 typed and found by Enter, then the final question: products 10 only (cost from 1.000,00).
     dialogos.Perguntas.clear();
-    Controle<QLineEdit>(j, "mseCodFabr")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFabr"), "1"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesFabr")->text(), "BOSCH");
     EXPECT_NE(NomeFoco(), "dbleDesFabr");
@@ -119,7 +117,7 @@ TEST_F(AlteraFiltroJanelaDb, AlteracaoPorGrupoComFabricanteEPerguntas) {
     EXPECT_EQ(Auditorias(), 1);
 
     // Esc closes the window.
-    Controle<QLineEdit>(j, "mseCodFabr")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "mseCodFabr")));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] {
         for (QWidget* w : QApplication::topLevelWidgets())

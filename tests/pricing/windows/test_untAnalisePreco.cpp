@@ -53,8 +53,7 @@ protected:
     // The filter dialog answered with every product of a maker.
     void FiltraFabricante(const char* fabr) {
         roteiro.Quando<TfrmFiltraProdutos>([fabr](TfrmFiltraProdutos* f) {
-            Controle<QLineEdit>(f, "mseCodFabr")->setFocus();
-            Digita(fabr);
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "mseCodFabr"), fabr));
             QTest::mouseClick(Controle<QAbstractButton>(f, "btnConfirmar"), Qt::LeftButton);
         }, "filtro");
     }
@@ -126,8 +125,7 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     // "Preço custo" -10 % over the listed products from the tool bar.
     dialogos.Mensagens.clear();
     roteiro.Quando<TfrmAltPrecoCusto>([](TfrmAltPrecoCusto* d) {
-        Controle<QLineEdit>(d, "edtPercentual")->setFocus();
-        Digita("-10");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtPercentual"), "-10"));
         EXPECT_TRUE(SalvaTela(d, "analise/precocusto.png"));
         Aperta(d, "btnExecutar");
     });
@@ -195,9 +193,7 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     AbreMenu("Analisedepreoporproduto1");
     auto* j = EsperaJanela<TfrmAltPrecoProduto>();
     ASSERT_NE(j, nullptr);
-    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodPro"));
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(j->EmEdicao()) << dialogos.Textos().join('|').toStdString();
     auto* grade = Controle<QTableWidget>(j, "grdSimilares");
@@ -231,8 +227,7 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'BETO' Where CodPro = 12", {}, outra);
     dialogos.Mensagens.clear();
-    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos(), QStringList{"O similar Cód.Interno 12 está sendo alterado pelo usuario BETO"});
     EXPECT_EQ(grade->rowCount(), 2);

@@ -265,8 +265,7 @@ TEST_F(TerminalExtrasJanelaDb, DivisaoDoPagamento) {
             Tecla(Qt::Key_Escape);   // no way out but confirming
             EXPECT_TRUE(d->isVisible());
             // line 2: the same form as line 1
-            Controle<QLineEdit>(d, "mseCodFinal2")->setFocus();
-            Digita("1");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "mseCodFinal2"), "1"));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(NomeFoco(), "edtValor2");
             Digita("50");
@@ -284,15 +283,11 @@ TEST_F(TerminalExtrasJanelaDb, DivisaoDoPagamento) {
             // 100,00 and 40,00 is short; 100,00 and 50,00 goes
             Controle<QLineEdit>(d, "edtValor1")->selectAll();
             Digita("100");
-            Controle<QLineEdit>(d, "edtValor2")->setFocus();
-            Controle<QLineEdit>(d, "edtValor2")->selectAll();
-            Digita("40");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtValor2"), "40"));
             Confirmar();
             EXPECT_TRUE(d->isVisible());
-            Controle<QLineEdit>(d, "edtValor2")->setFocus();
-            Controle<QLineEdit>(d, "edtValor2")->selectAll();
-            Digita("50");
-            Controle<QLineEdit>(d, "mseCodFinal3")->setFocus();
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtValor2"), "50"));
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseCodFinal3")));
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalRecebido")->text(), "150,00");
             orvteste::SalvaTela(d, QStringLiteral("terminal/formapagto.png"));
             Confirmar();

@@ -103,7 +103,7 @@ TEST_F(JanelaRelDREDb, GeraImprimeEPerguntaAoRegerar) {
         ExecutaSQL("Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo) "
                    "values (0, 3, 'BIA', '2024-02-10', 11, 'REFORMA', -3000, 0)", {}, outra);
     }
-    Controle<QLineEdit>(j, "edtImpostos")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtImpostos")));
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("5,00");
@@ -160,8 +160,7 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
     auto* j = EsperaJanela<TfrmRelDRE>();
     ASSERT_NE(j, nullptr);
     Controle<QTabWidget>(j, "pgcDRE")->setCurrentIndex(3);
-    Controle<QLineEdit>(j, "mskDe")->setFocus();
-    Digita("112023");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mskDe"), "112023"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mskAte"));
     Digita("022024");

@@ -161,8 +161,7 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     ASSERT_NE(j, nullptr);
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    Controle<QLineEdit>(j, "mseCodFor")->setFocus();
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFor"), "1"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeFor")->text(), "AUTOPECAS FICTICIA");
     EXPECT_EQ(NomeFoco(), "mseCodFiscal");

@@ -225,7 +225,7 @@ TEST_F(NotaFiscalJanelaDb, MargemPeloPrecoDeVendaNoFechamento) {
     CarregaParaAlterar(j, "5005");
     ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1")
         << dialogos.Textos().join('|').toStdString();
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     TfrmFechamentoNF* f = j->Fechamento();
     ASSERT_TRUE(f->isVisible()) << dialogos.Textos().join('|').toStdString();
@@ -297,7 +297,7 @@ TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
     // Another workstation closes it meanwhile: F8 writes nothing and shows the stored invoice.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update NF set Status = 'S' Where NumNF = '2002'", {}, outra);
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     EXPECT_TRUE(dialogos.Textos().contains(kMsgNotaJaFechada)) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(Controle<QLabel>(j, "lblStatus")->text(), "FECHADA");
@@ -328,7 +328,7 @@ TEST_F(NotaFiscalJanelaDb, DiferencaDeUmCentavoSemAutorizacaoNaoFecha) {
         EXPECT_TRUE(SalvaTela(d, "notafiscal/erros.png"));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
     EXPECT_FALSE(fecharHabilitado);
@@ -405,7 +405,7 @@ TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
     EXPECT_TRUE(Controle<QLabel>(j, "lblReaberta")->isVisible());
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtTotalNota")->isEnabled());
     // Closing it again only marks it closed: no stock, no payable.
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     EXPECT_TRUE(dialogos.Textos().contains("Nota fiscal fechada com sucesso!")) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '4004'").toString(), "S");

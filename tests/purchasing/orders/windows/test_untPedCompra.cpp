@@ -167,7 +167,7 @@ TEST_F(PedCompraJanelaDb, ItemExcluidoPorOutraEstacaoEPedidoExcluido) {
         EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QLineEdit>(j, "edtObservacao")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtObservacao")));
     Tecla(Qt::Key_F4);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Textos().contains("Pedido de compra não encontrado! Pode ter sido excluído por outro usuário."))

@@ -181,7 +181,7 @@ TEST_F(RelExtratosJanelaDb, SaidaDeProdutosPorTeclas) {
     ASSERT_EQ(vendedores->count(), 5);
     for (int i = 0; i < vendedores->count(); ++i) EXPECT_EQ(vendedores->item(i)->checkState(), Qt::Unchecked);
     Reativa(f);
-    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseDataIni")));
     DigitaNovembro("mseDataIni", "mseDataFin", "mseCodCli");
     SalvaTela(f, "wt67/saida_produtos.png");
     CabeNaTela(f);
