@@ -42,6 +42,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -169,8 +170,8 @@ inline bool DigitaNoCampo(QLineEdit* e, const QString& texto) {
 }
 
 // A click in the field (its page brought into view first), as a person moves there with the
-// mouse; the cursor then goes to the end of what the field holds (to its start in a masked field,
-// where typing fills the mask). The field keeps the focus.
+// mouse: just past the end of what it holds, or at the start of a masked field, where typing
+// fills the mask. No key is pressed (some windows take Home and End for themselves).
 inline bool ClicaNoCampo(QLineEdit* e) {
     if (!e || !Reativa(e->window())) return false;
     MostraPaginaDe(e);
@@ -179,12 +180,14 @@ inline bool ClicaNoCampo(QLineEdit* e) {
                       << (e->isEnabled() ? "" : " (desabilitado)");
         return false;
     }
-    QTest::mouseClick(e, Qt::LeftButton);
+    int x = 4;
+    if (e->inputMask().isEmpty())
+        x = (e->alignment() & Qt::AlignRight) ? e->width() - 4 : e->fontMetrics().horizontalAdvance(e->displayText()) + 10;
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(std::clamp(x, 4, std::max(4, e->width() - 4)), e->height() / 2));
     if (!e->hasFocus()) {
         ADD_FAILURE() << "o clique não deu o foco a " << e->objectName().toStdString();
         return false;
     }
-    QTest::keyClick(e, e->inputMask().isEmpty() ? Qt::Key_End : Qt::Key_Home);
     return true;
 }
 

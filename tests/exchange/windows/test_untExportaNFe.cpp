@@ -147,10 +147,7 @@ TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
     Tecla(Qt::Key_P, Qt::ControlModifier);
     for (const auto& [campo, texto] : {std::pair{"edtCodCli", "10"}, std::pair{"dbleDocumento", "500"}}) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
         Tecla(Qt::Key_Return);
     }
     auto* nfe = Controle<QPushButton>(j, "btnNFe");

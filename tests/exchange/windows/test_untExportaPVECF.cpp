@@ -147,7 +147,7 @@ TEST_F(ExportaPVECFJanelaDb, AgrupamentoComDescontoRepartido) {
     Digita("10");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "dbleAgrupamento")));
     ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
     Digita("G");
     Tecla(Qt::Key_Return);
@@ -158,7 +158,7 @@ TEST_F(ExportaPVECFJanelaDb, AgrupamentoComDescontoRepartido) {
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItens")->text(), "4.016,00");
     EXPECT_EQ(Controle<QTableWidget>(w, "dbgItens")->item(0, 8)->text(), "600,00");
     // The same group again finds its orders in the list.
-    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "dbleAgrupamento")));
     ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
     Digita("G1");
     Tecla(Qt::Key_Return);

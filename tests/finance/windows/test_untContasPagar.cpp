@@ -363,26 +363,17 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     // A short date is completed from today when the field is left.
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("1503");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "1503"));
     ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtDuplicata")));
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     EXPECT_EQ(venc->text(), QString("15/03/%1").arg(QDate::currentDate().year()));
     // An impossible date: the message, and nothing left in the field.
     dialogos.Mensagens.clear();
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("31022027");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "31022027"));
     ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtDuplicata")));
     EXPECT_EQ(dialogos.Textos().value(0), "Data inválida");
     EXPECT_TRUE(TextoDataEdit(venc).isEmpty()) << venc->text().toStdString();
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("10012027");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "10012027"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     Digita("NF200");

@@ -38,10 +38,7 @@ protected:
     }
     static void Em(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
     // Customer and document typed in the search keys, the document read with Enter.
     void Le(TfrmContasReceber* j, const QString& doc) {

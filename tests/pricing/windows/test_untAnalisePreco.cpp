@@ -66,10 +66,7 @@ protected:
     // Replaces the text of a field as a person does: focus, select all, type.
     static void Preenche(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
 };
 

@@ -56,7 +56,7 @@ protected:
     }
     // Types the number into the order field and presses Enter, as the user does.
     void CarregaPeloCampo(TfrmPV* f, int n) {
-        Controle<QWidget>(f, "dbleCodPed")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "dbleCodPed")));
         ASSERT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
         Digita(QString::number(n));
         Tecla(Qt::Key_Return);

@@ -145,9 +145,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     auto quantidade = [](const QString& q) {
         return [q] {
             auto* e = QApplication::activeModalWidget()->findChild<QLineEdit*>("edtQtdLista");
-            e->setFocus();
-            e->selectAll();
-            Digita(q);
+            ASSERT_TRUE(orvteste::DigitaNoCampo(e, q));
             QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
         };
     };

@@ -276,7 +276,7 @@ TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
         roteiro.Quando<TfrmSelecionaOrcamento>(
             [&](TfrmSelecionaOrcamento* d) {
                 // Every seller's quotes: the seller filter erased by keys.
-                Controle<QWidget>(d, "mseCodVen")->setFocus();
+                ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseCodVen")));
                 Tecla(Qt::Key_A, Qt::ControlModifier);
                 Tecla(Qt::Key_Backspace);
                 Controle<QPushButton>(d, "btnFiltrar")->click();

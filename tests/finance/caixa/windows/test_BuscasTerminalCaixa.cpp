@@ -655,7 +655,7 @@ TEST_F(ListasCaixaDb, MultiplasContasEscolhemPessoaEFinalizadoraPelasListas) {
         NaSelecaoMultipla(w, c.pagina, c.botao, [&](TSelecaoMultiplaBase* d) {
             Escolhe(d, c.pessoa);
             // An empty payment-form code hands over to the list of every form.
-            Controle<QWidget>(d, "edtCodFinal")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodFinal")));
             ASSERT_TRUE(EsperaFoco("edtCodFinal"));
             Tecla(Qt::Key_Return);
             ASSERT_TRUE(EsperaFoco("dbleDesFinal")) << NomeFoco().toStdString();
