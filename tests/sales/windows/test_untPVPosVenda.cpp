@@ -295,7 +295,7 @@ TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODesc
             },
             QStringLiteral("supervisor"));
         auto* campo = Controle<QLineEdit>(f, "edtPercDesconto");
-        campo->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(campo));
         ASSERT_TRUE(EsperaFoco("edtPercDesconto"));
         campo->selectAll();
         Digita(perc);

@@ -156,7 +156,7 @@ protected:
     void Escolhe(QWidget* d, const TEscolha& c) {
         SCOPED_TRACE(c.lista);
         auto* lista = Controle<QLineEdit>(d, c.lista);
-        lista->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(lista));
         ASSERT_TRUE(EsperaFoco(c.lista)) << NomeFoco().toStdString();
         Substitui(c.texto);
         QStringList vistas;

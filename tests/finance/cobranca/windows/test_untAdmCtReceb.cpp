@@ -391,7 +391,7 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "5.466,00");
     // Localizar duplicata reads on until it finds the row.
     auto* loc = Controle<QLineEdit>(j, "mseLocalizarDuplicata");
-    loc->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(loc));
     ASSERT_TRUE(EsperaFoco("mseLocalizarDuplicata"));
     Digita("G149/2");
     Tecla(Qt::Key_Return);

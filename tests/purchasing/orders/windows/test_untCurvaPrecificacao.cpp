@@ -43,7 +43,7 @@ protected:
     static QString CurvaDe(int cod) { return ValorSQL("Select Curva From Produtos Where CodPro = ?", {cod}).toString(); }
     void DigitaData(QWidget* j, const char* nome, const QString& digitos) {
         auto* e = Controle<QLineEdit>(j, nome);
-        e->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(e));
         ASSERT_TRUE(EsperaFoco(QLatin1String(nome)));
         e->setCursorPosition(0);
         Digita(digitos);

@@ -202,7 +202,7 @@ TEST_F(RelExtratosJanelaDb, ServicosTerceirizados) {
     EXPECT_TRUE(codFor->isEnabled());
     EXPECT_FALSE(Controle<QLineEdit>(f, "edtCodDescPro")->isEnabled());
     Reativa(f);
-    codFor->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(codFor));
     ASSERT_TRUE(EsperaFoco("mseCodFor"));
     Digita("3");
     Tecla(Qt::Key_Return);
