@@ -199,9 +199,7 @@ TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
         "nota do agrupamento");
     UltimaNota("0");
     dialogos.Respostas = {true, true, false};   // group and invoice, first number, no e-mail
-    Controle<QPushButton>(j, "btnGerarNFe")->setFocus();
-    ASSERT_TRUE(EsperaFoco("btnGerarNFe"));
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnGerarNFe"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja realizar agrupamento e exportar para a nota fiscal eletrônica?");
     EXPECT_TRUE(dialogos.Textos().contains("Nota 1 gerada com sucesso!")) << dialogos.Textos().join("|").toStdString();

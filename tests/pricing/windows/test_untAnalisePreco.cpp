@@ -126,8 +126,7 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
         EXPECT_TRUE(SalvaTela(d, "analise/precocusto.png"));
         Aperta(d, "btnExecutar");
     });
-    Controle<QPushButton>(j, "btnPrecoCusto")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnPrecoCusto"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Preço de custo atualizada com sucesso!"});
     EXPECT_NEAR(Coluna(11, "PRECUS").toDouble(), 900, 1e-9);
@@ -153,8 +152,7 @@ TEST_F(PrecosJanelaDb, PrecoPorListaGravaMargemEEstoque) {
     // Gravar before any product was loaded.
     EXPECT_FALSE(Controle<QPushButton>(j, "btnGravar")->isEnabled());
     FiltraFabricante("1");
-    Controle<QPushButton>(j, "spbFiltrar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "spbFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     Ativa(j);
     ASSERT_EQ(grade->rowCount(), 1);

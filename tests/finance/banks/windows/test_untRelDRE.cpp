@@ -138,8 +138,7 @@ TEST_F(JanelaRelDREDb, PeriodoEImpostosInvalidos) {
     EXPECT_TRUE(Espera([&] { return UltimaMensagem() == "Período inválido!"; })) << UltimaMensagem().toStdString();
     EXPECT_EQ(NomeFoco(), "mskPeriodo");
     EXPECT_EQ(ValorSQL("Select Count(*) From DRE").toInt(), 0);
-    Controle<QPushButton>(j, "btnBuscar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnBuscar"), Qt::LeftButton);
     EXPECT_TRUE(Espera([&] { return UltimaMensagem() == "Período inválido!"; }));
 }
 
@@ -178,8 +177,7 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
         EscolheArquivo(f, arquivo);
         static_cast<QDialog*>(f)->accept();
     });
-    Controle<QPushButton>(j, "btnExportar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnExportar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QFile::exists(arquivo + ".xlsx"); })) << roteiro.Pendentes().toStdString();
     QProcess p;
     p.start("unzip", {"-p", arquivo + ".xlsx", "xl/worksheets/sheet1.xml"});

@@ -193,8 +193,7 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
 
     dialogos.Respostas = {true, true, true, false};
     Ativa(j);
-    Controle<QPushButton>(f, "btnFechar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(f, "btnFechar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas,
               QStringList({"Tem certeza que deseja fechar a Nota Fiscal?",
                            "Os produtos abaixo tiveram alteração\rmanual na margem de lucro.\rConfirma alteração?\r\rVL-1",
@@ -274,8 +273,7 @@ TEST_F(NotaFiscalJanelaDb, MargemPeloPrecoDeVendaNoFechamento) {
     // Closing with the manual margin confirmed, no payable, no print.
     dialogos.Respostas = {true, true, false, false};
     Ativa(j);
-    Controle<QPushButton>(f, "btnFechar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(f, "btnFechar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Status from NF Where NumNF = '5005'").toString() == "S"; }))
         << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Os produtos abaixo tiveram alteração\rmanual na margem de lucro.\rConfirma alteração?\r\rVL-1"))
@@ -425,8 +423,7 @@ TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
     ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1");
     EXPECT_EQ(UsuarioTravaProduto(40), "ANA");
     dialogos.Respostas = {true};
-    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma exclusão da nota?"})) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) from NF Where NumNF = '5005'").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) from ItemNF Where NumNF = '5005'").toInt(), 0);
@@ -434,8 +431,7 @@ TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
     // A reopened invoice whose closing left its summary is kept, and the message says why.
     CarregaParaAlterar(j, "6006", Qt::Key_E);
     dialogos.Respostas = {true};
-    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(dialogos.Textos().contains("A nota reaberta ainda possui o resumo de entrada do seu fechamento. Exclua-os antes de "
                                            "excluir a nota."))
         << dialogos.Textos().join('|').toStdString();

@@ -123,8 +123,7 @@ TEST_F(PedCompraJanelaDb, NovoPedidoItemFiltroInclusaoEImpressao) {
         d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    Controle<QPushButton>(j, "btnImprimir")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnImprimir"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     DefineVisualizador(nullptr);
     ASSERT_TRUE(visto);
