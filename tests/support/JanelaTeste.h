@@ -27,6 +27,7 @@
 #include "shell/windows/untMenu.h"
 #include "support/BancoTeste.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -186,6 +187,22 @@ inline bool ClicaNoCampo(QLineEdit* e) {
     QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(std::clamp(x, 4, std::max(4, e->width() - 4)), e->height() / 2));
     if (!e->hasFocus()) {
         ADD_FAILURE() << "o clique não deu o foco a " << e->objectName().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A click on the grid's current cell (its first cell when none is current), as a person goes
+// back to a list with the mouse without moving its row. The grid keeps the focus.
+inline bool ClicaNaGrade(QAbstractItemView* v) {
+    if (!v || !Reativa(v->window())) return false;
+    MostraPaginaDe(v);
+    QModelIndex i = v->currentIndex();
+    if (!i.isValid() && v->model() && v->model()->rowCount() > 0 && v->model()->columnCount() > 0) i = v->model()->index(0, 0);
+    const QRect r = i.isValid() ? v->visualRect(i) : QRect();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.isValid() ? r.center() : QPoint(2, 2));
+    if (!Espera([v] { return v->hasFocus(); }, 10000)) {
+        ADD_FAILURE() << "o clique não deu o foco a " << v->objectName().toStdString();
         return false;
     }
     return true;

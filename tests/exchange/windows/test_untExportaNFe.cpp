@@ -84,7 +84,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             EXPECT_EQ(abas->currentWidget()->objectName(), "tabFinanceiro");
             auto* grade = Controle<QTableWidget>(d, "grdParcelas");
             EXPECT_EQ(grade->item(0, 3)->text(), "4.520,00");
-            grade->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
             grade->setCurrentCell(0, 2);
             Digita(vencimento.toString("ddMMyyyy"));
             Tecla(Qt::Key_Return);
@@ -228,7 +228,7 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     ASSERT_EQ(grade->rowCount(), 2);
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.020,00");
     // Unmarking the second line leaves it out of the invoice.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(1, 0);
     Tecla(Qt::Key_Space);
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.000,00");

@@ -139,7 +139,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     orvteste::SalvaTela(j, QStringLiteral("registros/contas_pagar_carregado.png"));
 
     // The second instalment settled through the dialog, paid 95,00: 5,00 of discount.
-    Controle<QTableView>(j, "dbgDetalhe")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableView>(j, "dbgDetalhe")));
     ASSERT_TRUE(EsperaFoco("dbgDetalhe"));
     Tecla(Qt::Key_Down);
     ASSERT_EQ(j->cdsDetalhe->LinhaAtual(), 1);

@@ -112,7 +112,7 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     EXPECT_EQ(j->dbleConta->text(), "VENDAS");
     // The document loaded is the one the keys act on: its customer and number cannot be typed over.
     for (const char* chave : {"edtCodCli", "dbleNomeCli", "dbleDocumento"}) EXPECT_FALSE(Controle<QWidget>(j, chave)->isEnabled()) << chave;
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     j->dbgDetalhe()->selectRow(0);
     EXPECT_FALSE(j->btnCancBaixa->isEnabled());
 
@@ -322,7 +322,7 @@ TEST_F(ContasReceberJanelaDb, ListaDeDocumentosLocalizaPorDuplicataEOrigem) {
     // F1 prints the document's own instalments
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(visto);
     EXPECT_TRUE(visto->TextoSimples().contains("RELACAO DE CONTAS A RECEBER AGRUPADAS - DOC. NF20"));
@@ -415,7 +415,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     Aperta(j, "btnConfirmarItem");
     ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     dialogos.Respostas = {true};
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     ASSERT_TRUE(j->btnImprimeFatura->isEnabled());
     orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_fatura.png"));
 
@@ -464,7 +464,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "NF20");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura*) {
         Tecla(Qt::Key_I, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
@@ -481,7 +481,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "NF30");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível emitir duplicata baixada!"});
@@ -491,7 +491,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ExecutaSQL("Update Config set TpOrigem = 1");
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "AG1");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(visto);
     EXPECT_TRUE(visto->TextoSimples().contains("PARCELA   : AG1/A   VENCIMENTO: 25/01/2027   VALOR: 80,00"))

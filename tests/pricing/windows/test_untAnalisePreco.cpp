@@ -107,7 +107,7 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     // Another workstation changes the product after it was shown: refused, its price kept.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update Produtos set PreVenda = 20 Where CodPro = 12", {}, outra);
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Return);
     Preenche(j, "edtMargem", "60");
     Aperta(j, "btnConfirmar");
@@ -157,7 +157,7 @@ TEST_F(PrecosJanelaDb, PrecoPorListaGravaMargemEEstoque) {
     Ativa(j);
     ASSERT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(Controle<QLabel>(j, "lblMargemAdotada")->text(), "MARGEM ADOTADA : 30,00 a 45,00");
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(NomeFoco(), "edtMargemNova");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCustoAtual")->text(), "900,00");
@@ -315,7 +315,7 @@ TEST_F(PrecosJanelaDb, DescontosDoProdutoAbremNaEdicao) {
         EXPECT_TRUE(SalvaTela(d, "analise/descontos_produto.png"));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QTableView>(j, "grdProdutos")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableView>(j, "grdProdutos")));
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(j->EmEdicao());

@@ -135,7 +135,7 @@ TEST_F(PVJanelaDb, LocalizaEReimprime) {
         EXPECT_EQ(g->model()->rowCount(), 3);
         EXPECT_EQ(g->model()->index(0, 0).data().toString(), "4");
         EXPECT_EQ(g->model()->index(0, 4).data().toString(), "2469,12");
-        g->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(g));
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);
     });

@@ -171,7 +171,7 @@ TEST_F(TerminalCabecalhoJanelaDb, BuscaPorNomeNoCabecalho) {
             EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
             for (int r = 0; r < m->rowCount(); ++r) nomes << m->data(m->index(r, 1)).toString();
             orvteste::SalvaTela(l, QStringLiteral("terminal/busca-cliente.png"));
-            l->dbgrList()->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
         },

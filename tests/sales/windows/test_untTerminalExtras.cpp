@@ -97,7 +97,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     ASSERT_EQ(sugestoes->rowCount(), 1);
     EXPECT_EQ(sugestoes->item(0, 0)->text(), "F-20");
     EXPECT_EQ(sugestoes->item(0, 4)->text(), "20,00");
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
 
     // Ctrl+F1: a line per product and the totals; F-20 has no cost and still shows a percentage.
     QStringList ultima, semCusto;
@@ -140,7 +140,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     }
 
     // Ctrl+F3: a quantity of 0 is asked again; then the question, and the row is on the list.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(linhaR10, 0);
     auto quantidade = [](const QString& q) {
         return [q] {

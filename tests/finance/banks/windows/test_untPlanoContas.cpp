@@ -172,7 +172,7 @@ TEST_F(JanelasPlanoContasDb, UnificaDuasContasMarcadasPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Count(*) From PlanoCtContas Where CodConta in (12, 13)").toInt(), 2);
 
     // Marked again from the top of the list, and this time confirmed.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Home, Qt::ControlModifier);
     marca();
     if (HasFatalFailure()) return;

@@ -92,7 +92,7 @@ protected:
                 }
                 for (int r = 0; r < m->rowCount(); ++r) vistas << m->data(m->index(r, coluna)).toString();
                 if (!foto.isEmpty()) orvteste::SalvaTela(l, foto);
-                l->dbgrList()->setFocus();
+                ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
                 for (int i = 0; i < vistas.indexOf(escolha); ++i) Tecla(Qt::Key_Down);
                 Tecla(Qt::Key_Return);
             },
@@ -508,7 +508,7 @@ TEST_F(BuscasTerminalCaixaDb, ListaDeTerminais) {
                 [&](TfrmDbzLookupEditForm* l) {
                     auto* m = l->dbgrList()->model();
                     for (int r = 0; r < m->rowCount(); ++r) vistas << m->data(m->index(r, 0)).toString();
-                    l->dbgrList()->setFocus();
+                    ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
                     Tecla(Qt::Key_Return);
                 },
                 "lista de terminais");

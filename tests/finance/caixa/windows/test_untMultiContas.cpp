@@ -127,7 +127,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsLancamentos"; }));
     auto* lista = Controle<QTableWidget>(w, "dbgLancamentos");
     ASSERT_EQ(lista->rowCount(), 3);
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     lista->setCurrentCell(2, 0);
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     dialogos.Respostas = {true};

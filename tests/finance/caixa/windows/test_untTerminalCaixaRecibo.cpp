@@ -103,7 +103,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
     auto* lista = Controle<QTableWidget>(w, "dbgLancamentos");
     ASSERT_EQ(lista->rowCount(), 4);
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     // From the last row (the payment) up to the first receipt.
     for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Up);
@@ -177,7 +177,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     // The loose payment: its receipt straight away, no dialog.
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     lista->setCurrentCell(3, 0);
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     doc = Imprime(w);

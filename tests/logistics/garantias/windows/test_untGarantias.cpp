@@ -429,7 +429,7 @@ TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
             auto* m = l->dbgrList()->model();
             for (int r = 0; r < m->rowCount(); ++r) clientes << m->data(m->index(r, 2)).toString();
             SalvaTela(l, "garantias/lista.png");
-            l->dbgrList()->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
             Tecla(Qt::Key_Return);
         },
         QStringLiteral("lista de garantias"));

@@ -97,7 +97,7 @@ TEST_F(ImportacaoXMLJanelaDb, XMLRelacionadoPorTeclasEFechamento) {
         // "Confirmar" with a line unrelated stays.
         QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
-        itens->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(itens));
         Tecla(Qt::Key_Return);  // to the candidates
         Tecla(Qt::Key_Return);  // related; next line
         EXPECT_EQ(itens->item(0, 0)->text(), "40");

@@ -446,7 +446,7 @@ TEST_F(NotaFiscalJanelaDb, ItemAlteradoDepoisQueOutraEstacaoFechouANota) {
     auto* grade = Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens");
     ASSERT_EQ(grade->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
     // Enter on the row opens it for change, on the quantity.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtQtd")) << NomeFoco().toStdString();

@@ -58,7 +58,7 @@ protected:
     }
     // A cell of a grid typed over, as the buyer does: the cell made current, the text, Enter.
     static void DigitaCelula(QTableWidget* g, int l, int c, const QString& texto) {
-        g->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(g));
         g->setCurrentCell(l, c);
         Digita(texto);
         Tecla(Qt::Key_Return);

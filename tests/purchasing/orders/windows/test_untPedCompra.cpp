@@ -144,7 +144,7 @@ TEST_F(PedCompraJanelaDb, ItemExcluidoPorOutraEstacaoEPedidoExcluido) {
     // Another workstation deletes the first item; Del on it here finds nothing and shows the stored rows.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Delete From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 40", {cod}, outra);
-    Controle<QTableWidget>(j, "grdItens")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableWidget>(j, "grdItens")));
     Controle<QTableWidget>(j, "grdItens")->setCurrentCell(0, 0);
     dialogos.Respostas = {true};
     Tecla(Qt::Key_Delete);
