@@ -125,6 +125,49 @@ TEST(Cnab, RemessasIdenticasAoGolden) {
     }
 }
 
+// The key figures of the files compared byte for byte above, as literals: each title's due date,
+// value and own number where the bank reads them, and the trailers' counts.
+TEST(Cnab, RemessasComVencimentoValorENossoNumeroNasPosicoes) {
+    const struct {
+        int banco;
+        int posNN, largNN;
+        const char* nn[2];
+    } casos240[] = {
+        {bcoCaixa, 37, 20, {"00014000000000000123", "00014000000000000124"}},
+        {bcoBradesco, 37, 20, {"00900000000000001239", "00900000000000001247"}},
+        {bcoSantander, 44, 13, {"0000000001236", "0000000001244"}},
+    };
+    for (const auto& c : casos240) {
+        SCOPED_TRACE(c.banco);
+        const QList<QByteArray> l = GeraRemessa240(Remessa(c.banco)).split('\n');
+        ASSERT_EQ(l.size(), 10);
+        const int p[2] = {2, 5};  // segment P of each title (the first one has an R)
+        const char* venc[2] = {"20012026", "05022026"};
+        const char* valor[2] = {"000000000123456", "000000000009250"};
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(l[p[t]].mid(13, 1), "P");
+            EXPECT_EQ(l[p[t]].mid(77, 8), venc[t]);
+            EXPECT_EQ(l[p[t]].mid(85, 15), valor[t]);
+            EXPECT_EQ(l[p[t]].mid(c.posNN, c.largNN), c.nn[t]);
+        }
+        EXPECT_EQ(l[7].mid(17, 6), "000007");
+        EXPECT_EQ(l[8].mid(17, 12), "000001000009");
+    }
+    const QList<QByteArray> bb = GeraRemessa400(Remessa(bcoBancoDoBrasil)).split('\n');
+    ASSERT_EQ(bb.size(), 5);
+    const struct {
+        const char *venc, *valor, *nn;
+    } titulos400[] = {{"200126", "0000000123456", "12345670000000123"}, {"050226", "0000000009250", "12345670000000124"}};
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(bb[t + 1].left(1), "7");
+        EXPECT_EQ(bb[t + 1].mid(120, 6), titulos400[t].venc);
+        EXPECT_EQ(bb[t + 1].mid(126, 13), titulos400[t].valor);
+        EXPECT_EQ(bb[t + 1].mid(63, 17), titulos400[t].nn);
+    }
+    EXPECT_EQ(bb[3].left(1), "9");
+    EXPECT_EQ(bb[3].mid(394, 6), "000004");
+}
+
 TEST(Cnab, Remessa240ContagensENossoNumero) {
     const QList<QByteArray> l = GeraRemessa240(Remessa(bcoBancoDoBrasil)).split('\n');
     // Header, batch header, P+Q+R for the title with a fine, P+Q for the other, two trailers.

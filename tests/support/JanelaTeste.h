@@ -27,6 +27,7 @@
 #include "shell/windows/untMenu.h"
 #include "support/BancoTeste.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -165,6 +167,44 @@ inline bool DigitaNoCampo(QLineEdit* e, const QString& texto) {
     QTest::keyClick(e, Qt::Key_Home, Qt::ShiftModifier);
     if (texto.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
     Digita(texto);
+    return true;
+}
+
+// A click in the field (its page brought into view first), as a person moves there with the
+// mouse: just past the end of what it holds, or at the start of a masked field, where typing
+// fills the mask. No key is pressed (some windows take Home and End for themselves).
+inline bool ClicaNoCampo(QLineEdit* e) {
+    if (!e || !Reativa(e->window())) return false;
+    MostraPaginaDe(e);
+    if (!e->isVisible() || !e->isEnabled()) {
+        ADD_FAILURE() << "campo fora do alcance: " << e->objectName().toStdString() << (e->isVisible() ? "" : " (oculto)")
+                      << (e->isEnabled() ? "" : " (desabilitado)");
+        return false;
+    }
+    int x = 4;
+    if (e->inputMask().isEmpty())
+        x = (e->alignment() & Qt::AlignRight) ? e->width() - 4 : e->fontMetrics().horizontalAdvance(e->displayText()) + 10;
+    QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(std::clamp(x, 4, std::max(4, e->width() - 4)), e->height() / 2));
+    if (!e->hasFocus()) {
+        ADD_FAILURE() << "o clique não deu o foco a " << e->objectName().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A click on the grid's current cell (its first cell when none is current), as a person goes
+// back to a list with the mouse without moving its row. The grid keeps the focus.
+inline bool ClicaNaGrade(QAbstractItemView* v) {
+    if (!v || !Reativa(v->window())) return false;
+    MostraPaginaDe(v);
+    QModelIndex i = v->currentIndex();
+    if (!i.isValid() && v->model() && v->model()->rowCount() > 0 && v->model()->columnCount() > 0) i = v->model()->index(0, 0);
+    const QRect r = i.isValid() ? v->visualRect(i) : QRect();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.isValid() ? r.center() : QPoint(2, 2));
+    if (!Espera([v] { return v->hasFocus(); }, 10000)) {
+        ADD_FAILURE() << "o clique não deu o foco a " << v->objectName().toStdString();
+        return false;
+    }
     return true;
 }
 

@@ -270,8 +270,7 @@ TEST_F(CadastrosListaDb, GravacaoRecusadaAoFecharMantemOProgramaAberto) {
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("mseCodUN")) << NomeFoco().toStdString();
     Digita("PC");
-    Controle<QLineEdit>(unidades, "dbleDesUN")->setFocus();
-    Digita("OUTRA PECA");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(unidades, "dbleDesUN"), "OUTRA PECA"));
     dialogos.Respostas = {true};
     menu->close();
     EXPECT_EQ(dialogos.Perguntas.filter("alterações pendentes").size(), 1) << dialogos.Perguntas.join("|").toStdString();

@@ -153,8 +153,7 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         EXPECT_EQ(dialogos.Textos().value(1), QString::fromUtf8("Inclua o fabricante ou a descrição no filtro!"));
         EXPECT_EQ(grade->rowCount(), 0);
         roteiro.Quando<orv::TfrmFiltraProdutos>([](orv::TfrmFiltraProdutos* f) {
-            Controle<QLineEdit>(f, "mseCodFabr")->setFocus();
-            Digita("1");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "mseCodFabr"), "1"));
             QTest::mouseClick(Controle<QAbstractButton>(f, "btnConfirmar"), Qt::LeftButton);
         }, "filtro por fabricante");
         QTest::mouseClick(Controle<QAbstractButton>(b, "spbFiltrar"), Qt::LeftButton);
@@ -176,8 +175,9 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         EXPECT_TRUE(orvteste::SalvaTela(b, "rede/busca_ancora.png"));
 
         // Space marks the first row; only the NCM is saved.
-        grade->setFocus();
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualItemRect(grade->item(0, 1)).center());
         ASSERT_TRUE(EsperaFoco("dbgProdutos"));
+        ASSERT_EQ(grade->currentRow(), 0);
         Tecla(Qt::Key_Space);
         EXPECT_FALSE(grade->item(0, 0)->text().isEmpty());
         EXPECT_TRUE(grade->item(1, 0)->text().isEmpty());

@@ -112,9 +112,12 @@ TEST_F(JanelasCadastroDb, DescricaoComApelidoPassaAAlteracao) {
         return d && d->isVisible() && d->findChild<QLineEdit*>("mseDesApelido");
     }, [] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        d->findChild<QLineEdit*>("mseDesApelido")->setText("PASTILHA DE FREIO");
-        QMetaObject::invokeMethod(d, "bitConfirmarClick");
-        d->reject();
+        // Typed, Alt+C; the dialog stays for the next alias, and Escape closes it.
+        if (!orvteste::DigitaNoCampo(d->findChild<QLineEdit*>("mseDesApelido"), "PASTILHA DE FREIO") ||
+            !orvteste::TeclaDoBotao(d->findChild<QAbstractButton*>("bitConfirmar"), Qt::Key_C))
+            return;
+        EXPECT_TRUE(d->findChild<QLineEdit*>("mseDesApelido")->text().isEmpty());
+        orvteste::Tecla(Qt::Key_Escape);
     }, QStringLiteral("apelidos"));
     Aciona(j, "btnIncluirApelidos", Qt::Key_I);
     EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();

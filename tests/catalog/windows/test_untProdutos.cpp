@@ -1,5 +1,6 @@
 #include "catalog/pesquisa/windows/untFiltraProdutos.h"
 #include "catalog/windows/ApoioJanelas.h"
+#include "catalog/windows/untEditaAplicacoes.h"
 #include "catalog/windows/untProdutos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/windows/untLista.h"
@@ -116,12 +117,27 @@ protected:
     TfrmProdutos* frm = nullptr;
 };
 
+// Every page, brought up by a click on its tab, fits the shop's screen with each of its controls
+// whole inside the page (a control cut by the page's edge cannot be read or reached).
 TEST_F(JanelaProdutosDb, PaginasEmCapturas) {
-    frm->resize(1000, 700);
     PreencheNovo("BPR6ES", "4,00");
-    for (int i = 0; i < Campo<QTabWidget>(frm, "pgcProdutos")->count(); ++i) {
-        Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentIndex(i);
-        QCoreApplication::processEvents();
+    EXPECT_LE(frm->frameGeometry().width(), 1366);
+    EXPECT_LE(frm->frameGeometry().height(), 768);
+    auto* paginas = Campo<QTabWidget>(frm, "pgcProdutos");
+    ASSERT_GE(paginas->count(), 2);
+    for (int i = 0; i < paginas->count(); ++i) {
+        QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(i).center());
+        ASSERT_EQ(paginas->currentIndex(), i);
+        QWidget* pagina = paginas->widget(i);
+        SCOPED_TRACE(pagina->objectName().toStdString());
+        int controles = 0;
+        for (QWidget* w : pagina->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->parentWidget() != pagina) continue;
+            ++controles;
+            const QRect r(w->mapTo(pagina, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(pagina->rect().contains(r)) << w->objectName().toStdString() << " fora da página";
+        }
+        EXPECT_GT(controles, 0);
         EXPECT_TRUE(orvteste::SalvaTela(frm, QString("produtos/pagina%1.png").arg(i)));
     }
 }
@@ -269,30 +285,23 @@ TEST_F(JanelaProdutosDb, PesquisaMostraSemTravarEExclusao) {
     EXPECT_EQ(Conta("Select Count(1) From ProdutosMov"), 0);
 }
 
-// Answers the next modal dialog from the event loop with the given steps.
-template <class F>
-void QuandoAbrirDialogo(F passos) {
-    QTimer::singleShot(0, [passos] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
-                passos(d);
-                d->reject();
-                return;
-            }
-    });
-}
-
 TEST_F(JanelaProdutosDb, AplicacoesSalvamPrimeiroEListamNaGrade) {
     ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')");
     ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'UNO', 1)");
     PreencheNovo("R1", "0,00");
-    QuandoAbrirDialogo([](QDialog* d) {
-        Campo<QLineEdit>(d, "mseCodMod")->setText("1");
-        Campo<QLineEdit>(d, "mseAnoIni")->setText("2010");
-        QMetaObject::invokeMethod(d, "bitConfirmarClick");
+    // The application dialog: model and first year typed, Alt+C, then Escape (it stays open for
+    // the next application after a confirmation).
+    roteiro.Quando<TfrmEditaAplicacoes>([](TfrmEditaAplicacoes* d) {
+        if (!orvteste::DigitaNoCampo(Campo<QLineEdit>(d, "mseCodMod"), "1") ||
+            !orvteste::DigitaNoCampo(Campo<QLineEdit>(d, "mseAnoIni"), "2010") ||
+            !orvteste::TeclaDoBotao(Campo<QAbstractButton>(d, "bitConfirmar"), Qt::Key_C))
+            return;
+        EXPECT_TRUE(Campo<QLineEdit>(d, "mseCodMod")->text().isEmpty()) << "cleared for the next one";
+        orvteste::Tecla(Qt::Key_Escape);
     });
     Pagina("tabAplicacoes");
     Clica("btnIncluirAplicacao");  // mode "I": the product is saved first
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1);
     auto* grade = Campo<QTableWidget>(frm, "stgAplicacoes");
@@ -354,8 +363,10 @@ protected:
     // The filter dialog answered with the maker typed (empty: every product) or cancelled.
     static void RespondeFiltro(const QString& fabricante, bool confirma = true) {
         QuandoModal<TfrmFiltraProdutos>([=](TfrmFiltraProdutos* d) {
-            Campo<QLineEdit>(d, "mseCodFabr")->setText(fabricante);
-            if (confirma) d->btnConfirmarClick();
+            if (!orvteste::DigitaNoCampo(Campo<QLineEdit>(d, "mseCodFabr"), fabricante)) return;
+            // Alt+C is both "Confirmar" and "Cancelar" here: the button is clicked.
+            if (confirma) QTest::mouseClick(Campo<QAbstractButton>(d, "btnConfirmar"), Qt::LeftButton);
+            else orvteste::Tecla(Qt::Key_Escape);
         });
     }
     QString Trava(int cod) {

@@ -104,10 +104,7 @@ TEST_F(ServicosJanelasDb, ServicoIncluidoPeloTecladoNumeradoAcimaDosProdutos) {
     EXPECT_FALSE(Controle<QLineEdit>(j, "dbleCodServ")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtValor")->text(), "80,50");
     EXPECT_EQ(NomeFoco(), "edtCodDesc");
-    auto* valor = Controle<QLineEdit>(j, "edtValor");
-    valor->setFocus();
-    valor->selectAll();
-    Digita("95");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtValor"), "95"));
     EXPECT_TRUE(Aperta(Qt::Key_C, [] { return ValorSQL("Select Valor From Servicos Where CodServico = 42").toDouble() == 95.0; }));
     EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From Servicos Where CodServico = 42").toDouble(), 95.0);
 }
@@ -120,8 +117,7 @@ TEST_F(ServicosJanelasDb, PrimeiraAplicacaoGravaOServicoEPassaAAlteracao) {
     ASSERT_TRUE(EsperaFoco("edtCodDesc"));
     Digita("5");
     Tecla(Qt::Key_Return);
-    Controle<QLineEdit>(j, "edtDuracao")->setFocus();
-    Digita("0045");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtDuracao"), "0045"));
     bool viuDialogo = false;
     roteiro.Quando<TfrmEditaAplicacoes>([&](TfrmEditaAplicacoes* d) {
         viuDialogo = d->CodServico == "42" && d->Origem == "S";
@@ -182,7 +178,8 @@ TEST_F(ServicosJanelasDb, AplicadorAlteradoSoDepoisDeCarregado) {
     Digita("1");
     ASSERT_TRUE(ApertaAteMensagem(Qt::Key_C));
     EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado!");
-    Controle<QLineEdit>(j, "edtCodAplic")->setFocus();
+    QTest::mouseClick(Controle<QLineEdit>(j, "edtCodAplic"), Qt::LeftButton);
+    ASSERT_EQ(NomeFoco(), "edtCodAplic");
     Tecla(Qt::Key_Return);
     // Loaded: the code is locked and the address takes the focus.
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtCodAplic")->isEnabled());
@@ -250,8 +247,9 @@ TEST_F(ServicosJanelasDb, ComposicaoComItensPrecoEQuantidadeRecusada) {
     // Changing a quantity to 0 is refused too.
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setCurrentCell(0, 2);
-    g->setFocus();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 2)).center());
+    ASSERT_EQ(g->currentRow(), 0);
+    ASSERT_EQ(NomeFoco(), "stgProdutos");
     roteiro.Quando<TfrmEditaComp>([&](TfrmEditaComp* d) {
         EXPECT_EQ(NomeFoco(), "mseQtd");
         EXPECT_EQ(Controle<QLineEdit>(d, "mseQtd")->text(), "2,00");
@@ -270,10 +268,7 @@ TEST_F(ServicosJanelasDb, ComposicaoComItensPrecoEQuantidadeRecusada) {
     // Confirmar renames the kit and the window returns to Inclusão, empty.
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    auto* nome = Controle<QLineEdit>(j, "dbleDesComp");
-    nome->setFocus();
-    nome->selectAll();
-    Digita("KIT FREIO DIANTEIRO");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "dbleDesComp"), "KIT FREIO DIANTEIRO"));
     EXPECT_TRUE(Aperta(Qt::Key_C, [] { return ValorSQL("Select DesComp From Composicao Where CodComp = 1").toString() == "KIT FREIO DIANTEIRO"; }));
     EXPECT_EQ(ValorSQL("Select DesComp From Composicao Where CodComp = 1").toString(), "KIT FREIO DIANTEIRO");
     EXPECT_EQ(j->Modo, "I");

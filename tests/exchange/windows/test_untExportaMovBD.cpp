@@ -95,7 +95,7 @@ TEST_F(ExportaMovBDJanelaDb, OrcamentoEEntradaParaAFilial) {
               "1:31:TESTE:71");
     EXPECT_TRUE(EsperaFoco("edtCodPed"));
     // The invoice: supplier by code, then the number.
-    Controle<QWidget>(w, "edtCodFor")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtCodFor")));
     ASSERT_TRUE(EsperaFoco("edtCodFor"));
     Digita("5");
     Tecla(Qt::Key_Return);

@@ -65,9 +65,7 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "3.020,00");
             SalvaTela(d, "exportanfe/dados.png");
             // Expenses typed on the first tab.
-            Controle<QLineEdit>(d, "edtDespAcess")->setFocus();
-            Controle<QLineEdit>(d, "edtDespAcess")->selectAll();
-            Digita("1.500,00");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDespAcess"), "1.500,00"));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalNota")->text(), "4.520,00");
             // The lines, read only.
@@ -79,15 +77,14 @@ TEST_F(ExportaNFeJanelaDb, DoPedidoPelasQuatroAbasAteConfirmar) {
             // The carrier's plate.
             Tecla(Qt::Key_Tab, Qt::ControlModifier);
             EXPECT_EQ(abas->currentWidget()->objectName(), "tabTransportadora");
-            Controle<QLineEdit>(d, "edtPlaca")->setFocus();
-            Digita("ABC1D23");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtPlaca"), "ABC1D23"));
             SalvaTela(d, "exportanfe/transportadora.png");
             // The instalment's due date typed as digits; its value follows the total.
             Tecla(Qt::Key_Tab, Qt::ControlModifier);
             EXPECT_EQ(abas->currentWidget()->objectName(), "tabFinanceiro");
             auto* grade = Controle<QTableWidget>(d, "grdParcelas");
             EXPECT_EQ(grade->item(0, 3)->text(), "4.520,00");
-            grade->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
             grade->setCurrentCell(0, 2);
             Digita(vencimento.toString("ddMMyyyy"));
             Tecla(Qt::Key_Return);
@@ -150,10 +147,7 @@ TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
     Tecla(Qt::Key_P, Qt::ControlModifier);
     for (const auto& [campo, texto] : {std::pair{"edtCodCli", "10"}, std::pair{"dbleDocumento", "500"}}) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
         Tecla(Qt::Key_Return);
     }
     auto* nfe = Controle<QPushButton>(j, "btnNFe");
@@ -205,9 +199,7 @@ TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
         "nota do agrupamento");
     UltimaNota("0");
     dialogos.Respostas = {true, true, false};   // group and invoice, first number, no e-mail
-    Controle<QPushButton>(j, "btnGerarNFe")->setFocus();
-    ASSERT_TRUE(EsperaFoco("btnGerarNFe"));
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnGerarNFe"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja realizar agrupamento e exportar para a nota fiscal eletrônica?");
     EXPECT_TRUE(dialogos.Textos().contains("Nota 1 gerada com sucesso!")) << dialogos.Textos().join("|").toStdString();
@@ -222,8 +214,7 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     ASSERT_TRUE(f);
     ASSERT_TRUE(EsperaFoco("edtCodCli"));
     // The document asks for a customer first.
-    Controle<QLineEdit>(f, "dbleDocumento")->setFocus();
-    Digita("500");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "dbleDocumento"), "500"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Informe o cliente!");
     ASSERT_TRUE(EsperaFoco("edtCodCli"));
@@ -237,7 +228,7 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     ASSERT_EQ(grade->rowCount(), 2);
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.020,00");
     // Unmarking the second line leaves it out of the invoice.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(1, 0);
     Tecla(Qt::Key_Space);
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.000,00");

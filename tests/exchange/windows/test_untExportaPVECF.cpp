@@ -147,7 +147,7 @@ TEST_F(ExportaPVECFJanelaDb, AgrupamentoComDescontoRepartido) {
     Digita("10");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("dbleDocumento"));
-    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "dbleAgrupamento")));
     ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
     Digita("G");
     Tecla(Qt::Key_Return);
@@ -158,7 +158,7 @@ TEST_F(ExportaPVECFJanelaDb, AgrupamentoComDescontoRepartido) {
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItens")->text(), "4.016,00");
     EXPECT_EQ(Controle<QTableWidget>(w, "dbgItens")->item(0, 8)->text(), "600,00");
     // The same group again finds its orders in the list.
-    Controle<QWidget>(w, "dbleAgrupamento")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "dbleAgrupamento")));
     ASSERT_TRUE(EsperaFoco("dbleAgrupamento"));
     Digita("G1");
     Tecla(Qt::Key_Return);
@@ -180,7 +180,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     }
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "5.020,00");
     // 1.004,00 over 5.020,00 of net: a fifth of each row.
-    Controle<QLineEdit>(w, "edtDescontoValor")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtDescontoValor")));
     ASSERT_TRUE(EsperaFoco("edtDescontoValor"));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("1.004,00");
@@ -188,7 +188,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "4.016,00");
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalGeralPV")->text(), "4.066,00");
     // A percentage above 100 is refused and leaves the amount's discount.
-    Controle<QLineEdit>(w, "edtDescontoPerc")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtDescontoPerc")));
     ASSERT_TRUE(EsperaFoco("edtDescontoPerc"));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("150,00");
@@ -196,9 +196,7 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
     EXPECT_EQ(dialogos.Textos().join("|"), "O desconto não pode ser maior que 100%!");
     EXPECT_EQ(Controle<QLineEdit>(w, "edtTotalItensPV")->text(), "4.016,00");
     SalvaTela(w, "exportapvecf/porpedido.png");
-    Controle<QLineEdit>(w, "edtCodCondPagPV")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodCondPagPV"));
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(w, "edtCodCondPagPV"), "1"));
     Tecla(Qt::Key_Return);
     dialogos.Mensagens.clear();
     dialogos.Respostas = {true};

@@ -66,8 +66,7 @@ TEST_F(AgrupaContasJanelaDb, AgrupaContasAReceberPeloTeclado) {
     Tecla(Qt::Key_Down);
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLabel>(j, "lblVlrAgrup")->text(), "2.469,00");
-    Controle<QLineEdit>(j, "mseCodFinal")->setFocus();
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFinal"), "1"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
     Digita("3");
@@ -161,9 +160,7 @@ TEST_F(AgrupaContasJanelaDb, TituloDaColunaOrdenaEAMarcaAcompanhaALinha) {
     EXPECT_FALSE(grade->horizontalHeaderItem(6)->font().bold());
     EXPECT_EQ(Controle<QLabel>(j, "lblVlrAgrup")->text(), "1.500,00");
 
-    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
-    Digita("3");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodCondPag"), "3"));
     Tecla(Qt::Key_Return);
     dialogos.Respostas = {true};
     Aperta(j, "btnAgrupar");
@@ -183,16 +180,13 @@ TEST_F(AgrupaContasJanelaDb, DialogoDeBaixaGravaPeloTeclado) {
         // nothing chosen yet: the first check stops
         QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
         EXPECT_EQ(dialogos.Textos().value(0), "Informe a unidade de custo!");
-        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
-        Digita("1");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodUC"), "1"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "dbleDescUC")->text(), "BANCO");
         EXPECT_EQ(NomeFoco(), "edtCodConta");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "edtData");
-        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
-        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
-        Digita("34,5");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDesconto"), "34,5"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValPago")->text(), "1.200,00");
         orvteste::SalvaTela(d, QStringLiteral("registros/baixa.png"));

@@ -41,9 +41,7 @@ TEST_F(ComissaoIndicacaoJanelaDb, PesquisaECreditaComPercentual) {
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeIndicador")->text(), "OFICINA INDICADORA");
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     Digita("01112026");
-    Controle<QLineEdit>(j, "mseDataFin")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataFin"));
-    Digita("30112026");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseDataFin"), "30112026"));
     QTest::mouseClick(Controle<QPushButton>(j, "btnPesquisar"), Qt::LeftButton);
     ASSERT_EQ(j->Linhas().size(), 2) << dialogos.Textos().join("|").toStdString() << " " << Controle<QLineEdit>(j, "mseDataFin")->text().toStdString();
     EXPECT_EQ(Controle<QLabel>(j, "lblTotal")->text(), "Total : 2.000,00");

@@ -95,8 +95,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     Digita("NF100");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDataEmi"));
-    Controle<QLineEdit>(j, "edtCodConta")->setFocus();
-    Digita("30");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodConta"), "30"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtValorFat"));
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleConta")->text(), "ALUGUEL");
@@ -115,9 +114,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtValPrest"));
     Digita("100");
-    Controle<QLineEdit>(j, "edtQtdParc")->setFocus();
-    Controle<QLineEdit>(j, "edtQtdParc")->selectAll();
-    Digita("3");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtQtdParc"), "3"));
     ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmarItem"));
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 3) << dialogos.Textos().join("|").toStdString();
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtQtdParc")->isVisible());
@@ -142,7 +139,7 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     orvteste::SalvaTela(j, QStringLiteral("registros/contas_pagar_carregado.png"));
 
     // The second instalment settled through the dialog, paid 95,00: 5,00 of discount.
-    Controle<QTableView>(j, "dbgDetalhe")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableView>(j, "dbgDetalhe")));
     ASSERT_TRUE(EsperaFoco("dbgDetalhe"));
     Tecla(Qt::Key_Down);
     ASSERT_EQ(j->cdsDetalhe->LinhaAtual(), 1);
@@ -150,12 +147,9 @@ TEST_F(ContasPagarJanelaDb, IncluiComRepeticaoMensalEBaixaUmaParcela) {
     EXPECT_FALSE(Controle<QPushButton>(j, "btnCancBaixa")->isEnabled());
     roteiro.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValor")->text(), "100,00");
-        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
-        Digita("1");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodUC"), "1"));
         Tecla(Qt::Key_Return);
-        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
-        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
-        Digita("5");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDesconto"), "5"));
         Tecla(Qt::Key_Return);
         orvteste::SalvaTela(d, QStringLiteral("registros/contas_pagar_baixa.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -255,8 +249,7 @@ TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
     // the label is on two suppliers' documents: listed, nothing loaded
     QTest::mouseClick(j->Botao("btnAlterar"), Qt::LeftButton);
     ASSERT_TRUE(EsperaFoco("edtCodFor"));
-    Controle<QLineEdit>(j, "dbleDocumento")->setFocus();
-    Digita("AG2/B");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "dbleDocumento"), "AG2/B"));
     int linhas = 0;
     roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
                    [&] {
@@ -272,10 +265,8 @@ TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
     // with the supplier typed it is one: the document is loaded on that instalment
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    Controle<QLineEdit>(j, "edtCodFor")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodFor"));
-    Digita("5");
-    Controle<QLineEdit>(j, "dbleDocumento")->setFocus();
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodFor"), "5"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "dbleDocumento")));
     Tecla(Qt::Key_F2);
     ASSERT_EQ(j->cdsDetalhe->Linhas(), 2);
     EXPECT_EQ(j->cdsDetalhe->Valor("NPREST").toInt(), 2);
@@ -291,9 +282,7 @@ TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
 
     // the guide's bank by its code
     Controle<QTabWidget>(j, "pgcCadastro")->setCurrentIndex(1);
-    Controle<QLineEdit>(j, "edtBancoGNRE")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtBancoGNRE"));
-    Digita("41");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtBancoGNRE"), "41"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesBCO")->text(), "BANRISUL");
     EXPECT_EQ(NomeFoco(), "edtAutenticacao");
@@ -321,8 +310,7 @@ TEST_F(ContasPagarJanelaDb, ListagemPeloFiltroPreencheADuplicataEscolhida) {
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("mseDataIni"));
         Digita("01122026");
-        Controle<QLineEdit>(f, "edtValorIni")->setFocus();
-        Digita("10,5");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "edtValorIni"), "10,5"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },
@@ -359,8 +347,7 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     emissao->selectAll();
     Digita("01022024");
     EXPECT_EQ(emissao->text(), "01/02/2024");
-    Controle<QLineEdit>(j, "edtCodConta")->setFocus();
-    Digita("30");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodConta"), "30"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtValorFat"));
     Digita("1500");
@@ -376,26 +363,17 @@ TEST_F(ContasPagarJanelaDb, DatasDigitadasSoComNumeros) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     // A short date is completed from today when the field is left.
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("1503");
-    Controle<QLineEdit>(j, "edtDuplicata")->setFocus();
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "1503"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtDuplicata")));
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     EXPECT_EQ(venc->text(), QString("15/03/%1").arg(QDate::currentDate().year()));
     // An impossible date: the message, and nothing left in the field.
     dialogos.Mensagens.clear();
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("31022027");
-    Controle<QLineEdit>(j, "edtDuplicata")->setFocus();
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "31022027"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtDuplicata")));
     EXPECT_EQ(dialogos.Textos().value(0), "Data inválida");
     EXPECT_TRUE(TextoDataEdit(venc).isEmpty()) << venc->text().toStdString();
-    venc->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtDataVenc"));
-    venc->selectAll();
-    Digita("10012027");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(venc, "10012027"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtDuplicata"));
     Digita("NF200");

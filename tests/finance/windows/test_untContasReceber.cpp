@@ -38,10 +38,7 @@ protected:
     }
     static void Em(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
     // Customer and document typed in the search keys, the document read with Enter.
     void Le(TfrmContasReceber* j, const QString& doc) {
@@ -115,7 +112,7 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     EXPECT_EQ(j->dbleConta->text(), "VENDAS");
     // The document loaded is the one the keys act on: its customer and number cannot be typed over.
     for (const char* chave : {"edtCodCli", "dbleNomeCli", "dbleDocumento"}) EXPECT_FALSE(Controle<QWidget>(j, chave)->isEnabled()) << chave;
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     j->dbgDetalhe()->selectRow(0);
     EXPECT_FALSE(j->btnCancBaixa->isEnabled());
 
@@ -124,12 +121,9 @@ TEST_F(ContasReceberJanelaDb, IncluiRecarregaBaixaECancelaPeloTeclado) {
     r.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValor")->text(), "150,00");
         EXPECT_EQ(Controle<QLineEdit>(d, "dbleConta")->text(), "VENDAS");
-        Controle<QLineEdit>(d, "edtCodUC")->setFocus();
-        Digita("1");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodUC"), "1"));
         Tecla(Qt::Key_Return);
-        Controle<QLineEdit>(d, "edtDesconto")->setFocus();
-        Controle<QLineEdit>(d, "edtDesconto")->selectAll();
-        Digita("5");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtDesconto"), "5"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtValPago")->text(), "145,00");
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -328,7 +322,7 @@ TEST_F(ContasReceberJanelaDb, ListaDeDocumentosLocalizaPorDuplicataEOrigem) {
     // F1 prints the document's own instalments
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(visto);
     EXPECT_TRUE(visto->TextoSimples().contains("RELACAO DE CONTAS A RECEBER AGRUPADAS - DOC. NF20"));
@@ -421,7 +415,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     Aperta(j, "btnConfirmarItem");
     ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     dialogos.Respostas = {true};
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     ASSERT_TRUE(j->btnImprimeFatura->isEnabled());
     orvteste::SalvaTela(j, QStringLiteral("registros/contas_receber_fatura.png"));
 
@@ -470,7 +464,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "NF20");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     roteiro.Quando<TfrmSelecionaRelFatura>([&](TfrmSelecionaRelFatura*) {
         Tecla(Qt::Key_I, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
@@ -487,7 +481,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "NF30");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos(), QStringList{"Não é possível emitir duplicata baixada!"});
@@ -497,7 +491,7 @@ TEST_F(ContasReceberJanelaDb, FaturaEmFormularioPreImpressoEOrigemPorParcela) {
     ExecutaSQL("Update Config set TpOrigem = 1");
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Le(j, "AG1");
-    j->dbgDetalhe()->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(j->dbgDetalhe()));
     Tecla(Qt::Key_F1);
     ASSERT_TRUE(visto);
     EXPECT_TRUE(visto->TextoSimples().contains("PARCELA   : AG1/A   VENCIMENTO: 25/01/2027   VALOR: 80,00"))

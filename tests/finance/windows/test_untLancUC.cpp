@@ -137,7 +137,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Saldo From LancUC Where CodUC = 2 And CodConta = -3").toDouble(), 100);
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(2, 0);
     orvteste::SalvaTela(w, QStringLiteral("movfin/movimentacao.png"));
 
@@ -170,7 +170,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
     // The listing through its preview.
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     ASSERT_TRUE(EsperaFoco("dbgLancamentos")) << NomeFoco().toStdString();
     Tecla(Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();

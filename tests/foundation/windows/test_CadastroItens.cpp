@@ -59,7 +59,7 @@ protected:
 TEST_F(CadastroItensDb, CabecalhoEItensNumaConfirmacao) {
     auto* j = Abre();
     ASSERT_NE(j, nullptr);
-    j->btnIncluirClick();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("edtCodGrupo"));
     Digita("50");
     EXPECT_FALSE(Controle<QPushButton>(j, "btnAlterarItem")->isEnabled());
@@ -69,8 +69,7 @@ TEST_F(CadastroItensDb, CabecalhoEItensNumaConfirmacao) {
     EXPECT_TRUE(dialogos.Textos().last().startsWith("O campo ")) << dialogos.Textos().last().toStdString();
     EXPECT_EQ(j->cdsDetalhe->Linhas(), 0);
     EXPECT_EQ(j->pgcItens()->currentIndex(), 0);
-    Controle<QLineEdit>(j, "edtTipo")->setFocus();
-    Digita("C");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "edtTipo"), "C"));
     Tecla(Qt::Key_Return);
     Digita("GRUPO TESTE");
     Clica(j, "btnIncluirItem");
@@ -79,8 +78,7 @@ TEST_F(CadastroItensDb, CabecalhoEItensNumaConfirmacao) {
     EXPECT_FALSE(Controle<QPushButton>(j, "btnIncluirItem")->isEnabled());
     EXPECT_TRUE(Controle<QPushButton>(j, "btnConfirmarItem")->isEnabled());
     Digita("500");
-    Controle<QLineEdit>(j, "edtDescConta")->setFocus();
-    Digita("CONTA TESTE");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "edtDescConta"), "CONTA TESTE"));
     orvteste::SalvaTela(j, QStringLiteral("registros/cadastro_itens.png"));
     // the document's Confirmar takes the item still being typed
     QTest::mouseClick(j->btnConfirmar(), Qt::LeftButton);
@@ -92,7 +90,7 @@ TEST_F(CadastroItensDb, CabecalhoEItensNumaConfirmacao) {
 TEST_F(CadastroItensDb, FecharComItensPendentesPergunta) {
     auto* j = Abre();
     ASSERT_NE(j, nullptr);
-    j->btnIncluirClick();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("edtCodGrupo"));
     Digita("60");
     Tecla(Qt::Key_Return);
@@ -111,7 +109,9 @@ TEST_F(CadastroItensDb, FecharComItensPendentesPergunta) {
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o registro corrente?!");
     EXPECT_EQ(j->cdsDetalhe->Linhas(), 1);
     dialogos.Respostas = {false};
-    j->close();
+    ASSERT_TRUE(Reativa(j));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([&] { return frmGruposContas == nullptr || !frmGruposContas->isVisible(); })) << "a janela não fechou";
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja salvar as alterações pendentes em Grupos de contas?");
     EXPECT_FALSE(orv::ValorSQL("Select 1 From PlanoCtGrupos Where CodGrupo = 60").isValid());
     EXPECT_FALSE(orv::ValorSQL("Select 1 From PlanoCtContas Where CodConta = 600").isValid());

@@ -19,7 +19,9 @@
 #include <QRegularExpression>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +56,33 @@ protected:
         janela->show();
         QCoreApplication::processEvents();
         return janela;
+    }
+    // A click on the list's tool button; `passos` run in the dialog it opens once that is up, and a
+    // dialog they leave open is closed, so that a failing step ends the test instead of hanging it.
+    template <class T>
+    void PeloBotao(const char* botao, std::function<void(T*)> passos) {
+        orvteste::TRoteiro r;
+        r.Quando<T>([passos](T* d) {
+            QPointer<T> aberto(d);
+            passos(d);
+            if (aberto && aberto->isVisible()) static_cast<QDialog*>(aberto.data())->done(QDialog::Rejected);
+        });
+        auto* b = janela->findChild<QToolButton*>(botao);
+        ASSERT_NE(b, nullptr) << botao;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << botao;
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(r.Concluido()) << r.Pendentes().toStdString();
+    }
+    static void Clica(QWidget* d, const char* botao) {
+        auto* b = d->findChild<QPushButton*>(botao);
+        ASSERT_NE(b, nullptr) << botao;
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << botao;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void ClicaLinha(QListWidget* l, int linha) {
+        ASSERT_LT(linha, l->count());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(linha)).center());
+        ASSERT_EQ(l->currentRow(), linha);
     }
     QList<int> Codigos() {
         QList<int> r;
@@ -121,20 +150,23 @@ TEST_F(ListaJanelaDb, EscolhaPorEnterChamaOnSelectNaLinhaEscolhida) {
 TEST_F(ListaJanelaDb, OrdenarReescreveEVoltaAoFechar) {
     const QStringList original = lista->SQL;
     Abre();
-    auto* o = new TfrmOrdenar(janela);
-    janela->frmOrdenar = o;
-    o->show();
-    EXPECT_EQ(o->lbOrdenar()->count(), 1);  // the statement's own order: Código
-    o->lbOrdenar()->setCurrentRow(0);
-    o->btnRetiraClick();
-    o->lbCampos()->setCurrentRow(o->lbCampos()->count() - 1);  // moved back to the end: Código
-    o->lbCampos()->setCurrentRow(0);                           // Nome
-    o->btnAdicionaClick();
-    o->btnOkClick();
+    PeloBotao<TfrmOrdenar>("sbOrdenar", [](TfrmOrdenar* o) {
+        EXPECT_EQ(o->lbOrdenar()->count(), 1);  // the statement's own order: Código
+        ClicaLinha(o->lbOrdenar(), 0);
+        Clica(o, "btnRetira");
+        EXPECT_EQ(o->lbOrdenar()->count(), 0);
+        ASSERT_GE(o->lbCampos()->count(), 2);
+        EXPECT_EQ(o->lbCampos()->item(o->lbCampos()->count() - 1)->text(), "Código");  // back at the end
+        ClicaLinha(o->lbCampos(), 0);  // Nome
+        Clica(o, "btnAdiciona");
+        Clica(o, "btnOk");
+    });
     EXPECT_TRUE(lista->SQL.join(" ").endsWith("ORDER BY NOMECLI")) << lista->SQL.join("|").toStdString();
     EXPECT_EQ(janela->Dados()->Valor(0, 1).toString(), "Almeida");
     EXPECT_EQ(janela->Dados()->headerData(1, Qt::Horizontal).toString(), "Nome");
-    janela->reject();
+    ASSERT_TRUE(orvteste::Reativa(janela));
+    orvteste::Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(janela->isVisible());
     EXPECT_EQ(lista->SQL, original);
 }
 
@@ -143,12 +175,12 @@ TEST_F(ListaJanelaDb, OrdenarAgrupadoEComAlias) {
     lista->DisplayLabels = {"Grupo", "Quantidade", "Total"};
     lista->DisplayFormats = {};
     Abre();
-    auto* o = new TfrmOrdenar(janela);
-    janela->frmOrdenar = o;
-    o->show();
-    o->lbCampos()->setCurrentRow(2);  // Total
-    o->btnAdicionaClick();
-    o->btnOkClick();
+    PeloBotao<TfrmOrdenar>("sbOrdenar", [](TfrmOrdenar* o) {
+        ClicaLinha(o->lbCampos(), 2);  // Total
+        EXPECT_EQ(o->lbCampos()->currentItem()->text(), "Total");
+        Clica(o, "btnAdiciona");
+        Clica(o, "btnOk");
+    });
     EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
     const QString sql = lista->SQL.join(" ");
     EXPECT_LT(sql.indexOf("GROUP BY"), sql.indexOf("ORDER BY"));
@@ -158,84 +190,95 @@ TEST_F(ListaJanelaDb, OrdenarAgrupadoEComAlias) {
     EXPECT_FALSE(janela->DBGrid1()->isColumnHidden(2));
 }
 
+// The conditions are filled in the dialog's grid through its own setters (cell editors); the
+// buttons are clicked, and the dialog is opened again from the list for each round.
 TEST_F(ListaJanelaDb, SelecionarMontaOFiltroEAvisaValorInvalido) {
     Abre();
-    auto* s = new TfrmSelecionar(janela);
-    janela->frmSelecionar = s;
-    s->EscolheCampo(0, "Nome");
-    s->EscolheOperador(0, "=");
-    s->DefineValor(0, "SIL");
-    s->btnOkClick();
+    PeloBotao<TfrmSelecionar>("sbSelecionar", [](TfrmSelecionar* s) {
+        s->EscolheCampo(0, "Nome");
+        s->EscolheOperador(0, "=");
+        s->DefineValor(0, "SIL");
+        Clica(s, "btnOk");
+    });
     EXPECT_EQ(janela->edSelecao()->text(), "Nome ='SIL'");
     EXPECT_EQ(Codigos(), QList<int>({1, 2}));
     EXPECT_EQ(janela->edNumReg()->text(), "2");
 
-    s->EscolheLigacao(0, "OU");
-    ASSERT_EQ(s->NumCondicoes(), 2);
-    s->EscolheCampo(1, "Código");
-    s->EscolheOperador(1, "#");
-    s->DefineValor(1, "abc");
-    s->btnOkClick();
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido para o campo Código!"}));
-    EXPECT_EQ(Codigos().size(), 5) << "the list shows every row until a valid filter is set";
-    s->DefineValor(1, "5");
-    s->btnOkClick();
+    PeloBotao<TfrmSelecionar>("sbSelecionar", [this](TfrmSelecionar* s) {
+        EXPECT_EQ(s->Celula(0, 0), "Nome") << "the dialog keeps the conditions in force";
+        s->EscolheLigacao(0, "OU");
+        ASSERT_EQ(s->NumCondicoes(), 2);
+        s->EscolheCampo(1, "Código");
+        s->EscolheOperador(1, "#");
+        s->DefineValor(1, "abc");
+        Clica(s, "btnOk");
+        EXPECT_EQ(dialogos.Textos(), QStringList({"Valor inválido para o campo Código!"}));
+        EXPECT_TRUE(s->isVisible()) << "the dialog stays for the value to be corrected";
+        EXPECT_EQ(Codigos().size(), 5) << "the list shows every row until a valid filter is set";
+        s->DefineValor(1, "5");
+        Clica(s, "btnOk");
+    });
     EXPECT_EQ(janela->edSelecao()->text(), "Nome ='SIL' OU Código #5");
     EXPECT_EQ(Codigos(), QList<int>({1, 2, 3, 4}));
 
-    // removing the middle one of three conditions moves the third up
-    s->EscolheLigacao(1, "E");
-    s->EscolheCampo(2, "Limite");
-    s->EscolheOperador(2, ">");
-    s->DefineValor(2, "0");
-    s->EscolheCampo(1, "");
-    ASSERT_EQ(s->NumCondicoes(), 2);
-    EXPECT_EQ(s->Celula(1, 0), "Limite");
-    s->btnLimparClick();
-    s->btnOkClick();
+    PeloBotao<TfrmSelecionar>("sbSelecionar", [](TfrmSelecionar* s) {
+        // removing the middle one of three conditions moves the third up
+        s->EscolheLigacao(1, "E");
+        s->EscolheCampo(2, "Limite");
+        s->EscolheOperador(2, ">");
+        s->DefineValor(2, "0");
+        s->EscolheCampo(1, "");
+        ASSERT_EQ(s->NumCondicoes(), 2);
+        EXPECT_EQ(s->Celula(1, 0), "Limite");
+        Clica(s, "btnLimpar");
+        Clica(s, "btnOk");
+    });
     EXPECT_EQ(janela->edSelecao()->text(), "Todos");
     EXPECT_EQ(Codigos().size(), 5);
 }
 
 TEST_F(ListaJanelaDb, LocalizarExibirETotais) {
     Abre();
-    auto* l = new TfrmLocalizar(janela);
-    janela->frmLocalizar = l;
-    l->DefineValor(1, "sou");
-    l->btnOkClick();
+    PeloBotao<TfrmLocalizar>("sbLocalizar", [](TfrmLocalizar* l) {
+        l->DefineValor(1, "sou");
+        Clica(l, "btnOk");
+    });
     EXPECT_EQ(janela->LinhaAtual(), 2);
-    l->DefineValor(1, "xyz");
-    l->btnOkClick();
-    EXPECT_EQ(dialogos.Textos(), QStringList({"Não encontrado !"}));
+    PeloBotao<TfrmLocalizar>("sbLocalizar", [this](TfrmLocalizar* l) {
+        l->DefineValor(1, "xyz");
+        Clica(l, "btnOk");
+        EXPECT_EQ(dialogos.Textos(), QStringList({"Não encontrado !"}));
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(janela->LinhaAtual(), 2);
+        Clica(l, "btnLimpar");
+        l->DefineValor(0, "x");
+        Clica(l, "btnOk");
+        EXPECT_EQ(dialogos.Textos().last(), "Valor para pesquisa inválido !");
+        Clica(l, "btnCancelar");
+    });
     EXPECT_EQ(janela->LinhaAtual(), 2);
-    l->btnLimparClick();
-    l->DefineValor(0, "x");
-    l->btnOkClick();
-    EXPECT_EQ(dialogos.Textos().last(), "Valor para pesquisa inválido !");
 
-    auto* c = new TfrmCalcular(janela);
-    janela->frmCalcular = c;
-    ASSERT_EQ(c->ChkListBoxFields()->count(), 2);  // Código and Limite: no text columns
-    c->Operacao = "SOMA";
-    c->show();
-    EXPECT_FALSE(c->btnOk()->isEnabled());
-    c->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(c->btnOk()->isEnabled());
-    c->btnOkClick();
-    EXPECT_EQ(c->memResultados()->toPlainText(), "Limite:\n     1.261,50\n ");
-    EXPECT_EQ(janela->LinhaAtual(), 2) << "the list goes back to its row";
-    c->hide();
+    PeloBotao<TfrmCalcular>("sbSomar", [this](TfrmCalcular* c) {
+        EXPECT_EQ(c->windowTitle(), "Soma");
+        ASSERT_EQ(c->ChkListBoxFields()->count(), 2);  // Código and Limite: no text columns
+        EXPECT_FALSE(c->btnOk()->isEnabled());
+        c->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
+        Clica(c, "btnOk");
+        EXPECT_EQ(c->memResultados()->toPlainText(), "Limite:\n     1.261,50\n ");
+        EXPECT_EQ(janela->LinhaAtual(), 2) << "the list goes back to its row";
+        Clica(c, "btnCancelar");
+    });
 
-    auto* e = new TfrmExibir(janela);
-    janela->frmExibir = e;
-    e->show();
-    for (int i = 0; i < e->ChkListBoxFields()->count(); ++i) e->ChkListBoxFields()->item(i)->setCheckState(Qt::Unchecked);
-    e->btnOkClick();
+    PeloBotao<TfrmExibir>("sbExibir", [](TfrmExibir* e) {
+        for (int i = 0; i < e->ChkListBoxFields()->count(); ++i) e->ChkListBoxFields()->item(i)->setCheckState(Qt::Unchecked);
+        Clica(e, "btnOk");
+    });
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(janela->DBGrid1()->isColumnHidden(i));
-    e->show();
-    e->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
-    e->ChkListBoxFields()->item(2)->setCheckState(Qt::Checked);
-    e->btnOkClick();
+    PeloBotao<TfrmExibir>("sbExibir", [](TfrmExibir* e) {
+        e->ChkListBoxFields()->item(1)->setCheckState(Qt::Checked);
+        e->ChkListBoxFields()->item(2)->setCheckState(Qt::Checked);
+        Clica(e, "btnOk");
+    });
     EXPECT_EQ(janela->Dados()->ColunasVisiveis(), QList<int>({1, 2}));
 }
 
@@ -246,18 +289,15 @@ TEST_F(ListaJanelaDb, TotaisComFalhaNaLeituraMostramOErro) {
     lista->DisplayLabels.clear();
     lista->DisplayFormats.clear();
     Abre();
-    auto* c = new TfrmCalcular(janela);
-    janela->frmCalcular = c;
-    c->Operacao = "SOMA";
-    c->show();
-    ASSERT_GE(c->ChkListBoxFields()->count(), 1);
-    c->ChkListBoxFields()->item(0)->setCheckState(Qt::Checked);
-    c->btnOkClick();
-    ASSERT_FALSE(dialogos.Mensagens.empty());
-    EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
-    EXPECT_TRUE(dialogos.Textos().last().startsWith("Erro ao acessar o banco de dados")) << dialogos.Textos().last().toStdString();
-    EXPECT_TRUE(c->memResultados()->toPlainText().isEmpty()) << "no partial total";
-    c->hide();
+    PeloBotao<TfrmCalcular>("sbSomar", [this](TfrmCalcular* c) {
+        ASSERT_GE(c->ChkListBoxFields()->count(), 1);
+        c->ChkListBoxFields()->item(0)->setCheckState(Qt::Checked);
+        Clica(c, "btnOk");
+        ASSERT_FALSE(dialogos.Mensagens.empty());
+        EXPECT_EQ(dialogos.Mensagens.back().Tipo, TTipoMensagem::Erro);
+        EXPECT_TRUE(dialogos.Textos().last().startsWith("Erro ao acessar o banco de dados")) << dialogos.Textos().last().toStdString();
+        EXPECT_TRUE(c->memResultados()->toPlainText().isEmpty()) << "no partial total";
+    });
 }
 
 TEST_F(ListaJanelaDb, PlanilhaSalvaOuErroClaro) {
@@ -334,30 +374,32 @@ TEST_F(ListaJanelaDb, RegistroAtualNavegaEMostraSoColunasVisiveis) {
     Abre();
     janela->Dados()->DefineVisivel(3, false);
     janela->AtualizaColunas();
-    auto* r = new TfrmFullScreen(janela);
-    janela->frmFullScreen = r;
-    r->show();
-    auto texto = [r](const char* nome) { return r->findChild<QLineEdit*>(nome)->text(); };
-    EXPECT_EQ(r->findChild<QLineEdit*>("ed3"), nullptr);
-    EXPECT_EQ(r->findChild<QLabel*>("lbl1")->text(), "Nome");
-    EXPECT_EQ(texto("ed1"), "Silva");
-    EXPECT_FALSE(r->findChild<QPushButton*>("btnAnterior")->isEnabled());
-    r->btnUltimoClick();
-    EXPECT_EQ(texto("ed1"), "Barros");
-    EXPECT_EQ(texto("ed2"), "-3,00");
-    EXPECT_FALSE(r->findChild<QPushButton*>("btnProximo")->isEnabled());
-    EXPECT_EQ(janela->LinhaAtual(), 4) << "the list follows the record";
-    r->btnAnteriorClick();
-    EXPECT_EQ(texto("ed1"), "Almeida");
-    r->accept();
-    EXPECT_EQ(r->findChild<QLineEdit*>("ed1"), nullptr) << "closing removes the built controls";
+    PeloBotao<TfrmFullScreen>("sbVisualizar", [this](TfrmFullScreen* r) {
+        auto texto = [r](const char* nome) { return r->findChild<QLineEdit*>(nome)->text(); };
+        EXPECT_EQ(r->findChild<QLineEdit*>("ed3"), nullptr);
+        EXPECT_EQ(r->findChild<QLabel*>("lbl1")->text(), "Nome");
+        EXPECT_EQ(texto("ed1"), "Silva");
+        EXPECT_FALSE(r->findChild<QPushButton*>("btnAnterior")->isEnabled());
+        Clica(r, "btnUltimo");
+        EXPECT_EQ(texto("ed1"), "Barros");
+        EXPECT_EQ(texto("ed2"), "-3,00");
+        EXPECT_FALSE(r->findChild<QPushButton*>("btnProximo")->isEnabled());
+        EXPECT_EQ(janela->LinhaAtual(), 4) << "the list follows the record";
+        Clica(r, "btnAnterior");
+        EXPECT_EQ(texto("ed1"), "Almeida");
+        Clica(r, "btnSair");
+        EXPECT_FALSE(r->isVisible());
+    });
+    ASSERT_NE(janela->frmFullScreen, nullptr);
+    EXPECT_EQ(janela->frmFullScreen->findChild<QLineEdit*>("ed1"), nullptr) << "closing removes the built controls";
+    EXPECT_EQ(janela->LinhaAtual(), 3);
 }
 
 TEST_F(ListaJanelaDb, ImprimirChamaOnPrintQuandoDefinido) {
     int impressoes = 0;
     lista->OnPrint = [&](TDBZList*) { ++impressoes; };
     Abre();
-    janela->sbImprimirClick();
+    QTest::mouseClick(janela->findChild<QToolButton*>("sbImprimir"), Qt::LeftButton);
     EXPECT_EQ(impressoes, 1);
     EXPECT_EQ(janela->frmPreview, nullptr);
 }

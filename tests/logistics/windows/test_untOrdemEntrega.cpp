@@ -96,7 +96,7 @@ TEST_F(OrdemEntregaJanelaDb, NovaOrdemAteOFechamento) {
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseHoraLiberacao")->text().remove(':').trimmed().isEmpty());
     EXPECT_FALSE(ValorSQL("Select DataLiberacao From OrdemEntrega").isNull());
     SalvaTela(j, "logistica/ordem_entrega.png");
-    Controle<QLineEdit>(j, "edtObservacao")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtObservacao")));
     ASSERT_TRUE(EsperaFoco("edtObservacao"));
     Tecla(Qt::Key_F4);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << Mensagens().toStdString();
@@ -135,8 +135,7 @@ TEST_F(OrdemEntregaJanelaDb, OrdemFechadaPorOutraEstacao) {
     Tecla(Qt::Key_F8);
     const QString msg = orv::logistica::kMsgOrdemAlterada.arg(4);
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(msg); })) << Mensagens().toStdString();
-    Controle<QLineEdit>(j, "edtObservacao")->setFocus();
-    Digita(" X");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtObservacao"), " X"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return dialogos.Textos().count(msg) == 2; })) << Mensagens().toStdString();
     EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega").toString(), "PRIMEIRA");

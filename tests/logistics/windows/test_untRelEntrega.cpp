@@ -28,9 +28,7 @@ TEST_F(RelEntregaJanelaDb, PeriodoDigitadoEImpresso) {
     auto* j = EsperaJanela<TfrmRelEntrega>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Relatório de entregas");
-    Controle<QLineEdit>(j, "mseDataIni")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataIni"));
-    Digita("01122026");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseDataIni"), "01122026"));
     Tecla(Qt::Key_Return);
     Digita("31122026");
     Tecla(Qt::Key_Return);
@@ -58,7 +56,7 @@ TEST_F(RelEntregaJanelaDb, NomesProcuradosNosFiltros) {
     AbreMenu("mamRelEntregas");
     auto* j = EsperaJanela<TfrmRelEntrega>();
     ASSERT_NE(j, nullptr);
-    Controle<QLineEdit>(j, "mseCodCli")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "mseCodCli")));
     ASSERT_TRUE(EsperaFoco("mseCodCli"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(NomeFoco(), "dbleNomeCli");

@@ -25,9 +25,7 @@ TEST_F(RelSeparacaoJanelaDb, PeriodoDigitadoEImpresso) {
     auto* j = EsperaJanela<TfrmRelSeparacao>();
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Relatório de separação");
-    Controle<QLineEdit>(j, "mseDataIni")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseDataIni"));
-    Digita("01122026");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseDataIni"), "01122026"));
     Tecla(Qt::Key_Return);
     Digita("31122026");
     Tecla(Qt::Key_Return);
@@ -44,9 +42,7 @@ TEST_F(RelSeparacaoJanelaDb, SeparadorEClientePeloNome) {
     AbreMenu("menRelSeparacao");
     auto* j = EsperaJanela<TfrmRelSeparacao>();
     ASSERT_NE(j, nullptr);
-    Controle<QLineEdit>(j, "mseCodCli")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodCli"), "10"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "OFICINA DO ZE");
     EXPECT_EQ(NomeFoco(), "edtSeparador");

@@ -110,7 +110,7 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
 
     Aba(j, 1);
     ASSERT_TRUE(Espera([&] { return j->FaseDaAba() == "ES" && Controle<QTableWidget>(j, "grdEmSeparacao")->rowCount() == 2; }));
-    Controle<QTableWidget>(j, "grdEmSeparacao")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableWidget>(j, "grdEmSeparacao")));
     roteiro.Quando<TfrmDinamico>(
         [](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Finalizar separação");

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +32,8 @@ class JanelasParceirosDb : public JanelaPrincipalDb {
 protected:
     QString UsuarioDoTeste() const override { return QStringLiteral("ADMIN"); }
     void TearDown() override {
+        // A step whose dialog never came: said here, at the latest, with the step's name.
+        EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
         // A registry with pending edits keeps itself open when asked to close (the answer given to
         // its question is "Não"): it must not outlive its test and carry its user's rights over.
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -73,6 +76,30 @@ protected:
         }
     }
     static QString NomeFoco() { return Foco()->objectName(); }
+    // `passos` run on the modal dialog of type T (with that object name, when one is given) once it
+    // has the keyboard; keys go to whatever has the focus there.
+    template <class T = QDialog>
+    void NoDialogo(const char* nome, std::function<void(T*)> passos) {
+        const QString n = nome ? QString::fromLatin1(nome) : QString();
+        roteiro.Quando([n] {
+            T* d = TRoteiro::Modal<T>();
+            return d && (n.isEmpty() || d->objectName() == n);
+        }, [passos] { passos(TRoteiro::Modal<T>()); }, n.isEmpty() ? QString::fromLatin1(T::staticMetaObject.className()) : n);
+    }
+    // A click in the field (its page brought into view first), what it holds selected and the text
+    // typed over it.
+    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
+        if (!orvteste::DigitaNoCampo(Controle<QLineEdit>(j, campo), texto))
+            throw std::runtime_error(std::string("campo fora do alcance: ") + campo);
+    }
+    // A click in the field, as a person moves there.
+    static void ClicaNoCampo(QWidget* j, const char* campo) {
+        auto* e = Controle<QLineEdit>(j, campo);
+        if (!orvteste::Reativa(e->window())) throw std::runtime_error(std::string("janela inativa: ") + campo);
+        orvteste::MostraPaginaDe(e);
+        QTest::mouseClick(e, Qt::LeftButton);
+        if (!e->hasFocus()) throw std::runtime_error(std::string("o clique não deu o foco a ") + campo);
+    }
 };
 
 }  // namespace orvteste

@@ -125,20 +125,13 @@ TEST_F(CadastroParceiroDb, ListagemDeLocaisDevolveOCodigo) {
     EXPECT_EQ(lista->PrintHeader, QStringList({"BRENHOLD", "Korda - REVIRAV AZ UVIRUD OZ ODOZ ADUVE", "LISTAGEM DE LOCAIS DE PAGAMENTO"}));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     QString titulo;
-    QTimer::singleShot(0, [&] {
-        // Waits for the dialog itself, with a limit generous enough for a loaded machine.
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-        if (!d) return;
+    roteiro.Quando<QDialog>([&](QDialog* d) {
         titulo = d->windowTitle();
-        QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";
-        if (!QApplication::focusWidget())
-            if (auto* grade = d->findChild<QAbstractItemView*>()) grade->setFocus();
         Tecla(Qt::Key_Down);  // BANCO, CAIXA: the second row
         Tecla(Qt::Key_Return);
-    });
+    }, QStringLiteral("lista"));
     Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(titulo, "Listagem de locais de pagamento");
     // The chosen row is loaded, its code locked.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "dbleDesLocalPag")->text() == "CAIXA"; }, 30000));

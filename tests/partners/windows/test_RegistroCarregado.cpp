@@ -137,17 +137,11 @@ TEST_F(RegistroCarregadoDb, EscolhaNaListaCarregaORegistroEscolhido) {
     Tecla(Qt::Key_Return);
     ASSERT_EQ(descricao->text(), "CAIXA");
     descricao->setText("CAIXA GERAL");
-    QTimer::singleShot(0, [&] {
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-        if (!d) return;
-        QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "lista não ficou ativa";
-        if (!QApplication::focusWidget())
-            if (auto* grade = d->findChild<QAbstractItemView*>()) grade->setFocus();
+    roteiro.Quando<QDialog>([](QDialog*) {
         Tecla(Qt::Key_Return);  // BANCO, first by description
-    });
+    }, QStringLiteral("lista"));
     Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return descricao->text() == "BANCO"; }, 30000)) << descricao->text().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodLocalPag")->text(), "2");
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodLocalPag")->isEnabled());
@@ -195,9 +189,7 @@ TEST_F(RegistroCarregadoDb, EscComAlteracaoPendentePergunta) {
     Tecla(Qt::Key_Return);
     auto* nome = Controle<QLineEdit>(j, "dbleNomeCli");
     ASSERT_TRUE(QTest::qWaitFor([&] { return nome->text() == "ANA"; }, 30000));
-    nome->setFocus();
-    nome->selectAll();
-    Digita("BIA");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(nome, "BIA"));
     QPointer<QWidget> guarda(j);
     dialogos.Respostas = {false};
     Tecla(Qt::Key_Escape);

@@ -21,15 +21,7 @@ protected:
     }
     // Runs `passos` on the modal dialog once it shows, with keys sent to whatever has the focus.
     bool Autoriza(const QString& coluna, const QString& usuario, std::function<void(QDialog*)> passos) {
-        QTimer::singleShot(0, [passos] {
-            // Waits for the dialog itself, with a limit generous enough for a loaded machine.
-            QDialog* d = nullptr;
-            (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-            if (!d) return;
-            QApplication::setActiveWindow(d);
-            if (!QTest::qWaitForWindowActive(d)) ADD_FAILURE() << "janela não ficou ativa";
-            passos(d);
-        });
+        NoDialogo<QDialog>(nullptr, passos);
         return AutorizaOperacao("Autoriza liberação de crédito", coluna, 1, usuario);
     }
 };

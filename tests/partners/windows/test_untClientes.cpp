@@ -21,18 +21,6 @@ using namespace orvteste;
 class JanelaClientesDb : public JanelasParceirosDb {
 protected:
     static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
-    // Focuses a field as the user would by clicking it, then types.
-    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
-        auto* e = Controle<QLineEdit>(j, campo);
-        for (QWidget* p = e; p; p = p->parentWidget())
-            if (auto* abas = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-                abas->setCurrentWidget(p);
-        e->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << "e->hasFocus()";
-        e->selectAll();
-        Tecla(Qt::Key_Backspace);
-        Digita(texto);
-    }
 };
 
 // Inclusão by keyboard, a bad credit limit refused with nothing written, the saved customer
@@ -173,17 +161,10 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(2);
     int linhasComDialogoAberto = -1;
     bool fechou = false;
-    QTimer::singleShot(0, [&] {
-        // Waits for the dialog itself, with a limit generous enough for a loaded machine.
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] { return (d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-        if (!d) return;
+    NoDialogo<QDialog>(nullptr, [&](QDialog* d) {
         EXPECT_NE(qobject_cast<TfrmEditaFinalizadorasClientes*>(d), nullptr);
-        QApplication::setActiveWindow(d);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         for (const char* cod : {"9", "1", "2"}) {
-            Controle<QLineEdit>(d, "mseCodFinal")->setFocus();
-            Digita(cod);
+            Preenche(d, "mseCodFinal", cod);
             Tecla(Qt::Key_Return);
             if (NomeFoco() == "btnConfirmar") Tecla(Qt::Key_Space);
         }
@@ -241,21 +222,18 @@ TEST_F(JanelaClientesDb, BairroDeEntregaEDataCompletadaAoSair) {
 
     int linhas = 0;
     QStringList titulos;
-    QTimer::singleShot(0, [&] {
-        QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 30000);
-        auto* lista = QApplication::activeModalWidget()->findChild<QTableView*>();
-        if (lista) {
-            linhas = lista->model()->rowCount();
-            for (int c = 0; c < lista->model()->columnCount(); ++c) titulos << lista->model()->headerData(c, Qt::Horizontal).toString();
-            lista->setFocus();
-            lista->selectRow(0);
-            QTest::keyClick(lista, Qt::Key_Return);
-        } else {
-            QApplication::activeModalWidget()->close();
-        }
-    });
+    roteiro.Quando<QDialog>([&](QDialog* d) {
+        auto* lista = d->findChild<QTableView*>();
+        ASSERT_NE(lista, nullptr);
+        linhas = lista->model()->rowCount();
+        for (int c = 0; c < lista->model()->columnCount(); ++c) titulos << lista->model()->headerData(c, Qt::Horizontal).toString();
+        ASSERT_GT(linhas, 0);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 0)).center());
+        Tecla(Qt::Key_Return);
+    }, QStringLiteral("lista de bairros"));
     digitaBairro("CA");
     Tecla(Qt::Key_Return);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(linhas, 2);
     EXPECT_EQ(titulos, QStringList({"Código", "Descrição", "Cidade", "Região"}));
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodBairroEnt")->text(), "1");

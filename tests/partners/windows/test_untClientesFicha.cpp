@@ -53,13 +53,7 @@ TEST_F(JanelaClientesFichaDb, ImprimeDadosEAbreFicha) {
     EXPECT_EQ(l.value(14), "                 Mãe : MARIA");
 
     QString rua;
-    QTimer::singleShot(0, [&] {
-        QDialog* d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            return d && d->objectName() == QLatin1String("frmFichaCliente");
-        }, 30000);
-        if (!d) return;
+    NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* d) {
         if (auto* r = d->findChild<QLabel*>("lblRua")) rua = r->text();
         d->reject();
     });
@@ -99,9 +93,8 @@ TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
     ExecutaSQL("Insert into CondPagFinalizadora (CodFinal, CodCondPag) values (1, 1)");
     QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
     Tecla(Qt::Key_I, Qt::ControlModifier);
-    Controle<QLineEdit>(j, "edtDescCidade")->setFocus();
     // The new database's municipalities: Maringá by its IBGE code.
-    Digita("MARINGA");
+    Preenche(j, "edtDescCidade", "MARINGA");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCidade")->text(), "4115200") << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(j, "edtDescCidade")->text(), "MARINGA");
@@ -109,34 +102,27 @@ TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
 
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
     abas->setCurrentWidget(Controle<QWidget>(j, "tsInfComplementares"));
-    Controle<QLineEdit>(j, "mseCodVen")->setFocus();
-    Digita("2");
+    Preenche(j, "mseCodVen", "2");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "");
-    Controle<QLineEdit>(j, "mseCodVen")->setFocus();
-    Controle<QLineEdit>(j, "mseCodVen")->selectAll();
-    Digita("1");
+    Preenche(j, "mseCodVen", "1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "JOSE");
     EXPECT_EQ(NomeFoco(), "mseCodVenExterno");
 
-    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
-    Digita("1");
+    Preenche(j, "mseCodCondPag", "1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Informe a finalizadora!");
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCondPag")->text(), "");
-    Controle<QLineEdit>(j, "mseCodFinal")->setFocus();
-    Digita("1");
+    Preenche(j, "mseCodFinal", "1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtDesFinal")->text(), "DINHEIRO");
     EXPECT_EQ(NomeFoco(), "mseCodCondPag");
     Digita("2");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtDesCondPag")->text(), "");   // not linked to the form
-    Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
-    Controle<QLineEdit>(j, "mseCodCondPag")->selectAll();
-    Digita("1");
+    Preenche(j, "mseCodCondPag", "1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtDesCondPag")->text(), "A VISTA");
     EXPECT_EQ(NomeFoco(), "memHistoricoCli");
@@ -147,8 +133,7 @@ TEST_F(JanelaClientesFichaDb, NomePeloInicioDaFantasia) {
     ExecutaSQL("Update Clientes Set NomeFantCli = 'ZETA PECAS' Where CodCli = 7");
     QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
     Tecla(Qt::Key_P, Qt::ControlModifier);
-    Controle<QLineEdit>(j, "dbleNomeCli")->setFocus();
-    Digita("ZETA");
+    Preenche(j, "dbleNomeCli", "ZETA");
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodCli")->text() == "7"; }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "edtEndCli")->text() == "RUA A"; }, 30000));

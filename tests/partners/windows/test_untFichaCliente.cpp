@@ -23,18 +23,6 @@ void Captura(QWidget* w, const QString& nome) {
     QDir().mkpath(pasta);
     orvteste::SalvaTela(w, pasta + QLatin1Char('/') + nome);
 }
-QDialog* EsperaModal(const char* nome) {
-    QDialog* d = nullptr;
-    (void)QTest::qWaitFor([&] {
-        d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        return d && (!nome || d->objectName() == QLatin1String(nome));
-    }, 30000);
-    if (d) {
-        QApplication::setActiveWindow(d);
-        (void)QTest::qWaitForWindowActive(d);
-    }
-    return d;
-}
 void ClicaAba(QWidget* j, int indice) {
     auto* abas = Controle<QTabWidget>(j, "pgcFicha");
     QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(indice).center());
@@ -72,9 +60,7 @@ protected:
 // order with the cancelled one marked; the card print goes to the preview.
 TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
     bool fim = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* j = EsperaModal("frmFichaCliente");
-        if (!j) return;
+    NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* j) {
         try {
         [&] {
             EXPECT_EQ(j->windowTitle(), "Análise financeira");
@@ -83,8 +69,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             EXPECT_EQ(Controle<QTabWidget>(j, "pgcFicha")->currentIndex(), 0);
             EXPECT_EQ(dialogos.Textos().last(), "Cliente deve ser informado!");
 
-            Controle<QLineEdit>(j, "edtCodCli")->setFocus();
-            Digita("1");
+            Preenche(j, "edtCodCli", "1");
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "ANA");
             EXPECT_EQ(Controle<QLabel>(j, "lblRua")->text(), "RUA A   Num..: 12");
@@ -110,9 +95,11 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
 
             // Last purchases: the reference date left empty, Enter goes to OK.
             bool escolheu = false;
-            QTimer::singleShot(0, [&] {
-                QDialog* d = EsperaModal(nullptr);
-                if (!d || d == j) return;
+            roteiro.Quando([&] {
+                QDialog* d = TRoteiro::Modal<QDialog>();
+                return d && d != j;
+            }, [&] {
+                QDialog* d = TRoteiro::Modal<QDialog>();
                 try {
                 EXPECT_EQ(d->windowTitle(), "Informe a data de referência");
                 EXPECT_EQ(NomeFoco(), "mseDataReferencia");
@@ -124,7 +111,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
                     ADD_FAILURE() << e.what();
                     d->reject();
                 }
-            });
+            }, QStringLiteral("data de referência"));
             QTest::mouseClick(Controle<QPushButton>(j, "btnUltimasCompras"), Qt::LeftButton);
             EXPECT_TRUE(escolheu);
             auto* compras = Controle<QTableWidget>(j, "grdCompras");
@@ -143,7 +130,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
             EXPECT_EQ(visto->Config.TamanhoQteLinhas, 33);
             // Esc closes the card.
             QApplication::setActiveWindow(j);
-            Controle<QLineEdit>(j, "edtCodCli")->setFocus();
+            ClicaNoCampo(j, "edtCodCli");
             Tecla(Qt::Key_Escape);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !j->isVisible(); }, 30000));
         }();
@@ -161,9 +148,7 @@ TEST_F(JanelaFichaClienteDb, AbrePeloMenuCarregaEImprime) {
 // A code that is not a customer: the lookup's message, the card stays empty.
 TEST_F(JanelaFichaClienteDb, CodigoInexistente) {
     bool fim = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* j = EsperaModal("frmFichaCliente");
-        if (!j) return;
+    NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* j) {
         EXPECT_EQ(Controle<QLineEdit>(j, "edtCodCli")->text(), "77");
         EXPECT_EQ(Controle<QLabel>(j, "lblRua")->text(), "");
         QTest::mouseClick(Controle<QPushButton>(j, "btnImprimirFicha"), Qt::LeftButton);
@@ -180,13 +165,9 @@ TEST_F(JanelaFichaClienteDb, CodigoInexistente) {
 // The search button: the customer chosen in the selection dialog is loaded by its code.
 TEST_F(JanelaFichaClienteDb, BotaoDePesquisaEscolheOCliente) {
     bool fim = false;
-    QTimer::singleShot(0, [&] {
-        QDialog* j = EsperaModal("frmFichaCliente");
-        if (!j) return;
+    NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* j) {
         bool escolheu = false;
-        QTimer::singleShot(0, [&] {
-            QDialog* s = EsperaModal("frmSelecionaCliente");
-            if (!s) return;
+        NoDialogo<QDialog>("frmSelecionaCliente", [&](QDialog* s) {
             EXPECT_EQ(NomeFoco(), "edtCodCli");
             Digita("1");
             Tecla(Qt::Key_Return);

@@ -38,8 +38,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     cartao->setChecked(true);
     EXPECT_FALSE(cheques->isChecked());  // they exclude each other
     for (const char* cond : {"1", "3", "1", "2"}) {
-        Controle<QLineEdit>(j, "mseCodCondPag")->setFocus();
-        Digita(cond);
+        Preenche(j, "mseCodCondPag", cond);
         QTest::mouseClick(Controle<QAbstractButton>(j, "btnIncluirCond"), Qt::LeftButton);
     }
     EXPECT_EQ(dialogos.Textos().at(dialogos.Textos().size() - 2), "Condição de pagamento inválida!");
@@ -68,10 +67,8 @@ TEST_F(JanelasFinalTransDb, FinalizadoraComCondicoesPeloMenu) {
     } buscas[] = {{"A V", "1"}, {"VEL", ""}};
     for (const auto& b : buscas) {
         Controle<QLineEdit>(j, "mseCodCondPag")->clear();
-        Controle<QLineEdit>(j, "dbleDesCondPag")->setFocus();
-        Controle<QLineEdit>(j, "dbleDesCondPag")->clear();
         const auto antes = dialogos.Mensagens.size();
-        Digita(b.digitado);
+        Preenche(j, "dbleDesCondPag", b.digitado);
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCondPag")->text(), b.codigo) << b.digitado.toStdString();
         // Found or not, the search itself ran: no database error.
@@ -176,9 +173,8 @@ TEST_F(JanelasFinalTransDb, TransportadoraIncluiAlteraERecusaCNPJDeOutra) {
     // A CNPJ with wrong digits warns on leaving and does not block.
     Digita("2");
     Tecla(Qt::Key_Return);
-    Controle<QLineEdit>(j, "mseCNPJTrans")->setFocus();
-    Controle<QLineEdit>(j, "mseCNPJTrans")->setText("11222333000182");
-    Controle<QLineEdit>(j, "edtIETrans")->setFocus();
+    Preenche(j, "mseCNPJTrans", "11222333000182");
+    ClicaNoCampo(j, "edtIETrans");
     EXPECT_EQ(dialogos.Textos().last(), "Cnpj não confere!");
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select CNPJTrans From Transportadoras Where CodTrans = 2").toString(), "11222333000182");

@@ -15,14 +15,6 @@ using namespace orvteste;
 class JanelaFornecedoresDb : public JanelasParceirosDb {
 protected:
     static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
-    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
-        auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << "e->hasFocus()";
-        e->selectAll();
-        Tecla(Qt::Key_Backspace);
-        Digita(texto);
-    }
 };
 
 // A supplier with two manufacturers written together; a password typed differently and an unknown

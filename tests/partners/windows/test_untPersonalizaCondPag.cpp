@@ -69,8 +69,8 @@ TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
         QApplication::setActiveWindow(&d);
         if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
         auto* g = Controle<QTableWidget>(&d, "stgParcelas");
-        g->setFocus();
-        g->setCurrentCell(0, 1);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 1)).center());
+        ASSERT_EQ(g->currentColumn(), 1);
         QTest::keyClick(g, Qt::Key_F2);  // F2 edits the date
         auto* data = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(data, nullptr);
@@ -80,8 +80,8 @@ TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return g->item(0, 1)->text() == "20/02/2026"; }, 30000)) << g->item(0, 1)->text().toStdString();
         EXPECT_EQ(g->item(0, 2)->text(), "41");
 
-        g->setFocus();
-        g->setCurrentCell(0, 3);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 3)).center());
+        ASSERT_EQ(g->currentColumn(), 3);
         QTest::keyClick(g, Qt::Key_F2);
         EXPECT_EQ(QApplication::focusWidget(), g);  // no editor opened
         QTest::keyClick(g, Qt::Key_End);

@@ -31,12 +31,7 @@ protected:
     // Runs the entry point; `roteiro` drives the dialog once it has the keyboard. Returns the code.
     QString Seleciona(const std::function<void(TfrmSelecionaCliente*)>& roteiro) {
         bool rodou = false;
-        QTimer::singleShot(0, [&] {
-            TfrmSelecionaCliente* d = nullptr;
-            (void)QTest::qWaitFor([&] { return (d = qobject_cast<TfrmSelecionaCliente*>(QApplication::activeModalWidget())) != nullptr; }, 30000);
-            if (!d) return;
-            QApplication::setActiveWindow(d);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        NoDialogo<TfrmSelecionaCliente>(nullptr, [&](TfrmSelecionaCliente* d) {
             roteiro(d);
             rodou = true;
             // A script that left the dialog open closes it as the user would.
@@ -88,9 +83,7 @@ TEST_F(SelecionaClienteDb, CodigoDesconhecidoECancelar) {
 // the list "Clientes" and the row picked is taken.
 TEST_F(SelecionaClienteDb, PorCPFEPorNome) {
     QString codigo = Seleciona([&](TfrmSelecionaCliente* d) {
-        Controle<QLineEdit>(d, "mseCPFCli")->setFocus();
-        Tecla(Qt::Key_Home);
-        Digita("52998224725");
+        Preenche(d, "mseCPFCli", "52998224725");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "edtCodCli")->text(), "1");
         Clica(d, "btnConfirmar");
@@ -129,10 +122,7 @@ TEST_F(SelecionaClienteDb, ClienteDeOutroVendedor) {
         Clica(d, "btnConfirmar");
         EXPECT_EQ(dialogos.Textos().last(), "Cliente pertence a outro vendedor!");
         EXPECT_TRUE(d->isVisible());
-        auto* cod = Controle<QLineEdit>(d, "edtCodCli");
-        cod->setFocus();
-        cod->selectAll();
-        Digita("3");
+        Preenche(d, "edtCodCli", "3");
         Clica(d, "btnConfirmar");
     });
     EXPECT_EQ(codigo, "3");

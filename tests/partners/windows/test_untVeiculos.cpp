@@ -23,27 +23,6 @@ protected:
         ExecutaSQL("Insert into Modelos (CodMod, DesMod) values (4, 'FUSCA')");
     }
     static void Clica(QWidget* j, const char* botao) { QTest::mouseClick(Controle<QAbstractButton>(j, botao), Qt::LeftButton); }
-    static void Preenche(QWidget* j, const char* campo, const QString& texto) {
-        auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e->hasFocus()); }, 30000)) << campo;
-        e->selectAll();
-        Tecla(Qt::Key_Backspace);
-        Digita(texto);
-    }
-    // The modal window the code under test opened, once it has the keyboard.
-    template <class T>
-    static T* EsperaModal(const char* nome) {
-        T* d = nullptr;
-        (void)QTest::qWaitFor([&] {
-            d = qobject_cast<T*>(QApplication::activeModalWidget());
-            return d && d->objectName() == QLatin1String(nome) && d->isVisible();
-        }, 30000);
-        if (!d) return nullptr;
-        QApplication::setActiveWindow(d);
-        (void)QTest::qWaitForWindowActive(d);
-        return d;
-    }
 };
 
 // Inclusão by keys: plate in capitals, the model code found jumps to the colour; a plate that
@@ -99,9 +78,7 @@ TEST_F(JanelaVeiculosDb, IncluiRecusaPlacaRepetidaEMostraHistorico) {
     EXPECT_LE(j->frameGeometry().width(), 1366);
     EXPECT_LE(j->frameGeometry().height(), 768);
     int linhas = -1;
-    QTimer::singleShot(0, [&] {
-        auto* d = EsperaModal<QDialog>("frmHistoricoVeiculo");
-        if (!d) return;
+    NoDialogo<QDialog>("frmHistoricoVeiculo", [&](QDialog* d) {
         auto* g = Controle<QTableWidget>(d, "grdHistorico");
         linhas = g->rowCount();
         EXPECT_EQ(g->item(0, 4)->text(), "ALINHAMENTO");
@@ -128,9 +105,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
     abas->setCurrentWidget(Controle<QWidget>(j, "tsVeiculos"));
     bool terminou = false;
-    QTimer::singleShot(0, [&] {
-        auto* v = EsperaModal<TfrmVeiculos>("frmVeiculos");
-        ASSERT_NE(v, nullptr);
+    NoDialogo<TfrmVeiculos>("frmVeiculos", [&](TfrmVeiculos* v) {
         EXPECT_TRUE(v->ModoEscolha());
         Tecla(Qt::Key_P, Qt::ControlModifier);
         EXPECT_EQ(NomeFoco(), "edtCodVeiculo");
@@ -141,7 +116,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
         terminou = true;
     });
     Clica(j, "btnIncluirVeiculo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou; }, 30000));
+    ASSERT_TRUE(orvteste::Espera([&] { return terminou; })) << roteiro.Pendentes().toStdString();
     auto* grade = Controle<QTableWidget>(j, "grdVeiculos");
     ASSERT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(grade->item(0, 1)->text(), "XYZ9A99");
@@ -151,9 +126,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     // Limpar before any confirmation closes the choice and hands back nothing.
     ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca) values (6, 'QWE1234', 4, 'CURITIBA', 'PR')");
     terminou = false;
-    QTimer::singleShot(0, [&] {
-        auto* v = EsperaModal<TfrmVeiculos>("frmVeiculos");
-        ASSERT_NE(v, nullptr);
+    NoDialogo<TfrmVeiculos>("frmVeiculos", [&](TfrmVeiculos* v) {
         Tecla(Qt::Key_P, Qt::ControlModifier);
         Digita("6");
         Tecla(Qt::Key_Return);
@@ -161,15 +134,13 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
         terminou = true;
     });
     Clica(j, "btnIncluirVeiculo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou; }, 30000));
+    ASSERT_TRUE(orvteste::Espera([&] { return terminou; })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(grade->rowCount(), 1);
     EXPECT_TRUE(ValorSQL("Select CodCli From Veiculos Where CodVeiculo = 6").isNull());
 
     // A vehicle deleted in choice mode is not handed back: nothing to link.
     terminou = false;
-    QTimer::singleShot(0, [&] {
-        auto* v = EsperaModal<TfrmVeiculos>("frmVeiculos");
-        ASSERT_NE(v, nullptr);
+    NoDialogo<TfrmVeiculos>("frmVeiculos", [&](TfrmVeiculos* v) {
         Tecla(Qt::Key_E, Qt::ControlModifier);
         Digita("6");
         Tecla(Qt::Key_Return);
@@ -179,7 +150,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     });
     const int mensagens = int(dialogos.Mensagens.size());
     Clica(j, "btnIncluirVeiculo");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminou; }, 30000));
+    ASSERT_TRUE(orvteste::Espera([&] { return terminou; })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir o registro corrente?");
     EXPECT_EQ(ValorSQL("Select count(*) From Veiculos Where CodVeiculo = 6").toInt(), 0);
     EXPECT_EQ(int(dialogos.Mensagens.size()), mensagens);

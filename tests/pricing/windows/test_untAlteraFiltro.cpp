@@ -40,10 +40,7 @@ protected:
     // Replaces the text of a field as a person does: focus, select all, type, leave with Tab.
     static void Preenche(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
     static void Aperta(QWidget* j, const char* botao) {
         Controle<QPushButton>(j, botao)->setFocus();
@@ -86,9 +83,7 @@ TEST_F(AlteraFiltroJanelaDb, AlteracaoPorGrupoComFabricanteEPerguntas) {
 
     // Maker 1 typed and found by Enter, then the final question: products 10 only (cost from 1.000,00).
     dialogos.Perguntas.clear();
-    Controle<QLineEdit>(j, "mseCodFabr")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFabr"), "1"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesFabr")->text(), "BOSCH");
     EXPECT_NE(NomeFoco(), "dbleDesFabr");
@@ -119,7 +114,7 @@ TEST_F(AlteraFiltroJanelaDb, AlteracaoPorGrupoComFabricanteEPerguntas) {
     EXPECT_EQ(Auditorias(), 1);
 
     // Esc closes the window.
-    Controle<QLineEdit>(j, "mseCodFabr")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "mseCodFabr")));
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] {
         for (QWidget* w : QApplication::topLevelWidgets())

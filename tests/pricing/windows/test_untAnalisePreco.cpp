@@ -53,8 +53,7 @@ protected:
     // The filter dialog answered with every product of a maker.
     void FiltraFabricante(const char* fabr) {
         roteiro.Quando<TfrmFiltraProdutos>([fabr](TfrmFiltraProdutos* f) {
-            Controle<QLineEdit>(f, "mseCodFabr")->setFocus();
-            Digita(fabr);
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "mseCodFabr"), fabr));
             QTest::mouseClick(Controle<QAbstractButton>(f, "btnConfirmar"), Qt::LeftButton);
         }, "filtro");
     }
@@ -67,10 +66,7 @@ protected:
     // Replaces the text of a field as a person does: focus, select all, type.
     static void Preenche(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
 };
 
@@ -111,7 +107,7 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     // Another workstation changes the product after it was shown: refused, its price kept.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update Produtos set PreVenda = 20 Where CodPro = 12", {}, outra);
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Return);
     Preenche(j, "edtMargem", "60");
     Aperta(j, "btnConfirmar");
@@ -126,13 +122,11 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     // "Preço custo" -10 % over the listed products from the tool bar.
     dialogos.Mensagens.clear();
     roteiro.Quando<TfrmAltPrecoCusto>([](TfrmAltPrecoCusto* d) {
-        Controle<QLineEdit>(d, "edtPercentual")->setFocus();
-        Digita("-10");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtPercentual"), "-10"));
         EXPECT_TRUE(SalvaTela(d, "analise/precocusto.png"));
         Aperta(d, "btnExecutar");
     });
-    Controle<QPushButton>(j, "btnPrecoCusto")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnPrecoCusto"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Preço de custo atualizada com sucesso!"});
     EXPECT_NEAR(Coluna(11, "PRECUS").toDouble(), 900, 1e-9);
@@ -158,13 +152,12 @@ TEST_F(PrecosJanelaDb, PrecoPorListaGravaMargemEEstoque) {
     // Gravar before any product was loaded.
     EXPECT_FALSE(Controle<QPushButton>(j, "btnGravar")->isEnabled());
     FiltraFabricante("1");
-    Controle<QPushButton>(j, "spbFiltrar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "spbFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     Ativa(j);
     ASSERT_EQ(grade->rowCount(), 1);
     EXPECT_EQ(Controle<QLabel>(j, "lblMargemAdotada")->text(), "MARGEM ADOTADA : 30,00 a 45,00");
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(NomeFoco(), "edtMargemNova");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCustoAtual")->text(), "900,00");
@@ -195,9 +188,7 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     AbreMenu("Analisedepreoporproduto1");
     auto* j = EsperaJanela<TfrmAltPrecoProduto>();
     ASSERT_NE(j, nullptr);
-    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodPro"));
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(j->EmEdicao()) << dialogos.Textos().join('|').toStdString();
     auto* grade = Controle<QTableWidget>(j, "grdSimilares");
@@ -231,8 +222,7 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'BETO' Where CodPro = 12", {}, outra);
     dialogos.Mensagens.clear();
-    Controle<QLineEdit>(j, "edtCodPro")->setFocus();
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos(), QStringList{"O similar Cód.Interno 12 está sendo alterado pelo usuario BETO"});
     EXPECT_EQ(grade->rowCount(), 2);
@@ -325,7 +315,7 @@ TEST_F(PrecosJanelaDb, DescontosDoProdutoAbremNaEdicao) {
         EXPECT_TRUE(SalvaTela(d, "analise/descontos_produto.png"));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QTableView>(j, "grdProdutos")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableView>(j, "grdProdutos")));
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(j->EmEdicao());

@@ -89,9 +89,7 @@ TEST_F(ManutencaoJanelaDb, UnificarFabricantesPorTeclas) {
     // Confirmar without a destination.
     Aperta(j, "btnConfirmar");
     EXPECT_TRUE(dialogos.Textos().contains("Fabricante de destino deve ser informado!"));
-    Controle<QLineEdit>(j, "edtCodDestino")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodDestino"));
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodDestino"), "1"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("btnConfirmar"));
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDestino")->text(), "BOSCH");
@@ -193,8 +191,7 @@ TEST_F(ManutencaoJanelaDb, UnificarDescricoesPesquisaEAvisos) {
     ASSERT_TRUE(EsperaFoco("grdLista"));
     MarcaLinha(g, 3);
     MarcaLinha(g, 2);
-    Controle<QLineEdit>(j, "edtCodDestino")->setFocus();
-    Digita("9");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodDestino"), "9"));
     Aperta(j, "btnConfirmar");
     EXPECT_EQ(dialogos.Textos().last(), "Descrição de destino inválida!");
     Controle<QLineEdit>(j, "edtCodDestino")->setText("1");

@@ -265,10 +265,7 @@ TEST_F(RelatoriosEstoqueJanelaDb, ListaDePrecosIndiceDeReajuste) {
     auto* indice = Controle<QLineEdit>(f, "mseIndiceReajuste");
     EXPECT_EQ(indice->text(), "1,00");
     Controle<QCheckBox>(f, "chbInativo")->setChecked(true);
-    indice->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseIndiceReajuste"));
-    indice->selectAll();
-    Digita("0");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(indice, "0"));
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos(), QStringList({"Indice de reajuste não é um valor válido!"}));

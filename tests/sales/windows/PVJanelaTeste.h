@@ -13,7 +13,7 @@ protected:
         TfrmPV* f = EsperaJanela<TfrmPV>();
         if (!f) return nullptr;
         EXPECT_TRUE(EsperaFoco(QStringLiteral("mseCodCli")));
-        Controle<QWidget>(f, "dbleCodPed")->setFocus();
+        EXPECT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "dbleCodPed")));
         EXPECT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
         Digita(QString::number(codPed));
         Tecla(Qt::Key_Return);

@@ -74,8 +74,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     // F12, the product, Enter: the editor; 3 units at 10 % by the keyboard, Alt+C.
     roteiro.Quando<orv::TfrmPesquisaProduto>(
         [](orv::TfrmPesquisaProduto* p) {
-            Controle<QLineEdit>(p, "mseCodigo")->setFocus();
-            Digita("1");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(p, "mseCodigo"), "1"));
             Tecla(Qt::Key_Return);
             EXPECT_TRUE(Espera([&] { return NomeFoco() == "dbgProdutos" && !p->PesquisaEmAndamento(); }));
             Tecla(Qt::Key_Return);
@@ -114,7 +113,7 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     roteiro.Quando<TfrmEditaCotacao>(
         [](TfrmEditaCotacao* d) {
             EXPECT_EQ(Controle<QLineEdit>(d, "msePercDesconto")->text(), "10,0000");
-            Controle<QLineEdit>(d, "mseVlrDesconto")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseVlrDesconto")));
             Substitui("15");
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(d, "msePercDesconto")->text(), "5,0000");

@@ -82,8 +82,7 @@ TEST_F(ImprimePVJanelaDb, F8FechaOPedidoEAJanelaDeImpressaoMostraOPedido) {
             EXPECT_EQ(Controle<QComboBox>(d, "cbbTipoEntrega")->currentText(), "Entregar");
             EXPECT_EQ(d->NumVias, 2);
             EXPECT_EQ(NomeFoco(), "btnImprimirPV");
-            Controle<QLineEdit>(d, "mseObservacao")->setFocus();
-            Digita("entregar pela manha");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "mseObservacao"), "entregar pela manha"));
             Tecla(Qt::Key_V, Qt::AltModifier);   // preview: the window stays open
             EXPECT_TRUE(QTest::qWaitFor([&] { return visto != nullptr; }, kLimiteEsperaMs))
                 << dialogos.Textos().join("|").toStdString();
@@ -216,20 +215,20 @@ TEST_F(ImprimePVJanelaDb, TeclasDaJanelaDeImpressao) {
             EXPECT_TRUE(d->isVisible());
 
             // Tab reaches the printer buttons "..."; Enter goes from field to field past them.
-            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseImpPV")));
             QStringList tab;
             for (int i = 0; i < 3; ++i) {
                 Tecla(Qt::Key_Tab);
                 tab << NomeFoco();
             }
             EXPECT_EQ(tab, QStringList({"btnDefineImpPV", "mseImpSep", "btnDefineImpSep"}));
-            Controle<QLineEdit>(d, "mseImpPV")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseImpPV")));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(NomeFoco(), "mseImpSep");
 
             // No separation printer yet: "&Separação" is off; a name saved with "&Padrão" turns it on.
             separacaoAntes = Controle<QPushButton>(d, "btnSeparacao")->isEnabled();
-            Controle<QLineEdit>(d, "mseImpSep")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseImpSep")));
             Controle<QLineEdit>(d, "mseImpSep")->clear();
             Digita("balcao");
             EXPECT_EQ(Controle<QLineEdit>(d, "mseImpSep")->text(), "BALCAO");

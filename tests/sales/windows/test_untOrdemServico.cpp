@@ -188,7 +188,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
 
     // Enter on the line opens it again in the search; a new quantity comes back to the grid.
     Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(0);
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     roteiro.Quando<orv::TfrmPesquisaProduto>(
         [](orv::TfrmPesquisaProduto* p) {
@@ -228,7 +228,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
 
     // Del on the service line, answered Yes.
     Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(0);
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     dialogos.Respostas = {true};
     Tecla(Qt::Key_Delete);

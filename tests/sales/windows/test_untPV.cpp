@@ -56,7 +56,7 @@ protected:
     }
     // Types the number into the order field and presses Enter, as the user does.
     void CarregaPeloCampo(TfrmPV* f, int n) {
-        Controle<QWidget>(f, "dbleCodPed")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "dbleCodPed")));
         ASSERT_TRUE(EsperaFoco(QStringLiteral("dbleCodPed")));
         Digita(QString::number(n));
         Tecla(Qt::Key_Return);
@@ -135,7 +135,7 @@ TEST_F(PVJanelaDb, LocalizaEReimprime) {
         EXPECT_EQ(g->model()->rowCount(), 3);
         EXPECT_EQ(g->model()->index(0, 0).data().toString(), "4");
         EXPECT_EQ(g->model()->index(0, 4).data().toString(), "2469,12");
-        g->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(g));
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);
     });

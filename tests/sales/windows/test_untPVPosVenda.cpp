@@ -209,10 +209,7 @@ TEST_F(PVPosVendaJanelaDb, F6TrocaOVendedorEGrava) {
         << dialogos.Textos().join("|").toStdString();
     auto* vendedor = Controle<QLineEdit>(f, "mseCodVen");
     ASSERT_TRUE(vendedor->isEnabled());
-    vendedor->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodVen"));
-    vendedor->selectAll();
-    Digita("2");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(vendedor, "2"));
     Tecla(Qt::Key_F6);
     ASSERT_TRUE(Espera([&] { return Livre(f) && f->Carregado && f->Pedido.CodVen == 2; }))
         << dialogos.Textos().join("|").toStdString();
@@ -274,10 +271,7 @@ TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODesc
 
     // Leaving the condition with 3 % off re-prices the lines and the totals at once.
     auto* condicao = Controle<QLineEdit>(f, "mseCodCondPag");
-    condicao->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodCondPag"));
-    condicao->selectAll();
-    Digita("4");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(condicao, "4"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Controle<QLabel>(f, "lblTotValorBruto")->text() == "310,40"; }))
         << Controle<QLabel>(f, "lblTotValorBruto")->text().toStdString() << dialogos.Textos().join("|").toStdString();
@@ -301,7 +295,7 @@ TEST_F(PVPosVendaJanelaDb, F6ReprecificaAoSairDaCondicaoEPedeSupervisorParaODesc
             },
             QStringLiteral("supervisor"));
         auto* campo = Controle<QLineEdit>(f, "edtPercDesconto");
-        campo->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(campo));
         ASSERT_TRUE(EsperaFoco("edtPercDesconto"));
         campo->selectAll();
         Digita(perc);
@@ -427,10 +421,7 @@ TEST_F(PVPosVendaJanelaDb, F6DeJanelaAntigaNaoGravaACopiaVelha) {
     g.Usuario = "BETO";
     orv::vendas::GravaDevolucao(g, outra);
     auto* vendedor = Controle<QLineEdit>(f, "mseCodVen");
-    vendedor->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodVen"));
-    vendedor->selectAll();
-    Digita("2");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(vendedor, "2"));
     dialogos.Mensagens.clear();
     Tecla(Qt::Key_F6);
     ASSERT_TRUE(Espera([&] { return Livre(f) && !dialogos.Mensagens.empty(); })) << NomeFoco().toStdString();
@@ -456,10 +447,7 @@ TEST_F(PVPosVendaJanelaDb, F6RecusaCondicaoInativaEFinalizadoraForaDaLista) {
         << dialogos.Textos().join("|").toStdString();
     const auto digita = [&](const char* campo, const char* texto) {
         auto* e = Controle<QLineEdit>(f, campo);
-        e->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
         Tecla(Qt::Key_Return);
     };
     const struct {
@@ -534,10 +522,7 @@ TEST_F(PVPosVendaJanelaDb, F6GravaOValorAindaEmEdicao) {
             << dialogos.Textos().join("|").toStdString();
         auto* campo = Controle<QLineEdit>(f, c.campo);
         ASSERT_TRUE(campo->isEnabled());
-        campo->setFocus();
-        ASSERT_TRUE(EsperaFoco(c.campo));
-        campo->selectAll();
-        Digita(c.texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(campo, c.texto));
         Tecla(Qt::Key_F6);
         ASSERT_TRUE(Espera([&] { return Livre(f) && Controle<QPushButton>(f, "btnAlterar")->text() == "F6 - Alterar      "; }))
             << dialogos.Textos().join("|").toStdString();

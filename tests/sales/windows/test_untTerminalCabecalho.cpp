@@ -92,8 +92,7 @@ protected:
     void VendePelaPesquisa(TfrmTerminalVendas* t, const QString& codigo, const QString& qtd, const QString& desconto = QString()) {
         roteiro.Quando<orv::TfrmPesquisaProduto>(
             [codigo](orv::TfrmPesquisaProduto* p) {
-                Controle<QLineEdit>(p, "mseCodigo")->setFocus();
-                Digita(codigo);
+                ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(p, "mseCodigo"), codigo));
                 Tecla(Qt::Key_Return);
                 EXPECT_TRUE(Espera([&] { return NomeFoco() == "dbgProdutos" && !p->PesquisaEmAndamento(); })) << NomeFoco().toStdString();
                 Tecla(Qt::Key_Return);
@@ -108,7 +107,7 @@ protected:
                 Substitui(qtd);
                 Tecla(Qt::Key_Return);
                 if (!desconto.isEmpty()) {
-                    Controle<QLineEdit>(d, "msePercDesconto")->setFocus();
+                    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "msePercDesconto")));
                     Substitui(desconto);
                     Tecla(Qt::Key_Return);
                 }
@@ -172,7 +171,7 @@ TEST_F(TerminalCabecalhoJanelaDb, BuscaPorNomeNoCabecalho) {
             EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
             for (int r = 0; r < m->rowCount(); ++r) nomes << m->data(m->index(r, 1)).toString();
             orvteste::SalvaTela(l, QStringLiteral("terminal/busca-cliente.png"));
-            l->dbgrList()->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
         },
@@ -307,8 +306,7 @@ TEST_F(TerminalCabecalhoJanelaDb, SugestaoInstaladorEDescontoNoFechamento) {
     roteiro.Quando<TfrmEditaCotacao>(
         [&](TfrmEditaCotacao* d) {
             EXPECT_TRUE(Controle<QLineEdit>(d, "edtCodAplic")->isEnabled());
-            Controle<QLineEdit>(d, "edtCodAplic")->setFocus();
-            Digita("7");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodAplic"), "7"));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(Controle<QLineEdit>(d, "dbleAplicador")->text(), "CARLOS MECANICO");
             EXPECT_EQ(NomeFoco(), "btnConfirmar");

@@ -97,7 +97,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     ASSERT_EQ(sugestoes->rowCount(), 1);
     EXPECT_EQ(sugestoes->item(0, 0)->text(), "F-20");
     EXPECT_EQ(sugestoes->item(0, 4)->text(), "20,00");
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
 
     // Ctrl+F1: a line per product and the totals; F-20 has no cost and still shows a percentage.
     QStringList ultima, semCusto;
@@ -140,14 +140,12 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
     }
 
     // Ctrl+F3: a quantity of 0 is asked again; then the question, and the row is on the list.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(linhaR10, 0);
     auto quantidade = [](const QString& q) {
         return [q] {
             auto* e = QApplication::activeModalWidget()->findChild<QLineEdit*>("edtQtdLista");
-            e->setFocus();
-            e->selectAll();
-            Digita(q);
+            ASSERT_TRUE(orvteste::DigitaNoCampo(e, q));
             QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
         };
     };
@@ -265,8 +263,7 @@ TEST_F(TerminalExtrasJanelaDb, DivisaoDoPagamento) {
             Tecla(Qt::Key_Escape);   // no way out but confirming
             EXPECT_TRUE(d->isVisible());
             // line 2: the same form as line 1
-            Controle<QLineEdit>(d, "mseCodFinal2")->setFocus();
-            Digita("1");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "mseCodFinal2"), "1"));
             Tecla(Qt::Key_Return);
             EXPECT_EQ(NomeFoco(), "edtValor2");
             Digita("50");
@@ -284,15 +281,11 @@ TEST_F(TerminalExtrasJanelaDb, DivisaoDoPagamento) {
             // 100,00 and 40,00 is short; 100,00 and 50,00 goes
             Controle<QLineEdit>(d, "edtValor1")->selectAll();
             Digita("100");
-            Controle<QLineEdit>(d, "edtValor2")->setFocus();
-            Controle<QLineEdit>(d, "edtValor2")->selectAll();
-            Digita("40");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtValor2"), "40"));
             Confirmar();
             EXPECT_TRUE(d->isVisible());
-            Controle<QLineEdit>(d, "edtValor2")->setFocus();
-            Controle<QLineEdit>(d, "edtValor2")->selectAll();
-            Digita("50");
-            Controle<QLineEdit>(d, "mseCodFinal3")->setFocus();
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtValor2"), "50"));
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseCodFinal3")));
             EXPECT_EQ(Controle<QLineEdit>(d, "edtTotalRecebido")->text(), "150,00");
             orvteste::SalvaTela(d, QStringLiteral("terminal/formapagto.png"));
             Confirmar();

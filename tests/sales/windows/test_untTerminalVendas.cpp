@@ -88,8 +88,7 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
     roteiro.Quando<orv::TfrmPesquisaProduto>(
         [](orv::TfrmPesquisaProduto* p) {
             EXPECT_TRUE(p->ModoVenda);
-            Controle<QLineEdit>(p, "mseCodigo")->setFocus();
-            Digita("1");
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(p, "mseCodigo"), "1"));
             Tecla(Qt::Key_Return);
             EXPECT_TRUE(QTest::qWaitFor([&] { return NomeFoco() == "dbgProdutos" && !p->PesquisaEmAndamento(); }, kLimiteEsperaMs))
                 << NomeFoco().toStdString();
@@ -203,7 +202,7 @@ TEST_F(TerminalVendasJanelaDb, VendedorComSenhaEInativoNaSelecao) {
     EXPECT_EQ(t->Terminal().Vendedor.Codigo, 2);
 
     // F12 without a customer: the terminal says what is missing and opens nothing.
-    Controle<QLineEdit>(t, "mseCodCli")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(t, "mseCodCli")));
     Controle<QLineEdit>(t, "mseCodCli")->selectAll();
     Tecla(Qt::Key_Backspace);
     Tecla(Qt::Key_Return);
@@ -277,7 +276,7 @@ TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
         roteiro.Quando<TfrmSelecionaOrcamento>(
             [&](TfrmSelecionaOrcamento* d) {
                 // Every seller's quotes: the seller filter erased by keys.
-                Controle<QWidget>(d, "mseCodVen")->setFocus();
+                ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseCodVen")));
                 Tecla(Qt::Key_A, Qt::ControlModifier);
                 Tecla(Qt::Key_Backspace);
                 Controle<QPushButton>(d, "btnFiltrar")->click();

@@ -517,7 +517,7 @@ TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
     QStringList visitados;
     // From the registrations to the first button (Enter on a button presses it, on an empty
     // look-up it opens its list).
-    Controle<QWidget>(j, "edtIE")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtIE")));
     ASSERT_TRUE(EsperaFoco("edtIE"));
     for (int i = 0; i < 40 && !qobject_cast<QAbstractButton*>(Foco()); ++i) {
         Tecla(Qt::Key_Return);

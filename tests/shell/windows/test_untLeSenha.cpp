@@ -52,11 +52,6 @@ protected:
         ModulosUsuarioAtual.clear();
         BancoTesteDb::TearDown();
     }
-    static void Digita(QLineEdit* e, const QString& t) {
-        e->setFocus();
-        e->clear();
-        QTest::keyClicks(e, t);
-    }
     static QDialog* Login() {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         return d && d->findChild<QLineEdit*>(QStringLiteral("mseUsuario")) ? d : nullptr;
@@ -195,26 +190,26 @@ TEST(LeSenha, SemListaDeBancosAbreOEditorDaLista) {
     DefinePastaPrograma(pasta.path());
     {
         TfrmLeSenha f;
-        int vezes = 0;
-        QTimer vigia;
-        vigia.setInterval(10);
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
+        // The list editor, opened by the login itself: its one empty row filled, "Confirmar" clicked.
+        // A second opening would be left unanswered and keep the wait below from ending.
+        orvteste::TRoteiro roteiro;
+        roteiro.Quando([] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d || d->windowTitle() != "Configuração BD") return;
-            ++vezes;
+            return d && d->isVisible() && d->windowTitle() == "Configuração BD";
+        }, [] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* g = d->findChild<QTableWidget*>("dbgAlias");
             ASSERT_NE(g, nullptr);
             ASSERT_EQ(g->rowCount(), 1);  // the empty list comes with one row to fill
             const char* v[] = {"LOJA", "", "/dados/loja.fdb", "KORDA", "segredo"};
             for (int c = 0; c < 5; ++c) g->setItem(0, c, new QTableWidgetItem(v[c]));
             QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
-        });
-        vigia.start();
+        }, QStringLiteral("editor da lista de bancos"));
         f.show();
         auto* bancos = C<QComboBox>(f, "cbbBD");
-        (void)QTest::qWaitFor([&] { return bancos->count() > 0; }, 30000);
-        vigia.stop();
-        EXPECT_EQ(vezes, 1);
+        ASSERT_TRUE(orvteste::Espera([&] { return bancos->count() > 0 && QApplication::activeModalWidget() == nullptr; }))
+            << "a lista de bancos não voltou preenchida; " << roteiro.Pendentes().toStdString();
+        EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
         EXPECT_EQ(dialogos.Textos(), QStringList{"Nenhum banco de dados configurado!"});
         ASSERT_EQ(bancos->count(), 1);
         EXPECT_EQ(bancos->currentText(), "LOJA");

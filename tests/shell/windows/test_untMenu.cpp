@@ -95,9 +95,15 @@ TEST_F(JanelasMenu, AbrirEFecharJanelasMantemALista) {
     orv::AbreFormulario(frmB);
     EXPECT_TRUE(menu->JanelaIncluida);
     EXPECT_EQ(menu->JanelaAtual, 2);
-    menu->mamAlteraJanelaClick();
+    // The menu entry (this main window is never shown: showing it starts the login).
+    QAction* proxima = nullptr;
+    for (QAction* a : menu->mamJanelas->actions())
+        if (a->objectName() == "mamAlteraJanela") proxima = a;
+    ASSERT_NE(proxima, nullptr);
+    EXPECT_EQ(proxima->shortcut(), QKeySequence("Ctrl+F11"));
+    proxima->trigger();
     EXPECT_EQ(menu->JanelaAtual, 0);
-    menu->mamAlteraJanelaClick();
+    proxima->trigger();
     EXPECT_EQ(menu->JanelaAtual, 1);
 
     // Choosing an entry brings its window back.
@@ -172,8 +178,9 @@ TEST(FormDinamico, PosicaoDosBotoesEEsc) {
 
     // Enter on the focused button presses it; on a disabled one nothing happens.
     um->show();
-    um->btnDinamicoConfirmar->setFocus();
-    QTest::keyClick(um->btnDinamicoConfirmar, Qt::Key_Return);
+    ASSERT_TRUE(orvteste::Reativa(um.get()));
+    ASSERT_TRUE(orvteste::TabAte("btnConfirmar"));
+    orvteste::Tecla(Qt::Key_Return);
     EXPECT_FALSE(um->isVisible());
     EXPECT_EQ(um->result(), QDialog::Accepted);
 }

@@ -62,12 +62,8 @@ TEST_F(JanelasCadastrosBancosDb, BandeiraComTaxaEDias) {
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("dbleDesBan"));
     Digita("ELO");
-    Controle<QLineEdit>(j, "edtTaxa")->setFocus();
-    Tecla(Qt::Key_End);
-    Tecla(Qt::Key_Home, Qt::ShiftModifier);
-    Digita("3,5");
-    Controle<QLineEdit>(j, "edtCodUC")->setFocus();
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtTaxa"), "3,5"));
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodUC"), "1"));
     Tecla(Qt::Key_Return);
     // Zero days: refused, focus on the days.
     EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Informe o número de dias!"; })) << UltimaMensagem().toStdString();
@@ -94,10 +90,7 @@ TEST_F(JanelasCadastrosBancosDb, TotalDeCartaoDoFornecedor) {
     EXPECT_TRUE(Aciona(Qt::Key_F, [&] { return !Controle<QLineEdit>(j, "edtCodFor")->isEnabled(); }));
     ASSERT_TRUE(Aciona(Qt::Key_I, [&] { return Controle<QWidget>(j, "pnlInclusao")->isVisible(); }));
     Controle<QComboBox>(j, "cbxMes")->setCurrentIndex(10);
-    Controle<QLineEdit>(j, "edtValor")->setFocus();
-    Tecla(Qt::Key_End);
-    Tecla(Qt::Key_Home, Qt::ShiftModifier);
-    Digita("12345,67");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtValor"), "12345,67"));
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From TotalizadoresCartao").toInt() == 1; }))
         << UltimaMensagem().toStdString();
     EXPECT_EQ(ValorSQL("Select CodFor || '|' || Mes || '|' || Tipo From TotalizadoresCartao").toString(), "5|11|C");

@@ -346,7 +346,7 @@ TEST_F(JanelasChequesDb, DocumentosDoCheque) {
         for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
         for (int r = 0; r < m->rowCount(); ++r) vistos << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 3)).toString();
         orvteste::SalvaTela(l, QStringLiteral("cheques54/documentos-lista.png"));
-        l->dbgrList()->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);

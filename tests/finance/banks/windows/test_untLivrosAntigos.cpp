@@ -205,9 +205,7 @@ TEST_F(LivrosAntigosJanelaDb, SubgrupoNovoRestritoAoGrupoDaUnidade) {
 
     // The group of that unit: saved under (1, 1, 5).
     auto* grupo = Controle<QLineEdit>(w, "edtCodGru");
-    grupo->setFocus();
-    grupo->selectAll();
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(grupo, "1"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtCodSubGru")) << NomeFoco().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(w, "dbleGrupo")->text(), "RECEITAS");

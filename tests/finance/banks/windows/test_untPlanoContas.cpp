@@ -98,8 +98,7 @@ TEST_F(JanelasPlanoContasDb, UnificaPelaFolhaDaJanelaDeContas) {
     Tecla(Qt::Key_Space);
     EXPECT_FALSE(grade->item(0, 0)->text().isEmpty());
     SalvaTela(c, "wt58-telas/unificar.png");
-    Controle<QLineEdit>(c, "edtCodUnificar")->setFocus();
-    Digita("11");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(c, "edtCodUnificar"), "11"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("btnConfirmarUnificar")) << UltimaMensagem().toStdString();
     dialogos.Respostas = {true};
@@ -158,8 +157,7 @@ TEST_F(JanelasPlanoContasDb, UnificaDuasContasMarcadasPeloTeclado) {
     marca();
     if (HasFatalFailure()) return;
     // A click in the code field, then the target typed in.
-    Controle<QLineEdit>(c, "edtCodUnificar")->setFocus();
-    Digita("11");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(c, "edtCodUnificar"), "11"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("btnConfirmarUnificar")) << UltimaMensagem().toStdString();
     EXPECT_EQ(Controle<QLineEdit>(c, "dbleUnificar")->text(), "ALUGUEL");
@@ -174,11 +172,11 @@ TEST_F(JanelasPlanoContasDb, UnificaDuasContasMarcadasPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Count(*) From PlanoCtContas Where CodConta in (12, 13)").toInt(), 2);
 
     // Marked again from the top of the list, and this time confirmed.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_Home, Qt::ControlModifier);
     marca();
     if (HasFatalFailure()) return;
-    Controle<QLineEdit>(c, "edtCodUnificar")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(c, "edtCodUnificar")));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("btnConfirmarUnificar")) << UltimaMensagem().toStdString();
     dialogos.Respostas = {true};
@@ -206,7 +204,7 @@ TEST_F(JanelasPlanoContasDb, UtilitarioRecusaEUnifica) {
     } casos[] = {{"12", "12", "A conta de origem e a conta de destino são a mesma conta! Nada foi alterado."},
                  {"12", "21", "As contas de origem e de destino devem ser do mesmo tipo (débito ou crédito)!"}};
     for (const Caso& k : casos) {
-        Controle<QLineEdit>(u, "edtCodOrigem")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(u, "edtCodOrigem")));
         Controle<QLineEdit>(u, "edtCodOrigem")->clear();
         Digita(k.origem);
         Tecla(Qt::Key_Return);
@@ -220,7 +218,7 @@ TEST_F(JanelasPlanoContasDb, UtilitarioRecusaEUnifica) {
     }
     SalvaTela(u, "wt58-telas/unifica-contas.png");
 
-    Controle<QLineEdit>(u, "edtCodOrigem")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(u, "edtCodOrigem")));
     Controle<QLineEdit>(u, "edtCodOrigem")->clear();
     Digita("12");
     Tecla(Qt::Key_Return);
@@ -238,7 +236,7 @@ TEST_F(JanelasPlanoContasDb, UtilitarioRecusaEUnifica) {
     EXPECT_EQ(ValorSQL("Select CodConta From LancUC").toInt(), 12);
     ExecutaSQL("Update PlanoCtContas Set CodGrupo = 5 Where CodConta = 11");
 
-    Controle<QLineEdit>(u, "edtCodOrigem")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(u, "edtCodOrigem")));
     Controle<QLineEdit>(u, "edtCodOrigem")->clear();
     Digita("12");
     Tecla(Qt::Key_Return);

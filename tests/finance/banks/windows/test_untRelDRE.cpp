@@ -103,7 +103,7 @@ TEST_F(JanelaRelDREDb, GeraImprimeEPerguntaAoRegerar) {
         ExecutaSQL("Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo) "
                    "values (0, 3, 'BIA', '2024-02-10', 11, 'REFORMA', -3000, 0)", {}, outra);
     }
-    Controle<QLineEdit>(j, "edtImpostos")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtImpostos")));
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("5,00");
@@ -138,8 +138,7 @@ TEST_F(JanelaRelDREDb, PeriodoEImpostosInvalidos) {
     EXPECT_TRUE(Espera([&] { return UltimaMensagem() == "Período inválido!"; })) << UltimaMensagem().toStdString();
     EXPECT_EQ(NomeFoco(), "mskPeriodo");
     EXPECT_EQ(ValorSQL("Select Count(*) From DRE").toInt(), 0);
-    Controle<QPushButton>(j, "btnBuscar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnBuscar"), Qt::LeftButton);
     EXPECT_TRUE(Espera([&] { return UltimaMensagem() == "Período inválido!"; }));
 }
 
@@ -160,8 +159,7 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
     auto* j = EsperaJanela<TfrmRelDRE>();
     ASSERT_NE(j, nullptr);
     Controle<QTabWidget>(j, "pgcDRE")->setCurrentIndex(3);
-    Controle<QLineEdit>(j, "mskDe")->setFocus();
-    Digita("112023");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mskDe"), "112023"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mskAte"));
     Digita("022024");
@@ -179,8 +177,7 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
         EscolheArquivo(f, arquivo);
         static_cast<QDialog*>(f)->accept();
     });
-    Controle<QPushButton>(j, "btnExportar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnExportar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QFile::exists(arquivo + ".xlsx"); })) << roteiro.Pendentes().toStdString();
     QProcess p;
     p.start("unzip", {"-p", arquivo + ".xlsx", "xl/worksheets/sheet1.xml"});

@@ -34,8 +34,7 @@ protected:
     // Replaces what a field of the page holds, as the cashier does after clicking it (an empty
     // text erases it).
     static bool Substitui(QWidget* w, const char* campo, const QString& texto) {
-        Controle<QWidget>(w, campo)->setFocus();
-        if (!EsperaFoco(QLatin1String(campo))) return false;
+        if (!orvteste::ClicaNoCampo(Controle<QLineEdit>(w, campo))) return false;
         Tecla(Qt::Key_A, Qt::ControlModifier);
         if (texto.isEmpty()) Tecla(Qt::Key_Backspace);
         else Digita(texto);
@@ -43,8 +42,7 @@ protected:
     }
     // Line 1 in the cheque form: its cheque dialogs run the steps already given to the script.
     bool ChequesNaLinha1(QWidget* w) {
-        Controle<QWidget>(w, "ed1CodFinal")->setFocus();
-        if (!EsperaFoco("ed1CodFinal")) return false;
+        if (!orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1CodFinal"))) return false;
         Digita("3");
         Tecla(Qt::Key_Return);
         return Espera([&] { return roteiro.Concluido() && SemModal(); });

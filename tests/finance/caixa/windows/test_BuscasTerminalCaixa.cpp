@@ -92,7 +92,7 @@ protected:
                 }
                 for (int r = 0; r < m->rowCount(); ++r) vistas << m->data(m->index(r, coluna)).toString();
                 if (!foto.isEmpty()) orvteste::SalvaTela(l, foto);
-                l->dbgrList()->setFocus();
+                ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
                 for (int i = 0; i < vistas.indexOf(escolha); ++i) Tecla(Qt::Key_Down);
                 Tecla(Qt::Key_Return);
             },
@@ -156,7 +156,7 @@ protected:
     void Escolhe(QWidget* d, const TEscolha& c) {
         SCOPED_TRACE(c.lista);
         auto* lista = Controle<QLineEdit>(d, c.lista);
-        lista->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(lista));
         ASSERT_TRUE(EsperaFoco(c.lista)) << NomeFoco().toStdString();
         Substitui(c.texto);
         QStringList vistas;
@@ -508,7 +508,7 @@ TEST_F(BuscasTerminalCaixaDb, ListaDeTerminais) {
                 [&](TfrmDbzLookupEditForm* l) {
                     auto* m = l->dbgrList()->model();
                     for (int r = 0; r < m->rowCount(); ++r) vistas << m->data(m->index(r, 0)).toString();
-                    l->dbgrList()->setFocus();
+                    ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
                     Tecla(Qt::Key_Return);
                 },
                 "lista de terminais");
@@ -655,7 +655,7 @@ TEST_F(ListasCaixaDb, MultiplasContasEscolhemPessoaEFinalizadoraPelasListas) {
         NaSelecaoMultipla(w, c.pagina, c.botao, [&](TSelecaoMultiplaBase* d) {
             Escolhe(d, c.pessoa);
             // An empty payment-form code hands over to the list of every form.
-            Controle<QWidget>(d, "edtCodFinal")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodFinal")));
             ASSERT_TRUE(EsperaFoco("edtCodFinal"));
             Tecla(Qt::Key_Return);
             ASSERT_TRUE(EsperaFoco("dbleDesFinal")) << NomeFoco().toStdString();

@@ -78,7 +78,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     bool viu = false;
     roteiro.Quando<TfrmMultiContas>([&](TfrmMultiContas* d) {
         EXPECT_EQ(d->windowTitle(), "Recebimento de múltiplas contas");
-        Controle<QWidget>(d, "edtCodCli")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodCli")));
         EXPECT_TRUE(EsperaFoco("edtCodCli"));
         // Nothing to filter by.
         Tecla(Qt::Key_F, Qt::AltModifier);
@@ -108,7 +108,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "1434,56");
     ASSERT_TRUE(EsperaFoco("edtCodUcCR")) << NomeFoco().toStdString();
 
-    Controle<QWidget>(w, "ed1CodFinal")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1CodFinal")));
     ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
     Digita("1");
     Tecla(Qt::Key_Return);
@@ -127,7 +127,7 @@ TEST_F(MultiContasJanelaDb, RecebeVariasContasEExcluiUmLancamento) {
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsLancamentos"; }));
     auto* lista = Controle<QTableWidget>(w, "dbgLancamentos");
     ASSERT_EQ(lista->rowCount(), 3);
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     lista->setCurrentCell(2, 0);
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     dialogos.Respostas = {true};
@@ -146,7 +146,7 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsPagamentos"; }));
     roteiro.Quando<TfrmMultiPagto>([&](TfrmMultiPagto* d) {
         EXPECT_EQ(d->windowTitle(), "Pagamento de múltiplas contas");
-        Controle<QWidget>(d, "edtCodFor")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodFor")));
         EXPECT_TRUE(EsperaFoco("edtCodFor"));
         Digita("5");
         Tecla(Qt::Key_Return);
@@ -164,7 +164,7 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
     w->activateWindow();
     ASSERT_TRUE(EsperaFoco("edtCodUcCP")) << NomeFoco().toStdString();
     Controle<QLineEdit>(w, "edtCodContaCP")->setText("20");
-    Controle<QWidget>(w, "mseCF1")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "mseCF1")));
     ASSERT_TRUE(EsperaFoco("mseCF1"));
     Digita("1");
     Tecla(Qt::Key_Return);
@@ -191,10 +191,7 @@ TEST_F(MultiContasJanelaDb, ChequeIncluidoEExcluidoNaPagina) {
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsCheques"; }));
     const auto campo = [](QWidget* d, const char* nome, const QString& texto) {
         auto* e = Controle<QLineEdit>(d, nome);
-        e->setFocus();
-        EXPECT_TRUE(EsperaFoco(nome));
-        e->selectAll();
-        Digita(texto);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     };
     roteiro.Quando<TfrmChequeCaixa>([&](TfrmChequeCaixa* d) {
         EXPECT_EQ(Controle<QLineEdit>(d, "edtEmitente")->text(), "O PROPRIO");
@@ -243,7 +240,7 @@ TEST_F(MultiContasJanelaDb, RecebimentoMultiploComJurosDeCadaParcela) {
     Tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return pgc->currentWidget()->objectName() == "tbsRecebimentos"; }));
     roteiro.Quando<TfrmMultiContas>([&](TfrmMultiContas* d) {
-        Controle<QWidget>(d, "edtCodCli")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodCli")));
         EXPECT_TRUE(EsperaFoco("edtCodCli"));
         Digita("1");
         Tecla(Qt::Key_Return);
@@ -275,7 +272,7 @@ TEST_F(MultiContasJanelaDb, RecebimentoMultiploComJurosDeCadaParcela) {
     EXPECT_EQ(Controle<QLabel>(w, "lblAcrescimo")->text(), "Juros");
     EXPECT_EQ(Controle<QLineEdit>(w, "mseValorTotal")->text(), total);
 
-    Controle<QWidget>(w, "ed1CodFinal")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1CodFinal")));
     ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
     Digita("1");
     Tecla(Qt::Key_Return);

@@ -116,7 +116,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     EXPECT_EQ(Controle<QLabel>(w, "lblDiferenca")->text(), "Fechado");
     orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_recebimento.png"));
     // Enter on a tender value that closes the receipt goes on to "Confirmar".
-    Controle<QWidget>(w, "ed1VF")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1VF")));
     ASSERT_TRUE(EsperaFoco("ed1VF"));
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(EsperaFoco("btnConfirmar")) << NomeFoco().toStdString();
@@ -149,7 +149,7 @@ TEST_F(TerminalCaixaJanelaDb, AbreTerminalRecebeParcelaDoPedidoEFecha) {
     Digita("1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDescontoPag")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
-    Controle<QWidget>(w, "mseCF1")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "mseCF1")));
     ASSERT_TRUE(EsperaFoco("mseCF1"));
     Digita("1");
     Tecla(Qt::Key_Return);
@@ -355,10 +355,7 @@ TEST_F(TerminalCaixaJanelaDb, AltCComOValorAindaEmEdicao) {
     int tr = 0;
     ASSERT_NO_FATAL_FAILURE(AbreTurnoECarrega(w, "123", tr));
     auto* vf = Controle<QLineEdit>(w, "ed1VF");
-    vf->setFocus();
-    ASSERT_TRUE(EsperaFoco("ed1VF"));
-    vf->selectAll();
-    Digita("1.234,56");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(vf, "1.234,56"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString() << " / " << dialogos.Perguntas.join("|").toStdString();

@@ -132,7 +132,7 @@ TEST_F(TerminalCaixaECFJanelaDb, ExportaOPedidoDoLancamentoNosDoisTiposDePDV) {
         dialogos.Perguntas.clear();
         w->activateWindow();
         ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-        grade->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
         Tecla(Qt::Key_Up);
     }
 

@@ -103,7 +103,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     ASSERT_NE(w, nullptr) << dialogos.Textos().join("|").toStdString();
     auto* lista = Controle<QTableWidget>(w, "dbgLancamentos");
     ASSERT_EQ(lista->rowCount(), 4);
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     // From the last row (the payment) up to the first receipt.
     for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Up);
@@ -177,7 +177,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
     // The loose payment: its receipt straight away, no dialog.
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    lista->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(lista));
     lista->setCurrentCell(3, 0);
     ASSERT_TRUE(EsperaFoco("dbgLancamentos"));
     doc = Imprime(w);
@@ -210,7 +210,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
             }
             ASSERT_TRUE(EsperaFoco("edtNumCheque")) << NomeFoco().toStdString();
             Digita("501");
-            Controle<QWidget>(d, "edtValorCh")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtValorCh")));
             Tecla(Qt::Key_A, Qt::ControlModifier);
             Digita("100");
             dialogos.Respostas = {true};
@@ -238,7 +238,7 @@ TEST_F(ReciboCaixaJanelaDb, ChequesDoRecebimentoSoSaoGravadosComEle) {
     orvteste::SalvaTela(w, QStringLiteral("caixa/terminal_cheques_recebimento.png"));
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    Controle<QWidget>(w, "ed1VF")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1VF")));
     ASSERT_TRUE(EsperaFoco("ed1VF"));
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() == 1; }))
@@ -347,7 +347,7 @@ TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
             Digita(c.busca);
         }
         ASSERT_EQ(tipo->currentText(), c.tipo);
-        Controle<QWidget>(w, "mseCodCli")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "mseCodCli")));
         ASSERT_TRUE(EsperaFoco("mseCodCli")) << NomeFoco().toStdString();
         EXPECT_FALSE(Controle<QWidget>(w, "dbleDocumento")->isEnabled());
         roteiro.Quando<TfrmDinamico>(
@@ -375,7 +375,7 @@ TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
         EXPECT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "80,00");
         EXPECT_TRUE(Controle<QPlainTextEdit>(w, "memHistorico")->toPlainText().startsWith(c.historico));
         EXPECT_TRUE(Controle<QWidget>(w, "dbleCheques")->isVisible());
-        Controle<QWidget>(w, "ed1CodFinal")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "ed1CodFinal")));
         ASSERT_TRUE(EsperaFoco("ed1CodFinal"));
         Digita("1");
         Tecla(Qt::Key_Return);
@@ -405,7 +405,7 @@ TEST_F(ReciboCaixaJanelaDb, RecebimentoMultiploComCartao) {
     Tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(EsperaFoco("mseCodCli"));
     roteiro.Quando<TfrmMultiContas>([&](TfrmMultiContas* d) {
-        Controle<QWidget>(d, "edtCodCli")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "edtCodCli")));
         EXPECT_TRUE(EsperaFoco("edtCodCli"));
         Digita("1");
         Tecla(Qt::Key_Return);

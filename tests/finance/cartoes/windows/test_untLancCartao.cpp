@@ -239,7 +239,7 @@ TEST_F(LancCartaoJanelaDb, EditarEscolheABandeiraPelaLista) {
                     for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
                     for (int r = 0; r < m->rowCount(); ++r)
                         linhas << m->data(m->index(r, 1)).toString() + "/" + m->data(m->index(r, 2)).toString();
-                    l->dbgrList()->setFocus();
+                    ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
                     Tecla(Qt::Key_Down);
                     Tecla(Qt::Key_Return);
                 },

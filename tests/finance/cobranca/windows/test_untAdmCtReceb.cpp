@@ -167,7 +167,7 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     EXPECT_EQ(Celula(g, 1, 6), "10,00");   // paid 10,00 above the value
     EXPECT_EQ(Celula(g, 2, 14), "Não localizado");
     j->activateWindow();
-    g->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("dbgCtReceb")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
     Controle<QCheckBox>(j, "chbTodos")->click();   // marks every row that can be settled
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
@@ -340,7 +340,7 @@ TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
     // The file dialogs leave no window active: the keys go to the window again once it is.
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
     g->selectRow(2);
     Tecla(Qt::Key_Space);
@@ -383,7 +383,7 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "303");
     EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "6.700,50");
     EXPECT_LT(g->model()->rowCount(), 303);
-    g->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
     g->selectRow(0);
     Tecla(Qt::Key_Space);   // D1/A unmarked
@@ -391,7 +391,7 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "5.466,00");
     // Localizar duplicata reads on until it finds the row.
     auto* loc = Controle<QLineEdit>(j, "mseLocalizarDuplicata");
-    loc->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(loc));
     ASSERT_TRUE(EsperaFoco("mseLocalizarDuplicata"));
     Digita("G149/2");
     Tecla(Qt::Key_Return);

@@ -198,7 +198,7 @@ TEST_F(CartasCobrancaJanelaDb, CadastroDeCartasPeloTeclado) {
     EXPECT_EQ(Controle<QLabel>(j, "lblModo")->text(), "Inclusão");
     EXPECT_FALSE(Controle<QWidget>(j, "mseCodCarta")->isEnabled());
     Digita("terceiro aviso");
-    Controle<QWidget>(j, "dbleNivel")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "dbleNivel")));
     ASSERT_TRUE(EsperaFoco("dbleNivel"));
     Tecla(Qt::Key_Backspace);
     Digita("4");
@@ -240,7 +240,7 @@ TEST_F(CartasCobrancaJanelaDb, CadastroDeCartasPeloTeclado) {
     EXPECT_TRUE(cobranca::CarregaCarta(13));
     EXPECT_TRUE(Controle<QLineEdit>(j, "mseCodCarta")->text().isEmpty());
     // An unknown code.
-    Controle<QWidget>(j, "mseCodCarta")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "mseCodCarta")));
     ASSERT_TRUE(EsperaFoco("mseCodCarta"));
     Digita("99");
     Tecla(Qt::Key_Return);

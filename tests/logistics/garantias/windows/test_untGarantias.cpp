@@ -117,9 +117,7 @@ TEST_F(GarantiasJanelaDb, GarantiaAvulsaAteSalvar) {
     ASSERT_EQ(NomeFoco(), "dbmObs");
     Digita("cliente trouxe na caixa");
     // The customer, typed and looked up by Enter, which moves to the defect.
-    Controle<QLineEdit>(j, "edtCodCliAvulsa")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtCodCliAvulsa"));
-    Digita("10");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodCliAvulsa"), "10"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Texto(j, "edtNomeCliAvulsa"), "OFICINA DO ZE");
     EXPECT_EQ(NomeFoco(), "dbmDefeito");
@@ -158,7 +156,7 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     Tecla(Qt::Key_Return);
     Digita("barulho");
     // Enter on an empty order asks, then lists every order; "Não" lists nothing.
-    Controle<QLineEdit>(j, "edtCodPedAvulsa")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtCodPedAvulsa")));
     ASSERT_TRUE(EsperaFoco("edtCodPedAvulsa"));
     dialogos.Respostas = {false};
     Tecla(Qt::Key_Return);
@@ -168,9 +166,7 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
     Tecla(Qt::Key_Return);   // the only order is taken at once
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodPedAvulsa") == "7"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_TRUE(EsperaFoco("edtCodCliAvulsa")) << NomeFoco().toStdString();
-    Controle<QLineEdit>(j, "edtNomeCliAvulsa")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtNomeCliAvulsa"));
-    Digita("do ze");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtNomeCliAvulsa"), "do ze"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodCliAvulsa") == "10"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Texto(j, "edtNomeCliAvulsa"), "OFICINA DO ZE");
@@ -181,9 +177,7 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
 
     Aperta(j, "btnDadosEnvio");
     ASSERT_TRUE(EsperaFoco("edtCodFor")) << NomeFoco().toStdString();
-    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
-    ASSERT_TRUE(EsperaFoco("edtNomeFor"));
-    Digita("dist");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtNomeFor"), "dist"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodFor") == "5"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Texto(j, "edtNomeFor"), "DISTRIBUIDORA SUL");
@@ -193,16 +187,14 @@ TEST_F(GarantiasJanelaDb, NomesDoClienteEDoFornecedorPelasListas) {
                "VRetido, OutrosAcrescimos) values (5, '4410', '2026-05-01', '2026-05-02', 1500, 1500, 0, 0, 0, 0, 0, 0, 0)");
     ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, ValUnit, QtdEmb, Qtd, PerDesc, PerIPI, PerICMS, DifICMS, SubTrib, "
                "FormaCalc, AltPreCusto) values (5, '4410', 1, 1, 750, 1, 2, 0, 0, 0, 0, 0, 'NORMAL', 'D')");
-    Controle<QLineEdit>(j, "dbleNFCompra")->setFocus();
-    ASSERT_TRUE(EsperaFoco("dbleNFCompra"));
-    Digita("44");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "dbleNFCompra"), "44"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return Texto(j, "dbleNFCompra") == "4410"; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Texto(j, "edtCodFor"), "5");
     EXPECT_EQ(Texto(j, "edtNomeFor"), "DISTRIBUIDORA SUL");
     EXPECT_TRUE(EsperaFoco("edtNFEnvio")) << NomeFoco().toStdString();
     // A name that matches nobody says so and leaves the code alone.
-    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtNomeFor")));
     ASSERT_TRUE(EsperaFoco("edtNomeFor"));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("ninguem");
@@ -437,7 +429,7 @@ TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
             auto* m = l->dbgrList()->model();
             for (int r = 0; r < m->rowCount(); ++r) clientes << m->data(m->index(r, 2)).toString();
             SalvaTela(l, "garantias/lista.png");
-            l->dbgrList()->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
             Tecla(Qt::Key_Return);
         },
         QStringLiteral("lista de garantias"));

@@ -95,10 +95,9 @@ TEST_F(ImportacaoXMLJanelaDb, XMLRelacionadoPorTeclasEFechamento) {
         EXPECT_EQ(produtos->item(0, 0)->text(), "40");
         EXPECT_TRUE(SalvaTela(d, "importacaoxml/relacao.png"));
         // "Confirmar" with a line unrelated stays.
-        Controle<QPushButton>(d, "btnConfirmar")->setFocus();
-        Tecla(Qt::Key_Space);
+        QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
-        itens->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(itens));
         Tecla(Qt::Key_Return);  // to the candidates
         Tecla(Qt::Key_Return);  // related; next line
         EXPECT_EQ(itens->item(0, 0)->text(), "40");
@@ -109,11 +108,9 @@ TEST_F(ImportacaoXMLJanelaDb, XMLRelacionadoPorTeclasEFechamento) {
         Tecla(Qt::Key_Return);
         EXPECT_EQ(itens->item(1, 0)->text(), "41");
         EXPECT_TRUE(SalvaTela(d, "importacaoxml/relacionados.png"));
-        Controle<QPushButton>(d, "btnConfirmar")->setFocus();
-        Tecla(Qt::Key_Space);
+        QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
     });
-    Controle<QPushButton>(j, "btnXML")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnXML"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList{"É necessário relacionar todos os produtos da nota fiscal!"});
@@ -145,8 +142,7 @@ TEST_F(ImportacaoXMLJanelaDb, ArquivoRecusadoNaoGravaNada) {
     auto* j = AbreInclusao();
     ASSERT_NE(j, nullptr);
     EscolheXML(f.fileName());
-    Controle<QPushButton>(j, "btnXML")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnXML"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !dialogos.Mensagens.empty(); })) << roteiro.Pendentes().toStdString();
     ASSERT_EQ(dialogos.Mensagens.size(), 1u);
     EXPECT_TRUE(dialogos.Mensagens[0].Texto.startsWith("Ocorreu um erro ao carregar o XML!"));
@@ -161,8 +157,7 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     ASSERT_NE(j, nullptr);
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    Controle<QLineEdit>(j, "mseCodFor")->setFocus();
-    Digita("1");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFor"), "1"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeFor")->text(), "AUTOPECAS FICTICIA");
     EXPECT_EQ(NomeFoco(), "mseCodFiscal");
@@ -173,8 +168,7 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     Digita("5102");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(NomeFoco(), "dbleDesNat2");
-    Controle<QPushButton>(j, "bitAlterar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "bitAlterar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Nova CFOP inválida!"});
     EXPECT_EQ(NomeFoco(), "mseCodFiscal2");
     Controle<QLineEdit>(j, "mseCodFiscal2")->clear();
@@ -206,8 +200,7 @@ TEST_F(ImportacaoXMLJanelaDb, CanceladoComRelacoesSalvasVoltaRelacionado) {
         dialogos.Respostas = {true};
         Tecla(Qt::Key_Escape);
     });
-    Controle<QPushButton>(j, "btnXML")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnXML"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja salvar relacionados?"});
@@ -223,13 +216,11 @@ TEST_F(ImportacaoXMLJanelaDb, CanceladoComRelacoesSalvasVoltaRelacionado) {
         itens->setCurrentCell(1, 1);
         Tecla(Qt::Key_Return);
         Tecla(Qt::Key_Return);
-        Controle<QPushButton>(d, "btnConfirmar")->setFocus();
-        Tecla(Qt::Key_Space);
+        QTest::mouseClick(Controle<QPushButton>(d, "btnConfirmar"), Qt::LeftButton);
     });
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    Controle<QPushButton>(j, "btnXML")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnXML"), Qt::LeftButton);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro) From (Select * From ItemNF Order by NumItem)").toString(), "1:40,2:41");

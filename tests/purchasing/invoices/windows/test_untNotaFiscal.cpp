@@ -193,8 +193,7 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
 
     dialogos.Respostas = {true, true, true, false};
     Ativa(j);
-    Controle<QPushButton>(f, "btnFechar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(f, "btnFechar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas,
               QStringList({"Tem certeza que deseja fechar a Nota Fiscal?",
                            "Os produtos abaixo tiveram alteração\rmanual na margem de lucro.\rConfirma alteração?\r\rVL-1",
@@ -225,7 +224,7 @@ TEST_F(NotaFiscalJanelaDb, MargemPeloPrecoDeVendaNoFechamento) {
     CarregaParaAlterar(j, "5005");
     ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1")
         << dialogos.Textos().join('|').toStdString();
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     TfrmFechamentoNF* f = j->Fechamento();
     ASSERT_TRUE(f->isVisible()) << dialogos.Textos().join('|').toStdString();
@@ -274,8 +273,7 @@ TEST_F(NotaFiscalJanelaDb, MargemPeloPrecoDeVendaNoFechamento) {
     // Closing with the manual margin confirmed, no payable, no print.
     dialogos.Respostas = {true, true, false, false};
     Ativa(j);
-    Controle<QPushButton>(f, "btnFechar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(f, "btnFechar"), Qt::LeftButton);
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Status from NF Where NumNF = '5005'").toString() == "S"; }))
         << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Os produtos abaixo tiveram alteração\rmanual na margem de lucro.\rConfirma alteração?\r\rVL-1"))
@@ -297,7 +295,7 @@ TEST_F(NotaFiscalJanelaDb, NotaFechadaEmOutroComputadorEntreCargaEF8) {
     // Another workstation closes it meanwhile: F8 writes nothing and shows the stored invoice.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update NF set Status = 'S' Where NumNF = '2002'", {}, outra);
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     EXPECT_TRUE(dialogos.Textos().contains(kMsgNotaJaFechada)) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(Controle<QLabel>(j, "lblStatus")->text(), "FECHADA");
@@ -328,7 +326,7 @@ TEST_F(NotaFiscalJanelaDb, DiferencaDeUmCentavoSemAutorizacaoNaoFecha) {
         EXPECT_TRUE(SalvaTela(d, "notafiscal/erros.png"));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join('|').toStdString();
     EXPECT_FALSE(fecharHabilitado);
@@ -405,7 +403,7 @@ TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
     EXPECT_TRUE(Controle<QLabel>(j, "lblReaberta")->isVisible());
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtTotalNota")->isEnabled());
     // Closing it again only marks it closed: no stock, no payable.
-    Controle<QLineEdit>(j, "edtTotalNota")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtTotalNota")));
     Tecla(Qt::Key_F8);
     EXPECT_TRUE(dialogos.Textos().contains("Nota fiscal fechada com sucesso!")) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '4004'").toString(), "S");
@@ -425,8 +423,7 @@ TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
     ASSERT_EQ(Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens")->item(0, 2)->text(), "VL-1");
     EXPECT_EQ(UsuarioTravaProduto(40), "ANA");
     dialogos.Respostas = {true};
-    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma exclusão da nota?"})) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) from NF Where NumNF = '5005'").toInt(), 0);
     EXPECT_EQ(ValorSQL("Select Count(*) from ItemNF Where NumNF = '5005'").toInt(), 0);
@@ -434,8 +431,7 @@ TEST_F(NotaFiscalJanelaDb, ExclusaoPeloTecladoEReabertaComResumoRecusada) {
     // A reopened invoice whose closing left its summary is kept, and the message says why.
     CarregaParaAlterar(j, "6006", Qt::Key_E);
     dialogos.Respostas = {true};
-    Controle<QPushButton>(j, "btnConfirmar")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(dialogos.Textos().contains("A nota reaberta ainda possui o resumo de entrada do seu fechamento. Exclua-os antes de "
                                            "excluir a nota."))
         << dialogos.Textos().join('|').toStdString();
@@ -450,7 +446,7 @@ TEST_F(NotaFiscalJanelaDb, ItemAlteradoDepoisQueOutraEstacaoFechouANota) {
     auto* grade = Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens");
     ASSERT_EQ(grade->item(0, 2)->text(), "VL-1") << dialogos.Textos().join('|').toStdString();
     // Enter on the row opens it for change, on the quantity.
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtQtd")) << NomeFoco().toStdString();

@@ -58,7 +58,7 @@ protected:
     }
     // A cell of a grid typed over, as the buyer does: the cell made current, the text, Enter.
     static void DigitaCelula(QTableWidget* g, int l, int c, const QString& texto) {
-        g->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNaGrade(g));
         g->setCurrentCell(l, c);
         Digita(texto);
         Tecla(Qt::Key_Return);
@@ -124,8 +124,7 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         EXPECT_EQ(ValorSQL("Select Count(*) From CotacoesItens").toInt(), 2) << dialogos.Textos().join('|').toStdString();
         Tecla(Qt::Key_Escape);
     });
-    Controle<QPushButton>(j, "btnCotacao")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     Ativa(j);
     EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From Cotacoes Where CodFor = 3").toDouble(), 3259.6);
@@ -161,8 +160,7 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         Ativa(q);
         Tecla(Qt::Key_Escape);
     });
-    Controle<QPushButton>(j, "btnCotacao")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Deseja salvar as alterações?"));
     EXPECT_TRUE(dialogos.Textos().join('|').contains("não foi gravada: 40")) << dialogos.Textos().join('|').toStdString();
@@ -227,8 +225,7 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         Ativa(c);
         Tecla(Qt::Key_Escape);
     });
-    Controle<QPushButton>(j, "btnCotacao")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     DefineVisualizador(nullptr);
     ASSERT_EQ(vistos.size(), 3u) << dialogos.Textos().join('|').toStdString();

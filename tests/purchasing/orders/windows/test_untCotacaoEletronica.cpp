@@ -190,7 +190,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
     // A second generation is refused.
     c->findChild<QTabWidget*>("pgcComparativo")->setCurrentIndex(0);
     Ativa(c);
-    c->findChild<QTableWidget*>("grdItens")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(c->findChild<QTableWidget*>("grdItens")));
     Tecla(Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Ja existem ordens de compra geradas para esse pedido!"); }));
 }

@@ -43,7 +43,7 @@ protected:
     static QString CurvaDe(int cod) { return ValorSQL("Select Curva From Produtos Where CodPro = ?", {cod}).toString(); }
     void DigitaData(QWidget* j, const char* nome, const QString& digitos) {
         auto* e = Controle<QLineEdit>(j, nome);
-        e->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(e));
         ASSERT_TRUE(EsperaFoco(QLatin1String(nome)));
         e->setCursorPosition(0);
         Digita(digitos);
@@ -60,7 +60,7 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     ASSERT_EQ(g->rowCount(), 3);
     EXPECT_TRUE(SalvaTela(j, "curvaabc/definicao.png"));
     // A new inactivity curve through the editor: Alt+I, the fields, Alt+O.
-    g->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(EsperaFoco("edtCurva"));
     Digita("I");
@@ -266,7 +266,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     ExecutaSQL("Update PedidoDeCompra Set Autorizado = Current_Timestamp Where CodPedCompra = ?", {ordem});
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     g->setCurrentCell(1, 0);
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade de novo");

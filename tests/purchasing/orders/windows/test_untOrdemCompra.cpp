@@ -77,8 +77,7 @@ protected:
         Digita("3");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
-        Controle<QLineEdit>(j, "edtCodVen")->setFocus();
-        Digita("1");
+        EXPECT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodVen"), "1"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "edtReferencia");
         Digita("pedido 55");
@@ -192,9 +191,7 @@ TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
     Digita(QString::number(cod));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLabel>(j, "lblAprovacao")->text(), "Aprovada");
-    Controle<QLineEdit>(j, "edtReferencia")->setFocus();
-    Controle<QLineEdit>(j, "edtReferencia")->selectAll();
-    Digita("PEDIDO 56");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtReferencia"), "PEDIDO 56"));
     Aperta(j, "btnConfirmar");
     EXPECT_TRUE(dialogos.Textos().join('|').contains("precisa de nova aprovação")) << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(ValorSQL("Select Autorizado From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
@@ -234,15 +231,13 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     Ativa(j);
     Tecla(Qt::Key_I, Qt::ControlModifier);
     EXPECT_TRUE(EsperaFoco("edtCodFor"));
-    Controle<QLineEdit>(j, "edtNomeFor")->setFocus();
-    Digita("SUL P");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtNomeFor"), "SUL P"));
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(EsperaFoco("edtEndereco"));
     EXPECT_EQ(Controle<QLineEdit>(j, "edtCodFor")->text(), "3");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtEndereco")->text(), "RUA DAS PECAS");
-    Controle<QLineEdit>(j, "edtNomeVen")->setFocus();
-    Digita("MAR");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtNomeVen"), "MAR"));
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(EsperaFoco("edtReferencia"));
     EXPECT_EQ(Controle<QLineEdit>(j, "edtCodVen")->text(), "2");

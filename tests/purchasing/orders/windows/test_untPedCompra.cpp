@@ -123,8 +123,7 @@ TEST_F(PedCompraJanelaDb, NovoPedidoItemFiltroInclusaoEImpressao) {
         d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    Controle<QPushButton>(j, "btnImprimir")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QPushButton>(j, "btnImprimir"), Qt::LeftButton);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     DefineVisualizador(nullptr);
     ASSERT_TRUE(visto);
@@ -145,7 +144,7 @@ TEST_F(PedCompraJanelaDb, ItemExcluidoPorOutraEstacaoEPedidoExcluido) {
     // Another workstation deletes the first item; Del on it here finds nothing and shows the stored rows.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Delete From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 40", {cod}, outra);
-    Controle<QTableWidget>(j, "grdItens")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableWidget>(j, "grdItens")));
     Controle<QTableWidget>(j, "grdItens")->setCurrentCell(0, 0);
     dialogos.Respostas = {true};
     Tecla(Qt::Key_Delete);
@@ -167,7 +166,7 @@ TEST_F(PedCompraJanelaDb, ItemExcluidoPorOutraEstacaoEPedidoExcluido) {
         EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
         Tecla(Qt::Key_Escape);
     });
-    Controle<QLineEdit>(j, "edtObservacao")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "edtObservacao")));
     Tecla(Qt::Key_F4);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Textos().contains("Pedido de compra não encontrado! Pode ter sido excluído por outro usuário."))

@@ -200,9 +200,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, LimiteAlteradoHistoricoEClienteExcluido) {
 
     // A customer chosen here and deleted at another workstation before "&Imprimir".
     VoltaA(f);
-    Controle<QLineEdit>(f, "mseCodCli")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
-    Digita("5");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "mseCodCli"), "5"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "PEDRO SEM COMPRAS");
@@ -236,7 +234,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, AtivosEInativosPorTeclas) {
     EXPECT_FALSE(pagina.contains("JOAO")) << pagina.toStdString();   // another activity
 
     VoltaA(f);
-    Controle<QLineEdit>(f, "edtMesesAtivo")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "edtMesesAtivo")));
     ASSERT_TRUE(EsperaFoco("edtMesesAtivo"));
     Tecla(Qt::Key_End);
     for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Backspace);
@@ -262,7 +260,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, CreditosDeClientesPorTeclas) {
     EXPECT_EQ(LinhaDe(pagina, "TOTAL GERAL"), "TOTAL GERAL ------------->       450,00") << pagina.toStdString();
 
     VoltaA(f);
-    Controle<QLineEdit>(f, "mseCodCli")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseCodCli")));
     ASSERT_TRUE(EsperaFoco("mseCodCli"));
     Tecla(Qt::Key_Backspace);
     Digita("5");

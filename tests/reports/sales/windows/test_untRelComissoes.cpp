@@ -118,7 +118,7 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     // The synthetic layout chosen by keys shows its box; a second workstation raises a rate
     // before "&Imprimir", and the print pays the new rate.
     f->activateWindow();
-    Controle<QLineEdit>(f, "mseCodVen")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseCodVen")));
     ASSERT_TRUE(EsperaFoco("mseCodVen"));
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Backspace);
@@ -183,7 +183,7 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
             Tecla(Qt::Key_Return);
             ASSERT_TRUE(EsperaFoco("edtDescIni"));
         } else {
-            Controle<QLineEdit>(f, "edtDescIni")->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "edtDescIni")));
         }
         Controle<QLineEdit>(f, "edtDescFin")->setText(b.fin);
         Controle<QLineEdit>(f, "edtComissao")->setText(b.comissao);
@@ -202,7 +202,7 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
     ASSERT_TRUE(Espera([&] { return grade->item(1, 3)->text() == "15,00"; }));
     dialogos.Mensagens.clear();
 
-    Controle<QLineEdit>(f, "edtDataIni")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "edtDataIni")));
     ASSERT_TRUE(EsperaFoco("edtDataIni"));
     Tecla(Qt::Key_Home);
     Digita("01112026");
