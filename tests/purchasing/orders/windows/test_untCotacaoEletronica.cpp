@@ -7,6 +7,7 @@
 #include "partners/Autorizacao.h"
 #include "shell/Login.h"
 #include "partners/windows/untAutorizaOperacao.h"
+#include "purchasing/orders/CotacaoEletronica.h"
 #include "purchasing/orders/windows/untCompararCotacaoEletronica.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "purchasing/orders/windows/untPublicaCotacao.h"
@@ -15,6 +16,7 @@
 #include "support/Tela.h"
 
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -193,4 +195,78 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
     c->findChild<QTableWidget*>("grdItens")->setFocus();
     Tecla(Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Ja existem ordens de compra geradas para esse pedido!"); }));
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOutraEstacao) {
+    const std::vector<int> cot = compras::PublicaCotacao(7, {3, 4});
+    ASSERT_EQ(cot.size(), 2u);
+    const std::tuple<int, int, double> respostas[] = {{cot[0], 40, 1234.5}, {cot[0], 41, 12}, {cot[1], 40, 1300}, {cot[1], 41, 10}};
+    for (const auto& [c, pro, preco] : respostas)
+        ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, ?, 2, ?)", {c, pro, preco});
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+    Aperta(j, "btnComparar");
+    ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
+    auto* c = frmCompararCotacaoEletronica;
+    auto* itens = c->findChild<QTableWidget*>("grdItens");
+    auto* resp = c->findChild<QTableWidget*>("grdRespostas");
+    ASSERT_EQ(itens->rowCount(), 2);
+
+    // F5 on AUTO NORTE's answer for BP6ES: 1.200,00 typed; the shown winner follows the cheapest.
+    const auto novoPreco = [](const QString& digitos) {
+        return [digitos](QInputDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Informe novo preço");
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita(digitos);
+            Tecla(Qt::Key_Return);
+        };
+    };
+    resp->setFocus();
+    Tecla(Qt::Key_Down);
+    ASSERT_EQ(resp->item(resp->currentRow(), 0)->text(), "AUTO NORTE");
+    roteiro.Quando<QInputDialog>(novoPreco("1.200,00"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(Espera([&] { return itens->item(0, 4)->text() == "AUTO NORTE"; })) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(itens->item(0, 5)->text(), "1.200,00");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(),
+                     1200);
+    EXPECT_TRUE(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").isNull());
+    EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/preco_alterado.png"));
+
+    // Del on BPR7: it leaves the quotation.
+    Ativa(c);
+    itens->setFocus();
+    itens->setCurrentCell(1, 1);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_Delete);
+    EXPECT_TRUE(Espera([&] { return itens->rowCount() == 1; })) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir cotação do produto BPR7?");
+    EXPECT_EQ(ValorSQL("Select Cotar From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 41").toString(), "N");
+
+    // Another workstation closes the quotation after the window loaded it: the price stays, the
+    // database's refusal reaches the screen in Portuguese only.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        EXPECT_EQ(compras::FinalizaCotacao(7, outra), 2);
+    }
+    Ativa(c);
+    resp->setFocus();
+    resp->setCurrentCell(0, 0);
+    roteiro.Quando<QInputDialog>(novoPreco("1.100,00"));
+    dialogos.Respostas = {true};
+    const int antes = dialogos.Textos().size();
+    Tecla(Qt::Key_F5);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().size() > antes; })) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Cotação ja foi encerrada!");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[0]}).toDouble(),
+                     1234.5);
 }
