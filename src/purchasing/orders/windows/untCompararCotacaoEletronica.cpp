@@ -45,7 +45,7 @@ TfrmCompararCotacaoEletronica::TfrmCompararCotacaoEletronica(QWidget* parent)
     for (QTableWidget* g : {ui->grdItens, ui->grdRespostas, ui->grdTop3, ui->grdOrdens, ui->grdOfertas, ui->grdOfertasItens})
         g->verticalHeader()->hide();
     const int larguras[] = {80, 120, 260, 70, 200, 110};
-    for (int i = 0; i < 6; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
+    for (int i = 0; i < 6; ++i) LarguraColuna(ui->grdItens, i, larguras[i]);
     // The description takes what the window has left: the winner's columns stay in sight.
     ui->grdItens->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     ui->grdRespostas->setColumnWidth(0, 260);
