@@ -4,6 +4,7 @@
 // supervisor's authorisation, and the orders to suppliers generated from the winners.
 #include "foundation/ChaveLoja.h"
 #include "foundation/Configuracao.h"
+#include "foundation/Instalacao.h"
 #include "partners/Autorizacao.h"
 #include "shell/Login.h"
 #include "partners/windows/untAutorizaOperacao.h"
@@ -13,8 +14,10 @@
 #include "purchasing/orders/windows/untPublicaCotacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/JanelaTeste.h"
+#include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
 
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -27,6 +30,8 @@
 
 using namespace orv;
 using namespace orvteste;
+using orvteste::RespostaAncora;
+using orvteste::TServicoSubstituto;
 
 namespace {
 
@@ -269,4 +274,156 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     EXPECT_EQ(dialogos.Textos().last(), "Cotação ja foi encerrada!");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[0]}).toDouble(),
                      1234.5);
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutraEstacao) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor, EMail, Senha) "
+               "values (9, 'REDE ANCORA', '12345678000190', 'oc@rede.com.br', 'z')");
+    ExecutaSQL("Update Produtos Set CNA = '123' Where CodPro = 40");
+    ExecutaSQL("Update Config Set CnpjEmp = '98765432000110'");
+    cdsConfig().Carrega();
+    const std::vector<int> cot = compras::PublicaCotacao(7, {9});
+    ASSERT_EQ(cot.size(), 1u);
+    TServicoSubstituto s("");
+    s.DefineResponde([](const QByteArray& pedido) {
+        if (pedido.contains("criterionCondicoesPagamento"))
+            return RespostaAncora("<Retorno><Condicoes><Condicao><Codigo>861</Codigo><Descricao>30 DIAS</Descricao></Condicao>"
+                                  "<Condicao><Codigo>900</Codigo><Descricao>A VISTA</Descricao></Condicao></Condicoes></Retorno>",
+                                  "");
+        if (pedido.contains("GerarOrdemCompra"))
+            return RespostaAncora("<Retorno><Cabecalho/><Itens><Item><Seq>1</Seq><Cna>123</Cna><A/><B/><C/><D/><Q1>2</Q1>"
+                                  "<Q2>2</Q2><P>1.012,34</P></Item></Itens></Retorno>",
+                                  "");
+        return RespostaAncora("<Retorno><Resultados><Produto><Descricao>VELA NGK</Descricao><EAN>7891234567895</EAN>"
+                              "</Produto></Resultados></Retorno>",
+                              "");
+    });
+    Instalacao::DefineValor("RedeAncora/Url", s.Url());
+    Instalacao::DefineValor("RedeAncora/Cnpj", "12345678000190");
+    QDir(PastaPrograma()).mkpath("tokengenerator");
+    QFile token(QDir(PastaPrograma()).filePath("tokengenerator/ARATokenGenerator.txt"));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("TOKEN-DA-LOJA\n");
+    token.close();
+
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+
+    const auto condicao = [](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Escolha condição pagto.");
+        EXPECT_EQ(d->findChild<QTableWidget*>("grdCondicoes")->rowCount(), 2);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    };
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        auto* consultar = p->findChild<QPushButton*>("btnConsultarAncora");
+        p->findChild<QTableWidget*>("grdPublicados")->setFocus();
+        Tecla(Qt::Key_Home);
+        EXPECT_TRUE(Espera([&] { return consultar->isVisible(); }));
+        EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/rede_ancora.png"));
+        // The network's prices: BP6ES served whole, BPR7 without CNA asked nothing.
+        roteiro.Quando<TfrmDinamico>(condicao, "condição");
+        consultar->setFocus();
+        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("1 produtos estão sem CNA e não foram consultados!"); }))
+            << dialogos.Textos().join('|').toStdString();
+        // Another workstation closes the quotation while this window still shows it open.
+        {
+            QSqlDatabase outra = banco->AbreOutra("estacao2");
+            EXPECT_EQ(compras::FinalizaCotacao(7, outra), 1);
+        }
+        EXPECT_EQ(p->findChild<QLabel*>("lblStatus")->text(), "Aberta");
+        p->activateWindow();
+        EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
+        roteiro.Quando<TfrmDinamico>(condicao, "condição de novo");
+        consultar->setFocus();
+        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().last() == "Não é possível consultar Cotação finalizada!"; }))
+            << dialogos.Textos().join('|').toStdString();
+        EXPECT_TRUE(Espera([&] { return p->findChild<QLabel*>("lblStatus")->text() == "Finalizada"; }));
+        p->activateWindow();
+        EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
+        Tecla(Qt::Key_Escape);
+    });
+    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    const auto preco = [&](int pro) {
+        return ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = ?", {cot[0], pro}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(preco(40), 1012.34);
+    EXPECT_DOUBLE_EQ(preco(41), 0);
+    EXPECT_EQ(ValorSQL("Select DescPro From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").toString(), "VELA NGK");
+    EXPECT_EQ(s.Pedidos(), 6);   // conditions, search and simulated order, twice
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacaoFechadaPorOutraEstacao) {
+    // The mail settings filled, the server not there.
+    ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = 1, SSL = 'N', "
+               "TLS = 'N', SenhaSmtp = ?",
+               {CodificaLoja("segredo")});
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        EXPECT_TRUE(EsperaFoco("edtCodFor"));
+        Digita("3");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "btnIncluir");
+        Tecla(Qt::Key_Space);
+        // Published, but not called a success: the supplier is named and the row stands.
+        EXPECT_TRUE(Espera([&] { return p->Publicados().size() == 1; })) << dialogos.Textos().join('|').toStdString();
+        EXPECT_FALSE(dialogos.Textos().contains("Cotação enviada com sucesso!"));
+        EXPECT_TRUE(dialogos.Textos().last().startsWith("A cotação foi publicada, mas o e-mail não foi enviado para: "
+                                                        "DISTRIBUIDORA SUL."))
+            << dialogos.Textos().join('|').toStdString();
+
+        // The server back: "&Enviar Email" writes to the supplier's first address.
+        EXPECT_TRUE(SobeSmtp());
+        p->activateWindow();
+        EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
+        p->findChild<QTableWidget*>("grdPublicados")->setFocus();
+        Tecla(Qt::Key_Home);
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().last() == "Email reenviado com sucesso!"; }))
+            << dialogos.Textos().join('|').toStdString();
+        EXPECT_EQ(dialogos.Perguntas.last(), "Deseja reenviar e-mail para DISTRIBUIDORA SUL");
+        QFile m(caixa.filePath("msg1.eml"));
+        EXPECT_TRUE(m.open(QIODevice::ReadOnly) && m.readAll().startsWith("compras@sul.com.br\n\n"));
+
+        // Another workstation closes the quotation after this window showed it open: the next
+        // supplier is refused by the stored state, nothing written.
+        {
+            QSqlDatabase outra = banco->AbreOutra("estacao2");
+            EXPECT_EQ(compras::FinalizaCotacao(7, outra), 1);
+        }
+        EXPECT_EQ(p->findChild<QLabel*>("lblStatus")->text(), "Aberta");
+        p->activateWindow();
+        EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
+        p->findChild<QLineEdit*>("edtCodFor")->setFocus();
+        Digita("4");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "btnIncluir");
+        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(Espera([&] { return dialogos.Textos().last() == compras::kMsgCotacaoFinalizada; }))
+            << dialogos.Textos().join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(caixa.filePath("msg2.eml")));
+        p->activateWindow();
+        EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
+        Tecla(Qt::Key_Escape);
+    });
+    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7").toInt(), 1);
 }
