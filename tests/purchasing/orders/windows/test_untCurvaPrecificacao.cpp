@@ -189,6 +189,31 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     Tecla(Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
     ASSERT_TRUE(EsperaFoco("grdLista"));
+    // Product 11's quantity corrected by "&Alterar": a quantity of 0 refused, then 1.750,00 typed.
+    g->setCurrentCell(2, 2);
+    ASSERT_EQ(g->item(2, 3)->text(), "11");
+    roteiro.Quando([] { return ModalTitulado("Alterar item") != nullptr; },
+                   [] {
+                       EXPECT_TRUE(EsperaFoco("edtQtde"));
+                       Digita("0");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "quantidade zero");
+    roteiro.Quando([&] { return ModalTitulado("Alterar item") != nullptr && dialogos.Textos().contains("Valor inválido!"); },
+                   [] {
+                       EXPECT_TRUE(EsperaFoco("edtQtde"));
+                       Digita("1.750,00");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "quantidade");
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(2, 2)->text() == "1750,00"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd From ListaCompras Where CodLista = 2").toDouble(), 1750);
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdLista"));
     // Rows of products 10 (twice) and 11 marked; 12 left.
     for (int r = 0; r < g->rowCount(); ++r) {
         g->setCurrentCell(r, 2);
@@ -207,7 +232,7 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     const int ped = ValorSQL("Select Max(CodPedCompra) From PedidoDeCompra").toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 5);
     EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 1234.5);
-    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 11", {ped}).toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 11", {ped}).toDouble(), 1750);
     EXPECT_EQ(ValorSQL("Select Count(*) From ListaCompras Where UsuarioPub = 'ANA' and CodOrdemCompra = ?", {ped}).toInt(), 3);
     EXPECT_EQ(g->rowCount(), 0);
 
@@ -261,6 +286,20 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     const int ordem = ValorSQL("Select CodPedCompra From PedidoDeCompraItens Where CodPro = ?", {cod}).toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPro = ?", {cod}).toDouble(), 1250);
     EXPECT_EQ(g->item(0, 12)->text(), QString::number(ordem) + " / ");
+
+    // The same product again: asked whether to add to the quantity on the order; yes adds.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade somada");
+    dialogos.Respostas = {true, true};
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(0, 11)->text() == "10"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.last().startsWith(QString("O produto já está na ordem de compra nº %1.").arg(ordem)));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPro = ?", {cod}).toDouble(), 10);
 
     // The selected order is approved at another workstation before the next Enter: nothing written.
     ExecutaSQL("Update PedidoDeCompra Set Autorizado = Current_Timestamp Where CodPedCompra = ?", {ordem});
