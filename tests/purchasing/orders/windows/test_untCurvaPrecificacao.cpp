@@ -173,6 +173,30 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
     EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
     EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "F");
+
+    // Reverted from "Alteração": the run's number typed; a product repriced at another workstation
+    // after the load keeps its price and is named.
+    const int run = ValorSQL("Select CodPrecificacao From Precificacao").toInt();
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodigo"));
+    Digita(QString::number(run));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 3 && Controle<QPushButton>(j, "btnReverter")->isEnabled(); }))
+        << dialogos.Textos().join("|").toStdString();
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        ExecutaSQL("Update Produtos Set PreVenda = 1600 Where CodPro = ?", {cod}, outra);
+    }
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().last().startsWith("Precificação reaberta com sucesso!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja reabrir a precificação corrente?");
+    EXPECT_TRUE(dialogos.Textos().last().endsWith(QString(": %1").arg(cod))) << dialogos.Textos().last().toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1600);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "A");
 }
 
 TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
