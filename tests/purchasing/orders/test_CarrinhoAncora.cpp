@@ -3,6 +3,7 @@
 // the order is marked once; the token is never written to the working files.
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "purchasing/orders/CarrinhoAncora.h"
 #include "purchasing/orders/CotacaoEletronica.h"
 #include "support/BancoTeste.h"
@@ -100,6 +101,20 @@ TEST_F(CarrinhoAncoraDb, DocumentosEnviadosComoOsDeReferencia) {
     const QByteArray id = DocumentoIdentificacao("TOKEN-TESTE", "BuscarProdutos", "1.5.0") + "\n" +
                           DocumentoIdentificacao("TOKEN-TESTE", "GerarOrdemCompra", "1.5.0");
     EXPECT_EQ(id, orvteste::Golden("purchasing/ancora_identification.xml", id));
+}
+
+TEST_F(CarrinhoAncoraDb, CondicaoDePagamentoDaConfiguracao) {
+    // The shop's own condition at the network, for the order's cart and the product search's
+    // one-item cart alike.
+    Instalacao::DefineValor("RedeAncora/CondicaoPagamento", "905");
+    TServicoSubstituto s("");
+    Responde(s, RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", ""));
+    EnviaOrdemCarrinho(Servico(s), 31, {{"123", "VELA", 1}});
+    EXPECT_TRUE(s.Pedido().contains("&lt;CondicaoPagamentoCodigo&gt;905&lt;"));
+    AdicionaCarrinhoAncora(Servico(s), {"123", "789", "VELA", "1,00"});
+    EXPECT_TRUE(s.Pedido().contains("&lt;CondicaoPagamentoCodigo&gt;905&lt;"));
+    Instalacao::DefineValor("RedeAncora/CondicaoPagamento", "");
+    EXPECT_EQ(CondicaoPagamentoAncora(), "861");
 }
 
 TEST_F(CarrinhoAncoraDb, NadaIdentificadoOuErroDaOrdemNaoMarca) {

@@ -261,6 +261,17 @@ TEST_F(CotacaoEletronicaDb, DuasGeracoesAoMesmoTempoGeramUmaVez) {
               2);
 }
 
+TEST_F(CotacaoEletronicaDb, PedidoExcluidoPorOutraEstacaoNadaGrava) {
+    // The purchase order loaded here and deleted at another workstation before the key.
+    const int outro = CriaPedidoCompra(QDate(2026, 12, 17));
+    ExecutaSQL("Delete From PedidoDeCompra Where CodPedCompra = ?", {outro});
+    const std::string msg = "Pedido de compra não encontrado! Pode ter sido excluído por outro usuário.";
+    EXPECT_EQ(Erro([&] { PublicaCotacao(outro, {10, 11}); }), msg);
+    EXPECT_EQ(Erro([&] { GeraOrdensCompra(outro, 1); }), msg);
+    EXPECT_EQ(Conta("Select Count(*) From CotacaoFornecedor"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From PedidoDeCompra Where OrdemCompra = 'S'"), 0);
+}
+
 TEST_F(CotacaoEletronicaDb, EmailParaCadaFornecedorDoGrupoNoPrimeiroEndereco) {
     QTemporaryDir caixa;
     QProcess servidor;
