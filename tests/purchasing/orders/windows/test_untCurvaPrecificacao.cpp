@@ -5,13 +5,17 @@
 #include "purchasing/orders/ListaCompras.h"
 #include "purchasing/orders/windows/untListaCompras.h"
 #include "purchasing/orders/windows/untCompraManual.h"
+#include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
+#include "support/LePlanilha.h"
 #include "support/Tela.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace orv;
 using namespace orvteste;
@@ -234,6 +238,26 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(2, 2)->text() == "1750,00"; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd From ListaCompras Where CodLista = 2").toDouble(), 1750);
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    // "Excel": the list as a workbook, the corrected quantity in it.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("lista.xlsx");
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportação Excel");
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    Controle<QPushButton>(j, "btnExcel")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains("Arquivo salvo com sucesso!"); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    const QStringList planilha = LinhasPlanilha(arquivo);
+    ASSERT_EQ(planilha.size(), 5) << planilha.join('\n').toStdString();
+    EXPECT_TRUE(planilha[3].startsWith("11\t")) << planilha[3].toStdString();
+    EXPECT_TRUE(planilha[3].contains("\t1750")) << planilha[3].toStdString();
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     g->setFocus();
