@@ -201,6 +201,26 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     EXPECT_TRUE(dialogos.Textos().last().endsWith(QString(": %1").arg(cod))) << dialogos.Textos().last().toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1600);
     EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "A");
+
+    // "&Excel": the run's grid as a workbook, the applied price in it.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("precificacao.xlsx");
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportar Dados");
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    const int antes = dialogos.Textos().size();
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().size() > antes; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Arquivo salvo com sucesso!");
+    const QStringList planilha = LinhasPlanilha(arquivo);
+    ASSERT_EQ(planilha.size(), 4) << planilha.join('\n').toStdString();
+    EXPECT_TRUE(planilha[0].startsWith("Ref.Fornecedor\tDescrição produto\t")) << planilha[0].toStdString();
+    EXPECT_TRUE(planilha.filter(ref + "\t").value(0).contains("\t1500,00")) << planilha.join('\n').toStdString();
 }
 
 TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
