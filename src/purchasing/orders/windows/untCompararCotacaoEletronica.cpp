@@ -59,6 +59,8 @@ TfrmCompararCotacaoEletronica::TfrmCompararCotacaoEletronica(QWidget* parent)
                                             QStringLiteral("Fornecedor"), QStringLiteral("Desvio"), QStringLiteral("3º preço"),
                                             QStringLiteral("Fornecedor"), QStringLiteral("Desvio"), QStringLiteral("Cód.")});
     ui->grdTop3->setColumnHidden(14, true);
+    const int largurasTop3[] = {100, 200, 90, 60, 90, 90, 150, 60, 90, 150, 60, 90, 150, 60};
+    for (int c = 0; c < 14; ++c) LarguraColuna(ui->grdTop3, c, largurasTop3[c]);
     connect(ui->grdItens, &QTableWidget::currentCellChanged, this, [this](int l, int, int anterior) {
         if (l != anterior) MostraRespostas();
     });

@@ -13,17 +13,21 @@
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "purchasing/orders/windows/untPublicaCotacao.h"
 #include "shell/windows/FormDinamico.h"
+#include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
+#include "support/LePlanilha.h"
 #include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -255,6 +259,31 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     EXPECT_TRUE(Espera([&] { return itens->rowCount() == 1; })) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir cotação do produto BPR7?");
     EXPECT_EQ(ValorSQL("Select Cotar From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 41").toString(), "N");
+
+    // The top 3 of what is left, and its export.
+    auto* abas = c->findChild<QTabWidget*>("pgcComparativo");
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 1; }));
+    auto* top3 = c->findChild<QTableWidget*>("grdTop3");
+    ASSERT_TRUE(Espera([&] { return top3->rowCount() == 1; }));
+    EXPECT_EQ(c->findChild<QLabel*>("lblCotados")->text(), "1 ítens cotados");
+    EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/top3.png"));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("top3.xlsx");
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportação Excel");
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    c->findChild<QPushButton*>("btnExportar")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QFile::exists(arquivo); })) << roteiro.Pendentes().toStdString();
+    const QStringList planilha = LinhasPlanilha(arquivo);
+    ASSERT_EQ(planilha.size(), 2) << planilha.join('\n').toStdString();
+    EXPECT_TRUE(planilha[1].startsWith("BP6ES\t")) << planilha[1].toStdString();
+    EXPECT_TRUE(planilha[1].contains("\tAUTO NORTE\t")) << planilha[1].toStdString();
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(0).center());
+    ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 0; }));
 
     // Another workstation closes the quotation after the window loaded it: the price stays, the
     // database's refusal reaches the screen in Portuguese only.
