@@ -61,6 +61,10 @@ TfrmCompararCotacaoEletronica::TfrmCompararCotacaoEletronica(QWidget* parent)
     ui->grdTop3->setColumnHidden(14, true);
     const int largurasTop3[] = {100, 200, 90, 60, 90, 90, 150, 60, 90, 150, 60, 90, 150, 60};
     for (int c = 0; c < 14; ++c) LarguraColuna(ui->grdTop3, c, largurasTop3[c]);
+    const int largurasOfertas[] = {100, 90, 160, 90, 160, 95};
+    for (int c = 0; c < 6; ++c) LarguraColuna(ui->grdOfertas, c, largurasOfertas[c]);
+    const int largurasItensOferta[] = {60, 110, 100, 200, 90, 80};
+    for (int c = 0; c < 6; ++c) LarguraColuna(ui->grdOfertasItens, c, largurasItensOferta[c]);
     connect(ui->grdItens, &QTableWidget::currentCellChanged, this, [this](int l, int, int anterior) {
         if (l != anterior) MostraRespostas();
     });

@@ -456,3 +456,86 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7").toInt(), 1);
 }
+
+TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
+    const std::vector<int> cot = compras::PublicaCotacao(7, {3, 4});
+    ASSERT_EQ(cot.size(), 2u);
+    ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, 40, 2, 1234.5)", {cot[0]});
+    ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, 40, 2, 1300)", {cot[1]});
+    ExecutaSQL("Insert into CotacaoOferta (CodCotacao, CodPro, CodOferta, CodProFabr, Fabricante, Valor, Estoque) "
+               "values (?, 40, 1, 'BP6ES-X', 'NGK', 1100, 8)",
+               {cot[1]});
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    Aperta(j, "btnComparar");
+    ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
+    auto* c = frmCompararCotacaoEletronica;
+    auto* abas = c->findChild<QTabWidget*>("pgcComparativo");
+    const auto aba = [&](int i) {
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+        return Espera([&] { return abas->currentIndex() == i; });
+    };
+    auto* itens = c->findChild<QTableWidget*>("grdItens");
+    auto* resp = c->findChild<QTableWidget*>("grdRespostas");
+
+    // The offer is below the best answer: listed in red, accepted by its button.
+    ASSERT_TRUE(aba(3));
+    auto* produtos = c->findChild<QTableWidget*>("grdOfertas");
+    auto* ofertas = c->findChild<QTableWidget*>("grdOfertasItens");
+    ASSERT_EQ(produtos->rowCount(), 1);
+    EXPECT_EQ(produtos->item(0, 5)->text(), "1.234,50");
+    ASSERT_EQ(ofertas->rowCount(), 1);
+    EXPECT_EQ(ofertas->item(0, 4)->text(), "1.100,00");
+    EXPECT_EQ(ofertas->item(0, 1)->foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/ofertas.png"));
+    ofertas->setFocus();
+    dialogos.Respostas = {true};
+    c->findChild<QPushButton*>("btnAceitarOferta")->setFocus();
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja aceitar a oferta para o produto BP6ES-X");
+    EXPECT_EQ(ValorSQL("Select Observacao From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toString(),
+              "PRODUTO OFERTADO-BP6ES-X-NGK");
+
+    // Back on the comparison the accepted offer wins; "Excluir oferta" answered No keeps it, Yes drops it.
+    ASSERT_TRUE(aba(0));
+    ASSERT_TRUE(Espera([&] { return itens->item(0, 5) && itens->item(0, 5)->text() == "1.100,00"; }))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(itens->item(0, 4)->text(), "AUTO NORTE");
+    itens->setCurrentCell(0, 1);
+    resp->setFocus();
+    resp->setCurrentCell(0, 0);
+    auto* excluir = c->findChild<QPushButton*>("btnExcluirOferta");
+    ASSERT_TRUE(excluir->isEnabled());
+    dialogos.Respostas = {false};
+    excluir->setFocus();
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir a oferta?");
+    EXPECT_EQ(ValorSQL("Select CodOferta From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toInt(), 1);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(Espera([&] { return itens->item(0, 4) && itens->item(0, 4)->text() == "DISTRIBUIDORA SUL"; }))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(), 0);
+    EXPECT_EQ(resp->rowCount(), 1);
+
+    // Closed at another workstation: accepting again is refused in Portuguese, nothing written.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        EXPECT_EQ(compras::FinalizaCotacao(7, outra), 2);
+    }
+    ASSERT_TRUE(aba(3));
+    ASSERT_EQ(ofertas->rowCount(), 1);
+    ofertas->setFocus();
+    ofertas->setCurrentCell(0, 1);
+    dialogos.Respostas = {true};
+    c->findChild<QPushButton*>("btnAceitarOferta")->setFocus();
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(Espera([&] { return !dialogos.Textos().isEmpty() && dialogos.Textos().last() == "Cotação ja foi encerrada!"; }))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(), 0);
+}
