@@ -103,6 +103,8 @@ protected:
     QProcess servidor;
 };
 
+QString Ultima(const QStringList& l) { return l.isEmpty() ? QString() : l.last(); }
+
 }  // namespace
 
 TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGeraOrdens) {
@@ -538,4 +540,47 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
     EXPECT_TRUE(Espera([&] { return !dialogos.Textos().isEmpty() && dialogos.Textos().last() == "Cotação ja foi encerrada!"; }))
         << dialogos.Textos().join('|').toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(), 0);
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoMeio) {
+    ASSERT_EQ(compras::PublicaCotacao(7, {3, 4}).size(), 2u);
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        auto* status = p->findChild<QLabel*>("lblStatus");
+        EXPECT_TRUE(EsperaFoco("edtCodFor"));
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_F, Qt::AltModifier);   // the button acts a moment later
+        EXPECT_TRUE(Espera([&] { return status->text() == "Finalizada"; }));
+        EXPECT_EQ(Ultima(dialogos.Perguntas), "Deseja finalizar a cotação?");
+        EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7 and Status = 1").toInt(), 2);
+        EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/finalizada.png"));
+        // Closed: "&Incluir" refuses before anything else.
+        p->findChild<QLineEdit*>("edtCodFor")->setFocus();
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return Ultima(dialogos.Textos()) == compras::kMsgCotacaoFinalizada; }));
+        // Another workstation reopens it first: nothing to change here, said so, and the state shown again.
+        {
+            QSqlDatabase outra = banco->AbreOutra("estacao2");
+            EXPECT_EQ(compras::ReabreCotacao(7, outra), 2);
+        }
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] {
+            return Ultima(dialogos.Textos()) == "A cotação foi alterada por outro usuário. Confira a situação mostrada.";
+        })) << dialogos.Textos().join('|').toStdString();
+        EXPECT_EQ(Ultima(dialogos.Perguntas), "Deseja reabrir a cotação?");
+        EXPECT_TRUE(Espera([&] { return status->text() == "Aberta"; }));
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return Ultima(dialogos.Textos()) == "Cotação já esta em aberto!"; }));
+        Tecla(Qt::Key_Escape);
+    });
+    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7 and Status = 0").toInt(), 2);
 }
