@@ -1,3 +1,5 @@
+#include "platform/ImpressoraTexto.h"
+#include "purchasing/orders/CompraManual.h"
 #include "purchasing/orders/CurvaABC.h"
 #include "purchasing/orders/windows/untClassCurvaABC.h"
 #include "purchasing/orders/windows/untPrecificacao.h"
@@ -102,6 +104,22 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     EXPECT_EQ(CurvaDe(10), "A");
     EXPECT_EQ(CurvaDe(11), "A");
     EXPECT_EQ(CurvaDe(12), "C");
+
+    // "Imprimir": the same ranking in the preview, nothing asked.
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    const int perguntas = dialogos.Perguntas.size();
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    const bool impresso = Espera([&] { return visto != nullptr; });
+    DefineVisualizador(nullptr);
+    ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.size(), perguntas);
+    const QString pagina = visto->TextoPagina(0);
+    EXPECT_TRUE(pagina.contains("RELATÓRIO DE CURVA ABC POR PRODUTO")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("PERIODO : 01/11/2026   a 30/11/2026")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("TOTAL GERAL")) << pagina.toStdString();
 }
 
 namespace {
@@ -382,4 +400,42 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Ordem de compra aprovada ou excluída por outro usuário!"); }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 1);
+
+    // F4: the sale price typed, the margin worked out when the field is left.
+    const auto preco = [](const QString& digitos, const QString& margem) {
+        return [digitos, margem] {
+            auto* d = ModalTitulado("Alterar preço de venda");
+            EXPECT_TRUE(EsperaFoco("edtPrecoVenda"));
+            Digita(digitos);
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtMargem")->text(), margem);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        };
+    };
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.500,00", "50,00"), "preço");
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(0, 5)->text() == "1500,00"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
+
+    // Another workstation changes the cost after the list was read: told, nothing overwritten.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        ExecutaSQL("Update Produtos Set Precus = 1100 Where CodPro = ?", {cod}, outra);
+    }
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.600,00", "60,00"), "preço de novo");
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains(compras::kMsgProdutoAlterado); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
 }
