@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -340,6 +341,40 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     EXPECT_EQ(ValorSQL("Select UsuarioPub From ListaCompras Where CodLista = 4").toString(), "BIA");
     // Read again: the row is no longer among the unpublished.
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 0; }));
+
+    // A new row into the order made above: a number that does not exist refused, then the order's.
+    ExecutaSQL("Insert into ListaCompras (CodLista, CodPro, Qtd, UsuarioAd, DataAd) values (5, 10, 4, 'ANA', Current_Date)");
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 1; }));
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    Tecla(Qt::Key_Space);
+    roteiro.Quando([] { return ModalTitulado("Exportar lista") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Exportar lista");
+                       d->findChild<QRadioButton*>("rbExistente")->setFocus();
+                       Tecla(Qt::Key_Space);
+                       EXPECT_TRUE(EsperaFoco("edtPedido"));
+                       Digita("999");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "pedido que não existe");
+    roteiro.Quando([&] { return ModalTitulado("Exportar lista") != nullptr && dialogos.Textos().contains("Pedido de compra não encontrado!"); },
+                   [ped] {
+                       auto* e = ModalTitulado("Exportar lista")->findChild<QLineEdit*>("edtPedido");
+                       e->setFocus();
+                       EXPECT_TRUE(EsperaFoco("edtPedido"));
+                       e->selectAll();
+                       Digita(QString::number(ped));
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "pedido existente");
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(QString("Itens incluídos no pedido de compra nº %1!").arg(ped)); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 9);
+    EXPECT_EQ(ValorSQL("Select CodOrdemCompra From ListaCompras Where CodLista = 5").toInt(), ped);
 }
 
 TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
