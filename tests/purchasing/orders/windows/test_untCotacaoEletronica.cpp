@@ -584,3 +584,26 @@ TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoM
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7 and Status = 0").toInt(), 2);
 }
+
+TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoComPedido) {
+    AbreMenu("mamPedCompra");
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    // In "Exclusão", with the order chosen: no publication.
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(Espera([&] { return j->Modo == "E"; })) << j->Modo.toStdString();
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+    Aperta(j, "btnPublicar");
+    EXPECT_EQ(Ultima(dialogos.Textos()), "A publicacao deve ser realizada na alteração ou pesquisa!");
+    // No order shown: no comparison.
+    Ativa(j);
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(Espera([&] { return j->Modo == "P" && j->CodigoAtual() == 0; }));
+    Aperta(j, "btnComparar");
+    EXPECT_EQ(Ultima(dialogos.Textos()), "Informe o pedido!");
+    EXPECT_EQ(frmCompararCotacaoEletronica, nullptr);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
+}
