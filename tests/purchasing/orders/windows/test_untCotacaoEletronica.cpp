@@ -252,6 +252,31 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     EXPECT_TRUE(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").isNull());
     EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/preco_alterado.png"));
 
+    // F2 on SUL for BP6ES asks the supervisor; F2 on SUL for BPR7, in the same showing, does not.
+    Ativa(c);
+    resp->setFocus();
+    resp->setCurrentCell(1, 0);
+    ASSERT_EQ(resp->item(1, 0)->text(), "DISTRIBUIDORA SUL");
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmAutorizaOperacao>([](TfrmAutorizaOperacao*) {
+        Digita("SUPER");
+        Tecla(Qt::Key_Return);
+        Digita("ABC");
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").toInt(), 3);
+    ASSERT_TRUE(Espera([&] { return itens->currentRow() == 1; }));
+    Ativa(c);
+    resp->setFocus();
+    resp->setCurrentCell(1, 0);
+    ASSERT_EQ(resp->item(1, 0)->text(), "DISTRIBUIDORA SUL");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 41").toInt(), 3);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
     // Del on BPR7: it leaves the quotation.
     Ativa(c);
     itens->setFocus();
@@ -303,8 +328,8 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().size() > antes; })) << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(dialogos.Textos().last(), "Cotação ja foi encerrada!");
-    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[0]}).toDouble(),
-                     1234.5);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(),
+                     1200);
 }
 
 TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutraEstacao) {
