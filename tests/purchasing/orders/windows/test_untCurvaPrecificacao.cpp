@@ -87,6 +87,17 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     Digita("30112026");
     EXPECT_TRUE(SalvaTela(j, "curvaabc/classificacao.png"));
 
+    // Not a date (refused when the field is left, and then missing), then an end before the start:
+    // said, nothing asked, nothing classified.
+    for (auto [digitos, msg] : {std::pair{"31022026", "Data inválida"}, {"31022026", "Data do giro final deve ser informada!"},
+                                {"01102026", "Data do giro final menor que a data inicial!"}}) {
+        DigitaData(j, "edtGiroFin", digitos);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(msg); })) << dialogos.Textos().join("|").toStdString();
+    }
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty());
+    DigitaData(j, "edtGiroFin", "30112026");
+
     // Another workstation breaks the shares after the window was loaded: the stored curves decide.
     ExecutaSQL("Update Curvas Set Percent = 14 Where Curva = 'B'");
     Tecla(Qt::Key_C, Qt::AltModifier);
@@ -354,6 +365,10 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
                    [] {
                        auto* d = ModalTitulado("Exportar lista");
                        d->findChild<QRadioButton*>("rbExistente")->setFocus();
+                       if (!EsperaFoco("rbExistente")) {
+                           ADD_FAILURE() << "o foco não chegou à opção do pedido existente";
+                           return;
+                       }
                        Tecla(Qt::Key_Space);
                        EXPECT_TRUE(EsperaFoco("edtPedido"));
                        Digita("999");
@@ -395,6 +410,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
             auto* d = ModalTitulado("Informar quantidade");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtQuantidade")->text(), "5");
             d->findChild<QLineEdit*>("edtValor")->setFocus();
+            EXPECT_TRUE(EsperaFoco("edtValor"));
             d->findChild<QLineEdit*>("edtValor")->selectAll();
             Digita("1.250,00");
             QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
