@@ -3,8 +3,10 @@
 // the order is marked once; the token is never written to the working files.
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "purchasing/orders/CarrinhoAncora.h"
 #include "purchasing/orders/CotacaoEletronica.h"
+#include "support/BancoTeste.h"
 #include "support/ServicoSubstituto.h"
 
 #include <QDir>
@@ -81,6 +83,38 @@ TEST_F(CarrinhoAncoraDb, SoOsItensIdentificadosVaoEAOrdemEMarcada) {
         EXPECT_FALSE(f.readAll().contains("TOKEN-SECRETO")) << a.toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(QDir(pasta.path()).filePath("ResultOrdemCompra.xml")));
+}
+
+TEST_F(CarrinhoAncoraDb, DocumentosEnviadosComoOsDeReferencia) {
+    TServicoSubstituto s("");
+    Responde(s, RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", ""));
+    EnviaOrdemCarrinho(Servico(s), 31, {{"123", "VELA DE IGNICAO", 2}, {"123", "VELA & CABO", 1500}});
+    const auto arquivo = [&](const char* nome) {
+        QFile f(QDir(pasta.path()).filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    // The search and the order as they went (the working files hold the texts sent); the
+    // identification of each phase as the builder gives it to the call.
+    const QByteArray criterio = arquivo("Criterion.xml"), ordem = arquivo("criterionOrdemCompra.xml");
+    EXPECT_EQ(criterio, orvteste::Golden("purchasing/ancora_criterion.xml", criterio));
+    EXPECT_EQ(ordem, orvteste::Golden("purchasing/ancora_criterionOrdemCompra.xml", ordem));
+    const QByteArray id = DocumentoIdentificacao("TOKEN-TESTE", "BuscarProdutos", "1.5.0") + "\n" +
+                          DocumentoIdentificacao("TOKEN-TESTE", "GerarOrdemCompra", "1.5.0");
+    EXPECT_EQ(id, orvteste::Golden("purchasing/ancora_identification.xml", id));
+}
+
+TEST_F(CarrinhoAncoraDb, CondicaoDePagamentoDaConfiguracao) {
+    // The shop's own condition at the network, for the order's cart and the product search's
+    // one-item cart alike.
+    Instalacao::DefineValor("RedeAncora/CondicaoPagamento", "905");
+    TServicoSubstituto s("");
+    Responde(s, RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", ""));
+    EnviaOrdemCarrinho(Servico(s), 31, {{"123", "VELA", 1}});
+    EXPECT_TRUE(s.Pedido().contains("&lt;CondicaoPagamentoCodigo&gt;905&lt;"));
+    AdicionaCarrinhoAncora(Servico(s), {"123", "789", "VELA", "1,00"});
+    EXPECT_TRUE(s.Pedido().contains("&lt;CondicaoPagamentoCodigo&gt;905&lt;"));
+    Instalacao::DefineValor("RedeAncora/CondicaoPagamento", "");
+    EXPECT_EQ(CondicaoPagamentoAncora(), "861");
 }
 
 TEST_F(CarrinhoAncoraDb, NadaIdentificadoOuErroDaOrdemNaoMarca) {

@@ -227,6 +227,51 @@ TEST_F(CotacaoEletronicaDb, GeracaoQueFalhaNoSegundoFornecedorNaoDeixaOrdem) {
     EXPECT_EQ(GeraOrdensCompra(pedido, 1).size(), 2u);
 }
 
+TEST_F(CotacaoEletronicaDb, DuasPublicacoesAoMesmoTempoTomamNumerosDiferentes) {
+    // Another workstation publishes another order and holds quotation number 1 uncommitted.
+    const int outroPedido = CriaPedidoCompra(QDate(2026, 12, 17));
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    IniciaTransacao(outra);
+    EXPECT_EQ(PublicaCotacao(outroPedido, {10}, outra), std::vector<int>{1});
+    std::vector<int> numeros;
+    const int ped = pedido;
+    const QString erro = CorridaComOutraEstacao(outra, "CotacaoFornecedor", [&](QSqlDatabase db) {
+        numeros = PublicaCotacao(ped, {11, 12}, db);
+    });
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(numeros, (std::vector<int>{2, 3}));
+    EXPECT_EQ(Conta("Select Count(*) From CotacaoFornecedor"), 3);
+}
+
+TEST_F(CotacaoEletronicaDb, DuasGeracoesAoMesmoTempoGeramUmaVez) {
+    PublicaCotacao(pedido, {10, 11});
+    Responde(1, p1, 1234.5);
+    Responde(2, p2, 20);
+    // The first workstation generated and has not committed yet; the second waits for it, then
+    // finds its orders.
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    IniciaTransacao(outra);
+    EXPECT_EQ(GeraOrdensCompra(pedido, 1, outra).size(), 2u);
+    const int ped = pedido;
+    const QString erro = CorridaComOutraEstacao(outra, "PedidoDeCompra", [&](QSqlDatabase db) { GeraOrdensCompra(ped, 1, db); });
+    EXPECT_EQ(erro, kMsgOrdensJaGeradas);
+    EXPECT_EQ(Conta("Select Count(*) From PedidoDeCompra Where CodPedRel = ?", {pedido}), 2);
+    EXPECT_EQ(Conta("Select Count(*) From PedidoDeCompraItens I Join PedidoDeCompra P on P.CodPedCompra = I.CodPedCompra "
+                    "Where P.CodPedRel = ?", {pedido}),
+              2);
+}
+
+TEST_F(CotacaoEletronicaDb, PedidoExcluidoPorOutraEstacaoNadaGrava) {
+    // The purchase order loaded here and deleted at another workstation before the key.
+    const int outro = CriaPedidoCompra(QDate(2026, 12, 17));
+    ExecutaSQL("Delete From PedidoDeCompra Where CodPedCompra = ?", {outro});
+    const std::string msg = "Pedido de compra não encontrado! Pode ter sido excluído por outro usuário.";
+    EXPECT_EQ(Erro([&] { PublicaCotacao(outro, {10, 11}); }), msg);
+    EXPECT_EQ(Erro([&] { GeraOrdensCompra(outro, 1); }), msg);
+    EXPECT_EQ(Conta("Select Count(*) From CotacaoFornecedor"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From PedidoDeCompra Where OrdemCompra = 'S'"), 0);
+}
+
 TEST_F(CotacaoEletronicaDb, EmailParaCadaFornecedorDoGrupoNoPrimeiroEndereco) {
     QTemporaryDir caixa;
     QProcess servidor;

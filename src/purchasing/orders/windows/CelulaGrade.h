@@ -1,6 +1,9 @@
 #pragma once
 // Cells of the purchasing windows' own grids: text, editable or not, numbers against the right.
+#include <QHeaderView>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace orv::compras {
 
@@ -24,6 +27,12 @@ inline QTableWidgetItem* PoeCelula(QTableWidget* g, int l, int c, const QString&
     const Qt::ItemFlags f = editavel ? (i->flags() | Qt::ItemIsEditable) : (i->flags() & ~Qt::ItemIsEditable);
     if (f != i->flags()) i->setFlags(f);
     return i;
+}
+
+// A column at least as wide as the width the window gives it and as its title: a title cut short
+// reads as another column.
+inline void LarguraColuna(QTableWidget* g, int c, int largura) {
+    g->setColumnWidth(c, std::max(largura, g->horizontalHeader()->sectionSizeHint(c)));
 }
 
 }  // namespace orv::compras

@@ -45,7 +45,7 @@ TfrmCompararCotacaoEletronica::TfrmCompararCotacaoEletronica(QWidget* parent)
     for (QTableWidget* g : {ui->grdItens, ui->grdRespostas, ui->grdTop3, ui->grdOrdens, ui->grdOfertas, ui->grdOfertasItens})
         g->verticalHeader()->hide();
     const int larguras[] = {80, 120, 260, 70, 200, 110};
-    for (int i = 0; i < 6; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
+    for (int i = 0; i < 6; ++i) LarguraColuna(ui->grdItens, i, larguras[i]);
     // The description takes what the window has left: the winner's columns stay in sight.
     ui->grdItens->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     ui->grdRespostas->setColumnWidth(0, 260);
@@ -59,6 +59,12 @@ TfrmCompararCotacaoEletronica::TfrmCompararCotacaoEletronica(QWidget* parent)
                                             QStringLiteral("Fornecedor"), QStringLiteral("Desvio"), QStringLiteral("3º preço"),
                                             QStringLiteral("Fornecedor"), QStringLiteral("Desvio"), QStringLiteral("Cód.")});
     ui->grdTop3->setColumnHidden(14, true);
+    const int largurasTop3[] = {100, 200, 90, 60, 90, 90, 150, 60, 90, 150, 60, 90, 150, 60};
+    for (int c = 0; c < 14; ++c) LarguraColuna(ui->grdTop3, c, largurasTop3[c]);
+    const int largurasOfertas[] = {100, 90, 160, 90, 160, 95};
+    for (int c = 0; c < 6; ++c) LarguraColuna(ui->grdOfertas, c, largurasOfertas[c]);
+    const int largurasItensOferta[] = {60, 110, 100, 200, 90, 80};
+    for (int c = 0; c < 6; ++c) LarguraColuna(ui->grdOfertasItens, c, largurasItensOferta[c]);
     connect(ui->grdItens, &QTableWidget::currentCellChanged, this, [this](int l, int, int anterior) {
         if (l != anterior) MostraRespostas();
     });

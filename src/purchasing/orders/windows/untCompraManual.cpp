@@ -1,4 +1,5 @@
 #include "purchasing/orders/windows/untCompraManual.h"
+#include "purchasing/orders/windows/CelulaGrade.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -75,7 +76,7 @@ TfrmCompraManual::TfrmCompraManual(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
     const int larguras[] = {100, 200, 90, 90, 80, 80, 65, 60, 60, 160, 65, 70};
-    for (int c = 0; c < 12; ++c) g->setColumnWidth(c, larguras[c]);
+    for (int c = 0; c < 12; ++c) LarguraColuna(g, c, larguras[c]);
     g->horizontalHeader()->setStretchLastSection(true);
     connect(g, &QTableWidget::currentCellChanged, this, [this](int r, int, int anterior) {
         if (r != anterior) LinhaMudou();

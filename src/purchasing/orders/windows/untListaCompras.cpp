@@ -1,4 +1,5 @@
 #include "purchasing/orders/windows/untListaCompras.h"
+#include "purchasing/orders/windows/CelulaGrade.h"
 
 #include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/BiblioBanco.h"
@@ -49,7 +50,7 @@ TfrmListaCompras::TfrmListaCompras(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
     const int larguras[] = {26, 60, 70, 75, 110, 90, 230, 110, 90, 85, 125, 110};
-    for (int c = 0; c < titulos.size(); ++c) g->setColumnWidth(c, larguras[c]);
+    for (int c = 0; c < titulos.size(); ++c) LarguraColuna(g, c, larguras[c]);
     g->setSortingEnabled(false);
     connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [g](int c) { g->sortItems(c); });
     for (QLineEdit* e : {m_ui->edtDataListaIni, m_ui->edtDataListaFin, m_ui->edtDataPubIni, m_ui->edtDataPubFin}) CompletaDataAoSair(e);

@@ -1,4 +1,5 @@
 #include "purchasing/orders/windows/untPrecificacao.h"
+#include "purchasing/orders/windows/CelulaGrade.h"
 
 #include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/Dialogos.h"
@@ -73,7 +74,7 @@ TfrmPrecificacao::TfrmPrecificacao(QWidget* parent) : QWidget(parent), m_ui(std:
     g->setHorizontalHeaderLabels(titulos);
     g->verticalHeader()->hide();
     const int larguras[] = {95, 170, 80, 42, 50, 85, 92, 60, 85, 52, 75, 72, 95, 112, 52, 62};
-    for (int c = 0; c < titulos.size(); ++c) g->setColumnWidth(c, larguras[c]);
+    for (int c = 0; c < titulos.size(); ++c) LarguraColuna(g, c, larguras[c]);
     connect(m_ui->btnInclusao, &QPushButton::clicked, this, [this] { DefineModo(QStringLiteral("I")); });
     connect(m_ui->btnAlteracao, &QPushButton::clicked, this, [this] { DefineModo(QStringLiteral("A")); });
     connect(m_ui->btnExclusao, &QPushButton::clicked, this, [this] { DefineModo(QStringLiteral("E")); });

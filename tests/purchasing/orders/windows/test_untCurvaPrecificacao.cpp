@@ -1,3 +1,5 @@
+#include "platform/ImpressoraTexto.h"
+#include "purchasing/orders/CompraManual.h"
 #include "purchasing/orders/CurvaABC.h"
 #include "purchasing/orders/windows/untClassCurvaABC.h"
 #include "purchasing/orders/windows/untPrecificacao.h"
@@ -5,13 +7,18 @@
 #include "purchasing/orders/ListaCompras.h"
 #include "purchasing/orders/windows/untListaCompras.h"
 #include "purchasing/orders/windows/untCompraManual.h"
+#include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
+#include "support/LePlanilha.h"
 #include "support/Tela.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using namespace orv;
 using namespace orvteste;
@@ -80,6 +87,17 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     Digita("30112026");
     EXPECT_TRUE(SalvaTela(j, "curvaabc/classificacao.png"));
 
+    // Not a date (refused when the field is left, and then missing), then an end before the start:
+    // said, nothing asked, nothing classified.
+    for (auto [digitos, msg] : {std::pair{"31022026", "Data inválida"}, {"31022026", "Data do giro final deve ser informada!"},
+                                {"01102026", "Data do giro final menor que a data inicial!"}}) {
+        DigitaData(j, "edtGiroFin", digitos);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(msg); })) << dialogos.Textos().join("|").toStdString();
+    }
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty());
+    DigitaData(j, "edtGiroFin", "30112026");
+
     // Another workstation breaks the shares after the window was loaded: the stored curves decide.
     ExecutaSQL("Update Curvas Set Percent = 14 Where Curva = 'B'");
     Tecla(Qt::Key_C, Qt::AltModifier);
@@ -98,6 +116,22 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     EXPECT_EQ(CurvaDe(10), "A");
     EXPECT_EQ(CurvaDe(11), "A");
     EXPECT_EQ(CurvaDe(12), "C");
+
+    // "Imprimir": the same ranking in the preview, nothing asked.
+    std::shared_ptr<TDocumentoTexto> visto;
+    DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    const int perguntas = dialogos.Perguntas.size();
+    Tecla(Qt::Key_P, Qt::AltModifier);
+    const bool impresso = Espera([&] { return visto != nullptr; });
+    DefineVisualizador(nullptr);
+    ASSERT_TRUE(impresso) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.size(), perguntas);
+    const QString pagina = visto->TextoPagina(0);
+    EXPECT_TRUE(pagina.contains("RELATÓRIO DE CURVA ABC POR PRODUTO")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("PERIODO : 01/11/2026   a 30/11/2026")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("TOTAL GERAL")) << pagina.toStdString();
 }
 
 namespace {
@@ -173,6 +207,50 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
     EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
     EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "F");
+
+    // Reverted from "Alteração": the run's number typed; a product repriced at another workstation
+    // after the load keeps its price and is named.
+    const int run = ValorSQL("Select CodPrecificacao From Precificacao").toInt();
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodigo"));
+    Digita(QString::number(run));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 3 && Controle<QPushButton>(j, "btnReverter")->isEnabled(); }))
+        << dialogos.Textos().join("|").toStdString();
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        ExecutaSQL("Update Produtos Set PreVenda = 1600 Where CodPro = ?", {cod}, outra);
+    }
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().last().startsWith("Precificação reaberta com sucesso!"); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja reabrir a precificação corrente?");
+    EXPECT_TRUE(dialogos.Textos().last().endsWith(QString(": %1").arg(cod))) << dialogos.Textos().last().toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1600);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "A");
+
+    // "&Excel": the run's grid as a workbook, the applied price in it.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("precificacao.xlsx");
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportar Dados");
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    const int antes = dialogos.Textos().size();
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().size() > antes; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Textos().last(), "Arquivo salvo com sucesso!");
+    const QStringList planilha = LinhasPlanilha(arquivo);
+    ASSERT_EQ(planilha.size(), 4) << planilha.join('\n').toStdString();
+    EXPECT_TRUE(planilha[0].startsWith("Ref.Fornecedor\tDescrição produto\t")) << planilha[0].toStdString();
+    EXPECT_TRUE(planilha.filter(ref + "\t").value(0).contains("\t1500,00")) << planilha.join('\n').toStdString();
 }
 
 TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
@@ -188,6 +266,51 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     auto* g = Controle<QTableWidget>(j, "grdLista");
     Tecla(Qt::Key_F, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    // Product 11's quantity corrected by "&Alterar": a quantity of 0 refused, then 1.750,00 typed.
+    g->setCurrentCell(2, 2);
+    ASSERT_EQ(g->item(2, 3)->text(), "11");
+    roteiro.Quando([] { return ModalTitulado("Alterar item") != nullptr; },
+                   [] {
+                       EXPECT_TRUE(EsperaFoco("edtQtde"));
+                       Digita("0");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "quantidade zero");
+    roteiro.Quando([&] { return ModalTitulado("Alterar item") != nullptr && dialogos.Textos().contains("Valor inválido!"); },
+                   [] {
+                       EXPECT_TRUE(EsperaFoco("edtQtde"));
+                       Digita("1.750,00");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "quantidade");
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(2, 2)->text() == "1750,00"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd From ListaCompras Where CodLista = 2").toDouble(), 1750);
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    // "Excel": the list as a workbook, the corrected quantity in it.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("lista.xlsx");
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Exportação Excel");
+        EscolheArquivo(d, arquivo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    Controle<QPushButton>(j, "btnExcel")->setFocus();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains("Arquivo salvo com sucesso!"); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    const QStringList planilha = LinhasPlanilha(arquivo);
+    ASSERT_EQ(planilha.size(), 5) << planilha.join('\n').toStdString();
+    EXPECT_TRUE(planilha[3].startsWith("11\t")) << planilha[3].toStdString();
+    EXPECT_TRUE(planilha[3].contains("\t1750")) << planilha[3].toStdString();
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
     ASSERT_TRUE(EsperaFoco("grdLista"));
     // Rows of products 10 (twice) and 11 marked; 12 left.
     for (int r = 0; r < g->rowCount(); ++r) {
@@ -207,7 +330,7 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     const int ped = ValorSQL("Select Max(CodPedCompra) From PedidoDeCompra").toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 5);
     EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 1234.5);
-    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 11", {ped}).toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 11", {ped}).toDouble(), 1750);
     EXPECT_EQ(ValorSQL("Select Count(*) From ListaCompras Where UsuarioPub = 'ANA' and CodOrdemCompra = ?", {ped}).toInt(), 3);
     EXPECT_EQ(g->rowCount(), 0);
 
@@ -229,6 +352,44 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     EXPECT_EQ(ValorSQL("Select UsuarioPub From ListaCompras Where CodLista = 4").toString(), "BIA");
     // Read again: the row is no longer among the unpublished.
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 0; }));
+
+    // A new row into the order made above: a number that does not exist refused, then the order's.
+    ExecutaSQL("Insert into ListaCompras (CodLista, CodPro, Qtd, UsuarioAd, DataAd) values (5, 10, 4, 'ANA', Current_Date)");
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 1; }));
+    ASSERT_TRUE(EsperaFoco("grdLista"));
+    Tecla(Qt::Key_Space);
+    roteiro.Quando([] { return ModalTitulado("Exportar lista") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Exportar lista");
+                       d->findChild<QRadioButton*>("rbExistente")->setFocus();
+                       if (!EsperaFoco("rbExistente")) {
+                           ADD_FAILURE() << "o foco não chegou à opção do pedido existente";
+                           return;
+                       }
+                       Tecla(Qt::Key_Space);
+                       EXPECT_TRUE(EsperaFoco("edtPedido"));
+                       Digita("999");
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "pedido que não existe");
+    roteiro.Quando([&] { return ModalTitulado("Exportar lista") != nullptr && dialogos.Textos().contains("Pedido de compra não encontrado!"); },
+                   [ped] {
+                       auto* e = ModalTitulado("Exportar lista")->findChild<QLineEdit*>("edtPedido");
+                       e->setFocus();
+                       EXPECT_TRUE(EsperaFoco("edtPedido"));
+                       e->selectAll();
+                       Digita(QString::number(ped));
+                       Tecla(Qt::Key_C, Qt::AltModifier);
+                   },
+                   "pedido existente");
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(QString("Itens incluídos no pedido de compra nº %1!").arg(ped)); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPedCompra = ? and CodPro = 10", {ped}).toDouble(), 9);
+    EXPECT_EQ(ValorSQL("Select CodOrdemCompra From ListaCompras Where CodLista = 5").toInt(), ped);
 }
 
 TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
@@ -249,6 +410,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
             auto* d = ModalTitulado("Informar quantidade");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtQuantidade")->text(), "5");
             d->findChild<QLineEdit*>("edtValor")->setFocus();
+            EXPECT_TRUE(EsperaFoco("edtValor"));
             d->findChild<QLineEdit*>("edtValor")->selectAll();
             Digita("1.250,00");
             QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
@@ -261,6 +423,20 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     const int ordem = ValorSQL("Select CodPedCompra From PedidoDeCompraItens Where CodPro = ?", {cod}).toInt();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Precus From PedidoDeCompraItens Where CodPro = ?", {cod}).toDouble(), 1250);
     EXPECT_EQ(g->item(0, 12)->text(), QString::number(ordem) + " / ");
+
+    // The same product again: asked whether to add to the quantity on the order; yes adds.
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade somada");
+    dialogos.Respostas = {true, true};
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(0, 11)->text() == "10"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.last().startsWith(QString("O produto já está na ordem de compra nº %1.").arg(ordem)));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Qtde From PedidoDeCompraItens Where CodPro = ?", {cod}).toDouble(), 10);
 
     // The selected order is approved at another workstation before the next Enter: nothing written.
     ExecutaSQL("Update PedidoDeCompra Set Autorizado = Current_Timestamp Where CodPedCompra = ?", {ordem});
@@ -275,4 +451,42 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains("Ordem de compra aprovada ou excluída por outro usuário!"); }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 1);
+
+    // F4: the sale price typed, the margin worked out when the field is left.
+    const auto preco = [](const QString& digitos, const QString& margem) {
+        return [digitos, margem] {
+            auto* d = ModalTitulado("Alterar preço de venda");
+            EXPECT_TRUE(EsperaFoco("edtPrecoVenda"));
+            Digita(digitos);
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(d->findChild<QLineEdit*>("edtMargem")->text(), margem);
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        };
+    };
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.500,00", "50,00"), "preço");
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && g->item(0, 5)->text() == "1500,00"; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select MargLuc From Produtos Where CodPro = ?", {cod}).toDouble(), 50);
+
+    // Another workstation changes the cost after the list was read: told, nothing overwritten.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        ExecutaSQL("Update Produtos Set Precus = 1100 Where CodPro = ?", {cod}, outra);
+    }
+    j->activateWindow();
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
+    g->setFocus();
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.600,00", "60,00"), "preço de novo");
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains(compras::kMsgProdutoAlterado); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {cod}).toDouble(), 1500);
 }

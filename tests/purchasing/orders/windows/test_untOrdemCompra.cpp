@@ -2,12 +2,14 @@
 // prints the "Autorização de Fornecimento"), then e-mailed to the supplier as a PDF through the
 // SMTP stand-in on loopback; and the approval taken back when a user without PE1 changes it.
 #include "foundation/Configuracao.h"
+#include "foundation/Instalacao.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/ImpressaoOrdemCompra.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "purchasing/orders/windows/untOrdemCompra.h"
 #include "foundation/windows/untLista.h"
 #include "support/JanelaTeste.h"
+#include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
 
 #include <QDir>
@@ -22,6 +24,8 @@
 using namespace orv;
 using namespace orv::compras;
 using namespace orvteste;
+using orvteste::RespostaAncora;
+using orvteste::TServicoSubstituto;
 
 namespace {
 
@@ -243,4 +247,84 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     EXPECT_EQ(Controle<QLineEdit>(j, "edtCodVen")->text(), "2");
     EXPECT_EQ(Controle<QLineEdit>(j, "edtNomeVen")->text(), "MARIA");
     EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join('|').toStdString();
+}
+
+TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
+    // The network's own supplier registration, the integration on, the service and its token.
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor, Inativo) values (9, 'REDE ANCORA', '12345678000190', 'N')");
+    ExecutaSQL("Update Produtos Set CNA = '123' Where CodPro = 40");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodFor, CodVen, OrdemCompra) values (31, Current_Timestamp, 9, 1, 'S')");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 40, 1500, 1234.5)");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 41, 3, 10)");
+    ExecutaSQL("Update Config Set IntegraAncora = 'S', CnpjEmp = '98765432000110'");
+    cdsConfig().Carrega();
+    TServicoSubstituto s("");
+    s.DefineResponde([](const QByteArray& pedido) {
+        if (pedido.contains("GerarOrdemCompra")) return RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", "");
+        return RespostaAncora("<Retorno><Resultados><Produto><Descricao>VELA</Descricao><EAN>7891234567895</EAN></Produto>"
+                              "</Resultados></Retorno>",
+                              "");
+    });
+    Instalacao::DefineValor("RedeAncora/Url", s.Url());
+    Instalacao::DefineValor("RedeAncora/Cnpj", "12345678000190");
+    QDir(PastaPrograma()).mkpath("tokengenerator");
+    QFile token(QDir(PastaPrograma()).filePath("tokengenerator/ARATokenGenerator.txt"));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("TOKEN-DA-LOJA\n");
+    token.close();
+
+    AbreMenu("mamOrdemCompra");
+    auto* j = EsperaJanela<TfrmOrdemCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodOrdem"));
+    Digita("31");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->Ordem());
+    auto* carrinho = Controle<QPushButton>(j, "btnEnviarAncora");
+    ASSERT_TRUE(carrinho->isVisible());
+    EXPECT_TRUE(SalvaTela(j, "ordemcompra/rede_ancora.png"));
+
+    // Another workstation put the order into the cart after this one loaded it: asked first, and
+    // on No nothing goes.
+    {
+        QSqlDatabase outra = banco->AbreOutra("estacao2");
+        ExecutaSQL("Update PedidoDeCompra Set EnviadoAncora = 'S' Where CodPedCompra = 31", {}, outra);
+    }
+    dialogos.Respostas = {false};
+    Aperta(j, "btnEnviarAncora");
+    EXPECT_TRUE(dialogos.Perguntas.last().startsWith("Esta OC já foi adicionada ao carrinho da Rede Ancora!"))
+        << dialogos.Perguntas.join('|').toStdString();
+    EXPECT_EQ(s.Pedidos(), 0);
+
+    // Not sent yet: the item the network knows goes, the one without CNA is named, the order marked.
+    ExecutaSQL("Update PedidoDeCompra Set EnviadoAncora = null Where CodPedCompra = 31");
+    Ativa(j);
+    dialogos.Respostas = {true};
+    Aperta(j, "btnEnviarAncora");
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja enviar OC para Rede Ancora?");
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos().last(),
+              "OC adicionada ao carrinho com 1 item. Não foram enviados:\r\nVELA DE IGNICAO: sem código da Rede Âncora (CNA)")
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(s.Pedidos(), 2);   // the search of BP6ES and the order
+    const QByteArray pedido = s.Pedido();
+    for (const char* parte : {"&lt;NumeroOCLojista&gt;31&lt;", "&lt;Quantidade&gt;1500,00&lt;", "&lt;Sequencia&gt;1&lt;"})
+        EXPECT_TRUE(pedido.contains(parte)) << parte;
+    EXPECT_FALSE(pedido.contains("&lt;Sequencia&gt;2&lt;"));
+    EXPECT_EQ(ValorSQL("Select EnviadoAncora From PedidoDeCompra Where CodPedCompra = 31").toString(), "S");
+    for (const QString& a : QDir(PastaPrograma()).entryList(QDir::Files)) {
+        QFile f(QDir(PastaPrograma()).filePath(a));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("TOKEN-DA-LOJA")) << a.toStdString();
+    }
+    for (const QString& t : dialogos.Textos()) EXPECT_FALSE(t.contains("TOKEN-DA-LOJA"));
+
+    // The token file gone: said in Portuguese, nothing sent.
+    QFile::remove(token.fileName());
+    Ativa(j);
+    dialogos.Respostas = {true};
+    Aperta(j, "btnEnviarAncora");
+    EXPECT_EQ(dialogos.Textos().last(), "Não foi possível encontrar o arquivo do Token!");
+    EXPECT_EQ(s.Pedidos(), 2);
 }
