@@ -8,6 +8,7 @@
 #include "foundation/PaginaRD.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
+#include "sales/RegrasVenda.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,9 +394,10 @@ bool ImprimeCreditos(const TFiltroCreditos& f, QSqlDatabase db) {
 // ---- Customers with and without credit -----------------------------------------------------------
 
 std::optional<QDate> CorteBloqueio(const QDate& hoje, std::optional<int> diasCliente, std::optional<int> diasConfig) {
-    std::optional<int> dias = diasCliente && *diasCliente != 0 ? diasCliente : diasConfig;
-    if (!dias) return std::nullopt;
-    return hoje.addDays(-*dias);
+    // The counter's rule, so that the list and the sale agree on who is overdue.
+    const int dias = vendas::DiasBloqueio(diasCliente, diasConfig);
+    if (dias < 0) return std::nullopt;
+    return hoje.addDays(-dias);
 }
 
 bool CreditoBloqueado(const TClienteCredito& c) { return Centavos(c.Disponivel) < 0 || Centavos(c.Atrasado) > 0; }

@@ -10,6 +10,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <vector>
+
 namespace orv::relatorios::ctpag {
 
 namespace {
@@ -36,7 +39,10 @@ struct TLayout {
 
 const TLayout& Layout(TLayoutCtPag l) {
     static const TLayout vencimento{
-        QStringLiteral("order by c.DataVenc, b.NomeFor, a.CodFor, c.Documento, c.NPrest"),
+        // The rows of one date come in the engine's order and are put in order here
+        // (EmOrdemNoDia), so the engine walks the due-date index instead of sorting every row
+        // before the first.
+        QStringLiteral("order by c.DataVenc"),
         false,
         QStringLiteral("Fornecedor                        Documento Duplicata    Emissao    Prestacao Dt. pag.     Vl. Pag. BC Especie   "
                        "Finalizadora   Local pagto."),
@@ -72,6 +78,59 @@ const TLayout& Layout(TLayoutCtPag l) {
 
 QString Data(const QDate& d) { return d.isValid() ? d.toString(kFormatoData) : QString(); }
 QString Mostrada(const QString& data) { return TextoVazio(data) ? QStringLiteral("  /  /    ") : data; }
+
+// One instalment as the statement gives it.
+struct TLinhaPag {
+    int CodFor = 0;
+    QString NomeFor;
+    bool NomeNulo = false;
+    QDate Emissao, Vencimento, Pagamento;
+    int NPrest = 0;
+    double Valor = 0, Pago = 0;
+    QString Documento, Duplicata, Boleta, Especie;
+    QVariant CodFinal, CodLocal;
+};
+
+TLinhaPag LeLinha(const TLeituraSQL& q) {
+    TLinhaPag r;
+    r.CodFor = q.Inteiro(0);
+    r.NomeNulo = q.Nulo(1);
+    r.NomeFor = q.Texto(1);
+    r.Emissao = q.Data(2);
+    r.NPrest = q.Inteiro(3);
+    r.Vencimento = q.Data(4);
+    r.Valor = q.Real(5);
+    r.Pagamento = q.Data(6);
+    r.Pago = q.Real(7);
+    r.Documento = q.Texto(8);
+    r.Duplicata = q.Texto(9);
+    if (!q.Nulo(10)) r.CodFinal = q.Inteiro(10);
+    r.Boleta = q.Texto(11);
+    r.Especie = q.Texto(12);
+    if (!q.Nulo(13)) r.CodLocal = q.Inteiro(13);
+    return r;
+}
+
+// Texts compared as the engine compares them: UTF-8 bytes, the shorter one padded with blanks.
+int ComparaComoBanco(const QString& a, const QString& b) {
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    const qsizetype n = std::max(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar cx = i < x.size() ? uchar(x[i]) : uchar(' ');
+        const uchar cy = i < y.size() ? uchar(y[i]) : uchar(' ');
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
+// The order within one due date: supplier name (none first), supplier code, document, instalment.
+bool EmOrdemNoDia(const TLinhaPag& a, const TLinhaPag& b) {
+    if (a.NomeNulo != b.NomeNulo) return a.NomeNulo;
+    if (const int c = ComparaComoBanco(a.NomeFor, b.NomeFor)) return c < 0;
+    if (a.CodFor != b.CodFor) return a.CodFor < b.CodFor;
+    if (const int c = ComparaComoBanco(a.Documento, b.Documento)) return c < 0;
+    return a.NPrest < b.NPrest;
+}
 
 }  // namespace
 
@@ -195,25 +254,21 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
         valor(s, lay.Subtotal, grupoValor);
         if (pago) valor(s, lay.SubtotalPago, grupoPago);
     };
-    while (q.Proxima()) {
-        const int codFor = q.Inteiro(0);
-        const QString nomeFor = q.Texto(1);
-        const QDate venc = q.Data(4), dataPag = q.Data(6);
-        const double vPrest = q.Real(5), vPago = q.Real(7);
+    auto imprime = [&](const TLinhaPag& r) {
         QString nova;
         QString cabecalho;
         switch (e.Layout) {
         case TLayoutCtPag::Vencimento:
-            nova = Data(venc);
+            nova = Data(r.Vencimento);
             cabecalho = QStringLiteral("VENCIMENTO : ") + nova;
             break;
         case TLayoutCtPag::Fornecedor:
             // Two suppliers of one name are two groups.
-            nova = QString::number(codFor);
-            cabecalho = QStringLiteral("FORNECEDOR : ") + QString::number(codFor) + QStringLiteral(" - ") + nomeFor;
+            nova = QString::number(r.CodFor);
+            cabecalho = QStringLiteral("FORNECEDOR : ") + QString::number(r.CodFor) + QStringLiteral(" - ") + r.NomeFor;
             break;
         case TLayoutCtPag::Pagamento:
-            nova = Data(dataPag);
+            nova = Data(r.Pagamento);
             cabecalho = QStringLiteral("PAGAMENTO : ") + nova;
             break;
         }
@@ -228,27 +283,45 @@ void MontaCtPag(TImpressoraTexto& rdp, const TEstadoRelCtPag& e, QSqlDatabase db
             grupoValor = grupoPago = 0;
         }
         const int l = f.Proxima();
-        texto(l, col.Fornecedor, QString::number(codFor) + col.SeparadorFornecedor + nomeFor, col.CorteFornecedor);
-        texto(l, col.Vencimento, Data(venc));
-        texto(l, col.Documento, q.Texto(8));
-        texto(l, col.Duplicata, q.Texto(9));
-        texto(l, col.Emissao, Data(q.Data(2)));
-        valor(l, col.Valor, vPrest);
-        texto(l, col.DataPagto, Data(dataPag));
-        valor(l, col.ValPagto, vPago);
-        texto(l, col.Boleta, q.Texto(11));
-        texto(l, col.Especie, q.Texto(12));
-        const QString codFinal = q.Nulo(10) ? QString() : QString::number(q.Inteiro(10));
+        texto(l, col.Fornecedor, QString::number(r.CodFor) + col.SeparadorFornecedor + r.NomeFor, col.CorteFornecedor);
+        texto(l, col.Vencimento, Data(r.Vencimento));
+        texto(l, col.Documento, r.Documento);
+        texto(l, col.Duplicata, r.Duplicata);
+        texto(l, col.Emissao, Data(r.Emissao));
+        valor(l, col.Valor, r.Valor);
+        texto(l, col.DataPagto, Data(r.Pagamento));
+        valor(l, col.ValPagto, r.Pago);
+        texto(l, col.Boleta, r.Boleta);
+        texto(l, col.Especie, r.Especie);
+        const QString codFinal = r.CodFinal.isNull() ? QString() : QString::number(r.CodFinal.toInt());
         if (!codFinal.isEmpty()) texto(l, col.Finalizadora, codFinal + QStringLiteral("-") + desFinal.value(codFinal), col.CorteFinalizadora);
-        if (!q.Nulo(13)) texto(l, col.Local, QString::number(q.Inteiro(13)) + QStringLiteral("-") + desLocal.value(q.Inteiro(13)), col.CorteLocal);
+        if (!r.CodLocal.isNull())
+            texto(l, col.Local, QString::number(r.CodLocal.toInt()) + QStringLiteral("-") + desLocal.value(r.CodLocal.toInt()), col.CorteLocal);
         ++itensGrupo;
         ++itens;
-        grupoValor += vPrest;
-        grupoPago += vPago;
-        totalValor += vPrest;
-        totalPago += vPago;
+        grupoValor += r.Valor;
+        grupoPago += r.Pago;
+        totalValor += r.Valor;
+        totalPago += r.Pago;
         // The summary agrees with the total it stands under: paid values in the paid layouts.
-        fins.Soma(q.Nulo(10) ? QVariant() : QVariant(codFinal), pago ? vPago : vPrest);
+        fins.Soma(r.CodFinal.isNull() ? QVariant() : QVariant(codFinal), pago ? r.Pago : r.Valor);
+    };
+    if (e.Layout == TLayoutCtPag::Vencimento) {
+        // One due date at a time, put in order before it is printed.
+        std::vector<TLinhaPag> dia;
+        auto esvazia = [&] {
+            std::sort(dia.begin(), dia.end(), EmOrdemNoDia);
+            for (const TLinhaPag& r : dia) imprime(r);
+            dia.clear();
+        };
+        while (q.Proxima()) {
+            TLinhaPag r = LeLinha(q);
+            if (!dia.empty() && dia.front().Vencimento != r.Vencimento) esvazia();
+            dia.push_back(std::move(r));
+        }
+        esvazia();
+    } else {
+        while (q.Proxima()) imprime(LeLinha(q));
     }
     fechaGrupo();
     const int t = f.Reserva(e.Layout == TLayoutCtPag::Vencimento ? 3 : 2);

@@ -4,6 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/PaginaRD.h"
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/finance/RelCtPagamentos.h"
 #include "reports/finance/RelatorioTextoDb.h"
@@ -157,6 +158,40 @@ TEST_F(RelCtPagDb, PaginasDeCadaLayout) {
     EXPECT_TRUE(Texto().contains("FORNECEDOR : 5 - DISTRIBUIDORA SUL"));
     EXPECT_TRUE(Texto().contains("FORNECEDOR : 6 - DISTRIBUIDORA SUL"));
     EXPECT_FALSE(ExisteImpressaoAberta());
+}
+
+// Within one due date the rows print in the order the engine would sort them to: a supplier
+// without a name first, one name for two codes, names that differ only by trailing blanks, then
+// document and instalment, whatever order the rows were written in.
+TEST_F(RelCtPagDb, OrdemDentroDoVencimento) {
+    const char* forn = "Insert into Fornecedores (CodFor, NomeFor, TipoFor) values (?, ?, 0)";
+    ExecutaSQL(forn, {12, "ACME"});
+    ExecutaSQL(forn, {11, "ACME "});
+    ExecutaSQL(forn, {10, QVariant()});
+    ExecutaSQL(forn, {9, "ACME PECAS"});
+    const char* doc = "Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (?, ?, '2026-12-01', 0)";
+    const std::pair<int, const char*> docs[] = {{9, "A"}, {12, "B"}, {11, "B"}, {11, "A"}, {10, "Z"}};
+    for (const auto& d : docs) ExecutaSQL(doc, {d.first, d.second});
+    const char* it = "Insert into CtItPag (CodFor, Documento, NPrest, DataVenc, ValPrest) values (?, ?, ?, '2026-12-28', 1000)";
+    const struct {
+        int codFor;
+        const char* documento;
+        int nprest;
+    } linhas[] = {{9, "A", 1}, {12, "B", 1}, {11, "B", 2}, {11, "B", 1}, {11, "A", 1}, {10, "Z", 1}};
+    for (const auto& l : linhas) ExecutaSQL(it, {l.codFor, l.documento, l.nprest});
+    QStringList esperado;
+    TLeituraSQL q("Select c.CodFor, c.Documento, c.NPrest From CtItPag c Join Fornecedores b On b.CodFor = c.CodFor "
+                  "Where c.DataVenc = '2026-12-28' Order by b.NomeFor, c.CodFor, c.Documento, c.NPrest");
+    while (q.Proxima()) esperado << QString("%1 %2").arg(q.Inteiro(0)).arg(q.Texto(1));
+    ASSERT_EQ(esperado, QStringList({"10 Z", "11 A", "11 B", "11 B", "12 B", "9 A"}));
+
+    TEstadoRelCtPag e;
+    e.DataVenIni = "28/12/2026";
+    ASSERT_TRUE(ImprimeCtPag(e)) << dialogos.Textos().join("|").toStdString();
+    QStringList impresso;
+    for (const QString& l : Texto().split('\n'))
+        if (l.size() > 40 && l.at(0).isDigit()) impresso << l.left(l.indexOf('-')) + " " + l.mid(34, 10).trimmed();
+    EXPECT_EQ(impresso, esperado) << Texto().toStdString();
 }
 
 }  // namespace

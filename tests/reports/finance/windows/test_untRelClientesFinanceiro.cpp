@@ -93,8 +93,7 @@ protected:
         dialogos.Mensagens.clear();
         EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, nome)).isEmpty());
         VoltaA(f);
-        Controle<QLineEdit>(f, nome)->setFocus();
-        ASSERT_TRUE(EsperaFoco(QString::fromLatin1(nome)));
+        ASSERT_TRUE(VaiAte(QString::fromLatin1(nome)));
         Tecla(Qt::Key_Home);
     }
     // December typed into the period, the cursor at the start of mseDataIni, then Enter on.
@@ -145,8 +144,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, PedidosNaoRecebidosPorTeclas) {
 
     // "Mostrar inativas" rebuilds the list with nothing marked.
     VoltaA(f);
-    Controle<QCheckBox>(f, "chbFinalizadoras")->setFocus();
-    ASSERT_TRUE(EsperaFoco("chbFinalizadoras"));
+    ASSERT_TRUE(VaiAte("chbFinalizadoras"));
     Tecla(Qt::Key_Space);
     ASSERT_TRUE(Espera([&] { return lista->count() == 5; }));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lista->item(i)->checkState(), Qt::Unchecked);
@@ -200,7 +198,8 @@ TEST_F(RelClientesFinanceiroJanelaDb, LimiteAlteradoHistoricoEClienteExcluido) {
 
     // A customer chosen here and deleted at another workstation before "&Imprimir".
     VoltaA(f);
-    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(f, "mseCodCli"), "5"));
+    ASSERT_TRUE(VaiAte("mseCodCli"));
+    Digita("5");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataIni"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "PEDRO SEM COMPRAS");
@@ -234,8 +233,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, AtivosEInativosPorTeclas) {
     EXPECT_FALSE(pagina.contains("JOAO")) << pagina.toStdString();   // another activity
 
     VoltaA(f);
-    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "edtMesesAtivo")));
-    ASSERT_TRUE(EsperaFoco("edtMesesAtivo"));
+    ASSERT_TRUE(VaiAte("edtMesesAtivo"));
     Tecla(Qt::Key_End);
     for (int i = 0; i < 3; ++i) Tecla(Qt::Key_Backspace);
     Recusa("Nenhum parâmetro informado!", "edtMesesInativo");
@@ -260,8 +258,7 @@ TEST_F(RelClientesFinanceiroJanelaDb, CreditosDeClientesPorTeclas) {
     EXPECT_EQ(LinhaDe(pagina, "TOTAL GERAL"), "TOTAL GERAL ------------->       450,00") << pagina.toStdString();
 
     VoltaA(f);
-    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseCodCli")));
-    ASSERT_TRUE(EsperaFoco("mseCodCli"));
+    ASSERT_TRUE(VaiAte("mseCodCli"));
     Tecla(Qt::Key_Backspace);
     Digita("5");
     Recusa("Não foi encontrado nenhum crédito com os parâmetros informados!", "mseCodCli");

@@ -77,12 +77,9 @@ TEST_F(RelFluxoCaixaJanelaDb, CarregaGradeGraficoEDetalheDoDia) {
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
         titulo = d->windowTitle();
         SalvaTela(d, "wt64/fluxo_detalhe_opcoes.png");
-        auto* local = d->findChild<QComboBox*>("cbbLocalPag");
-        auto* agrup = d->findChild<QComboBox*>("cbbAgrupamentos");
-        if (!local || !agrup) return;
-        local->setFocus();
+        if (!VaiAte("cbbLocalPag")) return;
         Digita("C");   // from "COM LOCAL PAGTO" the next item starting with C
-        agrup->setFocus();
+        if (!VaiAte("cbbAgrupamentos")) return;
         Digita("T");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
