@@ -6,14 +6,16 @@
 //   bench_arquivostroca
 //
 // Generated at every start into a temporary folder: 10,000 business customers with 10 open
-// instalments each (100,000), 100,000 products of 10 manufacturers and 100 descriptions, and a
-// movement file of 100 Z reductions and 9,000 receipts of 10 items (100,401 lines).
+// instalments each (100,000), 1,000,000 products of 10 manufacturers and 100 descriptions (100,000
+// of them changed this year, the rest in 2020), and a movement file of 100 Z reductions and 9,000
+// receipts of 10 items (100,401 lines).
 //
 // Measured (milliseconds as counters):
 //   - MovimentoECF: the file imported into an empty fiscal history (goal 10 s), then again (goal 5 s);
 //   - ArquivoSerasa: the 100,000 open titles listed, marked and written with their marks (goal 5 s);
-//   - ExportaCadastros / ImportaCadastros: the eleven files written, and read back over the same
-//     catalogue (every product found by its reference and updated; goal 60 s each).
+//   - TrocaCadastros: the eleven files written with the whole catalogue (goal 60 s); then the files
+//     of this year's 100,000 products written (not measured) and read back over the same catalogue
+//     (every product found by its reference and updated; goal 60 s).
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "exchange/cadastros/TrocaCadastros.h"
@@ -36,7 +38,8 @@ using namespace orv;
 namespace {
 
 const int kClientes = orvbench::Tamanho(10000, 100);
-const int kProdutos = orvbench::Tamanho(100000, 1000);
+const int kProdutos = orvbench::Tamanho(1000000, 1000);
+const int kProdutosDoAno = orvbench::Tamanho(100000, 100);
 const int kCupons = orvbench::Tamanho(9000, 90);
 QString g_arquivo, g_movimento;
 
@@ -90,10 +93,16 @@ void Gera(QSqlDatabase db) {
                                        "I = I + 1; END"));
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN INSERT INTO DESCPROD (CODDESCPRO, DESCDESCPRO) VALUES (:I, 'DESC ' || :I); "
                                        "I = I + 1; END"));
+    // The change date is the trigger's to set; switched off here so that the catalogue has an
+    // old part and this year's part.
+    ExecutaSQL(QStringLiteral("ALTER TRIGGER PRODUTOS INACTIVE"), {}, db);
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO PRODUTOS (CODPRO, CODFABR, CODDESCPRO, REFERENCIAINTERNA, "
-                                       "CODPROFABR, PREVENDA, PRECUS, LOCAL) VALUES (:I, 1 + MOD(:I, 10), 1 + MOD(:I, 100), 'REF-' || :I, "
-                                       "'FAB-' || :I, 1234.56, 1000, 'A1'); I = I + 1; END")
-                            .arg(kProdutos));
+                                       "CODPROFABR, PREVENDA, PRECUS, LOCAL, DATACADASTRO, DATAALT) VALUES (:I, 1 + MOD(:I, 10), 1 + MOD(:I, 100), "
+                                       "'REF-' || :I, 'FAB-' || :I, 1234.56, 1000, 'A1', TIMESTAMP '2020-01-01 10:00', "
+                                       "IIF(:I <= %2, TIMESTAMP '2026-06-01 10:00', TIMESTAMP '2020-01-01 10:00')); I = I + 1; END")
+                            .arg(kProdutos)
+                            .arg(kProdutosDoAno));
+    ExecutaSQL(QStringLiteral("ALTER TRIGGER PRODUTOS ACTIVE"), {}, db);
 }
 
 void MovimentoECF(benchmark::State& state) {
@@ -144,6 +153,8 @@ void TrocaCadastros(benchmark::State& state) {
             t.start();
             troca::ExportaCadastros(PastaPrograma(), QDate(2000, 1, 1), {}, db);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            // The products of 2026 (the import moves them to today, still in the next round's files).
+            troca::ExportaCadastros(PastaPrograma(), QDate(2026, 1, 1), {}, db);
             t.restart();
             troca::ImportaCadastros(PastaPrograma(), {}, {}, db);
             importa.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -3,6 +3,7 @@
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "platform/DataPacket.h"
 
@@ -108,9 +109,11 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
         for (const TArquivoExportado& a : kExportados) {
             atual = QString::fromLatin1(a.Nome);
             Avisa(aviso, QString::fromUtf8(a.Espera));
-            QSqlQuery q = ExecutaSQL(QString::fromLatin1(a.SQL), a.PorData ? QVariantList{referencia.startOfDay()} : QVariantList{}, db);
-            TDataPacket p;
-            const QSqlRecord r = q.record();
+            // Streamed from the cursor into the file: a catalogue of a million products never sits
+            // in memory whole.
+            TLeituraSQL q(QString::fromLatin1(a.SQL), a.PorData ? QVariantList{referencia.startOfDay()} : QVariantList{}, db);
+            QList<TCampoPacote> campos;
+            const QSqlRecord& r = q.Campos();
             QList<int> colunas;
             for (int i = 0; i < r.count(); ++i) {
                 if (ColunaSecreta(r.fieldName(i))) continue;
@@ -118,19 +121,21 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
                 c.Nome = r.fieldName(i).toUpper();
                 c.Tipo = TipoPacote(r.field(i));
                 if (c.Tipo == QLatin1String("string")) c.Largura = qMax(1, r.field(i).length());
-                p.Campos << c;
+                campos << c;
                 colunas << i;
             }
-            while (q.next()) {
-                QVariantList valores;
-                valores.reserve(colunas.size());
-                for (int k = 0; k < colunas.size(); ++k) valores << ValorPacote(q.value(colunas[k]), p.Campos[k].Tipo);
-                p.Linhas << valores;
-            }
-            Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
             const QString novo = dir.filePath(QString::fromLatin1(a.Nome)) + kSufixoNovo;
             novos << novo;
-            p.Grava(novo);
+            TGravadorPacote g(novo, campos);
+            QVariantList valores;
+            valores.reserve(colunas.size());
+            while (q.Proxima()) {
+                valores.clear();
+                for (int k = 0; k < colunas.size(); ++k) valores << ValorPacote(q.Valor(colunas[k]), campos[k].Tipo);
+                g.Linha(valores);
+            }
+            Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
+            g.Conclui();
         }
     } catch (const EOrvalis& e) {
         descarta();

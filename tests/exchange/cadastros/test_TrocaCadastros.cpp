@@ -140,6 +140,51 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
     EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
 }
 
+// A similar product the file carries twice is passed over and counted; the run goes on.
+TEST_F(TrocaCadastrosDb, SimilarRepetidoContadoNaMensagem) {
+    Exporta();
+    QFile f(pasta + "/Similares.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    const qsizetype ini = xml.indexOf("<ROW "), fim = xml.indexOf("/>", ini) + 3;
+    ASSERT_GT(ini, 0);
+    xml.insert(fim, xml.mid(ini - 4, fim - ini + 4));  // the row and its indentation again
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+    f.close();
+    TOpcoesImportacao o;
+    o.Similares = true;
+    const TResultadoImportacao r = ImportaCadastros(pasta, o);
+    EXPECT_EQ(r.SimilaresRepetidos, 1);
+    EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
+    EXPECT_EQ(MensagemFimImportacao(r), "Importação realizada!\n1 similar(es) repetido(s) não importado(s).");
+}
+
+// The next codes are counted up in memory from one read: a product another workstation inserts
+// under the next code meanwhile stops the run with a clear message, nothing of it kept.
+TEST_F(TrocaCadastrosDb, CodigoTomadoPorOutraEstacaoDuranteAImportacao) {
+    Exporta();
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    bool feito = false;
+    const QString antes = Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos");
+    try {
+        ImportaCadastros(pasta, {}, [&](const QString& texto) {
+            if (feito || !texto.startsWith("Atualizando Produtos  REF-")) return;
+            feito = true;
+            ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr) values (501, 50, 60, 'OUTRA', 'OUTRA')",
+                       {}, outra);
+        });
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("Código já utilizado por outro usuário durante a importação. Execute a importação novamente."))
+            << e.Mensagem().toStdString();
+    }
+    EXPECT_TRUE(feito);
+    ExecutaSQL("Delete From Produtos Where CodPro = 501", {}, outra);
+    EXPECT_EQ(Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos"), antes);
+}
+
 TEST_F(TrocaCadastrosDb, ExportacaoQueFalhaMantemOsArquivosAnteriores) {
     Exporta();
     const QByteArray antes = [&] {
