@@ -71,7 +71,7 @@ protected:
         // The destination knows some of the same rows under other codes.
         for (const char* sql : {
                  "Insert into AtivCli (CodAtivCli, DesAtivCli) values (7, 'FROTA')",
-                 "Insert into Clientes (CodCli, NomeCli, CPFCli) values (70, 'ANTIGO NOME', '12345678909')",
+                 "Insert into Clientes (CodCli, NomeCli, CPFCli, DataNasc) values (70, 'ANTIGO NOME', '12345678909', '1980-01-01')",
                  "Insert into Fabricantes (CodFabr, DesFabr) values (50, 'NGK')",
                  "Insert into DescProd (CodDescPro, DescDescPro) values (60, 'VELA')",
                  "Insert into DescProd (CodDescPro, DescDescPro) values (61, 'SEM USO')",
@@ -116,6 +116,8 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
                      "Where c.CodCli >= 70 Order by c.CodCli"),
               "70|JOSE DA SILVA|OFICINA 71|AUTO PECAS ALFA|FROTA");
     EXPECT_EQ(Linhas("Select CodAtivCli, DesAtivCli From AtivCli Order by CodAtivCli"), "7|FROTA 8|OFICINA");
+    // The file's empty birth date is written as NULL over the local one.
+    EXPECT_TRUE(ValorSQL("Select DataNasc From Clientes Where CodCli = 70").isNull());
     // Products by internal reference; manufacturer and description translated; the old location of
     // an existing product kept, prices and cost untouched without their options.
     EXPECT_EQ(Linhas("Select p.CodPro, p.CodProFabr, f.DesFabr, d.DescDescPro, p.Local, p.PreVenda, p.PreCus From Produtos p "
@@ -165,6 +167,8 @@ TEST_F(TrocaCadastrosDb, SimilarRepetidoContadoNaMensagem) {
 // under the next code meanwhile stops the run with a clear message, nothing of it kept.
 TEST_F(TrocaCadastrosDb, CodigoTomadoPorOutraEstacaoDuranteAImportacao) {
     Exporta();
+    // Its product points to registries the import leaves alone: the other workstation waits for nothing.
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (90, 'OUTRO')");
     QSqlDatabase outra = banco->AbreOutra("outra");
     bool feito = false;
     const QString antes = Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos");
@@ -172,7 +176,7 @@ TEST_F(TrocaCadastrosDb, CodigoTomadoPorOutraEstacaoDuranteAImportacao) {
         ImportaCadastros(pasta, {}, [&](const QString& texto) {
             if (feito || !texto.startsWith("Atualizando Produtos  REF-")) return;
             feito = true;
-            ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr) values (501, 50, 60, 'OUTRA', 'OUTRA')",
+            ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr) values (501, 90, 61, 'OUTRA', 'OUTRA')",
                        {}, outra);
         });
         ADD_FAILURE();
