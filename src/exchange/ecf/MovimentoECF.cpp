@@ -375,9 +375,7 @@ void TImportaMovimentoECF::GravaItensPendentes() {
             Executa(q);
         } catch (const EOrvalis&) {
             // The block left nothing: its rows one by one name the line that is refused.
-            QSqlQuery& um = Consulta("e15+", QStringLiteral("Insert into CupomFiscalItens (CodCupom, Item, CodPro, Qtd, PreVenda, Desconto, "
-                                                            "TotalItem, TotParcRedZ) values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                                     m_db);
+            QSqlQuery& um = Consulta("e15um", BlocoItens(1), m_db);
             for (size_t k = i; k < i + n; ++k) {
                 for (const QVariant& v : m_itensPendentes[k].Valores) um.addBindValue(v);
                 try {
