@@ -73,23 +73,31 @@ QString ParaTexto(const QVariant& v, const QString& tipo) {
 
 // An attribute value as XML text. Control characters other than tab and line breaks have no place
 // in XML 1.0 and would make the whole file unreadable: they are left out.
-void Escapa(QByteArray& out, const QByteArray& utf8) {
-    for (const char ch : utf8) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
+void Escapa(QByteArray& out, QByteArrayView utf8) {
+    const char* inicio = utf8.data();
+    const char* const fim = inicio + utf8.size();
+    for (const char* p = inicio; p < fim; ++p) {
+        const char* troca;
+        switch (*p) {
+        case '&': troca = "&amp;"; break;
+        case '<': troca = "&lt;"; break;
+        case '>': troca = "&gt;"; break;
+        case '"': troca = "&quot;"; break;
+        case '\n': troca = "&#10;"; break;
+        case '\r': troca = "&#13;"; break;
+        case '\t': troca = "&#9;"; break;
         default:
-            if (static_cast<unsigned char>(ch) >= 0x20) out += ch;
+            if (static_cast<unsigned char>(*p) >= 0x20) continue;
+            troca = "";
         }
+        out.append(inicio, p - inicio);
+        out.append(troca);
+        inicio = p + 1;
     }
+    out.append(inicio, fim - inicio);
 }
 
-void EscreveAtributo(QByteArray& out, const QByteArray& nome, const QByteArray& valor) {
+void EscreveAtributo(QByteArray& out, QByteArrayView nome, QByteArrayView valor) {
     out += ' ';
     out += nome;
     out += "=\"";
@@ -100,6 +108,8 @@ void EscreveAtributo(QByteArray& out, const QByteArray& nome, const QByteArray& 
 constexpr qsizetype kPedacoGravacao = 1 << 20;
 
 }  // namespace
+
+QString TDataPacket::TextoValor(const QVariant& v, const QString& tipo) { return ParaTexto(v, tipo); }
 
 int TDataPacket::IndiceCampo(const QString& nome) const {
     for (int i = 0; i < Campos.size(); ++i)
@@ -246,16 +256,33 @@ TGravadorPacote::TGravadorPacote(const QString& arquivo, const QList<TCampoPacot
 TGravadorPacote::~TGravadorPacote() = default;  // an unfinished file is discarded with its QSaveFile
 
 void TGravadorPacote::Linha(const QVariantList& valores) {
-    if (!m_temLinhas) {
-        m_buffer += "  <ROWDATA>\n";
-        m_temLinhas = true;
-    }
-    m_buffer += "    <ROW";
     for (int i = 0; i < m_campos.size(); ++i) {
         const QVariant v = valores.value(i);
-        if (v.isNull()) continue;  // a missing attribute is a NULL value
-        EscreveAtributo(m_buffer, m_nomes.at(i), ParaTexto(v, m_campos.at(i).Tipo).toUtf8());
+        if (!v.isNull()) Campo(i, ParaTexto(v, m_campos.at(i).Tipo).toUtf8());  // a missing attribute is a NULL value
     }
+    FimLinha();
+}
+
+void TGravadorPacote::Campo(int campo, QByteArrayView texto) {
+    if (!m_linhaAberta) {
+        if (!m_temLinhas) m_buffer += "  <ROWDATA>\n";
+        m_temLinhas = m_linhaAberta = true;
+        m_buffer += "    <ROW";
+    }
+    m_buffer += ' ';
+    m_buffer += m_nomes.at(campo);
+    m_buffer += "=\"";
+    Escapa(m_buffer, texto);
+    m_buffer += '"';
+}
+
+void TGravadorPacote::FimLinha() {
+    if (!m_linhaAberta) {
+        if (!m_temLinhas) m_buffer += "  <ROWDATA>\n";
+        m_temLinhas = true;
+        m_buffer += "    <ROW";
+    }
+    m_linhaAberta = false;
     m_buffer += "/>\n";
     Descarrega(false);
 }

@@ -38,6 +38,8 @@ public:
     static TDataPacket Le(const QString& arquivo, qint64 limite = kTamanhoMaximo);
     static TDataPacket LeTexto(const QByteArray& xml, const QString& origem = QString(), qint64 limite = kTamanhoMaximo);
     QByteArray Texto() const;
+    // A value of a field of this type as the file writes it.
+    static QString TextoValor(const QVariant& v, const QString& tipo);
     // Written whole or not at all (temporary file renamed over the old one). somenteDono: mode 0600.
     void Grava(const QString& arquivo, bool somenteDono = false) const;
 };
@@ -54,6 +56,10 @@ public:
 
     // One value per field, in the order of the fields; a null value is left out (a NULL).
     void Linha(const QVariantList& valores);
+    // The same without QVariants, for rows by the million: the fields of a row that are not NULL,
+    // each at most once and in order, as the format writes them (UTF-8), then FimLinha.
+    void Campo(int campo, QByteArrayView texto);
+    void FimLinha();
     // Closes the packet; a file is committed. EOrvalis naming the file when it cannot be written.
     void Conclui();
 
@@ -67,6 +73,7 @@ private:
     QList<QByteArray> m_nomes;  // attribute names, encoded once
     QByteArray m_buffer;
     bool m_temLinhas = false;
+    bool m_linhaAberta = false;
 };
 
 }  // namespace orv

@@ -127,12 +127,35 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
             const QString novo = dir.filePath(QString::fromLatin1(a.Nome)) + kSufixoNovo;
             novos << novo;
             TGravadorPacote g(novo, campos);
-            QVariantList valores;
-            valores.reserve(colunas.size());
+            // Texts and numbers go from the cursor's buffers to the file; other kinds by their values.
+            enum class TModo { Texto, Inteiro, Real, Valor };
+            QList<TModo> modos;
+            for (const TCampoPacote& c : campos)
+                modos << (c.Tipo == QLatin1String("string") ? TModo::Texto
+                          : c.Tipo == QLatin1String("i4")   ? TModo::Inteiro
+                          : c.Tipo == QLatin1String("r8")   ? TModo::Real
+                                                            : TModo::Valor);
             while (q.Proxima()) {
-                valores.clear();
-                for (int k = 0; k < colunas.size(); ++k) valores << ValorPacote(q.Valor(colunas[k]), campos[k].Tipo);
-                g.Linha(valores);
+                for (int k = 0; k < colunas.size(); ++k) {
+                    const int i = colunas[k];
+                    if (q.Nulo(i)) continue;
+                    const char* dados = nullptr;
+                    qsizetype tamanho = 0;
+                    switch (modos[k]) {
+                    case TModo::Texto:
+                        if (q.BytesTexto(i, &dados, &tamanho)) {
+                            g.Campo(k, QByteArrayView(dados, tamanho));
+                            continue;
+                        }
+                        break;
+                    case TModo::Inteiro: g.Campo(k, QByteArray::number(q.Inteiro64(i))); continue;
+                    case TModo::Real: g.Campo(k, QByteArray::number(q.Real(i), 'g', 15)); continue;
+                    case TModo::Valor: break;
+                    }
+                    const QVariant v = ValorPacote(q.Valor(i), campos[k].Tipo);
+                    if (!v.isNull()) g.Campo(k, TDataPacket::TextoValor(v, campos[k].Tipo).toUtf8());
+                }
+                g.FimLinha();
             }
             Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
             g.Conclui();
