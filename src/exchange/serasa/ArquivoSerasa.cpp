@@ -103,8 +103,10 @@ QString Identifica(const TTituloSerasa& t) {
 }
 
 // Marks go by batches of keys, one statement each: a file of 100,000 titles would otherwise take
-// 100,000 round trips. Each batch's count is checked against the batch.
-constexpr qsizetype kLote = 200;
+// 100,000 round trips. Each batch's count is checked against the batch. The engine weighs every
+// key of the batch against every row it fetches, so long batches cost more than they save:
+// measured on 100,000 titles, 20 keys took about two thirds of the time of 200 and a quarter of 1,000.
+constexpr qsizetype kLote = 20;
 
 // "(CodCli = ? and Documento = ? and NPrest = ?) or ..." for n titles.
 QString ChavesTitulos(qsizetype n) {
