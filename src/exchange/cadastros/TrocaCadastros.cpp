@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -128,12 +129,14 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
             novos << novo;
             TGravadorPacote g(novo, campos);
             // Texts and numbers go from the cursor's buffers to the file; other kinds by their values.
-            enum class TModo { Texto, Inteiro, Real, Valor };
+            enum class TModo { Texto, Inteiro, Real, Data, DataHora, Valor };
             QList<TModo> modos;
             for (const TCampoPacote& c : campos)
                 modos << (c.Tipo == QLatin1String("string") ? TModo::Texto
                           : c.Tipo == QLatin1String("i4")   ? TModo::Inteiro
                           : c.Tipo == QLatin1String("r8")   ? TModo::Real
+                          : c.Tipo == QLatin1String("date") ? TModo::Data
+                          : c.Tipo == QLatin1String("dateTime") ? TModo::DataHora
                                                             : TModo::Valor);
             while (q.Proxima()) {
                 for (int k = 0; k < colunas.size(); ++k) {
@@ -150,6 +153,22 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
                         break;
                     case TModo::Inteiro: g.Campo(k, QByteArray::number(q.Inteiro64(i))); continue;
                     case TModo::Real: g.Campo(k, QByteArray::number(q.Real(i), 'g', 15)); continue;
+                    // Straight from the stored day and time: a QDateTime would ask the time zone
+                    // (a look at the zone file) for every value.
+                    case TModo::Data:
+                    case TModo::DataHora: {
+                        const QDate dia = q.Data(i);
+                        if (!dia.isValid()) break;
+                        char texto[32];
+                        int n = std::snprintf(texto, sizeof texto, "%04d%02d%02d", dia.year(), dia.month(), dia.day());
+                        if (modos[k] == TModo::DataHora) {
+                            const QTime h = q.Hora(i);
+                            n += std::snprintf(texto + n, sizeof texto - size_t(n), "T%02d:%02d:%02d%03d", h.hour(), h.minute(), h.second(),
+                                               h.msec());
+                        }
+                        g.Campo(k, QByteArrayView(texto, n));
+                        continue;
+                    }
                     case TModo::Valor: break;
                     }
                     const QVariant v = ValorPacote(q.Valor(i), campos[k].Tipo);

@@ -105,6 +105,10 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
     const TDataPacket cli = TDataPacket::Le(pasta + "/Clientes.xml");
     EXPECT_EQ(cli.Linhas.size(), 2);  // the customer without CPF or CNPJ stays home
     EXPECT_GE(cli.IndiceCampo("DESATIVCLI"), 0);
+    // Dates and times as stored, to the millisecond.
+    for (int i = 0; i < cli.Linhas.size(); ++i)
+        EXPECT_EQ(cli.Valor(i, "DATAALT").toDateTime(),
+                  ValorSQL("Select DataAlt From Clientes Where CodCli = ?", {cli.Valor(i, "CODCLI")}, origem).toDateTime());
 
     TOpcoesImportacao o;
     o.Similares = o.Aplicacoes = true;
