@@ -100,7 +100,7 @@ void Gera(QSqlDatabase db) {
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN INSERT INTO DESCPROD (CODDESCPRO, DESCDESCPRO) VALUES (:I, 'DESC ' || :I); "
                                        "I = I + 1; END"));
     // The change date is the trigger's to set; switched off here so that the catalogue has an
-    // old part and this year's part.
+    // old share and this year's.
     ExecutaSQL(QStringLiteral("ALTER TRIGGER PRODUTOS INACTIVE"), {}, db);
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO PRODUTOS (CODPRO, CODFABR, CODDESCPRO, REFERENCIAINTERNA, "
                                        "CODPROFABR, PREVENDA, PRECUS, LOCAL, DATACADASTRO, DATAALT) VALUES (:I, 1 + MOD(:I, 10), 1 + MOD(:I, 100), "
