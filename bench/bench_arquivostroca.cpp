@@ -6,14 +6,18 @@
 //   bench_arquivostroca
 //
 // Generated at every start into a temporary folder: 10,000 business customers with 10 open
-// instalments each (100,000), 100,000 products of 10 manufacturers and 100 descriptions, and a
-// movement file of 100 Z reductions and 9,000 receipts of 10 items (100,401 lines).
+// instalments each (100,000), a catalogue of 100,000 products of 10 manufacturers and 100
+// descriptions (ORVALIS_BENCH_PRODUTOS another size; at most 100,000 of them changed this year, the
+// rest in 2020), and a movement file of 100 Z reductions and 9,000 receipts of 10 items (100,401
+// lines). The export of 1,000,000 products: ORVALIS_BENCH_PRODUTOS=1000000
+// --benchmark_filter=ExportaCadastros.
 //
 // Measured (milliseconds as counters):
 //   - MovimentoECF: the file imported into an empty fiscal history (goal 10 s), then again (goal 5 s);
 //   - ArquivoSerasa: the 100,000 open titles listed, marked and written with their marks (goal 5 s);
-//   - ExportaCadastros / ImportaCadastros: the eleven files written, and read back over the same
-//     catalogue (every product found by its reference and updated; goal 60 s each).
+//   - ExportaCadastros: the eleven files written with the whole catalogue (goal 60 s for 1,000,000);
+//   - ImportaCadastros: the files of this year's products written (not measured) and read back over
+//     the same catalogue (every product found by its reference and updated; goal 60 s for 100,000).
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "exchange/cadastros/TrocaCadastros.h"
@@ -28,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -36,7 +41,11 @@ using namespace orv;
 namespace {
 
 const int kClientes = orvbench::Tamanho(10000, 100);
-const int kProdutos = orvbench::Tamanho(100000, 1000);
+const int kProdutos = orvbench::Tamanho(qEnvironmentVariableIntValue("ORVALIS_BENCH_PRODUTOS") > 0
+                                             ? qEnvironmentVariableIntValue("ORVALIS_BENCH_PRODUTOS")
+                                             : 100000,
+                                         1000);
+const int kProdutosDoAno = std::min(kProdutos, orvbench::Tamanho(100000, 100));
 const int kCupons = orvbench::Tamanho(9000, 90);
 QString g_arquivo, g_movimento;
 
@@ -90,10 +99,16 @@ void Gera(QSqlDatabase db) {
                                        "I = I + 1; END"));
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= 100) DO BEGIN INSERT INTO DESCPROD (CODDESCPRO, DESCDESCPRO) VALUES (:I, 'DESC ' || :I); "
                                        "I = I + 1; END"));
+    // The change date is the trigger's to set; switched off here so that the catalogue has an
+    // old share and this year's.
+    ExecutaSQL(QStringLiteral("ALTER TRIGGER PRODUTOS INACTIVE"), {}, db);
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (:I <= %1) DO BEGIN INSERT INTO PRODUTOS (CODPRO, CODFABR, CODDESCPRO, REFERENCIAINTERNA, "
-                                       "CODPROFABR, PREVENDA, PRECUS, LOCAL) VALUES (:I, 1 + MOD(:I, 10), 1 + MOD(:I, 100), 'REF-' || :I, "
-                                       "'FAB-' || :I, 1234.56, 1000, 'A1'); I = I + 1; END")
-                            .arg(kProdutos));
+                                       "CODPROFABR, PREVENDA, PRECUS, LOCAL, DATACADASTRO, DATAALT) VALUES (:I, 1 + MOD(:I, 10), 1 + MOD(:I, 100), "
+                                       "'REF-' || :I, 'FAB-' || :I, 1234.56, 1000, 'A1', TIMESTAMP '2020-01-01 10:00', "
+                                       "IIF(:I <= %2, TIMESTAMP '2026-06-01 10:00', TIMESTAMP '2020-01-01 10:00')); I = I + 1; END")
+                            .arg(kProdutos)
+                            .arg(kProdutosDoAno));
+    ExecutaSQL(QStringLiteral("ALTER TRIGGER PRODUTOS ACTIVE"), {}, db);
 }
 
 void MovimentoECF(benchmark::State& state) {
@@ -122,37 +137,50 @@ void ArquivoSerasa(benchmark::State& state) {
         f.Inicio = QDate(2026, 12, 1);
         f.Fim = QDate(2026, 12, 31);
         const QString saida = QDir(PastaPrograma()).filePath("Serasa.txt");
+        std::vector<double> lista;
         for (auto _ : st) {
             ExecutaSQL(QStringLiteral("Update CtItRec Set StatusSerasa = Null Where StatusSerasa is not null"), {}, db);
             ExecutaSQL(QStringLiteral("Update Clientes Set TrSerasa = Null Where TrSerasa is not null"), {}, db);
             QElapsedTimer t;
             t.start();
             QList<serasa::TTituloSerasa> abertas = serasa::ListaAbertas(f, db);
+            const QList<serasa::TTituloSerasa> pagas = serasa::ListaPagas(f, db);
+            lista.push_back(double(t.nsecsElapsed()) / 1e6);
             for (auto& a : abertas) a.Marcado = true;
-            serasa::GeraArquivo(saida, f, abertas, serasa::ListaPagas(f, db), QDate(2026, 12, 18), db);
+            serasa::GeraArquivo(saida, f, abertas, pagas, QDate(2026, 12, 18), db);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
         }
+        std::sort(lista.begin(), lista.end());
+        st.counters["listas_p50_ms"] = lista[lista.size() / 2];
     });
 }
 BENCHMARK(ArquivoSerasa)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
 
-void TrocaCadastros(benchmark::State& state) {
+void ExportaCadastros(benchmark::State& state) {
     orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
-        std::vector<double> importa;
         for (auto _ : st) {
             QElapsedTimer t;
             t.start();
             troca::ExportaCadastros(PastaPrograma(), QDate(2000, 1, 1), {}, db);
             ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            t.restart();
-            troca::ImportaCadastros(PastaPrograma(), {}, {}, db);
-            importa.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::sort(importa.begin(), importa.end());
-        st.counters["importa_p50_ms"] = importa[importa.size() / 2];
     });
 }
-BENCHMARK(TrocaCadastros)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
+BENCHMARK(ExportaCadastros)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
+
+void ImportaCadastros(benchmark::State& state) {
+    orvbench::Mede(state, g_arquivo, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        for (auto _ : st) {
+            // The products changed since 2026 (those the import updates stay among them).
+            troca::ExportaCadastros(PastaPrograma(), QDate(2026, 1, 1), {}, db);
+            QElapsedTimer t;
+            t.start();
+            troca::ImportaCadastros(PastaPrograma(), {}, {}, db);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    });
+}
+BENCHMARK(ImportaCadastros)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
 
 }  // namespace
 

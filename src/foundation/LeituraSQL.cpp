@@ -750,6 +750,29 @@ QDate TLeituraSQL::Data(int c) const {
     }
 }
 
+QTime TLeituraSQL::Hora(int c) const {
+    if (d->Driver) {
+        const QVariant v = d->Driver->value(c);
+        return v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    }
+    if (Nulo(c)) return QTime();
+    const XSQLVAR& v = d->Var(c);
+    switch (v.sqltype & ~1) {
+    case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return HoraFb(x);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP x;
+        std::memcpy(&x, v.sqldata, sizeof x);
+        return HoraFb(x.timestamp_time);
+    }
+    default:
+        return Valor(c).toTime();
+    }
+}
+
 QVariant TLeituraSQL::Valor(int c) const {
     if (d->Driver) return d->Driver->value(c);
     const XSQLVAR& v = d->Var(c);

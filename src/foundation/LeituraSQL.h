@@ -63,6 +63,7 @@ public:
     qint64 Inteiro64(int coluna) const;
     double Real(int coluna) const;      // 0 for NULL
     QDate Data(int coluna) const;       // null for NULL; the day of a timestamp
+    QTime Hora(int coluna) const;       // null for NULL; the time of day of a timestamp (no time zone)
     QVariant Valor(int coluna) const;   // as QSqlQuery::value would give it
 
     // True when this read runs in the writer's transaction of the driver (see above).

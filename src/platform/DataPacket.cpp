@@ -2,6 +2,7 @@
 
 #include "foundation/Erros.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -70,7 +71,45 @@ QString ParaTexto(const QVariant& v, const QString& tipo) {
     return v.toString();
 }
 
+// An attribute value as XML text. Control characters other than tab and line breaks have no place
+// in XML 1.0 and would make the whole file unreadable: they are left out.
+void Escapa(QByteArray& out, QByteArrayView utf8) {
+    const char* inicio = utf8.data();
+    const char* const fim = inicio + utf8.size();
+    for (const char* p = inicio; p < fim; ++p) {
+        const char* troca;
+        switch (*p) {
+        case '&': troca = "&amp;"; break;
+        case '<': troca = "&lt;"; break;
+        case '>': troca = "&gt;"; break;
+        case '"': troca = "&quot;"; break;
+        case '\n': troca = "&#10;"; break;
+        case '\r': troca = "&#13;"; break;
+        case '\t': troca = "&#9;"; break;
+        default:
+            if (static_cast<unsigned char>(*p) >= 0x20) continue;
+            troca = "";
+        }
+        out.append(inicio, p - inicio);
+        out.append(troca);
+        inicio = p + 1;
+    }
+    out.append(inicio, fim - inicio);
+}
+
+void EscreveAtributo(QByteArray& out, QByteArrayView nome, QByteArrayView valor) {
+    out += ' ';
+    out += nome;
+    out += "=\"";
+    Escapa(out, valor);
+    out += '"';
+}
+
+constexpr qsizetype kPedacoGravacao = 1 << 20;
+
 }  // namespace
+
+QString TDataPacket::TextoValor(const QVariant& v, const QString& tipo) { return ParaTexto(v, tipo); }
 
 int TDataPacket::IndiceCampo(const QString& nome) const {
     for (int i = 0; i < Campos.size(); ++i)
@@ -170,34 +209,12 @@ TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem, q
 }
 
 QByteArray TDataPacket::Texto() const {
-    xmlDocPtr doc = xmlNewDoc(X("1.0"));
-    xmlNodePtr raiz = xmlNewNode(nullptr, X("DATAPACKET"));
-    xmlDocSetRootElement(doc, raiz);
-    xmlNewProp(raiz, X("Version"), X("2.0"));
-    xmlNodePtr meta = xmlNewChild(raiz, nullptr, X("METADATA"), nullptr);
-    xmlNodePtr campos = xmlNewChild(meta, nullptr, X("FIELDS"), nullptr);
-    for (const TCampoPacote& c : Campos) {
-        xmlNodePtr f = xmlNewChild(campos, nullptr, X("FIELD"), nullptr);
-        xmlNewProp(f, X("attrname"), X(c.Nome.toUtf8().constData()));
-        xmlNewProp(f, X("fieldtype"), X(c.Tipo.toUtf8().constData()));
-        if (c.Largura > 0) xmlNewProp(f, X("WIDTH"), X(QByteArray::number(c.Largura).constData()));
-    }
-    xmlNewChild(meta, nullptr, X("PARAMS"), nullptr);
-    xmlNodePtr dados = xmlNewChild(raiz, nullptr, X("ROWDATA"), nullptr);
-    for (const QVariantList& l : Linhas) {
-        xmlNodePtr r = xmlNewChild(dados, nullptr, X("ROW"), nullptr);
-        for (int i = 0; i < Campos.size(); ++i) {
-            const QVariant v = l.value(i);
-            if (v.isNull()) continue;  // a missing attribute is a NULL value
-            xmlNewProp(r, X(Campos[i].Nome.toUtf8().constData()), X(ParaTexto(v, Campos[i].Tipo).toUtf8().constData()));
-        }
-    }
-    xmlChar* buf = nullptr;
-    int tamanho = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &buf, &tamanho, "UTF-8", 1);
-    QByteArray out(reinterpret_cast<const char*>(buf), tamanho);
-    xmlFree(buf);
-    xmlFreeDoc(doc);
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    TGravadorPacote g(b, Campos);
+    for (const QVariantList& l : Linhas) g.Linha(l);
+    g.Conclui();
     return out;
 }
 
@@ -210,6 +227,77 @@ void TDataPacket::Grava(const QString& arquivo, bool somenteDono) const {
     if (!f.commit())
         throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(QFileInfo(arquivo).fileName()));
     if (somenteDono) QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TGravadorPacote::TGravadorPacote(QIODevice& saida, const QList<TCampoPacote>& campos) : m_saida(&saida), m_campos(campos) {
+    m_buffer.reserve(kPedacoGravacao + 4096);
+    m_buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAPACKET Version=\"2.0\">\n  <METADATA>\n";
+    m_buffer += campos.isEmpty() ? "    <FIELDS/>\n" : "    <FIELDS>\n";
+    for (const TCampoPacote& c : campos) {
+        m_nomes << c.Nome.toUtf8();
+        m_buffer += "      <FIELD";
+        EscreveAtributo(m_buffer, "attrname", m_nomes.last());
+        EscreveAtributo(m_buffer, "fieldtype", c.Tipo.toUtf8());
+        if (c.Largura > 0) EscreveAtributo(m_buffer, "WIDTH", QByteArray::number(c.Largura));
+        m_buffer += "/>\n";
+    }
+    if (!campos.isEmpty()) m_buffer += "    </FIELDS>\n";
+    m_buffer += "    <PARAMS/>\n  </METADATA>\n";
+}
+
+TGravadorPacote::TGravadorPacote(const QString& arquivo, const QList<TCampoPacote>& campos)
+    : TGravadorPacote(*new QSaveFile(arquivo), campos) {
+    m_arquivo.reset(static_cast<QSaveFile*>(m_saida));
+    m_nome = QFileInfo(arquivo).fileName();
+    if (!m_arquivo->open(QIODevice::WriteOnly))
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(m_nome));
+}
+
+TGravadorPacote::~TGravadorPacote() = default;  // an unfinished file is discarded with its QSaveFile
+
+void TGravadorPacote::Linha(const QVariantList& valores) {
+    for (int i = 0; i < m_campos.size(); ++i) {
+        const QVariant v = valores.value(i);
+        if (!v.isNull()) Campo(i, ParaTexto(v, m_campos.at(i).Tipo).toUtf8());  // a missing attribute is a NULL value
+    }
+    FimLinha();
+}
+
+void TGravadorPacote::Campo(int campo, QByteArrayView texto) {
+    if (!m_linhaAberta) {
+        if (!m_temLinhas) m_buffer += "  <ROWDATA>\n";
+        m_temLinhas = m_linhaAberta = true;
+        m_buffer += "    <ROW";
+    }
+    m_buffer += ' ';
+    m_buffer += m_nomes.at(campo);
+    m_buffer += "=\"";
+    Escapa(m_buffer, texto);
+    m_buffer += '"';
+}
+
+void TGravadorPacote::FimLinha() {
+    if (!m_linhaAberta) {
+        if (!m_temLinhas) m_buffer += "  <ROWDATA>\n";
+        m_temLinhas = true;
+        m_buffer += "    <ROW";
+    }
+    m_linhaAberta = false;
+    m_buffer += "/>\n";
+    Descarrega(false);
+}
+
+void TGravadorPacote::Descarrega(bool sempre) {
+    if (!sempre && m_buffer.size() < kPedacoGravacao) return;
+    if (m_saida->write(m_buffer) != m_buffer.size())
+        throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(m_nome.isEmpty() ? QStringLiteral("pacote de dados") : m_nome));
+    m_buffer.clear();
+}
+
+void TGravadorPacote::Conclui() {
+    m_buffer += m_temLinhas ? "  </ROWDATA>\n</DATAPACKET>\n" : "  <ROWDATA/>\n</DATAPACKET>\n";
+    Descarrega(true);
+    if (m_arquivo && !m_arquivo->commit()) throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(m_nome));
 }
 
 }  // namespace orv

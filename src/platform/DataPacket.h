@@ -2,8 +2,12 @@
 // The XML data-packet format of client data sets: one DATAPACKET with the field list under
 // METADATA/FIELDS and one ROW element per record under ROWDATA, every value an attribute.
 // Local lists (databases, printers) and the registry exchange files are kept in it.
+#include <QByteArray>
+#include <QIODevice>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
+#include <memory>
 #include <QVariant>
 #include <QVariantList>
 
@@ -34,8 +38,42 @@ public:
     static TDataPacket Le(const QString& arquivo, qint64 limite = kTamanhoMaximo);
     static TDataPacket LeTexto(const QByteArray& xml, const QString& origem = QString(), qint64 limite = kTamanhoMaximo);
     QByteArray Texto() const;
+    // A value of a field of this type as the file writes it.
+    static QString TextoValor(const QVariant& v, const QString& tipo);
     // Written whole or not at all (temporary file renamed over the old one). somenteDono: mode 0600.
     void Grava(const QString& arquivo, bool somenteDono = false) const;
+};
+
+// A packet written row by row, for packets too large to hold whole (a catalogue of a million
+// products): the same text TDataPacket::Texto gives, flushed in pieces as the rows come.
+class TGravadorPacote {
+public:
+    // Into a device already open for writing.
+    TGravadorPacote(QIODevice& saida, const QList<TCampoPacote>& campos);
+    // Into a file that appears only when Conclui succeeds (temporary name, then renamed).
+    TGravadorPacote(const QString& arquivo, const QList<TCampoPacote>& campos);
+    ~TGravadorPacote();
+
+    // One value per field, in the order of the fields; a null value is left out (a NULL).
+    void Linha(const QVariantList& valores);
+    // The same without QVariants, for rows by the million: the fields of a row that are not NULL,
+    // each at most once and in order, as the format writes them (UTF-8), then FimLinha.
+    void Campo(int campo, QByteArrayView texto);
+    void FimLinha();
+    // Closes the packet; a file is committed. EOrvalis naming the file when it cannot be written.
+    void Conclui();
+
+private:
+    void Descarrega(bool sempre);
+
+    std::unique_ptr<QSaveFile> m_arquivo;
+    QIODevice* m_saida = nullptr;
+    QString m_nome;
+    QList<TCampoPacote> m_campos;
+    QList<QByteArray> m_nomes;  // attribute names, encoded once
+    QByteArray m_buffer;
+    bool m_temLinhas = false;
+    bool m_linhaAberta = false;
 };
 
 }  // namespace orv

@@ -49,6 +49,29 @@ TEST(DataPacket, FormatoDoArquivoEhODoPacoteDeDados) {
     EXPECT_TRUE(xml.contains("Momento=\"20240305T10:20:30450\""));
 }
 
+// Written row by row into the file: line breaks and tabs come back, control characters that XML
+// cannot hold are left out instead of making the whole file unreadable; nothing before Conclui.
+TEST(DataPacket, GravadorLinhaALinha) {
+    QTemporaryDir d;
+    const QString arq = d.filePath("Produtos.xml");
+    {
+        TGravadorPacote g(arq, {{"Obs", "string", 40}, {"Qtd", "i4", 0}});
+        g.Linha({QString("linha 1\nlinha 2\tfim\x01"), 7});
+        g.Campo(1, "8");
+        g.FimLinha();
+        EXPECT_FALSE(QFile::exists(arq));
+        g.Conclui();
+    }
+    const TDataPacket p = TDataPacket::Le(arq);
+    ASSERT_EQ(p.Linhas.size(), 2);
+    EXPECT_EQ(p.Valor(0, "Obs").toString(), "linha 1\nlinha 2\tfim");
+    EXPECT_TRUE(p.Valor(1, "Obs").isNull());
+    EXPECT_EQ(p.Valor(1, "Qtd").toInt(), 8);
+    // Abandoned before Conclui: no file.
+    { TGravadorPacote g(d.filePath("meio.xml"), {{"A", "string", 1}}); g.Linha({QString("x")}); }
+    EXPECT_FALSE(QFile::exists(d.filePath("meio.xml")));
+}
+
 TEST(DataPacket, ArquivosCorrompidosDaoMensagemClara) {
     const struct {
         const char* nome;

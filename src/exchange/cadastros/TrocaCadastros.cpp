@@ -3,6 +3,7 @@
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "platform/DataPacket.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -108,9 +110,11 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
         for (const TArquivoExportado& a : kExportados) {
             atual = QString::fromLatin1(a.Nome);
             Avisa(aviso, QString::fromUtf8(a.Espera));
-            QSqlQuery q = ExecutaSQL(QString::fromLatin1(a.SQL), a.PorData ? QVariantList{referencia.startOfDay()} : QVariantList{}, db);
-            TDataPacket p;
-            const QSqlRecord r = q.record();
+            // Streamed from the cursor into the file: a catalogue of a million products never sits
+            // in memory whole.
+            TLeituraSQL q(QString::fromLatin1(a.SQL), a.PorData ? QVariantList{referencia.startOfDay()} : QVariantList{}, db);
+            QList<TCampoPacote> campos;
+            const QSqlRecord& r = q.Campos();
             QList<int> colunas;
             for (int i = 0; i < r.count(); ++i) {
                 if (ColunaSecreta(r.fieldName(i))) continue;
@@ -118,19 +122,62 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
                 c.Nome = r.fieldName(i).toUpper();
                 c.Tipo = TipoPacote(r.field(i));
                 if (c.Tipo == QLatin1String("string")) c.Largura = qMax(1, r.field(i).length());
-                p.Campos << c;
+                campos << c;
                 colunas << i;
             }
-            while (q.next()) {
-                QVariantList valores;
-                valores.reserve(colunas.size());
-                for (int k = 0; k < colunas.size(); ++k) valores << ValorPacote(q.value(colunas[k]), p.Campos[k].Tipo);
-                p.Linhas << valores;
-            }
-            Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
             const QString novo = dir.filePath(QString::fromLatin1(a.Nome)) + kSufixoNovo;
             novos << novo;
-            p.Grava(novo);
+            TGravadorPacote g(novo, campos);
+            // Texts and numbers go from the cursor's buffers to the file; other kinds by their values.
+            enum class TModo { Texto, Inteiro, Real, Data, DataHora, Valor };
+            QList<TModo> modos;
+            for (const TCampoPacote& c : campos)
+                modos << (c.Tipo == QLatin1String("string") ? TModo::Texto
+                          : c.Tipo == QLatin1String("i4")   ? TModo::Inteiro
+                          : c.Tipo == QLatin1String("r8")   ? TModo::Real
+                          : c.Tipo == QLatin1String("date") ? TModo::Data
+                          : c.Tipo == QLatin1String("dateTime") ? TModo::DataHora
+                                                            : TModo::Valor);
+            while (q.Proxima()) {
+                for (int k = 0; k < colunas.size(); ++k) {
+                    const int i = colunas[k];
+                    if (q.Nulo(i)) continue;
+                    const char* dados = nullptr;
+                    qsizetype tamanho = 0;
+                    switch (modos[k]) {
+                    case TModo::Texto:
+                        if (q.BytesTexto(i, &dados, &tamanho)) {
+                            g.Campo(k, QByteArrayView(dados, tamanho));
+                            continue;
+                        }
+                        break;
+                    case TModo::Inteiro: g.Campo(k, QByteArray::number(q.Inteiro64(i))); continue;
+                    case TModo::Real: g.Campo(k, QByteArray::number(q.Real(i), 'g', 15)); continue;
+                    // Straight from the stored day and time: a QDateTime would ask the time zone
+                    // (a look at the zone file) for every value.
+                    case TModo::Data:
+                    case TModo::DataHora: {
+                        const QDate dia = q.Data(i);
+                        if (!dia.isValid()) break;
+                        char texto[32];
+                        int n = std::snprintf(texto, sizeof texto, "%04d%02d%02d", dia.year(), dia.month(), dia.day());
+                        if (modos[k] == TModo::DataHora) {
+                            const QTime h = q.Hora(i);
+                            n += std::snprintf(texto + n, sizeof texto - size_t(n), "T%02d:%02d:%02d%03d", h.hour(), h.minute(), h.second(),
+                                               h.msec());
+                        }
+                        g.Campo(k, QByteArrayView(texto, n));
+                        continue;
+                    }
+                    case TModo::Valor: break;
+                    }
+                    const QVariant v = ValorPacote(q.Valor(i), campos[k].Tipo);
+                    if (!v.isNull()) g.Campo(k, TDataPacket::TextoValor(v, campos[k].Tipo).toUtf8());
+                }
+                g.FimLinha();
+            }
+            Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
+            g.Conclui();
         }
     } catch (const EOrvalis& e) {
         descarta();

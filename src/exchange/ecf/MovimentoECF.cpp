@@ -139,6 +139,18 @@ void TImportaMovimentoECF::AlinhaGerador(const char* gerador, const char* tabela
 }
 
 int TImportaMovimentoECF::ProximoCodigoGerador(const char* gerador) {
+    // Receipts come by thousands: their codes are taken a hundred at a time (gaps are fine).
+    const bool cupom = qstrcmp(gerador, "Gen_CupomFiscal") == 0;
+    if (cupom && m_proximoCupom <= m_ultimoCupom) return int(m_proximoCupom++);
+    if (cupom) {
+        QSqlQuery& q = Consulta("faixa", QStringLiteral("Select Gen_Id(Gen_CupomFiscal, 100) From RDB$Database"), m_db);
+        Executa(q);
+        q.next();
+        m_ultimoCupom = q.value(0).toLongLong();
+        q.finish();
+        m_proximoCupom = m_ultimoCupom - 99;
+        return int(m_proximoCupom++);
+    }
     QSqlQuery& q = Consulta(gerador, QStringLiteral("Select Gen_Id(%1, 1) From RDB$Database").arg(QLatin1String(gerador)), m_db);
     Executa(q);
     q.next();
@@ -162,34 +174,73 @@ void TImportaMovimentoECF::ImportaE01(const QString& linha) {
         m_codECF = q.value(0).toInt();
         m_casasDecimais = q.value(1).isNull() ? 2 : q.value(1).toInt();
         q.finish();
+        CarregaECF();
         return;
     }
     q.finish();
     m_codECF = ProximoCodigoGerador("Gen_ECF");
     m_casasDecimais = 2;
     ExecutaSQL(QStringLiteral("Insert into ECF (CodECF, ModeloECF, Serie) values (?, ?, ?)"), {m_codECF, r.Modelo, r.Serie}, m_db);
+    CarregaECF();
+}
+
+void TImportaMovimentoECF::CarregaECF() {
+    m_cooReducoes.clear();
+    m_reducaoPorCRZ.clear();
+    m_totalizadores.clear();
+    m_cupomPorCOO.clear();
+    m_cupomPorCCF.clear();
+    m_itensCupom.clear();
+    QSqlQuery z = ExecutaSQL(QStringLiteral("Select CodReducao, COO, CRZ From ReducaoZ Where CodECF = ? Order by CodReducao"), {m_codECF}, m_db);
+    while (z.next()) {
+        m_cooReducoes.insert(z.value(1).toInt());
+        const QString crz = z.value(2).toString();
+        if (!m_reducaoPorCRZ.contains(crz)) m_reducaoPorCRZ.insert(crz, z.value(0).toInt());
+    }
+    QSqlQuery t = ExecutaSQL(QStringLiteral("Select i.CodReducao, i.TotParcRedZ From ReducaoZItens i Join ReducaoZ r on r.CodReducao = i.CodReducao "
+                                            "Where r.CodECF = ?"),
+                             {m_codECF}, m_db);
+    while (t.next()) m_totalizadores.insert(t.value(0).toString() + QLatin1Char('|') + t.value(1).toString());
+    // By COO the first receipt, by CCF the latest.
+    QSqlQuery c = ExecutaSQL(QStringLiteral("Select CodCupom, COO, CCF, Cancelado From CupomFiscal Where CodECF = ? Order by CodCupom"), {m_codECF},
+                             m_db);
+    while (c.next()) {
+        const std::pair<int, bool> cupom{c.value(0).toInt(), c.value(3).toString() == QLatin1String("S")};
+        if (!m_cupomPorCOO.contains(c.value(1).toInt())) m_cupomPorCOO.insert(c.value(1).toInt(), cupom);
+        m_cupomPorCCF.insert(c.value(2).toInt(), cupom);
+    }
+}
+
+QSet<int>& TImportaMovimentoECF::ItensDoCupom(int codCupom) {
+    auto it = m_itensCupom.find(codCupom);
+    if (it != m_itensCupom.end()) return it.value();
+    QSet<int> itens;
+    if (!m_cuponsNovos.contains(codCupom)) {
+        QSqlQuery& q = Consulta("e15i", QStringLiteral("Select Item From CupomFiscalItens Where CodCupom = ?"), m_db);
+        q.addBindValue(codCupom);
+        Executa(q);
+        while (q.next()) itens.insert(q.value(0).toInt());
+        q.finish();
+    }
+    return m_itensCupom.insert(codCupom, itens).value();
 }
 
 void TImportaMovimentoECF::ImportaE12(const QString& linha) {
     const TE12 r = LeE12(linha);
     ExigeECF();
     if (!m_primeiraData.isValid()) m_primeiraData = r.Data;
-    QSqlQuery& existe = Consulta("e12?", QStringLiteral("Select 1 From ReducaoZ Where CodECF = ? and COO = ?"), m_db);
-    existe.addBindValue(m_codECF);
-    existe.addBindValue(r.COO);
-    Executa(existe);
-    const bool achou = existe.next();
-    existe.finish();
-    if (achou) return;
+    if (m_cooReducoes.contains(r.COO)) return;
     const double grandeTotal = GrandeTotalAnterior(r.COO);
     QSqlQuery& ins = Consulta("e12+",
                               QStringLiteral("Insert into ReducaoZ (CodReducao, CodECF, DataMovimento, COO, CRO, CRZ, VlrTotal, GrandeTotal) "
                                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
                               m_db);
-    for (const QVariant& v : QVariantList{ProximoCodigoGerador("Gen_ReducaoZ"), m_codECF, r.Data.startOfDay(), r.COO, r.CRO, r.CRZ,
-                                          r.VlrTotal, grandeTotal})
+    const int codReducao = ProximoCodigoGerador("Gen_ReducaoZ");
+    for (const QVariant& v : QVariantList{codReducao, m_codECF, r.Data.startOfDay(), r.COO, r.CRO, r.CRZ, r.VlrTotal, grandeTotal})
         ins.addBindValue(v);
     Executa(ins);
+    m_cooReducoes.insert(r.COO);
+    if (!m_reducaoPorCRZ.contains(r.CRZ)) m_reducaoPorCRZ.insert(r.CRZ, codReducao);
     ++m_resultado.Reducoes;
 }
 
@@ -225,38 +276,29 @@ double TImportaMovimentoECF::GrandeTotalAnterior(int coo) {
 void TImportaMovimentoECF::ImportaE13(const QString& linha) {
     const TE13 r = LeE13(linha);
     ExigeECF();
-    QSqlQuery& red = Consulta("e13z", QStringLiteral("Select CodReducao From ReducaoZ Where CodECF = ? and CRZ = ? Order by CodReducao"), m_db);
-    red.addBindValue(m_codECF);
-    red.addBindValue(r.CRZ);
-    Executa(red);
-    if (!red.next()) {
-        red.finish();
+    const auto red = m_reducaoPorCRZ.constFind(r.CRZ);
+    if (red == m_reducaoPorCRZ.constEnd())
         throw EOrvalis(QStringLiteral("Redução Z de CRZ %1 não encontrada para o totalizador %2!").arg(r.CRZ, r.Totalizador));
-    }
-    const int codReducao = red.value(0).toInt();
-    red.finish();
+    const int codReducao = *red;
+    const QString chave = QString::number(codReducao) + QLatin1Char('|') + r.Totalizador;
+    if (m_totalizadores.contains(chave)) return;
     QSqlQuery& ins = Consulta("e13+",
                               QStringLiteral("Insert into ReducaoZItens (CodReducao, TotParcRedZ, Valor) Select ?, ?, ? From RDB$Database "
                                              "Where not exists (Select 1 From ReducaoZItens Where CodReducao = ? and TotParcRedZ = ?)"),
                               m_db);
     for (const QVariant& v : QVariantList{codReducao, r.Totalizador, r.Valor, codReducao, r.Totalizador}) ins.addBindValue(v);
     Executa(ins);
+    m_totalizadores.insert(chave);
     m_resultado.Totalizadores += ins.numRowsAffected() > 0 ? 1 : 0;
 }
 
 void TImportaMovimentoECF::ImportaE14(const QString& linha) {
     const TE14 r = LeE14(linha);
     ExigeECF();
-    QSqlQuery& existe = Consulta("e14?", QStringLiteral("Select CodCupom, Cancelado From CupomFiscal Where CodECF = ? and COO = ?"), m_db);
-    existe.addBindValue(m_codECF);
-    existe.addBindValue(r.COO);
-    Executa(existe);
-    if (existe.next()) {
-        m_cupons[r.CCF] = {existe.value(0).toInt(), existe.value(1).toString() == QLatin1String("S")};
-        existe.finish();
+    if (const auto existe = m_cupomPorCOO.constFind(r.COO); existe != m_cupomPorCOO.constEnd()) {
+        m_cupons[r.CCF] = *existe;
         return;
     }
-    existe.finish();
     const int codCupom = ProximoCodigoGerador("Gen_CupomFiscal");
     QSqlQuery& ins = Consulta("e14+",
                               QStringLiteral("Insert into CupomFiscal (CodCupom, CodECF, Data, COO, ValItens, Desconto, Acrescimo, Total, CCF, "
@@ -267,6 +309,9 @@ void TImportaMovimentoECF::ImportaE14(const QString& linha) {
         ins.addBindValue(v);
     Executa(ins);
     m_cupons[r.CCF] = {codCupom, r.Cancelado == QLatin1String("S")};
+    m_cupomPorCOO.insert(r.COO, m_cupons[r.CCF]);
+    m_cupomPorCCF.insert(r.CCF, m_cupons[r.CCF]);
+    m_cuponsNovos.insert(codCupom);
     ++m_resultado.Cupons;
 }
 
@@ -275,33 +320,74 @@ void TImportaMovimentoECF::ImportaE15(const QString& linha) {
     ExigeECF();
     auto it = m_cupons.find(r.CCF);
     if (it == m_cupons.end()) {
-        QSqlQuery& q = Consulta("e15c",
-                                QStringLiteral("Select CodCupom, Cancelado From CupomFiscal Where CodECF = ? and CCF = ? Order by CodCupom desc"),
-                                m_db);
-        q.addBindValue(m_codECF);
-        q.addBindValue(r.CCF);
-        Executa(q);
-        if (!q.next()) {
-            q.finish();
+        const auto c = m_cupomPorCCF.constFind(r.CCF);
+        if (c == m_cupomPorCCF.constEnd())
             throw EOrvalis(QStringLiteral("Cupom fiscal de CCF %1 não encontrado para o item %2!").arg(r.CCF).arg(r.Item));
-        }
-        it = m_cupons.emplace(r.CCF, std::make_pair(q.value(0).toInt(), q.value(1).toString() == QLatin1String("S"))).first;
-        q.finish();
+        it = m_cupons.emplace(r.CCF, *c).first;
     }
     const auto [codCupom, cupomCancelado] = it->second;
+    QSet<int>& itens = ItensDoCupom(codCupom);
+    if (itens.contains(r.Item)) return;
+    itens.insert(r.Item);
     const std::optional<double> preco = PrecoUnitario(r.PrecoBruto, m_casasDecimais);
-    QSqlQuery& ins = Consulta(
-        "e15+",
-        QStringLiteral("Insert into CupomFiscalItens (CodCupom, Item, CodPro, Qtd, PreVenda, Desconto, TotalItem, TotParcRedZ) "
-                       "Select ?, ?, ?, ?, ?, ?, ?, ? From RDB$Database Where not exists "
-                       "(Select 1 From CupomFiscalItens Where CodCupom = ? and Item = ?)"),
-        m_db);
-    for (const QVariant& v : QVariantList{codCupom, r.Item, r.CodPro, r.Qtd, preco ? QVariant(*preco) : QVariant(QMetaType(QMetaType::Double)),
-                                          r.Desconto, r.Total, TotalizadorItem(r.Totalizador, r.ItemCancelado, cupomCancelado), codCupom,
-                                          r.Item})
-        ins.addBindValue(v);
-    Executa(ins);
-    m_resultado.Itens += ins.numRowsAffected() > 0 ? 1 : 0;
+    m_itensPendentes.push_back({m_linha, {codCupom, r.Item, r.CodPro, r.Qtd, preco ? QVariant(*preco) : QVariant(QMetaType(QMetaType::Double)),
+                                          r.Desconto, r.Total, TotalizadorItem(r.Totalizador, r.ItemCancelado, cupomCancelado)}});
+}
+
+namespace {
+// Items per statement: one block of inserts instead of a round trip each.
+constexpr size_t kItensPorBloco = 64;
+const char* const kColunasItem[] = {"CodCupom", "Item", "CodPro", "Qtd", "PreVenda", "Desconto", "TotalItem", "TotParcRedZ"};
+const char* const kTiposItem[] = {"INTEGER", "INTEGER", "BIGINT", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
+                                  "DOUBLE PRECISION", "VARCHAR(7)"};
+
+// The block's variables are written ": P0_1": with the blank the driver does not take them for
+// placeholders of its own, and the engine reads them the same.
+QString BlocoItens(size_t n) {
+    QStringList parametros, insercoes;
+    QStringList colunas;
+    for (const char* c : kColunasItem) colunas << QLatin1String(c);
+    for (size_t r = 0; r < n; ++r) {
+        QStringList valores;
+        for (size_t k = 0; k < std::size(kColunasItem); ++k) {
+            const QString p = QStringLiteral("P%1_%2").arg(r).arg(k);
+            parametros << p + QLatin1Char(' ') + QLatin1String(kTiposItem[k]) + QStringLiteral(" = ?");
+            valores << QStringLiteral(": ") + p;
+        }
+        insercoes << QStringLiteral("INSERT INTO CupomFiscalItens (%1) VALUES (%2);").arg(colunas.join(QStringLiteral(", ")),
+                                                                                          valores.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(", ")) + QStringLiteral(") AS BEGIN\n") +
+           insercoes.join(QLatin1Char('\n')) + QStringLiteral("\nEND");
+}
+}  // namespace
+
+void TImportaMovimentoECF::GravaItensPendentes() {
+    for (size_t i = 0; i < m_itensPendentes.size(); i += kItensPorBloco) {
+        const size_t n = std::min(kItensPorBloco, m_itensPendentes.size() - i);
+        const QByteArray chave = n == kItensPorBloco ? QByteArrayLiteral("e15bloco") : QByteArrayLiteral("e15resto");
+        auto it = m_consultas.find(chave);
+        if (it == m_consultas.end() || n != kItensPorBloco) it = m_consultas.insert_or_assign(chave, Prepara(BlocoItens(n), m_db)).first;
+        QSqlQuery& q = it->second;
+        for (size_t k = i; k < i + n; ++k)
+            for (const QVariant& v : m_itensPendentes[k].Valores) q.addBindValue(v);
+        try {
+            Executa(q);
+        } catch (const EOrvalis&) {
+            // The block left nothing: its rows one by one name the line that is refused.
+            QSqlQuery& um = Consulta("e15um", BlocoItens(1), m_db);
+            for (size_t k = i; k < i + n; ++k) {
+                for (const QVariant& v : m_itensPendentes[k].Valores) um.addBindValue(v);
+                try {
+                    Executa(um);
+                } catch (const EOrvalis& e) {
+                    throw EOrvalis(QStringLiteral("Linha %1: %2").arg(m_itensPendentes[k].Linha).arg(e.Mensagem()));
+                }
+            }
+        }
+        m_resultado.Itens += int(n);
+    }
+    m_itensPendentes.clear();
 }
 
 int TImportaMovimentoECF::CompletaGrandeTotal() {
@@ -341,6 +427,10 @@ TResultadoMovimento TImportaMovimentoECF::Importa(const QStringList& linhas, con
     m_codECF = 0;
     m_primeiraData = QDate();
     m_cupons.clear();
+    m_cuponsNovos.clear();
+    m_itensPendentes.clear();
+    m_proximoCupom = 0;
+    m_ultimoCupom = -1;
     m_tipoPDV = ValorSQL(QStringLiteral("Select TipoPDV From Config"), {}, m_db).toString().trimmed().toUpper();
     TTransacao t(m_db);
     AlinhaGerador("Gen_ECF", "ECF", "CodECF");
@@ -348,6 +438,7 @@ TResultadoMovimento TImportaMovimentoECF::Importa(const QStringList& linhas, con
     AlinhaGerador("Gen_CupomFiscal", "CupomFiscal", "CodCupom");
     for (int i = 0; i < linhas.size(); ++i) {
         const QString& linha = linhas.at(i);
+        m_linha = i + 1;
         const QStringView tipo = QStringView(linha).left(3);
         try {
             if (tipo == QLatin1String("E01"))
@@ -363,8 +454,10 @@ TResultadoMovimento TImportaMovimentoECF::Importa(const QStringList& linhas, con
         } catch (const EOrvalis& e) {
             throw EOrvalis(QStringLiteral("Linha %1: %2").arg(i + 1).arg(e.Mensagem()));
         }
+        if (m_itensPendentes.size() >= kItensPorBloco) GravaItensPendentes();
         if (progresso) progresso(i + 1, linhas.size());
     }
+    GravaItensPendentes();
     m_resultado.Completadas = CompletaGrandeTotal();
     t.Confirma();
     m_consultas.clear();

@@ -9,11 +9,16 @@
 #include "foundation/Conexao.h"
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <map>
+#include <vector>
 #include <optional>
 
 namespace orv::ecf {
@@ -152,7 +157,8 @@ public:
     // for a file without an E01 record before its first movement record.
     TResultadoMovimento Importa(const QStringList& linhas, const TProgressoMovimento& progresso = {});
 
-    // The record operations, each given the whole line; inside Importa's transaction.
+    // The record operations, each given the whole line; inside Importa's transaction. Items are
+    // kept and written in blocks: Importa writes the last ones before its completion.
     void ImportaE01(const QString& linha);
     void ImportaE12(const QString& linha);
     void ImportaE13(const QString& linha);
@@ -172,7 +178,27 @@ private:
     void AlinhaGerador(const char* gerador, const char* tabela, const char* coluna);
     void ExigeECF() const;
 
+    // What the current printer already has, read once at its E01: duplicates are found here
+    // rather than by a statement per line.
+    void CarregaECF();
+    // The receipt's stored item numbers, read the first time one of its items comes.
+    QSet<int>& ItensDoCupom(int codCupom);
+    void GravaItensPendentes();
+
     QSqlDatabase m_db, m_pdv;
+    QSet<int> m_cooReducoes;
+    QHash<QString, int> m_reducaoPorCRZ;
+    QSet<QString> m_totalizadores;  // code of the reduction and totalizer
+    QHash<int, std::pair<int, bool>> m_cupomPorCOO, m_cupomPorCCF;
+    QHash<int, QSet<int>> m_itensCupom;
+    QSet<int> m_cuponsNovos;
+    struct TItemPendente {
+        int Linha;
+        QVariantList Valores;
+    };
+    std::vector<TItemPendente> m_itensPendentes;
+    int m_linha = 0;
+    qint64 m_proximoCupom = 0, m_ultimoCupom = -1;  // a range of the receipts' generator
     QString m_tipoPDV;
     int m_codECF = 0;
     int m_casasDecimais = 2;

@@ -94,8 +94,9 @@ struct TResultadoSerasa {
 };
 
 // Writes the file of the marked open rows and every paid row, and marks them, as one piece. The
-// rows' state is checked as each is marked: an instalment another workstation reported, paid or
-// changed meanwhile stops everything with a message naming it; nothing is marked and no file left.
+// rows' state is checked as they are marked (by batches of keys, each counted): an instalment
+// another workstation reported, paid or changed meanwhile stops everything with a message naming
+// it; nothing is marked and no file left.
 TResultadoSerasa GeraArquivo(const QString& arquivo, const TFiltroSerasa& f, const QList<TTituloSerasa>& abertas,
                              const QList<TTituloSerasa>& pagas, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
 

@@ -71,7 +71,7 @@ protected:
         // The destination knows some of the same rows under other codes.
         for (const char* sql : {
                  "Insert into AtivCli (CodAtivCli, DesAtivCli) values (7, 'FROTA')",
-                 "Insert into Clientes (CodCli, NomeCli, CPFCli) values (70, 'ANTIGO NOME', '12345678909')",
+                 "Insert into Clientes (CodCli, NomeCli, CPFCli, DataNasc) values (70, 'ANTIGO NOME', '12345678909', '1980-01-01')",
                  "Insert into Fabricantes (CodFabr, DesFabr) values (50, 'NGK')",
                  "Insert into DescProd (CodDescPro, DescDescPro) values (60, 'VELA')",
                  "Insert into DescProd (CodDescPro, DescDescPro) values (61, 'SEM USO')",
@@ -105,6 +105,10 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
     const TDataPacket cli = TDataPacket::Le(pasta + "/Clientes.xml");
     EXPECT_EQ(cli.Linhas.size(), 2);  // the customer without CPF or CNPJ stays home
     EXPECT_GE(cli.IndiceCampo("DESATIVCLI"), 0);
+    // Dates and times as stored, to the millisecond.
+    for (int i = 0; i < cli.Linhas.size(); ++i)
+        EXPECT_EQ(cli.Valor(i, "DATAALT").toDateTime(),
+                  ValorSQL("Select DataAlt From Clientes Where CodCli = ?", {cli.Valor(i, "CODCLI")}, origem).toDateTime());
 
     TOpcoesImportacao o;
     o.Similares = o.Aplicacoes = true;
@@ -116,6 +120,8 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
                      "Where c.CodCli >= 70 Order by c.CodCli"),
               "70|JOSE DA SILVA|OFICINA 71|AUTO PECAS ALFA|FROTA");
     EXPECT_EQ(Linhas("Select CodAtivCli, DesAtivCli From AtivCli Order by CodAtivCli"), "7|FROTA 8|OFICINA");
+    // The file's empty birth date is written as NULL over the local one.
+    EXPECT_TRUE(ValorSQL("Select DataNasc From Clientes Where CodCli = 70").isNull());
     // Products by internal reference; manufacturer and description translated; the old location of
     // an existing product kept, prices and cost untouched without their options.
     EXPECT_EQ(Linhas("Select p.CodPro, p.CodProFabr, f.DesFabr, d.DescDescPro, p.Local, p.PreVenda, p.PreCus From Produtos p "
@@ -138,6 +144,53 @@ TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
     EXPECT_EQ(Linhas("Select CodPro, Local, PreVenda, PreCus From Produtos Where CodPro > 0 Order by CodPro"),
               "500|B2|2500|2000 501|A1|1234.56|1000");
     EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
+}
+
+// A similar product the file carries twice is passed over and counted; the run goes on.
+TEST_F(TrocaCadastrosDb, SimilarRepetidoContadoNaMensagem) {
+    Exporta();
+    QFile f(pasta + "/Similares.xml");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    f.close();
+    const qsizetype ini = xml.indexOf("<ROW "), fim = xml.indexOf("/>", ini) + 3;
+    ASSERT_GT(ini, 0);
+    xml.insert(fim, xml.mid(ini - 4, fim - ini + 4));  // the row and its indentation again
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml);
+    f.close();
+    TOpcoesImportacao o;
+    o.Similares = true;
+    const TResultadoImportacao r = ImportaCadastros(pasta, o);
+    EXPECT_EQ(r.SimilaresRepetidos, 1);
+    EXPECT_EQ(Linhas("Select CodPro, CodSim, CodFabr From Similares"), "501|SIM-1|50");
+    EXPECT_EQ(MensagemFimImportacao(r), "Importação realizada!\n1 similar(es) repetido(s) não importado(s).");
+}
+
+// The next codes are counted up in memory from one read: a product another workstation inserts
+// under the next code meanwhile stops the run with a clear message, nothing of it kept.
+TEST_F(TrocaCadastrosDb, CodigoTomadoPorOutraEstacaoDuranteAImportacao) {
+    Exporta();
+    // Its product points to registries the import leaves alone: the other workstation waits for nothing.
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (90, 'OUTRO')");
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    bool feito = false;
+    const QString antes = Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos");
+    try {
+        ImportaCadastros(pasta, {}, [&](const QString& texto) {
+            if (feito || !texto.startsWith("Atualizando Produtos  REF-")) return;
+            feito = true;
+            ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr) values (501, 90, 61, 'OUTRA', 'OUTRA')",
+                       {}, outra);
+        });
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("Código já utilizado por outro usuário durante a importação. Execute a importação novamente."))
+            << e.Mensagem().toStdString();
+    }
+    EXPECT_TRUE(feito);
+    ExecutaSQL("Delete From Produtos Where CodPro = 501", {}, outra);
+    EXPECT_EQ(Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos"), antes);
 }
 
 TEST_F(TrocaCadastrosDb, ExportacaoQueFalhaMantemOsArquivosAnteriores) {

@@ -151,6 +151,9 @@ TEST_F(MovimentoECFDb, LinhaRuimNaoDeixaNadaDoArquivo) {
         {"sem E01", QStringList{E12(45, 1000, "20261201", 1), E14(7, 1001)}, "Linha 1: Arquivo sem o registro E01"},
         {"item sem cupom", Arquivo() << E15(99, 1, "F1"), "Linha 11: Cupom fiscal de CCF 99"},
         {"totalizador sem redução", Arquivo() << E13(46, "F1", 100), "Linha 11: Redução Z de CRZ 000046"},
+        // Written in a block with the items before it: the refusal still names its own line.
+        {"item que o banco recusa", Arquivo() << QString(E15(7, 9, "F1")).replace(e15::CodPro.Posicao - 1, 14, "99999999999999") << E15(7, 8, "F1"),
+         "Linha 11: "},
     };
     for (const auto& k : casos) {
         try {

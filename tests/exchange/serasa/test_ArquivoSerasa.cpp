@@ -193,6 +193,35 @@ TEST_F(ArquivoSerasaDb, FalhaNaoDeixaArquivoNemMarcas) {
     EXPECT_EQ(ValorSQL("Select Count(*) From Clientes Where TrSerasa = 'S'").toInt(), 0);
 }
 
+// The marks go by batches of keys: a title changed by another workstation deep in a later batch is
+// still named, and a whole run marks every title once, its customers each with one record.
+TEST_F(ArquivoSerasaDb, MuitosTitulosMarcadosPorLotes) {
+    Documento(103, "DL", "2026-12-05", 92);
+    for (int n = 1; n <= 450; ++n) Parcela(103, "DL", n, qPrintable(QString("DL-%1").arg(n)), 1000.00 + n, "2027-03-01");
+    const QList<TTituloSerasa> abertas = Marcadas(ListaAbertas(filtro));
+    ASSERT_EQ(abertas.size(), 454);
+    const QString antes = Status();
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    ExecutaSQL("Update CtItRec Set DataPagto = '2026-12-15' Where Duplicata = 'DL-430'", {}, outra);
+    const QString arquivo = banco->Pasta() + "/Serasa.txt";
+    try {
+        GeraArquivo(arquivo, filtro, abertas, {}, kHoje);
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("título DL-430 de CASA DO FREIO foi alterado por outro usuário")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(Status(), antes);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Clientes Where TrSerasa = 'S'").toInt(), 0);
+    EXPECT_FALSE(QFile::exists(arquivo));
+
+    ExecutaSQL("Update CtItRec Set DataPagto = Null Where Duplicata = 'DL-430'", {}, outra);
+    const TResultadoSerasa r = GeraArquivo(arquivo, filtro, abertas, {}, kHoje);
+    EXPECT_EQ(r.Relacionamentos, 3);
+    EXPECT_EQ(r.Titulos, 454);
+    EXPECT_EQ(r.Linhas.last(), RegistroTrailer(3, 454));
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where StatusSerasa = 0 and DataPagto is null").toInt(), 454);
+}
+
 TEST_F(ArquivoSerasaDb, ConciliacaoReescreveSoOPagamento) {
     // D1-1 paid on 10/12 (before the limit 15/12); D3-1 paid after it; D1-2 never; the number
     // "DUP" belongs to two customers: only the one whose CNPJ the line carries counts.

@@ -10,6 +10,7 @@
 #include "support/Tela.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTableWidget>
@@ -62,6 +63,41 @@ TEST_F(TrocaArquivosJanelaDb, ImportacaoPorTeclasComOpcoesSalvas) {
         "reaberta");
     ASSERT_TRUE(AbrePorTeclas("mamImportarCadastros"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; })) << roteiro.Pendentes().toStdString();
+}
+
+TEST_F(TrocaArquivosJanelaDb, ExportacaoPorTeclasComDataDigitada) {
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (1, 'PASTILHA')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, PreVenda, PreCus, Local) "
+               "values (100, 1, 1, 'REF-100', 'BN-100', 1234.56, 1000, 'A1')");
+    const QString produtos = QDir(orv::PastaPrograma()).filePath("Produtos.xml");
+    QFile::remove(produtos);
+    roteiro.Quando<TfrmExportaDados>(
+        [&](TfrmExportaDados* d) {
+            ASSERT_TRUE(EsperaFoco("mseDataRef"));
+            SalvaTela(d, "wt60-telas/exporta-dados.png");
+            Tecla(Qt::Key_Home);
+            Digita("31022026");  // not a date
+            Tecla(Qt::Key_E, Qt::AltModifier);
+        },
+        "data inválida");
+    roteiro.Quando([&] { return dialogos.Textos().join("|").contains("inválida"); },
+                   [&] {
+                       EXPECT_FALSE(QFile::exists(produtos));
+                       ASSERT_TRUE(EsperaFoco("mseDataRef"));
+                       Tecla(Qt::Key_Home);
+                       Digita("01012000");
+                       Tecla(Qt::Key_E, Qt::AltModifier);
+                   },
+                   "data boa");
+    roteiro.Quando([&] { return dialogos.Textos().contains("Migração realizada!"); }, [&] { Tecla(Qt::Key_Escape); }, "fim");
+    ASSERT_TRUE(AbrePorTeclas("mamExportarCadastros"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    for (const QString& n : orv::troca::ArquivosTroca()) EXPECT_TRUE(QFile::exists(QDir(orv::PastaPrograma()).filePath(n))) << n.toStdString();
+    QFile f(produtos);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("REFERENCIAINTERNA=\"REF-100\""));
 }
 
 TEST_F(TrocaArquivosJanelaDb, ArquivoSerasaDigitadoMarcadoEGerado) {
