@@ -121,21 +121,21 @@ void MontaEntradasCFOP(TImpressoraTexto& rdp, const TFiltroEntradasCFOP& f, QSql
     auto numeroPagina = [&](int l) {
         rdp.Imprime(l, 75, CompletaTexto(1, 20, QStringLiteral("Pagina ") + QString::number(pagina), QStringLiteral(" ")));
     };
+    bool tem = q.Proxima();
     auto tituloCFOP = [&](int l) {
-        rdp.Imprime(l, 1, (q.Texto(0) + QStringLiteral(" - ") + q.Texto(1)).left(80));
+        rdp.Imprime(l, 1, tem ? (q.Texto(0) + QStringLiteral(" - ") + q.Texto(1)).left(80) : QStringLiteral(" - "));
     };
     CabecalhoRD(rdp, QStringLiteral("Entradas por CFOP"), linha, pagina);
-    bool primeira = q.Proxima();
     tituloCFOP(linha);
     ++linha;
     rdp.Imprime(linha, 1, kColunas);
 
     TSoma4 totalCFOP, entradas, icms, subst, ipi;
     int lancamentos = 0;
-    QString cfop = primeira ? q.Texto(0) : QString();
+    QString cfop = tem ? q.Texto(0) : QString();
     // The invoice's own taxes count once, however many of its items' CFOPs list it.
     QSet<QString> notasSomadas;
-    for (bool tem = primeira; tem; tem = q.Proxima()) {
+    for (; tem; tem = q.Proxima()) {
         if (linha > 62) {
             linha = 1;
             rdp.NovaPagina();

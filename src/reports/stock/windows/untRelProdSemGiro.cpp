@@ -38,6 +38,8 @@ TfrmRelProdSemGiro::TfrmRelProdSemGiro(QWidget* parent) : TfrmRelatorio(parent),
     PareiaCodigo(ui->mseCodDescPro, ui->dbleDescDescPro, ui->cbbTipo);
     PareiaCodigo(ui->mseCodGrupo, ui->dbleDescGru, ui->mseCodSubGru);
     PareiaCodigo(ui->mseCodSubGru, ui->dbleDescSubGru, ui->cbbTipo);
+    // "Referência &Interna" keeps its mark for the page header, but Alt+I belongs to "&Imprimir".
+    ui->rdgOrdem_4->setShortcut(QKeySequence());
     Inicializa(ui->bitImprimir, ui->bitCancelar);
 }
 

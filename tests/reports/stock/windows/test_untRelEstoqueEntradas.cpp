@@ -1,0 +1,176 @@
+// The stock-still lists, the ICMS credit and the entries by CFOP as the stockroom and the buyer use
+// them: opened from the main menu by keys, dates typed as digits, amounts of a thousand typed with
+// the F-key pressed while the field is still being edited, refusals before any job, another
+// workstation changing the rows between the window's load and "&Imprimir", the preview, Esc.
+#include "foundation/BiblioBanco.h"
+#include "platform/windows/untVisualizacao.h"
+#include "reports/stock/LojaEstoqueRelatorios.h"
+#include "reports/stock/windows/untRelCredICMS.h"
+#include "reports/stock/windows/untRelEntradasPorCFOP.h"
+#include "reports/stock/windows/untRelProdSemAlteracao.h"
+#include "reports/stock/windows/untRelProdSemGiro.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QComboBox>
+
+using namespace orvteste;
+
+namespace {
+
+class RelEstoqueEntradasJanelaDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        PreparaEntradasRelatorios();
+        orv::InstalaVisualizacao();
+    }
+    void TearDown() override {
+        orv::DefineVisualizador(nullptr);
+        orv::DefineAgoraRelatorio(QDateTime());
+        JanelaPrincipalDb::TearDown();
+    }
+    static bool VaiAte(const QString& nome) {
+        for (int i = 0; i < 60; ++i) {
+            if (Foco() && Foco()->objectName() == nome) return true;
+            Tecla(Qt::Key_Tab);
+        }
+        return Foco() && Foco()->objectName() == nome;
+    }
+    static void Data(const QString& edit, const QString& digitos) {
+        ASSERT_TRUE(VaiAte(edit));
+        Tecla(Qt::Key_Home);
+        Digita(digitos);
+    }
+    // Alt+I and the first page of the preview, closed by Esc; the screenshot of the preview.
+    QString Imprime(const QString& tela = QString()) {
+        QString pagina;
+        int aberta = -1;
+        roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+            aberta = v->Pagina();
+            pagina = v->Documento()->TextoPagina(0);
+            if (!tela.isEmpty()) SalvaTela(v, tela);
+            Tecla(Qt::Key_Escape);
+        });
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(aberta, 0);
+        EXPECT_FALSE(orv::ExisteImpressaoAberta());
+        return pagina;
+    }
+    // Alt+I refused by the window: the message, no job, the focus on the named edit.
+    void Recusa(const QString& mensagem, const QString& foco) {
+        dialogos.Mensagens.clear();
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+        EXPECT_EQ(dialogos.Textos(), QStringList({mensagem}));
+        EXPECT_FALSE(orv::ExisteImpressaoAberta());
+        EXPECT_TRUE(EsperaFoco(foco));
+        dialogos.Mensagens.clear();
+    }
+    void Fecha(QWidget* f) {
+        f->activateWindow();
+        ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+        Tecla(Qt::Key_Escape);
+    }
+    static void Cabe(QWidget* f) {
+        EXPECT_LE(f->frameGeometry().width(), 1366);
+        EXPECT_LE(f->frameGeometry().height(), 768);
+    }
+};
+
+TEST_F(RelEstoqueEntradasJanelaDb, ProdutosSemGiroPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelProdSemGiro"));
+    auto* f = EsperaJanela<TfrmRelProdSemGiro>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de Produtos Sem Giro");
+    EXPECT_EQ(Controle<QComboBox>(f, "cbbTipo")->currentText(), "Todos");
+    ASSERT_TRUE(EsperaFoco("mseData"));
+    Recusa("A data deve ser informada!", "mseData");
+    Data("mseData", "10122026");
+    ASSERT_TRUE(VaiAte("mseCodFabr"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodDescPro"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "BOSCH");
+    ASSERT_TRUE(VaiAte("msePreCusIni"));
+    Digita("1000");
+    SalvaTela(f, "estoque69/sem_giro.png");
+    Cabe(f);
+    // Another workstation raises product 2's cost meanwhile: the print reads the rows as they stand.
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::ExecutaSQL("Update Produtos Set PreCus = 1200 Where CodPro = 2", {}, outra);
+    const QString p = Imprime("estoque69/sem_giro_visualizacao.png");   // Alt+I while the cost is still being edited
+    EXPECT_EQ(Controle<QLineEdit>(f, "msePreCusIni")->text(), "1.000,00");
+    EXPECT_TRUE(p.contains("FABRICANTE BOSCH")) << p.toStdString();
+    EXPECT_TRUE(p.contains("\n2          0986AB1234")) << p.toStdString();
+    EXPECT_TRUE(p.contains("\n4          F-77")) << p.toStdString();
+    EXPECT_FALSE(p.contains("BPR6ES")) << p.toStdString();
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelProdSemGiro == nullptr; }));
+}
+
+TEST_F(RelEstoqueEntradasJanelaDb, ProdutosSemAlteracaoDePrecoPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamProdSemAlt"));
+    auto* f = EsperaJanela<TfrmRelProdSemAlt>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de produtos sem alteração de preço");
+    ASSERT_TRUE(VaiAte("mseCodFabr"));
+    Recusa("Informe a data!", "mseDataAltPreVenda");
+    Tecla(Qt::Key_Home);
+    Digita("01122026");
+    SalvaTela(f, "estoque69/sem_alteracao.png");
+    Cabe(f);
+    const QString p = Imprime();
+    EXPECT_TRUE(p.contains("SEM MUDANCA DE PRECO DESDE 01/12/2026")) << p.toStdString();
+    EXPECT_TRUE(p.contains("\n1          BPR6ES")) << p.toStdString();
+    EXPECT_FALSE(p.contains("F-77")) << p.toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelProdSemAlt == nullptr; }));
+}
+
+TEST_F(RelEstoqueEntradasJanelaDb, CreditoDeICMSPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamCreditoICMS"));
+    auto* f = EsperaJanela<TfrmRelCredICMS>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de crédito de ICMS");
+    Data("mseDataIni", "31022026");
+    Data("mseDataFin", "31122026");
+    Recusa("Data inicial inválida!", "mseDataIni");
+    Tecla(Qt::Key_Home);
+    Digita("01122026");
+    SalvaTela(f, "estoque69/credito_icms.png");
+    Cabe(f);
+    // Invoice 77 is closed at another workstation after the window opened: its credit counts now.
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::ExecutaSQL("Update NF Set Status = 'S' Where CodFor = 2 and NumNF = '77'", {}, outra);
+    const QString p = Imprime("estoque69/credito_icms_visualizacao.png");
+    EXPECT_TRUE(p.contains("\n77 ")) << p.toStdString();
+    EXPECT_TRUE(p.contains("3900,00             468,00")) << p.toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelCredICMS == nullptr; }));
+}
+
+TEST_F(RelEstoqueEntradasJanelaDb, EntradasPorCFOPPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("memRelEntradasPorCFOP"));
+    auto* f = EsperaJanela<TfrmRelEntradasPorCFOP>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Entradas por CFOP");
+    EXPECT_EQ(Controle<QComboBox>(f, "cbbModelo")->currentText(), "TODOS");
+    ASSERT_TRUE(EsperaFoco("edtDataIni"));
+    Recusa("Informe a data inicial!", "edtDataIni");
+    Digita("01122026");
+    Recusa("Informe a data final!", "edtDataFin");
+    Digita("31122026");
+    SalvaTela(f, "estoque69/entradas_cfop.png");
+    Cabe(f);
+    const QString p = Imprime("estoque69/entradas_cfop_visualizacao.png");
+    EXPECT_TRUE(p.contains("Total ICMS:               468,00")) << p.toStdString();
+    EXPECT_TRUE(p.contains("CFOP 1102 - Qtde. de lançamentos: 3")) << p.toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelEntradasPorCFOP == nullptr; }));
+}
+
+}  // namespace
