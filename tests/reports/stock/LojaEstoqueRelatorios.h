@@ -24,18 +24,26 @@ inline void PreparaEntradasRelatorios() {
     ExecutaSQL("Insert into NatOper (CodNat, CodFiscal, DesNat) values (1, 1102, 'COMPRA PARA COMERCIALIZACAO')");
     ExecutaSQL("Insert into NatOper (CodNat, CodFiscal, DesNat) values (2, 2403, 'COMPRA COM SUBSTITUICAO TRIBUTARIA')");
     const char* nf =
-        "Insert into NF (CodFor, NumNF, DtEmissao, DtEntrada, Modelo, TotalNota, VICMS, VRetido, VIpi, Status) "
-        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    ExecutaSQL(nf, {1, "1234", QDate(2026, 11, 28), QDate(2026, 12, 1), 1, 2500.0, 300.0, 50.0, 25.0, "S"});
-    ExecutaSQL(nf, {2, "77", QDate(2026, 12, 2), QDate(2026, 12, 3), 1, 400.0, 48.0, 0.0, 0.0, "N"});
-    ExecutaSQL(nf, {1, "1300", QDate(2026, 11, 30), QDate(2026, 12, 2), 1, 1200.0, 0.0, 0.0, 0.0, "S"});
-    ExecutaSQL(nf, {2, "80", QDate(2026, 12, 5), QDate(2026, 12, 5), 0, 1000.0, 120.0, 0.0, 10.0, "S"});
-    const char* item = "Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, CodNat, TotalItem) values (?, ?, ?, ?, ?, ?, ?, ?)";
-    ExecutaSQL(item, {1, "1234", 1, 2, 10, 1, 1, 1000.0});
-    ExecutaSQL(item, {1, "1234", 2, 4, 1, 1, 2, 1500.0});
-    ExecutaSQL(item, {2, "77", 1, 1, 1, 1, 1, 400.0});
-    ExecutaSQL(item, {1, "1300", 1, 4, 1, 1, 1, 1200.0});
-    ExecutaSQL(item, {2, "80", 1, 2, 100, 1, 2, 1000.0});
+        "Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, Modelo, TotalNota, TotalItens, VICMS, VRetido, VIpi, Status) "
+        "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(nf, {1, "1234", "1", QDate(2026, 11, 28), QDate(2026, 12, 1), 1, 2500.0, 2500.0, 300.0, 50.0, 25.0, "S"});
+    ExecutaSQL(nf, {2, "77", "1", QDate(2026, 12, 2), QDate(2026, 12, 3), 1, 400.0, 400.0, 48.0, 0.0, 0.0, "N"});
+    ExecutaSQL(nf, {1, "1300", "2", QDate(2026, 11, 30), QDate(2026, 12, 2), 1, 1200.0, 1200.0, 0.0, 0.0, 0.0, "S"});
+    ExecutaSQL(nf, {2, "80", "1", QDate(2026, 12, 5), QDate(2026, 12, 5), 0, 1000.0, 990.0, 120.0, 0.0, 10.0, "S"});
+    // The other supplier's invoice under a number that supplier 1 also uses, without items.
+    ExecutaSQL(nf, {2, "1300", "1", QDate(2026, 12, 6), QDate(2026, 12, 6), 1, 999.0, 999.0, 0.0, 0.0, 0.0, "S"});
+    const char* item =
+        "Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, CodNat, TotalItem) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    ExecutaSQL(item, {1, "1234", 1, 2, 10, 2, 100.0, 1, 1000.0});   // ten packs of two
+    ExecutaSQL(item, {1, "1234", 2, 4, 1, 1, 1500.0, 2, 1500.0});
+    ExecutaSQL(item, {2, "77", 1, 1, 1, 1, 400.0, 1, 400.0});
+    ExecutaSQL(item, {1, "1300", 1, 4, 1, 1, 1200.0, 1, 1200.0});
+    ExecutaSQL(item, {1, "1300", 2, 1, 0, 1, 55.5, 1, 0.0});         // a line without quantity
+    ExecutaSQL(item, {2, "80", 1, 2, 100, 1, 9.9, 2, 990.0});
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, ValFat) values (1, '1234', 2500)");
+    const char* prest = "Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (1, '1234', ?, 1250, ?)";
+    ExecutaSQL(prest, {1, QDate(2026, 12, 10)});
+    ExecutaSQL(prest, {2, QDate(2027, 1, 10)});
 }
 
 }  // namespace orvteste

@@ -83,7 +83,7 @@ TEST_F(RelEntradasDb, EntradasPorCFOPSomamOsImpostosUmaVezPorNota) {
     ASSERT_TRUE(ImprimeEntradasCFOP({"01/12/2026", "31/12/2026", 3}));
     EXPECT_EQ(Bytes(), orvteste::Golden("reports/stock/entradas_cfop.txt", Bytes()));
     // 1234 lists under both of its items' CFOPs; its ICMS 300, substitution 50 and IPI 25 count once.
-    EXPECT_TRUE(Texto().contains("Total entradas:          5100,00")) << Texto().toStdString();
+    EXPECT_TRUE(Texto().contains("Total entradas:          5090,00")) << Texto().toStdString();
     EXPECT_TRUE(Texto().contains("Total ICMS:               468,00")) << Texto().toStdString();
     EXPECT_TRUE(Texto().contains("Total subst.trib.:         50,00")) << Texto().toStdString();
     EXPECT_TRUE(Texto().contains("Total IPI:                 35,00")) << Texto().toStdString();
@@ -91,7 +91,7 @@ TEST_F(RelEntradasDb, EntradasPorCFOPSomamOsImpostosUmaVezPorNota) {
 
     // Model "NF" (index 0): only invoice 80.
     ASSERT_TRUE(ImprimeEntradasCFOP({"01/12/2026", "31/12/2026", 0}));
-    EXPECT_TRUE(Texto().contains("Total entradas:          1000,00")) << Texto().toStdString();
+    EXPECT_TRUE(Texto().contains("Total entradas:           990,00")) << Texto().toStdString();
     EXPECT_TRUE(Texto().contains("Qtde. de lançamentos: 1")) << Texto().toStdString();
 
     // A period without entries: the title line " - ", a count of 0, zero totals.
