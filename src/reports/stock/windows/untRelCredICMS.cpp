@@ -30,8 +30,8 @@ TfrmRelCredICMS::~TfrmRelCredICMS() {
 }
 
 bool TfrmRelCredICMS::ValidaCampos() {
-    if (!ValidaData(ui->mseDataIni->text())) return RecusaFiltro(QStringLiteral("Data inicial inválida!"), QStringLiteral("mseDataIni"));
-    if (!ValidaData(ui->mseDataFin->text())) return RecusaFiltro(QStringLiteral("Data final inválida!"), QStringLiteral("mseDataFin"));
+    if (!TextoDataEdit(ui->mseDataIni).isEmpty() && !ValidaData(TextoDataEdit(ui->mseDataIni))) return RecusaFiltro(QStringLiteral("Data inicial inválida!"), QStringLiteral("mseDataIni"));
+    if (!TextoDataEdit(ui->mseDataFin).isEmpty() && !ValidaData(TextoDataEdit(ui->mseDataFin))) return RecusaFiltro(QStringLiteral("Data final inválida!"), QStringLiteral("mseDataFin"));
     return true;
 }
 

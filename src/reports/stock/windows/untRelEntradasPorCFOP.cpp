@@ -34,8 +34,8 @@ bool TfrmRelEntradasPorCFOP::ValidaCampos() {
     if (TextoDataEdit(ui->edtDataIni).isEmpty()) return RecusaFiltro(kMsgInformeDataInicial, QStringLiteral("edtDataIni"), true);
     if (TextoDataEdit(ui->edtDataFin).isEmpty()) return RecusaFiltro(kMsgInformeDataFinal, QStringLiteral("edtDataFin"), true);
     // A date the calendar does not have gets the program's words, not a failed query.
-    if (!ValidaData(ui->edtDataIni->text())) return RecusaFiltro(QStringLiteral("Data inicial inválida!"), QStringLiteral("edtDataIni"));
-    if (!ValidaData(ui->edtDataFin->text())) return RecusaFiltro(QStringLiteral("Data final inválida!"), QStringLiteral("edtDataFin"));
+    if (!TextoDataEdit(ui->edtDataIni).isEmpty() && !ValidaData(TextoDataEdit(ui->edtDataIni))) return RecusaFiltro(QStringLiteral("Data inicial inválida!"), QStringLiteral("edtDataIni"));
+    if (!TextoDataEdit(ui->edtDataFin).isEmpty() && !ValidaData(TextoDataEdit(ui->edtDataFin))) return RecusaFiltro(QStringLiteral("Data final inválida!"), QStringLiteral("edtDataFin"));
     return true;
 }
 

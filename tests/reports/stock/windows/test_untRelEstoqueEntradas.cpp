@@ -3,9 +3,11 @@
 // the F-key pressed while the field is still being edited, refusals before any job, another
 // workstation changing the rows between the window's load and "&Imprimir", the preview, Esc.
 #include "foundation/BiblioBanco.h"
+#include "foundation/windows/EditValor.h"
 #include "platform/windows/untVisualizacao.h"
 #include "reports/stock/LojaEstoqueRelatorios.h"
 #include "reports/stock/windows/untRelCredICMS.h"
+#include "reports/stock/windows/untRelEntProd.h"
 #include "reports/stock/windows/untRelEntradasPorCFOP.h"
 #include "reports/stock/windows/untRelProdSemAlteracao.h"
 #include "reports/stock/windows/untRelProdSemGiro.h"
@@ -60,11 +62,11 @@ protected:
         return pagina;
     }
     // Alt+I refused by the window: the message, no job, the focus on the named edit.
-    void Recusa(const QString& mensagem, const QString& foco) {
+    void Recusa(const QStringList& mensagens, const QString& foco) {
         dialogos.Mensagens.clear();
         Tecla(Qt::Key_I, Qt::AltModifier);
-        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
-        EXPECT_EQ(dialogos.Textos(), QStringList({mensagem}));
+        ASSERT_TRUE(Espera([&] { return dialogos.Mensagens.size() >= mensagens.size(); }));
+        EXPECT_EQ(dialogos.Textos(), mensagens);
         EXPECT_FALSE(orv::ExisteImpressaoAberta());
         EXPECT_TRUE(EsperaFoco(foco));
         dialogos.Mensagens.clear();
@@ -87,7 +89,7 @@ TEST_F(RelEstoqueEntradasJanelaDb, ProdutosSemGiroPorTeclas) {
     EXPECT_EQ(f->windowTitle(), "Relatório de Produtos Sem Giro");
     EXPECT_EQ(Controle<QComboBox>(f, "cbbTipo")->currentText(), "Todos");
     ASSERT_TRUE(EsperaFoco("mseData"));
-    Recusa("A data deve ser informada!", "mseData");
+    Recusa({"A data deve ser informada!"}, "mseData");
     Data("mseData", "10122026");
     ASSERT_TRUE(VaiAte("mseCodFabr"));
     Digita("1");
@@ -118,7 +120,7 @@ TEST_F(RelEstoqueEntradasJanelaDb, ProdutosSemAlteracaoDePrecoPorTeclas) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de produtos sem alteração de preço");
     ASSERT_TRUE(VaiAte("mseCodFabr"));
-    Recusa("Informe a data!", "mseDataAltPreVenda");
+    Recusa({"Informe a data!"}, "mseDataAltPreVenda");
     Tecla(Qt::Key_Home);
     Digita("01122026");
     SalvaTela(f, "estoque69/sem_alteracao.png");
@@ -136,11 +138,15 @@ TEST_F(RelEstoqueEntradasJanelaDb, CreditoDeICMSPorTeclas) {
     auto* f = EsperaJanela<TfrmRelCredICMS>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Relatório de crédito de ICMS");
+    // An impossible date is refused as the field is left, and the field emptied.
     Data("mseDataIni", "31022026");
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Data inválida"}));
+    dialogos.Mensagens.clear();
+    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "mseDataIni")).isEmpty());
+    Data("mseDataIni", "01122026");
     Data("mseDataFin", "31122026");
-    Recusa("Data inicial inválida!", "mseDataIni");
-    Tecla(Qt::Key_Home);
-    Digita("01122026");
     SalvaTela(f, "estoque69/credito_icms.png");
     Cabe(f);
     // Invoice 77 is closed at another workstation after the window opened: its credit counts now.
@@ -160,9 +166,9 @@ TEST_F(RelEstoqueEntradasJanelaDb, EntradasPorCFOPPorTeclas) {
     EXPECT_EQ(f->windowTitle(), "Entradas por CFOP");
     EXPECT_EQ(Controle<QComboBox>(f, "cbbModelo")->currentText(), "TODOS");
     ASSERT_TRUE(EsperaFoco("edtDataIni"));
-    Recusa("Informe a data inicial!", "edtDataIni");
+    Recusa({"Informe a data inicial!"}, "edtDataIni");
     Digita("01122026");
-    Recusa("Informe a data final!", "edtDataFin");
+    Recusa({"Informe a data final!"}, "edtDataFin");
     Digita("31122026");
     SalvaTela(f, "estoque69/entradas_cfop.png");
     Cabe(f);
@@ -171,6 +177,60 @@ TEST_F(RelEstoqueEntradasJanelaDb, EntradasPorCFOPPorTeclas) {
     EXPECT_TRUE(p.contains("CFOP 1102 - Qtde. de lançamentos: 3")) << p.toStdString();
     Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelEntradasPorCFOP == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// Product entries: a supplier that does not exist is refused; by manufacturer code the analytic
+// layout lists its items only; the synthetic layout by supplier, chosen by keys, orders by value.
+TEST_F(RelEstoqueEntradasJanelaDb, EntradaDeProdutosPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelEntProd"));
+    auto* f = EsperaJanela<TfrmRelEntProd>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de entrada de produtos");
+    auto* ordem = Controle<QComboBox>(f, "cbbOrdem");
+    EXPECT_EQ(ordem->currentText(), "Dt. Emissao");
+    EXPECT_FALSE(ordem->isEnabled());
+    Data("mseDataEntrIni", "01122026");
+    Data("mseDataEntrFin", "31122026");
+    ASSERT_TRUE(VaiAte("mseCodFor"));
+    Digita("99");
+    Recusa({"Registro não encontrado!", "Fornecedor inválido!"}, "mseCodFor");
+    Tecla(Qt::Key_Backspace);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeFor")->text(), "FORNECEDOR DE PECAS DO SUL LTDA");
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodDescPro"));
+    SalvaTela(f, "estoque69/entrada_produtos.png");
+    Cabe(f);
+    // Invoice 1300 is reopened at another workstation meanwhile: it drops out of the print.
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::ExecutaSQL("Update NF Set Status = 'N' Where CodFor = 1 and NumNF = '1300'", {}, outra);
+    QString p = Imprime("estoque69/entrada_produtos_visualizacao.png");
+    EXPECT_TRUE(p.contains("NOTA : 1234")) << p.toStdString();
+    EXPECT_FALSE(p.contains("NOTA : 1300")) << p.toStdString();
+    EXPECT_TRUE(p.contains("1019,80")) << p.toStdString();
+
+    // Synthetic by supplier: "Tipo" to "Fornecedor", "&Sintético" by its key, the order by value.
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    ASSERT_TRUE(VaiAte("cbbTipo"));
+    Tecla(Qt::Key_Down);
+    ASSERT_TRUE(Espera([&] { return ordem->currentText() == "Valor Total"; }));
+    ASSERT_TRUE(VaiAte("rdgTipo_0"));
+    Tecla(Qt::Key_Right);
+    ASSERT_TRUE(Espera([&] { return ordem->isEnabled(); }));
+    EXPECT_FALSE(Controle<QLineEdit>(f, "mseCodFabr")->isEnabled());
+    p = Imprime();
+    EXPECT_TRUE(p.contains("RELATORIO DE ENTRADA DE PRODUTOS POR FORNECEDOR")) << p.toStdString();
+    EXPECT_TRUE(p.contains("FORNECEDOR DE PECAS DO SUL LTDA                                     2500,00")) << p.toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelEntProd == nullptr; }));
 }
 
 }  // namespace
