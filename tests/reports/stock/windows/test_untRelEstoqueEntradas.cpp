@@ -7,6 +7,7 @@
 #include "platform/windows/untVisualizacao.h"
 #include "reports/stock/LojaEstoqueRelatorios.h"
 #include "reports/stock/windows/untRelCredICMS.h"
+#include "reports/stock/windows/untRelContEst.h"
 #include "reports/stock/windows/untRelEntProd.h"
 #include "reports/stock/windows/untRelEntradasPorCFOP.h"
 #include "reports/stock/windows/untRelProdSemAlteracao.h"
@@ -15,6 +16,7 @@
 #include "support/Tela.h"
 
 #include <QComboBox>
+#include <QListWidget>
 
 using namespace orvteste;
 
@@ -231,6 +233,69 @@ TEST_F(RelEstoqueEntradasJanelaDb, EntradaDeProdutosPorTeclas) {
     EXPECT_TRUE(p.contains("FORNECEDOR DE PECAS DO SUL LTDA                                     2500,00")) << p.toStdString();
     Fecha(f);
     EXPECT_TRUE(Espera([] { return frmRelEntProd == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The count sheet: the sort keys chosen by keys (one refused twice), the stock as another
+// workstation left it, then a blind count that prints 0,00 and writes nothing; the movement
+// layout asks for its initial date.
+TEST_F(RelEstoqueEntradasJanelaDb, ContagemDeEstoquePorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamRelContEstoque"));
+    auto* f = EsperaJanela<TfrmRelContEst>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Relatório de contagem de estoque");
+    auto* zerar = Controle<QComboBox>(f, "cbbZerarEst");
+    EXPECT_EQ(zerar->currentText(), "NAO");
+    EXPECT_FALSE(Controle<QWidget>(f, "mseDataIni")->isVisible());
+    ASSERT_TRUE(EsperaFoco("mseCodProIni"));
+    Digita("2");
+    ASSERT_TRUE(VaiAte("mseCodProFin"));
+    Digita("4");
+    // "Local" (sixth) and then "Fabricante" (third) as sort keys.
+    ASSERT_TRUE(VaiAte("lsbOrigem"));
+    for (int i = 0; i < 5; ++i) Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);
+    auto* destino = Controle<QListWidget>(f, "lsbDestino");
+    ASSERT_TRUE(Espera([&] { return destino->count() == 1; }));
+    EXPECT_EQ(destino->item(0)->text(), "Local");
+    Tecla(Qt::Key_Home);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return destino->count() == 2; }));
+    EXPECT_EQ(destino->item(1)->text(), "Fabricante");
+    SalvaTela(f, "estoque69/contagem.png");
+    Cabe(f);
+    QSqlDatabase outra = banco->AbreOutra("outra");
+    orv::ExecutaSQL("Update Produtos Set Estoque = 1000 Where CodPro = 4", {}, outra);
+    QString p = Imprime("estoque69/contagem_visualizacao.png");
+    EXPECT_TRUE(p.indexOf("\n4 ") < p.indexOf("\n2 ")) << p.toStdString();   // C3 before PRATELEIRA
+    EXPECT_TRUE(p.contains("1000,00")) << p.toStdString();
+
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    ASSERT_TRUE(VaiAte("cbbZerarEst"));
+    Tecla(Qt::Key_Up);
+    ASSERT_TRUE(Espera([&] { return zerar->currentText() == "SIM"; }));
+    p = Imprime();
+    EXPECT_FALSE(p.contains("1000,00")) << p.toStdString();
+    EXPECT_FALSE(p.contains("-3,00")) << p.toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select Estoque From Produtos Where CodPro = 4").toDouble(), 1000.0);
+
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    ASSERT_TRUE(VaiAte("cbbTipo"));
+    Tecla(Qt::Key_Down);
+    ASSERT_TRUE(Espera([&] { return Controle<QWidget>(f, "mseDataIni")->isVisible(); }));
+    Recusa({"Informe a data inicial da movimentacao!"}, "mseDataIni");
+    Digita("01122026");
+    p = Imprime();
+    EXPECT_TRUE(p.contains("  Qtd E")) << p.toStdString();
+    Fecha(f);
+    EXPECT_TRUE(Espera([] { return frmRelContEst == nullptr; }));
 }
 
 }  // namespace
