@@ -1,7 +1,8 @@
 // Stock and purchase-entry reports over a catalogue of 1,000,000 products, a quarter of them sold
 // at some time, and 200,000 items of 20,000 purchase invoices: the time from "&Imprimir" to page 1
-// in the preview of the products without turnover (per-product last entry included) and of the
-// product entries by invoice, and the entries by CFOP built whole.
+// in the preview of the products without turnover (per-product last entry included), of the stock
+// count sheet (plain and with movement) and of the product entries by invoice, and the entries by
+// CFOP built whole.
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
@@ -9,6 +10,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/Sessao.h"
 #include "platform/ImpressoraTexto.h"
+#include "reports/stock/RelContEst.h"
 #include "reports/stock/RelEntProd.h"
 #include "reports/stock/RelEntradas.h"
 #include "reports/stock/RelProdSemGiro.h"
@@ -132,6 +134,28 @@ void SemGiroPrimeiraPagina(benchmark::State& st) {
     });
 }
 BENCHMARK(SemGiroPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
+
+void ContagemPrimeiraPagina(benchmark::State& st) {
+    PrimeiraPagina(st, [] {
+        TFiltroContEst f;
+        f.Ordem = {QStringLiteral("Cód. Interno")};
+        ImprimeContEst(f);
+    });
+}
+BENCHMARK(ContagemPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
+
+// The movement layout reads two sums per product of the range.
+void ContagemMovimentoPrimeiraPagina(benchmark::State& st) {
+    PrimeiraPagina(st, [] {
+        TFiltroContEst f;
+        f.Ordem = {QStringLiteral("Cód. Interno")};
+        f.ComMovimentacao = true;
+        f.ApenasComES = false;
+        f.DataIni = QStringLiteral("01/01/2026");
+        ImprimeContEst(f);
+    });
+}
+BENCHMARK(ContagemMovimentoPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
 
 void EntradaProdutosPrimeiraPagina(benchmark::State& st) {
     PrimeiraPagina(st, [] { ImprimeEntProd(TFiltroEntProd{}); });

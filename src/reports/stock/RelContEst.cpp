@@ -12,10 +12,10 @@ struct TChave {
     const char* Caption;
     const char* Coluna;
 };
-constexpr TChave kChaves[] = {{"Cód. Interno", "CodPro"},          {"Descrição", "DescDescPro"},
-                              {"Fabricante", "DesFabr"},           {"Referência Fabricante", "CodProFabr"},
-                              {"Ref .Fabr. Numérico", "CodProFabrNum"}, {"Local", "Local"},
-                              {"Referência Interna", "ReferenciaInterna"}};
+constexpr TChave kChaves[] = {{"Cód. Interno", "a.CodPro"},            {"Descrição", "c.DescDescPro"},
+                              {"Fabricante", "b.DesFabr"},             {"Referência Fabricante", "a.CodProFabr"},
+                              {"Ref .Fabr. Numérico", "a.CodProFabrNum"}, {"Local", "a.Local"},
+                              {"Referência Interna", "a.ReferenciaInterna"}};
 
 double Soma(const QString& sql, const QString& coluna, const TFiltroContEst& f, int codPro, QSqlDatabase db) {
     QVariantMap p{{QStringLiteral("pDataIni"), QDateTime(DataDigitada(f.DataIni), QTime())},
@@ -49,9 +49,9 @@ TConsultaRelatorio ConsultaContEst(const TFiltroContEst& f) {
     TConsultaRelatorio q;
     q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.Estoque, b.DesFabr, c.DescDescPro,"));
     q.Adiciona(QStringLiteral("a.CodUN, a.Local, a.ReferenciaInterna"));
-    q.Adiciona(QStringLiteral("from Produtos a, Fabricantes b, DescProd c"));
-    q.Adiciona(QStringLiteral("Where a.CodFabr = b.CodFabr"));
-    q.Adiciona(QStringLiteral("and a.CodDescPro = c.CodDescPro"));
+    q.Adiciona(QStringLiteral("from Produtos a Inner Join Fabricantes b on a.CodFabr = b.CodFabr"));
+    q.Adiciona(QStringLiteral("Inner Join DescProd c on a.CodDescPro = c.CodDescPro"));
+    q.Adiciona(QStringLiteral("Where 1 = 1"));
     if (!f.Inativos) q.Adiciona(QStringLiteral("and a.Inativo <> 'S'"));
     q.FiltroInteiro(QStringLiteral("and a.CodPro >= :pCodProIni"), f.CodProIni);
     q.FiltroInteiro(QStringLiteral("and a.CodPro <= :pCodProFin"), f.CodProFin);
