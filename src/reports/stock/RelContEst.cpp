@@ -4,6 +4,8 @@
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
+#include <QHash>
+
 namespace orv::relatorios::estoque {
 
 namespace {
@@ -45,12 +47,28 @@ QStringList ChavesOrdemContagem() {
     return r;
 }
 
+bool SoProdutos(const TFiltroContEst& f) {
+    if (!TextoVazio(f.CodGrupo) || !TextoVazio(f.CodSubGru)) return false;
+    for (const QString& o : f.Ordem)
+        if (o == QStringLiteral("Descrição") || o == QStringLiteral("Fabricante")) return false;
+    return true;
+}
+
 TConsultaRelatorio ConsultaContEst(const TFiltroContEst& f) {
     TConsultaRelatorio q;
-    q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.Estoque, b.DesFabr, c.DescDescPro,"));
-    q.Adiciona(QStringLiteral("a.CodUN, a.Local, a.ReferenciaInterna"));
-    q.Adiciona(QStringLiteral("from Produtos a Inner Join Fabricantes b on a.CodFabr = b.CodFabr"));
-    q.Adiciona(QStringLiteral("Inner Join DescProd c on a.CodDescPro = c.CodDescPro"));
+    if (SoProdutos(f)) {
+        // Nothing of the joined tables filters or orders: the products alone, walked by their
+        // key, and the two names from tables read whole (a code without its row leaves the
+        // product out, as the join would).
+        q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.Estoque, a.CodFabr, a.CodDescPro,"));
+        q.Adiciona(QStringLiteral("a.CodUN, a.Local, a.ReferenciaInterna"));
+        q.Adiciona(QStringLiteral("from Produtos a"));
+    } else {
+        q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.Estoque, b.DesFabr, c.DescDescPro,"));
+        q.Adiciona(QStringLiteral("a.CodUN, a.Local, a.ReferenciaInterna"));
+        q.Adiciona(QStringLiteral("from Produtos a Inner Join Fabricantes b on a.CodFabr = b.CodFabr"));
+        q.Adiciona(QStringLiteral("Inner Join DescProd c on a.CodDescPro = c.CodDescPro"));
+    }
     q.Adiciona(QStringLiteral("Where 1 = 1"));
     if (!f.Inativos) q.Adiciona(QStringLiteral("and a.Inativo <> 'S'"));
     q.FiltroInteiro(QStringLiteral("and a.CodPro >= :pCodProIni"), f.CodProIni);
@@ -109,8 +127,27 @@ void MontaContEst(TImpressoraTexto& rdp, const TFiltroContEst& f, QSqlDatabase d
         p.Texto(L, mov ? 127 : 110, QStringLiteral("Local"));
         p.DefineLinha(8);
     };
+    const bool soProdutos = SoProdutos(f);
+    QHash<int, QString> fabricantes, descricoes;
+    if (soProdutos) {
+        for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
+            fabricantes.insert(n.Inteiro(0), n.Texto(1));
+        for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
+            descricoes.insert(n.Inteiro(0), n.Texto(1));
+    }
     fluxo.Inicia();
     while (q.Proxima()) {
+        QString desFabr, descDescPro;
+        if (soProdutos) {
+            const auto fab = fabricantes.constFind(q.Inteiro(3));
+            const auto des = descricoes.constFind(q.Inteiro(4));
+            if (q.Nulo(3) || q.Nulo(4) || fab == fabricantes.constEnd() || des == descricoes.constEnd()) continue;
+            desFabr = *fab;
+            descDescPro = *des;
+        } else {
+            desFabr = q.Texto(3);
+            descDescPro = q.Texto(4);
+        }
         double entradas = 0, saidas = 0;
         if (mov) {
             entradas = Soma(kEntradas, QStringLiteral("NF.DtEntrada"), f, q.Inteiro(0), db);
@@ -127,8 +164,8 @@ void MontaContEst(TImpressoraTexto& rdp, const TFiltroContEst& f, QSqlDatabase d
             fluxo.Valor(L, 67, QStringLiteral("###0.00"), entradas);
             fluxo.Valor(L, 75, QStringLiteral("###0.00"), saidas);
         }
-        fluxo.Texto(L, mov ? 84 : 67, q.Texto(3).left(12));
-        fluxo.Texto(L, mov ? 99 : 82, q.Texto(4).left(20));
+        fluxo.Texto(L, mov ? 84 : 67, desFabr.left(12));
+        fluxo.Texto(L, mov ? 99 : 82, descDescPro.left(20));
         fluxo.Texto(L, mov ? 124 : 107, q.Texto(5));
         fluxo.Texto(L, mov ? 127 : 110, q.Texto(6));
     }
