@@ -108,4 +108,12 @@ QString SqlValorLinhaVendida(const QString& i, const QString& p) {
         .arg(i, p);
 }
 
+TConexaoPropria::TConexaoPropria(const TParametrosConexao& p, const QString& nome) : m_nome(nome) { m_db = AbreConexao(p, m_nome); }
+
+TConexaoPropria::~TConexaoPropria() {
+    m_db = QSqlDatabase();
+    FechaConexao(m_nome);
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
 }  // namespace orv::relatorios

@@ -63,4 +63,20 @@ QDate DataDigitada(const QString& texto);
 // less the line's discount percent and then the order's, a missing percent read as 0.
 QString SqlValorLinhaVendida(const QString& aliasItem, const QString& aliasPedido);
 
+// An attachment of its own for a part of a print run in another thread: opened, used and removed
+// in that thread (a connection belongs to the thread that opened it), with the parameters of the
+// print's connection.
+class TConexaoPropria {
+public:
+    TConexaoPropria(const TParametrosConexao& p, const QString& nome);
+    ~TConexaoPropria();
+    TConexaoPropria(const TConexaoPropria&) = delete;
+    TConexaoPropria& operator=(const TConexaoPropria&) = delete;
+    QSqlDatabase Db() const { return m_db; }
+
+private:
+    QString m_nome;
+    QSqlDatabase m_db;
+};
+
 }  // namespace orv::relatorios

@@ -69,29 +69,30 @@ void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f, bool textos = 
     if (!f.Curvas.isEmpty()) c.Adiciona(QStringLiteral(")"));
 }
 
-void Executa(QSqlDatabase db, const QString& sql, const QVariantMap& p) {
+// The rows the statement changed.
+int Executa(QSqlDatabase db, const QString& sql, const QVariantMap& p) {
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw ErroBanco(q.lastError());
     for (auto i = p.constBegin(); i != p.constEnd(); ++i) q.bindValue(QLatin1Char(':') + i.key(), i.value());
     if (!q.exec()) throw ErroBanco(q.lastError());
+    return q.numRowsAffected();
 }
 
-// The work table's attachment: opened for one print, in the thread that uses it, and removed
-// with it; its transaction rolled back whatever happens.
-class TConexaoGiro {
-public:
-    TConexaoGiro(const TParametrosConexao& p, const QString& nome) : m_nome(nome) { m_db = AbreConexao(p, m_nome); }
-    ~TConexaoGiro() {
-        m_db = QSqlDatabase();
-        FechaConexao(m_nome);
-        QSqlDatabase::removeDatabase(m_nome);
-    }
-    QSqlDatabase Db() const { return m_db; }
+// Up to this many products in the work table their turnover is summed product by product through
+// the lines' product index; more, and the period's lines are summed by product first, each sum
+// then checked against the work table: every line a large selection's products ever sold, or a
+// look-up for every line of the period, would cost more than the period's sums.
+const int kGiroPorProduto = 10000;
 
-private:
-    QString m_nome;
-    QSqlDatabase m_db;
-};
+QString SqlGiro(int produtos) {
+    const QString periodo = QStringLiteral(" PV.Data > :pDataIni And PV.Data <= :pDataFin ") + kCondicaoGiro;
+    if (produtos <= kGiroPorProduto)
+        return QStringLiteral("Select Sum(PI.Qtd), PI.CodPro From ProdutosGiro pg Inner Join PedidosItens PI On PI.CodPro = pg.CodPro ") +
+               kJuncaoGiro + QStringLiteral(" Where pg.Usuario = :pUsuario And") + periodo + QStringLiteral(" Group By PI.CodPro");
+    return QStringLiteral("Select s.Qtd, s.CodPro From (Select Sum(PI.Qtd) Qtd, PI.CodPro From PedidosItens PI ") + kJuncaoGiro +
+           QStringLiteral(" Where") + periodo +
+           QStringLiteral(" Group By PI.CodPro) s Where Exists (Select 1 From ProdutosGiro pg Where pg.Usuario = :pUsuario And pg.CodPro = s.CodPro)");
+}
 
 int Periodos(const TFiltrosNecessidade& f) { return InteiroDigitado(f.Multiplicador); }
 int DiasGiro(const TFiltrosNecessidade& f) { return compras::DiasPeriodoGiro(DataDigitada(f.GiroIni), DataDigitada(f.GiroFin)); }
@@ -423,18 +424,14 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
     // The work table lives on an attachment of its own, so its part runs beside the product list
     // read on `db`, in a thread that opens, uses and removes that attachment.
     std::future<QHash<int, double>> giros = std::async(std::launch::async, [=]() {
-        TConexaoGiro giro(parametros, nome);
+        TConexaoPropria giro(parametros, nome);
         QHash<int, double> g;
         TTransacao t(giro.Db());   // never confirmed: rolled back at the end
         const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
         Executa(giro.Db(), apaga, pUsuario);
-        Executa(giro.Db(), insere.Sql(), pInsere);
+        const int produtos = Executa(giro.Db(), insere.Sql(), pInsere);
         {
-            TLeituraSQL q(QStringLiteral("Select Sum(PI.Qtd), PI.CodPro From ProdutosGiro pg Inner Join PedidosItens PI On PI.CodPro = pg.CodPro ") +
-                              kJuncaoGiro +
-                              QStringLiteral(" Where pg.Usuario = :pUsuario And PV.Data > :pDataIni And PV.Data <= :pDataFin ") +
-                              kCondicaoGiro + QStringLiteral(" Group By PI.CodPro"),
-                          pGiro, giro.Db());
+            TLeituraSQL q(SqlGiro(produtos), pGiro, giro.Db());
             while (q.Proxima()) g.insert(q.Inteiro(1), q.Real(0));
         }
         Executa(giro.Db(), apaga, pUsuario);

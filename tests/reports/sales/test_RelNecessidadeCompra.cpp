@@ -109,6 +109,29 @@ protected:
     }
 };
 
+// A catalogue larger than the work table summed product by product: the period's sums checked
+// against the work table give the same turnover, its conditions and first day included.
+TEST_F(RelNecessidadeDb, GiroDeUmCatalogoGrande) {
+    ExecutaSQL("execute block as declare i integer = 1001; begin while (i <= 11200) do begin "
+               "insert into Produtos (CodPro, CodFabr, CodProFabr, ReferenciaInterna, CodDescPro, CodUN, Estoque, Inativo) "
+               "values (:i, 1, 'G' || :i, 'G' || :i, 100, 'UN', 0, 'N'); i = i + 1; end end");
+    const char* ped = "Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, TotalPed) values (?, 1, 1, ?, ?, 100, 100)";
+    const char* it = "Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (?, ?, ?, 10, 0)";
+    ExecutaSQL(ped, {601, QDate(2026, 10, 20), "N"});
+    ExecutaSQL(it, {601, 11200, 7});
+    ExecutaSQL(it, {601, 4, 2});
+    ExecutaSQL(ped, {602, QDate(2026, 10, 21), "S"});
+    ExecutaSQL(it, {602, 11200, 3});
+    ExecutaSQL(ped, {603, QDate(2026, 9, 1), "N"});
+    ExecutaSQL(it, {603, 1001, 5});
+    QStringList giros;
+    for (const TProdutoGiro& p : CarregaGiroProdutos(Filtros(TTipoNecessidade::Normal), "ANA"))
+        if (p.Giro != 0 || p.CodPro == 1001) giros << QStringLiteral("%1:%2").arg(p.CodPro).arg(p.Giro);
+    giros.sort();
+    EXPECT_EQ(giros.join(' '), "1001:0 11200:7 1:4 4:3");
+    EXPECT_EQ(LinhasGiro(zcnOrvalis()), 0);
+}
+
 TEST_F(RelNecessidadeDb, GiroDosProdutos) {
     // 1: 400 ('S') + 500 + 504, not the cancelled 502; 2: its only line marked 'N'; 3 inactive;
     // 4: 501 (''), not 503 (no turnover payment form) nor 505 (the first day).
