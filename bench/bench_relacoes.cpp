@@ -77,11 +77,6 @@ void DocumentosFiscais(benchmark::State& state) {
 void Gera() {
     QSqlDatabase db = AbreConexao(orvbench::ParametrosBench(g_arquivo, false), QStringLiteral("prep"));
     ExecutaSQL(QStringLiteral("Update Config Set TipoPDV = 'S'"), {}, db);
-    // The point-of-sale program's coupons in this database, as far as the report reads them.
-    ExecutaSQL(QStringLiteral("Create table PDVCUPOMFISCAL (CODCUPOM INTEGER NOT NULL PRIMARY KEY, CCF INTEGER, COO INTEGER, "
-                              "TOTAL DOUBLE PRECISION, DATA TIMESTAMP, CODPED INTEGER, STATUS VARCHAR(1), CODCLIENTE INTEGER)"),
-               {}, db);
-    ExecutaSQL(QStringLiteral("Create index PDVCUPOMFISCAL_CODPED on PDVCUPOMFISCAL (CODPED)"), {}, db);
     orvbench::Bloco(db, QStringLiteral("I = 1; WHILE (I <= %1) DO BEGIN "
                                        "INSERT INTO CLIENTES (CODCLI, NOMECLI) VALUES (:I, 'CLIENTE ' || LPAD(:I, 6, '0')); I = I + 1; END")
                             .arg(kClientes));

@@ -16,17 +16,10 @@ namespace {
 
 QString TextoData(const QDate& d) { return d.isNull() ? QString() : d.toString(kFormatoData); }
 
-bool ExisteTabela(const QString& nome, QSqlDatabase db) {
-    return ValorLeitura(QStringLiteral("Select First 1 1 From Rdb$Relations Where Rdb$Relation_Name = ?"), {nome.toUpper()}, db).isValid();
-}
-
-// The coupon statement for the chosen source; empty when this database has no point-of-sale
-// coupons at all.
-QString SqlCupom(bool principal, QSqlDatabase db) {
+// The coupon statement for the chosen source.
+QString SqlCupom(bool principal) {
     if (principal)
-        return ExisteTabela(QStringLiteral("PDVCUPOMFISCAL"), db)
-                   ? QStringLiteral("Select First 1 c.CCF, c.COO, c.Total, c.Data From PDVCupomFiscal c Where c.CodPed = ? And c.Status = 'P' Order By c.Data")
-                   : QString();
+        return QStringLiteral("Select First 1 c.CCF, c.COO, c.Total, c.Data From PDVCupomFiscal c Where c.CodPed = ? And c.Status = 'P' Order By c.Data");
     return QStringLiteral("Select First 1 c.CCF, c.COO, c.Total, c.Data From CupomFiscal c Where c.CodPed = ? And Coalesce(c.Cancelado, 'N') <> 'S' Order By c.Data");
 }
 
@@ -73,7 +66,7 @@ void ConfiguraDocFiscais(TImpressoraTexto& rdp) {
 void MontaDocFiscais(TImpressoraTexto& rdp, const TFiltroDocFiscais& f, QSqlDatabase pdv, QSqlDatabase db) {
     const bool principal = !pdv.isValid();
     QSqlDatabase bancoCupom = principal ? db : pdv;
-    const QString sqlCupom = SqlCupom(principal, db);
+    const QString sqlCupom = SqlCupom(principal);
     TFluxoPagina fluxo(rdp, 60);
     fluxo.Cabecalho = [&](TFluxoPagina& p) {
         const int W = p.Rdp().TamanhoQteColunas();

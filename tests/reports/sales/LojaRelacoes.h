@@ -85,10 +85,6 @@ inline void PreparaLojaRelacoes() {
 // the test: only the columns the fiscal-documents report reads.
 inline void CriaCuponsPDV(QSqlDatabase db = orv::zcnOrvalis()) {
     using orv::ExecutaSQL;
-    if (!orv::ValorSQL("Select First 1 1 From Rdb$Relations Where Rdb$Relation_Name = 'PDVCUPOMFISCAL'", {}, db).isValid())
-        ExecutaSQL("Create table PDVCUPOMFISCAL (CODCUPOM INTEGER NOT NULL PRIMARY KEY, CCF INTEGER, COO INTEGER, TOTAL DOUBLE PRECISION, "
-                   "DATA TIMESTAMP, CODPED INTEGER, STATUS VARCHAR(1), CODCLIENTE INTEGER)",
-                   {}, db);
     const char* c = "Insert into PDVCupomFiscal (CodCupom, CCF, COO, Total, Data, CodPed, Status) values (?, ?, ?, ?, ?, ?, ?)";
     ExecutaSQL(c, {1, 41, 3301, 1010.0, QDateTime(QDate(2026, 12, 1), QTime(9, 31)), 9002, "P"}, db);
     ExecutaSQL(c, {2, 43, 3305, 2000.0, QDateTime(QDate(2026, 12, 2), QTime(10, 30)), 9001, "P"}, db);
