@@ -81,7 +81,7 @@ inline void PreparaLojaRelacoes() {
     orv::DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
 }
 
-// The point-of-sale program's coupons as this database keeps them (CONFIG.TIPOPDV 'S'), made by
+// The point-of-sale program's coupons as this database keeps them (CONFIG.TIPOPDV 'S'), written by
 // the test: only the columns the fiscal-documents report reads.
 inline void CriaCuponsPDV(QSqlDatabase db = orv::zcnOrvalis()) {
     using orv::ExecutaSQL;
