@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cmath>
 #include <vector>
@@ -92,8 +93,26 @@ QString InscricaoCabecalho(const TFiltroInventario& f) {
     return FormataIE(RemoveFormatacao(ie), f.UF.trimmed().toUpper());
 }
 
+namespace {
+
+bool SoProdutos(const TFiltroInventario& f) {
+    return TextoVazio(f.CodGrupo) && TextoVazio(f.CodSubGru) && !f.Ordem.contains(QStringLiteral("Descrição"));
+}
+
+}  // namespace
+
 TConsultaRelatorio ConsultaInventario(const TFiltroInventario& f) {
     TConsultaRelatorio q;
+    if (SoProdutos(f)) {
+        // Nothing of the joined tables filters or orders: the products alone, walked by their key,
+        // the two names from tables read whole (the engine would sort the joined catalogue first).
+        q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.ReferenciaInterna, a.CodFiscal, a.CodDescPro,"));
+        q.Adiciona(QStringLiteral("a.CodUn, a.Estoque, a.PreCus, a.PreVenda, a.CodFabr, a.MargLuc, EstMaximo, EstMinimo"));
+        q.Adiciona(QStringLiteral("From  Produtos a"));
+        q.Adiciona(QStringLiteral("Where 1 = 1"));
+        Filtros(q, f);
+        return q;
+    }
     q.Adiciona(QStringLiteral("Select a.CodPro, a.CodProFabr, a.ReferenciaInterna, a.CodFiscal, b.DescDescPro,"));
     q.Adiciona(QStringLiteral("a.CodUn, a.Estoque, a.PreCus, a.PreVenda, c.DesFabr, a.MargLuc, EstMaximo, EstMinimo"));
     q.Adiciona(QStringLiteral("From  Produtos a, DescProd b, Fabricantes c"));
@@ -152,18 +171,37 @@ void MontaInventario(TImpressoraTexto& rdp, const TFiltroInventario& f, QSqlData
         if (dados) empresa(p);
         p.Linha(1, colunas);
     };
+    const bool soProdutos = SoProdutos(f);
+    QHash<int, QString> fabricantes, descricoes;
+    if (soProdutos) {
+        for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
+            fabricantes.insert(n.Inteiro(0), n.Texto(1));
+        for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
+            descricoes.insert(n.Inteiro(0), n.Texto(1));
+    }
     fluxo.Inicia();
     const bool opcional = AlgumaOpcional(f);
     double totalEstoque = 0, totalValor = 0;
     while (q.Proxima()) {
+        QString descricao, desFabr;
+        if (soProdutos) {
+            const auto fab = fabricantes.constFind(q.Inteiro(9));
+            const auto des = descricoes.constFind(q.Inteiro(4));
+            if (q.Nulo(9) || q.Nulo(4) || fab == fabricantes.constEnd() || des == descricoes.constEnd()) continue;
+            desFabr = *fab;
+            descricao = *des;
+        } else {
+            desFabr = q.Texto(9);
+            descricao = q.Texto(4);
+        }
         const int L = fluxo.Proxima();
         const double estoque = q.Real(6);
         const double preco = f.PrecoVenda ? q.Real(8) : q.Real(7);
         const double valor = Centavos(estoque * preco);
         fluxo.Texto(L, 1, q.Texto(0));
         fluxo.Texto(L, 10, q.Texto(1));
-        fluxo.Texto(L, 23, q.Texto(4).left(opcional ? 23 : 39));
-        if (f.MostraFabricante) fluxo.Texto(L, 49, q.Texto(9).left(18));
+        fluxo.Texto(L, 23, descricao.left(opcional ? 23 : 39));
+        if (f.MostraFabricante) fluxo.Texto(L, 49, desFabr.left(18));
         if (f.MostraPreVenda) {
             fluxo.Valor(L, 49, QStringLiteral("####0.00"), q.Real(8));
             fluxo.Valor(L, 61, QStringLiteral("####0.00"), q.Real(10));

@@ -95,6 +95,7 @@ TEST_F(RelInventarioDb, CabecalhosContraGolden) {
     dados.CNPJ = "11.222.333/0001-81";
     dados.UF = "PR";
     dados.MostraPreVenda = true;
+    dados.Ordem = {"Cód. Interno"};
     dados.PrecoVenda = true;
     ASSERT_TRUE(ImprimeInventario(dados));
     EXPECT_EQ(Bytes(), orvteste::Golden("reports/stock/inventario_empresa_isento.txt", Bytes()));

@@ -1,5 +1,6 @@
 #include "reports/stock/windows/untRelInventario.h"
 
+#include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
@@ -21,6 +22,14 @@ using namespace orv::relatorios::estoque;
 TfrmRelInventario* frmRelInventario = nullptr;
 
 namespace {
+// The shop's own state: the settings' state, else that of the shop's city.
+QString UfEmpresa() {
+    QString uf = cdsConfigTexto(QStringLiteral("ESTADOEMP")).trimmed();
+    if (uf.isEmpty())
+        uf = ValorSQL(QStringLiteral("Select Ci.UF From Config C Join Cidades Ci On Ci.CodCidade = C.CodCidade"), {}).toString().trimmed();
+    return uf.toUpper();
+}
+
 const bool registrado = RegistraJanela(QStringLiteral("mamInventario"), [] { AbreFormulario(frmRelInventario); });
 }
 
@@ -128,7 +137,7 @@ TFiltroInventario TfrmRelInventario::Filtro() const {
     f.Empresa = ui->mseEmpresa->text();
     f.InscrEstadual = ui->mseInscrEstadual->text();
     f.CNPJ = ui->mseCNPJ->text();
-    f.UF = cdsConfigTexto(QStringLiteral("UFEMP")).trimmed().toUpper();
+    f.UF = UfEmpresa();
     f.Inativos = ui->chbInativo->isChecked();
     f.EstoqueZero = ui->chbEstoqueZero->isChecked();
     f.PaginaInicial = ui->edtPagInicial->value();
@@ -148,7 +157,7 @@ bool TfrmRelInventario::ValidaCampos() {
     // The registration is checked for the shop's own state, the one its header is printed for.
     const QString ie = ui->mseInscrEstadual->text().trimmed();
     if (ui->rbDadosEmpresa->isChecked() && !ie.isEmpty() &&
-        !ValidaIE(RemoveFormatacao(ie), cdsConfigTexto(QStringLiteral("UFEMP")).trimmed().toUpper()))
+        !ValidaIE(RemoveFormatacao(ie), UfEmpresa()))
         return RecusaFiltro(QStringLiteral("Inscrição Estadual inválida!"), QStringLiteral("mseInscrEstadual"));
     return true;
 }
