@@ -13,6 +13,7 @@
 #include "support/LePlanilha.h"
 #include "support/Tela.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QRadioButton>
@@ -130,6 +131,59 @@ TEST_F(RelInventarioJanelaDb, LivroEPlanilhaPorTeclas) {
 
     f->activateWindow();
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([] { return frmRelInventario == nullptr; }));
+}
+
+TEST_F(RelInventarioJanelaDb, CnpjColunasExclusivasECabecalhoPorTeclas) {
+    ASSERT_TRUE(AbrePorTeclas("mamInventario"));
+    auto* f = EsperaJanela<TfrmRelInventario>();
+    ASSERT_NE(f, nullptr);
+    Tecla(Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseEmpresa"));
+    Digita("LOJA");
+    ASSERT_TRUE(VaiAte("mseCNPJ"));
+    Tecla(Qt::Key_Home);
+    Digita("11222333000182");   // check digits that do not match
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Cnpj não confere!"}));
+    EXPECT_TRUE(EsperaFoco("mseCNPJ"));
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_Home);
+    Digita("11222333000181");
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(EsperaFoco("chbInativo"));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+
+    // Another header mode empties the firm's edits and disables them.
+    Tecla(Qt::Key_B, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !Controle<QLineEdit>(f, "mseEmpresa")->isEnabled(); }));
+    EXPECT_EQ(Controle<QLineEdit>(f, "mseEmpresa")->text(), "");
+    EXPECT_TRUE(Controle<QRadioButton>(f, "rbComCabecalho")->isChecked());
+
+    // The manufacturer and the sale price exclude the rest; fiscal code and internal reference go together.
+    auto marca = [&](const char* nome) {
+        ASSERT_TRUE(VaiAte(nome));
+        Tecla(Qt::Key_Space);
+    };
+    auto marcados = [&] {
+        QStringList r;
+        for (const char* n : {"chbDesFabr", "chbMostrarPreVenda", "chbCodFiscal", "chbCST"})
+            if (Controle<QCheckBox>(f, n)->isChecked()) r << n;
+        return r;
+    };
+    marca("chbCodFiscal");
+    marca("chbCST");
+    EXPECT_EQ(marcados(), QStringList({"chbCodFiscal", "chbCST"}));
+    marca("chbDesFabr");
+    EXPECT_EQ(marcados(), QStringList({"chbDesFabr"}));
+    marca("chbMostrarPreVenda");
+    EXPECT_EQ(marcados(), QStringList({"chbMostrarPreVenda"}));
+    marca("chbCST");
+    EXPECT_EQ(marcados(), QStringList({"chbCST"}));
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelInventario == nullptr; }));
 }
