@@ -13,6 +13,7 @@
 #include "reports/stock/RelContEst.h"
 #include "reports/stock/RelEntProd.h"
 #include "reports/stock/RelEntradas.h"
+#include "reports/stock/RelInventario.h"
 #include "reports/stock/RelProdSemGiro.h"
 #include "shell/AtualizaBanco.h"
 #include "shell/BancoNovo.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <stdexcept>
@@ -177,6 +179,30 @@ void EntradasCFOPAno(benchmark::State& st) {
     st.counters["paginas"] = paginas;
 }
 BENCHMARK(EntradasCFOPAno)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
+
+void InventarioPrimeiraPagina(benchmark::State& st) {
+    PrimeiraPagina(st, [] {
+        TFiltroInventario f;
+        f.Ordem = {QStringLiteral("Cód. Interno")};
+        ImprimeInventario(f);
+    });
+}
+BENCHMARK(InventarioPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
+
+// The workbook of one subgroup: about a tenth of the catalogue, 100,000 products in stock.
+void InventarioPlanilha(benchmark::State& st) {
+    Conecta(st.range(0) == 1);
+    ExecutaSQL(QStringLiteral("Update Or Insert Into GrupoProd (CodGru, ApelidoGru, DescGru) Values (2, 'S', 'SUBGRUPO') Matching (CodGru)"));
+    ExecutaSQL(QStringLiteral("Update DescProd Set CodSubGru = 2 Where CodDescPro <= 584 And CodSubGru <> 2"));
+    QTemporaryDir dir;
+    TFiltroInventario f;
+    f.CodSubGru = QStringLiteral("2");
+    f.Ordem = {QStringLiteral("Cód. Interno")};
+    int linhas = 0;
+    for (auto _ : st) ExportaInventario(dir.filePath(QStringLiteral("inventario.xlsx")), f, [&](int, int total) { linhas = total; });
+    st.counters["produtos"] = linhas;
+}
+BENCHMARK(InventarioPlanilha)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(3));
 
 }  // namespace
 
