@@ -1,10 +1,20 @@
 -- Stock counts taken on a date, filled by the counting tools outside the program; one product may
--- come in more than once on a date (several shelves), so the readers sum per product and date.
+-- come in more than once on a date (several shelves), so the readers sum per product and date. The
+-- tools write the three columns; each row's own key comes from the generator.
 10450 CREATE TABLE INVENTARIOESTOQUE (
+10450   CODINV INTEGER NOT NULL,
 10450   CODPRO INTEGER NOT NULL,
 10450   DATAINV DATE NOT NULL,
-10450   QUANTIDADE DOUBLE PRECISION
+10450   QUANTIDADE DOUBLE PRECISION,
+10450   CONSTRAINT PK_INVENTARIOESTOQUE PRIMARY KEY (CODINV)
 10450 )*
+
+10450 CREATE GENERATOR GEN_INVENTARIOESTOQUE*
+
+10450 CREATE TRIGGER INVENTARIOESTOQUE_CODINV FOR INVENTARIOESTOQUE ACTIVE BEFORE INSERT POSITION 0 AS
+10450 BEGIN
+10450   IF (NEW.CODINV IS NULL) THEN NEW.CODINV = NEXT VALUE FOR GEN_INVENTARIOESTOQUE;
+10450 END*
 
 10450 CREATE INDEX INVENTARIOESTOQUE_DATAINV ON INVENTARIOESTOQUE (DATAINV, CODPRO)*
 
