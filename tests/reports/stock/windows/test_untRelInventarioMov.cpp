@@ -7,9 +7,13 @@
 #include "reports/stock/LojaInventarioMov.h"
 #include "reports/stock/windows/untRelInventarioMov.h"
 #include "support/JanelaTeste.h"
+#include "support/DialogoArquivo.h"
+#include "support/LePlanilha.h"
 #include "support/Tela.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -125,6 +129,24 @@ TEST_F(RelInventarioMovJanelaDb, InventarioEMovimentacaoPorTeclas) {
     EXPECT_FALSE(orv::ExisteImpressaoAberta());
     EXPECT_TRUE(pagina.contains("Relatorio de inventário/movimentação")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("1267,50   126,00     6,00     4,00     1,00  1384,50")) << pagina.toStdString();
+
+    f->activateWindow();
+    ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+
+    // "Excel": the grid's rows in the chosen workbook, read back.
+    QTemporaryDir dir;
+    const QString arq = dir.filePath("Inventario.xlsx");
+    roteiro.Quando<QFileDialog>([arq](QFileDialog* d) {
+        EscolheArquivo(d, arq);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(VaiAte("btnExcel"));
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !dialogos.Mensagens.empty(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Inventário exportado com sucesso!"});
+    const QStringList planilha = LinhasPlanilha(arq);
+    ASSERT_EQ(planilha.size(), 6) << planilha.join("\n").toStdString();
+    EXPECT_EQ(planilha[5], "5\tPARADO\tVELA DE IGNICAO\tBOSCH\t1250\t0\t0\t0\t0\t1250");
 
     f->activateWindow();
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
