@@ -3,6 +3,7 @@
 // count recorded by another workstation after the window opened, "&Filtrar", a detail page that
 // adds up to its column, "&Imprimir", the preview, Esc.
 #include "foundation/BiblioBanco.h"
+#include "foundation/windows/EditValor.h"
 #include "platform/windows/untVisualizacao.h"
 #include "reports/stock/LojaInventarioMov.h"
 #include "reports/stock/windows/untRelInventarioMov.h"
@@ -150,6 +151,13 @@ TEST_F(RelInventarioMovJanelaDb, InventarioEMovimentacaoPorTeclas) {
 
     f->activateWindow();
     ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() == f; }));
+    Tecla(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtDataInv"));
+    EXPECT_EQ(f->Modelo()->rowCount(), 0);
+    EXPECT_EQ(f->Detalhe()->rowCount(), 0);
+    EXPECT_FALSE(Controle<QPushButton>(f, "btnImprimir")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(f, "btnExcel")->isEnabled());
+    EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, "edtDataMovFin")).isEmpty());
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelInventarioMov == nullptr; }));
 }
