@@ -4,6 +4,9 @@
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 namespace orv::relatorios::estoque {
@@ -36,33 +39,16 @@ const QString kNfeSaida = QStringLiteral(
 const QString kNfeEntrada = QStringLiteral(
     " And (NA.CodFiscal Like '1%' Or NA.CodFiscal Like '2%' Or NA.CodFiscal Like '3%')");
 
-// A sum per product, ordered by code, walked alongside the products.
-class TSomaPorProduto {
-public:
-    TSomaPorProduto(const QString& de, const QString& qtd, const TPeriodoInventarioMov& p, QSqlDatabase db)
-        : m_q(QStringLiteral("Select I.CodPro, Sum(") + qtd + QStringLiteral(")") + de +
-                  QStringLiteral(" Group By 1 Order By 1"),
-              Periodo(p), db) {
-        Avanca();
-    }
-    double De(int codPro) {
-        while (m_tem && m_cod < codPro) Avanca();
-        return m_tem && m_cod == codPro ? m_valor : 0.0;
-    }
-
-private:
-    void Avanca() {
-        m_tem = m_q.Proxima();
-        if (m_tem) {
-            m_cod = m_q.Nulo(0) ? std::numeric_limits<int>::min() : m_q.Inteiro(0);
-            m_valor = m_q.Real(1);
-        }
-    }
-    TLeituraSQL m_q;
-    bool m_tem = false;
-    int m_cod = 0;
-    double m_valor = 0;
-};
+// A sum per product, kept by code: the products are then read in their stored order, which the
+// engine serves faster than a walk along the key.
+QHash<int, double> SomaPorProduto(const QString& de, const QString& qtd, const QVariantMap& parametros, QSqlDatabase db) {
+    QHash<int, double> r;
+    for (TLeituraSQL q(QStringLiteral("Select I.CodPro, Sum(") + qtd + QStringLiteral(")") + de + QStringLiteral(" Group By 1"),
+                       parametros, db);
+         q.Proxima();)
+        if (!q.Nulo(0)) r.insert(q.Inteiro(0), q.Real(1));
+    return r;
+}
 
 const char* const kTitulos[] = {"Cód.produto", "Ref.fabricante", "Descrição",     "Fabricante",    "Qtd.inv.",
                                 "Qtd.entr.",   "Qtd.cupom",      "Qtd.nfe saida", "Qtd.nfe entr.", "Saldo"};
@@ -79,21 +65,26 @@ QVector<TLinhaInventarioMov> ColetaInventarioMov(const TPeriodoInventarioMov& p,
         if (status) status(t);
     };
     mostra(QStringLiteral("Consultando produtos"));
+    // The products alone, walked by their key, and the two names from tables read whole: joined,
+    // the engine sorts the whole catalogue before the first row. A code without its name row
+    // leaves the product out, as the join would.
+    QHash<int, QString> fabricantes, descricoes;
+    for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
+        fabricantes.insert(n.Inteiro(0), n.Texto(1));
+    for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
+        descricoes.insert(n.Inteiro(0), n.Texto(1));
     // The counts of a date summed per product: a product counted on two shelves is one row.
-    TLeituraSQL produtos(
-        QStringLiteral("Select P.CodPro, P.CodProFabr, D.DescDescPro, F.DesFabr, I.Quantidade From Produtos P"
-                       " Left Join (Select CodPro, Sum(Quantidade) Quantidade From InventarioEstoque Where DataInv = :pDataInv"
-                       " Group By CodPro) I On P.CodPro = I.CodPro"
-                       " Inner Join DescProd D On P.CodDescPro = D.CodDescPro Inner Join Fabricantes F On P.CodFabr = F.CodFabr"
-                       " Where P.CodPro > 0 Order By 1"),
-        QVariantMap{{QStringLiteral("pDataInv"), p.DataInv}}, db);
+    const QHash<int, double> inventario = SomaPorProduto(QStringLiteral(" From InventarioEstoque I Where I.DataInv = :pDataInv"), QStringLiteral("I.Quantidade"),
+                               QVariantMap{{QStringLiteral("pDataInv"), p.DataInv}}, db);
     mostra(QStringLiteral("Consultando entradas"));
-    TSomaPorProduto entradas(kDeEntradas, kQtdEntradas, p, db);
+    const QHash<int, double> entradas = SomaPorProduto(kDeEntradas, kQtdEntradas, Periodo(p), db);
     mostra(QStringLiteral("Consultando cupom fiscal"));
-    TSomaPorProduto cupons(kDeCupons, QStringLiteral("I.Qtd"), p, db);
+    const QHash<int, double> cupons = SomaPorProduto(kDeCupons, QStringLiteral("I.Qtd"), Periodo(p), db);
     mostra(QStringLiteral("Consultando nota fiscal eletrônica"));
-    TSomaPorProduto saidas(kDeNfe + kNfeSaida, QStringLiteral("I.Qtd"), p, db);
-    TSomaPorProduto entradasNfe(kDeNfe + kNfeEntrada, QStringLiteral("I.Qtd"), p, db);
+    const QHash<int, double> saidas = SomaPorProduto(kDeNfe + kNfeSaida, QStringLiteral("I.Qtd"), Periodo(p), db);
+    const QHash<int, double> entradasNfe = SomaPorProduto(kDeNfe + kNfeEntrada, QStringLiteral("I.Qtd"), Periodo(p), db);
+    TLeituraSQL produtos(QStringLiteral("Select P.CodPro, P.CodProFabr, P.CodDescPro, P.CodFabr From Produtos P Where P.CodPro > 0"),
+                         QVariantList{}, db);
     QVector<TLinhaInventarioMov> r;
     int n = 0;
     while (produtos.Proxima()) {
@@ -101,18 +92,22 @@ QVector<TLinhaInventarioMov> ColetaInventarioMov(const TPeriodoInventarioMov& p,
         if (status && (++n % 1000) == 1) status(QStringLiteral("Produto %1").arg(n));
         TLinhaInventarioMov l;
         l.CodPro = produtos.Inteiro(0);
-        l.Qtdinv = Arredonda4(produtos.Real(4));
-        l.QtdEnt = Arredonda4(entradas.De(l.CodPro));
-        l.QtdCF = Arredonda4(cupons.De(l.CodPro));
-        l.QtdNfeSai = Arredonda4(saidas.De(l.CodPro));
-        l.QtdNfeEnt = Arredonda4(entradasNfe.De(l.CodPro));
+        l.Qtdinv = Arredonda4(inventario.value(l.CodPro));
+        l.QtdEnt = Arredonda4(entradas.value(l.CodPro));
+        l.QtdCF = Arredonda4(cupons.value(l.CodPro));
+        l.QtdNfeSai = Arredonda4(saidas.value(l.CodPro));
+        l.QtdNfeEnt = Arredonda4(entradasNfe.value(l.CodPro));
         if (l.Qtdinv == 0 && l.QtdEnt == 0 && l.QtdCF == 0 && l.QtdNfeSai == 0 && l.QtdNfeEnt == 0) continue;
+        const auto des = descricoes.constFind(produtos.Inteiro(2));
+        const auto fab = fabricantes.constFind(produtos.Inteiro(3));
+        if (produtos.Nulo(2) || produtos.Nulo(3) || des == descricoes.constEnd() || fab == fabricantes.constEnd()) continue;
         l.CodProFabr = produtos.Texto(1);
-        l.DescDescPro = produtos.Texto(2);
-        l.DesFabr = produtos.Texto(3);
+        l.DescDescPro = *des;
+        l.DesFabr = *fab;
         l.Saldo = Arredonda4(l.Qtdinv + l.QtdEnt - l.QtdCF - l.QtdNfeSai + l.QtdNfeEnt);
         r << l;
     }
+    std::sort(r.begin(), r.end(), [](const TLinhaInventarioMov& a, const TLinhaInventarioMov& b) { return a.CodPro < b.CodPro; });
     mostra(QString());
     return r;
 }

@@ -27,7 +27,7 @@ struct TPeriodoInventarioMov {
 // Whether any count was recorded on the date.
 bool ExisteInventario(const QDate& dataInv, QSqlDatabase db = zcnOrvalis());
 
-// Five reads in all, whatever the number of products; the status text follows the run (empty when
+// A fixed number of reads, whatever the number of products; the status text follows the run (empty when
 // done). A product whose five quantities are all zero is left out.
 QVector<TLinhaInventarioMov> ColetaInventarioMov(const TPeriodoInventarioMov& p,
                                                  const std::function<void(const QString&)>& status = {},
