@@ -83,7 +83,8 @@ QVector<TLinhaInventarioMov> ColetaInventarioMov(const TPeriodoInventarioMov& p,
     mostra(QStringLiteral("Consultando nota fiscal eletrônica"));
     const QHash<int, double> saidas = SomaPorProduto(kDeNfe + kNfeSaida, QStringLiteral("I.Qtd"), Periodo(p), db);
     const QHash<int, double> entradasNfe = SomaPorProduto(kDeNfe + kNfeEntrada, QStringLiteral("I.Qtd"), Periodo(p), db);
-    TLeituraSQL produtos(QStringLiteral("Select P.CodPro, P.CodProFabr, P.CodDescPro, P.CodFabr From Produtos P Where P.CodPro > 0"),
+    // Every product is read: a scan in stored order, not a range walked through the key index.
+    TLeituraSQL produtos(QStringLiteral("Select P.CodPro, P.CodProFabr, P.CodDescPro, P.CodFabr From Produtos P Where P.CodPro + 0 > 0"),
                          QVariantList{}, db);
     QVector<TLinhaInventarioMov> r;
     int n = 0;
