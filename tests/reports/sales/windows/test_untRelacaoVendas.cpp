@@ -6,6 +6,7 @@
 #include "foundation/BiblioBanco.h"
 #include "reports/sales/LojaRelacoes.h"
 #include "reports/sales/RelacaoLancamentos.h"
+#include "reports/sales/windows/untEditaItensRelacaoEntrada.h"
 #include "reports/sales/windows/untRelacaoEntradas.h"
 #include "reports/sales/windows/untRelacaoVendas.h"
 #include "support/JanelaTeste.h"
@@ -193,6 +194,47 @@ TEST_F(RelacaoVendasJanelaDb, RelacaoDeEntradasDoFornecedor) {
     EXPECT_EQ(Celula(grade, 0, 7), "1001");
     EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "TOTAL : 1050,00");
     SalvaTela(f, "relacao_entradas/lista.png");
+
+    // A supplier's document of 1.234,56 typed into the entries' own editor, confirmed with the
+    // class still being edited; the editor stays open for the next one and Esc leaves it.
+    roteiro.Quando<TfrmEditaItensRelacaoEntrada>([&](TfrmEditaItensRelacaoEntrada* e) {
+        EXPECT_EQ(e->windowTitle(), "Edição de Itens");
+        EXPECT_TRUE(EsperaFoco("mseDataLanc"));
+        Tecla(Qt::Key_Home);
+        Digita("18122026");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Home);
+        Digita("16122026");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);   // no payment date
+        Digita("2");
+        Tecla(Qt::Key_Return);   // the supplier found: on to the document
+        EXPECT_EQ(Controle<QLineEdit>(e, "dbleNomeFOR")->text(), "PECAS SUL");
+        Digita("3003");
+        Tecla(Qt::Key_Return);
+        Digita("1.234,56");
+        Tecla(Qt::Key_Return);
+        Digita("estoque");
+        SalvaTela(e, "relacao_entradas/editor_inclusao.png");
+        TeclaDoBotao(Controle<QPushButton>(e, "bitConfirmar"), Qt::Key_C);
+        Tecla(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ClicaNaGrade(grade));
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    {
+        QSqlQuery q = ExecutaSQL("Select Valor, Classificacao, CodFor, DataLanc, DataVenc, DataPagto From RelEntradas Where NumDoc = '3003'");
+        ASSERT_TRUE(q.next());
+        EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 1234.56);
+        EXPECT_EQ(q.value(1).toString(), "ESTOQUE");
+        EXPECT_EQ(q.value(2).toInt(), 2);
+        EXPECT_EQ(q.value(3).toDate(), QDate(2026, 12, 18));
+        EXPECT_EQ(q.value(4).toDate(), QDate(2026, 12, 16));
+        EXPECT_TRUE(q.value(5).isNull());
+    }
+    ASSERT_EQ(grade->model()->rowCount(), 3);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "TOTAL : 2284,56");
     Controle<QComboBox>(f, "cbbOrdem")->setCurrentIndex(5);
     ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(f, "btnLimpar"), Qt::Key_L));
     EXPECT_EQ(Controle<QComboBox>(f, "cbbOrdem")->currentIndex(), 0);
