@@ -3,6 +3,7 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
 #include "partners/InscricaoEstadual.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
@@ -357,6 +358,13 @@ void ExportaInventario(const QString& arquivo, const TFiltroInventario& f, const
         QFile::remove(tmp);
         throw EOrvalis(falha);
     }
+}
+
+QString UfEmpresa(QSqlDatabase db) {
+    QString uf = ValorLeitura(QStringLiteral("Select EstadoEmp From Config"), {}, db).toString().trimmed();
+    if (uf.isEmpty())
+        uf = ValorLeitura(QStringLiteral("Select Ci.UF From Config C Join Cidades Ci On Ci.CodCidade = C.CodCidade"), {}, db).toString().trimmed();
+    return uf.toUpper();
 }
 
 }  // namespace orv::relatorios::estoque

@@ -37,6 +37,10 @@ QString InscricaoCabecalho(const TFiltroInventario& f);
 TConsultaRelatorio ConsultaInventario(const TFiltroInventario& f);
 TConsultaRelatorio ConsultaExportaInventario(const TFiltroInventario& f);
 void ConfiguraInventario(TImpressoraTexto& rdp);
+// The shop's own state, whose mask the registration takes: the settings' state, else that of the
+// shop's city.
+QString UfEmpresa(QSqlDatabase db = zcnOrvalis());
+
 void MontaInventario(TImpressoraTexto& rdp, const TFiltroInventario& f, QSqlDatabase db = zcnOrvalis());
 bool ImprimeInventario(const TFiltroInventario& f, QSqlDatabase db = zcnOrvalis());
 

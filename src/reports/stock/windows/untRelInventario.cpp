@@ -22,14 +22,6 @@ using namespace orv::relatorios::estoque;
 TfrmRelInventario* frmRelInventario = nullptr;
 
 namespace {
-// The shop's own state: the settings' state, else that of the shop's city.
-QString UfEmpresa() {
-    QString uf = cdsConfigTexto(QStringLiteral("ESTADOEMP")).trimmed();
-    if (uf.isEmpty())
-        uf = ValorSQL(QStringLiteral("Select Ci.UF From Config C Join Cidades Ci On Ci.CodCidade = C.CodCidade"), {}).toString().trimmed();
-    return uf.toUpper();
-}
-
 const bool registrado = RegistraJanela(QStringLiteral("mamInventario"), [] { AbreFormulario(frmRelInventario); });
 }
 
