@@ -4,10 +4,30 @@
 
 #include <QDir>
 #include <QTableWidget>
-#include <QTimer>
 
 using namespace orv;
 using namespace orvteste;
+
+// Enter in a cell's editor: the grid takes the text once the editor has closed (a queued commit).
+void ConfirmaEdicao(QTableWidget* g) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(Espera([g] { return QApplication::focusWidget() == g; })) << "o editor da célula não fechou";
+}
+
+// A cell typed as the clerk does: a click on it, the digits (the first opens its editor) and Enter.
+void DigitaNaCelula(QTableWidget* g, int linha, int coluna, const QString& texto) {
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(linha, coluna)).center());
+    for (const QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    ConfirmaEdicao(g);
+}
+
+// The step's checks, then the window closed when one of them stopped the step, so that a failing
+// test ends instead of waiting on the dialog.
+template <class F>
+void PassoNaJanela(QDialog* d, F passo) {
+    passo();
+    if (::testing::Test::HasFatalFailure() && d->isVisible()) d->done(QDialog::Rejected);
+}
 
 class PersonalizaCondPagJanela : public ::testing::Test {
 protected:
@@ -21,41 +41,50 @@ protected:
 TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
     QList<TParcelaPersonalizada> parcelas;
     TfrmPersonalizaCondPag d;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(d.isVisible()); }, 30000)) << "d.isVisible()";
-        QApplication::setActiveWindow(&d);
-        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
+    TRoteiro roteiro;
+    roteiro.Quando<TfrmPersonalizaCondPag>([&](TfrmPersonalizaCondPag* j) { PassoNaJanela(j, [&] {
+        ASSERT_EQ(j, &d);
         auto* g = Controle<QTableWidget>(&d, "stgParcelas");
         EXPECT_EQ(g->rowCount(), 1);
         EXPECT_EQ(g->item(0, 3)->text(), "100,00");
         EXPECT_EQ(Controle<QLabel>(&d, "lblValorDiferenca")->text(), "0,00");
-        g->item(0, 2)->setText("30");  // days typed: the due date follows
+        DigitaNaCelula(g, 0, 2, "30");  // days typed: the due date follows
         EXPECT_EQ(g->item(0, 1)->text(), "09/02/2026");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         ASSERT_EQ(g->rowCount(), 2);
         EXPECT_EQ(g->item(1, 0)->text(), "2");
         EXPECT_EQ(g->item(0, 3)->text(), "50,00");
-        g->item(1, 1)->setText("25/02/2026");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 1)).center());
+        QTest::keyClick(g, Qt::Key_F2);  // F2 edits the date
+        for (const char c : QByteArray("25022026")) QTest::keyClick(QApplication::focusWidget(), c);
+        ConfirmaEdicao(g);
+        EXPECT_EQ(g->item(1, 1)->text(), "25/02/2026");
         EXPECT_EQ(g->item(1, 2)->text(), "46");
-        g->item(0, 3)->setText("60");
+        DigitaNaCelula(g, 0, 3, "60");
         EXPECT_EQ(g->item(1, 3)->text(), "40,00");
         orvteste::SalvaTela(&d, QStringLiteral("parceiros/personaliza.png"));
         QTest::mouseClick(Controle<QAbstractButton>(&d, "btnConfirmar"), Qt::LeftButton);
-    });
+    }); }, QStringLiteral("as duas parcelas"));
     d.Personaliza(parcelas, "10/01/2026", 100);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     ASSERT_EQ(parcelas.size(), 2);
     EXPECT_EQ(parcelas[0].dtVenc, QDate(2026, 2, 9));
     EXPECT_DOUBLE_EQ(parcelas[0].vlrParcela, 60);
     EXPECT_EQ(parcelas[1].numDias, 46);
 
     TfrmPersonalizaCondPag e;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(e.isVisible()); }, 30000)) << "e.isVisible()";
-        EXPECT_EQ(Controle<QTableWidget>(&e, "stgParcelas")->rowCount(), 2);  // the schedule handed in
-        Controle<QTableWidget>(&e, "stgParcelas")->item(1, 1)->setText("31/02/2026");
-        QTest::keyClick(Controle<QTableWidget>(&e, "stgParcelas"), Qt::Key_Escape);
-    });
+    roteiro.Quando<TfrmPersonalizaCondPag>([&](TfrmPersonalizaCondPag* j) { PassoNaJanela(j, [&] {
+        ASSERT_EQ(j, &e);
+        auto* g = Controle<QTableWidget>(&e, "stgParcelas");
+        ASSERT_EQ(g->rowCount(), 2);  // the schedule handed in
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 1)).center());
+        QTest::keyClick(g, Qt::Key_F2);
+        for (const char c : QByteArray("31022026")) QTest::keyClick(QApplication::focusWidget(), c);
+        ConfirmaEdicao(g);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }); }, QStringLiteral("Esc na segunda"));
     e.Personaliza(parcelas, "10/01/2026", 100);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(parcelas.isEmpty());
 }
 
@@ -64,10 +93,8 @@ TEST_F(PersonalizaCondPagJanela, DuasParcelasPeloTecladoECancelarDevolveNada) {
 TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
     QList<TParcelaPersonalizada> parcelas;
     TfrmPersonalizaCondPag d;
-    QTimer::singleShot(0, [&] {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(d.isVisible()); }, 30000));
-        QApplication::setActiveWindow(&d);
-        if (!QTest::qWaitForWindowActive(&d)) ADD_FAILURE() << "janela não ficou ativa";
+    TRoteiro roteiro;
+    roteiro.Quando<TfrmPersonalizaCondPag>([&](TfrmPersonalizaCondPag* j) { PassoNaJanela(j, [&] {
         auto* g = Controle<QTableWidget>(&d, "stgParcelas");
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 1)).center());
         ASSERT_EQ(g->currentColumn(), 1);
@@ -89,15 +116,21 @@ TEST_F(PersonalizaCondPagJanela, MascaraDeDataTeclasESetaParaCima) {
 
         QTest::keyClick(g, Qt::Key_Down);  // a second row
         ASSERT_EQ(g->rowCount(), 2);
-        g->item(1, 3)->setText("");
-        g->setCurrentCell(1, 3);
+        // The new row's value typed away (a key opens its editor, Backspace empties it): shown as 0,00.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, 3)).center());
+        QTest::keyClick(g, Qt::Key_1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        ConfirmaEdicao(g);
+        ASSERT_EQ(g->item(1, 3)->text(), "0,00");
+        ASSERT_EQ(g->currentColumn(), 3);
         dialogos.Mensagens.clear();
         QTest::keyClick(g, Qt::Key_Up);
         EXPECT_EQ(g->currentRow(), 1);
         ASSERT_FALSE(dialogos.Mensagens.empty());
         EXPECT_EQ(dialogos.Mensagens.back().Texto, "Informe o valor da parcela!");
         QTest::keyClick(g, Qt::Key_Escape);
-    });
+    }); }, QStringLiteral("teclas da grade"));
     d.Personaliza(parcelas, "10/01/2026", 1500);
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(parcelas.isEmpty());
 }
