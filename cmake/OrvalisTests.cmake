@@ -34,6 +34,40 @@ add_test(NAME banco_modelo COMMAND orvalis_criabd --substituir --sem-pasta-backu
 set_tests_properties(banco_modelo PROPERTIES FIXTURES_SETUP bancomodelo)
 
 set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")
+option(ORVALIS_UNITY_TESTES "Compile the test programs' files in batches" OFF)
+
+# The test files are compiled in batches of eight (a clean build parses each batch's headers once).
+# These share a file-local name with another file of their batch and are compiled on their own.
+set(ORVALIS_TESTES_FORA_DO_LOTE
+  tests/catalog/windows/test_untProdutos.cpp
+  tests/finance/banks/test_LivrosAntigos.cpp
+  tests/finance/banks/test_RelatoriosBancos.cpp
+  tests/finance/caixa/test_ChequesCaixa.cpp
+  tests/finance/caixa/test_ExclusaoLancamento.cpp
+  tests/finance/caixa/test_Multiplos.cpp
+  tests/finance/caixa/test_RelatoriosCaixa.cpp
+  tests/finance/cartoes/test_Cartoes.cpp
+  tests/finance/cobranca/test_Cobranca.cpp
+  tests/finance/registros/test_ImpressosRegistros.cpp
+  tests/finance/registros/test_Registros.cpp
+  tests/logistics/test_FluxoPedido.cpp
+  tests/partners/test_Fornecedores.cpp
+  tests/platform/test_Cnab.cpp
+  tests/purchasing/orders/test_CurvaABC.cpp
+  tests/purchasing/orders/test_DocumentosPedidoCompra.cpp
+  tests/purchasing/orders/test_Precificacao.cpp
+  tests/reports/finance/test_EstadoRelCtReceb.cpp
+  tests/reports/finance/test_RelCtRecebimentos.cpp
+  tests/reports/sales/test_RelComissaoGrupo.cpp
+  tests/reports/sales/test_RelLucratividade.cpp
+  tests/reports/sales/test_RelServicos.cpp
+  tests/sales/test_TotaisVenda.cpp
+  tests/shell/windows/test_RelatoriosDinamicos.cpp
+  tests/shell/windows/test_RotinasMenuFerramentas.cpp
+  tests/shell/windows/test_TabSemArmadilha.cpp
+  tests/shell/windows/test_untAtualizador.cpp)
+list(TRANSFORM ORVALIS_TESTES_FORA_DO_LOTE PREPEND ${CMAKE_SOURCE_DIR}/)
+set_source_files_properties(${ORVALIS_TESTES_FORA_DO_LOTE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 function(orvalis_add_test_program name mainfile)
   add_executable(${name} ${ARGN} ${mainfile})
@@ -41,6 +75,7 @@ function(orvalis_add_test_program name mainfile)
   # The test files' own code is thin glue around the program's; optimising it harder costs a
   # quarter of a clean build and buys nothing a test run notices.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVALIS_UNITY_TESTES} UNITY_BUILD_BATCH_SIZE 8)
   math(EXPR _last "${ORVALIS_TEST_SHARDS} - 1")
   foreach(i RANGE ${_last})
     add_test(NAME ${name}.embarcado.${i} COMMAND ${name})
