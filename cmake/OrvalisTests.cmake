@@ -34,10 +34,8 @@ add_test(NAME banco_modelo COMMAND orvalis_criabd --substituir --sem-pasta-backu
 set_tests_properties(banco_modelo PROPERTIES FIXTURES_SETUP bancomodelo)
 
 set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")
-option(ORVALIS_UNITY_TESTES "Compile the test programs' files in batches" OFF)
 
-# The test files are compiled in batches of eight (a clean build parses each batch's headers once).
-# These share a file-local name with another file of their batch and are compiled on their own.
+# Test files that share a file-local name with another test file (see ORVALIS_LOTES).
 set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/catalog/windows/test_untProdutos.cpp
   tests/finance/banks/test_LivrosAntigos.cpp
@@ -75,7 +73,7 @@ function(orvalis_add_test_program name mainfile)
   # The test files' own code is thin glue around the program's; optimising it harder costs a
   # quarter of a clean build and buys nothing a test run notices.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVALIS_UNITY_TESTES} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVALIS_LOTES} UNITY_BUILD_BATCH_SIZE 8)
   math(EXPR _last "${ORVALIS_TEST_SHARDS} - 1")
   foreach(i RANGE ${_last})
     add_test(NAME ${name}.embarcado.${i} COMMAND ${name})
