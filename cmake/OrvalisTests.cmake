@@ -30,7 +30,9 @@ endforeach()
 add_test(NAME regra_camadas COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/verifica_camadas.sh)
 
 set(ORVALIS_TEMPLATE_DB ${CMAKE_BINARY_DIR}/test-modelo.fdb)
-add_test(NAME banco_modelo COMMAND orvalis_criabd --substituir --sem-pasta-backup ${ORVALIS_TEMPLATE_DB})
+# The tests' copies of the template commit without forced writes: what they check does not depend
+# on the disk, and a suite of thousands of commits would otherwise wait on it at every one.
+add_test(NAME banco_modelo COMMAND orvalis_criabd --substituir --sem-pasta-backup --sem-gravacao-sincrona ${ORVALIS_TEMPLATE_DB})
 set_tests_properties(banco_modelo PROPERTIES FIXTURES_SETUP bancomodelo)
 
 set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")

@@ -35,7 +35,7 @@ QString ArquivoModelo() {
     arquivo = QDir(pasta.path()).filePath(QStringLiteral("modelo.fdb"));
     orv::TParametrosConexao p;
     p.PathBD = arquivo;
-    orv::CriaBancoNovo(p, true, QStringLiteral("modelo-teste"), false);
+    orv::CriaBancoNovo(p, true, QStringLiteral("modelo-teste"), false, false);  // as banco_modelo: no forced writes
     return arquivo;
 }
 
