@@ -217,6 +217,8 @@ protected:
         return m_blocos.emplace(n, Prepara(sql, m_db)).first->second;
     }
     virtual QString Declaracoes() const { return QString(); }
+    // The statement's text stays within what the driver sends in one piece.
+    void LimitaTexto(qsizetype porLinha) { m_porBloco = int(qBound(qsizetype(1), qsizetype(48000) / qMax(qsizetype(1), porLinha), qsizetype(m_porBloco))); }
     QSqlDatabase m_db;
 
 private:
@@ -235,6 +237,7 @@ public:
             m_indices << i;
             m_nomes << n;
         }
+        LimitaTexto(Parametros(0).size() + Comandos(0).size());
     }
     // Values by column name override the file's (remapped keys); `estoque` other than 0 is logged.
     void Insere(const QVariantList& linha, const QHash<QString, QVariant>& troca, int codigo, double estoque) {
@@ -298,7 +301,7 @@ private:
 // letter: 'A' changed, 'C' a collision (another product under that code), '-' no such product.
 class TPrecosArquivo : public TBlocoLinhas {
 public:
-    TPrecosArquivo(QSqlDatabase db) : TBlocoLinhas(db, 50) {}
+    explicit TPrecosArquivo(QSqlDatabase db) : TBlocoLinhas(db, 50) { LimitaTexto(Parametros(0).size() + Comandos(0).size()); }
     struct TLinha {
         int Codigo;
         QVariantList Valores;
