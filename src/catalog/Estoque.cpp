@@ -95,6 +95,22 @@ TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Qua
     return m;
 }
 
+QString DeclaracaoNivelEstoque() {
+    return QStringLiteral(
+        "DECLARE PROCEDURE NIVEL_ESTOQUE (CODPRO INTEGER, QTD DOUBLE PRECISION, HISTORICO TYPE OF COLUMN PRODUTOSMOV.HISTORICO,\n"
+        "  DATA TYPE OF COLUMN PRODUTOSMOV.DATA, USUARIO TYPE OF COLUMN PRODUTOSMOV.USUARIO,\n"
+        "  TERMINAL TYPE OF COLUMN PRODUTOSMOV.TERMINAL) RETURNS (ACHOU INTEGER) AS\n"
+        "DECLARE VARIABLE ANT DOUBLE PRECISION;\n"
+        "BEGIN\n"
+        "  ACHOU = NULL;\n"
+        "  UPDATE PRODUTOS SET ESTOQUE = : QTD WHERE CODPRO = : CODPRO RETURNING OLD.ESTOQUE, NEW.CODPRO INTO : ANT, : ACHOU;\n"
+        "  IF (: ACHOU IS NOT NULL) THEN\n"
+        "    INSERT INTO PRODUTOSMOV (CODPRO, CODMOV, DATA, HISTORICO, QTDMOV, QTDATUAL, QTDANTERIOR, USUARIO, TERMINAL)\n"
+        "    VALUES (: CODPRO, GEN_ID(GEN_PRODUTOSMOV, 1), : DATA, : HISTORICO, : QTD - COALESCE(: ANT, 0), : QTD,\n"
+        "      COALESCE(: ANT, 0), : USUARIO, : TERMINAL);\n"
+        "END\n");
+}
+
 TMovimentoEstoque MovimentaEstoque(int CodPro, const QString& Historico, double Quantidade, QSqlDatabase db) {
     return Movimenta(CodPro, Historico, Quantidade, NomeComputadorCatalogo(), db);
 }

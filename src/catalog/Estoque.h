@@ -33,6 +33,14 @@ struct TMovimentoEstoque {
 TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Quantidade,
                                 QSqlDatabase db = zcnOrvalis(), const QString& Terminal = QString());
 
+// For statements that set the stock of many products in one round trip (EXECUTE BLOCK): the PSQL
+// declaration of a sub-procedure NIVEL_ESTOQUE (CODPRO, QTD, HISTORICO, DATA, USUARIO, TERMINAL)
+// RETURNS (ACHOU) doing what AlteraEstoque does for a new-level text, in the same order (the product
+// row's update, then its movement numbered by the generator, before and after from the updated
+// row). ACHOU is NULL when there is no such product, and nothing is written then. Variables are
+// written ": X", so the driver does not take them for placeholders.
+QString DeclaracaoNivelEstoque();
+
 // Logs one movement of the product without changing PRODUTOS.ESTOQUE (the caller writes the stock
 // itself, in the same transaction). The product row is locked first all the same, and the stock
 // before is read under that lock (0 for no product). Prefer AlteraEstoque.

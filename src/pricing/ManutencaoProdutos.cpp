@@ -186,6 +186,34 @@ QList<TProdutoZerar> ProdutosDoFiltro(const TFiltroSQL& filtro, QSqlDatabase db)
     return l;
 }
 
+namespace {
+// A chunk's products in one statement: their codes as one list the block walks in order, each
+// zeroed as AlteraEstoque zeroes it (NIVEL_ESTOQUE). A round trip per product was most of a
+// remote run. The list of 2,000 codes of at most 11 characters and a comma fits the parameter.
+QString BlocoZeraEstoque() {
+    return QStringLiteral("EXECUTE BLOCK (LISTA VARCHAR(32000) CHARACTER SET NONE = ?, HIST TYPE OF COLUMN PRODUTOSMOV.HISTORICO = ?,\n"
+                          "  DATA TYPE OF COLUMN PRODUTOSMOV.DATA = ?, USUARIO TYPE OF COLUMN PRODUTOSMOV.USUARIO = ?,\n"
+                          "  TERMINAL TYPE OF COLUMN PRODUTOSMOV.TERMINAL = ?)\n"
+                          "RETURNS (FALTA INTEGER) AS\n"
+                          "DECLARE VARIABLE I INTEGER = 1;\n"
+                          "DECLARE VARIABLE J INTEGER;\n"
+                          "DECLARE VARIABLE C INTEGER;\n"
+                          "DECLARE VARIABLE ACHOU INTEGER;\n") +
+           DeclaracaoNivelEstoque() +
+           QStringLiteral("BEGIN\n"
+                          "  WHILE (: I <= CHAR_LENGTH(: LISTA)) DO BEGIN\n"
+                          "    J = POSITION(',', : LISTA, : I);\n"
+                          "    IF (: J = 0) THEN J = CHAR_LENGTH(: LISTA) + 1;\n"
+                          "    C = CAST(SUBSTRING(: LISTA FROM : I FOR : J - : I) AS INTEGER);\n"
+                          "    I = : J + 1;\n"
+                          "    EXECUTE PROCEDURE NIVEL_ESTOQUE (: C, 0, : HIST, : DATA, : USUARIO, : TERMINAL) RETURNING_VALUES : ACHOU;\n"
+                          "    IF (: ACHOU IS NULL) THEN BEGIN FALTA = : C; SUSPEND; EXIT; END\n"
+                          "  END\n"
+                          "  SUSPEND;\n"
+                          "END");
+}
+}  // namespace
+
 int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& progresso, QSqlDatabase db) {
     // A commit per product costs synchronous writes each; a chunk keeps a large count fast while a
     // failure still leaves only whole products behind, and the progress moves every chunk.
@@ -194,8 +222,15 @@ int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& 
     int feitos = 0;
     while (feitos < total) {
         const QList<int> parte = codigos.mid(feitos, kPorTransacao);
+        QStringList lista;
+        for (int c : parte) lista << QString::number(c);
         RepeteEmConflito(db, [&] {
-            for (int c : parte) AlteraEstoque(c, kHistZerarEstoque, 0, db, QStringLiteral("-"));
+            QSqlQuery q = ExecutaSQL(BlocoZeraEstoque(), {lista.join(QLatin1Char(',')), kHistZerarEstoque, QDate::currentDate(), UsuarioAtual,
+                                                          QStringLiteral("-")},
+                                     db);
+            const bool falta = q.next() && !q.value(0).isNull();
+            q.finish();
+            if (falta) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
         });
         feitos += int(parte.size());
         if (progresso) progresso(feitos, total);

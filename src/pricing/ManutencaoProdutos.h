@@ -62,7 +62,7 @@ struct TProdutoZerar {
 // The products of a filter (FiltraProdutos) in the filter's order.
 QList<TProdutoZerar> ProdutosDoFiltro(const TFiltroSQL& filtro, QSqlDatabase db = zcnOrvalis());
 inline const QString kHistZerarEstoque = QStringLiteral("ZERAR ESTOQUE");
-// Stock of each product set to 0 through AlteraEstoque, the movement computed from the stored row at
+// Stock of each product set to 0 as AlteraEstoque sets a new level, the movement computed from the stored row at
 // the moment of zeroing. Chunks of products per transaction: a failure stops the run with the
 // products of earlier chunks zeroed and throws. `progresso` hears the count done.
 int ZeraEstoque(const QList<int>& codigos, const std::function<void(int feitos, int total)>& progresso = {},

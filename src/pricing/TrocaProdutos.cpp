@@ -6,10 +6,14 @@
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
 #include "platform/DataPacket.h"
 #include "platform/LojaRemota.h"
 
 #include <climits>
+#include <functional>
+#include <map>
+#include <vector>
 #include <utility>
 
 #include <QDir>
@@ -163,6 +167,204 @@ private:
     QSqlQuery m_q;
     QList<int> m_indices;
     QStringList m_nomes;
+};
+
+// The values every stock movement of the import shares, bound first in each block.
+QString ParametrosMovimento() {
+    return QStringLiteral("HIST TYPE OF COLUMN PRODUTOSMOV.HISTORICO = ?, DATA TYPE OF COLUMN PRODUTOSMOV.DATA = ?, "
+                          "USUARIO TYPE OF COLUMN PRODUTOSMOV.USUARIO = ?, TERMINAL TYPE OF COLUMN PRODUTOSMOV.TERMINAL = ?");
+}
+void LigaMovimento(QSqlQuery& q) {
+    q.addBindValue(kHistEntradaArquivo);
+    q.addBindValue(QDate::currentDate());
+    q.addBindValue(UsuarioAtual);
+    q.addBindValue(QStringLiteral("-"));
+}
+QString ChamaNivelEstoque(const QString& codigo, const QString& quantidade) {
+    return QStringLiteral("EXECUTE PROCEDURE NIVEL_ESTOQUE (: %1, : %2, : HIST, : DATA, : USUARIO, : TERMINAL) RETURNING_VALUES : ACHOU;")
+        .arg(codigo, quantidade);
+}
+
+// Rows written a block at a time: a round trip per row (and two more per stock movement) was most
+// of a remote import. Each block runs the rows' statements in the order the rows came, as one
+// statement: a failure leaves nothing of it, and the caller's transaction is undone as before.
+// The block's parameters are the columns' own types, so the values convert as in a plain INSERT;
+// the rows per block keep its parameters within the engine's 64 KB message.
+class TBlocoLinhas {
+public:
+    TBlocoLinhas(QSqlDatabase db, int linhasPorBloco) : m_db(db), m_porBloco(qMax(1, linhasPorBloco)) {}
+    virtual ~TBlocoLinhas() = default;
+    int PorBloco() const { return m_porBloco; }
+
+protected:
+    // Parameter declarations and statements of row r (variables written ": X").
+    virtual QString Parametros(int r) const = 0;
+    virtual QString Comandos(int r) const = 0;
+    virtual QString Saida() const { return QString(); }
+    virtual QString Final() const { return QString(); }
+    // The block for n rows, prepared once for the full size and once for the rest.
+    QSqlQuery& Bloco(int n) {
+        auto it = m_blocos.find(n);
+        if (it != m_blocos.end()) return it->second;
+        QStringList parametros{ParametrosMovimento()}, comandos;
+        for (int r = 0; r < n; ++r) {
+            parametros << Parametros(r);
+            comandos << Comandos(r);
+        }
+        const QString sql = QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(",\n")) + QStringLiteral(")\n") + Saida() +
+                            QStringLiteral(" AS\nDECLARE VARIABLE ACHOU INTEGER;\n") + DeclaracaoNivelEstoque() + Declaracoes() +
+                            QStringLiteral("BEGIN\n") + comandos.join(QLatin1Char('\n')) + Final() + QStringLiteral("\nEND");
+        return m_blocos.emplace(n, Prepara(sql, m_db)).first->second;
+    }
+    virtual QString Declaracoes() const { return QString(); }
+    // The statement's text stays within what the driver sends in one piece.
+    void LimitaTexto(qsizetype porLinha) { m_porBloco = int(qBound(qsizetype(1), qsizetype(48000) / qMax(qsizetype(1), porLinha), qsizetype(m_porBloco))); }
+    QSqlDatabase m_db;
+
+private:
+    int m_porBloco;
+    std::map<int, QSqlQuery> m_blocos;
+};
+
+// New products: the insert by the column names both sides have, then the stock through its movement.
+class TNovosProdutos : public TBlocoLinhas {
+public:
+    TNovosProdutos(QSqlDatabase db, const TDataPacket& p, const QSet<QString>& fora) : TBlocoLinhas(db, LinhasPorBloco(db, p, fora)) {
+        const QSqlRecord local = db.record(QStringLiteral("PRODUTOS"));
+        for (int i = 0; i < p.Campos.size(); ++i) {
+            const QString n = p.Campos[i].Nome.toUpper();
+            if (fora.contains(n) || local.indexOf(n) < 0) continue;
+            m_indices << i;
+            m_nomes << n;
+        }
+        LimitaTexto(Parametros(0).size() + Comandos(0).size());
+    }
+    // Values by column name override the file's (remapped keys); `estoque` other than 0 is logged.
+    void Insere(const QVariantList& linha, const QHash<QString, QVariant>& troca, int codigo, double estoque) {
+        QVariantList v;
+        for (int i = 0; i < m_indices.size(); ++i) {
+            const auto t = troca.constFind(m_nomes[i]);
+            v << (t != troca.constEnd() ? *t : linha.value(m_indices[i]));
+        }
+        v << codigo << estoque;
+        m_pendentes << v;
+        if (m_pendentes.size() == PorBloco()) Grava();
+    }
+    void Grava() {
+        if (m_pendentes.isEmpty()) return;
+        QSqlQuery& q = Bloco(int(m_pendentes.size()));
+        LigaMovimento(q);
+        for (const QVariantList& v : m_pendentes)
+            for (const QVariant& x : v) q.addBindValue(x);
+        Executa(q);
+        m_pendentes.clear();
+    }
+
+protected:
+    QString Parametros(int r) const override {
+        QStringList l;
+        for (int k = 0; k < m_nomes.size(); ++k) l << QStringLiteral("P%1_%2 TYPE OF COLUMN PRODUTOS.%3 = ?").arg(r).arg(k).arg(m_nomes[k]);
+        l << QStringLiteral("C%1 INTEGER = ?, E%1 DOUBLE PRECISION = ?").arg(r);
+        return l.join(QStringLiteral(", "));
+    }
+    QString Comandos(int r) const override {
+        QStringList valores;
+        for (int k = 0; k < m_nomes.size(); ++k) valores << QStringLiteral(": P%1_%2").arg(r).arg(k);
+        return QStringLiteral("INSERT INTO PRODUTOS (%1) VALUES (%2);\nIF (: E%3 <> 0) THEN ")
+                   .arg(m_nomes.join(QLatin1Char(',')), valores.join(QLatin1Char(',')))
+                   .arg(r) +
+               ChamaNivelEstoque(QStringLiteral("C%1").arg(r), QStringLiteral("E%1").arg(r));
+    }
+
+private:
+    // The declared bytes of the columns (their NULL flags and alignment counted generously).
+    static int LinhasPorBloco(QSqlDatabase db, const TDataPacket& p, const QSet<QString>& fora) {
+        QHash<QString, int> bytes;
+        TLeituraSQL q(QStringLiteral("Select Trim(RF.RDB$FIELD_NAME), F.RDB$FIELD_LENGTH From RDB$RELATION_FIELDS RF "
+                                     "Join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE Where RF.RDB$RELATION_NAME = 'PRODUTOS'"),
+                      QVariantList(), db);
+        while (q.Proxima()) bytes.insert(q.Texto(0), q.Inteiro(1));
+        int linha = 32;
+        for (const TCampoPacote& c : p.Campos) {
+            const QString n = c.Nome.toUpper();
+            if (!fora.contains(n) && bytes.contains(n)) linha += bytes.value(n) + 8;
+        }
+        return qBound(1, 56000 / linha, 50);
+    }
+    QList<int> m_indices;
+    QStringList m_nomes;
+    QList<QVariantList> m_pendentes;
+};
+
+// Cost, margin and sale price of the moved products, each only where the stored product is the
+// file's (reference and maker), and the stock where it changed. Each row's state comes back as one
+// letter: 'A' changed, 'C' a collision (another product under that code), '-' no such product.
+class TPrecosArquivo : public TBlocoLinhas {
+public:
+    explicit TPrecosArquivo(QSqlDatabase db) : TBlocoLinhas(db, 50) { LimitaTexto(Parametros(0).size() + Comandos(0).size()); }
+    struct TLinha {
+        int Codigo;
+        QVariantList Valores;
+    };
+    // `pronto` hears each row's code and letter, in the rows' order, once its block ran.
+    void Atualiza(int codigo, const QVariantList& valores, const std::function<void(int, QChar)>& pronto) {
+        m_pendentes.push_back({codigo, valores});
+        if (int(m_pendentes.size()) == PorBloco()) Grava(pronto);
+    }
+    void Grava(const std::function<void(int, QChar)>& pronto) {
+        if (m_pendentes.empty()) return;
+        QSqlQuery& q = Bloco(int(m_pendentes.size()));
+        LigaMovimento(q);
+        for (const TLinha& l : m_pendentes)
+            for (const QVariant& x : l.Valores) q.addBindValue(x);
+        Executa(q);
+        const QString estados = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        if (estados.size() != qsizetype(m_pendentes.size()))
+            throw EOrvalis(QStringLiteral("Erro ao atualizar os preços dos produtos! Nada foi importado."));
+        for (size_t i = 0; i < m_pendentes.size(); ++i) pronto(m_pendentes[i].Codigo, estados[qsizetype(i)]);
+        m_pendentes.clear();
+    }
+
+protected:
+    QString Saida() const override { return QStringLiteral("RETURNS (ESTADOS VARCHAR(50) CHARACTER SET NONE)"); }
+    QString Declaracoes() const override {
+        return QStringLiteral(
+            "DECLARE VARIABLE E CHAR(1) CHARACTER SET NONE;\n"
+            "DECLARE PROCEDURE PRECO (CUS TYPE OF COLUMN PRODUTOS.PRECUS, MARG TYPE OF COLUMN PRODUTOS.MARGLUC,\n"
+            "  VENDA TYPE OF COLUMN PRODUTOS.PREVENDA, COD INTEGER, REF TYPE OF COLUMN PRODUTOS.CODPROFABR, FABR INTEGER,\n"
+            "  SEMFABR INTEGER, EST DOUBLE PRECISION) RETURNS (E CHAR(1) CHARACTER SET NONE) AS\n"
+            "DECLARE VARIABLE ANT DOUBLE PRECISION;\n"
+            "DECLARE VARIABLE ACHOU INTEGER;\n"
+            "BEGIN\n"
+            "  ACHOU = NULL;\n"
+            "  UPDATE PRODUTOS SET PRECUS = : CUS, MARGLUC = : MARG, PREVENDA = : VENDA, DATAALT = CURRENT_TIMESTAMP\n"
+            "    WHERE CODPRO = : COD AND TRIM(COALESCE(CODPROFABR, '')) = : REF AND (CODFABR = : FABR OR (CODFABR IS NULL AND : SEMFABR = 1))\n"
+            "    RETURNING OLD.ESTOQUE, NEW.CODPRO INTO : ANT, : ACHOU;\n"
+            "  IF (: ACHOU IS NULL) THEN\n"
+            "    E = CASE WHEN EXISTS (SELECT 1 FROM PRODUTOS WHERE CODPRO = : COD) THEN 'C' ELSE '-' END;\n"
+            "  ELSE IF (: EST IS NOT NULL AND ABS(: EST - COALESCE(: ANT, 0)) > 1e-9) THEN E = 'S';\n"
+            "  ELSE E = 'A';\n"
+            "END\n");
+    }
+    QString Parametros(int r) const override {
+        return QStringLiteral("A%1 TYPE OF COLUMN PRODUTOS.PRECUS = ?, B%1 TYPE OF COLUMN PRODUTOS.MARGLUC = ?, "
+                              "V%1 TYPE OF COLUMN PRODUTOS.PREVENDA = ?, C%1 INTEGER = ?, R%1 TYPE OF COLUMN PRODUTOS.CODPROFABR = ?, "
+                              "F%1 INTEGER = ?, N%1 INTEGER = ?, E%1 DOUBLE PRECISION = ?")
+            .arg(r);
+    }
+    QString Comandos(int r) const override {
+        QString s = QStringLiteral("EXECUTE PROCEDURE PRECO (: A%1, : B%1, : V%1, : C%1, : R%1, : F%1, : N%1, : E%1) RETURNING_VALUES : E;\n"
+                                   "IF (: E = 'S') THEN ")
+                        .arg(r) +
+                    ChamaNivelEstoque(QStringLiteral("C%1").arg(r), QStringLiteral("E%1").arg(r)) +
+                    QStringLiteral("\nESTADOS = COALESCE(: ESTADOS, '') || : E;");
+        return s;
+    }
+    QString Final() const override { return QStringLiteral("\nSUSPEND;"); }
+
+private:
+    std::vector<TLinha> m_pendentes;
 };
 
 int NovoCodigo(QSqlDatabase db, const QString& tabela, const QString& chave) {
@@ -347,26 +549,15 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
             if (v.isNull()) return v;
             return mapaFabr.value(v.toInt(), v.toInt());
         };
-        QSqlQuery existe = Prepara(QStringLiteral("Select CodProFabr, CodFabr From Produtos Where CodPro = ?"), db);
         // Is the stored product (reference and maker) the file's product?
         const auto mesmoQue = [&](const QVariant& refGuardada, const QVariant& fabrGuardado, const QVariant& refArquivo,
                                   const QVariant& fabrArquivo) {
             return Ref(refGuardada) == Ref(refArquivo) &&
                    (fabrGuardado.isNull() ? fabrArquivo.isNull() : fabrGuardado.toInt() == fabrLocal(fabrArquivo).toInt());
         };
-        // Lookup on the stored row by its code.
-        const auto mesmoProduto = [&](int codigo, const QVariant& refArquivo, const QVariant& fabrArquivo, bool& achou) {
-            existe.bindValue(0, codigo);
-            Executa(existe);
-            achou = existe.next();
-            const bool mesmo = achou && mesmoQue(existe.value(0), existe.value(1), refArquivo, fabrArquivo);
-            existe.finish();
-            return mesmo;
-        };
         if (temNovos) {
             // Stock arrives through its movement; locks never travel.
-            TInsercao ins(db, QStringLiteral("Produtos"), novos,
-                          {QStringLiteral("ESTOQUE"), QStringLiteral("TRAVAPROD"), QStringLiteral("USUARIOATIVO")});
+            TNovosProdutos ins(db, novos, {QStringLiteral("ESTOQUE"), QStringLiteral("TRAVAPROD"), QStringLiteral("USUARIOATIVO")});
             const int kCod = novos.IndiceCampo(QStringLiteral("CODPRO")), kRef = novos.IndiceCampo(QStringLiteral("CODPROFABR")),
                       kFabr = novos.IndiceCampo(QStringLiteral("CODFABR")), kDesc = novos.IndiceCampo(QStringLiteral("CODDESCPRO")),
                       kEst = novos.IndiceCampo(QStringLiteral("ESTOQUE"));
@@ -394,54 +585,40 @@ TResultadoImportaProdutos ImportaProdutos(const QString& pasta, const TProgresso
                 QHash<QString, QVariant> troca{{QStringLiteral("CODFABR"), fabrLocal(l.value(kFabr))}};
                 if (kDesc >= 0 && !l.value(kDesc).isNull())
                     troca[QStringLiteral("CODDESCPRO")] = mapaDesc.value(l.value(kDesc).toInt(), l.value(kDesc).toInt());
-                ins.Insere(l, troca);
+                ins.Insere(l, troca, codigo, kEst >= 0 ? l.value(kEst).toDouble() : 0);
                 guardados.insert(codigo, {l.value(kRef), troca.value(QStringLiteral("CODFABR"))});
-                const double estoque = kEst >= 0 ? l.value(kEst).toDouble() : 0;
-                if (estoque != 0) AlteraEstoque(codigo, kHistEntradaArquivo, estoque, db, QStringLiteral("-"));
                 ++r.ProdutosNovos;
                 if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Gravando produtos novos. Aguarde... %1").arg(n));
             }
+            ins.Grava();
         }
         // The update itself asks whether the stored product is the file's (reference and maker, as
-        // mesmoProduto compares them), and gives the stock it had: one statement a row. Only a row it
-        // did not change is looked at again, to tell a collision from a product this side lacks.
-        QSqlQuery atualiza = Prepara(QStringLiteral("Update Produtos set PreCus = ?, MargLuc = ?, PreVenda = ?, DataAlt = Current_Timestamp"
-                                                    " Where CodPro = ? and Trim(Coalesce(CodProFabr, '')) = ?"
-                                                    " and (CodFabr = ? or (CodFabr is null and ? = 1))"
-                                                    " Returning Old.Estoque, New.CodPro"),
-                                     db);
+        // mesmoQue compares them), and gives the stock it had; only a row it did not change is
+        // looked at again, to tell a collision from a product this side lacks.
+        TPrecosArquivo atualiza(db);
         const int kCod = precos.IndiceCampo(QStringLiteral("CODPRO")), kRef = precos.IndiceCampo(QStringLiteral("CODPROFABR")),
                   kFabr = precos.IndiceCampo(QStringLiteral("CODFABR")), kEst = precos.IndiceCampo(QStringLiteral("ESTOQUE")),
                   kCus = precos.IndiceCampo(QStringLiteral("PRECUS")), kMarg = precos.IndiceCampo(QStringLiteral("MARGLUC")),
                   kVenda = precos.IndiceCampo(QStringLiteral("PREVENDA"));
+        const auto pronto = [&](int codigo, QChar estado) {
+            if (estado == QLatin1Char('C')) {
+                if (!r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
+            } else if (estado != QLatin1Char('-')) {
+                ++r.ProdutosAtualizados;
+            }
+        };
         int n = 0;
         for (const QVariantList& l : precos.Linhas) {
             const int codigo = l.value(kCod).toInt();
             if (++n % 1000 == 0) Avisa(progresso, QStringLiteral("Atualizando produto %1").arg(codigo));
             const QVariant fabr = l.value(kFabr);
-            atualiza.bindValue(0, l.value(kCus));
-            atualiza.bindValue(1, l.value(kMarg));
-            atualiza.bindValue(2, l.value(kVenda));
-            atualiza.bindValue(3, codigo);
-            atualiza.bindValue(4, Ref(l.value(kRef)));
-            atualiza.bindValue(5, fabrLocal(fabr).toInt());
-            atualiza.bindValue(6, fabr.isNull() ? 1 : 0);
-            Executa(atualiza);
-            // With no such row the engine still answers one line, all NULL.
-            const bool alterou = atualiza.next() && !atualiza.value(1).isNull();
-            const double atual = alterou ? atualiza.value(0).toDouble() : 0;
-            atualiza.finish();
-            if (!alterou) {
-                bool achou = false;
-                mesmoProduto(codigo, l.value(kRef), fabr, achou);
-                if (achou && !r.Colisoes.contains(QString::number(codigo))) r.Colisoes << QString::number(codigo);
-                continue;
-            }
-            const double novo = l.value(kEst).toDouble();
-            if (!l.value(kEst).isNull() && qAbs(novo - atual) > 1e-9)
-                AlteraEstoque(codigo, kHistEntradaArquivo, novo, db, QStringLiteral("-"));
-            ++r.ProdutosAtualizados;
+            const QVariant est = l.value(kEst);
+            atualiza.Atualiza(codigo,
+                              {l.value(kCus), l.value(kMarg), l.value(kVenda), codigo, Ref(l.value(kRef)), fabrLocal(fabr).toInt(),
+                               fabr.isNull() ? 1 : 0, est.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(est.toDouble())},
+                              pronto);
         }
+        atualiza.Grava(pronto);
     });
     return r;
 }

@@ -139,6 +139,57 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueComMovimentoDoSaldoGravado) {
     EXPECT_THROW(ZeraEstoque({999}), EOrvalis);
 }
 
+TEST_F(ManutencaoProdutosDb, ZeraEstoqueEmBlocosGravaOQueAlteraEstoqueGrava) {
+    // 2,005 products (more than one chunk) with stocks of every kind, a NULL among them; five twins
+    // zeroed product by product through AlteraEstoque give the rows every zeroed product must match.
+    ExecutaSQL("execute block as declare i integer = 0; begin while (i < 2005) do begin "
+               "insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque) "
+               "values (1000 + :i, 'Z' || :i, 1, 1, 'N', case mod(:i, 5) when 0 then 3 when 1 then -2.5 when 2 then 0 "
+               "when 3 then null else 1234.75 end); i = i + 1; end end");
+    ExecutaSQL("execute block as declare i integer = 0; begin while (i < 5) do begin "
+               "insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque) "
+               "values (5000 + :i, 'T' || :i, 1, 1, 'N', case mod(:i, 5) when 0 then 3 when 1 then -2.5 when 2 then 0 "
+               "when 3 then null else 1234.75 end); i = i + 1; end end");
+    {
+        TTransacao t;
+        for (int i = 0; i < 5; ++i) AlteraEstoque(5000 + i, kHistZerarEstoque, 0, zcnOrvalis(), "-");
+        t.Confirma();
+    }
+    // Given in reverse: the movements are numbered in the order of the list.
+    QList<int> codigos;
+    for (int c = 3004; c >= 1000; --c) codigos << c;
+    QList<int> vistos;
+    EXPECT_EQ(ZeraEstoque(codigos, [&](int f, int) { vistos << f; }), 2005);
+    EXPECT_EQ(vistos, (QList<int>{2000, 2005}));
+    EXPECT_EQ(Conta("Select Count(*) From Produtos Where CodPro between 1000 and 3004 and Estoque <> 0"), 0);
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov Where CodPro between 1000 and 3004"), 2005);
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov a join ProdutosMov b on b.CodPro = a.CodPro - 1 "
+                    "Where a.CodPro between 1001 and 3004 and b.CodMov <= a.CodMov"), 0);
+    const char* colunas = "Data, Historico, QtdMov, QtdAtual, QtdAnterior, Usuario, Terminal";
+    for (int i = 0; i < 5; ++i) {
+        const auto linha = [&](int cod) {
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Select %1 From ProdutosMov Where CodPro = ?").arg(colunas), {cod});
+            QVariantList v;
+            if (q.next())
+                for (int k = 0; k < q.record().count(); ++k) v << q.value(k);
+            return v;
+        };
+        EXPECT_EQ(linha(1000 + i), linha(5000 + i)) << i;
+        EXPECT_EQ(linha(2000 + i), linha(5000 + i)) << i;
+        EXPECT_EQ(Conta("Select Count(*) From ProdutoZerado Where CodPro = ?", {1000 + i}),
+                  Conta("Select Count(*) From ProdutoZerado Where CodPro = ?", {5000 + i}))
+            << i;
+    }
+    // A product gone in the second chunk: the first chunk's products get their second movement,
+    // the second chunk's none.
+    codigos.insert(2003, 999);
+    EXPECT_THROW(ZeraEstoque(codigos), EOrvalis);
+    EXPECT_EQ(Movimentos(3004, kHistZerarEstoque), 2);
+    EXPECT_EQ(Movimentos(1005, kHistZerarEstoque), 2);
+    EXPECT_EQ(Movimentos(1004, kHistZerarEstoque), 1);
+    EXPECT_EQ(Movimentos(1000, kHistZerarEstoque), 1);
+}
+
 TEST_F(ManutencaoProdutosDb, DestravaSoDoTitularVistoComAuditoria) {
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     UsuarioAtual = "BETO";

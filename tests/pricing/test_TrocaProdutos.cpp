@@ -43,6 +43,7 @@ protected:
         PrecosDb::TearDown();
     }
     void C(const QString& sql, const QVariantList& v = {}) { ExecutaSQL(sql, v, central); }
+    static int Conta(const QString& sql, const QVariantList& v = {}) { return ValorSQL(sql, v).toInt(); }
     // A product of the central database registered on `cadastro`.
     void ProdutoCentral(int cod, const QString& ref, int fabr, int desc, double estoque, const QDate& cadastro) {
         C("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque, PreCus, MargLuc, PreVenda, DataCadastro) "
@@ -137,6 +138,57 @@ TEST_F(TrocaProdutosDb, IdaEVoltaEntreDoisBancos) {
     const auto r2 = ImportaProdutos(pasta);
     EXPECT_EQ(r2.ProdutosNovos, 0);
     EXPECT_EQ(Movimentos(20, kHistEntradaArquivo), 1);
+}
+
+TEST_F(TrocaProdutosDb, MuitasLinhasEmVariosBlocos) {
+    // 23 new products and 110 moved ones: several statements each, and a remainder. Central 1050 is
+    // another product here (a collision), 1060 is missing here; the rest get the central's prices
+    // and stock, each through its movement from the stock it had.
+    const QDate hoje = QDate::currentDate();
+    for (int i = 0; i < 23; ++i) ProdutoCentral(600 + i, QString("N%1").arg(i), 1, 1, i % 3 == 0 ? 0 : i + 0.5, hoje);
+    C("execute block as declare i integer = 0; begin while (i < 110) do begin "
+      "insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque, PreCus, MargLuc, PreVenda, DataCadastro) "
+      "values (1000 + :i, 'V' || :i, 1, 1, 'N', :i * 2 + 0.25, 100 + :i, 30, 130 + :i, '2020-01-01'); "
+      "insert into ProdutosMov (CodPro, CodMov, Data, Historico, QtdMov, QtdAnterior, QtdAtual) "
+      "values (1000 + :i, gen_id(gen_produtosmov, 1), current_date, 'X', :i * 2 + 0.25, 0, :i * 2 + 0.25); i = i + 1; end end");
+    ExecutaSQL("execute block as declare i integer = 0; begin while (i < 110) do begin "
+               "if (:i <> 60) then insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, Estoque, PreCus) "
+               "values (1000 + :i, iif(:i = 50, 'OUTRO', 'V' || :i), 1, 1, 'N', case when :i = 7 then null else :i end, 1); "
+               "i = i + 1; end end");
+    ExportaProdutos(central, hoje.addDays(-1), pasta);
+    const auto r = ImportaProdutos(pasta);
+    EXPECT_EQ(r.ProdutosNovos, 23);
+    EXPECT_EQ(r.ProdutosAtualizados, 108 + 15);   // the new ones with stock were moved too
+    EXPECT_EQ(r.Colisoes, QStringList{"1050"});
+    for (int i = 0; i < 23; ++i) {
+        const double e = i % 3 == 0 ? 0 : i + 0.5;
+        EXPECT_EQ(Coluna(600 + i, "ESTOQUE").toDouble(), e) << i;
+        EXPECT_EQ(Movimentos(600 + i, kHistEntradaArquivo), e != 0 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov Where CodPro between 600 and 622 and Historico = ? "
+                    "and (QtdAnterior <> 0 or QtdMov <> QtdAtual or Terminal <> '-' or Data <> current_date)",
+                    {kHistEntradaArquivo}),
+              0);
+    for (int i : {0, 7, 49, 51, 59, 61, 99, 100, 109}) {
+        const double e = i * 2 + 0.25;
+        EXPECT_EQ(Coluna(1000 + i, "PRECUS").toDouble(), 100.0 + i) << i;
+        EXPECT_EQ(Coluna(1000 + i, "PREVENDA").toDouble(), 130.0 + i) << i;
+        EXPECT_EQ(Coluna(1000 + i, "ESTOQUE").toDouble(), e) << i;
+        QSqlQuery q = ExecutaSQL("Select QtdAnterior, QtdMov, QtdAtual From ProdutosMov Where CodPro = ? and Historico = ?",
+                                 {1000 + i, kHistEntradaArquivo});
+        ASSERT_TRUE(q.next()) << i;
+        EXPECT_EQ(q.value(0).toDouble(), i == 7 ? 0.0 : double(i)) << i;
+        EXPECT_EQ(q.value(1).toDouble(), e - (i == 7 ? 0 : i)) << i;
+        EXPECT_EQ(q.value(2).toDouble(), e) << i;
+    }
+    EXPECT_EQ(Coluna(1050, "PRECUS").toDouble(), 1.0);
+    EXPECT_EQ(Movimentos(1050, kHistEntradaArquivo), 0);
+    EXPECT_EQ(Conta("Select Count(*) From Produtos Where CodPro = 1060"), 0);
+    // Numbered in the files' order: the new products first, then the moved ones by code.
+    EXPECT_EQ(Conta("Select Count(*) From ProdutosMov a join ProdutosMov b on b.CodPro < a.CodPro "
+                    "Where a.Historico = ? and b.Historico = ? and b.CodMov > a.CodMov",
+                    {kHistEntradaArquivo, kHistEntradaArquivo}),
+              0);
 }
 
 TEST_F(TrocaProdutosDb, ArquivosRuinsNaoGravamNada) {
