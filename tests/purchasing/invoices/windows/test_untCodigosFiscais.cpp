@@ -10,6 +10,7 @@
 #include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
 #include "foundation/windows/untLista.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -78,13 +79,8 @@ protected:
         ASSERT_NE(Foco(), nullptr);
         QTest::keyClick(Foco(), Qt::Key(tecla), m);
     }
-    // Confirmar from the keyboard: the button takes the focus and Space presses it.
-    static void Pressiona(QWidget* janela, const char* botao) {
-        QPushButton* b = janela->findChild<QPushButton*>(botao);
-        ASSERT_NE(b, nullptr) << botao;
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Space);
-    }
+    // Confirmar from the keyboard: Alt and the caption's letter.
+    static void Pressiona(QWidget* janela, const char* botao) { ASSERT_TRUE(orvteste::AltDoBotao(janela, botao)); }
     static void Digita(const QString& texto) {
         ASSERT_NE(Foco(), nullptr);
         QTest::keyClicks(Foco(), texto);
@@ -223,7 +219,7 @@ TEST_F(JanelasFiscaisDb, CfopIncluiComTipoTributacaoEOperacoesPeloTeclado) {
     Tecla(Qt::Key_Return);
     Digita("compra para comercializacao");
     Tecla(Qt::Key_Return);
-    Controle<QRadioButton>(j, "rdbEntrada")->setFocus();
+    ASSERT_TRUE(orvteste::TabAte("rdbEntrada"));
     Tecla(Qt::Key_Space);
     EXPECT_TRUE(Controle<QRadioButton>(j, "rdbEntrada")->isChecked());
     for (int i = 0; i < 3 && Foco() != Controle<QComboBox>(j, "cbbTributacao"); ++i) Tecla(Qt::Key_Return);
@@ -278,7 +274,7 @@ TEST_F(JanelasFiscaisDb, ConversaoDeCfopPeloTeclado) {
     TfrmNatOperDePara* j = Abre("mamConvCFOP", frmNatOperDePara);
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Conversão de CFOP para entrada de XML");
-    Controle<QLineEdit>(j, "mseCodFiscalSai")->setFocus();
+    ASSERT_TRUE(orvteste::TabAte("mseCodFiscalSai"));
     Digita("5102");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesNatSai")->text(), "VENDA");

@@ -62,7 +62,6 @@ protected:
         if (!j) return nullptr;
         j->activateWindow();
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(Espera([&] { return NomeFoco() == "mseCodFor"; }));
         return j;

@@ -72,7 +72,6 @@ protected:
     // Ctrl+A (or another mode's key), the supplier and the number typed: the stored invoice loaded.
     void CarregaParaAlterar(TfrmNotaFiscal* j, const QString& num, Qt::Key modo = Qt::Key_A) {
         Ativa(j);
-        Controle<QPushButton>(j, "btnAlterar")->setFocus();
         Tecla(modo, Qt::ControlModifier);
         ASSERT_TRUE(EsperaFoco("mseCodFor"));
         Digita("1");
@@ -103,7 +102,6 @@ protected:
     // Ctrl+I and the header of invoice 1001 by keys: 4.000,00 of goods, model "NF", CFOP 1102.
     void Cabecalho(TfrmNotaFiscal* j, const QString& itens = "4.000,00", const QString& total = "4.000,00") {
         Ativa(j);
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         ASSERT_TRUE(EsperaFoco("mseCodFor"));
         EXPECT_EQ(j->Modo, "I");
@@ -341,7 +339,6 @@ TEST_F(NotaFiscalJanelaDb, EntradaSimplificadaENumeroExistente) {
     ASSERT_NE(j, nullptr);
     EXPECT_TRUE(j->EntradaSimplificada);
     Ativa(j);
-    Controle<QPushButton>(j, "btnIncluir")->setFocus();
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("mseCodFor"));
     const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
@@ -370,7 +367,6 @@ TEST_F(NotaFiscalJanelaDb, DireitosDoModulo) {
     TfrmNotaFiscal* j = Abre();
     ASSERT_NE(j, nullptr);
     Ativa(j);
-    Controle<QPushButton>(j, "btnIncluir")->setFocus();
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("mseCodFor"));
     // The header is open for typing, but closing, the schedule and the authorisation stay off.

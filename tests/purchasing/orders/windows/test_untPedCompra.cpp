@@ -50,7 +50,6 @@ protected:
     int NovoPedido(TfrmPedCompra* j) {
         dialogos.Respostas = {true};
         j->activateWindow();
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(EsperaFoco("edtObservacao"));
         return j->CodigoAtual();
