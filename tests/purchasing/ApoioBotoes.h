@@ -5,6 +5,8 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <algorithm>
 
 namespace orvteste {
 
@@ -31,7 +33,8 @@ inline bool AltDoBotao(QWidget* janela, const char* nome) {
     return TeclaDoBotao(b, Qt::Key(t.at(e + 1).toUpper().unicode()));
 }
 
-// A click on a tool bar button: the window gives those no key of their own.
+// A click on a tool bar button (the window gives those no key of their own), or on a box or an
+// option, next to its mark.
 inline bool ClicaBotao(QWidget* janela, const char* nome) {
     QAbstractButton* b = BotaoDe(janela, nome);
     if (!b || !Reativa(b->window())) return false;
@@ -39,7 +42,8 @@ inline bool ClicaBotao(QWidget* janela, const char* nome) {
         ADD_FAILURE() << nome << (b->isVisible() ? "" : " oculto") << (b->isEnabled() ? "" : " desabilitado");
         return false;
     }
-    QTest::mouseClick(b, Qt::LeftButton);
+    const bool marca = b->isCheckable() && !qobject_cast<QPushButton*>(b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, marca ? QPoint(std::min(8, b->width() / 2), b->height() / 2) : b->rect().center());
     return true;
 }
 

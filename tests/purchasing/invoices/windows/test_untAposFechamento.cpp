@@ -106,6 +106,9 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
             auto* m = l->dbgrList()->model();
             for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
             for (int r = 0; r < m->rowCount(); ++r) vistos << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 3)).toString();
+            // The list opens on its search field; Down goes into the rows, Down again to the second.
+            EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Down);
             EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
@@ -150,7 +153,7 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     r2.Quando([&] { return dialogos.Mensagens.size() >= 1; }, [] {
-        if (auto* d = TRoteiro::Modal<TfrmImportaPedCompra>()) d->reject();
+        if (TRoteiro::Modal<TfrmImportaPedCompra>()) Tecla(Qt::Key_Escape);
     }, "recusa");
     Ativa(j);
     Tecla(Qt::Key_F2);
@@ -248,6 +251,9 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaPelasListas) {
             auto* m = l->dbgrList()->model();
             for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString();
             SalvaTela(l, "notas47/altera_nf_notas.png");
+            // The list opens on its search field; Down goes into the rows.
+            EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Down);
             EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
             Tecla(Qt::Key_Return);
         }, "notas do fornecedor");
@@ -313,11 +319,11 @@ TEST_F(AposFechamentoJanelaDb, OutraEstacaoAlteraComAJanelaAberta) {
     dialogos.Respostas = {true};
     roteiro.Quando<TfrmAlteraNfFechada>([&](TfrmAlteraNfFechada* d) {
         ExecutaSQL("Update NF set DtEntrada = '2026-12-09'", {}, outra);
-        Controle<QLineEdit>(d, "mseSerie")->setText("2");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "mseSerie"), "2"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     roteiro.Quando([&] { return !dialogos.Mensagens.empty(); }, [] {
-        if (auto* d = TRoteiro::Modal<TfrmAlteraNfFechada>()) d->reject();
+        if (TRoteiro::Modal<TfrmAlteraNfFechada>()) Tecla(Qt::Key_Escape);
     }, "recusa");
     Ativa(j);
     Tecla(Qt::Key_N, Qt::ControlModifier);
@@ -389,6 +395,8 @@ TEST_F(AposFechamentoJanelaDb, ResumoDeEntradaPorFantasiaENumero) {
     roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
         auto* m = l->dbgrList()->model();
         for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 2)).toString();
+        EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Down);
         EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);

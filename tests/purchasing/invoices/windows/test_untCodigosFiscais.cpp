@@ -331,7 +331,7 @@ TEST_F(JanelasFiscaisDb, ListarEscolheAClassificacaoNaListaGenerica) {
     EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "87089990");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "DESC 87089990");
     EXPECT_EQ(j->CodClassCarregado(), 1);
-    Controle<QLineEdit>(j, "dbleDescClass")->setText("PARTES");
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "dbleDescClass"), "PARTES"));
     Pressiona(j, "btnConfirmar");
     EXPECT_EQ(ValorSQL("Select DescClass From ClassFiscal Where CodClass = 1").toString(), "PARTES");
 }

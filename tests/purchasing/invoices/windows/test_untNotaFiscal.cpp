@@ -5,6 +5,7 @@
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untMostraErros.h"
 #include "purchasing/invoices/windows/untNotaFiscal.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -392,7 +393,7 @@ TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
     ASSERT_NE(reabrir, nullptr);
     ASSERT_TRUE(reabrir->isEnabled());
     dialogos.Respostas = {true};
-    reabrir->trigger();
+    ASSERT_TRUE(PeloMenuDaJanela(j, "Operações", "Reabrir NF"));
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma a Reabertura da Nota?"}));
     EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '4004'").toString(), "R");
     ASSERT_TRUE(j->Reaberta()) << dialogos.Textos().join('|').toStdString();

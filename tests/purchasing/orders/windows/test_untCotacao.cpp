@@ -184,7 +184,8 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         TRoteiro forma;
         forma.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Impressão de cotação");
-            d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
+            EXPECT_TRUE(ClicaBotao(d, "chkCusto"));
+            EXPECT_TRUE(d->findChild<QCheckBox*>("chkCusto")->isChecked());
             Tecla(Qt::Key_C, Qt::AltModifier);
         });
         EXPECT_TRUE(ClicaBotao(c, "btnImprimir"));

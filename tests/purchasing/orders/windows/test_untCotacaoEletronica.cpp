@@ -196,7 +196,11 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
     EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/ordens.png"));
 
     // A second generation is refused.
-    c->findChild<QTabWidget*>("pgcComparativo")->setCurrentIndex(0);
+    {
+        auto* abas = c->findChild<QTabWidget*>("pgcComparativo");
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(0).center());
+        ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 0; }));
+    }
     Ativa(c);
     ASSERT_TRUE(orvteste::ClicaNaGrade(c->findChild<QTableWidget*>("grdItens")));
     Tecla(Qt::Key_G, Qt::AltModifier);
@@ -372,7 +376,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
     };
     roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
         auto* consultar = p->findChild<QPushButton*>("btnConsultarAncora");
-        EXPECT_TRUE(TabAte("grdPublicados"));
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
         Tecla(Qt::Key_Home);
         EXPECT_TRUE(Espera([&] { return consultar->isVisible(); }));
         EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/rede_ancora.png"));
@@ -440,7 +444,7 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
         EXPECT_TRUE(SobeSmtp());
         p->activateWindow();
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
-        EXPECT_TRUE(TabAte("grdPublicados"));
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
         Tecla(Qt::Key_Home);
         dialogos.Respostas = {true};
         Tecla(Qt::Key_E, Qt::AltModifier);

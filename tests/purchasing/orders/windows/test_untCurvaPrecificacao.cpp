@@ -81,7 +81,9 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Inatividade From Curvas Where Curva = 'I'").toInt(), 12);
 
-    Controle<QTabWidget>(j, "pgcCurvas")->setCurrentIndex(1);
+    auto* abas = Controle<QTabWidget>(j, "pgcCurvas");
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 1; }));
     DigitaData(j, "edtGiroIni", "01112026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtGiroFin"));
@@ -149,10 +151,9 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     roteiro.Quando([] { return ModalTitulado("Criar nova precificação") != nullptr; },
                    [] {
                        auto* d = ModalTitulado("Criar nova precificação");
-                       // The dialog opens on the start; Tab goes on to the end.
                        for (auto [nome, digitos] : {std::pair{"edtPeriodoIni", "01112026"}, {"edtPeriodoFin", "30112026"}}) {
                            auto* e = d->findChild<QLineEdit*>(nome);
-                           EXPECT_TRUE(TabAte(nome));
+                           EXPECT_TRUE(ClicaNoCampo(e));
                            EXPECT_TRUE(Espera([&] { return Foco() == e; }));
                            e->setCursorPosition(0);
                            Digita(digitos);

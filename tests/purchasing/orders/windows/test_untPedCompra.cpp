@@ -3,6 +3,7 @@
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "shell/windows/FormDinamico.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -119,7 +120,8 @@ TEST_F(PedCompraJanelaDb, NovoPedidoItemFiltroInclusaoEImpressao) {
     std::shared_ptr<TDocumentoTexto> visto;
     DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
-        d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
+        EXPECT_TRUE(ClicaBotao(d, "chkCusto"));
+        EXPECT_TRUE(d->findChild<QCheckBox*>("chkCusto")->isChecked());
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     QTest::mouseClick(Controle<QPushButton>(j, "btnImprimir"), Qt::LeftButton);
