@@ -194,7 +194,9 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaComNovoNumero) {
         EXPECT_EQ(NomeFoco(), "mseCodFor");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "mseNumNF");
-        Controle<QLineEdit>(d, "mseNumNF")->selectAll();
+        // What the field holds selected by keys, then typed over.
+        Tecla(Qt::Key_End);
+        Tecla(Qt::Key_Home, Qt::ShiftModifier);
         Digita("4010");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "mseSerie");
@@ -202,7 +204,8 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaComNovoNumero) {
         EXPECT_EQ(NomeFoco(), "mseDtEmissao");
         Tecla(Qt::Key_Return);
         ASSERT_EQ(NomeFoco(), "mseDtEntrada");
-        Controle<QLineEdit>(d, "mseDtEntrada")->selectAll();
+        Tecla(Qt::Key_End);
+        Tecla(Qt::Key_Home, Qt::ShiftModifier);
         Digita("05122026");   // the entry date typed as digits
         Tecla(Qt::Key_Return);
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -258,7 +261,7 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaPelasListas) {
             Tecla(Qt::Key_Return);
         }, "notas do fornecedor");
         auto* num = Controle<QLineEdit>(d, "mseNumNF");
-        num->clear();
+        EXPECT_TRUE(DigitaNoCampo(num, ""));
         QTest::mouseDClick(num, Qt::LeftButton);
         EXPECT_TRUE(Espera([&] { return lista.Concluido(); })) << lista.Pendentes().toStdString();
         EXPECT_TRUE(volta());

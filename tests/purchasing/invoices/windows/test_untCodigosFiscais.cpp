@@ -107,7 +107,8 @@ TEST_F(JanelasFiscaisDb, ClassificacaoFiscalIncluiAlteraERecusaPeloTeclado) {
     EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "85111000");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "VELAS DE IGNICAO");
     EXPECT_EQ(Foco(), Controle<QLineEdit>(j, "dbleDescClass"));
-    Controle<QLineEdit>(j, "dbleDescClass")->selectAll();
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("VELAS");
     Captura(j, "/tmp/fiscal/classfiscal.png");
     Pressiona(j, "btnConfirmar");

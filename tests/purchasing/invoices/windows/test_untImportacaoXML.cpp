@@ -170,8 +170,7 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     QTest::mouseClick(Controle<QPushButton>(j, "bitAlterar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Nova CFOP inválida!"});
     EXPECT_EQ(NomeFoco(), "mseCodFiscal2");
-    Controle<QLineEdit>(j, "mseCodFiscal2")->clear();
-    Digita("1403");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFiscal2"), "1403"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesNat2")->text(), "COMPRA ST");
     EXPECT_EQ(NomeFoco(), "bitAlterar");
