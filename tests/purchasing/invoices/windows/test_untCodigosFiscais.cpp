@@ -279,16 +279,17 @@ TEST_F(JanelasFiscaisDb, ListarEscolheAClassificacaoNaListaGenerica) {
     TfrmClassFiscal* j = Abre("menClassFiscal", frmClassFiscal);
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
-    // The list is modal: a timer waits for it, then picks the second row (ordered by code: 87089990).
-    auto* espera = new QTimer(j);
-    QObject::connect(espera, &QTimer::timeout, espera, [espera] {
-        if (!frmLista || !frmLista->isVisible() || frmLista->Dados()->rowCount() < 2) return;
-        espera->stop();
-        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(1, 0));
-        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+    // The list opens on its first row; Down picks the second (ordered by code: 87089990).
+    int linhas = 0;
+    roteiro.Quando<TfrmLista>([&](TfrmLista* l) {
+        linhas = l->Dados()->rowCount();
+        EXPECT_TRUE(EsperaFoco("DBGrid1")) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
     });
-    espera->start(20);
     Tecla(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 2);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "87089990");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "DESC 87089990");
     EXPECT_EQ(j->CodClassCarregado(), 1);

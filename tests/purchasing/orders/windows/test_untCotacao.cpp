@@ -115,7 +115,7 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         EXPECT_EQ(ValorSQL("Select Count(*) From CotacoesItens").toInt(), 2) << dialogos.Textos().join('|').toStdString();
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     Ativa(j);
     EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From Cotacoes Where CodFor = 3").toDouble(), 3259.6);
@@ -151,7 +151,7 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         Ativa(q);
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Deseja salvar as alterações?"));
     EXPECT_TRUE(dialogos.Textos().join('|').contains("não foi gravada: 40")) << dialogos.Textos().join('|').toStdString();
@@ -217,7 +217,7 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         Ativa(c);
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     DefineVisualizador(nullptr);
     ASSERT_EQ(vistos.size(), 3u) << dialogos.Textos().join('|').toStdString();
