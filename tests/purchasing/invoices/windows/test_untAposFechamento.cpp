@@ -71,7 +71,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmNotaFiscal* CarregaParaAlterar(const QString& num) {
-        AbreMenu("mamEntradas");
+        EXPECT_TRUE(AbrePorTeclas("mamEntradas")) << "mamEntradas";
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         if (!j) return nullptr;
         Ativa(j);

@@ -57,7 +57,7 @@ protected:
     }
     // "Entradas" from the menu and Ctrl+I: a new invoice, the supplier's code field in front.
     TfrmNotaFiscal* AbreInclusao() {
-        AbreMenu("mamEntradas");
+        EXPECT_TRUE(AbrePorTeclas("mamEntradas")) << "mamEntradas";
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         if (!j) return nullptr;
         j->activateWindow();
@@ -151,7 +151,7 @@ TEST_F(ImportacaoXMLJanelaDb, ArquivoRecusadoNaoGravaNada) {
 
 TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     ExecutaSQL("Insert into NF (CodFor, NumNF, CodNat, Status, Tipo) values (1, '10', 1, 'S', 0)");
-    AbreMenu("mamAlterarCFOPEntrada");
+    ASSERT_TRUE(AbrePorTeclas("mamAlterarCFOPEntrada")) << "mamAlterarCFOPEntrada";
     auto* j = EsperaJanela<TfrmAlteraCFOP>();
     ASSERT_NE(j, nullptr);
     j->activateWindow();

@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmNotaFiscal* Abre(const char* menuEntrada = "mamEntradas") {
-        AbreMenu(menuEntrada);
+        EXPECT_TRUE(AbrePorTeclas(menuEntrada)) << menuEntrada;
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         EXPECT_NE(j, nullptr);
         return j;

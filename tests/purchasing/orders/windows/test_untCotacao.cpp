@@ -44,7 +44,7 @@ protected:
     }
     // "Pedidos de Compra" from its menu entry with order 7 loaded for change.
     TfrmPedCompra* AbrePedido7() {
-        AbreMenu("mamPedCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
         auto* j = EsperaJanela<TfrmPedCompra>();
         if (!j) return nullptr;
         Tecla(Qt::Key_A, Qt::ControlModifier);

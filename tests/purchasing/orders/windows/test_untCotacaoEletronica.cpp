@@ -104,7 +104,7 @@ QString Ultima(const QStringList& l) { return l.isEmpty() ? QString() : l.last()
 
 TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGeraOrdens) {
     ASSERT_TRUE(SobeSmtp());
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -213,7 +213,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     const std::tuple<int, int, double> respostas[] = {{cot[0], 40, 1234.5}, {cot[0], 41, 12}, {cot[1], 40, 1300}, {cot[1], 41, 10}};
     for (const auto& [c, pro, preco] : respostas)
         ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, ?, 2, ?)", {c, pro, preco});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -360,7 +360,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
     token.write("TOKEN-DA-LOJA\n");
     token.close();
 
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -418,7 +418,7 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
     ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = 1, SSL = 'N', "
                "TLS = 'N', SenhaSmtp = ?",
                {CodificaLoja("segredo")});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -489,7 +489,7 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
     ExecutaSQL("Insert into CotacaoOferta (CodCotacao, CodPro, CodOferta, CodProFabr, Fabricante, Valor, Estoque) "
                "values (?, 40, 1, 'BP6ES-X', 'NGK', 1100, 8)",
                {cot[1]});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -563,7 +563,7 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
 
 TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoMeio) {
     ASSERT_EQ(compras::PublicaCotacao(7, {3, 4}).size(), 2u);
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -605,7 +605,7 @@ TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoM
 }
 
 TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoComPedido) {
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     // In "Exclusão", with the order chosen: no publication.

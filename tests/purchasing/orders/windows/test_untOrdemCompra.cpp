@@ -73,7 +73,7 @@ protected:
         });
     }
     TfrmOrdemCompra* NovaOrdemComDoisItens() {
-        AbreMenu("mamOrdemCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
         auto* j = EsperaJanela<TfrmOrdemCompra>();
         EXPECT_NE(j, nullptr);
         if (!j) return nullptr;
@@ -187,7 +187,7 @@ TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
     // ANA loses PE1 of module 109.
     ExecutaSQL("Update Acesso Set PE1 = 'N' Where CodModulo = 109 and Usuario = 'ANA'");
     Ativa(menu.get());
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     EXPECT_FALSE(Controle<QPushButton>(j, "btnAutorizar")->isEnabled());
@@ -209,7 +209,7 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodFor, CodVen, OrdemCompra, Referencia) "
                "values (31, Current_Timestamp, 3, 2, 'S', 'PEDIDO 31')");
     ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 40, 2, 1234.5)");
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     auto* j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     int linhas = -1;
@@ -275,7 +275,7 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     token.write("TOKEN-DA-LOJA\n");
     token.close();
 
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     auto* j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);

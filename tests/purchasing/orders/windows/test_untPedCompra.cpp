@@ -42,7 +42,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmPedCompra* Abre() {
-        AbreMenu("mamPedCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
         auto* j = EsperaJanela<TfrmPedCompra>();
         EXPECT_NE(j, nullptr);
         return j;
