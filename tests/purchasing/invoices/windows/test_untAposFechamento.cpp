@@ -10,6 +10,7 @@
 #include "purchasing/invoices/windows/untRelResEntrada.h"
 #include "foundation/PaginaRD.h"
 #include "shell/windows/FormDinamico.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
@@ -70,11 +71,10 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmNotaFiscal* CarregaParaAlterar(const QString& num) {
-        AbreMenu("mamEntradas");
+        EXPECT_TRUE(AbrePorTeclas("mamEntradas")) << "mamEntradas";
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         if (!j) return nullptr;
         Ativa(j);
-        Controle<QPushButton>(j, "btnAlterar")->setFocus();
         Tecla(Qt::Key_A, Qt::ControlModifier);
         if (!EsperaFoco("mseCodFor")) return nullptr;
         Digita("1");
@@ -106,7 +106,10 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
             auto* m = l->dbgrList()->model();
             for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
             for (int r = 0; r < m->rowCount(); ++r) vistos << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 3)).toString();
-            l->dbgrList()->setFocus();
+            // The list opens on its search field; Down goes into the rows, Down again to the second.
+            EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Down);
+            EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
         }, "pedidos");
@@ -150,7 +153,7 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     r2.Quando([&] { return dialogos.Mensagens.size() >= 1; }, [] {
-        if (auto* d = TRoteiro::Modal<TfrmImportaPedCompra>()) d->reject();
+        if (TRoteiro::Modal<TfrmImportaPedCompra>()) Tecla(Qt::Key_Escape);
     }, "recusa");
     Ativa(j);
     Tecla(Qt::Key_F2);
@@ -191,7 +194,9 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaComNovoNumero) {
         EXPECT_EQ(NomeFoco(), "mseCodFor");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "mseNumNF");
-        Controle<QLineEdit>(d, "mseNumNF")->selectAll();
+        // What the field holds selected by keys, then typed over.
+        Tecla(Qt::Key_End);
+        Tecla(Qt::Key_Home, Qt::ShiftModifier);
         Digita("4010");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "mseSerie");
@@ -199,7 +204,8 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaComNovoNumero) {
         EXPECT_EQ(NomeFoco(), "mseDtEmissao");
         Tecla(Qt::Key_Return);
         ASSERT_EQ(NomeFoco(), "mseDtEntrada");
-        Controle<QLineEdit>(d, "mseDtEntrada")->selectAll();
+        Tecla(Qt::Key_End);
+        Tecla(Qt::Key_Home, Qt::ShiftModifier);
         Digita("05122026");   // the entry date typed as digits
         Tecla(Qt::Key_Return);
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -248,11 +254,14 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaPelasListas) {
             auto* m = l->dbgrList()->model();
             for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString();
             SalvaTela(l, "notas47/altera_nf_notas.png");
-            l->dbgrList()->setFocus();
+            // The list opens on its search field; Down goes into the rows.
+            EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+            Tecla(Qt::Key_Down);
+            EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
             Tecla(Qt::Key_Return);
         }, "notas do fornecedor");
         auto* num = Controle<QLineEdit>(d, "mseNumNF");
-        num->clear();
+        EXPECT_TRUE(DigitaNoCampo(num, ""));
         QTest::mouseDClick(num, Qt::LeftButton);
         EXPECT_TRUE(Espera([&] { return lista.Concluido(); })) << lista.Pendentes().toStdString();
         EXPECT_TRUE(volta());
@@ -265,29 +274,22 @@ TEST_F(AposFechamentoJanelaDb, NotaFechadaPelasListas) {
             for (int c = 0; c < m->columnCount(); ++c) fornecedor << m->data(m->index(0, c)).toString();
             Tecla(Qt::Key_Escape);
         }, "fornecedores");
-        Controle<QLineEdit>(d, "dbleNomeFor")->setFocus();
-        Controle<QLineEdit>(d, "dbleNomeFor")->clear();
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "dbleNomeFor"), ""));
         // An empty name lists every supplier, with the address; Esc leaves the field as it was.
         Tecla(Qt::Key_Return);
         EXPECT_TRUE(Espera([&] { return lista2.Concluido(); })) << lista2.Pendentes().toStdString();
         EXPECT_TRUE(volta());
-        Controle<QLineEdit>(d, "dbleNomeFor")->setFocus();
-        Digita("NORTE");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "dbleNomeFor"), "NORTE"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "mseCodFor")->text(), "2");
         EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeFor")->text(), "AUTO PECAS LTDA");
-        Controle<QLineEdit>(d, "dbleDesCondPag")->setFocus();
-        Controle<QLineEdit>(d, "dbleDesCondPag")->clear();
-        Digita("A VI");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "dbleDesCondPag"), "A VI"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "mseCodCondPag")->text(), "5");
-        Controle<QLineEdit>(d, "dbleNomeTrans")->setFocus();
-        Digita("RAP");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "dbleNomeTrans"), "RAP"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "mseCodTrans")->text(), "7");
-        Controle<QLineEdit>(d, "dbleDesNat")->setFocus();
-        Controle<QLineEdit>(d, "dbleDesNat")->clear();
-        Digita("DEVOL");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "dbleDesNat"), "DEVOL"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(d, "mseCodFiscal")->text(), "2102");
         EXPECT_EQ(Controle<QLineEdit>(d, "edtCodNat")->text(), "2");
@@ -320,11 +322,11 @@ TEST_F(AposFechamentoJanelaDb, OutraEstacaoAlteraComAJanelaAberta) {
     dialogos.Respostas = {true};
     roteiro.Quando<TfrmAlteraNfFechada>([&](TfrmAlteraNfFechada* d) {
         ExecutaSQL("Update NF set DtEntrada = '2026-12-09'", {}, outra);
-        Controle<QLineEdit>(d, "mseSerie")->setText("2");
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(d, "mseSerie"), "2"));
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     roteiro.Quando([&] { return !dialogos.Mensagens.empty(); }, [] {
-        if (auto* d = TRoteiro::Modal<TfrmAlteraNfFechada>()) d->reject();
+        if (TRoteiro::Modal<TfrmAlteraNfFechada>()) Tecla(Qt::Key_Escape);
     }, "recusa");
     Ativa(j);
     Tecla(Qt::Key_N, Qt::ControlModifier);
@@ -349,8 +351,8 @@ TEST_F(AposFechamentoJanelaDb, AtualizarPVComADataDigitada) {
         Digita("01122026");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
-    b->setFocus();
-    Tecla(Qt::Key_Space);
+    // The tool bar's "Atualizar PV" has no key: clicked.
+    ASSERT_TRUE(ClicaBotao(j, "btnAtualizarPV"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList({"Itens de PV atualizados com sucesso\r\n1 itens de PV atualizados"}));
@@ -387,7 +389,7 @@ TEST_F(AposFechamentoJanelaDb, ResumoDeEntradaPorFantasiaENumero) {
     ASSERT_TRUE(AbrePorTeclas("mamRelResEntrada"));
     auto* f = EsperaJanela<TfrmRelResEntrada>();
     ASSERT_NE(f, nullptr);
-    Controle<QLineEdit>(f, "dbleNomeFor")->setFocus();
+    ASSERT_TRUE(TabAte("dbleNomeFor"));
     Digita("PAULISTA");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(f, "mseCodFor")->text(), "1");
@@ -396,11 +398,13 @@ TEST_F(AposFechamentoJanelaDb, ResumoDeEntradaPorFantasiaENumero) {
     roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
         auto* m = l->dbgrList()->model();
         for (int r = 0; r < m->rowCount(); ++r) notas << m->data(m->index(r, 0)).toString() + "/" + m->data(m->index(r, 2)).toString();
-        l->dbgrList()->setFocus();
+        EXPECT_TRUE(EsperaFoco("edLookUp")) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Down);
+        EXPECT_TRUE(EsperaFoco("dbgrList")) << NomeFoco().toStdString();
         Tecla(Qt::Key_Down);
         Tecla(Qt::Key_Return);
     }, "notas");
-    Controle<QLineEdit>(f, "mseNumNF")->setFocus();
+    ASSERT_TRUE(TabAte("mseNumNF"));
     Digita("40");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();

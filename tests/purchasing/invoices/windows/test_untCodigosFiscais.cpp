@@ -1,4 +1,3 @@
-#include "catalog/CatalogoTeste.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Sessao.h"
 #include "purchasing/invoices/CodigosFiscais.h"
@@ -7,9 +6,10 @@
 #include "purchasing/invoices/windows/untClassFiscal.h"
 #include "purchasing/invoices/windows/untNatOperDePara.h"
 #include "shell/Permissoes.h"
-#include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
 #include "foundation/windows/untLista.h"
+#include "purchasing/ApoioBotoes.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -31,70 +31,27 @@
 #include <QToolButton>
 
 using namespace orv;
+using namespace orvteste;
 
-namespace {
-template <class T>
-T* Controle(QWidget* janela, const char* nome) {
-    T* w = janela->findChild<T*>(QLatin1String(nome));
-    EXPECT_NE(w, nullptr) << nome;
-    return w;
-}
-}  // namespace
-
-// The registries as a person uses them: the real main window, the entry of its menu, keys sent to
-// whatever has the focus.
-class JanelasFiscaisDb : public orvteste::CatalogoDb {
+// The registries as a person uses them: the real main window, the entry of its menu by keys, keys
+// sent to whatever has the focus.
+class JanelasFiscaisDb : public JanelaPrincipalDb {
 protected:
-    void SetUp() override {
-        CatalogoDb::SetUp();
-        if (IsSkipped()) return;
-        UsuarioAtual = QStringLiteral("ADMIN");
-        menu = std::make_unique<TfrmMenu>();
-        // Not shown: showing it runs the start-up and its login.
-        QStringList modulos;
-        AplicaPermissoesMenu(menu->menuBar(), menu->findChild<QToolBar*>("tbrBotoes"), UsuarioAtual, modulos);
-    }
-    void TearDown() override {
-        delete frmClassFiscal;
-        delete frmCest;
-        delete frmCFOP;
-        delete frmNatOperDePara;
-        menu.reset();
-        CatalogoDb::TearDown();
-    }
     template <class T>
     T* Abre(const char* entrada, T*& global) {
-        QAction* a = menu->menuBar()->findChild<QAction*>(entrada);
-        EXPECT_TRUE(a && a->isEnabled()) << entrada;
-        if (!a) return nullptr;
-        a->trigger();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return global && global->isVisible(); }, 10000)) << entrada;
-        QApplication::setActiveWindow(global);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(global));
-        return global;
+        EXPECT_TRUE(AbrePorTeclas(entrada)) << entrada;
+        T* j = EsperaJanela<T>();
+        EXPECT_TRUE(j && j == global) << entrada;
+        return j;
     }
-    static QWidget* Foco() { return QApplication::focusWidget(); }
-    static void Tecla(int tecla, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        ASSERT_NE(Foco(), nullptr);
-        QTest::keyClick(Foco(), Qt::Key(tecla), m);
-    }
-    // Confirmar from the keyboard: the button takes the focus and Space presses it.
-    static void Pressiona(QWidget* janela, const char* botao) {
-        QPushButton* b = janela->findChild<QPushButton*>(botao);
-        ASSERT_NE(b, nullptr) << botao;
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Space);
-    }
-    static void Digita(const QString& texto) {
-        ASSERT_NE(Foco(), nullptr);
-        QTest::keyClicks(Foco(), texto);
-    }
+    // Confirmar from the keyboard: Alt and the caption's letter.
+    static void Pressiona(QWidget* janela, const char* botao) { ASSERT_TRUE(AltDoBotao(janela, botao)); }
     // Esc closes the window, which frees itself and clears its global.
     template <class T>
     void FechaComEsc(T*& global) {
         const QString titulo = global->windowTitle();
         Tecla(Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(Espera(
             [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return global == nullptr;
@@ -106,9 +63,8 @@ protected:
         const QSize tela(1366, 768);
         EXPECT_LE(w->frameGeometry().width(), tela.width()) << arquivo.toStdString();
         EXPECT_LE(w->frameGeometry().height(), tela.height()) << arquivo.toStdString();
-        EXPECT_TRUE(orvteste::SalvaTela(w, arquivo));
+        EXPECT_TRUE(SalvaTela(w, arquivo));
     }
-    std::unique_ptr<TfrmMenu> menu;
 };
 
 TEST_F(JanelasFiscaisDb, ClassificacaoFiscalIncluiAlteraERecusaPeloTeclado) {
@@ -151,16 +107,18 @@ TEST_F(JanelasFiscaisDb, ClassificacaoFiscalIncluiAlteraERecusaPeloTeclado) {
     EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "85111000");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "VELAS DE IGNICAO");
     EXPECT_EQ(Foco(), Controle<QLineEdit>(j, "dbleDescClass"));
-    Controle<QLineEdit>(j, "dbleDescClass")->selectAll();
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("VELAS");
     Captura(j, "/tmp/fiscal/classfiscal.png");
     Pressiona(j, "btnConfirmar");
     EXPECT_EQ(ValorSQL("Select DescClass From ClassFiscal").toString(), "VELAS");
 
     // Exclusão of a classification products use: asked first, then refused with the registry's message.
-    auto d = Dados("BPR6ES");
-    d["CODFISCAL"] = "85111000";
-    IncluiProduto(d, 0);
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'NGK')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (1, 'VELA DE IGNICAO')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, Inativo, CodFiscal) "
+               "values (40, 'BPR6ES', 1, 1, 'N', '85111000')");
     Tecla(Qt::Key_E, Qt::ControlModifier);
     Digita("85111000");
     Tecla(Qt::Key_Return);
@@ -223,7 +181,7 @@ TEST_F(JanelasFiscaisDb, CfopIncluiComTipoTributacaoEOperacoesPeloTeclado) {
     Tecla(Qt::Key_Return);
     Digita("compra para comercializacao");
     Tecla(Qt::Key_Return);
-    Controle<QRadioButton>(j, "rdbEntrada")->setFocus();
+    ASSERT_TRUE(TabAte("rdbEntrada"));
     Tecla(Qt::Key_Space);
     EXPECT_TRUE(Controle<QRadioButton>(j, "rdbEntrada")->isChecked());
     for (int i = 0; i < 3 && Foco() != Controle<QComboBox>(j, "cbbTributacao"); ++i) Tecla(Qt::Key_Return);
@@ -278,7 +236,7 @@ TEST_F(JanelasFiscaisDb, ConversaoDeCfopPeloTeclado) {
     TfrmNatOperDePara* j = Abre("mamConvCFOP", frmNatOperDePara);
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Conversão de CFOP para entrada de XML");
-    Controle<QLineEdit>(j, "mseCodFiscalSai")->setFocus();
+    ASSERT_TRUE(TabAte("mseCodFiscalSai"));
     Digita("5102");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesNatSai")->text(), "VENDA");
@@ -305,9 +263,8 @@ TEST_F(JanelasFiscaisDb, DireitosDoModuloNaJanela) {
     TPermissoesUsuario so;
     so.Modulos = {{153, {"PESQUISA", "LISTAGEM"}}};
     ASSERT_TRUE(GravaUsuario('I', {"CONSULTA", "SO CONSULTA", false, false}, so, "ADMIN"));
-    UsuarioAtual = QStringLiteral("CONSULTA");
-    ASSERT_TRUE(AbreJanelaRegistrada("menClassFiscal"));
-    ASSERT_NE(frmClassFiscal, nullptr);
+    Entra("CONSULTA");
+    ASSERT_NE(Abre("menClassFiscal", frmClassFiscal), nullptr);
     for (const char* b : {"btnIncluir", "btnAlterar", "btnExcluir"}) EXPECT_FALSE(frmClassFiscal->Botao(b)->isEnabled()) << b;
     EXPECT_TRUE(frmClassFiscal->Botao("btnPesquisar")->isEnabled());
     EXPECT_FALSE(frmClassFiscal->findChild<QAction*>("menIncluir")->isEnabled());
@@ -322,20 +279,21 @@ TEST_F(JanelasFiscaisDb, ListarEscolheAClassificacaoNaListaGenerica) {
     TfrmClassFiscal* j = Abre("menClassFiscal", frmClassFiscal);
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
-    // The list is modal: a timer waits for it, then picks the second row (ordered by code: 87089990).
-    auto* espera = new QTimer(j);
-    QObject::connect(espera, &QTimer::timeout, espera, [espera] {
-        if (!frmLista || !frmLista->isVisible() || frmLista->Dados()->rowCount() < 2) return;
-        espera->stop();
-        frmLista->DBGrid1()->setCurrentIndex(frmLista->Dados()->index(1, 0));
-        QTest::keyClick(frmLista->DBGrid1(), Qt::Key_Return);
+    // The list opens on its first row; Down picks the second (ordered by code: 87089990).
+    int linhas = 0;
+    roteiro.Quando<TfrmLista>([&](TfrmLista* l) {
+        linhas = l->Dados()->rowCount();
+        EXPECT_TRUE(EsperaFoco("DBGrid1")) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
     });
-    espera->start(20);
     Tecla(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, 2);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtClassFiscal")->text(), "87089990");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDescClass")->text(), "DESC 87089990");
     EXPECT_EQ(j->CodClassCarregado(), 1);
-    Controle<QLineEdit>(j, "dbleDescClass")->setText("PARTES");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "dbleDescClass"), "PARTES"));
     Pressiona(j, "btnConfirmar");
     EXPECT_EQ(ValorSQL("Select DescClass From ClassFiscal Where CodClass = 1").toString(), "PARTES");
 }

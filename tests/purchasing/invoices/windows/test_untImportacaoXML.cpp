@@ -57,12 +57,11 @@ protected:
     }
     // "Entradas" from the menu and Ctrl+I: a new invoice, the supplier's code field in front.
     TfrmNotaFiscal* AbreInclusao() {
-        AbreMenu("mamEntradas");
+        EXPECT_TRUE(AbrePorTeclas("mamEntradas")) << "mamEntradas";
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         if (!j) return nullptr;
         j->activateWindow();
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(Espera([&] { return NomeFoco() == "mseCodFor"; }));
         return j;
@@ -152,7 +151,7 @@ TEST_F(ImportacaoXMLJanelaDb, ArquivoRecusadoNaoGravaNada) {
 
 TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     ExecutaSQL("Insert into NF (CodFor, NumNF, CodNat, Status, Tipo) values (1, '10', 1, 'S', 0)");
-    AbreMenu("mamAlterarCFOPEntrada");
+    ASSERT_TRUE(AbrePorTeclas("mamAlterarCFOPEntrada")) << "mamAlterarCFOPEntrada";
     auto* j = EsperaJanela<TfrmAlteraCFOP>();
     ASSERT_NE(j, nullptr);
     j->activateWindow();
@@ -171,8 +170,7 @@ TEST_F(ImportacaoXMLJanelaDb, AlteraCFOPPorTeclas) {
     QTest::mouseClick(Controle<QPushButton>(j, "bitAlterar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Nova CFOP inválida!"});
     EXPECT_EQ(NomeFoco(), "mseCodFiscal2");
-    Controle<QLineEdit>(j, "mseCodFiscal2")->clear();
-    Digita("1403");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFiscal2"), "1403"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesNat2")->text(), "COMPRA ST");
     EXPECT_EQ(NomeFoco(), "bitAlterar");

@@ -5,6 +5,7 @@
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untMostraErros.h"
 #include "purchasing/invoices/windows/untNotaFiscal.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -45,7 +46,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmNotaFiscal* Abre(const char* menuEntrada = "mamEntradas") {
-        AbreMenu(menuEntrada);
+        EXPECT_TRUE(AbrePorTeclas(menuEntrada)) << menuEntrada;
         auto* j = EsperaJanela<TfrmNotaFiscal>();
         EXPECT_NE(j, nullptr);
         return j;
@@ -72,7 +73,6 @@ protected:
     // Ctrl+A (or another mode's key), the supplier and the number typed: the stored invoice loaded.
     void CarregaParaAlterar(TfrmNotaFiscal* j, const QString& num, Qt::Key modo = Qt::Key_A) {
         Ativa(j);
-        Controle<QPushButton>(j, "btnAlterar")->setFocus();
         Tecla(modo, Qt::ControlModifier);
         ASSERT_TRUE(EsperaFoco("mseCodFor"));
         Digita("1");
@@ -103,7 +103,6 @@ protected:
     // Ctrl+I and the header of invoice 1001 by keys: 4.000,00 of goods, model "NF", CFOP 1102.
     void Cabecalho(TfrmNotaFiscal* j, const QString& itens = "4.000,00", const QString& total = "4.000,00") {
         Ativa(j);
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         ASSERT_TRUE(EsperaFoco("mseCodFor"));
         EXPECT_EQ(j->Modo, "I");
@@ -341,7 +340,6 @@ TEST_F(NotaFiscalJanelaDb, EntradaSimplificadaENumeroExistente) {
     ASSERT_NE(j, nullptr);
     EXPECT_TRUE(j->EntradaSimplificada);
     Ativa(j);
-    Controle<QPushButton>(j, "btnIncluir")->setFocus();
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("mseCodFor"));
     const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
@@ -370,7 +368,6 @@ TEST_F(NotaFiscalJanelaDb, DireitosDoModulo) {
     TfrmNotaFiscal* j = Abre();
     ASSERT_NE(j, nullptr);
     Ativa(j);
-    Controle<QPushButton>(j, "btnIncluir")->setFocus();
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_TRUE(EsperaFoco("mseCodFor"));
     // The header is open for typing, but closing, the schedule and the authorisation stay off.
@@ -396,7 +393,7 @@ TEST_F(NotaFiscalJanelaDb, ReabreEFechaDeNovoSemMexerNoEstoque) {
     ASSERT_NE(reabrir, nullptr);
     ASSERT_TRUE(reabrir->isEnabled());
     dialogos.Respostas = {true};
-    reabrir->trigger();
+    ASSERT_TRUE(PeloMenuDaJanela(j, "Operações", "Reabrir NF"));
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma a Reabertura da Nota?"}));
     EXPECT_EQ(ValorSQL("Select Status from NF Where NumNF = '4004'").toString(), "R");
     ASSERT_TRUE(j->Reaberta()) << dialogos.Textos().join('|').toStdString();

@@ -4,6 +4,7 @@
 #include "purchasing/orders/windows/untComparaCotacao.h"
 #include "purchasing/orders/windows/untCotacao.h"
 #include "purchasing/orders/windows/untPedCompra.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -43,7 +44,7 @@ protected:
     }
     // "Pedidos de Compra" from its menu entry with order 7 loaded for change.
     TfrmPedCompra* AbrePedido7() {
-        AbreMenu("mamPedCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
         auto* j = EsperaJanela<TfrmPedCompra>();
         if (!j) return nullptr;
         Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -65,12 +66,6 @@ protected:
         // The editor's text reaches the cell when the editor closes.
         EXPECT_TRUE(Espera([&] { return QApplication::focusWidget() == g; }));
     }
-    static void Aperta(QWidget* j, const char* botao) {
-        auto* b = j->findChild<QPushButton*>(botao);
-        ASSERT_TRUE(b && b->isEnabled()) << botao;
-        b->setFocus();
-        Tecla(Qt::Key_Space);
-    }
 };
 
 }  // namespace
@@ -84,22 +79,20 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(EsperaFoco("edtCodFor"));
         // The supplier by the beginning of his trade name, the condition by its description.
-        c->findChild<QLineEdit*>("edtNomeFor")->setFocus();
+        EXPECT_TRUE(TabAte("edtNomeFor"));
         Digita("SUL P");
         Tecla(Qt::Key_Return);
         EXPECT_TRUE(EsperaFoco("edtCodCondPag"));
         EXPECT_EQ(c->findChild<QLineEdit*>("edtCodFor")->text(), "3");
         EXPECT_EQ(c->findChild<QLineEdit*>("edtNomeFor")->text(), "DISTRIBUIDORA SUL");
-        c->findChild<QLineEdit*>("edtDesCondPag")->setFocus();
+        EXPECT_TRUE(TabAte("edtDesCondPag"));
         Digita("A VI");
         Tecla(Qt::Key_Return);
         EXPECT_TRUE(EsperaFoco("edtValorParcial"));
         EXPECT_EQ(c->findChild<QLineEdit*>("edtCodCondPag")->text(), "1");
         EXPECT_EQ(c->findChild<QLineEdit*>("edtDesCondPag")->text(), "A VISTA");
         // The code typed again finds the same supplier.
-        c->findChild<QLineEdit*>("edtCodFor")->setFocus();
-        c->findChild<QLineEdit*>("edtCodFor")->selectAll();
-        Digita("3");
+        EXPECT_TRUE(DigitaNoCampo(c->findChild<QLineEdit*>("edtCodFor"), "3"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(c->findChild<QLineEdit*>("edtNomeFor")->text(), "DISTRIBUIDORA SUL");
         EXPECT_EQ(NomeFoco(), "edtCodCondPag");
@@ -114,17 +107,15 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
         EXPECT_EQ(g->item(0, 7)->text(), "2222,10");
         EXPECT_TRUE(Espera([&] { return c->findChild<QLineEdit*>("edtValorParcial")->text() == "2259,60"; }))
             << c->findChild<QLineEdit*>("edtValorParcial")->text().toStdString();
-        c->findChild<QLineEdit*>("edtFrete")->setFocus();
-        c->findChild<QLineEdit*>("edtFrete")->selectAll();
-        Digita("1.000,00");
+        EXPECT_TRUE(DigitaNoCampo(c->findChild<QLineEdit*>("edtFrete"), "1.000,00"));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(c->findChild<QLineEdit*>("edtTotal")->text(), "3259,60");
         EXPECT_TRUE(SalvaTela(c, "cotacao/inclusao.png"));
-        Aperta(c, "btnConfirmar");
+        EXPECT_TRUE(AltDoBotao(c, "btnConfirmar"));
         EXPECT_EQ(ValorSQL("Select Count(*) From CotacoesItens").toInt(), 2) << dialogos.Textos().join('|').toStdString();
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     Ativa(j);
     EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From Cotacoes Where CodFor = 3").toDouble(), 3259.6);
@@ -153,14 +144,14 @@ TEST_F(CotacaoJanelaDb, CotacaoDigitadaEComparadaComOutroFornecedor) {
             DigitaCelula(g, 0, 4, "4");
             DigitaCelula(g, 1, 4, "1000");
             dialogos.Respostas = {true};
-            Aperta(c, "btnConfirmar");
+            EXPECT_TRUE(AltDoBotao(c, "btnConfirmar"));
         });
-        Aperta(q, "btnComparar");
+        EXPECT_TRUE(ClicaBotao(q, "btnComparar"));
         EXPECT_TRUE(compara.Concluido()) << compara.Pendentes().toStdString();
         Ativa(q);
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Perguntas.contains("Deseja salvar as alterações?"));
     EXPECT_TRUE(dialogos.Textos().join('|').contains("não foi gravada: 40")) << dialogos.Textos().join('|').toStdString();
@@ -193,10 +184,11 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         TRoteiro forma;
         forma.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
             EXPECT_EQ(d->windowTitle(), "Impressão de cotação");
-            d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
+            EXPECT_TRUE(ClicaBotao(d, "chkCusto"));
+            EXPECT_TRUE(d->findChild<QCheckBox*>("chkCusto")->isChecked());
             Tecla(Qt::Key_C, Qt::AltModifier);
         });
-        Aperta(c, "btnImprimir");
+        EXPECT_TRUE(ClicaBotao(c, "btnImprimir"));
         EXPECT_TRUE(forma.Concluido()) << forma.Pendentes().toStdString();
         EXPECT_TRUE(Espera([&] { return vistos.size() == 1; }));
         // The cheapest quotation (AUTO NORTE's) loaded and printed, from the menu by keys.
@@ -225,7 +217,7 @@ TEST_F(CotacaoJanelaDb, FormularioERelatoriosDaCotacaoPorTeclas) {
         Ativa(c);
         Tecla(Qt::Key_Escape);
     });
-    QTest::mouseClick(Controle<QPushButton>(j, "btnCotacao"), Qt::LeftButton);
+    Tecla(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     DefineVisualizador(nullptr);
     ASSERT_EQ(vistos.size(), 3u) << dialogos.Textos().join('|').toStdString();

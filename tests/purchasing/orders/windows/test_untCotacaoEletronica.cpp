@@ -14,6 +14,7 @@
 #include "purchasing/orders/windows/untPublicaCotacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/LePlanilha.h"
 #include "support/ServicoSubstituto.h"
@@ -93,12 +94,6 @@ protected:
         j->activateWindow();
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
-    static void Aperta(QWidget* j, const char* botao) {
-        auto* b = j->findChild<QPushButton*>(botao);
-        ASSERT_TRUE(b && b->isEnabled()) << botao;
-        b->setFocus();
-        Tecla(Qt::Key_Space);
-    }
     QTemporaryDir caixa;
     QProcess servidor;
 };
@@ -109,7 +104,7 @@ QString Ultima(const QStringList& l) { return l.isEmpty() ? QString() : l.last()
 
 TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGeraOrdens) {
     ASSERT_TRUE(SobeSmtp());
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -121,7 +116,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
     // Published to the group "VELAS": both suppliers, one e-mail each at the first address.
     roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
         EXPECT_TRUE(EsperaFoco("edtCodFor"));
-        p->findChild<QLineEdit*>("edtCodGrupo")->setFocus();
+        EXPECT_TRUE(TabAte("edtCodGrupo"));
         Digita("1");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(p->findChild<QLineEdit*>("edtDescGrupo")->text(), "VELAS");
@@ -132,7 +127,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
         EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/publicacao.png"));
         Tecla(Qt::Key_Escape);
     });
-    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(dialogos.Textos().contains("Cotação enviada com sucesso!")) << dialogos.Textos().join('|').toStdString();
     for (const char* m : {"msg1.eml", "msg2.eml"}) EXPECT_TRUE(QFile::exists(caixa.filePath(m))) << m;
@@ -152,7 +147,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
         ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, ?, 2, ?)", {cot, pro, preco});
 
     Ativa(j);
-    Aperta(j, "btnComparar");
+    ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
     auto* c = frmCompararCotacaoEletronica;
     ASSERT_EQ(c->Itens().size(), 2u);
@@ -163,7 +158,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
 
     // BP6ES goes to AUTO NORTE under the supervisor's authorisation, asked once.
     auto* resp = c->findChild<QTableWidget*>("grdRespostas");
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     Tecla(Qt::Key_Down);
     EXPECT_EQ(resp->item(resp->currentRow(), 0)->text(), "AUTO NORTE");
     dialogos.Respostas = {true};
@@ -201,7 +196,11 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicaAoGrupoComparaComVencedorAutorizadoEGer
     EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/ordens.png"));
 
     // A second generation is refused.
-    c->findChild<QTabWidget*>("pgcComparativo")->setCurrentIndex(0);
+    {
+        auto* abas = c->findChild<QTabWidget*>("pgcComparativo");
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(0).center());
+        ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 0; }));
+    }
     Ativa(c);
     ASSERT_TRUE(orvteste::ClicaNaGrade(c->findChild<QTableWidget*>("grdItens")));
     Tecla(Qt::Key_G, Qt::AltModifier);
@@ -214,7 +213,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     const std::tuple<int, int, double> respostas[] = {{cot[0], 40, 1234.5}, {cot[0], 41, 12}, {cot[1], 40, 1300}, {cot[1], 41, 10}};
     for (const auto& [c, pro, preco] : respostas)
         ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, ?, 2, ?)", {c, pro, preco});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -222,7 +221,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     Digita("7");
     Tecla(Qt::Key_Return);
     ASSERT_EQ(j->CodigoAtual(), 7);
-    Aperta(j, "btnComparar");
+    ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
     auto* c = frmCompararCotacaoEletronica;
     auto* itens = c->findChild<QTableWidget*>("grdItens");
@@ -238,7 +237,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
             Tecla(Qt::Key_Return);
         };
     };
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     Tecla(Qt::Key_Down);
     ASSERT_EQ(resp->item(resp->currentRow(), 0)->text(), "AUTO NORTE");
     roteiro.Quando<QInputDialog>(novoPreco("1.200,00"));
@@ -254,7 +253,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
 
     // F2 on SUL for BP6ES asks the supervisor; F2 on SUL for BPR7, in the same showing, does not.
     Ativa(c);
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     resp->setCurrentCell(1, 0);
     ASSERT_EQ(resp->item(1, 0)->text(), "DISTRIBUIDORA SUL");
     dialogos.Respostas = {true};
@@ -269,7 +268,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
     EXPECT_EQ(ValorSQL("Select CodForVenc From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").toInt(), 3);
     ASSERT_TRUE(Espera([&] { return itens->currentRow() == 1; }));
     Ativa(c);
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     resp->setCurrentCell(1, 0);
     ASSERT_EQ(resp->item(1, 0)->text(), "DISTRIBUIDORA SUL");
     dialogos.Respostas = {true};
@@ -279,7 +278,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
 
     // Del on BPR7: it leaves the quotation.
     Ativa(c);
-    itens->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(itens));
     itens->setCurrentCell(1, 1);
     dialogos.Respostas = {true};
     Tecla(Qt::Key_Delete);
@@ -302,8 +301,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
         EscolheArquivo(d, arquivo);
         static_cast<QDialog*>(d)->accept();
     });
-    c->findChild<QPushButton*>("btnExportar")->setFocus();
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(ClicaBotao(c, "btnExportar"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QFile::exists(arquivo); })) << roteiro.Pendentes().toStdString();
     const QStringList planilha = LinhasPlanilha(arquivo);
     ASSERT_EQ(planilha.size(), 2) << planilha.join('\n').toStdString();
@@ -319,7 +317,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecoAlteradoItemRetiradoECotacaoFechadaPorOut
         EXPECT_EQ(compras::FinalizaCotacao(7, outra), 2);
     }
     Ativa(c);
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     resp->setCurrentCell(0, 0);
     roteiro.Quando<QInputDialog>(novoPreco("1.100,00"));
     dialogos.Respostas = {true};
@@ -362,7 +360,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
     token.write("TOKEN-DA-LOJA\n");
     token.close();
 
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -378,14 +376,13 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
     };
     roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
         auto* consultar = p->findChild<QPushButton*>("btnConsultarAncora");
-        p->findChild<QTableWidget*>("grdPublicados")->setFocus();
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
         Tecla(Qt::Key_Home);
         EXPECT_TRUE(Espera([&] { return consultar->isVisible(); }));
         EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/rede_ancora.png"));
         // The network's prices: BP6ES served whole, BPR7 without CNA asked nothing.
         roteiro.Quando<TfrmDinamico>(condicao, "condição");
-        consultar->setFocus();
-        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(ClicaBotao(p, "btnConsultarAncora"));
         EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("1 produtos estão sem CNA e não foram consultados!"); }))
             << dialogos.Textos().join('|').toStdString();
         // Another workstation closes the quotation while this window still shows it open.
@@ -397,8 +394,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
         p->activateWindow();
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
         roteiro.Quando<TfrmDinamico>(condicao, "condição de novo");
-        consultar->setFocus();
-        Tecla(Qt::Key_Space);
+        EXPECT_TRUE(ClicaBotao(p, "btnConsultarAncora"));
         EXPECT_TRUE(Espera([&] { return dialogos.Textos().last() == "Não é possível consultar Cotação finalizada!"; }))
             << dialogos.Textos().join('|').toStdString();
         EXPECT_TRUE(Espera([&] { return p->findChild<QLabel*>("lblStatus")->text() == "Finalizada"; }));
@@ -406,7 +402,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
         Tecla(Qt::Key_Escape);
     });
-    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     const auto preco = [&](int pro) {
         return ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = ?", {cot[0], pro}).toDouble();
@@ -422,7 +418,7 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
     ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = 1, SSL = 'N', "
                "TLS = 'N', SenhaSmtp = ?",
                {CodificaLoja("segredo")});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -448,7 +444,7 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
         EXPECT_TRUE(SobeSmtp());
         p->activateWindow();
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
-        p->findChild<QTableWidget*>("grdPublicados")->setFocus();
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
         Tecla(Qt::Key_Home);
         dialogos.Respostas = {true};
         Tecla(Qt::Key_E, Qt::AltModifier);
@@ -467,7 +463,8 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
         EXPECT_EQ(p->findChild<QLabel*>("lblStatus")->text(), "Aberta");
         p->activateWindow();
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
-        p->findChild<QLineEdit*>("edtCodFor")->setFocus();
+        // Tab moves between the grid's cells: the code field is clicked.
+        EXPECT_TRUE(ClicaNoCampo(p->findChild<QLineEdit*>("edtCodFor")));
         Digita("4");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "btnIncluir");
@@ -479,7 +476,7 @@ TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacao
         EXPECT_TRUE(Espera([&] { return p->isActiveWindow(); }));
         Tecla(Qt::Key_Escape);
     });
-    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7").toInt(), 1);
 }
@@ -492,14 +489,14 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
     ExecutaSQL("Insert into CotacaoOferta (CodCotacao, CodPro, CodOferta, CodProFabr, Fabricante, Valor, Estoque) "
                "values (?, 40, 1, 'BP6ES-X', 'NGK', 1100, 8)",
                {cot[1]});
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(EsperaFoco("edtCodPedido"));
     Digita("7");
     Tecla(Qt::Key_Return);
-    Aperta(j, "btnComparar");
+    ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     ASSERT_TRUE(Espera([] { return frmCompararCotacaoEletronica && frmCompararCotacaoEletronica->isActiveWindow(); }));
     auto* c = frmCompararCotacaoEletronica;
     auto* abas = c->findChild<QTabWidget*>("pgcComparativo");
@@ -520,10 +517,9 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
     EXPECT_EQ(ofertas->item(0, 4)->text(), "1.100,00");
     EXPECT_EQ(ofertas->item(0, 1)->foreground().color(), QColor(Qt::red));
     EXPECT_TRUE(SalvaTela(c, "cotacaoeletronica/ofertas.png"));
-    ofertas->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(ofertas));
     dialogos.Respostas = {true};
-    c->findChild<QPushButton*>("btnAceitarOferta")->setFocus();
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(ClicaBotao(c, "btnAceitarOferta"));
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja aceitar a oferta para o produto BP6ES-X");
     EXPECT_EQ(ValorSQL("Select Observacao From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toString(),
               "PRODUTO OFERTADO-BP6ES-X-NGK");
@@ -534,13 +530,12 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
         << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(itens->item(0, 4)->text(), "AUTO NORTE");
     itens->setCurrentCell(0, 1);
-    resp->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(resp));
     resp->setCurrentCell(0, 0);
     auto* excluir = c->findChild<QPushButton*>("btnExcluirOferta");
     ASSERT_TRUE(excluir->isEnabled());
     dialogos.Respostas = {false};
-    excluir->setFocus();
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(ClicaBotao(c, "btnExcluirOferta"));
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja excluir a oferta?");
     EXPECT_EQ(ValorSQL("Select CodOferta From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toInt(), 1);
     dialogos.Respostas = {true};
@@ -557,11 +552,10 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
     }
     ASSERT_TRUE(aba(3));
     ASSERT_EQ(ofertas->rowCount(), 1);
-    ofertas->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(ofertas));
     ofertas->setCurrentCell(0, 1);
     dialogos.Respostas = {true};
-    c->findChild<QPushButton*>("btnAceitarOferta")->setFocus();
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(ClicaBotao(c, "btnAceitarOferta"));
     EXPECT_TRUE(Espera([&] { return !dialogos.Textos().isEmpty() && dialogos.Textos().last() == "Cotação ja foi encerrada!"; }))
         << dialogos.Textos().join('|').toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = 40", {cot[1]}).toDouble(), 0);
@@ -569,7 +563,7 @@ TEST_F(CotacaoEletronicaJanelaDb, OfertaAceitaEExcluidaPorTeclas) {
 
 TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoMeio) {
     ASSERT_EQ(compras::PublicaCotacao(7, {3, 4}).size(), 2u);
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -586,7 +580,7 @@ TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoM
         EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7 and Status = 1").toInt(), 2);
         EXPECT_TRUE(SalvaTela(p, "cotacaoeletronica/finalizada.png"));
         // Closed: "&Incluir" refuses before anything else.
-        p->findChild<QLineEdit*>("edtCodFor")->setFocus();
+        EXPECT_TRUE(TabAte("edtCodFor"));
         Tecla(Qt::Key_I, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return Ultima(dialogos.Textos()) == compras::kMsgCotacaoFinalizada; }));
         // Another workstation reopens it first: nothing to change here, said so, and the state shown again.
@@ -605,13 +599,13 @@ TEST_F(CotacaoEletronicaJanelaDb, FinalizadaEReabertaPorTeclasComOutraEstacaoNoM
         EXPECT_TRUE(Espera([&] { return Ultima(dialogos.Textos()) == "Cotação já esta em aberto!"; }));
         Tecla(Qt::Key_Escape);
     });
-    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor Where CodPedCompra = 7 and Status = 0").toInt(), 2);
 }
 
 TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoComPedido) {
-    AbreMenu("mamPedCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
     ASSERT_NE(j, nullptr);
     // In "Exclusão", with the order chosen: no publication.
@@ -621,13 +615,13 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoCo
     Digita("7");
     Tecla(Qt::Key_Return);
     ASSERT_EQ(j->CodigoAtual(), 7);
-    Aperta(j, "btnPublicar");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
     EXPECT_EQ(Ultima(dialogos.Textos()), "A publicacao deve ser realizada na alteração ou pesquisa!");
     // No order shown: no comparison.
     Ativa(j);
     Tecla(Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(Espera([&] { return j->Modo == "P" && j->CodigoAtual() == 0; }));
-    Aperta(j, "btnComparar");
+    ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     EXPECT_EQ(Ultima(dialogos.Textos()), "Informe o pedido!");
     EXPECT_EQ(frmCompararCotacaoEletronica, nullptr);
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);

@@ -8,6 +8,7 @@
 #include "purchasing/orders/windows/untListaCompras.h"
 #include "purchasing/orders/windows/untCompraManual.h"
 #include "support/DialogoArquivo.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/LePlanilha.h"
 #include "support/Tela.h"
@@ -80,7 +81,9 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     ASSERT_TRUE(Espera([&] { return g->rowCount() == 4; })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Inatividade From Curvas Where Curva = 'I'").toInt(), 12);
 
-    Controle<QTabWidget>(j, "pgcCurvas")->setCurrentIndex(1);
+    auto* abas = Controle<QTabWidget>(j, "pgcCurvas");
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 1; }));
     DigitaData(j, "edtGiroIni", "01112026");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("edtGiroFin"));
@@ -150,7 +153,7 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
                        auto* d = ModalTitulado("Criar nova precificação");
                        for (auto [nome, digitos] : {std::pair{"edtPeriodoIni", "01112026"}, {"edtPeriodoFin", "30112026"}}) {
                            auto* e = d->findChild<QLineEdit*>(nome);
-                           e->setFocus();
+                           EXPECT_TRUE(ClicaNoCampo(e));
                            EXPECT_TRUE(Espera([&] { return Foco() == e; }));
                            e->setCursorPosition(0);
                            Digita(digitos);
@@ -171,10 +174,8 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
                    [] {
                        auto* d = ModalTitulado("Alterar margem/preço de venda");
                        auto* e = d->findChild<QLineEdit*>("edtNovoPreco");
-                       e->setFocus();
+                       EXPECT_TRUE(DigitaNoCampo(e, "1.500,00"));
                        EXPECT_TRUE(Espera([&] { return Foco() == e; }));
-                       e->selectAll();
-                       Digita("1.500,00");
                        Tecla(Qt::Key_Return);
                        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
                    },
@@ -290,7 +291,7 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     EXPECT_DOUBLE_EQ(ValorSQL("Select Qtd From ListaCompras Where CodLista = 2").toDouble(), 1750);
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("grdLista"));
     // "Excel": the list as a workbook, the corrected quantity in it.
     QTemporaryDir pasta;
@@ -300,8 +301,8 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
         EscolheArquivo(d, arquivo);
         static_cast<QDialog*>(d)->accept();
     });
-    Controle<QPushButton>(j, "btnExcel")->setFocus();
-    Tecla(Qt::Key_Space);
+    // "Excel" has no letter of its own.
+    ASSERT_TRUE(ClicaBotao(j, "btnExcel"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Textos().contains("Arquivo salvo com sucesso!"); }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     const QStringList planilha = LinhasPlanilha(arquivo);
@@ -310,7 +311,7 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     EXPECT_TRUE(planilha[3].contains("\t1750")) << planilha[3].toStdString();
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("grdLista"));
     // Rows of products 10 (twice) and 11 marked; 12 left.
     for (int r = 0; r < g->rowCount(); ++r) {
@@ -363,13 +364,10 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     Tecla(Qt::Key_Space);
     roteiro.Quando([] { return ModalTitulado("Exportar lista") != nullptr; },
                    [] {
+                       // The option clicked hands the focus to its number.
                        auto* d = ModalTitulado("Exportar lista");
-                       d->findChild<QRadioButton*>("rbExistente")->setFocus();
-                       if (!EsperaFoco("rbExistente")) {
-                           ADD_FAILURE() << "o foco não chegou à opção do pedido existente";
-                           return;
-                       }
-                       Tecla(Qt::Key_Space);
+                       if (!ClicaBotao(d, "rbExistente")) return;
+                       EXPECT_TRUE(d->findChild<QRadioButton*>("rbExistente")->isChecked());
                        EXPECT_TRUE(EsperaFoco("edtPedido"));
                        Digita("999");
                        Tecla(Qt::Key_C, Qt::AltModifier);
@@ -378,10 +376,8 @@ TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {
     roteiro.Quando([&] { return ModalTitulado("Exportar lista") != nullptr && dialogos.Textos().contains("Pedido de compra não encontrado!"); },
                    [ped] {
                        auto* e = ModalTitulado("Exportar lista")->findChild<QLineEdit*>("edtPedido");
-                       e->setFocus();
+                       EXPECT_TRUE(DigitaNoCampo(e, QString::number(ped)));
                        EXPECT_TRUE(EsperaFoco("edtPedido"));
-                       e->selectAll();
-                       Digita(QString::number(ped));
                        Tecla(Qt::Key_C, Qt::AltModifier);
                    },
                    "pedido existente");
@@ -409,10 +405,8 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     const auto quantidade = [] {
             auto* d = ModalTitulado("Informar quantidade");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtQuantidade")->text(), "5");
-            d->findChild<QLineEdit*>("edtValor")->setFocus();
+            EXPECT_TRUE(DigitaNoCampo(d->findChild<QLineEdit*>("edtValor"), "1.250,00"));
             EXPECT_TRUE(EsperaFoco("edtValor"));
-            d->findChild<QLineEdit*>("edtValor")->selectAll();
-            Digita("1.250,00");
             QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
     };
     roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade");
@@ -427,7 +421,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     // The same product again: asked whether to add to the quantity on the order; yes adds.
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(g));
     g->setCurrentCell(0, 0);
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     roteiro.Quando([] { return ModalTitulado("Informar quantidade") != nullptr; }, quantidade, "quantidade somada");
@@ -465,7 +459,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     };
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(g));
     g->setCurrentCell(0, 0);
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.500,00", "50,00"), "preço");
@@ -482,7 +476,7 @@ TEST_F(CurvaJanelaDb, CompraManualIncluiNaOrdemPorTeclas) {
     }
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    g->setFocus();
+    ASSERT_TRUE(ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("grdProdutos"));
     roteiro.Quando([] { return ModalTitulado("Alterar preço de venda") != nullptr; }, preco("1.600,00", "60,00"), "preço de novo");
     Tecla(Qt::Key_F4);

@@ -8,6 +8,7 @@
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
 #include "purchasing/orders/windows/untOrdemCompra.h"
 #include "foundation/windows/untLista.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
@@ -52,10 +53,10 @@ protected:
         j->activateWindow();
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
-    static void Aperta(QWidget* j, const char* botao) {
-        auto* b = Controle<QPushButton>(j, botao);
-        ASSERT_TRUE(b->isEnabled()) << botao;
-        b->setFocus();
+    // The item's "Incluir" has no letter of its own: Tab from the header reaches it.
+    static void IncluiItem(QWidget* j) {
+        ASSERT_TRUE(Controle<QPushButton>(j, "btnIncluirItem")->isEnabled());
+        ASSERT_TRUE(TabAte("btnIncluirItem"));
         Tecla(Qt::Key_Space);
     }
     // The item editor by keys: the maker reference found by Enter, quantity and price typed.
@@ -72,7 +73,7 @@ protected:
         });
     }
     TfrmOrdemCompra* NovaOrdemComDoisItens() {
-        AbreMenu("mamOrdemCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
         auto* j = EsperaJanela<TfrmOrdemCompra>();
         EXPECT_NE(j, nullptr);
         if (!j) return nullptr;
@@ -86,11 +87,11 @@ protected:
         EXPECT_EQ(NomeFoco(), "edtReferencia");
         Digita("pedido 55");
         Item("BP6ES", "2", "1.234,50");
-        Aperta(j, "btnIncluirItem");
+        IncluiItem(j);
         EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
         Ativa(j);
         Item("BPR7", "3", "10,00");
-        Aperta(j, "btnIncluirItem");
+        IncluiItem(j);
         EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
         Ativa(j);
         return j;
@@ -115,7 +116,7 @@ TEST_F(OrdemCompraJanelaDb, NovaOrdemAprovadaImpressaEEnviada) {
     std::shared_ptr<TDocumentoTexto> visto;
     DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     dialogos.Respostas = {true};
-    Aperta(j, "btnAutorizar");
+    ASSERT_TRUE(PeloMenuDaJanela(j, "Operações", "Autorizar ordem de compra"));
     DefineVisualizador(nullptr);
     EXPECT_TRUE(dialogos.Perguntas.contains("Deseja autorizar a ordem de compra?"));
     ASSERT_TRUE(visto) << dialogos.Textos().join('|').toStdString();
@@ -149,7 +150,7 @@ TEST_F(OrdemCompraJanelaDb, NovaOrdemAprovadaImpressaEEnviada) {
                {porta});
     j->PastaPdf = pasta.path();
     dialogos.Respostas = {true};
-    Aperta(j, "btnEnviar");
+    ASSERT_TRUE(PeloMenuDaJanela(j, "Operações", "Enviar ordem por email"));
     EXPECT_TRUE(Espera([&] { return QFile::exists(caixa.filePath("msg1.eml")); }))
         << dialogos.Textos().join('|').toStdString();
     EXPECT_EQ(dialogos.Textos().last(), "Email enviado com sucesso!");
@@ -171,7 +172,7 @@ TEST_F(OrdemCompraJanelaDb, NovaOrdemAprovadaImpressaEEnviada) {
     ExecutaSQL("Update Config set PortServ = 1");
     dialogos.Respostas = {true};
     const int antes = dialogos.Textos().size();
-    Aperta(j, "btnEnviar");
+    ASSERT_TRUE(PeloMenuDaJanela(j, "Operações", "Enviar ordem por email"));
     ASSERT_GT(dialogos.Textos().size(), antes);
     EXPECT_TRUE(dialogos.Textos().last().startsWith("Ocorreu um erro ao enviar o e-mail")) << dialogos.Textos().last().toStdString();
 }
@@ -186,7 +187,7 @@ TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
     // ANA loses PE1 of module 109.
     ExecutaSQL("Update Acesso Set PE1 = 'N' Where CodModulo = 109 and Usuario = 'ANA'");
     Ativa(menu.get());
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     EXPECT_FALSE(Controle<QPushButton>(j, "btnAutorizar")->isEnabled());
@@ -196,7 +197,7 @@ TEST_F(OrdemCompraJanelaDb, AlteracaoSemDireitoDeAprovarDevolveANaoAprovada) {
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLabel>(j, "lblAprovacao")->text(), "Aprovada");
     ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtReferencia"), "PEDIDO 56"));
-    Aperta(j, "btnConfirmar");
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
     EXPECT_TRUE(dialogos.Textos().join('|').contains("precisa de nova aprovação")) << dialogos.Textos().join('|').toStdString();
     EXPECT_TRUE(ValorSQL("Select Autorizado From PedidoDeCompra Where CodPedCompra = ?", {cod}).isNull());
     EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "PEDIDO 56");
@@ -208,7 +209,7 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodFor, CodVen, OrdemCompra, Referencia) "
                "values (31, Current_Timestamp, 3, 2, 'S', 'PEDIDO 31')");
     ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 40, 2, 1234.5)");
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     auto* j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     int linhas = -1;
@@ -216,7 +217,8 @@ TEST_F(OrdemCompraJanelaDb, ListarCarregaAEscolhidaENomesAchamOsCodigos) {
     roteiro.Quando<TfrmLista>([&](TfrmLista* l) {
         linhas = l->Dados()->rowCount();
         total = l->Dados()->data(l->Dados()->index(0, 5)).toString();
-        l->DBGrid1()->setFocus();
+        // The list opens with its grid in front.
+        EXPECT_TRUE(EsperaFoco("DBGrid1")) << NomeFoco().toStdString();
         l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
         Tecla(Qt::Key_Return);
     });
@@ -273,7 +275,7 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     token.write("TOKEN-DA-LOJA\n");
     token.close();
 
-    AbreMenu("mamOrdemCompra");
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
     auto* j = EsperaJanela<TfrmOrdemCompra>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -292,7 +294,7 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
         ExecutaSQL("Update PedidoDeCompra Set EnviadoAncora = 'S' Where CodPedCompra = 31", {}, outra);
     }
     dialogos.Respostas = {false};
-    Aperta(j, "btnEnviarAncora");
+    ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
     EXPECT_TRUE(dialogos.Perguntas.last().startsWith("Esta OC já foi adicionada ao carrinho da Rede Ancora!"))
         << dialogos.Perguntas.join('|').toStdString();
     EXPECT_EQ(s.Pedidos(), 0);
@@ -301,7 +303,7 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     ExecutaSQL("Update PedidoDeCompra Set EnviadoAncora = null Where CodPedCompra = 31");
     Ativa(j);
     dialogos.Respostas = {true};
-    Aperta(j, "btnEnviarAncora");
+    ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
     EXPECT_EQ(dialogos.Perguntas.last(), "Deseja enviar OC para Rede Ancora?");
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
     EXPECT_EQ(dialogos.Textos().last(),
@@ -324,7 +326,7 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     QFile::remove(token.fileName());
     Ativa(j);
     dialogos.Respostas = {true};
-    Aperta(j, "btnEnviarAncora");
+    ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
     EXPECT_EQ(dialogos.Textos().last(), "Não foi possível encontrar o arquivo do Token!");
     EXPECT_EQ(s.Pedidos(), 2);
 }

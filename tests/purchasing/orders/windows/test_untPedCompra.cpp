@@ -3,6 +3,7 @@
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "shell/windows/FormDinamico.h"
+#include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -41,7 +42,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     TfrmPedCompra* Abre() {
-        AbreMenu("mamPedCompra");
+        EXPECT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
         auto* j = EsperaJanela<TfrmPedCompra>();
         EXPECT_NE(j, nullptr);
         return j;
@@ -50,7 +51,6 @@ protected:
     int NovoPedido(TfrmPedCompra* j) {
         dialogos.Respostas = {true};
         j->activateWindow();
-        Controle<QPushButton>(j, "btnIncluir")->setFocus();
         Tecla(Qt::Key_I, Qt::ControlModifier);
         EXPECT_TRUE(EsperaFoco("edtObservacao"));
         return j->CodigoAtual();
@@ -120,7 +120,8 @@ TEST_F(PedCompraJanelaDb, NovoPedidoItemFiltroInclusaoEImpressao) {
     std::shared_ptr<TDocumentoTexto> visto;
     DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
-        d->findChild<QCheckBox*>("chkCusto")->setChecked(true);
+        EXPECT_TRUE(ClicaBotao(d, "chkCusto"));
+        EXPECT_TRUE(d->findChild<QCheckBox*>("chkCusto")->isChecked());
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     QTest::mouseClick(Controle<QPushButton>(j, "btnImprimir"), Qt::LeftButton);
