@@ -18,11 +18,11 @@ namespace {
 
 class AgrupaContasJanelaDb : public JanelaPrincipalDb {
 protected:
-    // The button reached from the keyboard and pressed with the space bar. (Alt+A and Alt+M also
-    // name entries of the main window's menu bar, which takes them first.)
+    // The button reached with Tab and pressed with the space bar. (Alt+A and Alt+M also name
+    // entries of the main window's menu bar, which takes them first.)
     static void Aperta(QWidget* j, const char* nome) {
-        Controle<QPushButton>(j, nome)->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome));
+        ASSERT_TRUE(orvteste::Reativa(j));
+        ASSERT_TRUE(TabAte(nome));
         Tecla(Qt::Key_Space);
     }
     void SetUp() override {
