@@ -19,13 +19,19 @@ inline bool LetraRepetida(QAbstractButton* b, int letra) {
     return false;
 }
 
+// Tab to the button and Space. The click is over when this returns and no event ran after it: a
+// dialog that the click closes is gone before a step waiting for the next dialog of its kind looks.
+inline bool AcionaPorTab(QAbstractButton* b) {
+    if (!b || !Reativa(b->window()) || !TabAte(b->objectName())) return false;
+    Tecla(Qt::Key_Space);
+    return true;
+}
+
 // Alt and the caption's letter; Tab to it and Space when the caption has no letter of its own.
 inline bool AcionaPorTecla(QAbstractButton* b) {
     if (!b) return false;
     if (const int letra = LetraDaLegenda(b->text()); letra && !LetraRepetida(b, letra)) return TeclaDoBotao(b, Qt::Key(letra));
-    if (!Reativa(b->window()) || !TabAte(b->objectName())) return false;
-    Tecla(Qt::Key_Space);
-    return true;
+    return AcionaPorTab(b);
 }
 
 }  // namespace orvteste
