@@ -317,6 +317,10 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     EXPECT_EQ(Coluna(700, "ESTOQUE").toDouble(), 1500.0);
     EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 1000.0);
     EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 3.0);
+    // Esc hides the window, which lives as long as the program: the next test opens it anew.
+    ASSERT_TRUE(orvteste::Reativa(j));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([&] { return !j->isVisible(); }));
 }
 
 TEST_F(ManutencaoJanelaDb, ZerarEstoqueDoFiltroComSaldoAtual) {

@@ -213,15 +213,24 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     // The status: "No" keeps it and writes nothing; "Yes" saves the new one.
     orvteste::MostraPaginaDe(Controle<QWidget>(t, "edtPlaca"));
     auto* status = Controle<QComboBox>(t, "cbbStatusOS");
+    // "E" picks "EM ANDAMENTO", the fourth status.
     Vai(t, "cbbStatusOS");
     dialogos.Respostas = {false};
-    emit status->activated(3);
-    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja mudar o status da OS?");
+    Digita("E");
+    EXPECT_EQ(dialogos.Perguntas.value(dialogos.Perguntas.size() - 1), "Deseja mudar o status da OS?");
     EXPECT_EQ(status->currentIndex(), 0);
     EXPECT_EQ(Cabecalho(orc), "1/12000/4/0/");
+    // Then from the list the click opens (a second "E" at once would search for "EE"; the arrows
+    // move between the fields).
     dialogos.Respostas = {true};
-    status->setCurrentIndex(3);
-    emit status->activated(3);
+    dialogos.Perguntas.clear();
+    QTest::mouseClick(status, Qt::LeftButton);
+    ASSERT_TRUE(orvteste::Espera([&] { return status->view()->isVisible(); }));
+    for (int i = 0; i < 4 && status->view()->currentIndex().row() < 3; ++i) Tecla(Qt::Key_Down);
+    ASSERT_EQ(status->view()->currentIndex().row(), 3) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja mudar o status da OS?"});
+    EXPECT_EQ(status->currentIndex(), 3);
     EXPECT_EQ(Cabecalho(orc), "1/12000/4/3/");
 
     // The defect, typed in capitals, saved on leaving.
