@@ -115,6 +115,17 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     EXPECT_EQ(Coluna(12, "MARGLUC").toDouble(), 50);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "20,00");   // reloaded
     EXPECT_FALSE(j->EmEdicao());
+    // Cancelled while the margin is still being typed: the stored price stays on the screen, not
+    // the one the typed margin gives, and nothing is written.
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
+    Tecla(Qt::Key_Return);
+    Preenche(j, "edtMargem", "60");
+    ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, "btnCancelar")));
+    EXPECT_FALSE(j->EmEdicao());
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtMargem")->text(), "50,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "20,00");
+    EXPECT_EQ(Coluna(12, "MARGLUC").toDouble(), 50);
+    EXPECT_EQ(Coluna(12, "PREVENDA").toDouble(), 20);
 
     // "Preço custo" -10 % over the listed products from the tool bar.
     dialogos.Mensagens.clear();
