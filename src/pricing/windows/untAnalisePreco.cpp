@@ -561,8 +561,10 @@ bool TfrmAnalisePreco::GravaAnalise() {
         orv::GravaAnalise(g, m_lidos);
     } catch (const EPrecosAlterados& e) {
         MostraAviso(e.Mensagem());
-        CarregaDadosProduto();
+        // Out of edit mode first: the field still being typed in reckons its price as it loses the
+        // focus, and the stored prices loaded afterwards are what stays on the screen.
         ModoEdicao(false);
+        CarregaDadosProduto();
         return false;
     } catch (const EOrvalis& e) {
         MostraErro(QStringLiteral("Erro ao atualizar dados do produto!\r\n") + e.Mensagem());
@@ -586,8 +588,8 @@ void TfrmAnalisePreco::Confirmar() {
 }
 
 void TfrmAnalisePreco::Cancelar() {
+    ModoEdicao(false);   // before the load, as when a change is refused
     CarregaDadosProduto();
-    ModoEdicao(false);
     if (Modo == 1) close();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/windows/EditValor.h"
 #include "sales/windows/PVJanelaTeste.h"
 #include "sales/windows/untPV.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -162,9 +163,7 @@ TEST_F(ExportaNFeJanelaDb, NFeDoContasAReceberFaturaOGrupo) {
         "nota do grupo");
     UltimaNota("0");
     dialogos.Respostas = {true};
-    nfe->setFocus();
-    ASSERT_TRUE(EsperaFoco("btnNFe"));
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(orvteste::AcionaPorTecla(nfe));
     ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(dialogos.Textos().last(), "Nota 1 gerada com sucesso!");
     EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = 500").toInt(), 1);
@@ -185,7 +184,7 @@ TEST_F(ExportaNFeJanelaDb, GerarNFeDoAgrupamento) {
     ASSERT_EQ(Controle<QTableWidget>(j, "grdDocumentos")->rowCount(), 1);
     Tecla(Qt::Key_Space);
     for (const auto& [campo, texto] : {std::pair{"mseCodFinal", "1"}, std::pair{"mseCodCondPag", "2"}, std::pair{"mseCodLocalPag", "1"}}) {
-        Controle<QLineEdit>(j, campo)->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, campo)));
         ASSERT_TRUE(EsperaFoco(campo));
         Digita(texto);
         Tecla(Qt::Key_Return);

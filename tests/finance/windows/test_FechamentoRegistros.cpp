@@ -38,7 +38,8 @@ protected:
     }
     static void Em(QWidget* j, const char* campo, const QString& texto) {
         auto* w = Controle<QWidget>(j, campo);
-        w->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) ASSERT_TRUE(orvteste::ClicaNoCampo(e));
+        else QTest::mouseClick(static_cast<QAbstractScrollArea*>(w)->viewport(), Qt::LeftButton);
         ASSERT_TRUE(EsperaFoco(campo)) << NomeFoco().toStdString();
         // Ctrl+A is the registry's Alteração key, not "select all": the old text is selected here.
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();

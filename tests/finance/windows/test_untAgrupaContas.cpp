@@ -1,6 +1,7 @@
 #include "finance/windows/untAgrupaContas.h"
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "foundation/Erros.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 #include <QLabel>
@@ -18,13 +19,8 @@ namespace {
 
 class AgrupaContasJanelaDb : public JanelaPrincipalDb {
 protected:
-    // The button reached from the keyboard and pressed with the space bar. (Alt+A and Alt+M also
-    // name entries of the main window's menu bar, which takes them first.)
-    static void Aperta(QWidget* j, const char* nome) {
-        Controle<QPushButton>(j, nome)->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome));
-        Tecla(Qt::Key_Space);
-    }
+    // The button pressed by Alt and the letter of its caption.
+    static void Aperta(QWidget* j, const char* nome) { ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, nome))) << nome; }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");

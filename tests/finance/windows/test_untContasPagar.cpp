@@ -8,6 +8,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "foundation/CadastroDados.h"
 #include "foundation/windows/EditValor.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -31,9 +32,7 @@ protected:
         // after a modal dialog the offscreen platform gives the window back no activation of its own
         j->activateWindow();
         ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-        Controle<QPushButton>(j, nome)->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome)) << NomeFoco().toStdString();
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, nome))) << nome;
     }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();

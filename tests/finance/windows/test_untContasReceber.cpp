@@ -8,6 +8,7 @@
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/untLista.h"
 #include "platform/ImpressoraTexto.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -32,9 +33,7 @@ protected:
     static void Aperta(QWidget* j, const char* nome) {
         auto* b = Controle<QPushButton>(j, nome);
         ASSERT_TRUE(b->isEnabled()) << nome;
-        b->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome));
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(b)) << nome;
     }
     static void Em(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);

@@ -152,8 +152,7 @@ TEST_F(LancUCJanelaDb, LancaTransfereExcluiEAlteraPeloTeclado) {
     roteiro.Quando<TfrmDinamico>(
         [&](TfrmDinamico* d) {
             EXPECT_EQ(d->findChild<QLineEdit*>("edtValor")->text(), "50,00");
-            d->findChild<QLineEdit*>("edtHistorico")->setFocus();
-            ASSERT_TRUE(EsperaFoco("edtHistorico"));
+            ASSERT_TRUE(TabAte("edtHistorico"));
             Tecla(Qt::Key_End);
             Digita(" NOVEMBRO");
             Tecla(Qt::Key_C, Qt::AltModifier);

@@ -100,17 +100,14 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     // Arrival not above departure is refused and the dialog stays; then it closes the run.
     roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Finalizar entrega ");
-        d->findChild<QLineEdit*>("edtKmSaida")->setFocus();
+        if (!TabAte("edtKmSaida")) return d->reject();
         Digita("15000");
         Tecla(Qt::Key_Return);
         Digita("15000,4");
         Tecla(Qt::Key_C, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return dialogos.Textos().contains("Quilometragem de chegada deve ser maior que quilometragem de saída!"); }));
         EXPECT_TRUE(d->isVisible());
-        auto* chegada = d->findChild<QLineEdit*>("edtKmChegada");
-        chegada->clear();
-        chegada->setFocus();
-        Digita("15042");
+        if (!orvteste::DigitaNoCampo(d->findChild<QLineEdit*>("edtKmChegada"), "15042")) return d->reject();
         SalvaTela(d, "logistica/finalizar_entrega.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "finalizar");
@@ -237,10 +234,10 @@ TEST_F(EntregasJanelaDb, FiltraEntregasFinalizadas) {
         Digita("10112026");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(NomeFoco(), "edtDataFim");
-        d->findChild<QLineEdit*>("edtCodPed")->setFocus();
+        if (!TabAte("edtCodPed")) return d->reject();
         Tecla(Qt::Key_Return);   // neither customer nor number yet
         EXPECT_TRUE(dialogos.Textos().contains("Inmforme o cliente ou número do PV!"));
-        d->findChild<QLineEdit*>("edtCodCli")->setFocus();
+        if (!TabAte("edtCodCli")) return d->reject();
         Digita("10");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeCli")->text(), "OFICINA DO ZE");
@@ -288,7 +285,7 @@ TEST_F(EntregasJanelaDb, RetiradoPeloClienteMostraItens) {
     SalvaTela(j, "logistica/retirados.png");
     // Another day: no order, no items.
     auto* data = Controle<QLineEdit>(j, "edtDataEntrega");
-    data->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(data));
     Tecla(Qt::Key_Home);
     Digita("01012020");
     Tecla(Qt::Key_Tab);

@@ -184,7 +184,7 @@ TEST_F(OrdemEntregaJanelaDb, PesquisaCarregaAOrdem) {
         EXPECT_EQ(NomeFoco(), "mseDataIni");
         Tecla(Qt::Key_Return);
         Digita("10122026");
-        d->findChild<QLineEdit*>("edtObservacao")->setFocus();
+        if (!TabAte("edtObservacao")) return d->reject();
         Digita("apos");
         Tecla(Qt::Key_F, Qt::AltModifier);
         EXPECT_TRUE(Espera([&] { return d->findChild<QTableWidget*>("grdLista")->rowCount() == 2; })) << Mensagens().toStdString();

@@ -33,7 +33,7 @@ TEST_F(RelEntregaJanelaDb, PeriodoDigitadoEImpresso) {
     Digita("31122026");
     Tecla(Qt::Key_Return);
     // The count per delivery man: customer and seller closed.
-    Controle<QComboBox>(j, "cbxTipo")->setFocus();
+    ASSERT_TRUE(TabAte("cbxTipo"));
     Tecla(Qt::Key_End);
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodCli")->isEnabled());
     SalvaTela(j, "logistica/rel_entrega.png");

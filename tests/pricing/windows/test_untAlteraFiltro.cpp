@@ -1,6 +1,7 @@
 #include "pricing/windows/untAlteraFiscais.h"
 #include "pricing/windows/untAlteraPrecos.h"
 #include "pricing/windows/untAlteraProdutos.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -42,15 +43,12 @@ protected:
         auto* e = Controle<QLineEdit>(j, campo);
         ASSERT_TRUE(orvteste::DigitaNoCampo(e, texto));
     }
-    static void Aperta(QWidget* j, const char* botao) {
-        Controle<QPushButton>(j, botao)->setFocus();
-        ASSERT_TRUE(EsperaFoco(botao));
-        Tecla(Qt::Key_Space);
-    }
+    static void Aperta(QWidget* j, const char* botao) { ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, botao))); }
     static void Marca(QWidget* j, const char* caixa) {
-        Controle<QCheckBox>(j, caixa)->setFocus();
-        ASSERT_TRUE(EsperaFoco(caixa));
-        Tecla(Qt::Key_Space);
+        auto* c = Controle<QCheckBox>(j, caixa);
+        const bool antes = c->isChecked();
+        ASSERT_TRUE(orvteste::AcionaPorTecla(c));
+        ASSERT_TRUE(orvteste::Espera([&] { return c->isChecked() != antes; })) << caixa;
     }
     static int Auditorias() { return ValorSQL("Select Count(*) From Auditoria Where Modulo = 'ANALISE DE PRECO'").toInt(); }
 };
@@ -252,8 +250,7 @@ TEST_F(AlteraFiltroJanelaDb, TravasSoComACaixaMarcada) {
     Digita("1");
     Tecla(Qt::Key_Return);
     Marca(j, "chbTravaPreco");
-    Controle<QComboBox>(j, "cbbTravaPreco")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTravaPreco"));
+    ASSERT_TRUE(TabAte("cbbTravaPreco"));
     Digita("S");   // the arrows move between fields: the first letter picks "SIM"
     EXPECT_EQ(Controle<QComboBox>(j, "cbbTravaPreco")->currentText(), "SIM");
     // A sale multiple typed but its box left unticked: not written.

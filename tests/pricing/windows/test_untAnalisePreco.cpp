@@ -5,6 +5,7 @@
 #include "pricing/windows/untDialogosAnalise.h"
 #include "pricing/windows/untEditaDescAcre.h"
 #include "catalog/Estoque.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -57,12 +58,8 @@ protected:
             QTest::mouseClick(Controle<QAbstractButton>(f, "btnConfirmar"), Qt::LeftButton);
         }, "filtro");
     }
-    // A button pressed from the keyboard: focus on it, then the space bar.
-    static void Aperta(QWidget* j, const char* botao) {
-        Controle<QPushButton>(j, botao)->setFocus();
-        ASSERT_TRUE(EsperaFoco(botao));
-        Tecla(Qt::Key_Space);
-    }
+    // A button pressed from the keyboard: Alt and its letter.
+    static void Aperta(QWidget* j, const char* botao) { ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, botao))); }
     // Replaces the text of a field as a person does: focus, select all, type.
     static void Preenche(QWidget* j, const char* campo, const QString& texto) {
         auto* e = Controle<QLineEdit>(j, campo);
@@ -118,6 +115,17 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     EXPECT_EQ(Coluna(12, "MARGLUC").toDouble(), 50);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "20,00");   // reloaded
     EXPECT_FALSE(j->EmEdicao());
+    // Cancelled while the margin is still being typed: the stored price stays on the screen, not
+    // the one the typed margin gives, and nothing is written.
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
+    Tecla(Qt::Key_Return);
+    Preenche(j, "edtMargem", "60");
+    ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(j, "btnCancelar")));
+    EXPECT_FALSE(j->EmEdicao());
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtMargem")->text(), "50,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "20,00");
+    EXPECT_EQ(Coluna(12, "MARGLUC").toDouble(), 50);
+    EXPECT_EQ(Coluna(12, "PREVENDA").toDouble(), 20);
 
     // "Preço custo" -10 % over the listed products from the tool bar.
     dialogos.Mensagens.clear();
@@ -275,10 +283,7 @@ TEST_F(PrecosJanelaDb, DialogosDaListaPelaBarraDeFerramentas) {
             },
             [&] {
                 QWidget* d = QApplication::activeModalWidget();
-                Controle<QLineEdit>(d, c.campo)->setFocus();
-                EXPECT_TRUE(EsperaFoco(c.campo));
-                Controle<QLineEdit>(d, c.campo)->selectAll();
-                Digita(c.valor);
+                EXPECT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, c.campo), c.valor));
                 if (auto* giro = d->findChild<QComboBox*>("cmbGiroCompra")) giro->setCurrentIndex(0);   // "SIM"
                 EXPECT_TRUE(SalvaTela(d, QStringLiteral("analise/%1.png").arg(c.botao)));
                 Aperta(d, "btnExecutar");

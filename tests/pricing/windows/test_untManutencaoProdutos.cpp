@@ -11,6 +11,7 @@
 #include "pricing/windows/untUniDescricoes.h"
 #include "pricing/windows/untZerarEstoque.h"
 #include "catalog/pesquisa/windows/untFiltraProdutos.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -52,12 +53,9 @@ protected:
         return ValorSQL(QStringLiteral("Select %1 From Produtos Where CodPro = ?").arg(coluna), {cod});
     }
     static void Aperta(QWidget* j, const char* botao) {
-        j->activateWindow();
         auto* b = j->findChild<QPushButton*>(QLatin1String(botao));
         ASSERT_NE(b, nullptr) << botao;
-        b->setFocus();
-        ASSERT_TRUE(EsperaFoco(QLatin1String(botao)));
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(b));
     }
     // Down the list to the row whose code column reads `codigo`, then the mark key.
     static void MarcaLinha(QTableWidget* g, int codigo, int tecla = Qt::Key_Return) {
@@ -152,8 +150,7 @@ TEST_F(ManutencaoJanelaDb, UnificarModelosLetraSEmQualquerCampo) {
     EXPECT_EQ(g->item(g->currentRow(), 2)->text(), "PALIO");
     // From the destination code and from Confirmar, "S" opens the search holding it.
     for (const char* campo : {"edtCodDestino", "btnConfirmar"}) {
-        Controle<QWidget>(j, campo)->setFocus();
-        ASSERT_TRUE(EsperaFoco(campo));
+        ASSERT_TRUE(TabAte(campo));
         Digita("s");
         ASSERT_TRUE(EsperaFoco("edtPesquisa")) << campo;
         EXPECT_EQ(Controle<QLineEdit>(j, "edtPesquisa")->text(), "S");
@@ -166,8 +163,7 @@ TEST_F(ManutencaoJanelaDb, UnificarModelosLetraSEmQualquerCampo) {
         Tecla(Qt::Key_Home, Qt::ControlModifier);
     }
     // The name look-up keeps the letter: a name with an S is typed whole.
-    Controle<QWidget>(j, "dbleDestino")->setFocus();
-    ASSERT_TRUE(EsperaFoco("dbleDestino"));
+    ASSERT_TRUE(TabAte("dbleDestino"));
     Digita("SIENA");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDestino")->text(), "SIENA");
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtPesquisa")->isVisible());
@@ -264,8 +260,7 @@ TEST_F(ManutencaoJanelaDb, InativacaoComDataDigitada) {
     roteiro.Quando([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->findChild<QLineEdit*>("edtDataReferencia"); },
                    [] {
                        auto* d = QApplication::activeModalWidget();
-                       d->findChild<QLineEdit*>("edtDataReferencia")->setFocus();
-                       d->findChild<QLineEdit*>("edtDataReferencia")->setCursorPosition(0);
+                       ASSERT_TRUE(orvteste::ClicaNoCampo(d->findChild<QLineEdit*>("edtDataReferencia")));
                        Digita("01032026");
                        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
                    },
@@ -290,8 +285,9 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     auto* j = EsperaJanela<TfrmExportaProdutos>();
     ASSERT_NE(j, nullptr);
     EXPECT_TRUE(Controle<QRadioButton>(j, "rbImportarRemoto")->isChecked());
-    Controle<QRadioButton>(j, "rbImportarLocal")->setFocus();
-    Tecla(Qt::Key_Space);
+    // The choice has no letter: clicked.
+    QTest::mouseClick(Controle<QRadioButton>(j, "rbImportarLocal"), Qt::LeftButton);
+    ASSERT_TRUE(Controle<QRadioButton>(j, "rbImportarLocal")->isChecked());
     ASSERT_TRUE(Espera([&] { return !Controle<QLineEdit>(j, "edtServidor")->isEnabled(); }));
     EXPECT_TRUE(SalvaTela(j, "manutencao/exporta.png"));
     // Not an external-sales database: refused.
@@ -313,14 +309,18 @@ TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {
     precos.Grava(QDir(PastaPrograma()).filePath(kArqProdutos));
     AbreMenu("menExportaProdutos");
     ASSERT_EQ(EsperaJanela<TfrmExportaProdutos>(), j);   // only hidden: the same window
-    Controle<QRadioButton>(j, "rbImportarLocal")->setFocus();
-    Tecla(Qt::Key_Space);
+    QTest::mouseClick(Controle<QRadioButton>(j, "rbImportarLocal"), Qt::LeftButton);
+    ASSERT_TRUE(Controle<QRadioButton>(j, "rbImportarLocal")->isChecked());
     Aperta(j, "btnExecutar");
     ASSERT_TRUE(Espera([&] { return dialogos.Textos().last().startsWith("Importação realizada!"); })) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(Coluna(700, "PREVENDA").toDouble(), 1234.56);
     EXPECT_EQ(Coluna(700, "ESTOQUE").toDouble(), 1500.0);
     EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 1000.0);
     EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 3.0);
+    // Esc hides the window, which lives as long as the program: the next test opens it anew.
+    ASSERT_TRUE(orvteste::Reativa(j));
+    Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(Espera([&] { return !j->isVisible(); }));
 }
 
 TEST_F(ManutencaoJanelaDb, ZerarEstoqueDoFiltroComSaldoAtual) {
@@ -333,8 +333,7 @@ TEST_F(ManutencaoJanelaDb, ZerarEstoqueDoFiltroComSaldoAtual) {
     auto* j = EsperaJanela<TfrmZerarEstoque>();
     ASSERT_NE(j, nullptr);
     roteiro.Quando<TfrmFiltraProdutos>([](TfrmFiltraProdutos* f) {
-        f->findChild<QLineEdit*>("mseCodFabr")->setFocus();
-        Digita("1");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(f->findChild<QLineEdit*>("mseCodFabr"), "1"));
         QTest::mouseClick(f->findChild<QAbstractButton*>("btnConfirmar"), Qt::LeftButton);
     }, "filtro");
     Tecla(Qt::Key_F3);

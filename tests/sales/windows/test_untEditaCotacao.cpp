@@ -8,6 +8,7 @@
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
+#include "sales/windows/TerminalJanelaTeste.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -50,13 +51,8 @@ protected:
         return frmTerminalVendas;
     }
     bool Pronto(QWidget* t) const { return roteiro.Concluido() && !QApplication::activeModalWidget() && t && t->isActiveWindow(); }
-    // Puts the focus on a field of the terminal once it has the keyboard, as a click would.
-    bool Foca(TfrmTerminalVendas* t, const char* nome) {
-        if (!Espera([&] { return !QApplication::activeModalWidget() && t->isActiveWindow(); })) return false;
-        QWidget* w = Controle<QWidget>(t, nome);
-        w->setFocus();
-        return Espera([&] { return QApplication::focusWidget() == w; });
-    }
+    // A click in the field or grid, as the salesperson moves there with the mouse.
+    bool Foca(TfrmTerminalVendas* t, const QString& nome) { return orvteste::ClicaNoTerminal(t, nome); }
     // Replaces the text of the field that has the focus.
     static void Substitui(const QString& texto) {
         if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
@@ -138,7 +134,8 @@ TEST_F(EditaCotacaoJanelaDb, LinhasEDescontosPeloTeclado) {
     // Sale at a total: 270,75 to be charged is 5 % off.
     ASSERT_TRUE(Foca(t, "edtDescontoValor"));
     Substitui("270,75");
-    Controle<QPushButton>(t, "btnVendaTotal")->click();
+    // "Total" takes no focus and has no letter: the salesperson clicks it.
+    QTest::mouseClick(Controle<QPushButton>(t, "btnVendaTotal"), Qt::LeftButton);
     EXPECT_EQ(Controle<QLineEdit>(t, "edtDescontoPerc")->text(), "5,0000");
     EXPECT_EQ(Controle<QLineEdit>(t, "edtValorLiquido")->text(), "270,75");
     // Above the shop's maximum, the supervisor's release cancelled: back to the maximum.

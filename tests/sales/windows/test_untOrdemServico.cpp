@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -66,11 +67,12 @@ protected:
             [ordemServico](TfrmDinamico* d) {
                 EXPECT_EQ(d->windowTitle(), "Tipo do orçamento");
                 if (ordemServico) {
-                    d->findChild<QWidget*>("rdbOrdemServico")->setFocus();
-                    Tecla(Qt::Key_Space);
+                    auto* os = d->findChild<QRadioButton*>("rdbOrdemServico");
+                    Tecla(Qt::Key_S, Qt::AltModifier);
+                    EXPECT_TRUE(orvteste::Espera([os] { return os->isChecked(); }));
                 }
-                // "&OK" shares its letter with "&Orçamento": the button by Space.
-                d->btnDinamicoConfirmar->setFocus();
+                // "&OK" shares its letter with "&Orçamento": Tab to the button, then Space.
+                ASSERT_TRUE(TabAte("btnConfirmar"));
                 Tecla(Qt::Key_Space);
             },
             QStringLiteral("tipo do orçamento"));
@@ -83,23 +85,27 @@ protected:
     static bool SemModal() { return QApplication::activeModalWidget() == nullptr; }
     bool Pronto(QWidget* t) const { return roteiro.Concluido() && SemModal() && t && t->isActiveWindow(); }
     bool Espera(TfrmTerminalVendas* t) { return QTest::qWaitFor([&] { return Pronto(t); }, kLimiteEsperaMs); }
+    // Tab to the field and what it holds selected (it may hold the focus already: a refused
+    // value keeps it there).
     static void Vai(QWidget* janela, const char* nome) {
         auto* w = janela->findChild<QWidget*>(QLatin1String(nome));
         ASSERT_NE(w, nullptr) << nome;
-        w->setFocus(Qt::TabFocusReason);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+        ASSERT_TRUE(TabAte(QLatin1String(nome)));
+        if (qobject_cast<QLineEdit*>(w)) {
+            Tecla(Qt::Key_End);
+            Tecla(Qt::Key_Home, Qt::ShiftModifier);
+        }
     }
     // The search open now.
     static orv::TfrmPesquisaProduto* Pesquisa() { return TRoteiro::Modal<orv::TfrmPesquisaProduto>(); }
     static void FechaPesquisa() {
         for (int i = 0; i < 3 && Pesquisa(); ++i) Tecla(Qt::Key_Escape);
     }
-    // A button reached by the keyboard and pressed with Space.
-    static void Aperta(QWidget* janela, const char* botao) {
-        auto* b = janela->findChild<QWidget*>(QLatin1String(botao));
+    // A button pressed by Alt and the letter of its caption.
+    static void Aperta(QWidget* janela, const char* botao, Qt::Key letra) {
+        auto* b = janela->findChild<QAbstractButton*>(QLatin1String(botao));
         ASSERT_NE(b, nullptr) << botao;
-        b->setFocus(Qt::TabFocusReason);
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::TeclaDoBotao(b, letra));
     }
     static QString Cabecalho(int codOrc) {
         return ValorSQL("Select Coalesce(CodVeiculo, 0) || '/' || Coalesce(Km, 0) || '/' || Coalesce(NivelComb, -9) || '/' || "
@@ -121,7 +127,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     Tecla(Qt::Key_S, Qt::AltModifier);
     auto* abas = Controle<QTabWidget>(t, "pgcTerminal");
     EXPECT_EQ(abas->currentIndex(), 1);
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(1);
+    orvteste::MostraPaginaDe(Controle<QWidget>(t, "edtPlaca"));
     Vai(t, "edtPlaca");
     Digita("abc");
     Tecla(Qt::Key_Return);
@@ -162,8 +168,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
             Tecla(Qt::Key_Return);
             Tecla(Qt::Key_Return);
             EXPECT_EQ(NomeFoco(), "mseQtd");
-            auto* aplic = Pesquisa()->findChild<QLineEdit*>("mseCodAplic");
-            aplic->setFocus();
+            ASSERT_TRUE(TabAte("mseCodAplic"));
             Digita("1");
             Tecla(Qt::Key_Return);
             Tecla(Qt::Key_C, Qt::AltModifier);
@@ -187,7 +192,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     EXPECT_EQ(Controle<QLabel>(t, "lblItensServicos")->text(), "Serviços: 1 Item(s)");
 
     // Enter on the line opens it again in the search; a new quantity comes back to the grid.
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(0);
+    orvteste::MostraPaginaDe(grade);
     ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     roteiro.Quando<orv::TfrmPesquisaProduto>(
@@ -206,28 +211,37 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     EXPECT_EQ(Controle<QLabel>(t, "lblTotalServicos")->text(), "Total de serviços : 300,00");
 
     // The status: "No" keeps it and writes nothing; "Yes" saves the new one.
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(1);
+    orvteste::MostraPaginaDe(Controle<QWidget>(t, "edtPlaca"));
     auto* status = Controle<QComboBox>(t, "cbbStatusOS");
+    // "E" picks "EM ANDAMENTO", the fourth status.
     Vai(t, "cbbStatusOS");
     dialogos.Respostas = {false};
-    emit status->activated(3);
-    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja mudar o status da OS?");
+    Digita("E");
+    EXPECT_EQ(dialogos.Perguntas.value(dialogos.Perguntas.size() - 1), "Deseja mudar o status da OS?");
     EXPECT_EQ(status->currentIndex(), 0);
     EXPECT_EQ(Cabecalho(orc), "1/12000/4/0/");
+    // Then from the list the click opens (a second "E" at once would search for "EE"; the arrows
+    // move between the fields).
     dialogos.Respostas = {true};
-    status->setCurrentIndex(3);
-    emit status->activated(3);
+    dialogos.Perguntas.clear();
+    QTest::mouseClick(status, Qt::LeftButton);
+    ASSERT_TRUE(orvteste::Espera([&] { return status->view()->isVisible(); }));
+    for (int i = 0; i < 4 && status->view()->currentIndex().row() < 3; ++i) Tecla(Qt::Key_Down);
+    ASSERT_EQ(status->view()->currentIndex().row(), 3) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja mudar o status da OS?"});
+    EXPECT_EQ(status->currentIndex(), 3);
     EXPECT_EQ(Cabecalho(orc), "1/12000/4/3/");
 
     // The defect, typed in capitals, saved on leaving.
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(2);
+    orvteste::MostraPaginaDe(Controle<QWidget>(t, "memDefeito"));
     Vai(t, "memDefeito");
     Digita("barulho");
-    Vai(t, "edtPlaca");
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(t, "edtPlaca")));   // the vehicle's page clicked, then its plate
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cabecalho(orc) == "1/12000/4/3/BARULHO"; }, kLimiteEsperaMs)) << Cabecalho(orc).toStdString();
 
     // Del on the service line, answered Yes.
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(0);
+    orvteste::MostraPaginaDe(grade);
     ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     grade->setCurrentCell(0, 0);
     dialogos.Respostas = {true};
@@ -236,7 +250,7 @@ TEST_F(OrdemServicoJanelaDb, OrdemDeServicoPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Count(*) From OrcamentosServicos").toInt(), 0);
 
     // The fuel level changed and the terminal closed: the vehicle data are written.
-    Controle<QTabWidget>(t, "pgcServicos")->setCurrentIndex(1);
+    orvteste::MostraPaginaDe(Controle<QWidget>(t, "edtPlaca"));
     Controle<QSlider>(t, "trkNivelComb")->setValue(6);
     Vai(t, "trkNivelComb");
     Vai(t, "edtKm");
@@ -262,7 +276,7 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             Tecla(Qt::Key_Return);
             // No cost: said, the focus on it.
             const size_t antes = dialogos.Mensagens.size();
-            Aperta(d, "btnConfirmar");
+            Aperta(d, "btnConfirmar", Qt::Key_C);
             EXPECT_GT(dialogos.Mensagens.size(), antes);
             EXPECT_EQ(dialogos.Textos().last(), "Preço de custo deve ser informado!");
             EXPECT_EQ(NomeFoco(), "edtPrecoCusto");
@@ -279,7 +293,7 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             EXPECT_EQ(d->findChild<QLineEdit*>("edtDescontoValor")->text(), "10,00");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtTotalItem")->text(), "90,00");
             orvteste::SalvaTela(d, QStringLiteral("terminal/produto_dinamico.png"));
-            Aperta(d, "btnConfirmar");
+            Aperta(d, "btnConfirmar", Qt::Key_C);
         },
         QStringLiteral("produto dinâmico"));
     Tecla(Qt::Key_F10);
@@ -299,7 +313,7 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             Digita("go");
             Tecla(Qt::Key_Return);
             EXPECT_EQ(d->findChild<QLineEdit*>("edtMontadora")->text(), "VW");
-            d->findChild<QLineEdit*>("edtDesComposicao")->setFocus();
+            ASSERT_TRUE(TabAte("edtDesComposicao"));
             Digita("KIT");
             Tecla(Qt::Key_Return);
             auto* itens = d->findChild<QTableWidget*>("dbgItens");
@@ -307,14 +321,14 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
             EXPECT_EQ(itens->item(1, 0)->text(), "F-20");
             EXPECT_EQ(itens->item(1, 6)->text(), "80,00");
             EXPECT_EQ(d->findChild<QLineEdit*>("edtPreco")->text(), "180,00");
-            d->findChild<QLineEdit*>("edtQuantidade")->setFocus();
+            ASSERT_TRUE(TabAte("edtQuantidade"));
             // No quantity: said, nothing added.
-            Aperta(d, "btnConfirmar");
+            Aperta(d, "btnConfirmar", Qt::Key_C);
             EXPECT_EQ(dialogos.Textos().last(), "A quantidade não foi informada!");
             Digita("2");
             orvteste::SalvaTela(d, QStringLiteral("terminal/composicao.png"));
             dialogos.Respostas = {true};
-            Aperta(d, "btnConfirmar");
+            Aperta(d, "btnConfirmar", Qt::Key_C);
         },
         QStringLiteral("composição"));
     Tecla(Qt::Key_F6);

@@ -175,7 +175,7 @@ TEST_F(PVJanelaDb, GarantiaMarcaALinha) {
         EXPECT_EQ(q->text(), "1");
         q->selectAll();
         Digita("2");
-        d->findChild<QPlainTextEdit*>("memGarDefeito")->setFocus();
+        ASSERT_TRUE(TabAte("memGarDefeito"));
         Digita("nao liga");
         QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
     });
@@ -196,6 +196,7 @@ TEST_F(PVJanelaDb, CaixaCarregaEscondido) {
     auto* f = new TfrmPV();
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->ChamadoPeloCaixa = true;
+    // No key reaches this: the cashier clears and loads the window it never shows.
     f->btnLimparClick();
     auto* ped = Controle<TDBZLookUpEdit>(f, "dbleCodPed");
     ped->setText("4");

@@ -193,7 +193,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
                        }
                    },
                    QStringLiteral("indicação"));
-    Controle<QPushButton>(t, "btnIndicador")->click();
+    QTest::mouseClick(Controle<QPushButton>(t, "btnIndicador"), Qt::LeftButton);   // no focus, no letter: a click
     EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(t->Terminal().NomeIndicador, "AUTO PECAS BOA");
     EXPECT_EQ(ValorSQL("Select Indicador From Orcamentos Where CodOrc = ?", {t->Terminal().OrcamentoAtual}).toInt(), 11);
@@ -217,7 +217,7 @@ TEST_F(TerminalExtrasJanelaDb, TeclasDoTerminal) {
                        }
                    },
                    QStringLiteral("indicação pelo nome"));
-    Controle<QPushButton>(t, "btnIndicador")->click();
+    QTest::mouseClick(Controle<QPushButton>(t, "btnIndicador"), Qt::LeftButton);
     EXPECT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(t->Terminal().NomeIndicador, "OFICINA DO ZE");
     EXPECT_EQ(ValorSQL("Select Indicador From Orcamentos Where CodOrc = ?", {t->Terminal().OrcamentoAtual}).toInt(), 10);

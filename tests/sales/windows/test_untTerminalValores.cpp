@@ -9,6 +9,7 @@
 #include "sales/windows/untSelecionaCondPag.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
+#include "sales/windows/TerminalJanelaTeste.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -52,12 +53,8 @@ protected:
         return t;
     }
     bool Pronto(QWidget* t) const { return roteiro.Concluido() && !QApplication::activeModalWidget() && t && t->isActiveWindow(); }
-    bool Foca(TfrmTerminalVendas* t, const QString& nome) {
-        if (!Espera([&] { return !QApplication::activeModalWidget() && t->isActiveWindow(); })) return false;
-        QWidget* w = Controle<QWidget>(t, nome.toLatin1().constData());
-        w->setFocus();
-        return Espera([&] { return QApplication::focusWidget() == w; });
-    }
+    // A click in the field or grid, as the salesperson moves there with the mouse.
+    bool Foca(TfrmTerminalVendas* t, const QString& nome) { return orvteste::ClicaNoTerminal(t, nome); }
     static void Substitui(const QString& texto) {
         if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
         Digita(texto);

@@ -139,7 +139,7 @@ TEST_F(TerminalVendasJanelaDb, OrcamentoInteiroPeloTeclado) {
     // F3: the quote is listed among the seller's open quotes; Esc leaves the selection.
     roteiro.Quando<TfrmSelecionaOrcamento>(
         [orc](TfrmSelecionaOrcamento* d) {
-            Controle<QPushButton>(d, "btnFiltrar")->click();
+            ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(d, "btnFiltrar"), Qt::Key_F));
             auto* g = Controle<QTableWidget>(d, "dbgOrcamentos");
             EXPECT_EQ(g->rowCount(), 1);
             if (g->rowCount() == 1) {
@@ -279,7 +279,7 @@ TEST_F(TerminalVendasJanelaDb, AssumirOrcamentoEmUsoPedeSupervisor) {
                 ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseCodVen")));
                 Tecla(Qt::Key_A, Qt::ControlModifier);
                 Tecla(Qt::Key_Backspace);
-                Controle<QPushButton>(d, "btnFiltrar")->click();
+                ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(d, "btnFiltrar"), Qt::Key_F));
                 auto* g = Controle<QTableWidget>(d, "dbgOrcamentos");
                 EXPECT_EQ(g->rowCount(), 1);
                 // "&Autorizar" shares Alt+A: the button is clicked.

@@ -305,7 +305,7 @@ TEST_F(LivrosAntigosJanelaDb, ContaBancariaPelaLista) {
             EXPECT_TRUE(l->dbgrList()->horizontalHeader()->isVisible());
             for (int r = 0; r < m->rowCount(); ++r) linhas << m->data(m->index(r, 0)).toString() + " " + m->data(m->index(r, 3)).toString();
             SalvaTela(l, "livros/lista_contas.png");
-            l->dbgrList()->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
             for (int r = 0; r < linhas.indexOf("50 11111-1"); ++r) Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
         },
@@ -319,7 +319,7 @@ TEST_F(LivrosAntigosJanelaDb, ContaBancariaPelaLista) {
     EXPECT_EQ(Controle<QLabel>(w, "lblBanco")->text(), "BANCO DO BRASIL  AG. 1234  C/C 11111-1");
     // A whole code is taken without the list; an inactive or unknown one is refused.
     for (const char* codigo : {"55", "9"}) {
-        Controle<QLineEdit>(w, "edtCodConta")->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(w, "edtCodConta")));
         ASSERT_TRUE(EsperaFoco("edtCodConta"));
         Tecla(Qt::Key_A, Qt::ControlModifier);
         Digita(codigo);

@@ -170,7 +170,7 @@ protected:
     // Enter on text that finds nothing: the message, and the focus stays.
     void NaoAcha(QWidget* d, const char* campo, const QString& texto) {
         SCOPED_TRACE(campo);
-        Controle<QWidget>(d, campo)->setFocus();
+        ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, campo)));
         ASSERT_TRUE(EsperaFoco(campo)) << NomeFoco().toStdString();
         Substitui(texto);
         const int avisos = dialogos.Textos().size();
@@ -540,7 +540,7 @@ TEST_F(ListasCaixaDb, ChequeEscolheClienteBancoEFornecedorPelasListas) {
         EXPECT_EQ(Controle<QLabel>(d, "lblChequeDevolvido")->text(), "Cliente possui cheque devolvido!");
         orvteste::SalvaTela(d, QStringLiteral("caixa/cheque_caixa_listas.png"));
         for (const auto& [campo, texto] : {std::pair{"edtNumAgencia", "1234"}, {"edtContaCorrente", "998877"}, {"edtNumCheque", "000123"}, {"edtValorCh", "150"}}) {
-            Controle<QWidget>(d, campo)->setFocus();
+            EXPECT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, campo)));
             EXPECT_TRUE(EsperaFoco(campo));
             Substitui(texto);
         }
@@ -572,7 +572,7 @@ TEST_F(ListasCaixaDb, ChequeCodigosDigitadosENomesSemResultado) {
     NoChequeDaPagina(w, [&](TfrmChequeCaixa* d) {
         for (const auto& c : achados) {
             SCOPED_TRACE(c.codigo);
-            Controle<QWidget>(d, c.codigo)->setFocus();
+            ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, c.codigo)));
             ASSERT_TRUE(EsperaFoco(c.codigo));
             Substitui(c.texto);
             Tecla(Qt::Key_Return);

@@ -6,6 +6,7 @@
 #include "finance/caixa/windows/untMultiPagto.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "foundation/Formatacao.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -153,7 +154,7 @@ TEST_F(MultiContasJanelaDb, PagaVariasContasComUmaForma) {
         Tecla(Qt::Key_F, Qt::AltModifier);
         auto* grade = Controle<QTableWidget>(d, "dbgContas");
         EXPECT_TRUE(Espera([&] { return grade->rowCount() == 2; }));
-        Controle<QCheckBox>(d, "chbTodos")->click();
+        ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QCheckBox>(d, "chbTodos")));
         EXPECT_EQ(Controle<QLabel>(d, "lblTotalPag")->text(), "150,00");
         orvteste::SalvaTela(d, QStringLiteral("caixa/multipagto.png"));
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -263,9 +264,7 @@ TEST_F(MultiContasJanelaDb, RecebimentoMultiploComJurosDeCadaParcela) {
 
     auto* botaoJuros = Controle<QAbstractButton>(w, "btnCalcularJuros");
     ASSERT_TRUE(botaoJuros->isEnabled());
-    botaoJuros->setFocus();
-    ASSERT_TRUE(EsperaFoco("btnCalcularJuros"));
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(orvteste::AcionaPorTecla(botaoJuros));   // no letter: Tab to it and Space
     ASSERT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
     const QString total = orv::FormataFloat("#0.00", 2500 + j1 + j2);
     EXPECT_EQ(Controle<QLineEdit>(w, "mseAcrescimo")->text(), orv::FormataFloat("#0.00", j1 + j2));

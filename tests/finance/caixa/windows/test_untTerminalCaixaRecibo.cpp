@@ -130,8 +130,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             EXPECT_TRUE(dialogos.Textos().contains("Não é possível imprimir crédito com outros recebimentos!"))
                 << dialogos.Textos().join("|").toStdString() << NomeFoco().toStdString();
             EXPECT_TRUE(d->isVisible());
-            Controle<QWidget>(d, "dbgRecibo")->setFocus();
-            ASSERT_TRUE(EsperaFoco("dbgRecibo"));
+            ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QAbstractItemView>(d, "dbgRecibo")));
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
@@ -157,8 +156,7 @@ TEST_F(ReciboCaixaJanelaDb, EmiteReciboComprovanteDeCreditoEReciboDePagamento) {
             QTest::mouseClick(d->btnDinamicoConfirmar, Qt::LeftButton);
             EXPECT_TRUE(dialogos.Textos().contains("Selecione os recebimentos para o recibo!")) << dialogos.Textos().join("|").toStdString();
             EXPECT_TRUE(d->isVisible());
-            Controle<QWidget>(d, "dbgRecibo")->setFocus();
-            ASSERT_TRUE(EsperaFoco("dbgRecibo"));
+            ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QAbstractItemView>(d, "dbgRecibo")));
             Tecla(Qt::Key_Space);
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Space);
@@ -342,8 +340,8 @@ TEST_F(ReciboCaixaJanelaDb, ResgateDeChequePelaJanela) {
         // Choosing a kind resets the page and moves the focus on: the letter is typed on the selector
         // again until it reaches the kind.
         for (int i = 0; i < 6 && tipo->currentText() != c.tipo; ++i) {
-            tipo->setFocus();
-            ASSERT_TRUE(EsperaFoco("cbbTipo"));
+            for (int k = 0; k < 40 && !tipo->hasFocus(); ++k) Tecla(Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_TRUE(EsperaFoco("cbbTipo")) << NomeFoco().toStdString();
             Digita(c.busca);
         }
         ASSERT_EQ(tipo->currentText(), c.tipo);
@@ -424,8 +422,7 @@ TEST_F(ReciboCaixaJanelaDb, RecebimentoMultiploComCartao) {
     ASSERT_EQ(Controle<QLineEdit>(w, "mseValor")->text(), "150,00");
     // 30 in cash, the rest by card: the card is asked last, before anything is written.
     for (const auto& [linha, forma, valor] : {std::tuple{1, "1", "30"}, {2, "2", ""}}) {
-        w->findChild<QWidget*>(QString("ed%1CodFinal").arg(linha))->setFocus();
-        ASSERT_TRUE(EsperaFoco(QString("ed%1CodFinal").arg(linha)));
+        ASSERT_TRUE(orvteste::ClicaNoCampo(w->findChild<QLineEdit*>(QString("ed%1CodFinal").arg(linha))));
         Digita(forma);
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco(QString("ed%1VF").arg(linha))) << NomeFoco().toStdString();

@@ -103,8 +103,7 @@ TEST_F(LancCartaoJanelaDb, FiltraIncluiCartaoECompensaOMarcado) {
     // Only open rows, the shift's instalment marked and compensated on its due date.
     w->activateWindow();
     ASSERT_TRUE(Espera([&] { return w->isActiveWindow(); }));
-    Controle<QComboBox>(w, "cbbStatus")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbStatus")) << NomeFoco().toStdString();
+    ASSERT_TRUE(TabAte("cbbStatus"));
     Digita("A");
     ASSERT_EQ(Controle<QComboBox>(w, "cbbStatus")->currentText(), "Aberto");
     QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);

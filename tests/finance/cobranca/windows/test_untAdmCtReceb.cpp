@@ -3,6 +3,7 @@
 #include "foundation/Erros.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -32,16 +33,11 @@ protected:
         // A dialog that closed (a file dialog, a refused choice) may leave no window active.
         j->activateWindow();
         ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); })) << nome;
-        b->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome));
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(b)) << nome;
     }
-    // "&Confirmar" reached from the keyboard (Alt+C opens the main window's menu first).
-    static void Confirma(TfrmDinamico* d) {
-        d->btnDinamicoConfirmar->setFocus();
-        EXPECT_TRUE(EsperaFoco("btnConfirmar"));
-        Tecla(Qt::Key_Space);
-    }
+    // "&Confirmar" reached with Tab: the dialog is gone when this returns, before the step waiting
+    // for the next one looks.
+    static void Confirma(TfrmDinamico* d) { EXPECT_TRUE(orvteste::AcionaPorTab(d->btnDinamicoConfirmar)); }
     static QString Celula(QTableView* g, int l, int c) { return g->model()->index(l, c).data().toString(); }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
@@ -137,13 +133,7 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     auto* j = EsperaJanela<TfrmAdmCtReceb>();
     ASSERT_NE(j, nullptr);
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
-        d->findChild<QPushButton*>("btnArquivo")->setFocus();
-        if (!EsperaFoco("btnArquivo")) {
-            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
-            d->reject();
-            return;
-        }
-        Tecla(Qt::Key_Space);
+        if (!orvteste::AcionaPorTab(d->findChild<QPushButton*>("btnArquivo"))) d->reject();
     }, "conta e arquivo");
     roteiro.Quando<QFileDialog>([arq](QFileDialog* d) {
         EscolheArquivo(d, arq);
@@ -151,8 +141,7 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     });
     roteiro.Quando([] { return TRoteiro::Modal<TfrmDinamico>() && !TRoteiro::Modal<TfrmDinamico>()->findChild<QLineEdit*>("mseArquivo")->text().isEmpty(); },
                    [] {
-                       TRoteiro::Modal<TfrmDinamico>()->findChild<QPushButton*>("btnConfirmar")->setFocus();
-                       Tecla(Qt::Key_Space);
+                       EXPECT_TRUE(orvteste::AcionaPorTab(TRoteiro::Modal<TfrmDinamico>()->findChild<QPushButton*>("btnConfirmar")));
                    },
                    "OK com o arquivo");
     dialogos.Respostas = {true};
@@ -169,9 +158,12 @@ TEST_F(AdmCtRecebJanelaDb, RetornoBancarioListaEBaixa) {
     j->activateWindow();
     ASSERT_TRUE(orvteste::ClicaNaGrade(g));
     ASSERT_TRUE(EsperaFoco("dbgCtReceb")) << NomeFoco().toStdString() << dialogos.Textos().join("|").toStdString();
-    Controle<QCheckBox>(j, "chbTodos")->click();   // marks every row that can be settled
+    ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QCheckBox>(j, "chbTodos")));   // marks every row that can be settled
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
-    g->selectRow(2);
+    // Back in the list (the box holds the focus now), down to the third row.
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
+    for (int i = 0; i < 3 && g->currentIndex().row() < 2; ++i) Tecla(Qt::Key_Down);
+    ASSERT_EQ(g->currentIndex().row(), 2);
     Tecla(Qt::Key_Space);   // not located: cannot be marked
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "2");
     orvteste::SalvaTela(j, QStringLiteral("admctreceb_retorno.png"));
@@ -274,17 +266,16 @@ TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
     auto conta = [this](bool proxima, bool remessa) {
         roteiro.Quando<TfrmDinamico>([proxima, remessa](TfrmDinamico* d) {
             auto* cb = d->findChild<QComboBox*>("dbcContas");
-            cb->setFocus();
-            if (!EsperaFoco("dbcContas")) {
+            if (!TabAte("dbcContas")) {
                 ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
                 d->reject();
                 return;
             }
             if (proxima) Tecla(Qt::Key_Down);
             if (remessa) {
-                d->findChild<QCheckBox*>("ckbGerarRemessa")->setFocus();
-                EXPECT_TRUE(EsperaFoco("ckbGerarRemessa"));
-                Tecla(Qt::Key_Space);
+                auto* remessa = d->findChild<QCheckBox*>("ckbGerarRemessa");
+                EXPECT_TRUE(orvteste::AcionaPorTab(remessa));
+                EXPECT_TRUE(remessa->isChecked());
             }
             Confirma(d);
         }, "conta");
@@ -377,9 +368,7 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     EXPECT_LT(g->model()->rowCount(), 303);
     EXPECT_GE(g->model()->rowCount(), kPrimeiraTelaAdm);
     auto* todos = Controle<QCheckBox>(j, "chbTodos");
-    todos->setFocus();
-    ASSERT_TRUE(EsperaFoco("chbTodos"));
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(orvteste::AcionaPorTecla(todos));
     EXPECT_EQ(Controle<QLabel>(j, "lblNumDocumentos")->text(), "303");
     EXPECT_EQ(Controle<QLabel>(j, "lblValorTotal")->text(), "6.700,50");
     EXPECT_LT(g->model()->rowCount(), 303);

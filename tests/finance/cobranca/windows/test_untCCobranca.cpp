@@ -7,6 +7,7 @@
 #include "platform/windows/CustomFormPreview.h"
 #include "platform/windows/CustomFormSetup.h"
 #include "shell/windows/FormDinamico.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -34,9 +35,7 @@ protected:
     static void Aperta(QWidget* j, const char* nome) {
         auto* b = Controle<QPushButton>(j, nome);
         ASSERT_TRUE(b->isEnabled()) << nome;
-        b->setFocus();
-        ASSERT_TRUE(EsperaFoco(nome));
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(b)) << nome;
     }
     void SetUp() override {
         JanelaPrincipalDb::SetUp();
@@ -112,9 +111,7 @@ protected:
                 EXPECT_EQ(etiq->currentText(), "ENDERECO");
             }
             orvteste::SalvaTela(d, QStringLiteral("cartas/selecao_carta.png"));
-            d->btnDinamicoConfirmar->setFocus();
-            EXPECT_TRUE(EsperaFoco("btnConfirmar"));
-            Tecla(Qt::Key_Space);
+            EXPECT_TRUE(orvteste::AcionaPorTecla(d->btnDinamicoConfirmar));
         }, "seleção da carta");
     }
     int Marcadas(int nivel) {
@@ -129,10 +126,11 @@ TEST_F(CartasCobrancaJanelaDb, CartasEmArquivoRegistramEEtiquetasDosClientes) {
     const QString pdf = pasta.filePath("cartas");
     EscolheCarta(true);
     roteiro.Quando<TCustomSetupForm>([&](TCustomSetupForm* f) {
-        f->findChild<QRadioButton*>("rbArquivo")->setChecked(true);
-        f->findChild<QLineEdit*>("edtArquivo")->setText(pdf);
-        f->findChild<QPushButton*>("btnOK")->setFocus();
-        Tecla(Qt::Key_Space);
+        auto* arquivo = f->findChild<QRadioButton*>("rbArquivo");
+        ASSERT_TRUE(orvteste::AcionaPorTecla(arquivo));
+        ASSERT_TRUE(arquivo->isChecked());
+        ASSERT_TRUE(orvteste::DigitaNoCampo(f->findChild<QLineEdit*>("edtArquivo"), pdf));
+        ASSERT_TRUE(orvteste::AcionaPorTecla(f->findChild<QPushButton*>("btnOK")));
     }, "saída em arquivo");
     roteiro.Quando<TfrmImprimeEtiquetas>([](TfrmImprimeEtiquetas* e) {
         auto* grade = e->findChild<QTableWidget*>("dbgEtiquetas");
@@ -163,8 +161,7 @@ TEST_F(CartasCobrancaJanelaDb, SoPreviewNaoRegistra) {
     EscolheCarta(false);
     roteiro.Quando<TCustomSetupForm>([](TCustomSetupForm* f) {
         EXPECT_TRUE(f->findChild<QRadioButton*>("rbVideo")->isChecked());
-        f->findChild<QPushButton*>("btnOK")->setFocus();
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(f->findChild<QPushButton*>("btnOK")));
     }, "saída em vídeo");
     roteiro.Quando<TCustomPreviewForm>([](TCustomPreviewForm* p) {
         EXPECT_EQ(p->Relatorio().NumPaginas(), 1);
@@ -179,8 +176,12 @@ TEST_F(CartasCobrancaJanelaDb, SoPreviewNaoRegistra) {
     // Nothing marked: a message, no letter.
     j->activateWindow();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow(); }));
-    Controle<QCheckBox>(j, "chbTodos")->click();
-    Controle<QCheckBox>(j, "chbTodos")->click();
+    auto* todos = Controle<QCheckBox>(j, "chbTodos");
+    const bool marcadas = todos->isChecked();
+    ASSERT_TRUE(orvteste::AcionaPorTecla(todos));
+    ASSERT_TRUE(Espera([&] { return todos->isChecked() != marcadas; }));
+    ASSERT_TRUE(orvteste::AcionaPorTecla(todos));
+    ASSERT_TRUE(Espera([&] { return todos->isChecked() == marcadas; }));
     EscolheCarta(false);
     dialogos.Respostas = {true};
     Aperta(j, "btnCCobranca");
@@ -207,8 +208,7 @@ TEST_F(CartasCobrancaJanelaDb, CadastroDeCartasPeloTeclado) {
     ASSERT_TRUE(EsperaFoco("dbleNivel"));
     Tecla(Qt::Key_Backspace);
     Digita("3");
-    Controle<QWidget>(j, "mmCorpo")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mmCorpo"));
+    ASSERT_TRUE(TabAte("mmCorpo"));
     Digita(QString::fromUtf8("Último aviso."));
     Tecla(Qt::Key_Return);
     Tecla(Qt::Key_Return);
@@ -267,9 +267,8 @@ TEST_F(CartasCobrancaJanelaDb, RetornoGrandeCarregaEmPassos) {
     auto* j = EsperaJanela<TfrmAdmCtReceb>();
     ASSERT_NE(j, nullptr);
     roteiro.Quando<TfrmDinamico>([arq](TfrmDinamico* d) {
-        d->findChild<QLineEdit*>("mseArquivo")->setText(arq);
-        d->btnDinamicoConfirmar->setFocus();
-        Tecla(Qt::Key_Space);
+        d->findChild<QLineEdit*>("mseArquivo")->setText(arq);   // what the file dialog behind "..." writes there
+        ASSERT_TRUE(orvteste::AcionaPorTecla(d->btnDinamicoConfirmar));
     }, "conta e arquivo");
     dialogos.Respostas = {true};
     Aperta(j, "btnRetBancario");

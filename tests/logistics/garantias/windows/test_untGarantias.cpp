@@ -10,6 +10,7 @@
 #include "logistics/garantias/windows/untRelGarantias.h"
 #include "platform/ImpressoraTexto.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -66,13 +67,11 @@ protected:
         if (j) EXPECT_TRUE(EsperaFoco("edtCodGarantia"));
         return j;
     }
-    // A button pressed from the keyboard: focus, then Space.
+    // A button pressed from the keyboard: Alt and its letter, or Tab to it and Space.
     static void Aperta(QWidget* j, const char* nome) {
         auto* b = Controle<QPushButton>(j, nome);
         ASSERT_TRUE(b->isEnabled()) << nome;
-        b->setFocus();
-        ASSERT_TRUE(EsperaFoco(QLatin1String(nome)));
-        Tecla(Qt::Key_Space);
+        ASSERT_TRUE(orvteste::AcionaPorTecla(b)) << nome;
     }
     // Payment form 2, condition 4 and seller 1, each code looked up by its Enter.
     static void DigitaTroca() {
@@ -389,9 +388,7 @@ TEST_F(GarantiasJanelaDb, PesquisaPeloTecladoCarregaAEscolhida) {
     QString linhas;
     roteiro.Quando<TfrmPesquisaGarantia>([&](TfrmPesquisaGarantia* d) {
         EXPECT_EQ(d->windowTitle(), "Pesquisa de garantias");
-        auto* cli = d->findChild<QLineEdit*>("edtCodCli");
-        cli->setFocus();
-        if (!EsperaFoco("edtCodCli")) return Desiste(d, "edtCodCli");
+        if (!TabAte("edtCodCli")) return Desiste(d, "edtCodCli");
         Digita("10");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(d->findChild<QLineEdit*>("edtNomeCli")->text(), "OFICINA DO ZE");

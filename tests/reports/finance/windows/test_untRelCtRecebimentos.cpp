@@ -5,6 +5,7 @@
 #include "platform/windows/untVisualizacao.h"
 #include "reports/finance/LojaCtReceb.h"
 #include "reports/finance/windows/untRelCtRecebimentos.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -181,9 +182,7 @@ TEST_F(RelCtRecebJanelaDb, ClienteExcluidoEmOutroTerminal) {
     auto* soCredito = Controle<QCheckBox>(f, "chbSoCredito");
     Tecla(Qt::Key_D, Qt::AltModifier);   // "&Desconsiderar créditos"
     ASSERT_TRUE(Espera([&] { return creditos->isChecked(); }));
-    soCredito->setFocus();
-    ASSERT_TRUE(EsperaFoco("chbSoCredito"));
-    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(orvteste::AcionaPorTecla(soCredito));
     EXPECT_TRUE(Espera([&] { return !creditos->isChecked() && !soCredito->isChecked(); }));
     f->close();
 }

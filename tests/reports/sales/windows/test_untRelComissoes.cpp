@@ -7,6 +7,7 @@
 #include "reports/sales/windows/untRelComissaoPorGrupo.h"
 #include "reports/sales/windows/untRelComissoes.h"
 #include "reports/sales/windows/untRelLucratividade.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -122,8 +123,7 @@ TEST_F(RelComissoesJanelaDb, ComissoesDoPeriodoPorTeclasAteAVisualizacao) {
     ASSERT_TRUE(EsperaFoco("mseCodVen"));
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Backspace);
-    Controle<QComboBox>(f, "cbbTipo")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTipo"));
+    ASSERT_TRUE(TabAte("cbbTipo"));
     ASSERT_TRUE(EscolheNoCombo("COMISSÃO SINTÉTICO"));
     EXPECT_TRUE(chbComissao->isVisible());
     QSqlDatabase outra = banco->AbreOutra("outra");
@@ -149,8 +149,7 @@ TEST_F(RelComissoesJanelaDb, LucratividadePorFabricantePorTeclas) {
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataIni")->text(), "01/11/2026");
     ASSERT_TRUE(EsperaFoco("mseLucratividadeIni"));
     Digita("1.000,00");
-    Controle<QComboBox>(f, "cbbTipo")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTipo"));
+    ASSERT_TRUE(TabAte("cbbTipo"));
     ASSERT_TRUE(EscolheNoCombo("Por Fabricante"));
     EXPECT_FALSE(Controle<QLineEdit>(f, "mseLucratividadeIni")->isEnabled());
     Controle<QCheckBox>(f, "chbDevolucoes")->setChecked(true);
@@ -176,7 +175,7 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
         const char* comissao;
     } faixas[] = {{"10", "15", "2"}, {"", "100", "1"}};
     for (const auto& b : faixas) {
-        Controle<QToolButton>(f, "btnIncluir")->click();
+        QTest::mouseClick(Controle<QToolButton>(f, "btnIncluir"), Qt::LeftButton);   // "+": a click
         ASSERT_TRUE(EsperaFoco("edtCodGru"));
         if (*b.grupo) {
             Digita(b.grupo);
@@ -185,10 +184,12 @@ TEST_F(RelComissoesJanelaDb, FaixasIncluidasAlteradasNaGradeEImpressas) {
         } else {
             ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "edtDescIni")));
         }
-        Controle<QLineEdit>(f, "edtDescFin")->setText(b.fin);
-        Controle<QLineEdit>(f, "edtComissao")->setText(b.comissao);
+        ASSERT_TRUE(TabAte("edtDescFin"));
+        Digita(b.fin);
+        ASSERT_TRUE(TabAte("edtComissao"));
+        Digita(b.comissao);
         dialogos.Respostas = {true};
-        Controle<QPushButton>(f, "btnConfirma")->click();
+        ASSERT_TRUE(orvteste::AcionaPorTecla(Controle<QPushButton>(f, "btnConfirma")));
     }
     EXPECT_EQ(dialogos.Perguntas, QStringList({"Confirma inclusão do parametro?", "Confirma inclusão do parametro?"}));
     ASSERT_EQ(grade->rowCount(), 2);

@@ -78,19 +78,17 @@ TEST_F(RelCurvaNecessidadeJanelaDb, NecessidadeNormalDeUmFabricante) {
     const QDate hoje = orv::relatorios::RenovaContexto().Hoje;
     EXPECT_EQ(Controle<QLineEdit>(f, "mseDataGiroIni")->text(), hoje.addDays(-90).toString("dd/MM/yyyy"));
 
-    Controle<QComboBox>(f, "cbbTipo")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTipo"));
+    ASSERT_TRUE(TabAte("cbbTipo"));
     Tecla(Qt::Key_N);
     EXPECT_EQ(Controle<QComboBox>(f, "cbbTipo")->currentText(), "Normal");
-    Controle<QLineEdit>(f, "mseCodFabr")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseCodFabr")));
     Digita("1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseCodDescPro"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesFabr")->text(), "BOSCH");
 
     // A turnover period that ends on its first day is refused before any job.
-    Controle<QLineEdit>(f, "mseDataGiroIni")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseDataGiroIni")));
     DigitaData("mseDataGiroIni", "01092026");
     Tecla(Qt::Key_Return);
     DigitaData("mseDataGiroFin", "01092026");
@@ -104,8 +102,7 @@ TEST_F(RelCurvaNecessidadeJanelaDb, NecessidadeNormalDeUmFabricante) {
     orv::ExecutaSQL("Update Produtos Set Estoque = 0 Where CodPro = 4", {}, outra);
 
     // "0" still being typed when "&Imprimir" is pressed counts as 1, as when the field is left.
-    Controle<QLineEdit>(f, "mseMultNecessidade")->setFocus();
-    ASSERT_TRUE(EsperaFoco("mseMultNecessidade"));
+    ASSERT_TRUE(TabAte("mseMultNecessidade"));
     Tecla(Qt::Key_End);
     Tecla(Qt::Key_Backspace);
     Digita("0");
@@ -136,7 +133,7 @@ TEST_F(RelCurvaNecessidadeJanelaDb, CurvaDeProdutosDeUmVendedor) {
     auto* finalizadoras = Controle<QListWidget>(f, "clbFinalizadoras");
     EXPECT_TRUE(finalizadoras->findItems("BOLETO ANTIGO", Qt::MatchContains).isEmpty());   // inactive
     EXPECT_FALSE(finalizadoras->findItems("CARTAO VISA", Qt::MatchContains).isEmpty());
-    Controle<QLineEdit>(f, "mseDataIni")->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "mseDataIni")));
     DigitaData("mseDataIni", "01112026");
     Tecla(Qt::Key_Return);
     DigitaData("mseDataFin", "30112026");
@@ -149,8 +146,7 @@ TEST_F(RelCurvaNecessidadeJanelaDb, CurvaDeProdutosDeUmVendedor) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseCodCli"));
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeVen")->text(), "ANA PAULA");
-    Controle<QComboBox>(f, "cbbOrdenar")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbOrdenar"));
+    ASSERT_TRUE(TabAte("cbbOrdenar"));
     Tecla(Qt::Key_Down);
     EXPECT_EQ(Controle<QComboBox>(f, "cbbOrdenar")->currentText(), "Por Valor");
     SalvaTela(f, "wt68/curva_abc.png");

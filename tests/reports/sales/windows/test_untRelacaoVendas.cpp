@@ -99,7 +99,7 @@ TEST_F(RelacaoVendasJanelaDb, FiltraAlteraExcluiEIncluiPeloTeclado) {
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     ExecutaSQL("Update RelVendas Set Valor = 300 Where NumDoc = 'NF101'", {}, outra);
     ASSERT_TRUE(Reativa(f));
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     ASSERT_TRUE(EsperaFoco("stgVendas"));
     Tecla(Qt::Key_Down);
     ASSERT_EQ(grade->currentIndex().row(), 1);
@@ -136,7 +136,7 @@ TEST_F(RelacaoVendasJanelaDb, FiltraAlteraExcluiEIncluiPeloTeclado) {
         Tecla(Qt::Key_Escape);
     });
     ASSERT_TRUE(Reativa(f));
-    grade->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNaGrade(grade));
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; })) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(ficouAberto);
