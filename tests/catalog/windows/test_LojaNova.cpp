@@ -37,11 +37,7 @@ protected:
         Tecla(Qt::Key_Space);
     }
     static void Campo(QWidget* janela, const char* nome, const QString& texto) {
-        auto* e = Controle<QLineEdit>(janela, nome);
-        if (!e) return;
-        e->setFocus(Qt::MouseFocusReason);
-        e->selectAll();
-        Digita(texto);
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(janela, nome), texto)) << nome;
     }
 };
 

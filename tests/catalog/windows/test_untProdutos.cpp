@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QFocusEvent>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -184,12 +183,21 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("10,00"));
     // Another user cannot open it meanwhile.
     {
+        // A second product window, as on another workstation: Ctrl+A, the code and Enter.
         TfrmProdutos outra;
         outra.Direito = frm->Direito;
-        outra.btnAlterarClick();
-        EXPECT_FALSE(outra.CarregaProduto("1"));
+        outra.show();
+        ASSERT_TRUE(orvteste::Reativa(&outra));
+        orvteste::Tecla(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(outra.Modo, QString("A"));
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Campo<QLineEdit>(&outra, "mseCodPro"), "1"));
+        orvteste::Tecla(Qt::Key_Return);
+        ASSERT_FALSE(dialogos.Mensagens.empty());
         EXPECT_EQ(dialogos.Mensagens.back().Texto,
                   QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário ANA!"));
+        EXPECT_TRUE(Campo<QLineEdit>(&outra, "dbleCodProFabr")->text().isEmpty());   // nothing loaded
+        EXPECT_FALSE(outra.CarregaProduto("1"));
+        outra.close();
     }
     Preenche("mseEstoque", "12,00");
     frm->PedeMotivo = [] { return std::optional<QString>("inventario"); };
