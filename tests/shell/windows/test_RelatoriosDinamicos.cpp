@@ -233,7 +233,8 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     auto* filtro = C<QLineEdit>(f, "edtFiltro");
     EXPECT_EQ(filtro->placeholderText(), "Clique aqui para definir um filtro");
     f->activateWindow();
-    filtro->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(f->isActiveWindow()); }, 10000));
+    QTest::mouseClick(filtro, Qt::LeftButton);   // as its hint says
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == filtro; }, 10000));
     Digita("4,5");
     Tecla(Qt::Key_Return);
@@ -297,7 +298,9 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == categoria; }, 10000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") + QApplication::focusWidget()->objectName().toStdString() + " em " + QApplication::focusWidget()->window()->objectName().toStdString() : "nenhum");
     Digita("Vendas");
-    C<QPlainTextEdit>(g, "mmSql")->setFocus();
+    // Tab from the category on to the sentence.
+    for (int i = 0; i < 10 && QApplication::focusWidget() != C<QPlainTextEdit>(g, "mmSql"); ++i) Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), C<QPlainTextEdit>(g, "mmSql"));
     Digita("select 1 as UM from rdb$database");
     QTest::mouseClick(C<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();

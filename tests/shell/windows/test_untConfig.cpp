@@ -526,9 +526,9 @@ TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
     }
     EXPECT_TRUE(visitados.contains("cbbTipoNF")) << visitados.join(",").toStdString();
     auto* paginas = Controle<QTabWidget>(j, "pgcConfig");
-    paginas->setCurrentIndex(0);
-    Controle<QWidget>(j, "cbbTipoEmpresa")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTipoEmpresa"));
+    orvteste::MostraPaginaDe(Controle<QWidget>(j, "cbbTipoEmpresa"));
+    ASSERT_EQ(paginas->currentIndex(), 0);
+    ASSERT_TRUE(orvteste::TabAte("cbbTipoEmpresa"));
     Tecla(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(paginas->currentIndex(), 1);
     dialogos.Respostas.clear();
