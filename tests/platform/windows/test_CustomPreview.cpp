@@ -75,10 +75,14 @@ TEST_F(SaidaRelatorioJanelas, SetupArquivoSemNomeNaoConfirmaEComNomeGanhaExtensa
         EXPECT_FALSE(f.findChild<QRadioButton*>("rbImpressora")->isEnabled());
         EXPECT_EQ(f.findChild<QLabel*>("lblImpressora")->text(), QString("Nenhuma impressora instalada!"));
     }
-    arquivo->setChecked(true);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(arquivo, Qt::LeftButton, {}, QPoint(6, arquivo->height() / 2));
+    ASSERT_TRUE(arquivo->isChecked());
     EXPECT_FALSE(ok->isEnabled());
     auto* nome = f.findChild<QLineEdit*>("edtArquivo");
-    nome->setFocus();
+    QTest::mouseClick(nome, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), nome);
     QTest::keyClicks(nome, "   ");
     EXPECT_FALSE(ok->isEnabled());
     nome->clear();

@@ -113,7 +113,11 @@ TEST_F(JanelasMenu, AbrirEFecharJanelasMantemALista) {
     EXPECT_EQ(menu->JanelaAtual, 1);
 }
 
-TEST_F(JanelasMenu, AlterarUsuarioComJanelaQueNaoFechaAvisa) {
+// "&Alterar usuário" from the keyboard in the real main window, logged in, with a window that
+// refuses to close.
+class AlteraUsuarioDb : public orvteste::JanelaPrincipalDb {};
+
+TEST_F(AlteraUsuarioDb, ComJanelaQueNaoFechaAvisa) {
     class TTeimosa : public QWidget {
     public:
         TTeimosa() { setWindowTitle("Nota em edição"); }
@@ -122,10 +126,14 @@ TEST_F(JanelasMenu, AlterarUsuarioComJanelaQueNaoFechaAvisa) {
     static TTeimosa* frmT = nullptr;
     orv::AbreFormulario(frmA);
     orv::AbreFormulario(frmT);
-    menu->mamAlteraUsuarioClick();
+    ASSERT_TRUE(orvteste::Reativa(menu.get()));
+    orvteste::Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(orvteste::Espera([&] { return !dialogos.Textos().isEmpty(); })) << menu->TitulosJanelas().join("|").toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Existem janelas abertas!\r\nFecha-as antes de alterar o usuário!"});
     EXPECT_EQ(menu->TitulosJanelas(), QStringList{"Nota em edição"});  // the other one closed
+    EXPECT_TRUE(!frmA || !frmA->isVisible());
     delete frmT;
+    frmT = nullptr;
 }
 
 TEST_F(JanelasMenu, FecharDuranteBackupEhRecusado) {
