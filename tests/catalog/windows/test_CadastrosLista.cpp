@@ -49,7 +49,7 @@ protected:
                                                        {"mamModelos", "Cadastro de Modelos"},
                                                        {"mamUnidades", "Cadastro de Unidades"},
                                                        {"mamSitTribut", "Cadastro de código ECF"}};
-        AbreMenu(menuEntrada);
+        EXPECT_TRUE(AbrePorTeclas(menuEntrada)) << "entrada fora do alcance do teclado";
         TfrmCadastroCatalogo* j = nullptr;
         Espera([&] {
             auto* a = qobject_cast<TfrmCadastroCatalogo*>(QApplication::activeWindow());
@@ -240,7 +240,7 @@ TEST_F(CadastrosListaDb, FecharOProgramaOfereceOQueNaoFoiConfirmado) {
 
 TEST_F(CadastrosListaDb, FecharOProgramaOfereceORegistroDaJanelaBase) {
     // A registry on the base window (customer activities) with a new record typed.
-    AbreMenu("mamAtividades");
+    EXPECT_TRUE(AbrePorTeclas("mamAtividades")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmCadastro>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
-    AbreMenu("mamModelos");
+    EXPECT_TRUE(AbrePorTeclas("mamModelos")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmModelos>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -78,7 +78,7 @@ TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
 }
 
 TEST_F(CadastrosTecladoDb, DescricaoGrupoESubgrupoPorCodigoEPorNome) {
-    AbreMenu("mamDescProd");
+    EXPECT_TRUE(AbrePorTeclas("mamDescProd")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmDescProd>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

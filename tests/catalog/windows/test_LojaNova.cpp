@@ -23,7 +23,7 @@ protected:
     // Opens the registry window from the menu, starts an inclusion and checks where the focus is.
     template <class T>
     T* Inclui(const char* entrada, const char* primeiro) {
-        AbreMenu(entrada);
+        EXPECT_TRUE(AbrePorTeclas(entrada)) << "entrada fora do alcance do teclado";
         T* j = EsperaJanela<T>();
         if (!j) return nullptr;
         Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -102,7 +102,7 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
         << dialogos.Textos().join("|").toStdString();
     cf->close();
 
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

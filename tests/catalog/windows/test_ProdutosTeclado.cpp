@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -87,7 +87,7 @@ TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
 }
 
 TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -143,7 +143,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
                "values (1, 'BPR6ES', 1, 1, 'PC', 'N', 0)");
     ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, CodUn, Inativo, Estoque) "
                "values (2, 'X99', 2, 2, 'PC', 'N', 0)");
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -221,7 +221,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
 // A tax totaliser that is not registered stops the save on its field, with nothing written.
 TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
     ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -250,7 +250,7 @@ TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
 // F2 with a new reference typed and the field still being edited: the search picks the product to
 // copy, and the copy is saved under the new reference, open in change mode and locked here.
 TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

@@ -30,7 +30,7 @@ protected:
         // The user comes back to the main window (offscreen, a closed window leaves none active).
         menu->activateWindow();
         EXPECT_TRUE(Espera([&] { return menu->isActiveWindow(); }, 10000));
-        AbreMenu(QStringLiteral("mamConfig"));
+        EXPECT_TRUE(AbrePorTeclas(QStringLiteral("mamConfig"))) << "entrada fora do alcance do teclado";
         TfrmConfig* j = EsperaJanela<TfrmConfig>();
         EXPECT_NE(j, nullptr) << dialogos.Textos().join('|').toStdString() << " aberta: " << (frmConfig != nullptr);
         if (j) {
