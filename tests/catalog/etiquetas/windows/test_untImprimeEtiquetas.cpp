@@ -150,7 +150,7 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
 }
 
 TEST_F(JanelaImprimeEtiquetasDb, SemFiltroPerguntaECartasSoComClientes) {
-    ASSERT_TRUE(frm->dbleDescEtiquetaSelect(1));
+    EscolheModelo("GON");
     dialogos.Respostas = {false};
     QTest::mouseClick(C<QWidget>("btnPesquisar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas.value(0), QString("Nenhum filtro informado! Deseja selecionar todos registros?"));

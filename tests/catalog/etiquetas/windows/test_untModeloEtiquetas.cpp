@@ -46,6 +46,13 @@ protected:
     }
     // A click in the field and the text typed over what it holds.
     void Digita(QLineEdit* e, const QString& t) { ASSERT_TRUE(orvteste::DigitaNoCampo(e, t)) << e->objectName().toStdString(); }
+    // The model by the beginning of its name in the look-up and Enter (one found: taken at once).
+    void EscolheModelo(const QString& inicio) {
+        auto* nome = C<QLineEdit>("dbleDescEtiqueta");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(nome, inicio));
+        TeclaNoFoco(Qt::Key_Return);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QLineEdit>("edtCodEtiqueta")->text() == "1"; })) << dialogos.Textos().join("|").toStdString();
+    }
     // Tab, as a person without the mouse, to the button that leaves the arrows to the drawing.
     void VaiAoConfirmar() {
         Ativa();
@@ -128,7 +135,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     // Alteração: load by the lookup, move, save; the master marks stay.
     QTest::mouseClick(C<QWidget>("btnAlterar"), Qt::LeftButton);
     EXPECT_EQ(frm->Modo, QString("A"));
-    frm->dbleDescEtiquetaSelect(1);
+    EscolheModelo("CARTA");
     EXPECT_EQ(frm->Painel()->Campos().size(), 60);
     EXPECT_EQ(frm->NumeroMestres(), 2);
     QTest::mouseClick(C<QWidget>("btnTodos"), Qt::LeftButton);
@@ -141,7 +148,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
 
     // Exclusão asks first; No keeps it, Yes removes model and fields.
     QTest::mouseClick(C<QWidget>("btnExcluir"), Qt::LeftButton);
-    frm->dbleDescEtiquetaSelect(1);
+    EscolheModelo("CARTA");
     dialogos.Respostas = {false, true};
     QTest::mouseClick(C<QWidget>("btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select Count(*) From ModeloEtiquetas").toInt(), 1);
