@@ -68,6 +68,22 @@ protected:
         }));
         ASSERT_EQ(orvteste::NomeFoco(), campo);
     }
+    // "Imprimir" and, in its dialog, the printer and the type chosen by keys: Down in each list
+    // until the name shows, Tab between them, Alt+C.
+    void ImprimePeloDialogo(const QString& impressora, const QString& tipo) {
+        QuandoModal<QDialog>([impressora, tipo](QDialog* d) {
+            EsperaFocoNoDialogo(d, "cbbImpressora");
+            for (const auto& [nome, texto] : {std::pair<QString, QString>("cbbImpressora", impressora), {"cbbTipo", tipo}}) {
+                auto* c = d->findChild<QComboBox*>(nome);
+                ASSERT_EQ(orvteste::NomeFoco(), nome);
+                for (int i = 0; i < 20 && c->currentText() != texto; ++i) TeclaNoFoco(Qt::Key_Down);
+                ASSERT_EQ(c->currentText(), texto);
+                TeclaNoFoco(Qt::Key_Tab);
+            }
+            ASSERT_TRUE(orvteste::TeclaDoBotao(d->findChild<QPushButton*>("btnConfirmar"), Qt::Key_C));
+        });
+        QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    }
     QTemporaryDir pasta;
     TfrmEtiquetas* frm = nullptr;
 };
@@ -102,22 +118,17 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
 
     // A serial port that does not exist: a clear message, nothing written.
     dialogos.Respostas = {true};
-    frm->ImprimeTermica("SERIAL", kEtqEmbalagem3Colunas);
+    ImprimePeloDialogo("SERIAL", kEtqEmbalagem3Colunas);
     EXPECT_TRUE(dialogos.Textos().last().startsWith(QString::fromUtf8("Erro ao ativar a impressora! Verifique as configurações.")));
 
     // The bar-code type asks to give the missing code; No stops.
     dialogos.Respostas = {false};
-    frm->ImprimeTermica("ARGOX", kEtqBarras3Colunas);
+    ImprimePeloDialogo("ARGOX", kEtqBarras3Colunas);
     EXPECT_EQ(dialogos.Textos().last(), QString::fromUtf8("Existem produtos sem código de barras!"));
     EXPECT_TRUE(ValorSQL("Select CodBarras From Produtos").toString().isEmpty());
     // Through the dialog: printer and type, Yes to the code.
     dialogos.Respostas = {true};
-    QuandoModal<QDialog>([](QDialog* d) {
-        d->findChild<QComboBox*>("cbbImpressora")->setCurrentIndex(0);
-        d->findChild<QComboBox*>("cbbTipo")->setCurrentIndex(0);
-        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
-    });
-    QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    ImprimePeloDialogo("ARGOX", kEtqBarras3Colunas);
     EXPECT_EQ(ValorSQL("Select CodBarras From Produtos").toString(), QString("1000000001235"));
     EXPECT_EQ(grade->item(0, 4)->text(), QString("1000000001235"));
     QFile rolo(QDir(pasta.path()).filePath("Etiquetas/rolo.prn"));
