@@ -39,6 +39,16 @@ T* Campo(QObject* janela, const char* nome) {
     if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
     return w;
 }
+// A click on the row's second cell, then Enter, as a person picks a row of a grid.
+void ClicaEEntra(QAbstractItemView* g, int linha) {
+    ASSERT_TRUE(orvteste::Reativa(g->window()));
+    const QRect r = g->visualRect(g->model()->index(linha, 1));
+    ASSERT_TRUE(r.isValid()) << "linha " << linha << " fora da vista";
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(g->currentIndex().row(), linha);
+    ASSERT_TRUE(orvteste::Espera([g] { return g->hasFocus(); }, 10000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
 }  // namespace
 
 // The product window opened from the real main window by its menu entry, logged in as ANA; modes
@@ -392,8 +402,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
         linhas = l->Dados()->rowCount();
         rotulos = l->RotulosCampos;
         for (int c : {0, 5, 11, 12, 14, 15, 16}) textos << l->Dados()->data(l->Dados()->index(0, c)).toString();
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 1);  // only the maker chosen in the filter
@@ -419,8 +428,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     RespondeFiltro("");
     QuandoModal<TfrmLista>([&](TfrmLista* l) {
         linhas = l->Dados()->rowCount();
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 2);
@@ -439,8 +447,7 @@ TEST_F(JanelaProdutosListaDb, ListaDeProdutoTravadoNaoCarregaELimpaOCodigo) {
     ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'JOAO' Where CodPro = 2");
     RespondeFiltro("2");
     QuandoModal<TfrmLista>([](TfrmLista* l) {
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     ASSERT_FALSE(dialogos.Mensagens.empty());
@@ -472,8 +479,7 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     EXPECT_EQ(linha1, (QStringList{"1", "R1", "", "2,50", "0,00", "3,20", "VELA", "4,00", "10,00", "12,80", ""}));
 
     // Enter with no mode: change mode, the product of the current row, locked.
-    grade->setCurrentCell(1, 1);
-    QTest::keyClick(grade, Qt::Key_Return);
+    ClicaEEntra(grade, 1);
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
     EXPECT_EQ(Trava(2), QString("BETO"));
@@ -484,8 +490,8 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     // Deletion mode stays deletion mode; the product left behind is released.
     Modo(Qt::Key_E);
     EXPECT_TRUE(Trava(2).isEmpty());
-    Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentWidget(Campo<QWidget>(frm, "tabFiltro"));
-    QCoreApplication::processEvents();
+    orvteste::MostraPaginaDe(Campo<QWidget>(frm, "tabFiltro"));
+    ASSERT_EQ(Campo<QTabWidget>(frm, "pgcProdutos")->currentWidget()->objectName(), QString("tabFiltro"));
     const QRect r = grade->visualItemRect(grade->item(0, 1));
     // Press, then the double click: QTest::mouseDClick's own sequence loses the pressed cell here.
     QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, r.center());
