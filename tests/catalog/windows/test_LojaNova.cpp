@@ -119,7 +119,7 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
     Tecla(Qt::Key_Return);
     Campo(p, "edtQtdEmb", "1,5");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabPerfilFiscal"));   // a click on its tab
     Campo(p, "edtClassFiscal", "85111000");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();
