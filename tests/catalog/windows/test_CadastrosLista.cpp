@@ -49,7 +49,7 @@ protected:
                                                        {"mamModelos", "Cadastro de Modelos"},
                                                        {"mamUnidades", "Cadastro de Unidades"},
                                                        {"mamSitTribut", "Cadastro de código ECF"}};
-        AbreMenu(menuEntrada);
+        EXPECT_TRUE(AbrePorTeclas(menuEntrada)) << "entrada fora do alcance do teclado";
         TfrmCadastroCatalogo* j = nullptr;
         Espera([&] {
             auto* a = qobject_cast<TfrmCadastroCatalogo*>(QApplication::activeWindow());
@@ -125,9 +125,7 @@ TEST_F(CadastrosListaDb, NomeDigitadoComPorcentoESublinhadoEListaSemLimite) {
         QString digitado, codigo;
     };
     for (const TCaso& c : std::vector<TCaso>{{"%RD", "2"}, {"F_AT", "1"}, {"VWX", "4"}}) {
-        nome->setFocus(Qt::TabFocusReason);
-        nome->selectAll();
-        Digita(c.digitado);
+        ASSERT_TRUE(DigitaNoCampo(nome, c.digitado));
         Tecla(Qt::Key_Return);
         EXPECT_EQ(codigo->text(), c.codigo) << c.digitado.toStdString() << " " << dialogos.Textos().join("|").toStdString();
     }
@@ -139,9 +137,7 @@ TEST_F(CadastrosListaDb, NomeDigitadoComPorcentoESublinhadoEListaSemLimite) {
                        Tecla(Qt::Key_Escape);
                    },
                    "lista de VW_");
-    nome->setFocus(Qt::TabFocusReason);
-    nome->selectAll();
-    Digita("VW_");
+    ASSERT_TRUE(DigitaNoCampo(nome, "VW_"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     // Back from the list, the registry has the keyboard again.
@@ -170,9 +166,7 @@ TEST_F(CadastrosListaDb, NomeDigitadoComPorcentoESublinhadoEListaSemLimite) {
                        Tecla(Qt::Key_Return);
                    },
                    "lista da montadora");
-    nome->setFocus(Qt::TabFocusReason);
-    nome->selectAll();
-    Digita("M");
+    ASSERT_TRUE(DigitaNoCampo(nome, "M"));
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     ASSERT_TRUE(Espera([&] { return j->isActiveWindow() && Foco() != nullptr; }));
@@ -181,9 +175,7 @@ TEST_F(CadastrosListaDb, NomeDigitadoComPorcentoESublinhadoEListaSemLimite) {
     EXPECT_EQ(nome->text(), "M1009");
 
     // Nothing found: the message, and the list is not shown.
-    nome->setFocus(Qt::TabFocusReason);
-    nome->selectAll();
-    Digita("Q%Z");
+    ASSERT_TRUE(DigitaNoCampo(nome, "Q%Z"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos(), QStringList({"Registro não encontrado!"}));
 }
@@ -248,7 +240,7 @@ TEST_F(CadastrosListaDb, FecharOProgramaOfereceOQueNaoFoiConfirmado) {
 
 TEST_F(CadastrosListaDb, FecharOProgramaOfereceORegistroDaJanelaBase) {
     // A registry on the base window (customer activities) with a new record typed.
-    AbreMenu("mamAtividades");
+    EXPECT_TRUE(AbrePorTeclas("mamAtividades")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmCadastro>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

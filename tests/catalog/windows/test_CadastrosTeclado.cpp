@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
-    AbreMenu("mamModelos");
+    EXPECT_TRUE(AbrePorTeclas("mamModelos")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmModelos>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -54,12 +54,11 @@ TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
     EXPECT_EQ(ValorSQL("Select Count(1) From Modelos").toInt(), 0);
 
     // Unknown code: on to the name, where Enter searches by the typed start.
-    Controle<QLineEdit>(j, "mseCodMon")->setFocus(Qt::TabFocusReason);
-    Controle<QLineEdit>(j, "mseCodMon")->selectAll();
-    Digita("9");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "mseCodMon"), "9"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(NomeFoco(), "dbleDesMon");
-    Controle<QLineEdit>(j, "dbleDesMon")->selectAll();
+    Tecla(Qt::Key_End);
+    Tecla(Qt::Key_Home, Qt::ShiftModifier);
     Digita("FO");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesMon")->text(), "FO");   // the name takes typing
     Tecla(Qt::Key_Return);
@@ -79,7 +78,7 @@ TEST_F(CadastrosTecladoDb, ModelosMontadoraPorCodigoEPorNomeNaoGrava) {
 }
 
 TEST_F(CadastrosTecladoDb, DescricaoGrupoESubgrupoPorCodigoEPorNome) {
-    AbreMenu("mamDescProd");
+    EXPECT_TRUE(AbrePorTeclas("mamDescProd")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmDescProd>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

@@ -23,7 +23,7 @@ protected:
     // Opens the registry window from the menu, starts an inclusion and checks where the focus is.
     template <class T>
     T* Inclui(const char* entrada, const char* primeiro) {
-        AbreMenu(entrada);
+        EXPECT_TRUE(AbrePorTeclas(entrada)) << "entrada fora do alcance do teclado";
         T* j = EsperaJanela<T>();
         if (!j) return nullptr;
         Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -37,11 +37,7 @@ protected:
         Tecla(Qt::Key_Space);
     }
     static void Campo(QWidget* janela, const char* nome, const QString& texto) {
-        auto* e = Controle<QLineEdit>(janela, nome);
-        if (!e) return;
-        e->setFocus(Qt::MouseFocusReason);
-        e->selectAll();
-        Digita(texto);
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(janela, nome), texto)) << nome;
     }
 };
 
@@ -106,7 +102,7 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
         << dialogos.Textos().join("|").toStdString();
     cf->close();
 
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -123,7 +119,7 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
     Tecla(Qt::Key_Return);
     Campo(p, "edtQtdEmb", "1,5");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabPerfilFiscal"));   // a click on its tab
     Campo(p, "edtClassFiscal", "85111000");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();

@@ -31,16 +31,17 @@ protected:
     }
     // A click in the field, then the text typed over what it holds.
     static void Preenche(QWidget* janela, const char* campo, const QString& texto) {
-        auto* e = Controle<QLineEdit>(janela, campo);
-        if (!e) return;
-        e->setFocus(Qt::MouseFocusReason);
-        e->selectAll();
-        Digita(texto);
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(janela, campo), texto)) << campo;
+    }
+    // Tab (Shift+Tab going back) until the widget has the focus; false after a whole round.
+    static bool TabAteWidget(QWidget* w, bool volta = false) {
+        for (int i = 0; i < 80 && Foco() != w; ++i) Tecla(volta ? Qt::Key_Backtab : Qt::Key_Tab, volta ? Qt::ShiftModifier : Qt::NoModifier);
+        return Foco() == w;
     }
 };
 
 TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -58,8 +59,8 @@ TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
     EXPECT_EQ(NomeFoco(), "mseLocal");
     Preenche(p, "edtQtdEmb", "1,5");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
-    Preenche(p, "edtClassFiscal", "85111000");
+    Preenche(p, "edtClassFiscal", "85111000");   // its page brought up by a click on the tab
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();
     EXPECT_DOUBLE_EQ(ValorSQL("Select QtdEmb From Produtos").toDouble(), 1.5);
@@ -86,7 +87,7 @@ TEST_F(ProdutosTecladoDb, InclusaoF12EFechamentoDoPrograma) {
 }
 
 TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -102,19 +103,20 @@ TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
     Tecla(Qt::Key_Tab);
     EXPECT_NE(NomeFoco(), "memInfCompl");
     EXPECT_EQ(Controle<QPlainTextEdit>(p, "memInfCompl")->toPlainText(), "RESISTIVA");
-    Controle<QPlainTextEdit>(p, "memInfCompl")->setFocus(Qt::TabFocusReason);
+    Tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(NomeFoco(), "memInfCompl");   // Shift+Tab comes back into it
     Tecla(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_NE(NomeFoco(), "memInfCompl");
     EXPECT_FALSE(Controle<QPlainTextEdit>(p, "memInfCompl")->toPlainText().contains('\t'));
     Preenche(p, "mseCodUn", "PC");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
-    Preenche(p, "edtClassFiscal", "85111000");
+    Preenche(p, "edtClassFiscal", "85111000");   // its page brought up by a click on the tab
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();
 
     // Right after the save, with a line edit focused, Ctrl+A is Alterar, not select-all.
-    Controle<QLineEdit>(p, "mseCodPro")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ClicaNoCampo(Controle<QLineEdit>(p, "dbleCodProFabr")));
     ASSERT_TRUE(qobject_cast<QLineEdit*>(Foco()));
     Tecla(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(p->Modo, "A");
@@ -122,9 +124,9 @@ TEST_F(ProdutosTecladoDb, CtrlAAposGravarTabNoMemoESetasNasPaginas) {
     // The page tabs take the keyboard focus and change pages with the arrows.
     QTabBar* barra = paginas->tabBar();
     EXPECT_TRUE(barra->focusPolicy() & Qt::TabFocus);
-    paginas->setCurrentIndex(0);
-    barra->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Espera([&] { return Foco() == barra; }));
+    MostraPaginaDe(Controle<QWidget>(p, "tabGeral"));
+    ASSERT_EQ(paginas->currentIndex(), 0);
+    ASSERT_TRUE(TabAteWidget(barra, true)) << NomeFoco().toStdString();
     Tecla(Qt::Key_Right);
     EXPECT_EQ(paginas->currentIndex(), 1);
     Tecla(Qt::Key_Left);
@@ -141,7 +143,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
                "values (1, 'BPR6ES', 1, 1, 'PC', 'N', 0)");
     ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFabr, CodDescPro, CodUn, Inativo, Estoque) "
                "values (2, 'X99', 2, 2, 'PC', 'N', 0)");
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_A, Qt::ControlModifier);
@@ -150,7 +152,8 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
     Tecla(Qt::Key_Return);
     ASSERT_EQ(Controle<QLineEdit>(p, "dbleCodProFabr")->text(), "BPR6ES") << dialogos.Textos().join("|").toStdString();
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabSimilares"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabSimilares"));
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabSimilares");
 
     QString codigo, nome, focoAposNome;
     roteiro.Quando<TfrmEditaSimilares>([&](TfrmEditaSimilares* d) {
@@ -180,11 +183,9 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
         return p->isActiveWindow();
     }));
 
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabClassSimilares"));
     auto* codFabr = Controle<QLineEdit>(p, "edtCodFabrSim");
-    codFabr->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(EsperaFoco("edtCodFabrSim"));
-    Digita("x2");
+    ASSERT_TRUE(DigitaNoCampo(codFabr, "x2"));   // its page brought up by a click on the tab
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabClassSimilares");
     EXPECT_EQ(codFabr->text(), "2");   // digits only
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(p, "dbleDesFabrSim")->text(), "NGK");
@@ -206,9 +207,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
 
     // A maker code that does not exist leaves the name empty and goes to it; a name that starts
     // no maker says so.
-    codFabr->setFocus(Qt::TabFocusReason);
-    codFabr->selectAll();
-    Digita("9");
+    ASSERT_TRUE(DigitaNoCampo(codFabr, "9"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(p, "dbleDesFabrSim")->text(), "");
     EXPECT_EQ(NomeFoco(), "dbleDesFabrSim");
@@ -222,7 +221,7 @@ TEST_F(ProdutosTecladoDb, SimilarPeloNomeDoFabricanteEFiltroDaClassificacao) {
 // A tax totaliser that is not registered stops the save on its field, with nothing written.
 TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
     ExecutaSQL("Insert into SitTribut (CodSit, DesSit) values ('F', 'SUBSTITUICAO')");
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -233,10 +232,11 @@ TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
     Tecla(Qt::Key_Return);
     Preenche(p, "mseCodUn", "PC");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
-    Preenche(p, "edtClassFiscal", "85111000");
+    Preenche(p, "edtClassFiscal", "85111000");   // its page brought up by a click on the tab
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
     Preenche(p, "mseSitTribut", "ZZ");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabGeral"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabGeral"));
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabGeral");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Situação tributária inválida!");
     EXPECT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
@@ -250,7 +250,7 @@ TEST_F(ProdutosTecladoDb, SituacaoTributariaNaoCadastradaNaoGrava) {
 // F2 with a new reference typed and the field still being edited: the search picks the product to
 // copy, and the copy is saved under the new reference, open in change mode and locked here.
 TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* p = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(p, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -261,15 +261,17 @@ TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
     Tecla(Qt::Key_Return);
     Preenche(p, "mseCodUn", "PC");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPrecificacao"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabPrecificacao"));
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabPrecificacao");
     Preenche(p, "msePreCus", "1.250,40");
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabPerfilFiscal"));
-    Preenche(p, "edtClassFiscal", "85111000");
+    Preenche(p, "edtClassFiscal", "85111000");   // its page brought up by a click on the tab
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabPerfilFiscal");
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(1) From Produtos").toInt() == 1; }))
         << dialogos.Textos().join("|").toStdString() << " foco: " << NomeFoco().toStdString();
 
-    paginas->setCurrentWidget(Controle<QWidget>(p, "tabGeral"));
+    MostraPaginaDe(Controle<QWidget>(p, "tabGeral"));
+    ASSERT_EQ(paginas->currentWidget()->objectName(), "tabGeral");
     Tecla(Qt::Key_I, Qt::ControlModifier);
     ASSERT_EQ(NomeFoco(), "dbleCodProFabr");
     Digita("BPR7ES");

@@ -136,7 +136,7 @@ TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {
         return pedido.contains("&lt;CNA&gt;5001&lt;") ? Achado("5001", "963.8507-4", "8511.10.00", "19.9", "12")
                                                       : RespostaAncora("<Retorno/>", "");
     });
-    AbreMenu("mamProdutos");
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
     auto* cadastro = EsperaJanela<TfrmProdutos>();
     ASSERT_NE(cadastro, nullptr);
     auto* botao = Controle<QAbstractButton>(cadastro, "btnAncora");

@@ -2,7 +2,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "platform/windows/ApoioModal.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QDir>
@@ -26,8 +26,9 @@ TEST_F(JanelaEstoqueRemotoDb, SemLojasAvisaELojaFechadaAparece) {
         EXPECT_EQ(g->rowCount(), 1);
         EXPECT_EQ(g->item(0, 4)->text(), QString::fromUtf8("Inalcançavel"));
         EXPECT_TRUE(orvteste::SalvaTela(f, "etiquetas/estoque_remoto.png"));
-        f->setFocus();
-        QTest::keyClick(f, Qt::Key_Escape);
+        // Esc to whatever the dialog focused, once it has the keyboard.
+        ASSERT_TRUE(orvteste::Reativa(f));
+        orvteste::Tecla(Qt::Key_Escape);
     });
     MostraEstoqueRemoto("BPR6ES", "");
     ASSERT_EQ(dialogos.Textos().size(), 2);

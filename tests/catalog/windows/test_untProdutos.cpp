@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QFocusEvent>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -39,6 +38,16 @@ T* Campo(QObject* janela, const char* nome) {
     T* w = janela->findChild<T*>(QLatin1String(nome));
     if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
     return w;
+}
+// A click on the row's second cell, then Enter, as a person picks a row of a grid.
+void ClicaEEntra(QAbstractItemView* g, int linha) {
+    ASSERT_TRUE(orvteste::Reativa(g->window()));
+    const QRect r = g->visualRect(g->model()->index(linha, 1));
+    ASSERT_TRUE(r.isValid()) << "linha " << linha << " fora da vista";
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(g->currentIndex().row(), linha);
+    ASSERT_TRUE(orvteste::Espera([g] { return g->hasFocus(); }, 10000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 }  // namespace
 
@@ -184,12 +193,21 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("10,00"));
     // Another user cannot open it meanwhile.
     {
+        // A second product window, as on another workstation: Ctrl+A, the code and Enter.
         TfrmProdutos outra;
         outra.Direito = frm->Direito;
-        outra.btnAlterarClick();
-        EXPECT_FALSE(outra.CarregaProduto("1"));
+        outra.show();
+        ASSERT_TRUE(orvteste::Reativa(&outra));
+        orvteste::Tecla(Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(outra.Modo, QString("A"));
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Campo<QLineEdit>(&outra, "mseCodPro"), "1"));
+        orvteste::Tecla(Qt::Key_Return);
+        ASSERT_FALSE(dialogos.Mensagens.empty());
         EXPECT_EQ(dialogos.Mensagens.back().Texto,
                   QString("Não foi possível buscar o produto!\r\nEle está sendo alterado pelo usuário ANA!"));
+        EXPECT_TRUE(Campo<QLineEdit>(&outra, "dbleCodProFabr")->text().isEmpty());   // nothing loaded
+        EXPECT_FALSE(outra.CarregaProduto("1"));
+        outra.close();
     }
     Preenche("mseEstoque", "12,00");
     frm->PedeMotivo = [] { return std::optional<QString>("inventario"); };
@@ -384,8 +402,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
         linhas = l->Dados()->rowCount();
         rotulos = l->RotulosCampos;
         for (int c : {0, 5, 11, 12, 14, 15, 16}) textos << l->Dados()->data(l->Dados()->index(0, c)).toString();
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 1);  // only the maker chosen in the filter
@@ -411,8 +428,7 @@ TEST_F(JanelaProdutosListaDb, ListarFiltraEEscolhaCarregaEmAlteracao) {
     RespondeFiltro("");
     QuandoModal<TfrmLista>([&](TfrmLista* l) {
         linhas = l->Dados()->rowCount();
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     EXPECT_EQ(linhas, 2);
@@ -431,8 +447,7 @@ TEST_F(JanelaProdutosListaDb, ListaDeProdutoTravadoNaoCarregaELimpaOCodigo) {
     ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'JOAO' Where CodPro = 2");
     RespondeFiltro("2");
     QuandoModal<TfrmLista>([](TfrmLista* l) {
-        l->DBGrid1()->setCurrentIndex(l->Dados()->index(0, 1));
-        QTest::keyClick(l->DBGrid1(), Qt::Key_Return);
+        ClicaEEntra(l->DBGrid1(), 0);
     });
     Modo(Qt::Key_L);
     ASSERT_FALSE(dialogos.Mensagens.empty());
@@ -464,8 +479,7 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     EXPECT_EQ(linha1, (QStringList{"1", "R1", "", "2,50", "0,00", "3,20", "VELA", "4,00", "10,00", "12,80", ""}));
 
     // Enter with no mode: change mode, the product of the current row, locked.
-    grade->setCurrentCell(1, 1);
-    QTest::keyClick(grade, Qt::Key_Return);
+    ClicaEEntra(grade, 1);
     EXPECT_EQ(frm->Modo, QString("A"));
     EXPECT_EQ(Campo<QLineEdit>(frm, "mseCodPro")->text(), QString("2"));
     EXPECT_EQ(Trava(2), QString("BETO"));
@@ -476,8 +490,8 @@ TEST_F(JanelaProdutosListaDb, GradeDoFiltroNavegaConformeOModo) {
     // Deletion mode stays deletion mode; the product left behind is released.
     Modo(Qt::Key_E);
     EXPECT_TRUE(Trava(2).isEmpty());
-    Campo<QTabWidget>(frm, "pgcProdutos")->setCurrentWidget(Campo<QWidget>(frm, "tabFiltro"));
-    QCoreApplication::processEvents();
+    orvteste::MostraPaginaDe(Campo<QWidget>(frm, "tabFiltro"));
+    ASSERT_EQ(Campo<QTabWidget>(frm, "pgcProdutos")->currentWidget()->objectName(), QString("tabFiltro"));
     const QRect r = grade->visualItemRect(grade->item(0, 1));
     // Press, then the double click: QTest::mouseDClick's own sequence loses the pressed cell here.
     QTest::mousePress(grade->viewport(), Qt::LeftButton, {}, r.center());

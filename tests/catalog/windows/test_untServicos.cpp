@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(ServicosJanelasDb, ServicoIncluidoPeloTecladoNumeradoAcimaDosProdutos) {
-    AbreMenu("mamServicos");
+    EXPECT_TRUE(AbrePorTeclas("mamServicos")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmServicos>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -110,7 +110,7 @@ TEST_F(ServicosJanelasDb, ServicoIncluidoPeloTecladoNumeradoAcimaDosProdutos) {
 }
 
 TEST_F(ServicosJanelasDb, PrimeiraAplicacaoGravaOServicoEPassaAAlteracao) {
-    AbreMenu("mamServicos");
+    EXPECT_TRUE(AbrePorTeclas("mamServicos")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmServicos>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);
@@ -138,7 +138,7 @@ TEST_F(ServicosJanelasDb, PrimeiraAplicacaoGravaOServicoEPassaAAlteracao) {
 
 TEST_F(ServicosJanelasDb, DireitosDoModuloDeServicos) {
     ExecutaSQL("Update Acesso Set Inclusao = 'N', Exclusao = 'N' Where Usuario = 'ANA' And CodModulo = 38");
-    AbreMenu("mamServicos");
+    EXPECT_TRUE(AbrePorTeclas("mamServicos")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmServicos>();
     ASSERT_NE(j, nullptr);
     EXPECT_FALSE(Controle<QToolButton>(j, "btnIncluir")->isEnabled());
@@ -150,7 +150,7 @@ TEST_F(ServicosJanelasDb, DireitosDoModuloDeServicos) {
 }
 
 TEST_F(ServicosJanelasDb, AplicadorAlteradoSoDepoisDeCarregado) {
-    AbreMenu("mamAplicadores");
+    EXPECT_TRUE(AbrePorTeclas("mamAplicadores")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmAplicadores>();
     ASSERT_NE(j, nullptr);
     QTest::mouseClick(Controle<QToolButton>(j, "btnIncluir"), Qt::LeftButton);
@@ -202,7 +202,7 @@ TEST_F(ServicosJanelasDb, AplicadorAlteradoSoDepoisDeCarregado) {
 }
 
 TEST_F(ServicosJanelasDb, ComposicaoComItensPrecoEQuantidadeRecusada) {
-    AbreMenu("mamComposicao");
+    EXPECT_TRUE(AbrePorTeclas("mamComposicao")) << "entrada fora do alcance do teclado";
     auto* j = EsperaJanela<TfrmComposicao>();
     ASSERT_NE(j, nullptr);
     Tecla(Qt::Key_I, Qt::ControlModifier);

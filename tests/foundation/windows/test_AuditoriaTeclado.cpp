@@ -28,9 +28,9 @@ protected:
             ExecutaSQL("Insert into Auditoria (Data, Hora, Usuario, Modulo, Relato, Terminal) values (?, '10:00', ?, ?, ?, 'T1')",
                        {QDate::fromString(l[0], Qt::ISODate), l[1], l[2], l[3]});
     }
-    // Tab from the user field to "Filtrar", then Space, as a person without a mouse does.
+    // A click in the user field, Tab from it to "Filtrar", then Space.
     void Filtra() {
-        Controle<QWidget>(janela, "dbleUsuario")->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(ClicaNoCampo(Controle<QLineEdit>(janela, "dbleUsuario")));
         for (int i = 0; i < 8 && NomeFoco() != "bitFiltrar"; ++i) Tecla(Qt::Key_Tab);
         ASSERT_EQ(NomeFoco(), "bitFiltrar");
         Tecla(Qt::Key_Space);
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(AuditoriaTecladoDb, UsuarioPeloNomeOuLoginEFiltroVazio) {
-    AbreMenu("mamAuditoria");
+    ASSERT_TRUE(AbrePorTeclas("mamAuditoria"));
     janela = EsperaJanela<TfrmAuditoria>();
     ASSERT_NE(janela, nullptr);
     auto* usuario = Controle<QLineEdit>(janela, "dbleUsuario");
@@ -57,8 +57,7 @@ TEST_F(AuditoriaTecladoDb, UsuarioPeloNomeOuLoginEFiltroVazio) {
     EXPECT_EQ(janela->findChild<QTableWidget*>("dbgAuditoria")->rowCount(), 0);
 
     // One name found by its start: the field keeps the login, and the filter uses it.
-    usuario->setFocus(Qt::TabFocusReason);
-    Digita("rob");
+    ASSERT_TRUE(DigitaNoCampo(usuario, "rob"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(usuario->text(), "BETO");
     EXPECT_EQ(NomeFoco(), "cbbModulos");
@@ -67,17 +66,13 @@ TEST_F(AuditoriaTecladoDb, UsuarioPeloNomeOuLoginEFiltroVazio) {
     EXPECT_EQ(Usuarios(), QStringList({"BETO", "BETO"})) << dialogos.Textos().join("|").toStdString();
 
     // A typed login is found too.
-    usuario->setFocus(Qt::TabFocusReason);
-    usuario->selectAll();
-    Digita("BIA");
+    ASSERT_TRUE(DigitaNoCampo(usuario, "BIA"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(usuario->text(), "BIA");
 
 
     // Two names with one start: the list of users, and the row chosen is the login kept.
-    usuario->setFocus(Qt::TabFocusReason);
-    usuario->selectAll();
-    Digita("B");
+    ASSERT_TRUE(DigitaNoCampo(usuario, "B"));
     QString titulo;
     int linhas = 0;
     roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {

@@ -58,6 +58,11 @@ protected:
             TfrmDbzLookupEditForm* f = frmDbzLookupEditForm;
             if (f && f->isVisible() && QApplication::activeModalWidget() == f) {
                 acao(f);
+                // A step that failed before closing the list would leave the test waiting on it.
+                if (f->isVisible()) {
+                    ADD_FAILURE() << "a lista ficou aberta";
+                    f->reject();
+                }
                 *passo = nullptr;   // ends the cycle of references
                 return;
             }
@@ -141,9 +146,19 @@ TEST_F(LookupEditDb, VariasLinhasAbremALista) {
         EXPECT_EQ(f->windowTitle(), "NOME");
         EXPECT_EQ(f->height(), 105 + 80);
         orvteste::SalvaTela(f, QStringLiteral("lista-lookup.png"));
-        f->dbgrList()->selectRow(1);
-        f->dbgrList()->setFocus();
-        QTest::keyClick(f->dbgrList(), Qt::Key_Return);
+        // The list opens on its search line; Down goes into the rows, Down again to the second,
+        // Enter takes it.
+        auto* grade = f->dbgrList();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!f->isActiveWindow()) f->activateWindow();
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == f;
+        }, 10000));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "edLookUp");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_EQ(QApplication::focusWidget(), grade);
+        for (int i = 0; i < 3 && grade->currentIndex().row() < 1; ++i) QTest::keyClick(grade, Qt::Key_Down);
+        ASSERT_EQ(grade->currentIndex().row(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     QTest::keyClick(dble, Qt::Key_Return);
     EXPECT_EQ(dble->text(), "ANTONIO");

@@ -49,20 +49,26 @@ struct TJanelaValor {
         janela->show();
         janela->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        edtValor->setFocus();
+        // The window opens on its first field.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == edtValor; }, 10000));
     }
     ~TJanelaValor() { DefineDialogos(nullptr); }
 
+    // A click in the money edit, and what it holds selected with End and Shift+Home.
+    void Seleciona() {
+        QTest::mouseClick(edtValor, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), edtValor);
+        QTest::keyClick(edtValor, Qt::Key_End);
+        QTest::keyClick(edtValor, Qt::Key_Home, Qt::ShiftModifier);
+    }
     void Substitui(const QString& texto) {
-        edtValor->setFocus();
-        edtValor->selectAll();
+        Seleciona();
         if (texto.isEmpty()) QTest::keyClick(edtValor, Qt::Key_Backspace);
         else QTest::keyClicks(edtValor, texto);
     }
     // A paste: the whole text at once over the selection, through the edit's validation.
     void Cola(const QString& texto) {
-        edtValor->setFocus();
-        edtValor->selectAll();
+        Seleciona();
         edtValor->insert(texto);
     }
 };
@@ -193,7 +199,8 @@ TEST(EditValor, TeclaQueAgeConfirmaOCampoAntes) {
     // A plain field with its own handler of leaving gets the same treatment.
     QStringList obs;
     QObject::connect(j.edtObs, &QLineEdit::editingFinished, j.janela.get(), [&] { obs << j.edtObs->text(); });
-    j.edtObs->setFocus();
+    QTest::mouseClick(j.edtObs, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), j.edtObs);
     QTest::keyClicks(j.edtObs, "entregar");
     j.vistos.clear();
     QTest::keyClick(j.edtObs, Qt::Key_F8);

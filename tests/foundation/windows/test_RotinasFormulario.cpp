@@ -147,7 +147,8 @@ TEST(RotinasFormulario, SelecionaComboEAguarde) {
 TEST(RotinasFormulario, NavegacaoEFiltroNasEdits) {
     TFormTeste f;
     InstalaNavegacao(f.form.get());
-    f.edtCodigo->setFocus();
+    QTest::mouseClick(f.edtCodigo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == f.edtCodigo; }, 10000));
     QTest::keyClick(f.edtCodigo, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f.edtNome);
     QTest::keyClick(f.edtNome, Qt::Key_Down);
@@ -160,7 +161,8 @@ TEST(RotinasFormulario, NavegacaoEFiltroNasEdits) {
 
     ConectaFiltroNumero(f.edtCodigo, "#0.00", false);
     f.edtCodigo->setText("");
-    f.edtCodigo->setFocus();
+    QTest::mouseClick(f.edtCodigo, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), f.edtCodigo);
     QTest::keyClicks(f.edtCodigo, "12a,3456");
     EXPECT_EQ(f.edtCodigo->text(), "12,34");
 }

@@ -72,9 +72,9 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(Controle<QLineEdit>(j, "mseCodCli")->isEnabled());
     EXPECT_EQ(Controle<QLineEdit>(j, "edtLimiteCredito")->text(), "1.500,00");
-    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(1);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcClientes")->widget(1));   // a click on its tab
     orvteste::SalvaTela(j, QStringLiteral("clientes/clientes_complementares.png"));
-    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(0);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcClientes")->widget(0));   // a click on its tab
     orvteste::SalvaTela(j, QStringLiteral("clientes/clientes.png"));
     const QSize tela(1366, 768);
     EXPECT_LE(j->frameGeometry().width(), tela.width());
@@ -158,7 +158,7 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     Tecla(Qt::Key_A, Qt::ControlModifier);
     Digita("7");
     Tecla(Qt::Key_Return);
-    Controle<QTabWidget>(j, "pgcClientes")->setCurrentIndex(2);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcClientes")->widget(2));   // a click on its tab
     int linhasComDialogoAberto = -1;
     bool fechou = false;
     NoDialogo<QDialog>(nullptr, [&](QDialog* d) {

@@ -101,7 +101,7 @@ TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
     EXPECT_EQ(Controle<QComboBox>(j, "cbbUF")->currentText(), "PR");
 
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
-    abas->setCurrentWidget(Controle<QWidget>(j, "tsInfComplementares"));
+    MostraPaginaDe(Controle<QWidget>(j, "tsInfComplementares"));   // a click on its tab
     Preenche(j, "mseCodVen", "2");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");

@@ -32,7 +32,7 @@ TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
     EXPECT_EQ(ValorSQL("Select count(*) From Fornecedores").toInt(), 0);
     Preenche(j, "edtConfirmaSenha", "ab12");
 
-    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(1);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcFornecedores")->widget(1));   // a click on its tab
     for (const char* fab : {"9", "1", "2"}) {
         Preenche(j, "mseCodFabr", fab);
         Tecla(Qt::Key_Return);
@@ -41,7 +41,7 @@ TEST_F(JanelaFornecedoresDb, IncluiComFabricantesEAlteraDepois) {
     EXPECT_EQ(Controle<QTableWidget>(j, "grdFabricantes")->rowCount(), 2);
     EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr").toInt(), 0);  // only with the supplier
     orvteste::SalvaTela(j, QStringLiteral("clientes/fornecedores_fabricantes.png"));
-    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcFornecedores")->widget(0));   // a click on its tab
     orvteste::SalvaTela(j, QStringLiteral("clientes/fornecedores.png"));
     Clica(j, "btnConfirmar");
     EXPECT_TRUE(QTest::qWaitFor([&] { return (ValorSQL("Select count(*) From Fornecedores").toInt()) == (1); }, 30000));
@@ -117,11 +117,11 @@ TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodGrupoCotacao")->text() == "3"; }, 30000));
 
-    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(1);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcFornecedores")->widget(1));   // a click on its tab
     Preenche(j, "dbleDesFabr", "BOS");
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QTableWidget>(j, "grdFabricantes")->rowCount() == 1; }, 30000));
-    Controle<QTabWidget>(j, "pgcFornecedores")->setCurrentIndex(0);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcFornecedores")->widget(0));   // a click on its tab
     orvteste::SalvaTela(j, QStringLiteral("wt42/fornecedores_buscas.png"));
 
     QTest::mouseClick(Controle<QAbstractButton>(j, "btnConfirmar"), Qt::LeftButton);

@@ -40,7 +40,7 @@ TEST_F(PaginaInativacaoDb, FiltraMarcaEInativa) {
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
     ASSERT_EQ(abas->count(), 6);
     EXPECT_EQ(abas->tabText(5), QStringLiteral("Inativação de clientes"));
-    abas->setCurrentIndex(5);
+    MostraPaginaDe(abas->widget(5));   // a click on its tab
     // The page is the inactivation frame (untInativacaoClientes.ui, TfraInativacaoClientes).
     auto* pagina = j->findChild<TfraInativacaoClientes*>();
     ASSERT_NE(pagina, nullptr);
@@ -91,7 +91,7 @@ TEST_F(PaginaInativacaoDb, FiltraMarcaEInativa) {
 
     // Once a mode was chosen the page refuses to open.
     Tecla(Qt::Key_I, Qt::ControlModifier);
-    abas->setCurrentIndex(5);
+    MostraPaginaDe(abas->widget(5));   // a click on its tab
     EXPECT_EQ(dialogos.Textos().last(), "Para realizar a inativação de clientes conclua a operação atual.");
     EXPECT_EQ(abas->currentIndex(), 0);
 }

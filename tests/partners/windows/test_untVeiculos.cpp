@@ -103,7 +103,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     Digita("7");
     Tecla(Qt::Key_Return);
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
-    abas->setCurrentWidget(Controle<QWidget>(j, "tsVeiculos"));
+    MostraPaginaDe(Controle<QWidget>(j, "tsVeiculos"));   // a click on its tab
     bool terminou = false;
     NoDialogo<TfrmVeiculos>("frmVeiculos", [&](TfrmVeiculos* v) {
         EXPECT_TRUE(v->ModoEscolha());

@@ -50,7 +50,7 @@ TEST_F(JanelaVendedoresDb, IncluiComSenhaDuasVezesEMostraDesempenho) {
     Digita("1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "edtSenha")->text().size(), 8);  // the placeholder, never the password
-    Controle<QTabWidget>(j, "pgcVendedor")->setCurrentIndex(1);
+    MostraPaginaDe(Controle<QTabWidget>(j, "pgcVendedor")->widget(1));   // a click on its tab
     auto* grade = Controle<QTableWidget>(j, "stgDesempenho");
     EXPECT_EQ(grade->item(0, 1)->text(), "2.469,12");
     EXPECT_EQ(grade->item(1, 1)->text(), "0,00");

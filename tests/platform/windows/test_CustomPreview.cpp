@@ -75,10 +75,14 @@ TEST_F(SaidaRelatorioJanelas, SetupArquivoSemNomeNaoConfirmaEComNomeGanhaExtensa
         EXPECT_FALSE(f.findChild<QRadioButton*>("rbImpressora")->isEnabled());
         EXPECT_EQ(f.findChild<QLabel*>("lblImpressora")->text(), QString("Nenhuma impressora instalada!"));
     }
-    arquivo->setChecked(true);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::mouseClick(arquivo, Qt::LeftButton, {}, QPoint(6, arquivo->height() / 2));
+    ASSERT_TRUE(arquivo->isChecked());
     EXPECT_FALSE(ok->isEnabled());
     auto* nome = f.findChild<QLineEdit*>("edtArquivo");
-    nome->setFocus();
+    QTest::mouseClick(nome, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), nome);
     QTest::keyClicks(nome, "   ");
     EXPECT_FALSE(ok->isEnabled());
     nome->clear();
@@ -132,8 +136,14 @@ TEST_F(SaidaRelatorioJanelas, VisualizacaoNavegaPorTeclasEAcoes) {
     EXPECT_EQ(f.Pagina(), 1);
     TeclaNoFoco(Qt::Key_Plus, Qt::NoModifier, "+");
     EXPECT_DOUBLE_EQ(f.Zoom(), 110.0);
-    f.findChild<QLineEdit*>("edtZoom")->setText("75.5");
-    emit f.findChild<QLineEdit*>("edtZoom")->editingFinished();
+    // The zoom typed over in its field and Enter.
+    auto* zoom = f.findChild<QLineEdit*>("edtZoom");
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), zoom);
+    QTest::keyClick(zoom, Qt::Key_End);
+    QTest::keyClick(zoom, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClicks(zoom, "75.5");
+    QTest::keyClick(zoom, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(f.Zoom(), 75.5);
     EXPECT_TRUE(orvteste::SalvaTela(&f, "etiquetas_preview.png"));
     TeclaNoFoco(Qt::Key_X, Qt::NoModifier, "x");

@@ -5,6 +5,7 @@
 #include "support/JanelaTeste.h"
 
 #include <QMenu>
+#include <QToolBar>
 
 using namespace orvteste;
 
@@ -16,7 +17,14 @@ TEST_F(FundoTecladoDb, EscNasNovidadesDevolveOFocoAoMenuEAltAbreMenus) {
     EXPECT_TRUE(frmApresentacao->testAttribute(Qt::WA_ShowWithoutActivating));
     for (QWidget* w : frmApresentacao->findChildren<QWidget*>()) EXPECT_EQ(w->focusPolicy(), Qt::NoFocus) << w->objectName().toStdString();
 
-    AbreMenu("btnNovidades");
+    // A click on the news button of the main window's tool bar.
+    auto* barra = Controle<QToolBar>(menu.get(), "tbrBotoes");
+    auto* novidades = Controle<QAction>(menu.get(), "btnNovidades");
+    ASSERT_TRUE(barra && novidades);
+    QWidget* botao = barra->widgetForAction(novidades);
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(botao->isVisible() && botao->isEnabled());
+    QTest::mouseClick(botao, Qt::LeftButton);
     auto* n = EsperaJanela<TfrmNovidades>();
     ASSERT_NE(n, nullptr);
     Tecla(Qt::Key_Escape);

@@ -5,7 +5,7 @@
 #include "foundation/Sessao.h"
 #include "shell/windows/MenuPrincipal.h"
 #include "foundation/windows/RegistroJanelas.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -158,7 +158,17 @@ TEST_F(MenuPrincipalDb, CtrlRMostraOsRelatoriosDeVendasUmaVez) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
     QMenu* relatorios = janela->menuBar()->findChild<QMenu*>("mamRelatorios");
     auto visivel = [&] { return Acao("mamRelExtratoVendas")->isVisible() && Acao("menRelServicos")->isVisible(); };
-    emit relatorios->aboutToShow();
+    // Alt+R opens "Relatórios" as a person does; Esc closes it and leaves the menu bar.
+    auto abreEFecha = [&] {
+        janela->activateWindow();
+        ASSERT_TRUE(orvteste::Espera([&] { return janela->isActiveWindow(); }));
+        orvteste::Tecla(Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(orvteste::MenuAberto(QString::fromUtf8("Relatórios")), relatorios);
+        QTest::keyClick(relatorios, Qt::Key_Escape);
+        ASSERT_TRUE(orvteste::Espera([&] { return QApplication::activePopupWidget() == nullptr; }));
+        orvteste::Tecla(Qt::Key_Escape);
+    };
+    abreEFecha();
     EXPECT_FALSE(Acao("mamRelExtratoVendas")->isVisible());
     EXPECT_FALSE(Acao("mamCreditoICMS")->isVisible());
     EXPECT_TRUE(Acao("mamRelatorioVendas")->isVisible());  // not one of the eleven
@@ -168,12 +178,12 @@ TEST_F(MenuPrincipalDb, CtrlRMostraOsRelatoriosDeVendasUmaVez) {
     janela->activateWindow();
     QTest::keyClick(janela.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(ExibeVendasUmaVez());
-    emit relatorios->aboutToShow();
+    abreEFecha();
     EXPECT_TRUE(visivel());
-    emit relatorios->aboutToShow();
+    abreEFecha();
     EXPECT_FALSE(Acao("mamRelExtratoVendas")->isVisible());
     ExecutaSQL("Update Config Set ExibeRelVendas = 'S'");
-    emit relatorios->aboutToShow();
+    abreEFecha();
     EXPECT_TRUE(visivel());
 }
 

@@ -8,7 +8,7 @@
 #include "shell/windows/MenuPrincipal.h"
 #include "shell/windows/untMenu.h"
 #include "support/DialogoArquivo.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -61,25 +61,24 @@ void Digita(const QString& texto) {
 }
 void Tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
-class RelatoriosDinamicosDb : public orvteste::BancoTesteDb {
+// The dynamic reports through the real main window, logged in as ADMIN: entries run from the
+// keyboard.
+class RelatoriosDinamicosDb : public orvteste::JanelaPrincipalDb {
 protected:
+    QString UsuarioDoTeste() const override { return QStringLiteral("ADMIN"); }
     void SetUp() override {
-        orvteste::BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        UsuarioAtual = "ADMIN";
-        // Not shown: showing the main window starts the login.
-        menu = std::make_unique<TfrmMenu>();
-        AplicaPermissoesMenu(menu->menuBar(), menu->findChild<QToolBar*>("tbrBotoes"), "ADMIN", ModulosUsuarioAtual);
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         TfrmRelatorio::AbreArquivoExportado() = [this](const QString& a) { abertos << a; };
     }
     void TearDown() override {
         delete frmRelatorio;
         delete frmGerenciarGRD;
-        menu.reset();
-        UsuarioAtual.clear();
-        ModulosUsuarioAtual.clear();
-        orvteste::BancoTesteDb::TearDown();
+        JanelaPrincipalDb::TearDown();
     }
+    // The entry run as a person does: Alt+R, down to the entry through its submenus, Enter.
+    void PeloMenu(const QString& entrada) { ASSERT_TRUE(AbrePorTeclas(entrada)) << "fora do alcance do teclado: " << entrada.toStdString(); }
+    void PeloMenu(int idRel) { PeloMenu(QString("menRelDinamico%1").arg(idRel)); }
     QMenu* Relatorios() { return menu->menuBar()->findChild<QMenu*>("memRelDinamicos"); }
     // "Categoria:Relatório(+ enabled, - disabled)" of the built menu.
     QStringList Itens() {
@@ -102,7 +101,6 @@ protected:
         EXPECT_NE(c, nullptr) << nome;
         return c;
     }
-    std::unique_ptr<TfrmMenu> menu;
     QStringList abertos;
 };
 
@@ -124,20 +122,24 @@ TEST_F(RelatoriosDinamicosDb, MenuPorCategoriaComDireitosEUmaJanelaPorVez) {
     EXPECT_EQ(Itens(), QStringList({"Estoque:Antigo-", "Estoque:Zerados+", "Financeiro:Caixa+"}));
     EXPECT_TRUE(menu->menuBar()->findChild<QAction*>("menGerenciarRelDinamico")->isEnabled());
 
-    Item(1)->trigger();
+    PeloMenu(1);
     ASSERT_NE(frmRelatorio, nullptr);
     EXPECT_TRUE(frmRelatorio->isVisible());
     EXPECT_EQ(frmRelatorio->windowTitle(), "GRD - Zerados");
     EXPECT_TRUE(menu->TitulosJanelas().contains("GRD - Zerados"));
     TfrmRelatorio* primeiro = frmRelatorio;
-    Item(4)->trigger();
+    PeloMenu(4);
     EXPECT_EQ(frmRelatorio, primeiro);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Relatório dinâmico já esta aberto! Acesse o menu janelas."});
 
     // Its entry in "Janelas" brings it back.
     frmRelatorio->hide();
-    for (QAction* a : menu->mamJanelas->actions())
-        if (a->text() == "GRD - Zerados") a->trigger();
+    ASSERT_TRUE(orvteste::Reativa(menu.get()));
+    orvteste::Tecla(Qt::Key_J, Qt::AltModifier);
+    QMenu* janelas = orvteste::MenuAberto("Janelas");
+    ASSERT_NE(janelas, nullptr);
+    ASSERT_TRUE(orvteste::AtivaNoMenu(janelas, "GRD - Zerados"));
+    QTest::keyClick(janelas, Qt::Key_Return);
     EXPECT_TRUE(frmRelatorio->isVisible());
     frmRelatorio->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -154,7 +156,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     Relatorio(2, "Outro", "Geral", "select 2 from rdb$database", true);
     Relatorio(3, "Mais um", "Extra", "select 3 from rdb$database", true);
     AbreJanelaRegistrada("MontaMenuRelDinamicos");
-    Item(1)->trigger();
+    PeloMenu(1);
     ASSERT_NE(frmRelatorio, nullptr);
     TfrmRelatorio* f = frmRelatorio;
     f->activateWindow();
@@ -233,7 +235,8 @@ TEST_F(RelatoriosDinamicosDb, RelatorioComParametrosTotaisCuboEExportacao) {
     auto* filtro = C<QLineEdit>(f, "edtFiltro");
     EXPECT_EQ(filtro->placeholderText(), "Clique aqui para definir um filtro");
     f->activateWindow();
-    filtro->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(f->isActiveWindow()); }, 10000));
+    QTest::mouseClick(filtro, Qt::LeftButton);   // as its hint says
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == filtro; }, 10000));
     Digita("4,5");
     Tecla(Qt::Key_Return);
@@ -269,7 +272,7 @@ TEST_F(RelatoriosDinamicosDb, RelatorioQueTentaEscreverMostraErroENadaMuda) {
     ExecutaSQL("delete from relatorios");
     Relatorio(1, "Perigoso", "Geral", "delete from acessord", true);
     AbreJanelaRegistrada("MontaMenuRelDinamicos");
-    Item(1)->trigger();
+    PeloMenu(1);
     ASSERT_NE(frmRelatorio, nullptr);
     QTest::mouseClick(C<QToolButton>(frmRelatorio, "btnCarregarPesquisa"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Textos(), QStringList{"Ocorreu um erro na pesquisa: \rSomente consultas (SELECT) podem ser executadas!"});
@@ -282,7 +285,7 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
     AbreJanelaRegistrada("MontaMenuRelDinamicos");
     QAction* gerenciar = menu->menuBar()->findChild<QAction*>("menGerenciarRelDinamico");
     ASSERT_TRUE(gerenciar->isEnabled());
-    gerenciar->trigger();
+    PeloMenu("menGerenciarRelDinamico");
     ASSERT_NE(frmGerenciarGRD, nullptr);
     TfrmGerenciarGRD* g = frmGerenciarGRD;
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(g->isActiveWindow()); }, 10000));
@@ -297,7 +300,9 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == categoria; }, 10000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") + QApplication::focusWidget()->objectName().toStdString() + " em " + QApplication::focusWidget()->window()->objectName().toStdString() : "nenhum");
     Digita("Vendas");
-    C<QPlainTextEdit>(g, "mmSql")->setFocus();
+    // Tab from the category on to the sentence.
+    for (int i = 0; i < 10 && QApplication::focusWidget() != C<QPlainTextEdit>(g, "mmSql"); ++i) Tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), C<QPlainTextEdit>(g, "mmSql"));
     Digita("select 1 as UM from rdb$database");
     QTest::mouseClick(C<QPushButton>(g, "btnConfirmar"), Qt::LeftButton);
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
@@ -337,7 +342,14 @@ TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
         orvteste::EscolheArquivo(d, pacote);
         static_cast<QDialog*>(d)->accept();
     });
-    g->findChild<QAction*>("menImportarRelatorios")->trigger();
+    // "Importar Relatórios" from the window's "Operações" menu, by keys.
+    ASSERT_TRUE(orvteste::Reativa(g));
+    orvteste::Tecla(Qt::Key_O, Qt::AltModifier);
+    QMenu* operacoes = orvteste::MenuAberto(QString::fromUtf8("Operações"));
+    ASSERT_NE(operacoes, nullptr);
+    ASSERT_TRUE(orvteste::AtivaNoMenu(operacoes, QString::fromUtf8("Importar Relatórios")));
+    QTest::keyClick(operacoes, Qt::Key_Return);
+    ASSERT_TRUE(orvteste::Espera([&] { return !dialogos.Textos().isEmpty(); }));
     EXPECT_EQ(dialogos.Perguntas, QStringList{"Relatório \"Vendas do dia\" já existe.\nDeseja sobrescrever?"});
     EXPECT_EQ(dialogos.Textos(), QStringList{"Relatórios importados com sucesso!"});
     EXPECT_EQ(ValorSQL("select Sentenca from relatorios where IdRel = 1").toString(), "select 1 as UM from rdb$database");

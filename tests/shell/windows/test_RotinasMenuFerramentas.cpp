@@ -36,7 +36,7 @@ TEST_F(RotinasMenuFerramentasDb, ExportarCadastrosParaArquivos) {
         Tecla(Qt::Key_Return);
         if (d->isVisible()) d->done(QDialog::Rejected);   // never leave the test hanging in the prompt
     });
-    AbreMenu("Exportarcadastros1");
+    EXPECT_TRUE(AbrePorTeclas("Exportarcadastros1")) << "entrada fora do alcance do teclado";
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); })) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja fazer exportação para ECF?"});
@@ -51,7 +51,7 @@ TEST_F(RotinasMenuFerramentasDb, ExportarCadastrosParaArquivos) {
     QFile::remove(QDir(banco->Pasta()).filePath("Marcas.xml"));
     dialogos.Mensagens.clear();
     dialogos.Respostas = {false};
-    AbreMenu("Exportarcadastros1");
+    EXPECT_TRUE(AbrePorTeclas("Exportarcadastros1")) << "entrada fora do alcance do teclado";
     EXPECT_TRUE(dialogos.Mensagens.empty());
     EXPECT_FALSE(QFile::exists(QDir(banco->Pasta()).filePath("Marcas.xml")));
 }
@@ -67,7 +67,7 @@ TEST_F(RotinasMenuFerramentasDb, PlanoDeContasAbreAVisualizacao) {
         orvteste::SalvaTela(v, QStringLiteral("ferramentas2-plano-contas.png"));
         Tecla(Qt::Key_Escape);
     });
-    AbreMenu("menRelPlanoCtContas");
+    EXPECT_TRUE(AbrePorTeclas("menRelPlanoCtContas")) << "entrada fora do alcance do teclado";
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(viu);
     orv::DefineVisualizador(nullptr);

@@ -94,9 +94,9 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
                 continue;
             }
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != w) {
-                // Nothing focused yet: start from the first control Tab reaches.
-                w->setFocus();
-                Tecla(Qt::Key_Tab);
+                // Nothing focused yet: Tab goes to the window itself, as the platform delivers a key
+                // when no control holds the focus, and starts from the first control it reaches.
+                QTest::keyClick(w, Qt::Key_Tab);
             }
             percorridas << alvo;
             auto percorre = [&](const char* quando) {
@@ -114,8 +114,7 @@ TEST_F(TabSemArmadilhaDb, TabNuncaFicaPresoEmNenhumaJanelaDoMenu) {
                                     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
                                 },
                                 alvo);
-                if (!QApplication::focusWidget()) w->setFocus();
-                Tecla(Qt::Key_I, Qt::ControlModifier);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_I, Qt::ControlModifier);
                 Espera([] { return QApplication::activeModalWidget() == nullptr; });
                 if (w->isVisible() && QApplication::focusWidget() && QApplication::focusWidget()->window() == w) percorre("em inclusão");
             }

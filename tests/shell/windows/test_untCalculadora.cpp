@@ -51,7 +51,8 @@ TEST_F(CalculadoraJanela, ScrollLockAbreEmQualquerLugarETeclasCalculam) {
     outra.setWindowTitle("Outra janela");
     outra.show();
     outra.activateWindow();
-    outra.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    QTest::mouseClick(&outra, Qt::LeftButton);   // a click in it, as a person starts typing there
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &outra; }, 10000)) << "QApplication::focusWidget()";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_ScrollLock);
     ASSERT_NE(frmCalculadora, nullptr);

@@ -30,7 +30,7 @@ protected:
         // The user comes back to the main window (offscreen, a closed window leaves none active).
         menu->activateWindow();
         EXPECT_TRUE(Espera([&] { return menu->isActiveWindow(); }, 10000));
-        AbreMenu(QStringLiteral("mamConfig"));
+        EXPECT_TRUE(AbrePorTeclas(QStringLiteral("mamConfig"))) << "entrada fora do alcance do teclado";
         TfrmConfig* j = EsperaJanela<TfrmConfig>();
         EXPECT_NE(j, nullptr) << dialogos.Textos().join('|').toStdString() << " aberta: " << (frmConfig != nullptr);
         if (j) {
@@ -526,9 +526,9 @@ TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
     }
     EXPECT_TRUE(visitados.contains("cbbTipoNF")) << visitados.join(",").toStdString();
     auto* paginas = Controle<QTabWidget>(j, "pgcConfig");
-    paginas->setCurrentIndex(0);
-    Controle<QWidget>(j, "cbbTipoEmpresa")->setFocus();
-    ASSERT_TRUE(EsperaFoco("cbbTipoEmpresa"));
+    orvteste::MostraPaginaDe(Controle<QWidget>(j, "cbbTipoEmpresa"));
+    ASSERT_EQ(paginas->currentIndex(), 0);
+    ASSERT_TRUE(orvteste::TabAte("cbbTipoEmpresa"));
     Tecla(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(paginas->currentIndex(), 1);
     dialogos.Respostas.clear();

@@ -39,6 +39,21 @@ TJanelaA* frmA = nullptr;
 TJanelaB* frmB = nullptr;
 TJanelaC* frmC = nullptr;
 
+// The entries of "Janelas", a separator as "-".
+QStringList EntradasDoMenu(TfrmMenu* menu) {
+    QStringList r;
+    for (QAction* a : menu->mamJanelas->actions()) r << (a->isSeparator() ? QString("-") : a->text());
+    return r;
+}
+void Fecha(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+void ApagaJanelas() {
+    for (QWidget* w : {static_cast<QWidget*>(frmA), static_cast<QWidget*>(frmB), static_cast<QWidget*>(frmC)}) delete w;
+}
+
 class JanelasMenu : public ::testing::Test {
 protected:
     orvteste::TDialogosRoteiro dialogos;
@@ -48,32 +63,35 @@ protected:
         menu = std::make_unique<TfrmMenu>();
     }
     void TearDown() override {
-        for (QWidget* w : {static_cast<QWidget*>(frmA), static_cast<QWidget*>(frmB), static_cast<QWidget*>(frmC)})
-            delete w;
+        ApagaJanelas();
         menu.reset();
         orv::DefineDialogos(nullptr);
     }
-    QStringList EntradasDoMenu() const {
-        QStringList r;
-        for (QAction* a : menu->mamJanelas->actions()) r << (a->isSeparator() ? QString("-") : a->text());
-        return r;
+};
+
+// The list of open windows in the real main window, logged in; its entries reached by keys.
+class ListaJanelasDb : public orvteste::JanelaPrincipalDb {
+protected:
+    void TearDown() override {
+        ApagaJanelas();
+        JanelaPrincipalDb::TearDown();
     }
-    void Fecha(QWidget* w) {
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+    // Ctrl+F11 from the main window.
+    void ProximaJanela() {
+        ASSERT_TRUE(orvteste::Reativa(menu.get()));
+        orvteste::Tecla(Qt::Key_F11, Qt::ControlModifier);
     }
 };
 
 }  // namespace
 
-TEST_F(JanelasMenu, AbrirEFecharJanelasMantemALista) {
-    EXPECT_EQ(EntradasDoMenu(), (QStringList{"-", "Próxima Janela"}));
+TEST_F(ListaJanelasDb, AbrirEFecharJanelasMantemALista) {
+    EXPECT_EQ(EntradasDoMenu(menu.get()), (QStringList{"-", "Próxima Janela"}));
     orv::AbreFormulario(frmA);
     orv::AbreFormulario(frmB);
     orv::AbreFormulario(frmC);
     EXPECT_EQ(menu->QtdJanelas, 3);
-    EXPECT_EQ(EntradasDoMenu(), (QStringList{"Cadastro de Clientes", "Contas a Receber", "Pedidos de Venda", "-", "Próxima Janela"}));
+    EXPECT_EQ(EntradasDoMenu(menu.get()), (QStringList{"Cadastro de Clientes", "Contas a Receber", "Pedidos de Venda", "-", "Próxima Janela"}));
     EXPECT_EQ(menu->JanelaAtual, 2);
 
     // Opening one that is open adds nothing; it becomes the current one.
@@ -95,25 +113,29 @@ TEST_F(JanelasMenu, AbrirEFecharJanelasMantemALista) {
     orv::AbreFormulario(frmB);
     EXPECT_TRUE(menu->JanelaIncluida);
     EXPECT_EQ(menu->JanelaAtual, 2);
-    // The menu entry (this main window is never shown: showing it starts the login).
-    QAction* proxima = nullptr;
-    for (QAction* a : menu->mamJanelas->actions())
-        if (a->objectName() == "mamAlteraJanela") proxima = a;
-    ASSERT_NE(proxima, nullptr);
-    EXPECT_EQ(proxima->shortcut(), QKeySequence("Ctrl+F11"));
-    proxima->trigger();
+    ProximaJanela();
     EXPECT_EQ(menu->JanelaAtual, 0);
-    proxima->trigger();
+    ProximaJanela();
     EXPECT_EQ(menu->JanelaAtual, 1);
 
-    // Choosing an entry brings its window back.
+    // Choosing an entry (Alt+J, down to it, Enter) brings its window back.
     frmC->hide();
-    menu->mamJanelas->actions()[1]->trigger();
-    EXPECT_TRUE(frmC->isVisible());
+    ASSERT_EQ(menu->mamJanelas->actions()[1]->text(), "Pedidos de Venda");
+    ASSERT_TRUE(orvteste::Reativa(menu.get()));
+    orvteste::Tecla(Qt::Key_J, Qt::AltModifier);
+    QMenu* janelas = orvteste::MenuAberto("Janelas");
+    ASSERT_EQ(janelas, menu->mamJanelas);
+    ASSERT_TRUE(orvteste::AtivaNoMenu(janelas, "Pedidos de Venda"));
+    QTest::keyClick(janelas, Qt::Key_Return);
+    ASSERT_TRUE(orvteste::Espera([] { return frmC && frmC->isVisible(); }));
     EXPECT_EQ(menu->JanelaAtual, 1);
 }
 
-TEST_F(JanelasMenu, AlterarUsuarioComJanelaQueNaoFechaAvisa) {
+// "&Alterar usuário" from the keyboard in the real main window, logged in, with a window that
+// refuses to close.
+class AlteraUsuarioDb : public orvteste::JanelaPrincipalDb {};
+
+TEST_F(AlteraUsuarioDb, ComJanelaQueNaoFechaAvisa) {
     class TTeimosa : public QWidget {
     public:
         TTeimosa() { setWindowTitle("Nota em edição"); }
@@ -122,10 +144,14 @@ TEST_F(JanelasMenu, AlterarUsuarioComJanelaQueNaoFechaAvisa) {
     static TTeimosa* frmT = nullptr;
     orv::AbreFormulario(frmA);
     orv::AbreFormulario(frmT);
-    menu->mamAlteraUsuarioClick();
+    ASSERT_TRUE(orvteste::Reativa(menu.get()));
+    orvteste::Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(orvteste::Espera([&] { return !dialogos.Textos().isEmpty(); })) << menu->TitulosJanelas().join("|").toStdString();
     EXPECT_EQ(dialogos.Textos(), QStringList{"Existem janelas abertas!\r\nFecha-as antes de alterar o usuário!"});
     EXPECT_EQ(menu->TitulosJanelas(), QStringList{"Nota em edição"});  // the other one closed
+    EXPECT_TRUE(!frmA || !frmA->isVisible());
     delete frmT;
+    frmT = nullptr;
 }
 
 TEST_F(JanelasMenu, FecharDuranteBackupEhRecusado) {

@@ -5,6 +5,7 @@
 #include "support/BancoTeste.h"
 #include "support/Tela.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSqlQueryModel>
@@ -26,7 +27,12 @@ protected:
         ASSERT_NE(frmSqlAnalyzer, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(frmSqlAnalyzer->isActiveWindow()); }, 10000));
         memo = frmSqlAnalyzer->findChild<QPlainTextEdit*>("Memo1");
-        memo->setFocus();
+        ClicaNoMemo();
+    }
+    // A click in the sentence, as a person goes back to it from the grid or a button.
+    void ClicaNoMemo() {
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == memo; }, 10000));
     }
     void TearDown() override {
         delete frmSqlAnalyzer;
@@ -35,7 +41,7 @@ protected:
     }
     void Executa(const QString& texto) {
         memo->setPlainText(texto);
-        memo->setFocus();
+        ClicaNoMemo();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     }
     QString Status() { return frmSqlAnalyzer->findChild<QLabel*>("Panel1")->text(); }
@@ -93,7 +99,7 @@ TEST_F(SqlAnalyzerDb, ErroDoServidorEArquivos) {
     frmSqlAnalyzer->AbreArquivo(arquivo);
     EXPECT_EQ(frmSqlAnalyzer->ArquivoAberto(), arquivo);
     EXPECT_FALSE(frmSqlAnalyzer->Alterado());
-    memo->setFocus();
+    ClicaNoMemo();
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(memo, " ");
     EXPECT_TRUE(frmSqlAnalyzer->Alterado());

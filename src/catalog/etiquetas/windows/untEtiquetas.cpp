@@ -39,6 +39,10 @@ struct TDialogo : QDialog {
         form = new QFormLayout;
         auto* lay = new QVBoxLayout(this);
         lay->addLayout(form);
+    }
+    // The buttons are made once the fields are there, so they come after them in the focus chain:
+    // the dialog opens on its first field and Tab walks the fields before the buttons.
+    int exec() override {
         auto* botoes = new QHBoxLayout;
         auto* ok = new QPushButton(QStringLiteral("&Confirmar"));
         ok->setObjectName(QStringLiteral("btnConfirmar"));
@@ -47,11 +51,12 @@ struct TDialogo : QDialog {
         botoes->addStretch();
         botoes->addWidget(ok);
         botoes->addWidget(cancela);
-        lay->addLayout(botoes);
+        static_cast<QVBoxLayout*>(layout())->addLayout(botoes);
         connect(ok, &QPushButton::clicked, this, [this] {
             if (!valida || valida()) accept();
         });
         connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+        return QDialog::exec();
     }
     template <class T>
     T* Campo(const QString& rotulo, const QString& nome, T* w) {

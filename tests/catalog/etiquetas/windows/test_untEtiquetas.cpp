@@ -2,8 +2,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
 #include "platform/windows/ApoioModal.h"
-#include "shell/windows/MenuPrincipal.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -26,11 +25,11 @@ using orvteste::QuandoModal;
 using orvteste::TeclaNoFoco;
 
 namespace {
-class JanelaEtiquetasDb : public orvteste::BancoTesteDb {
+class JanelaEtiquetasDb : public orvteste::JanelaPrincipalDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         DefinePastaPrograma(pasta.path());
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'NGK')");
         ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
@@ -39,25 +38,15 @@ protected:
         ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, CodUn, PreVenda) values (123, 1, 'BPR6ES', 1, 'PC', 12.5)");
         ExecutaSQL("Insert into ImpressorasEtiquetas (NumImp, Descricao, Modelo, Porta, Dpi) values (1, 'ARGOX', 'PPLA', 'ARQUIVO:rolo.prn', '203')");
         ExecutaSQL("Insert into ImpressorasEtiquetas (NumImp, Descricao, Modelo, Porta, Dpi) values (2, 'SERIAL', 'EPL2', '/dev/ttyS97', '')");
-        principal = std::make_unique<QMainWindow>();
-        MontaMenuPrincipal(principal->menuBar(), principal->addToolBar("pnlBotoes"));
-        principal->show();
-        QAction* a = principal->menuBar()->findChild<QAction*>("mamEtiqPro");
-        ASSERT_NE(a, nullptr);
-        a->setEnabled(true);
-        a->trigger();
+        ASSERT_TRUE(AbrePorTeclas("mamEtiqPro"));
         ASSERT_TRUE(orvteste::EsperaAte([&] { return frmEtiquetas && frmEtiquetas->isVisible(); }));
         frm = frmEtiquetas;
+        ASSERT_TRUE(orvteste::Reativa(frm));
     }
     void TearDown() override {
         delete frmEtiquetas;
-        principal.reset();
+        JanelaPrincipalDb::TearDown();
         DefinePastaPrograma(QString());
-        BancoTesteDb::TearDown();
-    }
-    void Ativa() {
-        QApplication::setActiveWindow(frm);
-        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::activeWindow() == frm; }));
     }
     template <class T>
     T* C(const char* nome) {
@@ -65,8 +54,37 @@ protected:
         if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
         return w;
     }
+    // A click on the cell, as a person picks a row of a grid.
+    static void ClicaCelula(QTableWidget* g, int linha, int coluna) {
+        ASSERT_TRUE(orvteste::Reativa(g->window()));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(linha, coluna)).center());
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == g && g->currentRow() == linha; }));
+    }
+    // The dialog has the keyboard, and the focus is where it opens.
+    static void EsperaFocoNoDialogo(QDialog* d, const char* campo) {
+        ASSERT_TRUE(orvteste::EsperaAte([&] {
+            if (!d->isActiveWindow()) d->activateWindow();
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == d;
+        }));
+        ASSERT_EQ(orvteste::NomeFoco(), campo);
+    }
+    // "Imprimir" and, in its dialog, the printer and the type chosen by keys: Down in each list
+    // until the name shows, Tab between them, Alt+C.
+    void ImprimePeloDialogo(const QString& impressora, const QString& tipo) {
+        QuandoModal<QDialog>([impressora, tipo](QDialog* d) {
+            EsperaFocoNoDialogo(d, "cbbImpressora");
+            for (const auto& [nome, texto] : {std::pair<QString, QString>("cbbImpressora", impressora), {"cbbTipo", tipo}}) {
+                auto* c = d->findChild<QComboBox*>(nome);
+                ASSERT_EQ(orvteste::NomeFoco(), nome);
+                for (int i = 0; i < 20 && c->currentText() != texto; ++i) TeclaNoFoco(Qt::Key_Down);
+                ASSERT_EQ(c->currentText(), texto);
+                TeclaNoFoco(Qt::Key_Tab);
+            }
+            ASSERT_TRUE(orvteste::TeclaDoBotao(d->findChild<QPushButton*>("btnConfirmar"), Qt::Key_C));
+        });
+        QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    }
     QTemporaryDir pasta;
-    std::unique_ptr<QMainWindow> principal;
     TfrmEtiquetas* frm = nullptr;
 };
 }  // namespace
@@ -80,10 +98,7 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     QuandoModal<QDialog>([](QDialog* d) {
         // Typing goes to the focused widget: wait until the dialog really holds the focus, which
         // a loaded machine grants a little later than the dialog appears.
-        auto* codigo = d->findChild<QLineEdit*>("edtCodPro");
-        QApplication::setActiveWindow(d);
-        codigo->setFocus();
-        EXPECT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == codigo; }));
+        EsperaFocoNoDialogo(d, "edtCodPro");
         DigitaNoFoco("123");
         d->findChild<QLineEdit*>("edtQtd")->setText("2,00");
         QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
@@ -95,10 +110,7 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
     EXPECT_EQ(grade->item(0, 8)->text(), QString("2,00"));
     EXPECT_FALSE(grade->item(0, 0)->text().isEmpty());
     // Space on the row toggles its mark.
-    Ativa();
-    grade->setFocus();
-    grade->setCurrentCell(0, 1);
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == grade; }));
+    ClicaCelula(grade, 0, 1);
     TeclaNoFoco(Qt::Key_Space, Qt::NoModifier, " ");
     EXPECT_TRUE(grade->item(0, 0)->text().isEmpty());
     TeclaNoFoco(Qt::Key_Space, Qt::NoModifier, " ");
@@ -106,22 +118,17 @@ TEST_F(JanelaEtiquetasDb, AvulsoMarcaGeraCodigoEImprimeNaTermica) {
 
     // A serial port that does not exist: a clear message, nothing written.
     dialogos.Respostas = {true};
-    frm->ImprimeTermica("SERIAL", kEtqEmbalagem3Colunas);
+    ImprimePeloDialogo("SERIAL", kEtqEmbalagem3Colunas);
     EXPECT_TRUE(dialogos.Textos().last().startsWith(QString::fromUtf8("Erro ao ativar a impressora! Verifique as configurações.")));
 
     // The bar-code type asks to give the missing code; No stops.
     dialogos.Respostas = {false};
-    frm->ImprimeTermica("ARGOX", kEtqBarras3Colunas);
+    ImprimePeloDialogo("ARGOX", kEtqBarras3Colunas);
     EXPECT_EQ(dialogos.Textos().last(), QString::fromUtf8("Existem produtos sem código de barras!"));
     EXPECT_TRUE(ValorSQL("Select CodBarras From Produtos").toString().isEmpty());
     // Through the dialog: printer and type, Yes to the code.
     dialogos.Respostas = {true};
-    QuandoModal<QDialog>([](QDialog* d) {
-        d->findChild<QComboBox*>("cbbImpressora")->setCurrentIndex(0);
-        d->findChild<QComboBox*>("cbbTipo")->setCurrentIndex(0);
-        QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
-    });
-    QTest::mouseClick(C<QWidget>("btnImprEtiquetas"), Qt::LeftButton);
+    ImprimePeloDialogo("ARGOX", kEtqBarras3Colunas);
     EXPECT_EQ(ValorSQL("Select CodBarras From Produtos").toString(), QString("1000000001235"));
     EXPECT_EQ(grade->item(0, 4)->text(), QString("1000000001235"));
     QFile rolo(QDir(pasta.path()).filePath("Etiquetas/rolo.prn"));
@@ -157,10 +164,7 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
     auto dialogo = [](std::function<void(QDialog*)> passo) {
         QuandoModal<QDialog>([passo](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Incluir itens de um pedido");
-            auto* cliente = d->findChild<QLineEdit*>("edtCodCli");
-            QApplication::setActiveWindow(d);
-            cliente->setFocus();
-            ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == cliente; }));
+            EsperaFocoNoDialogo(d, "edtCodCli");
             passo(d);
         });
     };
@@ -179,8 +183,7 @@ TEST_F(JanelaEtiquetasDb, ItensDeUmPedidoPeloCliente) {
         EXPECT_EQ(dialogos.Textos().value(0), "Pedido deve ser informado!");
         EXPECT_TRUE(d->isVisible());
         EXPECT_TRUE(orvteste::SalvaTela(d, "rede/etiquetas_pedido.png"));
-        lista->setFocus();
-        lista->setCurrentCell(1, 0);
+        ClicaCelula(lista, 1, 0);
         TeclaNoFoco(Qt::Key_Return);
         EXPECT_EQ(d->findChild<QLineEdit*>("edtCodPed")->text(), "50");
         TeclaNoFoco(Qt::Key_Return);
@@ -215,9 +218,8 @@ TEST_F(JanelaEtiquetasDb, DialogosBuscamClienteEProdutoPorNome) {
     ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (50, 123, 5, 12.5)");
     QuandoModal<QDialog>([](QDialog* d) {
         auto* nome = d->findChild<QLineEdit*>("dbleNomeCli");
-        QApplication::setActiveWindow(d);
-        nome->setFocus();
-        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == nome; }));
+        EsperaFocoNoDialogo(d, "edtCodCli");
+        ASSERT_TRUE(orvteste::TabAte("dbleNomeCli"));
         DigitaNoFoco("ofic");
         TeclaNoFoco(Qt::Key_Return);
         ASSERT_TRUE(orvteste::EsperaAte([&] { return d->findChild<QTableWidget*>("dbgPedidos")->rowCount() == 1; }));
@@ -230,10 +232,8 @@ TEST_F(JanelaEtiquetasDb, DialogosBuscamClienteEProdutoPorNome) {
     ASSERT_EQ(C<QTableWidget>("dbgItens")->rowCount(), 1) << dialogos.Textos().join("|").toStdString();
 
     QuandoModal<QDialog>([](QDialog* d) {
-        auto* ref = d->findChild<QLineEdit*>("dbleCodProFabr");
-        QApplication::setActiveWindow(d);
-        ref->setFocus();
-        ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == ref; }));
+        EsperaFocoNoDialogo(d, "edtCodPro");
+        ASSERT_TRUE(orvteste::TabAte("dbleCodProFabr"));
         DigitaNoFoco("bpr6");
         TeclaNoFoco(Qt::Key_Return);
         // The product chosen fills its code, then its description and maker.

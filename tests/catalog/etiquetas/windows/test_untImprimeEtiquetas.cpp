@@ -3,8 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "platform/windows/ApoioModal.h"
 #include "platform/windows/CustomFormSetup.h"
-#include "shell/windows/MenuPrincipal.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -31,11 +30,11 @@ using orvteste::QuandoModal;
 using orvteste::TeclaNoFoco;
 
 namespace {
-class JanelaImprimeEtiquetasDb : public orvteste::BancoTesteDb {
+class JanelaImprimeEtiquetasDb : public orvteste::JanelaPrincipalDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'NGK')");
         ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')");
         ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (1, 'MOT', 'MOTOR')");
@@ -67,13 +66,7 @@ protected:
         m.Campos += ReplicaMestre(m.Campos, 3, 10, 2);
         IncluiModelo(m);
 
-        principal = std::make_unique<QMainWindow>();
-        MontaMenuPrincipal(principal->menuBar(), principal->addToolBar("pnlBotoes"));
-        principal->show();
-        QAction* a = principal->menuBar()->findChild<QAction*>("ImpressodeEtiquetas1");
-        ASSERT_NE(a, nullptr);
-        a->setEnabled(true);
-        a->trigger();
+        ASSERT_TRUE(AbrePorTeclas("ImpressodeEtiquetas1"));
         ASSERT_TRUE(orvteste::EsperaAte([&] { return frmImprimeEtiquetas && frmImprimeEtiquetas->isVisible(); }));
         frm = frmImprimeEtiquetas;
         QApplication::setActiveWindow(frm);
@@ -81,8 +74,7 @@ protected:
     }
     void TearDown() override {
         delete frmImprimeEtiquetas;
-        principal.reset();
-        BancoTesteDb::TearDown();
+        JanelaPrincipalDb::TearDown();
     }
     template <class T>
     T* C(const char* nome) {
@@ -90,22 +82,25 @@ protected:
         if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
         return w;
     }
-    std::unique_ptr<QMainWindow> principal;
+    // The model chosen by the beginning of its name, typed where the window opens.
+    void EscolheModelo(const QString& inicio) {
+        ASSERT_EQ(orvteste::NomeFoco(), "dbleDescEtiqueta");
+        DigitaNoFoco(inicio);
+        TeclaNoFoco(Qt::Key_Return);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QWidget>("btnPesquisar")->isEnabled(); }));
+    }
     TfrmImprimeEtiquetas* frm = nullptr;
 };
 }  // namespace
 
 TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
     EXPECT_FALSE(C<QWidget>("btnPesquisar")->isEnabled());
-    C<QLineEdit>("dbleDescEtiqueta")->setFocus();
-    DigitaNoFoco("GON");
-    TeclaNoFoco(Qt::Key_Return);
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QWidget>("btnPesquisar")->isEnabled(); }));
+    EscolheModelo("GON");
     EXPECT_EQ(C<QLineEdit>("edtCodEtiqueta")->text(), QString("1"));
     auto* edtRef = C<QLineEdit>("edtCodProFabr");
     EXPECT_NE(frm->findChild<QLineEdit*>("ediPreVenda"), nullptr);
     // Enter in a search-on-Enter filter searches.
-    edtRef->setFocus();
+    ASSERT_TRUE(orvteste::ClicaNoCampo(edtRef));
     DigitaNoFoco("bpr");
     EXPECT_EQ(edtRef->text(), QString("BPR"));
     TeclaNoFoco(Qt::Key_Return);
@@ -124,7 +119,7 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
     EXPECT_EQ(dialogos.Textos().last(), QString("Nenhum registro encontrado"));
     EXPECT_EQ(grade->rowCount(), 3);
     // Copies for every record by the spin's arrow.
-    C<QSpinBox>("edtQtde")->setFocus();
+    ASSERT_TRUE(orvteste::TabAte("edtQtde"));
     TeclaNoFoco(Qt::Key_Up);
     EXPECT_EQ(grade->item(2, 0)->text(), QString("2"));
     EXPECT_EQ(frm->Folhas().TotalItens(), 3 * 2 * 2);
@@ -142,11 +137,9 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
     EXPECT_TRUE(orvteste::SalvaTela(frm, "etiquetas/impressao.png"));
 
     // Delete asks; Limpar empties and unlocks.
-    QApplication::setActiveWindow(frm);
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::activeWindow() == frm; }));
-    grade->setFocus();
-    grade->setCurrentCell(0, 1);
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == grade; }));
+    ASSERT_TRUE(orvteste::Reativa(frm));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualItemRect(grade->item(0, 1)).center());
+    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == grade && grade->currentRow() == 0; }));
     dialogos.Respostas = {true};
     TeclaNoFoco(Qt::Key_Delete);
     EXPECT_EQ(grade->rowCount(), 2);
@@ -157,7 +150,7 @@ TEST_F(JanelaImprimeEtiquetasDb, EscolheModeloFiltraAcumulaEImprimeEmPdf) {
 }
 
 TEST_F(JanelaImprimeEtiquetasDb, SemFiltroPerguntaECartasSoComClientes) {
-    ASSERT_TRUE(frm->dbleDescEtiquetaSelect(1));
+    EscolheModelo("GON");
     dialogos.Respostas = {false};
     QTest::mouseClick(C<QWidget>("btnPesquisar"), Qt::LeftButton);
     EXPECT_EQ(dialogos.Perguntas.value(0), QString("Nenhum filtro informado! Deseja selecionar todos registros?"));
@@ -174,10 +167,7 @@ TEST_F(JanelaImprimeEtiquetasDb, SemFiltroPerguntaECartasSoComClientes) {
 TEST_F(JanelaImprimeEtiquetasDb, TituloOrdenaNumerosComoNumeros) {
     ExecutaSQL("Update Produtos set PreVenda = 9.5 where CodPro = 1");
     ExecutaSQL("Update Produtos set PreVenda = 1234.5 where CodPro = 2");
-    C<QLineEdit>("dbleDescEtiqueta")->setFocus();
-    DigitaNoFoco("GON");
-    TeclaNoFoco(Qt::Key_Return);
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QWidget>("btnPesquisar")->isEnabled(); }));
+    EscolheModelo("GON");
     C<QLineEdit>("edtCodProFabr")->setText("B");
     QTest::mouseClick(C<QWidget>("btnPesquisar"), Qt::LeftButton);
     auto* grade = C<QTableWidget>("dbgEtiquetas");

@@ -2,8 +2,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Sessao.h"
 #include "platform/windows/ApoioModal.h"
-#include "shell/windows/MenuPrincipal.h"
-#include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAction>
@@ -25,39 +24,39 @@ using orvteste::QuandoModal;
 using orvteste::TeclaNoFoco;
 
 namespace {
-class JanelaModeloEtiquetasDb : public orvteste::BancoTesteDb {
+class JanelaModeloEtiquetasDb : public orvteste::JanelaPrincipalDb {
 protected:
     void SetUp() override {
-        BancoTesteDb::SetUp();
-        if (IsSkipped()) return;
-        principal = std::make_unique<QMainWindow>();
-        auto* ferramentas = principal->addToolBar("pnlBotoes");
-        MontaMenuPrincipal(principal->menuBar(), ferramentas);
-        principal->show();
-        QAction* a = principal->menuBar()->findChild<QAction*>("ModelodeEtiquetas1");
-        ASSERT_NE(a, nullptr);
-        // The entry waits for the user's rights; here it is opened as the menu would.
-        a->setEnabled(true);
-        a->trigger();
+        JanelaPrincipalDb::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(AbrePorTeclas("ModelodeEtiquetas1"));
         ASSERT_TRUE(orvteste::EsperaAte([&] { return frmModeloEtiquetas && frmModeloEtiquetas->isVisible(); }));
         frm = frmModeloEtiquetas;
-        frm->activateWindow();
+        ASSERT_TRUE(orvteste::Reativa(frm));
         ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() != nullptr; }));
     }
     void TearDown() override {
         if (frmModeloEtiquetas) delete frmModeloEtiquetas;
-        principal.reset();
-        BancoTesteDb::TearDown();
+        JanelaPrincipalDb::TearDown();
     }
     // Modal dialogs and the waiting panel take the activation; keys go to the active window.
     void Ativa() {
         QApplication::setActiveWindow(frm);
         ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::activeWindow() == frm; }));
     }
-    void Digita(QWidget* w, const QString& t) {
-        w->setFocus();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-        DigitaNoFoco(t);
+    // A click in the field and the text typed over what it holds.
+    void Digita(QLineEdit* e, const QString& t) { ASSERT_TRUE(orvteste::DigitaNoCampo(e, t)) << e->objectName().toStdString(); }
+    // The model by the beginning of its name in the look-up and Enter (one found: taken at once).
+    void EscolheModelo(const QString& inicio) {
+        auto* nome = C<QLineEdit>("dbleDescEtiqueta");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(nome, inicio));
+        TeclaNoFoco(Qt::Key_Return);
+        ASSERT_TRUE(orvteste::EsperaAte([&] { return C<QLineEdit>("edtCodEtiqueta")->text() == "1"; })) << dialogos.Textos().join("|").toStdString();
+    }
+    // Tab, as a person without the mouse, to the button that leaves the arrows to the drawing.
+    void VaiAoConfirmar() {
+        Ativa();
+        ASSERT_TRUE(orvteste::TabAte("btnConfirmar"));
     }
     void IncluiCampo(int campo, const QString& descricao, int filtro, bool imprimir) {
         QuandoModal<QDialog>([=](QDialog* d) {
@@ -75,7 +74,6 @@ protected:
         if (!w) throw std::runtime_error(std::string("controle ausente: ") + nome);
         return w;
     }
-    std::unique_ptr<QMainWindow> principal;
     TfrmModeloEtiquetas* frm = nullptr;
 };
 }  // namespace
@@ -114,9 +112,8 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     TCampoDesenho* primeiro = frm->Painel()->Campos()[0];
     QTest::mouseClick(primeiro, Qt::LeftButton);
     EXPECT_TRUE(primeiro->Selecionado());
-    Ativa();
-    C<QWidget>("btnConfirmar")->setFocus();
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
+    VaiAoConfirmar();
+    ASSERT_EQ(QApplication::focusWidget(), C<QWidget>("btnConfirmar"));
     TeclaNoFoco(Qt::Key_Right);
     TeclaNoFoco(Qt::Key_Right);
     TeclaNoFoco(Qt::Key_Down);
@@ -138,13 +135,12 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
     // Alteração: load by the lookup, move, save; the master marks stay.
     QTest::mouseClick(C<QWidget>("btnAlterar"), Qt::LeftButton);
     EXPECT_EQ(frm->Modo, QString("A"));
-    frm->dbleDescEtiquetaSelect(1);
+    EscolheModelo("CARTA");
     EXPECT_EQ(frm->Painel()->Campos().size(), 60);
     EXPECT_EQ(frm->NumeroMestres(), 2);
     QTest::mouseClick(C<QWidget>("btnTodos"), Qt::LeftButton);
-    Ativa();
-    C<QWidget>("btnConfirmar")->setFocus();
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
+    VaiAoConfirmar();
+    ASSERT_EQ(QApplication::focusWidget(), C<QWidget>("btnConfirmar"));
     TeclaNoFoco(Qt::Key_Left);
     QTest::mouseClick(C<QWidget>("btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select Esquerda From EtiquetasItens Where CodItem = 0").toInt(), 1);
@@ -152,7 +148,7 @@ TEST_F(JanelaModeloEtiquetasDb, DesenhaReplicaMoveEGravaPeloTeclado) {
 
     // Exclusão asks first; No keeps it, Yes removes model and fields.
     QTest::mouseClick(C<QWidget>("btnExcluir"), Qt::LeftButton);
-    frm->dbleDescEtiquetaSelect(1);
+    EscolheModelo("CARTA");
     dialogos.Respostas = {false, true};
     QTest::mouseClick(C<QWidget>("btnConfirmar"), Qt::LeftButton);
     EXPECT_EQ(ValorSQL("Select Count(*) From ModeloEtiquetas").toInt(), 1);
@@ -184,9 +180,8 @@ TEST_F(JanelaModeloEtiquetasDb, AlinhamentoEEscFecha) {
     // Double-click on the area deselects all.
     QTest::mouseDClick(frm->Painel(), Qt::LeftButton, {}, QPoint(600, 1200));
     EXPECT_TRUE(frm->Painel()->Selecionados().isEmpty());
-    Ativa();
-    C<QWidget>("btnConfirmar")->setFocus();
-    ASSERT_TRUE(orvteste::EsperaAte([&] { return QApplication::focusWidget() == C<QWidget>("btnConfirmar"); }));
+    VaiAoConfirmar();
+    ASSERT_EQ(QApplication::focusWidget(), C<QWidget>("btnConfirmar"));
     TeclaNoFoco(Qt::Key_Escape);
     ASSERT_TRUE(orvteste::EsperaAte([&] { return frmModeloEtiquetas == nullptr; }));
 }

@@ -64,11 +64,13 @@ protected:
         if (!e) ADD_FAILURE() << "campo ausente: " << nome;
         return e;
     }
+    // A click in the field and what it holds selected by End and Shift+Home, ready to be typed over.
     static void Vai(const char* nome) {
         QLineEdit* e = Campo(nome);
         ASSERT_NE(e, nullptr) << nome;
-        e->setFocus(Qt::TabFocusReason);
-        e->selectAll();
+        ASSERT_TRUE(ClicaNoCampo(e)) << nome;
+        Tecla(Qt::Key_End);
+        Tecla(Qt::Key_Home, Qt::ShiftModifier);
     }
     bool Aperta(int letra, const std::function<bool()>& feito) {
         Tecla(letra, Qt::AltModifier);
@@ -214,7 +216,7 @@ TEST_F(ServicosPesquisaJanelaDb, PesquisaSimplesSoListaServicos) {
         EXPECT_EQ(p->findChild<QTableWidget*>("dbgServicos")->rowCount(), 1);
         // Outside a sale the line takes nothing from the row and Confirmar writes nothing.
         EXPECT_TRUE(Campo("mseValor")->text().isEmpty() || Campo("mseValor")->text() == "0,00");
-        p->findChild<QAbstractButton*>("bitOk")->click();
+        EXPECT_TRUE(TeclaDoBotao(p->findChild<QAbstractButton*>("bitOk"), Qt::Key_C));
         Tecla(Qt::Key_Escape);
     });
     Tecla(Qt::Key_F12);
