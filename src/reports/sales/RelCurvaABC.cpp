@@ -44,8 +44,9 @@ void FiltrosLinhas(TConsultaRelatorio& c, const TFiltrosCurva& f) {
 // Each product's lines summed (per customer for the customer curves) in the statement: equal
 // lines of several orders add up, and a million lines travel as one row per group and product.
 // The lines are summed by codes alone and the product joined to each sum afterwards: a product
-// read for every line costs several times the sums themselves. Its manufacturer and description
-// (the groups and filters of their curves) come with it.
+// read for every line costs several times the sums themselves. Its manufacturer (the group and
+// filter of its curve) comes with it; the descriptions' names are read apart (DescricoesCurva), a
+// look-up in their table for each sum costing more than reading it whole.
 TConsultaRelatorio ConsultaCurva(const TFiltrosCurva& f) {
     const bool clientes = f.Tipo == TTipoCurva::Clientes;
     QString grupo = QStringLiteral("0"), nome = QStringLiteral("''"), juncao;
@@ -60,26 +61,30 @@ TConsultaRelatorio ConsultaCurva(const TFiltrosCurva& f) {
         nome = QStringLiteral("n.DesFabr");
         juncao = QStringLiteral(" Inner Join Fabricantes n On n.CodFabr = a.CodFabr");
         break;
-    case TTipoCurva::Descricoes:
-        grupo = QStringLiteral("a.CodDescPro");
-        nome = QStringLiteral("b.DescDescPro");
-        break;
+    case TTipoCurva::Descricoes: grupo = QStringLiteral("a.CodDescPro"); break;
     case TTipoCurva::Produtos: break;
     }
     TConsultaRelatorio c;
     c.Adiciona(QStringLiteral("Select ") + grupo + QStringLiteral(", ") + nome +
-               QStringLiteral(", a.CodPro, a.CodProFabr, a.ReferenciaInterna, b.DescDescPro, a.Local, a.Estoque, a.Curva, s.Qtd, s.Valor"));
+               QStringLiteral(", a.CodPro, a.CodProFabr, a.ReferenciaInterna, a.CodDescPro, a.Local, a.Estoque, a.Curva, s.Qtd, s.Valor"));
     c.Adiciona(QStringLiteral("From (Select ") + (clientes ? QStringLiteral("c.CodCli") : QStringLiteral("0")) +
                QStringLiteral(" G, d.CodPro, Sum(d.Qtd) Qtd, Sum(") + SqlValorLiquido() + QStringLiteral(") Valor"));
     c.Adiciona(QStringLiteral("From PedidosItens d Inner Join Pedidos c On d.CodPed = c.CodPed"));
     c.Adiciona(QStringLiteral("Where c.Cancelado = 'N' and c.CodCli is not null and c.CodFinal is not null"));
     FiltrosLinhas(c, f);
-    c.Adiciona(QStringLiteral("Group By 1, 2) s Inner Join Produtos a On a.CodPro = s.CodPro Inner Join DescProd b On a.CodDescPro = b.CodDescPro") +
-               juncao);
-    c.Adiciona(QStringLiteral("Where 1 = 1"));
+    c.Adiciona(QStringLiteral("Group By 1, 2) s Inner Join Produtos a On a.CodPro = s.CodPro") + juncao);
+    c.Adiciona(QStringLiteral("Where a.CodDescPro is not null"));
     c.FiltroInteiro(QStringLiteral("and a.CodFabr = :pCodFabr"), f.CodFabr);
     c.FiltroInteiro(QStringLiteral("and a.CodDescPro = :pCodDescPro"), f.CodDescPro);
     return c;
+}
+
+// Every description's name by its code.
+QHash<int, QString> DescricoesCurva(QSqlDatabase db) {
+    QHash<int, QString> d;
+    TLeituraSQL q(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList(), db);
+    while (q.Proxima()) d.insert(q.Inteiro(0), q.Texto(1));
+    return d;
 }
 
 const QString kCampoCodigo = QStringLiteral("Codigo");
@@ -356,9 +361,25 @@ TCurvaABC ColetaCurva(const TFiltrosCurva& f, const TProgressoCurva& progresso, 
     const bool itens = ComItens(f);
     TLeituraSQL q = ConsultaCurva(f).Abre(db);
     QVector<TVendaCurva> vendas;
-    while (q.Proxima())
-        vendas.append({q.Inteiro(0), q.Texto(1), q.Inteiro(2), q.Texto(3), q.Texto(4), q.Texto(5), q.Texto(6), q.Texto(8), q.Real(7),
+    QVector<int> descricao;
+    while (q.Proxima()) {
+        vendas.append({q.Inteiro(0), q.Texto(1), q.Inteiro(2), q.Texto(3), q.Texto(4), QString(), q.Texto(6), q.Texto(8), q.Real(7),
                        q.Real(9), q.Real(10)});
+        descricao.append(q.Inteiro(5));
+    }
+    // Read after the sums, so every description they name is there; a sum whose description is
+    // gone meanwhile is left out, as the join with the description did.
+    const QHash<int, QString> descricoes = DescricoesCurva(db);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < vendas.size(); ++i) {
+        const auto d = descricoes.constFind(descricao[i]);
+        if (d == descricoes.constEnd()) continue;
+        vendas[i].DescProd = *d;
+        if (f.Tipo == TTipoCurva::Descricoes) vendas[i].Nome = *d;
+        if (n != i) vendas[n] = std::move(vendas[i]);
+        ++n;
+    }
+    vendas.resize(n);
     const bool mostra = progresso && f.Tipo == TTipoCurva::Clientes;
     for (int i = 0; i < vendas.size(); ++i) {
         SomaVenda(c, vendas[i], itens);

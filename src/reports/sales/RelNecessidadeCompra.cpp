@@ -43,15 +43,11 @@ std::function<const QString&(const TProdutoGiro&)> CampoOrdem(TOrdemNecessidade 
 
 // From and Where of the selection, shared by the product list and the work table, so the two
 // never disagree. Below the turnover: the products that sold in the sales period by the
-// turnover's own conditions. The work table takes the codes alone: a product's description and
-// manufacturer are there by its foreign keys, and joining them for every product of the catalogue
-// costs more than the insert.
-void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f, bool textos = true) {
-    if (textos)
-        c.Adiciona(QStringLiteral("From Produtos P Inner Join DescProd D On P.CodDescPro = D.CodDescPro "
-                                  "Inner Join Fabricantes F On P.CodFabr = F.CodFabr Where P.Inativo = 'N'"));
-    else
-        c.Adiciona(QStringLiteral("From Produtos P Where P.Inativo = 'N' And P.CodDescPro Is Not Null And P.CodFabr Is Not Null"));
+// turnover's own conditions. Codes alone: a product's description and manufacturer are there by
+// its foreign keys, and joining them for every product of the catalogue costs more than the list
+// itself; the list takes their names from the two small tables.
+void Selecao(TConsultaRelatorio& c, const TFiltrosNecessidade& f) {
+    c.Adiciona(QStringLiteral("From Produtos P Where P.Inativo = 'N' And P.CodDescPro Is Not Null And P.CodFabr Is Not Null"));
     if (f.Tipo == TTipoNecessidade::AbaixoGiro) {
         c.Adiciona(QStringLiteral("And P.CodPro > 0 And Exists (Select 1 From PedidosItens PI ") + kJuncaoGiro +
                    QStringLiteral(" Where PI.CodPro = P.CodPro"));
@@ -89,9 +85,12 @@ QString SqlGiro(int produtos) {
     if (produtos <= kGiroPorProduto)
         return QStringLiteral("Select Sum(PI.Qtd), PI.CodPro From ProdutosGiro pg Inner Join PedidosItens PI On PI.CodPro = pg.CodPro ") +
                kJuncaoGiro + QStringLiteral(" Where pg.Usuario = :pUsuario And") + periodo + QStringLiteral(" Group By PI.CodPro");
+    // The sums meet the work table through a hash of its rows ("+ 0" keeps the engine off its
+    // key): one look-up in the key for each of a large selection's sums costs more than reading
+    // the work table whole. The key makes each product one row, so the join keeps every sum once.
     return QStringLiteral("Select s.Qtd, s.CodPro From (Select Sum(PI.Qtd) Qtd, PI.CodPro From PedidosItens PI ") + kJuncaoGiro +
            QStringLiteral(" Where") + periodo +
-           QStringLiteral(" Group By PI.CodPro) s Where Exists (Select 1 From ProdutosGiro pg Where pg.Usuario = :pUsuario And pg.CodPro = s.CodPro)");
+           QStringLiteral(" Group By PI.CodPro) s Inner Join ProdutosGiro pg On pg.CodPro + 0 = s.CodPro Where pg.Usuario = :pUsuario");
 }
 
 int Periodos(const TFiltrosNecessidade& f) { return InteiroDigitado(f.Multiplicador); }
@@ -408,10 +407,28 @@ QString ValidaNecessidade(const TFiltrosNecessidade& f, QString* controle, bool*
         controle, aviso);
 }
 
-QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QString& usuario, QSqlDatabase db) {
+namespace {
+
+// The names of a small table by code, cut as the list prints them.
+QHash<int, QString> Nomes(const QString& sql, int largura, QSqlDatabase db) {
+    QHash<int, QString> n;
+    TLeituraSQL q(sql, QVariantList(), db);
+    while (q.Proxima()) n.insert(q.Inteiro(0), q.Texto(1).left(largura));
+    return n;
+}
+
+// The product list with its turnover, and the work table's attachment still emptying the table
+// and rolling its transaction back: the list needs the sums only, so that last part runs on
+// while the pages are laid out. Fim.get() waits for it and gives its error.
+struct TCargaGiro {
+    QVector<TProdutoGiro> Produtos;
+    std::future<void> Fim;
+};
+
+TCargaGiro CarregaGiro(const TFiltrosNecessidade& f, const QString& usuario, QSqlDatabase db) {
     TConsultaRelatorio insere;
     insere.Adiciona(QStringLiteral("Insert into ProdutosGiro (CodPro, Usuario) Select P.CodPro, Cast(:pUsuario as VarChar(31))"));
-    Selecao(insere, f, false);
+    Selecao(insere, f);
     QVariantMap pInsere = insere.Parametros();
     pInsere.insert(QStringLiteral("pUsuario"), usuario);
     const QVariantMap pUsuario{{QStringLiteral("pUsuario"), usuario}};
@@ -423,28 +440,39 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
 
     // The work table lives on an attachment of its own, so its part runs beside the product list
     // read on `db`, in a thread that opens, uses and removes that attachment.
-    std::future<QHash<int, double>> giros = std::async(std::launch::async, [=]() {
-        TConexaoPropria giro(parametros, nome);
-        QHash<int, double> g;
-        TTransacao t(giro.Db());   // never confirmed: rolled back at the end
-        const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
-        Executa(giro.Db(), apaga, pUsuario);
-        const int produtos = Executa(giro.Db(), insere.Sql(), pInsere);
-        {
-            TLeituraSQL q(SqlGiro(produtos), pGiro, giro.Db());
-            while (q.Proxima()) g.insert(q.Inteiro(1), q.Real(0));
+    std::promise<QHash<int, double>> somas;
+    std::future<QHash<int, double>> giros = somas.get_future();
+    TCargaGiro carga;
+    carga.Fim = std::async(std::launch::async, [=, somas = std::move(somas)]() mutable {
+        bool entregue = false;
+        try {
+            TConexaoPropria giro(parametros, nome);
+            TTransacao t(giro.Db());   // never confirmed: rolled back at the end
+            const QString apaga = QStringLiteral("Delete from ProdutosGiro where Usuario = :pUsuario");
+            Executa(giro.Db(), apaga, pUsuario);
+            const int produtos = Executa(giro.Db(), insere.Sql(), pInsere);
+            QHash<int, double> g;
+            {
+                TLeituraSQL q(SqlGiro(produtos), pGiro, giro.Db());
+                while (q.Proxima()) g.insert(q.Inteiro(1), q.Real(0));
+            }
+            somas.set_value(std::move(g));
+            entregue = true;
+            Executa(giro.Db(), apaga, pUsuario);
+        } catch (...) {
+            if (!entregue) somas.set_exception(std::current_exception());
+            else throw;
         }
-        Executa(giro.Db(), apaga, pUsuario);
-        return g;
     });
 
     TConsultaRelatorio lista;
     // The complementary text is printed by the analytic layout only.
-    lista.Adiciona(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, P.Local, ") +
+    lista.Adiciona(QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, P.CodDescPro, P.CodFabr, P.Local, ") +
                    (f.Tipo == TTipoNecessidade::Analitico ? QStringLiteral("P.InfCompl") : QStringLiteral("''")) +
                    QStringLiteral(", P.Curva, P.Estoque, P.PreCus, P.PreVenda, P.CustoUltEntrada"));
     Selecao(lista, f);
-    QVector<TProdutoGiro> produtos;
+    QVector<TProdutoGiro>& produtos = carga.Produtos;
+    QVector<std::pair<int, int>> codigos;   // each product's description and manufacturer
     {
         TLeituraSQL q = lista.Abre(db);
         while (q.Proxima()) {
@@ -452,8 +480,6 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
             p.CodPro = q.Inteiro(0);
             p.CodProFabr = q.Texto(1).left(20);
             p.ReferenciaInterna = q.Texto(2).left(20);
-            p.DescDescPro = q.Texto(3).left(70);
-            p.DesFabr = q.Texto(4).left(50);
             p.Local = q.Texto(5).left(12);
             p.InfCompl = q.Texto(6).left(255);
             p.Curva = q.Texto(7).left(2);
@@ -462,8 +488,23 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
             p.PreVenda = q.Real(10);
             p.CustoUltEntrada = q.Real(11);
             produtos.append(p);
+            codigos.append({q.Inteiro(3), q.Inteiro(4)});
         }
     }
+    // Read after the list, so every code it holds is there.
+    const QHash<int, QString> descricoes = Nomes(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), 70, db);
+    const QHash<int, QString> fabricantes = Nomes(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), 50, db);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < produtos.size(); ++i) {
+        const auto d = descricoes.constFind(codigos[i].first);
+        const auto m = fabricantes.constFind(codigos[i].second);
+        if (d == descricoes.constEnd() || m == fabricantes.constEnd()) continue;
+        produtos[i].DescDescPro = *d;
+        produtos[i].DesFabr = *m;
+        if (n != i) produtos[n] = std::move(produtos[i]);
+        ++n;
+    }
+    produtos.resize(n);
     // Ordered here: the engine would sort every column of the list, its long texts included.
     const auto campo = CampoOrdem(f.Ordem);
     std::sort(produtos.begin(), produtos.end(), [&](const TProdutoGiro& a, const TProdutoGiro& b) {
@@ -472,7 +513,15 @@ QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QS
     });
     const QHash<int, double> g = giros.get();   // the work table's error, if any, goes on from here
     for (TProdutoGiro& p : produtos) p.Giro = g.value(p.CodPro, 0);
-    return produtos;
+    return carga;
+}
+
+}  // namespace
+
+QVector<TProdutoGiro> CarregaGiroProdutos(const TFiltrosNecessidade& f, const QString& usuario, QSqlDatabase db) {
+    TCargaGiro c = CarregaGiro(f, usuario, db);
+    c.Fim.get();
+    return std::move(c.Produtos);
 }
 
 QString TituloNecessidade(const TFiltrosNecessidade& f) {
@@ -511,7 +560,11 @@ bool ImprimeNecessidade(const TFiltrosNecessidade& f, const QString& usuario, QS
     const QDate hoje = RenovaContexto(db).Hoje;
     TImpressoraTexto rdp;
     ConfiguraNecessidade(rdp, f);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaNecessidade(r, f, CarregaGiroProdutos(f, usuario, db), hoje, db); });
+    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) {
+        TCargaGiro c = CarregaGiro(f, usuario, db);
+        MontaNecessidade(r, f, c.Produtos, hoje, db);
+        c.Fim.get();
+    });
 }
 
 }  // namespace orv::relatorios::necessidade
