@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QHash>
 #include <QSet>
-#include <functional>
 #include <cmath>
 
 namespace orv::serasa {
@@ -58,14 +57,17 @@ QString SoDigitos(const QString& s) {
 
 QString Pedaco(const QString& linha, const TCampoSerasa& c) { return linha.mid(c.Posicao - 1, c.Largura); }
 
-// The rows both lists consider, with the columns a title needs.
+// The rows both lists consider, with the columns a title needs. The documents come first (those of
+// the period by their date), their instalments by the document's key, and the customers are read
+// once into a hash rather than looked up again for each of their instalments: the "+ 0" and "|| ''"
+// keep the engine from turning the joins around, whatever its statistics say.
 const QString kSelecao = QStringLiteral(
     "Select t.CodCli, t.Documento, t.NPrest, c.NomeCli, c.CNPJCli,\n"
     "  Coalesce(NullIf(Trim(t.Duplicata), ''), t.Documento) as Titulo,\n"
     "  r.DataEmi, t.DataVenc, t.DataPagto, t.ValPrest\n"
     "From CtItRec t\n"
-    "Join CtReceb r on r.CodCli = t.CodCli and r.Documento = t.Documento\n"
-    "Join Clientes c on c.CodCli = t.CodCli\n"
+    "Join CtReceb r on r.CodCli + 0 = t.CodCli and r.Documento || '' = t.Documento\n"
+    "Join Clientes c on c.CodCli + 0 = t.CodCli\n"
     "Where t.ValPrest > 0 and Coalesce(t.Inativa, 'N') <> 'S' and Coalesce(Trim(c.CNPJCli), '') <> ''\n"
     "  and (Coalesce(Trim(t.DocGrupo), '') = '' or t.DocGrupo = 'GRUPO')\n");
 const QString kOrdem = QStringLiteral("Order by c.NomeCli, t.CodCli, t.DataVenc, t.Documento, t.NPrest");
@@ -102,52 +104,74 @@ QString Identifica(const TTituloSerasa& t) {
     throw EOrvalis(QStringLiteral("O %1 foi alterado por outro usuário! Filtre novamente antes de gerar o arquivo.").arg(quem));
 }
 
-// Marks go by batches of keys, one statement each: a file of 100,000 titles would otherwise take
-// 100,000 round trips. Each batch's count is checked against the batch. The engine weighs every
-// key of the batch against every row it fetches, so long batches cost more than they save:
-// measured on 100,000 titles, 20 keys took about two thirds of the time of 200 and a quarter of 1,000.
-constexpr qsizetype kLote = 20;
-
-// "(CodCli = ? and Documento = ? and NPrest = ?) or ..." for n titles.
-QString ChavesTitulos(qsizetype n) {
-    QStringList l;
-    for (qsizetype i = 0; i < n; ++i) l << QStringLiteral("(CodCli = ? and Documento = ? and NPrest = ?)");
-    return l.join(QStringLiteral(" or "));
-}
-
-QString Marcas(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
-
-// The statements of one shape, prepared once per batch size (every batch is full but the last).
-class TLotes {
+// Marks go by batches of titles, one statement each: a file of 100,000 titles would otherwise take
+// 100,000 round trips. A batch travels as one parameter, its keys packed one after the other
+// (TPacoteChaves), and a block unpacks them and runs the same conditional update for each key,
+// counting what it changed; the batch's count is checked against the batch. (One update whose
+// condition lists every key of the batch costs more than it saves: the engine weighs each key
+// against each row it fetches. A block of one written update per key is limited by the tables a
+// statement may hold in use, 256, to about a hundred keys.)
+//
+// The pack is bytes (OCTETS), so that the block reaches each key by its byte position; texts go in
+// as their UTF-8 bytes and come out converted back.
+class TPacoteChaves {
 public:
-    TLotes(QSqlDatabase db, std::function<QString(qsizetype)> sql) : m_db(db), m_sql(std::move(sql)) {}
-    QSqlQuery& Para(qsizetype n) {
-        auto it = m_preparados.find(n);
-        if (it == m_preparados.end()) it = m_preparados.insert(n, Prepara(m_sql(n), m_db));
-        return it.value();
+    static constexpr qsizetype kTamanho = 32000;
+    bool Cabe(const QByteArray& texto) const { return m_bytes.size() + kCampoInteiro * 2 + kCampoTamanho + texto.size() <= kTamanho; }
+    void Inteiro(qint64 n) { m_bytes += QByteArray::number(n).rightJustified(kCampoInteiro, ' '); }
+    void Texto(const QByteArray& utf8) {
+        m_bytes += QByteArray::number(utf8.size()).rightJustified(kCampoTamanho, ' ');
+        m_bytes += utf8;
     }
+    const QByteArray& Bytes() const { return m_bytes; }
+    void Limpa() { m_bytes.clear(); }
+
+    // PSQL that reads the next integer / text at P into the variable, advancing P.
+    static QString LeInteiro(const QString& variavel) {
+        return QStringLiteral("%1 = CAST(SUBSTRING(K FROM P FOR %2) AS BIGINT); P = P + %2;\n").arg(variavel).arg(kCampoInteiro);
+    }
+    static QString LeTexto(const QString& variavel, const QString& tipo) {
+        return QStringLiteral("L = CAST(SUBSTRING(K FROM P FOR %1) AS INTEGER); P = P + %1;\n"
+                              "%2 = CAST(SUBSTRING(K FROM P FOR L) AS %3); P = P + L;\n")
+            .arg(kCampoTamanho)
+            .arg(variavel, tipo);
+    }
+    // The block's head: the pack as its one parameter, P its position.
+    static QString Parametro() { return QStringLiteral("K VARCHAR(%1) CHARACTER SET OCTETS = ?").arg(kTamanho); }
+    static QString Variaveis() { return QStringLiteral("DECLARE P INTEGER = 1;\nDECLARE L INTEGER;\n"); }
 
 private:
-    QSqlDatabase m_db;
-    std::function<QString(qsizetype)> m_sql;
-    QHash<qsizetype, QSqlQuery> m_preparados;
+    static constexpr int kCampoInteiro = 11, kCampoTamanho = 4;
+    QByteArray m_bytes;
 };
 
 // Runs `atualizacao` (an update whose condition is the state the list showed) over the titles by
 // batches. A batch whose count falls short names the title another workstation changed: the one
 // of its rows this transaction did not write.
 void MarcaTitulos(const QString& atualizacao, const QList<const TTituloSerasa*>& titulos, QSqlDatabase db) {
-    TLotes lotes(db, [&](qsizetype n) { return atualizacao + QStringLiteral(" and (") + ChavesTitulos(n) + QLatin1Char(')'); });
-    for (qsizetype i = 0; i < titulos.size(); i += kLote) {
-        const QList<const TTituloSerasa*> lote = titulos.mid(i, kLote);
-        QSqlQuery& q = lotes.Para(lote.size());
-        for (const TTituloSerasa* x : lote) {
-            q.addBindValue(x->CodCli);
-            q.addBindValue(x->Documento);
-            q.addBindValue(x->NPrest);
-        }
+    if (titulos.isEmpty()) return;
+    QSqlQuery q = Prepara(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (FEITOS INTEGER) AS\n%2"
+                                         "DECLARE C TYPE OF COLUMN CtItRec.CodCli;\n"
+                                         "DECLARE D TYPE OF COLUMN CtItRec.Documento;\n"
+                                         "DECLARE N TYPE OF COLUMN CtItRec.NPrest;\n"
+                                         "BEGIN\nFEITOS = 0;\nWHILE (P <= OCTET_LENGTH(K)) DO BEGIN\n%3%4%5"
+                                         "  %6 and CodCli = : C and Documento = : D and NPrest = : N;\n"
+                                         "  FEITOS = FEITOS + ROW_COUNT;\nEND\nSUSPEND;\nEND")
+                              .arg(TPacoteChaves::Parametro(), TPacoteChaves::Variaveis(), TPacoteChaves::LeInteiro(QStringLiteral("C")),
+                                   TPacoteChaves::LeTexto(QStringLiteral("D"), QStringLiteral("TYPE OF COLUMN CtItRec.Documento")),
+                                   TPacoteChaves::LeInteiro(QStringLiteral("N")), atualizacao),
+                          db);
+    TPacoteChaves pacote;
+    qsizetype inicio = 0;
+    auto executa = [&](qsizetype fim) {
+        q.addBindValue(pacote.Bytes());
         Executa(q);
-        if (q.numRowsAffected() == lote.size()) continue;
+        const int feitos = q.next() ? q.value(0).toInt() : -1;
+        q.finish();
+        pacote.Limpa();
+        const QList<const TTituloSerasa*> lote = titulos.mid(inicio, fim - inicio);
+        inicio = fim;
+        if (feitos == lote.size()) return;
         for (const TTituloSerasa* x : lote)
             if (!ValorSQL(QStringLiteral("Select 1 From CtItRec Where CodCli = ? and Documento = ? and NPrest = ? "
                                          "and Rdb$Record_Version = Current_Transaction"),
@@ -155,43 +179,50 @@ void MarcaTitulos(const QString& atualizacao, const QList<const TTituloSerasa*>&
                      .isValid())
                 AlteradoPorOutro(Identifica(*x));
         AlteradoPorOutro(QStringLiteral("título %1").arg(lote.first()->Titulo));
+    };
+    for (qsizetype i = 0; i < titulos.size(); ++i) {
+        const QByteArray documento = titulos[i]->Documento.toUtf8();
+        if (!pacote.Cabe(documento)) executa(i);
+        pacote.Inteiro(titulos[i]->CodCli);
+        pacote.Texto(documento);
+        pacote.Inteiro(titulos[i]->NPrest);
     }
+    executa(titulos.size());
 }
 
 // The customers of the marked open titles not yet reported, in the order they first appear, marked
-// in batches; each with the date of its first sales order, for its relationship record.
+// in batches; each with the date of its first sales order, for its relationship record. The mark
+// is conditional and counted: a customer is reported when its update took, and only then.
 QList<std::pair<const TTituloSerasa*, QDate>> MarcaClientes(const QList<const TTituloSerasa*>& abertas, QSqlDatabase db) {
     QList<const TTituloSerasa*> clientes;
-    QSet<int> vistos;
+    QHash<int, const TTituloSerasa*> porCodigo;
     for (const TTituloSerasa* x : abertas)
-        if (!vistos.contains(x->CodCli)) vistos.insert(x->CodCli), clientes << x;
-    TLotes leituras(db, [](qsizetype n) {
-        return QStringLiteral("Select c.CodCli, (Select Min(p.Data) From Pedidos p Where p.CodCli = c.CodCli) From Clientes c "
-                              "Where c.TrSerasa is distinct from 'S' and c.CodCli in (%1)")
-            .arg(Marcas(n));
-    });
-    TLotes marcas(db, [](qsizetype n) {
-        return QStringLiteral("Update Clientes Set TrSerasa = 'S' Where TrSerasa is distinct from 'S' and CodCli in (%1)").arg(Marcas(n));
-    });
+        if (!porCodigo.contains(x->CodCli)) porCodigo.insert(x->CodCli, x), clientes << x;
     QList<std::pair<const TTituloSerasa*, QDate>> r;
-    for (qsizetype i = 0; i < clientes.size(); i += kLote) {
-        const QList<const TTituloSerasa*> lote = clientes.mid(i, kLote);
-        QSqlQuery& l = leituras.Para(lote.size());
-        for (const TTituloSerasa* x : lote) l.addBindValue(x->CodCli);
-        Executa(l);
-        QHash<int, QDate> novos;
-        while (l.next()) novos.insert(l.value(0).toInt(), l.value(1).toDate());
-        l.finish();
-        if (novos.isEmpty()) continue;
-        QSqlQuery& m = marcas.Para(novos.size());
-        for (const TTituloSerasa* x : lote)
-            if (novos.contains(x->CodCli)) {
-                m.addBindValue(x->CodCli);
-                r << std::pair{x, novos.value(x->CodCli)};
-            }
-        Executa(m);
-        if (m.numRowsAffected() != novos.size()) AlteradoPorOutro(QStringLiteral("cadastro de %1").arg(lote.first()->Cliente.trimmed()));
+    if (clientes.isEmpty()) return r;
+    QSqlQuery q = Prepara(QStringLiteral("EXECUTE BLOCK (%1) RETURNS (CODCLI TYPE OF COLUMN Clientes.CodCli, PRIMEIRA TYPE OF COLUMN Pedidos.Data) AS\n%2"
+                                         "BEGIN\nWHILE (P <= OCTET_LENGTH(K)) DO BEGIN\n%3"
+                                         "  UPDATE Clientes SET TrSerasa = 'S' WHERE TrSerasa IS DISTINCT FROM 'S' and CodCli = : CODCLI;\n"
+                                         "  IF (ROW_COUNT = 1) THEN BEGIN\n"
+                                         "    PRIMEIRA = (SELECT MIN(p.Data) FROM Pedidos p WHERE p.CodCli = : CODCLI);\n"
+                                         "    SUSPEND;\n"
+                                         "  END\n"
+                                         "END\nEND")
+                              .arg(TPacoteChaves::Parametro(), TPacoteChaves::Variaveis(), TPacoteChaves::LeInteiro(QStringLiteral("CODCLI"))),
+                          db);
+    TPacoteChaves pacote;
+    auto executa = [&] {
+        q.addBindValue(pacote.Bytes());
+        Executa(q);
+        while (q.next()) r << std::pair{porCodigo.value(q.value(0).toInt()), q.value(1).toDate()};
+        q.finish();
+        pacote.Limpa();
+    };
+    for (const TTituloSerasa* x : clientes) {
+        if (!pacote.Cabe({})) executa();
+        pacote.Inteiro(x->CodCli);
     }
+    executa();
     return r;
 }
 

@@ -193,33 +193,45 @@ TEST_F(ArquivoSerasaDb, FalhaNaoDeixaArquivoNemMarcas) {
     EXPECT_EQ(ValorSQL("Select Count(*) From Clientes Where TrSerasa = 'S'").toInt(), 0);
 }
 
-// The marks go by batches of keys: a title changed by another workstation deep in a later batch is
-// still named, and a whole run marks every title once, its customers each with one record.
+// The marks go by batches of keys packed into one parameter: a title changed by another workstation
+// deep in a later batch is still named, and a whole run marks every title once, its customers each
+// with one record. Documents of 20 letters outside ASCII (two bytes each) make the batches full.
 TEST_F(ArquivoSerasaDb, MuitosTitulosMarcadosPorLotes) {
-    Documento(103, "DL", "2026-12-05", 92);
-    for (int n = 1; n <= 450; ++n) Parcela(103, "DL", n, qPrintable(QString("DL-%1").arg(n)), 1000.00 + n, "2027-03-01");
+    for (const char* sufixo : {"A", "B", "C"}) {
+        const QString doc = QString(19, QChar(0xC7)) + QLatin1String(sufixo);
+        ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (103, ?, '2026-12-05', 0, 92)", {doc});
+        ExecutaSQL("EXECUTE BLOCK (D VARCHAR(20) = ?, S VARCHAR(5) = ?) AS DECLARE I INTEGER = 1; BEGIN\n"
+                   "WHILE (I <= 400) DO BEGIN\n"
+                   "  INSERT INTO CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) "
+                   "VALUES (103, : D, : I, : S || '-' || : I, 1000 + : I, DATE '2027-03-01');\n"
+                   "  I = I + 1;\n"
+                   "END\n"
+                   "END",
+                   {doc, QStringLiteral("DL") + QLatin1String(sufixo)});
+    }
     const QList<TTituloSerasa> abertas = Marcadas(ListaAbertas(filtro));
-    ASSERT_EQ(abertas.size(), 454);
+    ASSERT_EQ(abertas.size(), 1204);
     const QString antes = Status();
     QSqlDatabase outra = banco->AbreOutra("outra");
-    ExecutaSQL("Update CtItRec Set DataPagto = '2026-12-15' Where Duplicata = 'DL-430'", {}, outra);
+    ExecutaSQL("Update CtItRec Set DataPagto = '2026-12-15' Where Duplicata = 'DLC-350'", {}, outra);
     const QString arquivo = banco->Pasta() + "/Serasa.txt";
     try {
         GeraArquivo(arquivo, filtro, abertas, {}, kHoje);
         ADD_FAILURE();
     } catch (const EOrvalis& e) {
-        EXPECT_TRUE(e.Mensagem().contains("título DL-430 de CASA DO FREIO foi alterado por outro usuário")) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains("título DLC-350 de CASA DO FREIO foi alterado por outro usuário")) << e.Mensagem().toStdString();
     }
     EXPECT_EQ(Status(), antes);
     EXPECT_EQ(ValorSQL("Select Count(*) From Clientes Where TrSerasa = 'S'").toInt(), 0);
     EXPECT_FALSE(QFile::exists(arquivo));
 
-    ExecutaSQL("Update CtItRec Set DataPagto = Null Where Duplicata = 'DL-430'", {}, outra);
+    ExecutaSQL("Update CtItRec Set DataPagto = Null Where Duplicata = 'DLC-350'", {}, outra);
     const TResultadoSerasa r = GeraArquivo(arquivo, filtro, abertas, {}, kHoje);
     EXPECT_EQ(r.Relacionamentos, 3);
-    EXPECT_EQ(r.Titulos, 454);
-    EXPECT_EQ(r.Linhas.last(), RegistroTrailer(3, 454));
-    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where StatusSerasa = 0 and DataPagto is null").toInt(), 454);
+    EXPECT_EQ(r.Titulos, 1204);
+    EXPECT_EQ(r.Linhas.last(), RegistroTrailer(3, 1204));
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where StatusSerasa = 0 and DataPagto is null").toInt(), 1204);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where StatusSerasa = 0 and Documento starts with ?", {QString(19, QChar(0xC7))}).toInt(), 1200);
 }
 
 TEST_F(ArquivoSerasaDb, ConciliacaoReescreveSoOPagamento) {
