@@ -145,6 +145,39 @@ TEST_F(LivrosAntigosDb, SaldoContabilFicaCertoEmCadaSequencia) {
     EXPECT_EQ(Saldos("Select Saldo From Lancamentos Order by Data, CodLanc"), "50.00 150.00 250.00");
 }
 
+TEST_F(LivrosAntigosDb, SaldoContabilComVariasContasDeCadaNatureza) {
+    // Credit and debit accounts in two groups and two subgroups, the same account code under
+    // different parents with different natures: each entry's nature is its own account's, whatever
+    // accounts the entries before it used.
+    ExecutaSQL("Insert into PCGrupo (CodUC, CodGru, DesGru) values (1, 2, 'DESPESAS')");
+    ExecutaSQL("Insert into PCSubGrupo (CodUC, CodGru, CodSubGru, DesSubGru) values (1, 2, 1, 'GERAIS')");
+    ExecutaSQL("Insert into PCSubGrupo (CodUC, CodGru, CodSubGru, DesSubGru) values (1, 1, 2, 'FINANCEIRAS')");
+    const char* contas[] = {"(1, 2, 1, 1, 'LUZ', 'D')", "(1, 2, 1, 2, 'AGUA', 'D')", "(1, 1, 2, 1, 'JUROS', 'C')",
+                            "(1, 1, 1, 3, 'SERVICOS', 'C')"};
+    for (const char* c : contas)
+        ExecutaSQL(QString("Insert into PCConta (CodUC, CodGru, CodSubGru, CodConta, DesConta, Natureza) values %1").arg(c));
+    const struct {
+        int gru, sub, conta;
+    } ciclo[] = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {2, 1, 2}, {1, 1, 3}, {1, 1, 2}, {2, 1, 1}, {1, 1, 1}, {1, 2, 1}};
+    auto lanc = [](int dias, int gru, int sub, int conta, double valor) {
+        TLancContabil l = Contabil(1, dias, conta, valor);
+        l.CodGru = gru;
+        l.CodSubGru = sub;
+        return l;
+    };
+    IncluiLancContabil(lanc(0, 1, 1, 1, 100000));
+    for (int i = 0; i < 27; ++i) {
+        const auto& c = ciclo[i % 9];
+        IncluiLancContabil(lanc(1 + i / 2, c.gru, c.sub, c.conta, 10.25 * (i + 1)));
+    }
+    IncluiLancContabil(lanc(-3, 1, 2, 1, 0.75));  // back-dated: every balance after it moves
+    EXPECT_EQ(ConfereContabil(1), "");
+    auto n = *LeLancContabil(1, 6);
+    n.Valor = 1234.56;
+    AlteraLancContabil(*LeLancContabil(1, 6), n);
+    EXPECT_EQ(ConfereContabil(1), "");
+}
+
 TEST_F(LivrosAntigosDb, DebitoSemSaldoERecusadoNoLimite) {
     const struct {
         double credito, debito;
