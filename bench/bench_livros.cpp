@@ -3,8 +3,8 @@
 // the others, so every round moves the whole ledger), and the entries list's first screen.
 // Unit 1 is the hard case: whole-real values, the rows loaded with no balance and re-chained
 // afterwards. A balance of whole reais packs into fewer bytes than one with cents, so the load's
-// re-chain and then the first entry with cents lengthen every row on full pages, and about a
-// third of the rows end split over two pages; each later rewrite of a split row costs the engine
+// re-chain and then the first entry with cents lengthen every row on full pages, and a quarter to
+// a third of the rows end split over two pages; each later rewrite of a split row costs the engine
 // synchronous writes of both pages. Unit 2 is the ledger as the shop keeps it: values with cents,
 // each row stored with its balance when it is written.
 // Embedded engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in ms.
