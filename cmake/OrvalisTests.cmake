@@ -76,6 +76,11 @@ function(orvalis_add_test_program name mainfile)
   # quarter of a clean build and buys nothing a test run notices.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${ORVALIS_LOTES} UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch every file but the first is an included one, and a fixture in a file's anonymous
+  # namespace then looks to the compiler like a header's: it is still one unit, nothing to warn of.
+  if(ORVALIS_LOTES)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   math(EXPR _last "${ORVALIS_TEST_SHARDS} - 1")
   foreach(i RANGE ${_last})
     add_test(NAME ${name}.embarcado.${i} COMMAND ${name})
