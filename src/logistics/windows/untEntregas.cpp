@@ -695,7 +695,7 @@ bool TfrmEntregas::FinalizaEntrega() {
         for (int col = 0; col < v.size(); ++col) g->setItem(i, col + 1, Celula(v[col]));
     }
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the stops for the fields below; the arrows move between the stops.
+    // Tab goes on to the fields below the stops instead of round the cells of the list.
     g->setTabKeyNavigation(false);
     lay->addWidget(g);
     auto* f = new QFormLayout;

@@ -279,8 +279,7 @@ TEST_F(ContasPagarJanelaDb, LocalizaPorDuplicataOrigemEBancoDaGuia) {
     EXPECT_TRUE(t.contains("D-77"));
     EXPECT_TRUE(t.contains("20/01/2027  25,00"));
 
-    // the guide's bank by its code
-    Controle<QTabWidget>(j, "pgcCadastro")->setCurrentIndex(1);
+    // the guide's bank by its code, on the page the click in it brings into view
     ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtBancoGNRE"), "41"));
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesBCO")->text(), "BANRISUL");

@@ -362,7 +362,9 @@ TEST_F(ContasReceberJanelaDb, ListagemPeloFiltro) {
         Digita("1");
         Tecla(Qt::Key_Return);
         EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "JOSE DA SILVA");
-        Controle<QComboBox>(f, "cbbStatus")->setCurrentIndex(1);   // PAGOS
+        EXPECT_TRUE(TabAte("cbbStatus"));
+        Digita("P");
+        EXPECT_EQ(Controle<QComboBox>(f, "cbbStatus")->currentText(), "PAGOS");
         Tecla(Qt::Key_C, Qt::AltModifier);
     });
     roteiro.Quando([] { return TRoteiro::Modal<TfrmLista>() && TRoteiro::Modal<TfrmLista>()->Ativada(); },

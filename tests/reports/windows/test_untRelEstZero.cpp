@@ -8,6 +8,7 @@
 #include "reports/windows/untRelMovEstoque.h"
 #include "reports/windows/untRelProdEstExcesso.h"
 #include "reports/windows/untRelProdEstMin.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -264,7 +265,9 @@ TEST_F(RelatoriosEstoqueJanelaDb, ListaDePrecosIndiceDeReajuste) {
     ASSERT_NE(f, nullptr);
     auto* indice = Controle<QLineEdit>(f, "mseIndiceReajuste");
     EXPECT_EQ(indice->text(), "1,00");
-    Controle<QCheckBox>(f, "chbInativo")->setChecked(true);
+    auto* inativos = Controle<QCheckBox>(f, "chbInativo");
+    ASSERT_TRUE(orvteste::AcionaPorTecla(inativos));
+    ASSERT_TRUE(Espera([&] { return inativos->isChecked(); }));
     ASSERT_TRUE(orvteste::DigitaNoCampo(indice, "0"));
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));

@@ -89,7 +89,9 @@ TEST_F(JanelasCadastrosBancosDb, TotalDeCartaoDoFornecedor) {
     Tecla(Qt::Key_Return);
     EXPECT_TRUE(Aciona(Qt::Key_F, [&] { return !Controle<QLineEdit>(j, "edtCodFor")->isEnabled(); }));
     ASSERT_TRUE(Aciona(Qt::Key_I, [&] { return Controle<QWidget>(j, "pnlInclusao")->isVisible(); }));
-    Controle<QComboBox>(j, "cbxMes")->setCurrentIndex(10);
+    ASSERT_TRUE(TabAte("cbxMes"));
+    Digita("11");
+    ASSERT_EQ(Controle<QComboBox>(j, "cbxMes")->currentIndex(), 10);
     ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtValor"), "12345,67"));
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From TotalizadoresCartao").toInt() == 1; }))
         << UltimaMensagem().toStdString();

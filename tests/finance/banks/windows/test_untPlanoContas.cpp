@@ -66,7 +66,8 @@ TEST_F(JanelasPlanoContasDb, GrupoEContaPeloTeclado) {
     Digita("7");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("cbxGrupoDRE")) << NomeFoco().toStdString();
-    Controle<QComboBox>(c, "cbxGrupoDRE")->setCurrentIndex(3);
+    Digita(QString::fromUtf8("CUSTO V"));
+    ASSERT_EQ(Controle<QComboBox>(c, "cbxGrupoDRE")->currentIndex(), 3);
     ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From PlanoCtContas Where DescConta = 'ICMS'").toInt() == 1; }))
         << UltimaMensagem().toStdString();
     EXPECT_EQ(ValorSQL("Select CodConta || '|' || CodGrupo || '|' || GrupoDRE From PlanoCtContas Where DescConta = 'ICMS'").toString(),

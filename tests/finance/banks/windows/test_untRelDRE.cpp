@@ -76,13 +76,18 @@ TEST_F(JanelaRelDREDb, GeraImprimeEPerguntaAoRegerar) {
     EXPECT_EQ(ValorSQL("Select Valor From DRE Where MesAno = 22024 And ItemDRE = 'IMPOSTOS SOBRE VENDAS'").toString(), "1000,00");
     SalvaTela(j, "wt58-telas/dre.png");
     auto* abas = Controle<QTabWidget>(j, "pgcDRE");
-    abas->setCurrentIndex(1);
+    // The pages by a click on their tabs.
+    auto pagina = [abas](int i) {
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+        EXPECT_EQ(abas->currentIndex(), i);
+    };
+    pagina(1);
     EXPECT_EQ(Controle<QLabel>(j, "lblTotalFixas")->text(), "Total despesas fixas : 1200,00");
     EXPECT_EQ(Controle<QTableWidget>(j, "grdLancFixas")->rowCount(), 1);
     SalvaTela(j, "wt58-telas/dre-fixas.png");
-    abas->setCurrentIndex(2);
+    pagina(2);
     EXPECT_EQ(Controle<QLabel>(j, "lblTotalVariaveis")->text(), "Total despesas variáveis : 150,00");
-    abas->setCurrentIndex(0);
+    pagina(0);
 
     bool viu = false;
     roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
@@ -158,8 +163,7 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
     AbreMenu("menRelDRE");
     auto* j = EsperaJanela<TfrmRelDRE>();
     ASSERT_NE(j, nullptr);
-    Controle<QTabWidget>(j, "pgcDRE")->setCurrentIndex(3);
-    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mskDe"), "112023"));
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mskDe"), "112023"));   // its page's tab clicked first
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mskAte"));
     Digita("022024");

@@ -457,9 +457,18 @@ TEST_F(GarantiasJanelaDb, RelatorioPeloMenu) {
     // "Enviado há mais de" only for "ENVIADO".
     auto* status = Controle<QComboBox>(j, "cbxStatus");
     EXPECT_FALSE(Controle<QLineEdit>(j, "edtDias")->isVisible());
-    status->setCurrentIndex(2);
+    ASSERT_TRUE(TabAte("cbxStatus"));
+    Digita("E");
+    ASSERT_EQ(status->currentText(), "ENVIADO");
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtDias")->isVisible());
-    status->setCurrentIndex(0);
+    // Back to no status, the empty first entry of the list the click opens.
+    QTest::mouseClick(status, Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return status->view()->isVisible(); }));
+    Tecla(Qt::Key_Home);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return !status->view()->isVisible(); }));
+    EXPECT_EQ(status->currentIndex(), 0);
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtDias")->isVisible());
     SalvaTela(j, "garantias/relatorio.png");
     Tecla(Qt::Key_I, Qt::AltModifier);
     ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();

@@ -152,7 +152,9 @@ TEST_F(RelComissoesJanelaDb, LucratividadePorFabricantePorTeclas) {
     ASSERT_TRUE(TabAte("cbbTipo"));
     ASSERT_TRUE(EscolheNoCombo("Por Fabricante"));
     EXPECT_FALSE(Controle<QLineEdit>(f, "mseLucratividadeIni")->isEnabled());
-    Controle<QCheckBox>(f, "chbDevolucoes")->setChecked(true);
+    auto* devolucoes = Controle<QCheckBox>(f, "chbDevolucoes");
+    ASSERT_TRUE(orvteste::AcionaPorTecla(devolucoes));   // no letter: Tab to it and Space
+    ASSERT_TRUE(devolucoes->isChecked());
     SalvaTela(f, "wt66/lucratividade.png");
     EXPECT_LE(f->frameGeometry().width(), 1366);
     const QString pagina = ImprimeEVe("wt66/lucratividade_fabricante.png");
