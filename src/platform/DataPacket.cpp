@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -24,7 +25,6 @@ QString Atributo(xmlNodePtr no, const char* nome) {
     return s;
 }
 
-bool TemAtributo(xmlNodePtr no, const QByteArray& nome) { return xmlHasProp(no, X(nome.constData())) != nullptr; }
 
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
     for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
@@ -34,9 +34,9 @@ xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
 
 // Values as the format writes them: dates "yyyyMMdd", date-times "yyyyMMddTHH:mm:sszzz",
 // numbers with a decimal point, booleans "TRUE"/"FALSE".
-QVariant ParaValor(const QString& texto, const QString& tipo, bool& ok) {
+// t: the field's type in lower case.
+QVariant ParaValorTipo(const QString& texto, const QString& t, bool& ok) {
     ok = true;
-    const QString t = tipo.toLower();
     if (t == QLatin1String("i4") || t == QLatin1String("i2") || t == QLatin1String("i8")) {
         const qlonglong v = texto.toLongLong(&ok);
         return t == QLatin1String("i8") ? QVariant(v) : QVariant(int(v));
@@ -188,21 +188,38 @@ TDataPacket TDataPacket::LeTexto(const QByteArray& xml, const QString& origem, q
         c.Largura = Atributo(n, "WIDTH").toInt();
         p.Campos << c;
     }
+    // Each row's attributes are taken in one pass, each placed by its name: looking every field up
+    // among a row's attributes costs fields times attributes a row, which a catalogue of a hundred
+    // thousand products with a hundred fields feels.
+    QHash<QByteArray, QList<int>> porNome;
+    QStringList tipos;
+    for (int i = 0; i < p.Campos.size(); ++i) {
+        porNome[p.Campos[i].Nome.toUtf8()] << i;
+        tipos << p.Campos[i].Tipo.toLower();
+    }
     xmlNodePtr linhas = Filho(raiz, "ROWDATA");
     for (xmlNodePtr n = linhas ? linhas->children : nullptr; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE || xmlStrcasecmp(n->name, X("ROW")) != 0) continue;
-        QVariantList valores;
-        for (const TCampoPacote& c : p.Campos) {
-            const QByteArray nomeAttr = c.Nome.toUtf8();
-            if (!TemAtributo(n, nomeAttr)) {
-                valores << QVariant();
-                continue;
+        QVariantList valores(p.Campos.size());
+        int recusado = -1;  // the first field, in the fields' order, whose value is refused
+        for (xmlAttrPtr a = n->properties; a; a = a->next) {
+            const auto it = porNome.constFind(QByteArray::fromRawData(reinterpret_cast<const char*>(a->name), xmlStrlen(a->name)));
+            if (it == porNome.constEnd()) continue;
+            QString texto;
+            if (a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
+                texto = QString::fromUtf8(reinterpret_cast<const char*>(a->children->content));
+            } else {
+                xmlChar* v = xmlNodeListGetString(doc, a->children, 1);
+                texto = QString::fromUtf8(v ? reinterpret_cast<const char*>(v) : "");
+                xmlFree(v);
             }
-            bool ok = true;
-            QVariant v = ParaValor(Atributo(n, nomeAttr.constData()), c.Tipo, ok);
-            if (!ok) throw invalido(QStringLiteral("valor inválido no campo %1").arg(c.Nome));
-            valores << v;
+            for (int i : *it) {
+                bool ok = true;
+                valores[i] = ParaValorTipo(texto, tipos.at(i), ok);
+                if (!ok && (recusado < 0 || i < recusado)) recusado = i;
+            }
         }
+        if (recusado >= 0) throw invalido(QStringLiteral("valor inválido no campo %1").arg(p.Campos[recusado].Nome));
         p.Linhas << valores;
     }
     return p;

@@ -72,6 +72,29 @@ TEST(DataPacket, GravadorLinhaALinha) {
     EXPECT_FALSE(QFile::exists(d.filePath("meio.xml")));
 }
 
+// A row's attributes in any order, some missing (NULL), some unknown (ignored), escaped or empty:
+// each value lands in its field; of two refused values the first field is named.
+TEST(DataPacket, AtributosDaLinhaEmQualquerOrdem) {
+    const QByteArray xml("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"A\"/><FIELD attrname=\"N\" fieldtype=\"i4\"/>"
+                         "<FIELD attrname=\"D\" fieldtype=\"date\"/><FIELD attrname=\"B\"/></FIELDS></METADATA><ROWDATA>"
+                         "<ROW B=\"x &amp; y&#10;z\" OUTRO=\"1\" N=\"7\" A=\"\"/>"
+                         "<ROW D=\"20240305\"/>"
+                         "</ROWDATA></DATAPACKET>");
+    const TDataPacket p = TDataPacket::LeTexto(xml);
+    ASSERT_EQ(p.Linhas.size(), 2);
+    EXPECT_EQ(p.Linhas[0], (QVariantList{QString(""), 7, QVariant(), QString("x & y\nz")}));
+    EXPECT_TRUE(p.Linhas[0][2].isNull());
+    EXPECT_EQ(p.Linhas[1][2].toDate(), QDate(2024, 3, 5));
+    for (int i : {0, 1, 3}) EXPECT_TRUE(p.Linhas[1][i].isNull()) << i;
+    try {
+        TDataPacket::LeTexto("<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"i4\"/><FIELD attrname=\"D\" fieldtype=\"date\"/>"
+                             "</FIELDS></METADATA><ROWDATA><ROW D=\"ontem\" N=\"abc\"/></ROWDATA></DATAPACKET>");
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("valor inválido no campo N)")) << e.Mensagem().toStdString();
+    }
+}
+
 TEST(DataPacket, ArquivosCorrompidosDaoMensagemClara) {
     const struct {
         const char* nome;

@@ -13,9 +13,11 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace orv::troca {
 
@@ -56,9 +58,12 @@ const TArquivoExportado kExportados[] = {
      "Select c.*, a.DesAtivCli From Clientes c Left Join AtivCli a on a.CodAtivCli = c.CodAtivCli "
      "Where c.DataAlt >= ? and (c.CPFCli is not null or c.CNPJCli is not null)",
      true},
+    // The products in the order of their key, read along it: the "+ 0" keeps the engine from
+    // starting at the manufacturers and sorting the whole catalogue, every row at its full width,
+    // on disk (a million products took most of the export's time so).
     {"Produtos.xml", "Consultando produtos alterados. Aguarde...",
-     "Select p.*, d.DescDescPro, f.DesFabr From Produtos p Join DescProd d on d.CodDescPro = p.CodDescPro "
-     "Join Fabricantes f on f.CodFabr = p.CodFabr Where p.DataAlt >= ? and p.CodPro > 0 and p.ReferenciaInterna is not null "
+     "Select p.*, d.DescDescPro, f.DesFabr From Produtos p Join DescProd d on d.CodDescPro = p.CodDescPro + 0 "
+     "Join Fabricantes f on f.CodFabr = p.CodFabr + 0 Where p.DataAlt >= ? and p.CodPro > 0 and p.ReferenciaInterna is not null "
      "Order by p.CodPro",
      true},
 };
@@ -263,6 +268,7 @@ struct TColuna {
     QString Nome;   // from the database's column list
     int Tipo = 0;   // QMetaType id of the local column
     int Indice = -1;  // field of the file; -1 for a value the section sets
+    qsizetype Bytes = 8;  // its room in a statement's parameters
 };
 
 class TSecao {
@@ -276,6 +282,7 @@ public:
             const QString nome = local.fieldName(i).toUpper();
             if ((!codigo.isEmpty() && nome == codigo.toUpper()) || naoEscritos.contains(nome) || ColunaSecreta(nome)) continue;
             TColuna c{nome, local.field(i).metaType().id(), arq.Indice(nome)};
+            if (local.field(i).metaType().id() == QMetaType::QString) c.Bytes = qMax(1, local.field(i).length()) + 2;
             if (traduzidos.contains(nome)) {
                 c.Indice = -1;
                 m_traduzidas << c;
@@ -289,7 +296,44 @@ public:
     // Columns written on update may be fewer than on insert (a product's location).
     void SemAtualizar(const QString& coluna) { m_semAtualizar.insert(coluna); }
 
+    // Updates by batches: Atualiza keeps the row's values (checked as they are taken) and a block of
+    // several rows' updates goes when the batch is full, one round trip instead of one a row. A
+    // block the engine refuses leaves nothing; its rows go again one by one, each under its own
+    // row text (*linhaAtual), so that the refusal names the row as it would have. Insere and
+    // Descarrega send what is pending first: rows are written in the file's order.
+    void EmLotes(QString* linhaAtual) {
+        m_linhaAtual = linhaAtual;
+        qsizetype bytes = 0;
+        for (const TColuna& c : Todas())
+            if (!m_semAtualizar.contains(c.Nome)) bytes += c.Bytes;
+        m_porBloco = std::clamp<qsizetype>(kBytesBloco / std::max<qsizetype>(1, bytes + 8), 1, kLinhasBloco);
+    }
+    void Descarrega() {
+        if (m_pendentes.empty()) return;
+        const qsizetype n = qsizetype(m_pendentes.size());
+        auto it = m_blocos.find(n);
+        if (it == m_blocos.end()) it = m_blocos.emplace(n, Prepara(BlocoAtualizacao(n), m_db)).first;
+        QSqlQuery& q = it->second;
+        for (const TPendente& p : m_pendentes)
+            for (const QVariant& v : p.Valores) q.addBindValue(v);
+        std::vector<TPendente> pendentes;
+        pendentes.swap(m_pendentes);
+        try {
+            Executa(q);
+            return;
+        } catch (const EOrvalis&) {
+        }
+        const QString atual = m_linhaAtual ? *m_linhaAtual : QString();
+        for (const TPendente& p : pendentes) {
+            if (m_linhaAtual) *m_linhaAtual = p.Texto;
+            for (const QVariant& v : p.Valores) m_atualiza->addBindValue(v);
+            Executa(*m_atualiza);
+        }
+        if (m_linhaAtual) *m_linhaAtual = atual;
+    }
+
     void Insere(int linha, int codigo, const QHash<QString, QVariant>& traduzidos) {
+        Descarrega();
         if (!m_insere) {
             QStringList nomes, marcas;
             for (const TColuna& c : Todas()) nomes << c.Nome, marcas << QStringLiteral("?");
@@ -310,6 +354,15 @@ public:
             if (sets.isEmpty()) return;
             m_atualiza = Prepara(QStringLiteral("Update %1 set %2 Where %3 = ?").arg(m_tabela, sets.join(QLatin1Char(',')), m_codigo), m_db);
         }
+        if (m_porBloco > 1) {
+            TPendente p{m_linhaAtual ? *m_linhaAtual : QString(), {}};
+            for (const TColuna& c : Todas())
+                if (!m_semAtualizar.contains(c.Nome)) p.Valores << Valor(linha, c, traduzidos);
+            p.Valores << codigo;
+            m_pendentes.push_back(std::move(p));
+            if (qsizetype(m_pendentes.size()) >= m_porBloco) Descarrega();
+            return;
+        }
         for (const TColuna& c : Todas())
             if (!m_semAtualizar.contains(c.Nome)) m_atualiza->addBindValue(Valor(linha, c, traduzidos));
         m_atualiza->addBindValue(codigo);
@@ -317,7 +370,32 @@ public:
     }
 
 private:
+    // A block's parameters are at most about 32 KB (a text column counts four bytes a character)
+    // and a statement holds at most 256 tables in use (two for each update).
+    static constexpr qsizetype kBytesBloco = 60 * 1024, kLinhasBloco = 50;
+
     QList<TColuna> Todas() const { return m_colunas + m_traduzidas; }
+
+    // n rows' updates, each with the same columns as the one-row update, typed as the columns are.
+    // The variables are written ": V0_1": with the blank the driver does not take them for
+    // placeholders of its own, and the engine reads them the same.
+    QString BlocoAtualizacao(qsizetype n) const {
+        QStringList parametros;
+        QString corpo;
+        for (qsizetype r = 0; r < n; ++r) {
+            QStringList sets;
+            int k = 0;
+            auto parametro = [&](const QString& coluna) {
+                const QString v = QStringLiteral("V%1_%2").arg(r).arg(k++);
+                parametros << QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(v, m_tabela, coluna);
+                return QStringLiteral(": ") + v;
+            };
+            for (const TColuna& c : Todas())
+                if (!m_semAtualizar.contains(c.Nome)) sets << c.Nome + QStringLiteral(" = ") + parametro(c.Nome);
+            corpo += QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4;\n").arg(m_tabela, sets.join(QLatin1Char(',')), m_codigo, parametro(m_codigo));
+        }
+        return QStringLiteral("EXECUTE BLOCK (%1) AS BEGIN\n%2END").arg(parametros.join(QStringLiteral(", ")), corpo);
+    }
 
     QVariant Valor(int linha, const TColuna& c, const QHash<QString, QVariant>& traduzidos) const {
         const QVariant v = c.Indice >= 0 ? m_arq.Valor(linha, c.Indice) : traduzidos.value(c.Nome);
@@ -355,6 +433,14 @@ private:
     QList<TColuna> m_colunas, m_traduzidas;
     QSet<QString> m_semAtualizar;
     std::optional<QSqlQuery> m_insere, m_atualiza;
+    struct TPendente {
+        QString Texto;
+        QVariantList Valores;
+    };
+    QString* m_linhaAtual = nullptr;
+    qsizetype m_porBloco = 1;
+    std::vector<TPendente> m_pendentes;
+    std::map<qsizetype, QSqlQuery> m_blocos;
 };
 
 // What a run knows as it goes.
@@ -508,6 +594,7 @@ TResultadoImportacao ImportaCadastros(const QString& pasta, const TOpcoesImporta
             TSecao secao(db, arq, QStringLiteral("PRODUTOS"), QStringLiteral("CODPRO"), nao, {QStringLiteral("CODFABR"), QStringLiteral("CODDESCPRO")},
                          true);
             if (!opcoes.Local) secao.SemAtualizar(QStringLiteral("LOCAL"));
+            secao.EmLotes(&imp.linhaAtual);
             TProximoCodigoImportacao proximo(QStringLiteral("Produtos"), QStringLiteral("CodPro"), db);
             for (int i = 0; i < arq.Linhas(); ++i) {
                 const QString ref = arq.Texto(i, iRef);
@@ -522,6 +609,7 @@ TResultadoImportacao ImportaCadastros(const QString& pasta, const TOpcoesImporta
                 const QHash<QString, QVariant> tr{{QStringLiteral("CODFABR"), fabr.value(f)}, {QStringLiteral("CODDESCPRO"), descricoes.value(d)}};
                 locais.insert(ref, imp.Grava(secao, proximo, TImportacao::Local(locais, ref), i, tr));
             }
+            secao.Descarrega();
             return locais;
         }();
 

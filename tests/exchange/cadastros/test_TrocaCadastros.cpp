@@ -193,6 +193,43 @@ TEST_F(TrocaCadastrosDb, CodigoTomadoPorOutraEstacaoDuranteAImportacao) {
     EXPECT_EQ(Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos"), antes);
 }
 
+// Products found locally are updated by blocks of several rows: every row still written with its
+// own values, and a row the engine refuses deep in a later block (a unit this installation does not
+// have) names that row and leaves nothing of the run.
+TEST_F(TrocaCadastrosDb, ProdutosAtualizadosPorBlocos) {
+    for (QSqlDatabase db : {origem, zcnOrvalis()}) {
+        ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('PC', 'PECA')", {}, db);
+        const bool daOrigem = db.connectionName() == "origem";
+        ExecutaSQL("EXECUTE BLOCK (B INTEGER = ?, F INTEGER = ?, D INTEGER = ?) AS DECLARE I INTEGER = 1; BEGIN\n"
+                   "WHILE (I <= 20) DO BEGIN\n"
+                   "  INSERT INTO Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, CodUn, PreVenda, Local) "
+                   "VALUES (: B + : I, : F, : D, 'LOTE-' || : I, 'FAB-' || (: B + : I), 'PC', 1000, 'L' || : I);\n"
+                   "  I = I + 1;\n"
+                   "END\n"
+                   "END",
+                   {daOrigem ? 200 : 800, daOrigem ? 2 : 50, daOrigem ? 2 : 60}, db);  // NGK, VELA in each
+    }
+    ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('CX', 'CAIXA')", {}, origem);
+    ExecutaSQL("Update Produtos Set CodUn = 'CX' Where ReferenciaInterna = 'LOTE-15'", {}, origem);
+    Exporta();
+    const QString antes = Linhas("Select CodPro, CodProFabr, CodUn, Local From Produtos Order by CodPro");
+    try {
+        ImportaCadastros(pasta, {});
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().contains("Atualizando Produtos  LOTE-15\n")) << e.Mensagem().toStdString();
+    }
+    EXPECT_EQ(Linhas("Select CodPro, CodProFabr, CodUn, Local From Produtos Order by CodPro"), antes);
+
+    ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('CX', 'CAIXA')");
+    const TResultadoImportacao r = ImportaCadastros(pasta, {});
+    EXPECT_EQ(r.Atualizados, 20 + 7);  // and REF-101 and the six rows of other registries found here
+    QStringList esperado;
+    for (int i = 1; i <= 20; ++i)
+        esperado << QStringLiteral("%1|FAB-%2|%3|L%4").arg(800 + i).arg(200 + i).arg(i == 15 ? "CX" : "PC").arg(i);
+    EXPECT_EQ(Linhas("Select CodPro, CodProFabr, CodUn, Local From Produtos Where CodPro between 801 and 820 Order by CodPro"), esperado.join(' '));
+}
+
 TEST_F(TrocaCadastrosDb, ExportacaoQueFalhaMantemOsArquivosAnteriores) {
     Exporta();
     const QByteArray antes = [&] {
