@@ -59,6 +59,13 @@ protected:
         ExecutaSQL("Update Usuarios Set DataCadastro = '2020-01-01 00:00'");
         inicio = ValorSQL("Select Current_Timestamp From Rdb$Database").toDateTime().addSecs(-60);
         CadastroPrincipal();
+        // The rows are stamped with the server's clock to the millisecond, and an export takes what
+        // changed from its start on: the first export must start after them, or a second run from
+        // its moment takes them again. Commits are quick enough to share a millisecond with it.
+        const QDateTime cadastrado = ValorSQL("Select Current_Timestamp From Rdb$Database").toDateTime();
+        int leituras = 0;
+        while (ValorSQL("Select Current_Timestamp From Rdb$Database").toDateTime() <= cadastrado && ++leituras < 100000) {}
+        ASSERT_LT(leituras, 100000) << "o relógio do servidor não andou";
     }
     void TearDown() override {
         pdv = QSqlDatabase();
