@@ -248,7 +248,7 @@ TEST_F(CargaEmMassaDb, LotesDoMesmoGrupoUmDeCadaVez) {
         QDateTime fimAnterior;
         int n = 0;
         while (q.next()) {
-            if (fimAnterior.isValid()) EXPECT_GE(q.value(0).toDateTime(), fimAnterior);
+            if (fimAnterior.isValid()) { EXPECT_GE(q.value(0).toDateTime(), fimAnterior); }
             fimAnterior = q.value(1).toDateTime();
             ++n;
         }

@@ -75,7 +75,7 @@ TEST(MensagensBanco, TextoDoServidorLidoPorTipo) {
         const TRecusa r = AnalisaRecusa(c.texto, c.codigo);
         EXPECT_EQ(int(r.Tipo), int(c.tipo)) << c.texto.toStdString();
         EXPECT_EQ(r.Restricao, c.restricao) << c.texto.toStdString();
-        if (!c.extra.isEmpty()) EXPECT_EQ(r.Texto, c.extra) << c.texto.toStdString();
+        if (!c.extra.isEmpty()) { EXPECT_EQ(r.Texto, c.extra) << c.texto.toStdString(); }
         const QString m = MensagemRecusa(c.texto, c.codigo);
         EXPECT_FALSE(m.contains(kIngles)) << m.toStdString();
         EXPECT_FALSE(m.trimmed().isEmpty());

@@ -183,7 +183,7 @@ TEST_F(EditaItem, LimiteDoDescontoELiberacao) {
         e.Prepara(2, 50);
         const TCampoItem foco = Digita(e, TCampoItem::PercDesconto, c.digitado);
         EXPECT_EQ(!dialogos.Perguntas.isEmpty(), c.perguntou) << c.caso;
-        if (c.perguntou) EXPECT_EQ(dialogos.Perguntas.first(), "Desconto acima do limite máximo. Solicitar liberação?") << c.caso;
+        if (c.perguntou) { EXPECT_EQ(dialogos.Perguntas.first(), "Desconto acima do limite máximo. Solicitar liberação?") << c.caso; }
         EXPECT_EQ(pedidos, c.resposta ? QStringList{"Autoriza desconto acima do limite|PE1"} : QStringList{}) << c.caso;
         EXPECT_EQ(e.PercDesconto, c.perc) << c.caso;
         EXPECT_EQ(e.DescontoLiberado, c.liberado) << c.caso;

@@ -253,7 +253,7 @@ TEST_F(FechamentoPedidoDb, DivisaoDoPagamentoEParcelas) {
         dialogos.Mensagens.clear();
         const TResultadoFechamento r = FechaPedido(t);
         ASSERT_GT(r.CodPed, 0) << dialogos.Textos().join('|').toStdString();
-        if (c.formaPagTV == 2) EXPECT_NEAR(pedido, 100.01, 1e-9);
+        if (c.formaPagTV == 2) { EXPECT_NEAR(pedido, 100.01, 1e-9); }
         const QString n = QString::number(r.CodPed);
         QStringList fp, pa;
         TLeituraSQL f("Select CodFinal, Valor From FormaPag Where CodPed = ? Order By CodFinal", {r.CodPed});
@@ -263,7 +263,7 @@ TEST_F(FechamentoPedidoDb, DivisaoDoPagamentoEParcelas) {
             QString d = p.Texto(0);
             d.replace(n, "#");
             pa << QString("%1 %2 %3").arg(d).arg(p.Real(1), 0, 'f', 2).arg(p.Nulo(2) ? "N" : "S");
-            if (!p.Nulo(2)) EXPECT_NEAR(p.Real(3), p.Real(1), 1e-9);
+            if (!p.Nulo(2)) { EXPECT_NEAR(p.Real(3), p.Real(1), 1e-9); }
         }
         EXPECT_EQ(fp, c.formaPag);
         EXPECT_EQ(pa, c.parcelas);

@@ -107,8 +107,8 @@ TEST_F(ImpressaoPedidoDb, LayoutsDoPedido) {
         EXPECT_FALSE(pagina.contains("nan", Qt::CaseInsensitive) || pagina.contains("inf", Qt::CaseInsensitive));
         // Instalments by due date: 20/07 before 19/08 before 18/09.
         const int a = int(pagina.indexOf("20/07/2026")), b = int(pagina.indexOf("19/08/2026")), d = int(pagina.indexOf("18/09/2026"));
-        if (c.parcelas) EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString();
-        if (QString(c.tipoPV) != "2" && QString(c.tipoPV) != "S") EXPECT_TRUE(pagina.contains("CARLOS/BETO")) << pagina.toStdString();
+        if (c.parcelas) { EXPECT_TRUE(a >= 0 && a < b && b < d) << pagina.toStdString(); }
+        if (QString(c.tipoPV) != "2" && QString(c.tipoPV) != "S") { EXPECT_TRUE(pagina.contains("CARLOS/BETO")) << pagina.toStdString(); }
         const QByteArray texto = doc->TextoSimples().toUtf8();
         EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
         // The printer's bytes as well: the text alone does not show which pieces are bold.

@@ -634,7 +634,7 @@ TEST(Lucratividade, LinhasETotais) {
             EXPECT_NEAR(r[i].LucroPerc, c.esperado[i][2], 1e-9) << i;
             EXPECT_TRUE(std::isfinite(r[i].LucroPerc));
         }
-        if (c.linhas.size() > 1) EXPECT_EQ(r.last().CodPro, "TOTAIS");
+        if (c.linhas.size() > 1) { EXPECT_EQ(r.last().CodPro, "TOTAIS"); }
     }
 }
 

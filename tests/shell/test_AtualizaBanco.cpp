@@ -275,9 +275,10 @@ TEST_F(AtualizaBancoDb, DireitosDoRelatorioDasLojasEDoSuporte) {
                 const bool rodou = q.exec(c.sql);
                 EXPECT_EQ(rodou, espera) << u.nome << ": " << c.sql << " -> " << q.lastError().text().toStdString();
                 const QString erro = q.lastError().databaseText();
-                if (!rodou)
+                if (!rodou) {
                     EXPECT_TRUE(erro.contains("no permission", Qt::CaseInsensitive) || erro.contains("no privilege", Qt::CaseInsensitive))
                         << c.sql << " -> " << erro.toStdString();
+                }
                 q.finish();
                 db.rollback();
             }

@@ -21,8 +21,6 @@ const QString kMsgSaldoInsuficiente = QStringLiteral("Não existe saldo suficien
 
 namespace {
 
-QVariant DataOuNula(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-
 // Locks the header row of a ledger; the read of its next number and every re-chain of it happen
 // under this lock, so a second workstation waits here (and is retried) instead of interleaving.
 void TravaCabecalho(const QString& sql, int codigo, const QString& mensagem, QSqlDatabase db) {

@@ -119,7 +119,7 @@ void ConfiguraSaida(TImpressoraTexto& rdp) {
 }
 
 void MontaSaida(TImpressoraTexto& rdp, const TFiltrosSaida& f, QSqlDatabase db) {
-    TPaginas p{rdp, f};
+    TPaginas p{rdp, f, {}};
     if (f.TituloPisCofins) p.empresa = ValorLeitura(QStringLiteral("Select First 1 Empresa From Config"), {}, db).toString();
     TConsultaRelatorio c;
     c.Adiciona(QStringLiteral(

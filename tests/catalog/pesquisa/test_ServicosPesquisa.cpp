@@ -50,7 +50,7 @@ TEST(ServicosLinha, PrecoAntesDaTaxaVoltaAoValorDigitado) {
     };
     for (const Caso& c : casos) {
         EXPECT_DOUBLE_EQ(Arredonda(PrecoAntesDaTaxaServico(c.valor, c.taxa), 6), c.antes) << c.taxa;
-        if (c.taxa < 100) EXPECT_DOUBLE_EQ(Arredonda(ValorComTaxaServico(c.antes, c.taxa), 6), c.valor) << c.taxa;
+        if (c.taxa < 100) { EXPECT_DOUBLE_EQ(Arredonda(ValorComTaxaServico(c.antes, c.taxa), 6), c.valor) << c.taxa; }
     }
 }
 

@@ -120,6 +120,7 @@ TEST_F(LojaNovaDb, CadastrosPelasJanelasEProdutoReaberto) {
     Campo(p, "edtQtdEmb", "1,5");
     auto* paginas = Controle<QTabWidget>(p, "pgcProdutos");
     MostraPaginaDe(Controle<QWidget>(p, "tabPerfilFiscal"));   // a click on its tab
+    EXPECT_EQ(paginas->currentWidget(), Controle<QWidget>(p, "tabPerfilFiscal"));
     Campo(p, "edtClassFiscal", "85111000");
     QTest::mouseClick(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::LeftButton);
     ASSERT_EQ(ValorSQL("Select Count(1) From Produtos").toInt(), 1) << dialogos.Textos().join("|").toStdString();

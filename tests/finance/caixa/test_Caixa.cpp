@@ -280,7 +280,7 @@ TEST_F(CaixaDb, TrocoEmFormaQueNaoEDinheiroPerguntaPeloIndicador) {
         r.Troco = TTender{c.forma, 10};
         QString texto;
         EXPECT_EQ(PerguntaTroco(r, texto), c.pergunta) << c.forma;
-        if (c.pergunta) EXPECT_EQ(texto, "Troco deve ser feito em dinheiro!\rConfirma troco em PIX?");
+        if (c.pergunta) { EXPECT_EQ(texto, "Troco deve ser feito em dinheiro!\rConfirma troco em PIX?"); }
     }
 }
 

@@ -102,6 +102,7 @@ TEST_F(JanelaClientesFichaDb, BuscasDosCampos) {
 
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
     MostraPaginaDe(Controle<QWidget>(j, "tsInfComplementares"));   // a click on its tab
+    EXPECT_EQ(abas->currentWidget(), Controle<QWidget>(j, "tsInfComplementares"));
     Preenche(j, "mseCodVen", "2");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dialogos.Textos().last(), "Registro não encontrado!");

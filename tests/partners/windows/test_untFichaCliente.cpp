@@ -167,7 +167,7 @@ TEST_F(JanelaFichaClienteDb, BotaoDePesquisaEscolheOCliente) {
     bool fim = false;
     NoDialogo<QDialog>("frmFichaCliente", [&](QDialog* j) {
         bool escolheu = false;
-        NoDialogo<QDialog>("frmSelecionaCliente", [&](QDialog* s) {
+        NoDialogo<QDialog>("frmSelecionaCliente", [&](QDialog*) {
             EXPECT_EQ(NomeFoco(), "edtCodCli");
             Digita("1");
             Tecla(Qt::Key_Return);

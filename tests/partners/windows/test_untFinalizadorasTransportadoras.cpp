@@ -116,7 +116,7 @@ TEST_F(JanelasFinalTransDb, FinalizadoraDeCreditoMostradaENaoExcluida) {
         Digita(c.codigo);
         Tecla(Qt::Key_Return);
         EXPECT_EQ(marca->isVisible(), c.credito) << c.codigo;
-        if (c.credito) EXPECT_EQ(marca->text(), "Finalizadora de crédito de clientes");
+        if (c.credito) { EXPECT_EQ(marca->text(), "Finalizadora de crédito de clientes"); }
         QTest::mouseClick(Controle<QAbstractButton>(j, "btnLimpar"), Qt::LeftButton);
         EXPECT_FALSE(marca->isVisible());
     }

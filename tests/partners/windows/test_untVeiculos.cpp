@@ -104,6 +104,7 @@ TEST_F(JanelaVeiculosDb, EscolhaPelaPaginaDoCliente) {
     Tecla(Qt::Key_Return);
     auto* abas = Controle<QTabWidget>(j, "pgcClientes");
     MostraPaginaDe(Controle<QWidget>(j, "tsVeiculos"));   // a click on its tab
+    EXPECT_EQ(abas->currentWidget(), Controle<QWidget>(j, "tsVeiculos"));
     bool terminou = false;
     NoDialogo<TfrmVeiculos>("frmVeiculos", [&](TfrmVeiculos* v) {
         EXPECT_TRUE(v->ModoEscolha());

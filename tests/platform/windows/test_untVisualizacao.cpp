@@ -131,7 +131,7 @@ TEST_F(Visualizacao, SemImpressoraImprimeEmArquivoPdf) {
     auto* impressoras = frm.findChild<QComboBox*>("cbbImpressora");
     ASSERT_GT(impressoras->count(), 0);
     EXPECT_EQ(impressoras->itemText(impressoras->count() - 1), "Arquivo PDF");
-    if (impressoras->count() == 1) EXPECT_EQ(impressoras->currentText(), "Arquivo PDF");
+    if (impressoras->count() == 1) { EXPECT_EQ(impressoras->currentText(), "Arquivo PDF"); }
     impressoras->setCurrentIndex(impressoras->count() - 1);
 
     QTemporaryDir dir;

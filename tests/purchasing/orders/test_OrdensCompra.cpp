@@ -112,7 +112,7 @@ TEST_F(OrdensCompraDb, RegrasDeAprovacaoPorDireitoEEstado) {
         ASSERT_EQ(a.size(), 1 + c.linhasAutorizacao) << a.join("\n").toStdString();
         // The authorisation line comes first; the save's own names the user.
         EXPECT_TRUE(a.last().startsWith("ORDEMCOMPRA|O usuário BETO alterou a ordem num. ")) << a.last().toStdString();
-        if (c.linhasAutorizacao) EXPECT_TRUE(a[0].contains("foi autorizada pelo usuário BETO"));
+        if (c.linhasAutorizacao) { EXPECT_TRUE(a[0].contains("foi autorizada pelo usuário BETO")); }
 
         // An item change follows the same rule, with its own line.
         if (c.aprovada && !c.podeAutorizar) AutorizaOrdem(o, "ANA");

@@ -119,7 +119,7 @@ TEST_F(PedidoDuasEstacoesDb, ProcessoAgeSobreAsLinhasGravadasOuRecusa) {
         const TStatusRecebimento status = VerificaRecebimento(10, kPed);
         QString depoisDaOutra;
         const auto outraAge = [&] {
-            if (c.acao == TAcao::RecebeOutraParcela || c.acao == TAcao::Estorna) ASSERT_TRUE(c.recebidoAoCarregar);
+            if (c.acao == TAcao::RecebeOutraParcela || c.acao == TAcao::Estorna) { ASSERT_TRUE(c.recebidoAoCarregar); }
             Age(c.acao, outra);
             depoisDaOutra = Retrato();
         };
@@ -189,7 +189,7 @@ TEST_F(PedidoDuasEstacoesDb, ProcessoAgeSobreAsLinhasGravadasOuRecusa) {
             EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
             if (c.confere) c.confere();
         } else {
-            if (c.processo != TProcesso::Alteracao) EXPECT_EQ(dialogos.Textos(), QStringList{c.mensagem});
+            if (c.processo != TProcesso::Alteracao) { EXPECT_EQ(dialogos.Textos(), QStringList{c.mensagem}); }
             // Nothing of the refused process: every table as the other workstation left it.
             EXPECT_EQ(Retrato(), depoisDaOutra);
         }

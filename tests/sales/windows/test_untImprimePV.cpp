@@ -181,8 +181,8 @@ TEST_F(ImprimePVJanelaDb, F5NoTerminalMostraOOrcamentoNaVisualizacao) {
         EXPECT_TRUE(pagina.contains(c.titulo)) << pagina.toStdString();
         EXPECT_TRUE(pagina.contains("CLIENTE: 10 - OFICINA DO ZE")) << pagina.toStdString();
         EXPECT_TRUE(pagina.contains("2,00")) << pagina.toStdString();
-        if (QString(c.tipo) != "2") EXPECT_TRUE(pagina.contains("TROCAR NA SEXTA")) << pagina.toStdString();
-        if (QString(c.tipo) == "I") EXPECT_TRUE(pagina.contains(QStringLiteral("*** ORÇAMENTO Nº %1").arg(orc))) << pagina.toStdString();
+        if (QString(c.tipo) != "2") { EXPECT_TRUE(pagina.contains("TROCAR NA SEXTA")) << pagina.toStdString(); }
+        if (QString(c.tipo) == "I") { EXPECT_TRUE(pagina.contains(QStringLiteral("*** ORÇAMENTO Nº %1").arg(orc))) << pagina.toStdString(); }
     }
     // Nothing of the quote changed by printing it.
     EXPECT_EQ(t->Terminal().OrcamentoAtual, orc);

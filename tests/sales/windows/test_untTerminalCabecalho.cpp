@@ -317,7 +317,7 @@ TEST_F(TerminalCabecalhoJanelaDb, SugestaoInstaladorEDescontoNoFechamento) {
     ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select CodAplic From OrcamentosItens Where CodOrc = ? And CodPro = 1", {orc}).toInt(), 7);
     for (int r = 0; r < grade->rowCount(); ++r)
-        if (grade->item(r, 0)->text() == "R-10") EXPECT_EQ(grade->item(r, 13)->text(), "CARLOS MECANICO");
+        if (grade->item(r, 0)->text() == "R-10") { EXPECT_EQ(grade->item(r, 13)->text(), "CARLOS MECANICO"); }
     // Opened again, the line shows its installer.
     QString aplicador;
     roteiro.Quando<TfrmEditaCotacao>(

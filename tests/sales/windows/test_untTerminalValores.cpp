@@ -62,8 +62,8 @@ protected:
     // A quote of the default customer with product 2 (20,00) in the quantity given.
     void Linhas(TfrmTerminalVendas* t, double qtd) {
         // Cash on 30 days, whatever the previous closing left for the next sale.
-        if (!t->Terminal().CodFinal) ASSERT_TRUE(t->Terminal().DefineFinalizadora(1));
-        if (t->Terminal().CodCondPag.value_or(0) != 6) ASSERT_TRUE(t->Terminal().DefineCondPag(6));
+        if (!t->Terminal().CodFinal) { ASSERT_TRUE(t->Terminal().DefineFinalizadora(1)); }
+        if (t->Terminal().CodCondPag.value_or(0) != 6) { ASSERT_TRUE(t->Terminal().DefineCondPag(6)); }
         ASSERT_TRUE(t->Terminal().AdicionaProduto(2, qtd)) << dialogos.Textos().join("|").toStdString();
         t->Mostra();
     }

@@ -1217,7 +1217,7 @@ void TfrmNotaFiscal::CarregaItensNota() {
                                   : altEst == QLatin1String("N") ? QStringLiteral("Não")
                                                                  : QString(),
                                   Fmt("##0.00", q.value(15))};
-        for (int c = 0; c < 16; ++c) ui->stgItens->setItem(linha, c, Celula(textos[c], c >= 5 && c <= 12 || c == 15));
+        for (int c = 0; c < 16; ++c) ui->stgItens->setItem(linha, c, Celula(textos[c], (c >= 5 && c <= 12) || c == 15));
         total = Arredonda(total + Arredonda(q.value(12).toDouble(), 4), 4);
         const int cod = q.value(1).toInt();
         if (!agora.contains(cod)) {

@@ -265,7 +265,6 @@ TEST_F(AdmCtRecebJanelaDb, EmissaoComRemessaENumeroDigitado) {
     // The account chosen in the dialog: the first in the list (Banrisul), or the next one.
     auto conta = [this](bool proxima, bool remessa) {
         roteiro.Quando<TfrmDinamico>([proxima, remessa](TfrmDinamico* d) {
-            auto* cb = d->findChild<QComboBox*>("dbcContas");
             if (!TabAte("dbcContas")) {
                 ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
                 d->reject();

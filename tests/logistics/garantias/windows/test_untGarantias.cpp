@@ -64,7 +64,7 @@ protected:
     TfrmGarantias* Abre() {
         AbreMenu("mamGarantias");
         auto* j = EsperaJanela<TfrmGarantias>();
-        if (j) EXPECT_TRUE(EsperaFoco("edtCodGarantia"));
+        if (j) { EXPECT_TRUE(EsperaFoco("edtCodGarantia")); }
         return j;
     }
     // A button pressed from the keyboard: Alt and its letter, or Tab to it and Space.

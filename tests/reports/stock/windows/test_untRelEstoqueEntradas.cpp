@@ -67,7 +67,7 @@ protected:
     void Recusa(const QStringList& mensagens, const QString& foco) {
         dialogos.Mensagens.clear();
         Tecla(Qt::Key_I, Qt::AltModifier);
-        ASSERT_TRUE(Espera([&] { return dialogos.Mensagens.size() >= mensagens.size(); }));
+        ASSERT_TRUE(Espera([&] { return dialogos.Mensagens.size() >= size_t(mensagens.size()); }));
         EXPECT_EQ(dialogos.Textos(), mensagens);
         EXPECT_FALSE(orv::ExisteImpressaoAberta());
         EXPECT_TRUE(EsperaFoco(foco));
