@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Formatacao.h"
+#include "foundation/LeituraSQL.h"
 
 #include <QSqlQuery>
 
@@ -233,6 +234,16 @@ QString NomePorCodigo(const QString& tabela, const QString& campoCodigo, const Q
                            .isNull())
         return QStringLiteral("");
     return v.isNull() ? QString() : v.toString();
+}
+
+QHash<int, QString> NomesCadastro(TCadastro c, QSqlDatabase db) {
+    const TDefCadastro& d = Def(c);
+    QHash<int, QString> nomes;
+    for (TLeituraSQL q(QStringLiteral("Select ") + d.Codigo + QStringLiteral(", ") + d.Nome + QStringLiteral(" From ") + d.Tabela,
+                       QVariantList{}, db);
+         q.Proxima();)
+        nomes.insert(q.Inteiro(0), q.Texto(1));
+    return nomes;
 }
 
 std::optional<TRegistroCadastro> CarregaCadastro(TCadastro c, const QString& codigo, QSqlDatabase db) {

@@ -9,6 +9,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Conexao.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -59,6 +60,10 @@ std::optional<TRegistroCadastro> CarregaCadastro(TCadastro c, const QString& cod
 // Name of a maker, group or manufacturer by code; empty when not found.
 QString NomePorCodigo(const QString& tabela, const QString& campoCodigo, const QString& campoNome,
                       const QVariant& codigo, QSqlDatabase db = zcnOrvalis());
+// Every name of a numbered registry by its code, the table read whole: a report over many products
+// takes their makers' or descriptions' names from here, joining the small table for each product
+// costing more than reading it.
+QHash<int, QString> NomesCadastro(TCadastro c, QSqlDatabase db = zcnOrvalis());
 
 // ---- Aliases of a description -----------------------------------------------------------------
 struct TApelido {

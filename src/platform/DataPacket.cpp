@@ -25,7 +25,6 @@ QString Atributo(xmlNodePtr no, const char* nome) {
     return s;
 }
 
-
 xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
     for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
         if (n->type == XML_ELEMENT_NODE && xmlStrcasecmp(n->name, X(nome)) == 0) return n;

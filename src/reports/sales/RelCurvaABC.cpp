@@ -1,5 +1,6 @@
 #include "reports/sales/RelCurvaABC.h"
 
+#include "catalog/Cadastros.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -45,7 +46,7 @@ void FiltrosLinhas(TConsultaRelatorio& c, const TFiltrosCurva& f) {
 // lines of several orders add up, and a million lines travel as one row per group and product.
 // The lines are summed by codes alone and the product joined to each sum afterwards: a product
 // read for every line costs several times the sums themselves. Its manufacturer (the group and
-// filter of its curve) comes with it; the descriptions' names are read apart (DescricoesCurva), a
+// filter of its curve) comes with it; the descriptions' names are read apart (NomesCadastro), a
 // look-up in their table for each sum costing more than reading it whole.
 TConsultaRelatorio ConsultaCurva(const TFiltrosCurva& f) {
     const bool clientes = f.Tipo == TTipoCurva::Clientes;
@@ -77,14 +78,6 @@ TConsultaRelatorio ConsultaCurva(const TFiltrosCurva& f) {
     c.FiltroInteiro(QStringLiteral("and a.CodFabr = :pCodFabr"), f.CodFabr);
     c.FiltroInteiro(QStringLiteral("and a.CodDescPro = :pCodDescPro"), f.CodDescPro);
     return c;
-}
-
-// Every description's name by its code.
-QHash<int, QString> DescricoesCurva(QSqlDatabase db) {
-    QHash<int, QString> d;
-    TLeituraSQL q(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList(), db);
-    while (q.Proxima()) d.insert(q.Inteiro(0), q.Texto(1));
-    return d;
 }
 
 const QString kCampoCodigo = QStringLiteral("Codigo");
@@ -369,7 +362,7 @@ TCurvaABC ColetaCurva(const TFiltrosCurva& f, const TProgressoCurva& progresso, 
     }
     // Read after the sums, so every description they name is there; a sum whose description is
     // gone meanwhile is left out, as the join with the description did.
-    const QHash<int, QString> descricoes = DescricoesCurva(db);
+    const QHash<int, QString> descricoes = NomesCadastro(TCadastro::DescProd, db);
     qsizetype n = 0;
     for (qsizetype i = 0; i < vendas.size(); ++i) {
         const auto d = descricoes.constFind(descricao[i]);

@@ -1,5 +1,6 @@
 #include "reports/sales/RelNecessidadeCompra.h"
 
+#include "catalog/Cadastros.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
@@ -409,14 +410,6 @@ QString ValidaNecessidade(const TFiltrosNecessidade& f, QString* controle, bool*
 
 namespace {
 
-// The names of a small table by code, cut as the list prints them.
-QHash<int, QString> Nomes(const QString& sql, int largura, QSqlDatabase db) {
-    QHash<int, QString> n;
-    TLeituraSQL q(sql, QVariantList(), db);
-    while (q.Proxima()) n.insert(q.Inteiro(0), q.Texto(1).left(largura));
-    return n;
-}
-
 // The product list with its turnover, and the work table's attachment still emptying the table
 // and rolling its transaction back: the list needs the sums only, so that last part runs on
 // while the pages are laid out. Fim.get() waits for it and gives its error.
@@ -492,15 +485,15 @@ TCargaGiro CarregaGiro(const TFiltrosNecessidade& f, const QString& usuario, QSq
         }
     }
     // Read after the list, so every code it holds is there.
-    const QHash<int, QString> descricoes = Nomes(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), 70, db);
-    const QHash<int, QString> fabricantes = Nomes(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), 50, db);
+    const QHash<int, QString> descricoes = NomesCadastro(TCadastro::DescProd, db);
+    const QHash<int, QString> fabricantes = NomesCadastro(TCadastro::Fabricantes, db);
     qsizetype n = 0;
     for (qsizetype i = 0; i < produtos.size(); ++i) {
         const auto d = descricoes.constFind(codigos[i].first);
         const auto m = fabricantes.constFind(codigos[i].second);
         if (d == descricoes.constEnd() || m == fabricantes.constEnd()) continue;
-        produtos[i].DescDescPro = *d;
-        produtos[i].DesFabr = *m;
+        produtos[i].DescDescPro = d->left(70);
+        produtos[i].DesFabr = m->left(50);
         if (n != i) produtos[n] = std::move(produtos[i]);
         ++n;
     }

@@ -1,5 +1,6 @@
 #include "reports/stock/RelContEst.h"
 
+#include "catalog/Cadastros.h"
 #include "foundation/PaginaRD.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
@@ -130,10 +131,8 @@ void MontaContEst(TImpressoraTexto& rdp, const TFiltroContEst& f, QSqlDatabase d
     const bool soProdutos = SoProdutos(f);
     QHash<int, QString> fabricantes, descricoes;
     if (soProdutos) {
-        for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
-            fabricantes.insert(n.Inteiro(0), n.Texto(1));
-        for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
-            descricoes.insert(n.Inteiro(0), n.Texto(1));
+        fabricantes = NomesCadastro(TCadastro::Fabricantes, db);
+        descricoes = NomesCadastro(TCadastro::DescProd, db);
     }
     fluxo.Inicia();
     while (q.Proxima()) {

@@ -1,5 +1,6 @@
 #include "reports/stock/RelInventario.h"
 
+#include "catalog/Cadastros.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -175,10 +176,8 @@ void MontaInventario(TImpressoraTexto& rdp, const TFiltroInventario& f, QSqlData
     const bool soProdutos = SoProdutos(f);
     QHash<int, QString> fabricantes, descricoes;
     if (soProdutos) {
-        for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
-            fabricantes.insert(n.Inteiro(0), n.Texto(1));
-        for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
-            descricoes.insert(n.Inteiro(0), n.Texto(1));
+        fabricantes = NomesCadastro(TCadastro::Fabricantes, db);
+        descricoes = NomesCadastro(TCadastro::DescProd, db);
     }
     fluxo.Inicia();
     const bool opcional = AlgumaOpcional(f);

@@ -1,5 +1,6 @@
 #include "reports/stock/RelInventarioMov.h"
 
+#include "catalog/Cadastros.h"
 #include "foundation/LeituraSQL.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
@@ -68,11 +69,8 @@ QVector<TLinhaInventarioMov> ColetaInventarioMov(const TPeriodoInventarioMov& p,
     // The products alone, walked by their key, and the two names from tables read whole: joined,
     // the engine sorts the whole catalogue before the first row. A code without its name row
     // leaves the product out, as the join would.
-    QHash<int, QString> fabricantes, descricoes;
-    for (TLeituraSQL n(QStringLiteral("Select CodFabr, DesFabr From Fabricantes"), QVariantList{}, db); n.Proxima();)
-        fabricantes.insert(n.Inteiro(0), n.Texto(1));
-    for (TLeituraSQL n(QStringLiteral("Select CodDescPro, DescDescPro From DescProd"), QVariantList{}, db); n.Proxima();)
-        descricoes.insert(n.Inteiro(0), n.Texto(1));
+    const QHash<int, QString> fabricantes = NomesCadastro(TCadastro::Fabricantes, db);
+    const QHash<int, QString> descricoes = NomesCadastro(TCadastro::DescProd, db);
     // The counts of a date summed per product: a product counted on two shelves is one row.
     const QHash<int, double> inventario = SomaPorProduto(QStringLiteral(" From InventarioEstoque I Where I.DataInv = :pDataInv"), QStringLiteral("I.Quantidade"),
                                QVariantMap{{QStringLiteral("pDataInv"), p.DataInv}}, db);

@@ -43,6 +43,20 @@ struct TDialogo : QDialog {
     // The buttons are made once the fields are there, so they come after them in the focus chain:
     // the dialog opens on its first field and Tab walks the fields before the buttons.
     int exec() override {
+        if (!findChild<QPushButton*>(QStringLiteral("btnConfirmar"))) PoeBotoes();
+        return QDialog::exec();
+    }
+    template <class T>
+    T* Campo(const QString& rotulo, const QString& nome, T* w) {
+        w->setObjectName(nome);
+        form->addRow(rotulo, w);
+        return w;
+    }
+    QFormLayout* form;
+    std::function<bool()> valida;
+
+private:
+    void PoeBotoes() {
         auto* botoes = new QHBoxLayout;
         auto* ok = new QPushButton(QStringLiteral("&Confirmar"));
         ok->setObjectName(QStringLiteral("btnConfirmar"));
@@ -56,16 +70,7 @@ struct TDialogo : QDialog {
             if (!valida || valida()) accept();
         });
         connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
-        return QDialog::exec();
     }
-    template <class T>
-    T* Campo(const QString& rotulo, const QString& nome, T* w) {
-        w->setObjectName(nome);
-        form->addRow(rotulo, w);
-        return w;
-    }
-    QFormLayout* form;
-    std::function<bool()> valida;
 };
 
 // Enter in an edit of a run-time dialog does its own step instead of pressing the dialog's button.
