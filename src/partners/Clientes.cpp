@@ -60,6 +60,7 @@ QVariant ValorDoCampo(const TCampoCliente& f, const QString& texto) {
     case T::TextoSempre: return QVariant(t.toUpper());
     case T::TextoLivre: return TextoOuNulo(t, false);
     case T::Digitos: return DigitosOuNulo(t);
+    case T::CNPJ: return CNPJOuNulo(t);
     case T::IE: return t.isEmpty() ? Nulo(QMetaType::QString) : QVariant(TextoIE(t));
     case T::Inteiro: return t.isEmpty() ? Nulo(QMetaType::Int) : QVariant(TextoParaInteiro(t));
     case T::Valor: return t.isEmpty() ? Nulo(QMetaType::Double) : QVariant(LeValor(t));
@@ -105,7 +106,7 @@ const std::vector<TCampoCliente>& CamposCliente() {
         {"TEL2CLI", T::Texto, 15, "Telefone 2"},
         {"FAXCLI", T::Texto, 15, "Fax"},
         {"EMAIL", T::TextoLivre, 100, "E-mail"},
-        {"CNPJCLI", T::Digitos, 14, "CNPJ"},
+        {"CNPJCLI", T::CNPJ, 14, "CNPJ"},
         {"IECLI", T::IE, 30, "Inscrição estadual"},
         {"CPFCLI", T::Digitos, 11, "CPF"},
         {"CICLI", T::Texto, 15, "Identidade"},
@@ -188,6 +189,7 @@ std::vector<TFalhaParceiro> ValidaCliente(QChar modo, const TCliente& c, const T
             if (t.isEmpty()) continue;
             QString d;
             const int tamanho = f.Tipo == T::Digitos ? (DigitosDe(t, d), int(d.size()))
+                                : f.Tipo == T::CNPJ  ? int(CNPJSemMascara(t).size())
                                 : f.Tipo == T::IE    ? int(TextoIE(t).size())
                                                      : int(t.size());
             if (f.Tamanho > 0 && tamanho > f.Tamanho)
@@ -196,8 +198,8 @@ std::vector<TFalhaParceiro> ValidaCliente(QChar modo, const TCliente& c, const T
                 return Falha(QStringLiteral("%1 não é um valor válido!").arg(f.Rotulo), f.Coluna, TTipoMensagem::Erro);
         }
         QString digitos;
-        if (!vazio("CNPJCLI") && (!DigitosDe(c.Campo("CNPJCLI"), digitos) || digitos.size() != 14 ||
-                                  VerificaCNPJ(digitos, false) != TResultadoCNPJ::Valido))
+        if (!vazio("CNPJCLI") && (!FormaCNPJ(CNPJSemMascara(c.Campo("CNPJCLI"))) ||
+                                  VerificaCNPJ(CNPJSemMascara(c.Campo("CNPJCLI")), false) != TResultadoCNPJ::Valido))
             return Falha(QStringLiteral("Cnpj não confere!"), QStringLiteral("CNPJCLI"), TTipoMensagem::Erro);
         if (!vazio("CPFCLI") && fatos.CPFDeOutro)
             return Falha(QStringLiteral("CPF já cadastrado para o cliente %1!").arg(*fatos.CPFDeOutro), QStringLiteral("CPFCLI"));
@@ -265,8 +267,7 @@ bool CodigoExiste(const QString& codigo, QSqlDatabase db) {
 }
 
 namespace {
-std::optional<int> ClientePorDocumento(const QString& coluna, const QString& doc, const QString& codigoProprio, QSqlDatabase db) {
-    const QString d = DigitosOuNulo(doc).toString();
+std::optional<int> ClientePorDocumento(const QString& coluna, const QString& d, const QString& codigoProprio, QSqlDatabase db) {
     if (d.isEmpty()) return std::nullopt;
     QString sql = QStringLiteral("Select First 1 CodCli From Clientes Where %1 = :pDoc").arg(coluna);
     QVariantList v = {d};
@@ -281,10 +282,10 @@ std::optional<int> ClientePorDocumento(const QString& coluna, const QString& doc
 }  // namespace
 
 std::optional<int> ClientePorCNPJ(const QString& cnpj, const QString& codigoProprio, QSqlDatabase db) {
-    return ClientePorDocumento(QStringLiteral("CNPJCli"), cnpj, codigoProprio, db);
+    return ClientePorDocumento(QStringLiteral("CNPJCli"), CNPJOuNulo(cnpj).toString(), codigoProprio, db);
 }
 std::optional<int> ClientePorCPF(const QString& cpf, const QString& codigoProprio, QSqlDatabase db) {
-    return ClientePorDocumento(QStringLiteral("CPFCli"), cpf, codigoProprio, db);
+    return ClientePorDocumento(QStringLiteral("CPFCli"), DigitosOuNulo(cpf).toString(), codigoProprio, db);
 }
 
 std::optional<TCliente> CarregaCliente(const QString& codigo, QSqlDatabase db) {

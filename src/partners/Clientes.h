@@ -25,7 +25,8 @@ enum class TTipoCampoCliente {
     Texto,        // trimmed, upper case, NULL when empty
     TextoSempre,  // trimmed, upper case, stored even when empty
     TextoLivre,   // trimmed, case as typed, NULL when empty (e-mail, notes)
-    Digitos,      // digits only (CNPJ, CPF, postal codes), NULL when empty
+    Digitos,      // digits only (CPF, postal codes), NULL when empty
+    CNPJ,         // without the mask, letters kept in capitals, NULL when empty
     IE,           // without punctuation; "ISENTO" as typed
     Inteiro,      // whole number, NULL when empty
     Valor,        // amount with decimal comma, NULL when empty

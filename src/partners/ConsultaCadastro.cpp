@@ -1,5 +1,6 @@
 #include "partners/ConsultaCadastro.h"
 
+#include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
@@ -117,7 +118,7 @@ void TConsultaCadastro::Configura(const QString& serie, const QString& uf) {
 }
 
 bool TConsultaCadastro::Consulta(const QString& cnpjDigitado, TResultadoConsulta& saida) {
-    const QString cnpj = RemoveFormatacao(cnpjDigitado.trimmed());
+    const QString cnpj = CNPJSemMascara(cnpjDigitado);
     if (cnpj.isEmpty()) {
         MostraAviso(QStringLiteral("Informe o CNPJ!"));
         return false;

@@ -84,7 +84,7 @@ std::optional<TFalhaParceiro> ValidaFornecedor(QChar modo, const TFornecedor& f,
     const QString cep = DigitosOuNulo(f.Cep).toString();
     if (!f.Cep.trimmed().isEmpty() && (!SoDigitosEPontuacao(f.Cep) || cep.size() != 8))
         return falha(QStringLiteral("CEP inválido!"), M::Aviso, QStringLiteral("Cep"));
-    if (!f.CNPJ.trimmed().isEmpty() && (!SoDigitosEPontuacao(f.CNPJ) || DigitosOuNulo(f.CNPJ).toString().size() != 14))
+    if (!f.CNPJ.trimmed().isEmpty() && !FormaCNPJ(CNPJSemMascara(f.CNPJ)))
         return falha(QStringLiteral("Cnpj não confere!"), M::Erro, QStringLiteral("CNPJ"));
     if (!f.CNPJ.trimmed().isEmpty() && fatos.CNPJDeOutro)
         return falha(QStringLiteral("CNPJ já cadastrado para o fonecedor %1!").arg(*fatos.CNPJDeOutro), M::Informacao,
@@ -105,7 +105,7 @@ std::optional<TFalhaParceiro> ValidaFornecedor(QChar modo, const TFornecedor& f,
 }
 
 std::optional<int> CNPJFornecedorCadastrado(const QString& cnpj, const QString& codigoProprio, QSqlDatabase db) {
-    const QString d = DigitosOuNulo(cnpj).toString();
+    const QString d = CNPJOuNulo(cnpj).toString();
     if (d.isEmpty()) return std::nullopt;
     QString sql = QStringLiteral("Select First 1 CodFor From Fornecedores Where CNPJFor = :pCNPJ");
     QVariantList v = {d};
@@ -154,7 +154,7 @@ void GravaFornecedor(QChar modo, TFornecedor& f, const QList<int>* fabricantes, 
     const QVariantList v = {TextoOuNulo(f.Nome), TextoOuNulo(f.NomeFantasia), TextoOuNulo(f.Endereco), TextoOuNulo(f.Numero),
                             TextoOuNulo(f.Complemento), TextoOuNulo(f.Bairro), InteiroOuNulo(f.CodCidade), TextoOuNulo(f.UF),
                             DigitosOuNulo(f.Cep), TextoOuNulo(f.Telefone), TextoOuNulo(f.Fax), TextoOuNulo(f.Contato),
-                            TextoOuNulo(f.Email, false), DigitosOuNulo(f.CNPJ), TextoOuNulo(IESemPontuacao(f.IE)),
+                            TextoOuNulo(f.Email, false), CNPJOuNulo(f.CNPJ), TextoOuNulo(IESemPontuacao(f.IE)),
                             TextoOuNulo(f.Observacao, false), InteiroOuNulo(f.CodContaPadrao), InteiroOuNulo(f.CodGrupoCotacao),
                             senha.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Codifica(senha)),
                             qBound(0, f.TipoFor, 6), f.OptanteSimples ? "S" : "N", f.RegimeEspecial ? "S" : "N"};

@@ -1,6 +1,7 @@
 #include "partners/RegistroParceiro.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/MensagensBanco.h"
 
 #include <QSqlQuery>
@@ -71,6 +72,11 @@ QVariant DigitosOuNulo(const QString& texto) {
     for (QChar c : texto)
         if (c.isDigit()) d += c;
     return d.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(d);
+}
+
+QVariant CNPJOuNulo(const QString& texto) {
+    const QString c = CNPJSemMascara(texto);
+    return c.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c);
 }
 
 std::optional<int> CodigoDigitado(const QString& texto) {

@@ -52,6 +52,8 @@ QString MensagemFalhaGravacao(const EBancoDados& e, const QString& msgMovimentac
 QVariant TextoOuNulo(const QString& texto, bool maiusculas = true);
 // Typed digits of a masked field without the punctuation, NULL when empty.
 QVariant DigitosOuNulo(const QString& texto);
+// A typed CNPJ as it is stored (letters kept, in capitals; see CNPJSemMascara), NULL when empty.
+QVariant CNPJOuNulo(const QString& texto);
 // A whole number typed in a code field; nullopt when empty or not a number.
 std::optional<int> CodigoDigitado(const QString& texto);
 

@@ -1,5 +1,6 @@
 #include "partners/SelecaoCliente.h"
 
+#include "foundation/BiblioDigitos.h"
 #include "foundation/LeituraSQL.h"
 #include "partners/RegistroParceiro.h"
 
@@ -62,7 +63,7 @@ TBuscaCliente BuscaSelecaoCliente(const QString& nome, const QString& cpf, const
     if (const QString d = Digitos(cpf); !d.isEmpty()) {
         b.SQL += QStringLiteral(" and c.CPFCli = :pDoc");
         b.Parametros.insert(QStringLiteral("pDoc"), d);
-    } else if (const QString d2 = Digitos(cnpj); !d2.isEmpty()) {
+    } else if (const QString d2 = CNPJSemMascara(cnpj); !d2.isEmpty()) {
         b.SQL += QStringLiteral(" and c.CNPJCli = :pDoc");
         b.Parametros.insert(QStringLiteral("pDoc"), d2);
     }

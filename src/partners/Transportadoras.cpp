@@ -21,7 +21,7 @@ std::optional<TTransportadora> CarregaTransportadora(const QString& codigo, QSql
 }
 
 std::optional<int> CNPJCadastrado(const QString& cnpj, const QString& codigoProprio, QSqlDatabase db) {
-    const QString d = DigitosOuNulo(cnpj).toString();
+    const QString d = CNPJOuNulo(cnpj).toString();
     if (d.isEmpty()) return std::nullopt;
     QString sql = QStringLiteral("Select First 1 CodTrans From Transportadoras Where CNPJTrans = :pCNPJ");
     QVariantList v = {d};
@@ -52,7 +52,7 @@ void GravaTransportadora(QChar modo, TTransportadora& t, QSqlDatabase db) {
     if (const auto f = ValidaTransportadora(modo, t, db)) throw EOrvalis(f->Mensagem);
     const QVariant cidade = t.CodCidade.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(t.CodCidade.trimmed().toInt());
     const QVariantList v = {TextoOuNulo(t.Nome), TextoOuNulo(t.Endereco), TextoOuNulo(t.Bairro), cidade, DigitosOuNulo(t.Cep),
-                            DigitosOuNulo(t.Tel1), DigitosOuNulo(t.Tel2), DigitosOuNulo(t.Fax), DigitosOuNulo(t.CNPJ),
+                            DigitosOuNulo(t.Tel1), DigitosOuNulo(t.Tel2), DigitosOuNulo(t.Fax), CNPJOuNulo(t.CNPJ),
                             TextoOuNulo(t.IE)};
     try {
         if (modo == QLatin1Char('I')) {

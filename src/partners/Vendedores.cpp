@@ -96,7 +96,7 @@ std::optional<TFalhaParceiro> ValidaVendedor(QChar modo, const TVendedor& v, QSq
     if (!v.CodUF.trimmed().isEmpty() &&
         !ValorSQL(QStringLiteral("Select CodUF From UF Where CodUF = :pCodUF"), {v.CodUF.trimmed().toUpper()}, db).isValid())
         return TFalhaParceiro{QStringLiteral("O estado informado é inválido!"), TTipoMensagem::Erro, QStringLiteral("CodUF")};
-    const QString cnpj = DigitosOuNulo(v.CNPJ).toString(), cpf = DigitosOuNulo(v.CPF).toString();
+    const QString cnpj = CNPJOuNulo(v.CNPJ).toString(), cpf = DigitosOuNulo(v.CPF).toString();
     if (!cnpj.isEmpty() && !cpf.isEmpty())
         return TFalhaParceiro{QStringLiteral("Informe o CNPJ ou o CPF!"), TTipoMensagem::Aviso, QStringLiteral("CNPJ")};
     if (!cnpj.isEmpty())
@@ -138,7 +138,7 @@ void GravaVendedor(QChar modo, TVendedor& v, QSqlDatabase db) {
     }
     const QVariantList valores = {TextoOuNulo(v.Nome), TextoOuNulo(v.Endereco), TextoOuNulo(v.Bairro), TextoOuNulo(v.Cidade),
                                   TextoOuNulo(v.CodUF), DigitosOuNulo(v.Cep), TextoOuNulo(v.Tel1), TextoOuNulo(v.Tel2),
-                                  TextoOuNulo(v.Fax), DigitosOuNulo(v.CNPJ), TextoOuNulo(v.IE), TextoOuNulo(v.CI),
+                                  TextoOuNulo(v.Fax), CNPJOuNulo(v.CNPJ), TextoOuNulo(v.IE), TextoOuNulo(v.CI),
                                   DigitosOuNulo(v.CPF), Comissao(v.Comissao), Comissao(v.Comissao2), SN(v.Ativo), SN(v.Interno),
                                   SN(v.AcessoExtrato), habilita, senha};
     try {

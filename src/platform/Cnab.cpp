@@ -1,11 +1,13 @@
 #include "platform/Cnab.h"
 
+#include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <stdexcept>
 
 namespace orv {
@@ -85,11 +87,27 @@ QString Digitos(const QString& s) {
         if (c.isDigit()) r += c;
     return r;
 }
-bool Juridica(const QString& doc) { return Digitos(doc).size() > 11; }
+bool Juridica(const QString& doc) { return CNPJSemMascara(doc).size() > 11; }
+
+// A CPF or CNPJ for a registration field, which every layout written here declares numeric: the
+// digits of a numeric one, as always. A CNPJ with letters cannot go there without losing them, so
+// the file is refused with the layout named.
+QString InscricaoNumerica(const QString& doc, const QString& quem, int banco, TLayoutCnab layout) {
+    if (std::any_of(doc.cbegin(), doc.cend(), [](QChar ch) { return ch.isLetter(); }))
+        throw EOrvalis(QStringLiteral("O CNPJ %1 %2 tem letras, e o layout CNAB %3 do banco %4 só aceita números nesse campo: "
+                                      "o arquivo de remessa não foi gerado!")
+                           .arg(CNPJComMascara(CNPJSemMascara(doc)), quem,
+                                layout == TLayoutCnab::c240 ? QStringLiteral("240") : QStringLiteral("400"))
+                           .arg(banco, 3, 10, QLatin1Char('0')));
+    return Digitos(doc);
+}
+QString InscricaoCedente(const TContaBoleto& c, TLayoutCnab layout) {
+    return InscricaoNumerica(c.CNPJCPF, QStringLiteral("do cedente"), c.Banco, layout);
+}
 
 // The payer's CPF or CNPJ: a registration with zeros in its place would name nobody.
-QString InscricaoSacado(const TTituloBoleto& t) {
-    const QString doc = Digitos(t.CNPJCPFSacado);
+QString InscricaoSacado(const TTituloBoleto& t, int banco, TLayoutCnab layout) {
+    const QString doc = InscricaoNumerica(t.CNPJCPFSacado, QStringLiteral("do pagador %1").arg(t.NomeSacado.trimmed()), banco, layout);
     if (doc.count(QLatin1Char('0')) == doc.size())
         throw EOrvalis(QStringLiteral("Pagador %1 sem CPF/CNPJ: o título não pode ir no arquivo de remessa!").arg(t.NomeSacado));
     return doc;
@@ -255,7 +273,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
     Inicio240(h, c.Banco, 0, 0);
     h.Brancos(9, 17);
     h.N(18, 18, tipoInscricao);
-    h.N(19, 32, Digitos(c.CNPJCPF), QStringLiteral("CNPJ/CPF do cedente"));
+    h.N(19, 32, InscricaoCedente(c, TLayoutCnab::c240), QStringLiteral("CNPJ/CPF do cedente"));
     Convenio240(h, 33, c);
     ContaCorrente240(h, 53, c);
     h.A(73, 102, c.Nome);
@@ -279,7 +297,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
     l.N(14, 16, ver.lote);
     l.Brancos(17, 17);
     l.N(18, 18, tipoInscricao);
-    l.N(19, 33, Digitos(c.CNPJCPF), QStringLiteral("CNPJ/CPF do cedente"));
+    l.N(19, 33, InscricaoCedente(c, TLayoutCnab::c240), QStringLiteral("CNPJ/CPF do cedente"));
     Convenio240(l, 34, c);
     ContaCorrente240(l, 54, c);
     l.A(74, 103, c.Nome);
@@ -338,7 +356,7 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 
         TRegistro q(240);
         Segmento240(q, rem, ++seq, 'Q', t.Ocorrencia);
-        const QString doc = InscricaoSacado(t);
+        const QString doc = InscricaoSacado(t, c.Banco, TLayoutCnab::c240);
         q.N(18, 18, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
         q.N(19, 33, doc, QStringLiteral("CNPJ/CPF do sacado"));
         q.A(34, 73, t.NomeSacado);
@@ -397,8 +415,8 @@ QByteArray GeraRemessa240(const TRemessa& rem) {
 
 namespace {
 
-void Sacado400(TRegistro& r, const TTituloBoleto& t) {
-    const QString doc = InscricaoSacado(t);
+void Sacado400(TRegistro& r, int banco, const TTituloBoleto& t) {
+    const QString doc = InscricaoSacado(t, banco, TLayoutCnab::c400);
     r.N(219, 220, (t.SacadoJuridico || doc.size() > 11) ? 2 : 1);
     r.N(221, 234, doc, QStringLiteral("CNPJ/CPF do sacado"));
 }
@@ -432,7 +450,7 @@ QString SeuNumero(const TTituloBoleto& t) { return t.SeuNumero.isEmpty() ? t.Num
 
 void Empresa400(TRegistro& r, const TContaBoleto& c) {
     r.N(2, 3, Juridica(c.CNPJCPF) ? 2 : 1);
-    r.N(4, 17, Digitos(c.CNPJCPF), QStringLiteral("CNPJ/CPF do cedente"));
+    r.N(4, 17, InscricaoCedente(c, TLayoutCnab::c400), QStringLiteral("CNPJ/CPF do cedente"));
 }
 
 QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
@@ -463,7 +481,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.V(127, 139, t.Valor);
         r.Zeros(140, 147);
         Valores400(r, t);
-        Sacado400(r, t);
+        Sacado400(r, c.Banco, t);
         r.A(235, 274, t.NomeSacado);
         r.A(275, 314, t.Logradouro);
         r.Brancos(315, 326);
@@ -496,7 +514,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.N(140, 142, bcoItau);
         r.Zeros(143, 147);
         Valores400(r, t);
-        Sacado400(r, t);
+        Sacado400(r, c.Banco, t);
         r.A(235, 264, t.NomeSacado);
         r.Brancos(265, 274);
         Endereco400(r, t, false);
@@ -531,7 +549,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.Zeros(143, 146);
         r.Brancos(147, 147);
         Valores400(r, t);
-        Sacado400(r, t);
+        Sacado400(r, c.Banco, t);
         r.A(235, 271, t.NomeSacado);
         r.Brancos(272, 274);
         Endereco400(r, t, false);
@@ -571,7 +589,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.N(140, 142, bcoSantander);
         r.Zeros(143, 147);
         Valores400(r, t);
-        Sacado400(r, t);
+        Sacado400(r, c.Banco, t);
         r.A(235, 274, t.NomeSacado);
         Endereco400(r, t, true);
         r.Brancos(352, 391);
@@ -616,7 +634,7 @@ QByteArray Detalhe400(const TContaBoleto& c, const TTituloBoleto& t, int seq) {
         r.Zeros(174, 192);
         r.A(193, 193, QStringLiteral("9"));
         r.Zeros(194, 218);
-        Sacado400(r, t);
+        Sacado400(r, c.Banco, t);
         r.A(235, 274, t.NomeSacado);
         r.A(275, 311, t.Logradouro);
         r.A(312, 326, t.Bairro);

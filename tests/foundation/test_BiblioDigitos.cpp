@@ -26,7 +26,20 @@ TEST_F(BiblioDigitos, CNPJ) {
         {"00.000.000/0000-00", TResultadoCNPJ::Invalido},  // all equal
         {"99999999999999", TResultadoCNPJ::Invalido},
         {"11.222.333/0001", TResultadoCNPJ::Invalido},     // short
-        {"1A.222.333/0001-81", TResultadoCNPJ::InvalidoLimpar},
+        {"1*.222.333/0001-81", TResultadoCNPJ::InvalidoLimpar},  // neither digit nor letter
+        {"1A.222.333/0001-81", TResultadoCNPJ::Invalido},  // a letter is a character like any other: digits wrong
+        // Letters among the first twelve, each worth its code minus 48.
+        {"12ABC34501DE35", TResultadoCNPJ::Valido},
+        {"12.ABC.345/01DE-35", TResultadoCNPJ::Valido},
+        {"12.abc.345/01de-35", TResultadoCNPJ::Valido},    // typed in lower case: its capitals
+        {"12ABC34501DE36", TResultadoCNPJ::Invalido},      // second check digit off by one
+        {"12ABC34501DE25", TResultadoCNPJ::Invalido},      // first check digit off by one
+        {"12ABD34501DE35", TResultadoCNPJ::Invalido},      // a letter changed, the digits kept
+        {"13ABC34501DE35", TResultadoCNPJ::Invalido},      // a digit changed
+        {"12ABC34501DE3A", TResultadoCNPJ::Invalido},      // letters never stand in the check digits
+        {"12ABC34501DEA5", TResultadoCNPJ::Invalido},
+        {"12ABC345000Z35", TResultadoCNPJ::Valido},
+        {"12ÀBC34501DE35", TResultadoCNPJ::InvalidoLimpar},  // only A to Z
         {"", TResultadoCNPJ::Valido},
         {"__.___.___/____-__", TResultadoCNPJ::Valido},
         {"  .   .   /    -  ", TResultadoCNPJ::Valido},
@@ -39,7 +52,33 @@ TEST_F(BiblioDigitos, CNPJ) {
     }
     d.Mensagens.clear();
     EXPECT_FALSE(ValidaCNPJ("11.222.333/0001-82", false));
+    EXPECT_FALSE(ValidaCNPJ("12ABC34501DE36", false));
     EXPECT_TRUE(d.Mensagens.empty());
+}
+
+TEST_F(BiblioDigitos, CNPJComoTexto) {
+    const struct {
+        const char *digitado, *semMascara;
+        bool forma, numerico;
+        const char* comMascara;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
+        {"12.abc.345/01de-35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
+        {"12ABC34501DE35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
+        {"11.222.333/0001-81", "11222333000181", true, true, "11.222.333/0001-81"},
+        {" 11222333000181 ", "11222333000181", true, true, "11.222.333/0001-81"},
+        {"__.___.___/____-__", "", false, false, ""},
+        {"12.ABC.345/01DE-3A", "12ABC34501DE3A", false, false, "12.ABC.345/01DE-3A"},  // check digits must be digits
+        {"12.A*C.345/01DE-35", "12A*C34501DE35", false, false, "12.A*C.345/01DE-35"},  // kept, so that it is refused
+        {"12.ABC.345/01DE", "12ABC34501DE", false, false, "12ABC34501DE"},
+    };
+    for (const auto& c : casos) {
+        const QString sem = CNPJSemMascara(QString::fromUtf8(c.digitado));
+        EXPECT_EQ(sem, c.semMascara) << c.digitado;
+        EXPECT_EQ(FormaCNPJ(sem), c.forma) << c.digitado;
+        EXPECT_EQ(CNPJNumerico(sem), c.numerico) << c.digitado;
+        EXPECT_EQ(CNPJComMascara(sem), c.comMascara) << c.digitado;
+    }
 }
 
 TEST_F(BiblioDigitos, CPF) {

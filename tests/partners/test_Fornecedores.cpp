@@ -48,6 +48,9 @@ TEST(ValidaFornecedor, RecusasNaOrdemDaJanela) {
          "CodContaPadrao"},
         {'I', com([](TFornecedor& f) { f.Cep = "8601A-000"; }), {}, true, "CEP inválido!", "Cep"},
         {'I', com([](TFornecedor& f) { f.CNPJ = "11.222.333/0001-8"; }), {}, true, "Cnpj não confere!", "CNPJ"},
+        {'I', com([](TFornecedor& f) { f.CNPJ = "12.ABC.345/01DE-3A"; }), {}, true, "Cnpj não confere!", "CNPJ"},
+        {'I', com([](TFornecedor& f) { f.CNPJ = "12.A*C.345/01DE-35"; }), {}, true, "Cnpj não confere!", "CNPJ"},
+        {'I', com([](TFornecedor& f) { f.CNPJ = "12.ABC.345/01DE"; }), {}, true, "Cnpj não confere!", "CNPJ"},
         {'I', com([](TFornecedor& f) { f.CNPJ = "11222333000181"; }), outro, true, "CNPJ já cadastrado para o fonecedor 3!", "CNPJ"},
         {'I', com([](TFornecedor& f) { f.IE = "123"; }), {}, true, "É necessário completar o endereço do fornecedor!", "Endereco"},
         {'I', com([](TFornecedor& f) { f.Senha = "abc"; }), {}, true, "A senha nao confere!", "Senha"},
@@ -61,6 +64,8 @@ TEST(ValidaFornecedor, RecusasNaOrdemDaJanela) {
         EXPECT_EQ(r->Campo, c.campo);
     }
     EXPECT_FALSE(ValidaFornecedor('I', com([](TFornecedor& f) { f.UF = "SP"; f.IE = "123"; }), {}, Responde(true)));
+    for (const char* cnpj : {"12.ABC.345/01DE-35", "12abc34501de35", "11.222.333/0001-81"})
+        EXPECT_FALSE(ValidaFornecedor('I', com([&](TFornecedor& f) { f.CNPJ = cnpj; }), {}, Responde(true))) << cnpj;
     EXPECT_FALSE(ValidaFornecedor('I', com([](TFornecedor& f) { f.Nome = "D'OESTE 50% \"X\""; f.Senha = f.ConfirmaSenha = "s3nh'"; }),
                                   {}, Responde(false)));
 }
@@ -152,4 +157,27 @@ TEST_F(FornecedoresDb, GruposDeCotacaoECNPJDeOutro) {
     EXPECT_FALSE(FatosFornecedor('A', a).CNPJDeOutro.has_value());  // its own CNPJ
     b.CodGrupoCotacao = "7";
     EXPECT_FALSE(FatosFornecedor('I', b).GrupoExiste);
+}
+
+// Two firms whose CNPJs differ only in their letters are two suppliers: each is saved with its
+// letters (in capitals, however typed) and each is "another supplier" only under its own CNPJ.
+TEST_F(FornecedoresDb, CNPJComLetrasGuardadoEComparadoInteiro) {
+    TFornecedor a = Forn("LETRAS LTDA");
+    a.CNPJ = "12.abc.345/0001-88";
+    GravaFornecedor('I', a);
+    EXPECT_EQ(ValorSQL("Select CNPJFor From Fornecedores Where CodFor = 1").toString(), "12ABC345000188");
+    TFornecedor b = Forn("OUTRAS LETRAS");
+    b.CNPJ = "12ABN345000188";
+    EXPECT_FALSE(FatosFornecedor('I', b).CNPJDeOutro.has_value());
+    GravaFornecedor('I', b);
+    EXPECT_EQ(ValorSQL("Select CNPJFor From Fornecedores Where CodFor = 2").toString(), "12ABN345000188");
+    const struct {
+        const char* cnpj;
+        std::optional<int> outro;
+    } casos[] = {{"12ABC345000188", 1}, {"12.ABC.345/0001-88", 1}, {"12abn345000188", 2}, {"12345000188", std::nullopt},
+                 {"12ABY345000188", std::nullopt}};
+    for (const auto& c : casos) EXPECT_EQ(CNPJFornecedorCadastrado(c.cnpj, QString()), c.outro) << c.cnpj;
+    auto lido = CarregaFornecedor("1");
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->CNPJ, "12ABC345000188");
 }

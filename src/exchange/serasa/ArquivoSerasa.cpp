@@ -1,6 +1,7 @@
 #include "exchange/serasa/ArquivoSerasa.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 
@@ -47,13 +48,6 @@ QString Monta(const TCampoSerasa (&campos)[N], const QStringList& valores) {
 }
 
 QString Zeros(qint64 n, int largura) { return QString::number(n).rightJustified(largura, QLatin1Char('0'), true); }
-
-QString SoDigitos(const QString& s) {
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit()) r += c;
-    return r;
-}
 
 QString Pedaco(const QString& linha, const TCampoSerasa& c) { return linha.mid(c.Posicao - 1, c.Largura); }
 
@@ -233,20 +227,20 @@ QString Centavos13(double valor) { return Zeros(std::llround(valor * 100.0), 13)
 QString DataSerasa(const QDate& data) { return data.isValid() ? data.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char(' ')); }
 
 QString RegistroHeader(const QString& cnpjEmpresa, const QDate& inicioPeriodo, const QDate& hoje) {
-    return Monta(header::Campos, {QStringLiteral("00"), QStringLiteral("RELATO COMP NEGOCIOS"), SoDigitos(cnpjEmpresa), DataSerasa(inicioPeriodo),
+    return Monta(header::Campos, {QStringLiteral("00"), QStringLiteral("RELATO COMP NEGOCIOS"), CNPJSemMascara(cnpjEmpresa), DataSerasa(inicioPeriodo),
                                   DataSerasa(hoje), QStringLiteral("S"), QString(), QStringLiteral("V.01"), QString()});
 }
 
 QString RegistroRelacionamento(const QString& cnpj, const QDate& primeiraCompra, const QDate& hoje) {
     // Without an order the customer counts as an old one, as a date of "never" would.
     const bool antigo = !primeiraCompra.isValid() || primeiraCompra.daysTo(hoje) / 365 != 0;
-    return Monta(relacionamento::Campos, {QStringLiteral("01"), SoDigitos(cnpj), QStringLiteral("01"), DataSerasa(primeiraCompra),
+    return Monta(relacionamento::Campos, {QStringLiteral("01"), CNPJSemMascara(cnpj), QStringLiteral("01"), DataSerasa(primeiraCompra),
                                           antigo ? QStringLiteral("1") : QStringLiteral("2"), QString()});
 }
 
 QString RegistroTitulo(const QString& cnpj, const QDate& emissao, double valor, const QDate& vencimento, const QDate& pagamento,
                        const QString& numero) {
-    return Monta(titulo::Campos, {QStringLiteral("01"), SoDigitos(cnpj), QStringLiteral("05"), QString(), DataSerasa(emissao),
+    return Monta(titulo::Campos, {QStringLiteral("01"), CNPJSemMascara(cnpj), QStringLiteral("05"), QString(), DataSerasa(emissao),
                                   Centavos13(valor), DataSerasa(vencimento), DataSerasa(pagamento),
                                   QStringLiteral("#D") + numero.leftJustified(32, QLatin1Char(' '), true), QString()});
 }

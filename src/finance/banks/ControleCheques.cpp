@@ -152,7 +152,7 @@ void GravaVinculos(int item, const QVector<TVinculoChequeCtRec>& v, QSqlDatabase
 QVariantList ValoresForm(const TChequeRegistro& c) {
     return {c.CodCli,        Texto(c.NumBco),  Texto(c.NumAgencia), Texto(c.ContaCorrente), Texto(c.NumCheque),
             Texto(c.Especie), Texto(c.NumAut), Data(c.DataVenc),    Data(c.DataEntr),       Arredonda(c.Valor, 2),
-            Texto(c.Emitente), Texto(c.EndEmi), Texto(Digitos(c.CPFEmi)), Texto(Digitos(c.CNPJEmi)), Texto(c.TelEmi),
+            Texto(c.Emitente), Texto(c.EndEmi), Texto(Digitos(c.CPFEmi)), Texto(CNPJSemMascara(c.CNPJEmi)), Texto(c.TelEmi),
             Texto(c.CelEmi), Texto(c.Obs.left(70))};
 }
 
@@ -239,7 +239,7 @@ std::optional<QString> ValidaChequeRegistro(const TChequeRegistro& c) {
             return e.Mensagem();
         }
     }
-    if (!Digitos(c.CNPJEmi).isEmpty() && VerificaCNPJ(Digitos(c.CNPJEmi), false) != TResultadoCNPJ::Valido)
+    if (!CNPJSemMascara(c.CNPJEmi).isEmpty() && VerificaCNPJ(CNPJSemMascara(c.CNPJEmi), false) != TResultadoCNPJ::Valido)
         return QStringLiteral("Cnpj não confere!");
     for (const auto& v : c.Vinculos) {
         if (v.CodCli <= 0) return QStringLiteral("Informe o cliente!");

@@ -77,7 +77,7 @@ TCheque LeLinha(QSqlQuery& q, QSqlDatabase db) {
 QVariantList Valores(const TCheque& c) {
     return {c.CodCli,          Texto(c.NumBco),        Texto(c.NumAgencia), Texto(c.ContaCorrente), Texto(c.NumCheque),
             Texto(c.Especie),  Texto(c.NumAut),        Data(c.DataVenc),    Data(c.DataEntr),       Arredonda(c.Valor, 2),
-            Texto(c.Emitente), Texto(Digitos(c.CPFEmi)), Texto(Digitos(c.CNPJEmi)), Texto(c.EndEmi), Texto(c.TelEmi),
+            Texto(c.Emitente), Texto(Digitos(c.CPFEmi)), Texto(CNPJSemMascara(c.CNPJEmi)), Texto(c.EndEmi), Texto(c.TelEmi),
             Texto(c.CelEmi),   Inteiro(c.CodFor),      Texto(c.Obs.left(70)), c.Status.isEmpty() ? QStringLiteral("C") : c.Status,
             c.CodTR,           Inteiro(c.CodLanc)};
 }
@@ -120,7 +120,7 @@ std::optional<TAviso> ValidaCheque(const TCheque& c, QSqlDatabase db) {
     if (!c.DataVenc.isValid()) return falta(QStringLiteral("Vencimento"), QStringLiteral("edtDataVenc"));
     if (!c.DataEntr.isValid()) return falta(QStringLiteral("Data entrada"), QStringLiteral("edtDataEntr"));
     if (c.Emitente.trimmed().isEmpty()) return falta(QStringLiteral("Emitente"), QStringLiteral("edtEmitente"));
-    if (c.Emitente.trimmed() != QLatin1String("O PROPRIO") && Digitos(c.CPFEmi).isEmpty() && Digitos(c.CNPJEmi).isEmpty())
+    if (c.Emitente.trimmed() != QLatin1String("O PROPRIO") && Digitos(c.CPFEmi).isEmpty() && CNPJSemMascara(c.CNPJEmi).isEmpty())
         return TAviso{QStringLiteral("Informe o CPF ou CNPJ!"), QStringLiteral("edtCPFEmi")};
     if (!Digitos(c.CPFEmi).isEmpty()) {
         try {
@@ -129,7 +129,7 @@ std::optional<TAviso> ValidaCheque(const TCheque& c, QSqlDatabase db) {
             return TAviso{e.Mensagem(), QStringLiteral("edtCPFEmi")};
         }
     }
-    if (!Digitos(c.CNPJEmi).isEmpty() && VerificaCNPJ(Digitos(c.CNPJEmi), false) != TResultadoCNPJ::Valido)
+    if (!CNPJSemMascara(c.CNPJEmi).isEmpty() && VerificaCNPJ(CNPJSemMascara(c.CNPJEmi), false) != TResultadoCNPJ::Valido)
         return TAviso{QStringLiteral("Cnpj não confere!"), QStringLiteral("edtCNPJEmi")};
     if (!std::isfinite(c.Valor) || c.Valor < 0 || Zero(c.Valor)) return TAviso{QStringLiteral("Valor inválido!"), QStringLiteral("edtValorCh")};
     return std::nullopt;

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace orv::cobranca {
@@ -101,10 +103,10 @@ TTituloBoleto MontaTitulo(const TContaCobranca& c, const TLinhaAdm& l, const TSa
     return t;
 }
 
-// True when the CPF or CNPJ has a digit other than zero.
+// True when the CPF or CNPJ has a digit other than zero (or a CNPJ's letter).
 bool TemInscricao(const QString& doc) {
     for (QChar c : doc)
-        if (c.isDigit() && c != QLatin1Char('0')) return true;
+        if (c.isLetterOrNumber() && c != QLatin1Char('0')) return true;
     return false;
 }
 
@@ -289,7 +291,7 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
     return r;
 }
 
-void VerificaRemessa(const TContaCobranca& conta) {
+void VerificaRemessa(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas, QSqlDatabase db) {
     if (!RemessaDisponivel(conta.Conta.Banco, conta.Layout))
         throw EOrvalis(MensagemLayoutIndisponivel(conta.Conta.Banco, conta.Layout) +
                        QStringLiteral(" Escolha outra conta ou desmarque \"Gerar arquivo de remessa\"."));
@@ -304,6 +306,19 @@ void VerificaRemessa(const TContaCobranca& conta) {
     t.Valor = 1;
     t.CNPJCPFSacado = QStringLiteral("00000000191");
     rem.Titulos << t;
+    // So is each payer whose CNPJ has letters: a layout that cannot carry them says so now.
+    QSet<int> lidos;
+    for (const TLinhaAdm& l : marcadas) {
+        if (lidos.contains(l.CodCli)) continue;
+        lidos.insert(l.CodCli);
+        const TSacado s = LeSacado(l.CodCli, db);
+        if (std::none_of(s.CNPJCli.cbegin(), s.CNPJCli.cend(), [](QChar c) { return c.isLetter(); })) continue;
+        TTituloBoleto p = t;
+        p.NomeSacado = s.NomeCli;
+        p.SacadoJuridico = true;
+        p.CNPJCPFSacado = s.CNPJCli;
+        rem.Titulos << p;
+    }
     GeraRemessa(rem, conta.Layout);
 }
 

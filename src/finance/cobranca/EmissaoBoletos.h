@@ -74,8 +74,9 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
                                QSqlDatabase db = zcnOrvalis());
 
 // Refuses, before anything is issued, a cost unit whose bank and layout have no remittance, or
-// whose settings the remittance cannot carry (a field too long, an agreement of the wrong size).
-void VerificaRemessa(const TContaCobranca& conta);
+// whose settings the remittance cannot carry (a field too long, an agreement of the wrong size), or
+// a marked payer whose CNPJ (with letters) the layout's registration field cannot carry.
+void VerificaRemessa(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas = {}, QSqlDatabase db = zcnOrvalis());
 
 // The remittance number to propose: the cost unit's last one plus 1.
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());

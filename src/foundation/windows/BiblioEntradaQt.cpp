@@ -273,7 +273,7 @@ protected:
         auto* e = qobject_cast<QLineEdit*>(o);
         if (!e || !e->isEnabled() || e->isReadOnly()) return false;
         QString d = e->text();
-        d.remove(QRegularExpression(QStringLiteral("\\D")));
+        d.remove(QRegularExpression(m_tipo == TDigitosDoc::CNPJ ? QStringLiteral("[^0-9A-Za-z]") : QStringLiteral("\\D")));
         if (d.isEmpty()) return false;
         if (m_tipo == TDigitosDoc::CNPJ) {
             VerificaCNPJ(d, true);

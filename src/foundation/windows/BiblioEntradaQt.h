@@ -35,7 +35,8 @@ void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Comp
 void RealcaControle(QWidget* Controle);  // silver background, bold font
 void NormalControle(QWidget* Controle);  // white background, regular font
 
-// Check digits on mask edits: the edit gets the focus (and a CNPJ with letters is cleared).
+// Check digits on mask edits: the edit gets the focus (and a CNPJ with a character that is neither
+// a digit nor a letter is cleared).
 bool ValidaCNPJ(QLineEdit* Edit, bool Avisa);
 bool ValidaCPF(QLineEdit* Edit);  // throws EOrvalis("CPF não confere!") after focusing the edit
 // Checks the digits when the user leaves the field, with the message ("Cnpj não confere!" /

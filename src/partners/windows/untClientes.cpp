@@ -70,12 +70,12 @@ const char* const kCodigos[] = {"mseCodCli", "mseCodCidade", "mseCodVen", "mseCo
 const char* const kValores[] = {"edtLimiteCredito", "edtLimiteCreditoPadrao", "edtLimiteDesconto", "edtComissao", "edtTxBoleto"};
 const char* const kLivres[] = {"edtEmail"};
 
-// A masked field with no digit typed holds only its punctuation: it is empty.
+// A masked field with no digit (or a CNPJ's letter) typed holds only its punctuation: it is empty.
 QString TextoDe(QWidget* w) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->inputMask().isEmpty()) return e->text();
         for (QChar c : e->text())
-            if (c.isDigit()) return e->text();
+            if (c.isLetterOrNumber()) return e->text();
         return QString();
     }
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
@@ -257,7 +257,7 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
         });
     }
     for (QLineEdit* e : {ui->mseCepCli, ui->mseEnt_CepCli, ui->mseCob_CepCli}) e->setInputMask(QStringLiteral("99999-999;_"));
-    ui->mseCNPJCli->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->mseCNPJCli->setInputMask(kMascaraCNPJ);
     ui->mseCPFCli->setInputMask(QStringLiteral("999999999-99;_"));
     VerificaDigitosAoSair(ui->mseCNPJCli, TDigitosDoc::CNPJ);
     VerificaDigitosAoSair(ui->mseCPFCli, TDigitosDoc::CPF);

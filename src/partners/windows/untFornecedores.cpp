@@ -63,8 +63,8 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
     // The record card prints in every mode.
     Dados.removeAll(ui->btnImprimirFicha);
     Extras = {ui->btnImprimirFicha, ui->tsDesempenho};
-    // The masked CNPJ must show whole.
-    ui->mseCNPJFor->setMinimumWidth(ui->mseCNPJFor->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999/9999-99")) + 16);
+    // The masked CNPJ must show whole, with the widest letters too.
+    ui->mseCNPJFor->setMinimumWidth(ui->mseCNPJFor->fontMetrics().horizontalAdvance(QStringLiteral("WW.WWW.WWW/WWWW-99")) + 16);
     ui->grdDesempenho->setColumnCount(2);
     ui->grdDesempenho->setHorizontalHeaderLabels({QStringLiteral("Mês"), QStringLiteral("Valor")});
     ui->grdDesempenho->verticalHeader()->hide();
@@ -96,7 +96,7 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
             }
         });
     ui->mseCepFor->setInputMask(QStringLiteral("99999-999;_"));
-    ui->mseCNPJFor->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->mseCNPJFor->setInputMask(kMascaraCNPJ);
     VerificaDigitosAoSair(ui->mseCNPJFor, TDigitosDoc::CNPJ);
     ui->edtSenha->setEchoMode(QLineEdit::Password);
     ui->edtConfirmaSenha->setEchoMode(QLineEdit::Password);
@@ -301,7 +301,7 @@ TFornecedor TfrmFornecedores::Fornecedor() const {
     f.Fax = ui->edtFaxFor->text();
     f.Contato = ui->edtContatoFor->text();
     f.Email = ui->edtEmail->text();
-    f.CNPJ = Digitos(ui->mseCNPJFor);
+    f.CNPJ = CNPJSemMascara(ui->mseCNPJFor->text());
     f.IE = ui->edtIEFor->text();
     f.Observacao = ui->memObservacao->toPlainText();
     f.CodContaPadrao = ui->mseCodContaPadrao->text();
@@ -436,7 +436,7 @@ void TfrmFornecedores::btnImprimirFichaClick() {
     d.UF = ui->cbbUF->currentText();
     d.Telefone = ui->edtTelFor->text().trimmed();
     d.Fax = ui->edtFaxFor->text().trimmed();
-    d.CNPJ = Digitos(ui->mseCNPJFor).isEmpty() ? QString() : ui->mseCNPJFor->text();
+    d.CNPJ = CNPJSemMascara(ui->mseCNPJFor->text()).isEmpty() ? QString() : ui->mseCNPJFor->text();
     d.IE = ui->edtIEFor->text().trimmed();
     TImpressoraTexto rdp;
     rdp.Config.TamanhoQteColunas = 96;

@@ -1,5 +1,6 @@
 #include "partners/windows/untSelecionaCliente.h"
 
+#include "foundation/BiblioDigitos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -24,7 +25,7 @@ bool TemDigito(const QString& t) {
 TfrmSelecionaCliente::TfrmSelecionaCliente(QWidget* parent) : QDialog(parent), ui(new Ui::TfrmSelecionaCliente) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("frmSelecionaCliente"));
-    ui->mseCNPJCli->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->mseCNPJCli->setInputMask(kMascaraCNPJ);
     ui->mseCPFCli->setInputMask(QStringLiteral("999999999-99;_"));
     connect(ui->edtCodCli, &QLineEdit::textEdited, this, [this](const QString& t) {
         QString d;
@@ -92,7 +93,7 @@ bool TfrmSelecionaCliente::BuscaPorCodigo() {
 
 void TfrmSelecionaCliente::BuscaPorNome() {
     const QString cpf = TemDigito(ui->mseCPFCli->text()) ? ui->mseCPFCli->text() : QString();
-    const QString cnpj = TemDigito(ui->mseCNPJCli->text()) ? ui->mseCNPJCli->text() : QString();
+    const QString cnpj = !CNPJSemMascara(ui->mseCNPJCli->text()).isEmpty() ? ui->mseCNPJCli->text() : QString();
     const TBuscaCliente busca = BuscaSelecaoCliente(ui->edtNomeCli->text(), cpf, cnpj);
     QList<int> codigos;
     try {
@@ -175,10 +176,10 @@ bool TfrmSelecionaCliente::eventFilter(QObject* o, QEvent* e) {
             BuscaPorCodigo();
         } else if (o == ui->edtNomeCli) {
             // An empty name with no document typed would list every customer: Enter only moves on.
-            if (!ui->edtNomeCli->text().trimmed().isEmpty() || TemDigito(ui->mseCPFCli->text()) || TemDigito(ui->mseCNPJCli->text()))
+            if (!ui->edtNomeCli->text().trimmed().isEmpty() || TemDigito(ui->mseCPFCli->text()) || !CNPJSemMascara(ui->mseCNPJCli->text()).isEmpty())
                 BuscaPorNome();
         } else if ((o == ui->mseCPFCli || o == ui->mseCNPJCli) && ui->edtNomeCli->text().trimmed().isEmpty() &&
-                   TemDigito(static_cast<QLineEdit*>(o)->text())) {
+                   (o == ui->mseCPFCli ? TemDigito(ui->mseCPFCli->text()) : !CNPJSemMascara(ui->mseCNPJCli->text()).isEmpty())) {
             BuscaPorNome();
         }
     }

@@ -56,7 +56,7 @@ TfrmTransportadoras::TfrmTransportadoras(QWidget* parent) : TfrmCadastroParceiro
     SoDigitos(ui->mseCodCidade);
     ui->mseCepTrans->setInputMask(QStringLiteral("99999-999;_"));
     for (QLineEdit* t : {ui->mseTel1Trans, ui->mseTel2Trans, ui->mseFaxTrans}) t->setInputMask(QStringLiteral("(99) 9999-9999;_"));
-    ui->mseCNPJTrans->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->mseCNPJTrans->setInputMask(kMascaraCNPJ);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->dbleNomeTrans, ui->edtEndTrans, ui->edtBairroTrans, ui->edtIETrans, ui->dbleDescCidade})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             if (t != t.toUpper()) e->setText(t.toUpper());

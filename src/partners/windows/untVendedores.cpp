@@ -68,7 +68,7 @@ TfrmVendedores::TfrmVendedores(QWidget* parent) : TfrmCadastroParceiro(parent), 
     for (QLineEdit* e : ui->tbsVendedor->findChildren<QLineEdit*>())
         if (e != ui->edtSenha && e != ui->edtConfSenha) Maiusculas(e);
     ui->mseCepVen->setInputMask(QStringLiteral("99999-999;_"));
-    ui->mseCNPJVen->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+    ui->mseCNPJVen->setInputMask(kMascaraCNPJ);
     ui->mseCPFVen->setInputMask(QStringLiteral("999999999-99;_"));
     for (QLineEdit* c : {ui->edtComissao, ui->edtComissao2}) {
         connect(c, &QLineEdit::textEdited, c, [c](const QString& t) {

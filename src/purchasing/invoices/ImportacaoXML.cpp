@@ -1,6 +1,7 @@
 #include "purchasing/invoices/ImportacaoXML.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Instalacao.h"
@@ -21,13 +22,6 @@ constexpr int kTamObsFiscal = 2000;
 
 QVariant Nulo(QMetaType::Type t) { return QVariant(QMetaType(t)); }
 
-QString SoDigitos(const QString& s) {
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit()) r += c;
-    return r;
-}
-
 bool Bonificacao(const TItemNFe& i) { return i.vUnCom == 0 || Arredonda(i.vProd - i.vDesc, 4) == 0; }
 
 // The remarks as the column can hold them: control characters other than line breaks become blanks.
@@ -42,15 +36,15 @@ QString ObsFiscal(const QString& infCpl) {
 }  // namespace
 
 bool DestinatarioConfere(const TNFe& n, QSqlDatabase db) {
-    const QString cnpj = SoDigitos(ValorSQL(QStringLiteral("Select First 1 CnpjEmp From Config"), {}, db).toString());
-    return !cnpj.isEmpty() && cnpj == SoDigitos(n.DestCNPJ);
+    const QString cnpj = CNPJSemMascara(ValorSQL(QStringLiteral("Select First 1 CnpjEmp From Config"), {}, db).toString());
+    return !cnpj.isEmpty() && cnpj == CNPJSemMascara(n.DestCNPJ);
 }
 
 QList<TFornecedorXML> FornecedorPorCNPJ(const QString& cnpj, QSqlDatabase db) {
     QList<TFornecedorXML> ativos;
     bool inativo = false;
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodFor, NomeFor, Inativo From Fornecedores Where CnpjFor = ? Order by CodFor"),
-                             {SoDigitos(cnpj)}, db);
+                             {CNPJSemMascara(cnpj)}, db);
     while (q.next()) {
         if (q.value(2).toString() == QLatin1String("S")) {
             inativo = true;
@@ -62,12 +56,12 @@ QList<TFornecedorXML> FornecedorPorCNPJ(const QString& cnpj, QSqlDatabase db) {
     return ativos;
 }
 
-QString CnpjRedeAncora() { return SoDigitos(Instalacao::Valor(QStringLiteral("RedeAncora/Cnpj"), QString())); }
+QString CnpjRedeAncora() { return CNPJSemMascara(Instalacao::Valor(QStringLiteral("RedeAncora/Cnpj"), QString())); }
 
 bool FornecedorRede(int codFor, QSqlDatabase db) {
     const QString rede = CnpjRedeAncora();
     if (rede.isEmpty()) return false;
-    return SoDigitos(ValorSQL(QStringLiteral("Select CnpjFor From Fornecedores Where CodFor = ?"), {codFor}, db).toString()) == rede;
+    return CNPJSemMascara(ValorSQL(QStringLiteral("Select CnpjFor From Fornecedores Where CodFor = ?"), {codFor}, db).toString()) == rede;
 }
 
 int CFOPEntrada(int cfop, QSqlDatabase db) { return NatOperEntradaDoXML(cfop, db); }
@@ -381,8 +375,8 @@ QList<TParcelaPersonalizada> ParcelasDoXML(const TNFe& n) {
 }
 
 std::optional<QString> GravaChaveNotaFechada(const TNFe& n, int codFor, const QString& numNF, QSqlDatabase db) {
-    const QString cnpjFor = SoDigitos(ValorSQL(QStringLiteral("Select CnpjFor From Fornecedores Where CodFor = ?"), {codFor}, db).toString());
-    if (cnpjFor.isEmpty() || cnpjFor != SoDigitos(n.EmitCNPJ))
+    const QString cnpjFor = CNPJSemMascara(ValorSQL(QStringLiteral("Select CnpjFor From Fornecedores Where CodFor = ?"), {codFor}, db).toString());
+    if (cnpjFor.isEmpty() || cnpjFor != CNPJSemMascara(n.EmitCNPJ))
         return QStringLiteral("A chave não foi gravada: o emitente do arquivo (CNPJ %1) não é o fornecedor da nota.").arg(n.EmitCNPJ);
     auto semZeros = [](QString s) {
         s = s.trimmed();

@@ -277,7 +277,9 @@ qint64 TamanhoMaximoNFe() {
 }
 
 bool ChaveNFeValida(const QString& chave) {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{44}$"));
+    // The issuer's CNPJ (positions 7 to 20) may hold capital letters; each character counts as its
+    // code minus 48, which leaves an all-digit key as it always was.
+    static const QRegularExpression re(QStringLiteral("^[0-9]{6}[0-9A-Z]{12}[0-9]{26}$"));
     if (!re.match(chave).hasMatch()) return false;
     int soma = 0, peso = 2;
     for (int k = 42; k >= 0; --k) {

@@ -49,7 +49,7 @@ struct TDuplicataNFe {
 
 struct TNFe {
     QString Versao;
-    QString Chave;  // the 44 digits of the access key
+    QString Chave;  // the 44 characters of the access key
     QString EmitCNPJ, EmitNome, DestCNPJ;
     QString nNF;    // without leading zeros
     QString Serie;
@@ -66,7 +66,7 @@ qint64 TamanhoMaximoNFe();
 TNFe LeNFe(const QByteArray& xml, qint64 limite = 0);
 // Reads a file: refused above the limit before a byte is read into memory.
 TNFe LeArquivoNFe(const QString& caminho);
-// True when the 44-digit key's last digit is its check digit.
+// True when the 44-character key (letters only in the issuer's CNPJ) ends in its check digit.
 bool ChaveNFeValida(const QString& chave);
 
 }  // namespace orv

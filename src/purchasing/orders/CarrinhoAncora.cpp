@@ -1,17 +1,16 @@
 #include "purchasing/orders/CarrinhoAncora.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace orv::compras {
 
 bool OrdemDaRedeAncora(const QString& integraAncora, const QString& cnpjFornecedor, const QString& cnpjRede) {
-    static const QRegularExpression naoDigito(QStringLiteral("\\D"));
-    const QString f = QString(cnpjFornecedor).remove(naoDigito), r = QString(cnpjRede).remove(naoDigito);
+    const QString f = CNPJSemMascara(cnpjFornecedor), r = CNPJSemMascara(cnpjRede);
     return integraAncora.trimmed() == QLatin1String("S") && !r.isEmpty() && f == r;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/windows/untConfig.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/ChaveLoja.h"
@@ -106,10 +107,11 @@ const TCampo kTextoOuNulo[] = {{"edtCertDig", "SERIECERTDIG"},         {"edtChav
                                {"edtEndContador", "ENDCONTADOR"},      {"edtNumContador", "NUMCONTADOR"},
                                {"edtComplContador", "COMPLCONTADOR"},  {"edtBairroContador", "BAIRROCONTADOR"},
                                {"edtEmailContador", "EMAILCONTADOR"},  {"edtArqCertDig", "ARQCERTDIG"}};
-// Masked documents and phones: only the digits typed; NULL when none (the accountant's and the CNPJ).
-const TCampo kDigitosOuNulo[] = {{"mseCNPJEmp", "CNPJEMP"},           {"edtCPFContador", "CPFCONTADOR"},
-                                 {"edtCNPJContador", "CNPJCONTADOR"}, {"edtCepContador", "CEPCONTADOR"},
+// Masked documents and phones: only the digits typed; NULL when none (the accountant's).
+const TCampo kDigitosOuNulo[] = {{"edtCPFContador", "CPFCONTADOR"},   {"edtCepContador", "CEPCONTADOR"},
                                  {"edtFoneContador", "FONECONTADOR"}, {"edtFaxContador", "FAXCONTADOR"}};
+// The firm's and the accountant's CNPJ: without the mask, letters kept; NULL when none.
+const TCampo kCNPJOuNulo[] = {{"mseCNPJEmp", "CNPJEMP"}, {"edtCNPJContador", "CNPJCONTADOR"}};
 const TCampo kDigitos[] = {{"edtTelefoneEmpresa", "TELEMP"}, {"edtCepEmpresa", "CEPEMP"}};
 // Whole numbers, NULL when blank: the look-up codes and the chart accounts. The firm's city goes
 // here too: a new database has none, and a blank city must not make the whole save fail.
@@ -458,6 +460,7 @@ void TfrmConfig::Carrega() {
     for (const TCampo& c : kTextoAparado) edit(c.nome)->setText(Msg(v.value(QLatin1String(c.coluna))));
     for (const TCampo& c : kTextoOuNulo) edit(c.nome)->setText(Msg(v.value(QLatin1String(c.coluna))));
     for (const TCampo& c : kDigitosOuNulo) edit(c.nome)->setText(SoDigitos(Msg(v.value(QLatin1String(c.coluna)))));
+    for (const TCampo& c : kCNPJOuNulo) edit(c.nome)->setText(CNPJSemMascara(Msg(v.value(QLatin1String(c.coluna)))));
     for (const TCampo& c : kDigitos) edit(c.nome)->setText(SoDigitos(Msg(v.value(QLatin1String(c.coluna)))));
     for (const TCampo& c : kInteiroOuNulo) {
         const QVariant x = v.value(QLatin1String(c.coluna));
@@ -646,7 +649,7 @@ bool TfrmConfig::SaidaDoCampo(QWidget* w) {
         if (t.endsWith(QLatin1Char('\\')) || (t.size() > 1 && t.endsWith(QLatin1Char('/')))) ui->edtPathFigProd->setText(t.chopped(1));
     } else if (w == ui->mseCNPJEmp) {
         // Only a warning: the field keeps what was typed.
-        if (!SoDigitos(ui->mseCNPJEmp->text()).isEmpty() && !ValidaCNPJ(ui->mseCNPJEmp, true)) m_saidaRecusada = false;
+        if (!CNPJSemMascara(ui->mseCNPJEmp->text()).isEmpty() && !ValidaCNPJ(ui->mseCNPJEmp, true)) m_saidaRecusada = false;
     }
     m_saindo = false;
     return m_saidaRecusada;
@@ -765,7 +768,7 @@ void TfrmConfig::btnLogotipoClick() {
     }
     ui->imgLogotipo->setPixmap(p.scaled(ui->imgLogotipo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     // The copy beside the program that the prints take.
-    QSaveFile copia(QDir(PastaPrograma()).filePath(QStringLiteral("Logotipo") + SoDigitos(ui->mseCNPJEmp->text()) + QStringLiteral(".bmp")));
+    QSaveFile copia(QDir(PastaPrograma()).filePath(QStringLiteral("Logotipo") + CNPJSemMascara(ui->mseCNPJEmp->text()) + QStringLiteral(".bmp")));
     if (copia.open(QIODevice::WriteOnly)) {
         copia.write(imagem);
         copia.commit();
@@ -1041,6 +1044,10 @@ TAlteracaoConfig TfrmConfig::Coleta() {
     }
     for (const TCampo& c : kDigitosOuNulo) {
         const QString t = SoDigitos(texto(c.nome));
+        v[QLatin1String(c.coluna)] = t.isEmpty() ? Nulo() : QVariant(t);
+    }
+    for (const TCampo& c : kCNPJOuNulo) {
+        const QString t = CNPJSemMascara(texto(c.nome));
         v[QLatin1String(c.coluna)] = t.isEmpty() ? Nulo() : QVariant(t);
     }
     for (const TCampo& c : kDigitos) v[QLatin1String(c.coluna)] = SoDigitos(texto(c.nome));

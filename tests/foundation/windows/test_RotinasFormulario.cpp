@@ -180,7 +180,10 @@ TEST(RotinasFormulario, FormataValorEditLimpaValorInvalido) {
     EXPECT_EQ(d.Textos(), QStringList{"Valor inválido!"});
     e.setText("1A.222.333/0001-81");
     EXPECT_FALSE(ValidaCNPJ(&e, false));
-    EXPECT_EQ(e.text(), "");  // letters: the edit is cleared
+    EXPECT_EQ(e.text(), "1A.222.333/0001-81");  // a letter is kept: only the check digits are wrong
+    e.setText("1*.222.333/0001-81");
+    EXPECT_FALSE(ValidaCNPJ(&e, false));
+    EXPECT_EQ(e.text(), "");  // neither digit nor letter: the edit is cleared
     DefineDialogos(nullptr);
 }
 

@@ -80,6 +80,71 @@ TEST_F(JanelaFornecedoresDb, CNPJConferidoAoSair) {
     }
 }
 
+// A CNPJ typed by keys: letters in the first twelve (typed in lower case, shown in capitals), never
+// in the check digits; a wrong one warns when left just as a wrong numeric one does. The supplier is
+// saved with its letters: a firm whose CNPJ has the same digits and other letters is a supplier of
+// its own, the same CNPJ again is refused as another supplier's.
+TEST_F(JanelaFornecedoresDb, CNPJComLetrasDigitado) {
+    QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("letras ltda");
+    auto* edit = Controle<QLineEdit>(j, "mseCNPJFor");
+    const struct {
+        const char *digitado, *mostrado;
+        bool confere;
+    } casos[] = {
+        {"12abc34501de35", "12.ABC.345/01DE-35", true},
+        {"12ABC34501DE35", "12.ABC.345/01DE-35", true},
+        {"12ABC34501DE36", "12.ABC.345/01DE-36", false},
+        {"12ABD34501DE35", "12.ABD.345/01DE-35", false},
+        {"13ABC34501DE35", "13.ABC.345/01DE-35", false},
+        {"11222333000181", "11.222.333/0001-81", true},
+        {"11222333000182", "11.222.333/0001-82", false},
+        {"12ABC34501DEA35", "12.ABC.345/01DE-35", true},  // the letter finds no place among the check digits
+        {"12ABC34501DE3A", "12.ABC.345/01DE-3", false},
+    };
+    for (const auto& c : casos) {
+        Preenche(j, "mseCNPJFor", c.digitado);
+        EXPECT_EQ(edit->text(), c.mostrado) << c.digitado;
+        const qsizetype antes = dialogos.Textos().size();
+        Tecla(Qt::Key_Tab);
+        EXPECT_NE(NomeFoco(), "mseCNPJFor") << c.digitado;
+        if (c.confere) {
+            EXPECT_EQ(dialogos.Textos().size(), antes) << c.digitado;
+        } else {
+            ASSERT_EQ(dialogos.Textos().size(), antes + 1) << c.digitado;
+            EXPECT_EQ(dialogos.Textos().last(), "Cnpj não confere!");
+        }
+    }
+    const auto inclui = [&](const QString& nome, const QString& cnpj) {
+        Tecla(Qt::Key_I, Qt::ControlModifier);
+        Digita(nome);
+        Preenche(j, "mseCNPJFor", cnpj);
+        Tecla(Qt::Key_Tab);
+        Clica(j, "btnConfirmar");
+    };
+    Preenche(j, "mseCNPJFor", "wwwwwwwwwwww45");  // the widest letters show whole
+    EXPECT_EQ(edit->text(), "WW.WWW.WWW/WWWW-45");
+    orvteste::SalvaTela(j, QStringLiteral("clientes/fornecedores_cnpj_letras.png"));
+    Preenche(j, "mseCNPJFor", "12abc345000188");
+    Clica(j, "btnConfirmar");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Fornecedores").toInt() == 1; }, 30000));
+    EXPECT_EQ(ValorSQL("Select CNPJFor From Fornecedores Where CodFor = 1").toString(), "12ABC345000188");
+    inclui("outras letras", "12ABN345000188");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ValorSQL("Select count(*) From Fornecedores").toInt() == 2; }, 30000));
+    EXPECT_EQ(ValorSQL("Select CNPJFor From Fornecedores Where CodFor = 2").toString(), "12ABN345000188");
+    inclui("mesmas letras", "12ABC345000188");
+    EXPECT_EQ(dialogos.Textos().last(), "CNPJ já cadastrado para o fonecedor 1!");
+    EXPECT_EQ(ValorSQL("Select count(*) From Fornecedores").toInt(), 2);
+
+    // Loaded again, the CNPJ shows with its letters in the mask.
+    Clica(j, "btnLimpar");
+    Tecla(Qt::Key_P, Qt::ControlModifier);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "12.ABC.345/0001-88");
+}
+
 // The look-ups of the data fields by name, while including: a city chosen by its name brings its
 // state, a city code typed does too, the account is offered among debit accounts only, a group and a
 // manufacturer are found by name; an unknown state typed elsewhere is refused as a state.

@@ -333,3 +333,52 @@ TEST_F(ImportacaoXMLDb, ChaveDeNotaFechada) {
     ExecutaSQL("Update NF set Status = 'R' Where NumNF = '0123'");  // reopened meanwhile
     EXPECT_EQ(GravaChaveNotaFechada(n, 1, "0123"), kMsgNotaMudou);
 }
+
+// Firms registered with letters in their CNPJ. The supplier is the one registered under the CNPJ
+// exactly: another firm whose CNPJ has the same digits and other letters is not it, nor is the
+// digits-only text such a CNPJ used to be reduced to. The recipient is the shop only under the
+// shop's own CNPJ, letters and all. The file's key keeps its letters through the import.
+TEST_F(ImportacaoXMLDb, CNPJComLetras) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor) values (6, 'LETRAS LTDA', '12ABC345000188')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor) values (7, 'OUTRAS LETRAS', '12ABN345000188')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor) values (8, 'SO OS DIGITOS', '12345000188')");
+    const struct {
+        const char* cnpj;
+        QList<int> codigos;
+    } fornecedores[] = {
+        {"12ABC345000188", {6}}, {"12.ABC.345/0001-88", {6}}, {"12abn345000188", {7}},
+        {"12345000188", {8}},    {"12ABY345000188", {}},      {"11222333000181", {1}},
+    };
+    for (const auto& c : fornecedores) {
+        QList<int> achados;
+        for (const TFornecedorXML& f : FornecedorPorCNPJ(c.cnpj)) achados << f.CodFor;
+        EXPECT_EQ(achados, c.codigos) << c.cnpj;
+    }
+
+    ExecutaSQL("Update Config set CnpjEmp = '12ABC34501DE35'");
+    const struct {
+        const char* dest;
+        bool loja;
+    } destinatarios[] = {
+        {"12ABC34501DE35", true},  {"12abc34501de35", true},   {"12ABN34501DE35", false},  // same digits, other letters
+        {"123450135", false},      {"99888777000166", false},
+    };
+    for (const auto& c : destinatarios) {
+        TNFeTeste a = Arquivo();
+        a.Dest = c.dest;
+        EXPECT_EQ(DestinatarioConfere(LeNFe(a.Xml())), c.loja) << c.dest;
+    }
+
+    TNFeTeste a = Arquivo();
+    a.Emit = "12ABC345000188";
+    a.Dest = "12ABC34501DE35";
+    const TNFe n = LeNFe(a.Xml());
+    EXPECT_EQ(n.EmitCNPJ, "12ABC345000188");
+    EXPECT_EQ(n.Chave.mid(6, 14), "12ABC345000188");
+    EXPECT_TRUE(DestinatarioConfere(n));
+    GravaImportacaoXML(n, 6, "123", Relacionadas(n));
+    EXPECT_EQ(ValorSQL("Select ChaveNFe From NF Where CodFor = 6 and NumNF = '123'").toString(), a.Chave());
+    // The key of a closed invoice goes only to the supplier the file names, by its letters too.
+    ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (7, '123', 'S', 0)");
+    EXPECT_TRUE(GravaChaveNotaFechada(n, 7, "123")->contains("não é o fornecedor"));
+}

@@ -81,6 +81,19 @@ TEST(LeitorNFe, ChaveDeAcesso) {
     EXPECT_TRUE(ChaveNFeValida("35250311222333000181550010000000011876543210"));
     EXPECT_FALSE(ChaveNFeValida("35250311222333000181550010000123451876543215"));
     EXPECT_FALSE(ChaveNFeValida("3525031122233300018155001000012345187654321"));
+    // An issuer with letters in its CNPJ: each character counts as its code minus 48.
+    const struct {
+        const char* chave;
+        bool valida;
+    } alfanumericas[] = {
+        {"35260712ABC34501DE35550010000001231876543210", true},
+        {"35260712ABC34501DE35550010000001231876543211", false},  // check digit off by one
+        {"35260712ABC34501DE3A550010000001231876543212", false},  // a letter in the CNPJ's check digits
+        {"35260712abc34501de35550010000001231876543215", false},  // a key is written in capitals
+        {"3526A712ABC34501DE35550010000001231876543217", false},  // letters only in the CNPJ
+        {"35260712ABC34501DE355500100000A1231876543218", false},
+    };
+    for (const auto& c : alfanumericas) EXPECT_EQ(ChaveNFeValida(c.chave), c.valida) << c.chave;
 }
 
 TEST(LeitorNFe, ArquivosRecusadosComMotivo) {

@@ -4,6 +4,7 @@
 #include "finance/caixa/Cheques.h"
 #include "finance/caixa/windows/ListasCaixa.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -161,7 +162,7 @@ void TfrmChequeCaixa::Le() {
     c.Valor = TentaLerValor(ui->edtValorCh->text(), v) ? v : 0;
     c.Emitente = ui->edtEmitente->text().trimmed();
     c.CPFEmi = Digitos(ui->edtCPFEmi->text());
-    c.CNPJEmi = Digitos(ui->edtCNPJEmi->text());
+    c.CNPJEmi = CNPJSemMascara(ui->edtCNPJEmi->text());
     c.EndEmi = ui->edtEndEmi->text().trimmed();
     c.TelEmi = ui->edtTelEmi->text().trimmed();
     c.CelEmi = ui->edtCelEmi->text().trimmed();

@@ -793,7 +793,7 @@ void TfrmAdmCtReceb::btnBoletosClick() {
     try {
         conta = LeContaCobranca(codConta);
         // A remittance the cost unit cannot have is refused now, before any boleto is issued.
-        if (remessa) VerificaRemessa(conta);
+        if (remessa) VerificaRemessa(conta, marcadas);
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
         return;

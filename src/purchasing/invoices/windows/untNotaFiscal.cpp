@@ -3,6 +3,7 @@
 #include "catalog/Estoque.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
@@ -1762,7 +1763,7 @@ bool TfrmNotaFiscal::ImportaXML(const QString& arquivo) {
             const auto r = EscolheLinha(this, QStringLiteral("Fornecedores com o CNPJ %1").arg(n.EmitCNPJ),
                                         QStringLiteral("Select CodFor, NomeFor from Fornecedores Where CnpjFor = ? and "
                                                        "Coalesce(Inativo, 'N') <> 'S' Order by CodFor"),
-                                        {n.EmitCNPJ},
+                                        {CNPJSemMascara(n.EmitCNPJ)},
                                         {QStringLiteral("Código"), QStringLiteral("Fornecedor")});
             if (!r) return false;
             codFor = r->value(0).toInt();
