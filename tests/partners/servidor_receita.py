@@ -23,6 +23,7 @@ RESPOSTAS = {
     '/semnome': cad('1', '').replace('<xMotivo>Consulta cadastro com uma ocorrencia</xMotivo>',
                                      '<xMotivo>Rejeicao: CNPJ nao cadastrado</xMotivo>'),
     '/malformado': '<retConsCad><infCons><xMotivo>ok</infCons>',
+    '/letras': cad('1', 'LETRAS LTDA').replace('11222333000181', '12ABC34501DE35'),
     '/entidade': '<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]>'
                  '<retConsCad><infCons><xMotivo>&x;</xMotivo><infCad><xNome>&x;</xNome><cSit>1</cSit></infCad></infCons></retConsCad>',
 }
@@ -35,7 +36,8 @@ class Tratador(http.server.BaseHTTPRequestHandler):
         corpo = self.rfile.read(n)
         if self.path == '/lento':
             time.sleep(5)
-        if b'<CNPJ>11222333000181</CNPJ>' not in corpo or b'CONS-CAD' not in corpo:
+        esperado = b'<CNPJ>12ABC34501DE35</CNPJ>' if self.path == '/letras' else b'<CNPJ>11222333000181</CNPJ>'
+        if esperado not in corpo or b'CONS-CAD' not in corpo:
             self.send_response(400); self.end_headers(); return
         r = RESPOSTAS.get(self.path, cad('1', 'PECAS E CIA LTDA')).encode('utf-8')
         self.send_response(200)

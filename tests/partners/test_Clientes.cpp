@@ -38,6 +38,11 @@ TEST(ValidaCliente, CadaRecusaComSuaMensagemECampo) {
         {'I', "", "CODCIDADE", "1'0", "Código da cidade não é um valor válido!", "CODCIDADE"},
         {'I', "", "CNPJCLI", "11.222.333/0001-82", "Cnpj não confere!", "CNPJCLI"},
         {'I', "", "CNPJCLI", "11.222.333/0001-8", "Cnpj não confere!", "CNPJCLI"},
+        {'I', "", "CNPJCLI", "12.ABC.345/01DE-36", "Cnpj não confere!", "CNPJCLI"},  // the same words with letters
+        {'I', "", "CNPJCLI", "12.ABD.345/01DE-35", "Cnpj não confere!", "CNPJCLI"},
+        {'I', "", "CNPJCLI", "12.ABC.345/01DE-3A", "Cnpj não confere!", "CNPJCLI"},
+        {'I', "", "CNPJCLI", "12.A#C.345/01DE-35", "Cnpj não confere!", "CNPJCLI"},
+        {'I', "", "CNPJCLI", "12ABC34501DE350", "CNPJ pode ter no máximo 14 caracteres!", "CNPJCLI"},
         {'I', "", "CPFCLI", "529982247-26", "CPF não confere!", "CPFCLI"},
         {'I', "", "CPFCLI", "52998A24725", "CPF não confere!", "CPFCLI"},
         {'I', "", "IECLI", "110042490114", "Endereço do cliente incompleto!", "ENDCLI"},
@@ -72,6 +77,10 @@ TEST(ValidaCliente, CadaRecusaComSuaMensagemECampo) {
     for (const char* col : {"COB_ENDCLI", "COB_NUMENDCLI", "COB_BAIRROCLI", "COB_CIDADECLI", "COB_CODUF"}) ok.Campos[col] = "X";
     ok.Campos["COB_CEPCLI"] = "86010-000";
     EXPECT_TRUE(ValidaCliente('I', ok, {}, Responde(false)).empty()) << Mensagens(ValidaCliente('I', ok, {}, Responde(false))).join('|').toStdString();
+    for (const char* cnpj : {"12.ABC.345/01DE-35", "12abc34501de35"}) {
+        ok.Campos["CNPJCLI"] = cnpj;
+        EXPECT_TRUE(ValidaCliente('I', ok, {}, Responde(false)).empty()) << cnpj;
+    }
 }
 
 // Which check wins when several fail, and what the database facts and the two questions do.
@@ -207,6 +216,22 @@ TEST_F(ClientesDb, InclusaoEAlteracaoComRegistroDoLimite) {
         EXPECT_EQ(e.Mensagem(), "Código já existente!");
     }
     EXPECT_EQ(Col("NomeCli", 41).toString(), "OUTRO");
+}
+
+// A CNPJ with letters is stored with them, in capitals, and another customer is found under it
+// exactly: a firm whose CNPJ has the same digits and other letters is not the same customer.
+TEST_F(ClientesDb, CNPJComLetrasGuardadoEComparadoInteiro) {
+    TCliente c = Ana();
+    c.Campos["CNPJCLI"] = "12.abc.345/01de-35";
+    GravaCliente('I', c, "0,00", "MARIA", QDate(2026, 3, 2));
+    const int cod = c.Codigo.toInt();
+    EXPECT_EQ(Col("CNPJCli", cod).toString(), "12ABC34501DE35");
+    const struct {
+        const char* cnpj;
+        bool outro;
+    } casos[] = {{"12ABC34501DE35", true}, {"12.ABC.345/01DE-35", true}, {"12ABN34501DE35", false}, {"123450135", false}};
+    for (const auto& k : casos) EXPECT_EQ(ClientePorCNPJ(k.cnpj, QString()).has_value(), k.outro) << k.cnpj;
+    EXPECT_FALSE(ClientePorCNPJ("12ABC34501DE35", c.Codigo).has_value());  // its own
 }
 
 // The log statement fails after the customer's update: nothing of the save remains.

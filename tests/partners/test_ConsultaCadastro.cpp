@@ -91,6 +91,14 @@ TEST_F(ConsultaCadastro, ContribuinteEncontrado) {
     EXPECT_TRUE(dialogos.Mensagens.empty());
 }
 
+// A CNPJ with letters is asked for with them, in capitals, however it was typed.
+TEST_F(ConsultaCadastro, CNPJComLetras) {
+    Caminho("letras");
+    ASSERT_TRUE(c.Consulta("12.abc.345/01de-35", r));
+    EXPECT_EQ(r.RazaoSocial, "LETRAS LTDA");
+    EXPECT_TRUE(dialogos.Mensagens.empty());
+}
+
 TEST_F(ConsultaCadastro, SituacoesERespostasRecusadas) {
     const struct {
         const char* caso;

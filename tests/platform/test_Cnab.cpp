@@ -262,3 +262,42 @@ TEST(Cnab, TodosOsBancosDoLayoutGeramRegistrosCompletos) {
         EXPECT_EQ(f.size() % (largura + 2), 0) << c.banco << " " << largura;
     }
 }
+
+// Every layout written here declares the registration fields numeric: a CNPJ with letters, the
+// shop's or a payer's, is refused with the layout and the bank named rather than written without
+// its letters. Bradesco's CNAB 400 carries no registration of the shop (its company code stands
+// there), so a shop with letters gets the same file as one without.
+TEST(Cnab, CNPJComLetrasRecusadoPeloLayoutNumerico) {
+    const struct {
+        int banco;
+        TLayoutCnab layout;
+        bool cedenteNoArquivo;
+    } casos[] = {
+        {bcoBancoDoBrasil, TLayoutCnab::c240, true}, {bcoCaixa, TLayoutCnab::c240, true},      {bcoBradesco, TLayoutCnab::c240, true},
+        {bcoItau, TLayoutCnab::c240, true},          {bcoSantander, TLayoutCnab::c240, true},  {bcoSicoob, TLayoutCnab::c240, true},
+        {bcoBancoDoBrasil, TLayoutCnab::c400, true}, {bcoBradesco, TLayoutCnab::c400, false}, {bcoItau, TLayoutCnab::c400, true},
+        {bcoSantander, TLayoutCnab::c400, true},     {bcoSicoob, TLayoutCnab::c400, true},
+    };
+    for (const auto& c : casos) {
+        const QString layout = QStringLiteral("layout CNAB %1 do banco %2")
+                                   .arg(c.layout == TLayoutCnab::c240 ? "240" : "400")
+                                   .arg(c.banco, 3, 10, QLatin1Char('0'));
+        SCOPED_TRACE(layout.toStdString());
+        TRemessa r = Remessa(c.banco);
+        r.Conta.CNPJCPF = "12.abc.345/01de-35";
+        if (c.cedenteNoArquivo)
+            EXPECT_EQ(Mensagem([&] { GeraRemessa(r, c.layout); }),
+                      "O CNPJ 12.ABC.345/01DE-35 do cedente tem letras, e o " + layout +
+                          " só aceita números nesse campo: o arquivo de remessa não foi gerado!");
+        else
+            EXPECT_EQ(GeraRemessa(r, c.layout), GeraRemessa(Remessa(c.banco), c.layout));
+        r = Remessa(c.banco);
+        r.Titulos[1].CNPJCPFSacado = "12ABC34501DE35";
+        EXPECT_EQ(Mensagem([&] { GeraRemessa(r, c.layout); }),
+                  QString::fromUtf8("O CNPJ 12.ABC.345/01DE-35 do pagador Oficina Três Irmãos Ltda tem letras, e o ") + layout +
+                      " só aceita números nesse campo: o arquivo de remessa não foi gerado!");
+        // The numeric CNPJ of the same payer, masked or not, is written as always.
+        r.Titulos[1].CNPJCPFSacado = "11222333000181";
+        EXPECT_EQ(GeraRemessa(r, c.layout), GeraRemessa(Remessa(c.banco), c.layout));
+    }
+}

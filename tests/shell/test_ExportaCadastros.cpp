@@ -281,3 +281,20 @@ TEST_F(ExportaCadastrosDb, ArquivosSemNadaOuComUnidadeInvalida) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "Produto 1\nfalhou\nPessoa 2\ntambém\n");
 }
+
+// A customer and a carrier whose CNPJs have letters reach the point of sale with them: in its
+// database and in its files, where the CNPJ is a text field of 14.
+TEST_F(ExportaCadastrosDb, CNPJComLetrasChegaAoPDV) {
+    ExecutaSQL("Update Clientes Set CNPJCli = '12ABC34501DE35' Where CodCli = 2");
+    ExecutaSQL("Update Transportadoras Set CnpjTrans = '12ABN34501DE35' Where CodTrans = 2");
+    ExportaCadastrosECF(inicio, pdv);
+    EXPECT_EQ(Pdv("Select CNPJ From Pessoas Where CodPeRet = 2").toString(), "12ABC34501DE35");
+    const QString pasta = banco->Pasta();
+    const TResultadoExportacao r = ExportaCadastrosArquivos(inicio, pasta);
+    EXPECT_TRUE(r.Erros.isEmpty()) << r.Erros.join("|").toStdString();
+    const TDataPacket pe = TDataPacket::Le(QDir(pasta).filePath("Pessoas.xml"));
+    QStringList cnpjs;
+    for (int i = 0; i < pe.Linhas.size(); ++i)
+        if (!pe.Valor(i, "CNPJ").isNull()) cnpjs << pe.Valor(i, "TIPOPE").toString() + ":" + pe.Valor(i, "CNPJ").toString();
+    EXPECT_EQ(cnpjs, QStringList({"CLIENTE:12ABC34501DE35", "TRANSPORTADORA:12ABN34501DE35"}));
+}

@@ -96,6 +96,27 @@ protected:
     QString pasta;
 };
 
+// Customers and suppliers whose CNPJ has letters travel with them and are matched by the CNPJ
+// exactly: a firm whose CNPJ has the same digits and other letters is another firm.
+TEST_F(TrocaCadastrosDb, CNPJComLetrasPorChaveInteira) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CNPJCli) values (13, 'LETRAS ABC', '12ABC34501DE35')", {}, origem);
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CNPJCli) values (14, 'LETRAS ABN', '12ABN34501DE35')", {}, origem);
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CNPJFor) values (6, 'FORNECEDOR ABC', '12ABC345000188')", {}, origem);
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CNPJCli) values (80, 'NOME ANTIGO', '12ABC34501DE35')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CNPJFor) values (60, 'FORNECEDOR ABN', '12ABN345000188')");
+    Exporta();
+    const TDataPacket cli = TDataPacket::Le(pasta + "/Clientes.xml");
+    QStringList enviados;
+    for (int i = 0; i < cli.Linhas.size(); ++i) enviados << cli.Valor(i, "CNPJCLI").toString();
+    EXPECT_TRUE(enviados.contains("12ABC34501DE35"));
+    EXPECT_TRUE(enviados.contains("12ABN34501DE35"));
+    ImportaCadastros(pasta, TOpcoesImportacao{});
+    EXPECT_EQ(Linhas("Select CodCli, NomeCli From Clientes Where CNPJCli = '12ABC34501DE35'"), "80|LETRAS ABC");
+    EXPECT_EQ(Linhas("Select NomeCli From Clientes Where CNPJCli = '12ABN34501DE35'"), "LETRAS ABN");
+    EXPECT_EQ(Linhas("Select NomeFor From Fornecedores Where CNPJFor = '12ABC345000188'"), "FORNECEDOR ABC");
+    EXPECT_EQ(Linhas("Select CodFor, NomeFor From Fornecedores Where CNPJFor = '12ABN345000188'"), "60|FORNECEDOR ABN");
+}
+
 TEST_F(TrocaCadastrosDb, ExportaEImportaPorChaveNatural) {
     Exporta();
     QStringList arquivos = QDir(pasta).entryList(QDir::Files, QDir::Name);

@@ -38,6 +38,27 @@ TEST(ArquivoSerasa, RegistrosDeTamanhoFixo) {
     EXPECT_EQ(t.mid(57, 8), "        ");
 }
 
+// The registration is the 14 characters of the CNPJ in every record that carries it, letters
+// kept; a masked numeric one gives its digits as it always did. The records keep their width.
+TEST(ArquivoSerasa, CNPJComLetrasNosRegistros) {
+    const struct {
+        const char *cnpj, *gravado;
+    } casos[] = {{"12ABC34501DE35", "12ABC34501DE35"}, {"12.abc.345/01de-35", "12ABC34501DE35"},
+                 {"11.222.333/0001-81", "11222333000181"}, {"11222333000181", "11222333000181"}};
+    for (const auto& c : casos) {
+        const QString h = RegistroHeader(c.cnpj, QDate(2026, 12, 1), kHoje);
+        const QString r = RegistroRelacionamento(c.cnpj, QDate(), kHoje);
+        const QString t = RegistroTitulo(c.cnpj, kHoje, 1, kHoje, QDate(), "D1-1");
+        EXPECT_EQ(h.mid(22, 14), c.gravado) << c.cnpj;
+        EXPECT_EQ(r.mid(2, 14), c.gravado) << c.cnpj;
+        EXPECT_EQ(t.mid(2, 14), c.gravado) << c.cnpj;
+        for (const QString& x : {h, r, t}) EXPECT_EQ(x.size(), kTamanhoRegistro) << c.cnpj;
+        EXPECT_EQ(h.mid(36, 8), "20261201");
+        EXPECT_EQ(r.mid(16, 2), "01");
+        EXPECT_EQ(t.mid(16, 2), "05");
+    }
+}
+
 class ArquivoSerasaDb : public orvteste::BancoTesteDb {
 protected:
     void SetUp() override {
@@ -305,4 +326,38 @@ TEST_F(ArquivoSerasaDb, ConciliacaoReescreveSoOPagamento) {
         }
         EXPECT_FALSE(QFile::exists(nome + ".CON")) << k.nome;
     }
+}
+
+// A customer whose CNPJ has letters is reported under it, and the bureau's conciliation finds its
+// title by the CNPJ exactly: another firm whose CNPJ has the same digits and other letters is not it.
+TEST_F(ArquivoSerasaDb, CNPJComLetrasNoArquivoENaConciliacao) {
+    ExecutaSQL("Update Config Set CNPJEmp = '12ABN34501DE35'");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CNPJCli) values (105, 'LETRAS LTDA', '12ABC34501DE35')");
+    Documento(105, "D7", "2026-12-05", 91);
+    Parcela(105, "D7", 1, "DUP", 700.00, "2027-01-05");
+    TFiltroSerasa f = filtro;
+    QList<TTituloSerasa> abertas = ListaAbertas(f);
+    for (auto& t : abertas) t.Marcado = t.CodCli == 105;
+    const TResultadoSerasa r = GeraArquivo(banco->Pasta() + "/letras.txt", f, abertas, {}, kHoje);
+    ASSERT_EQ(r.Linhas.size(), 4);
+    EXPECT_EQ(r.Linhas[0].mid(22, 14), "12ABN34501DE35");
+    EXPECT_EQ(r.Linhas[1].mid(2, 14), "12ABC34501DE35");
+    EXPECT_EQ(r.Linhas[2].mid(2, 14), "12ABC34501DE35");
+
+    ExecutaSQL("Update CtItRec Set DataPagto = '2026-12-10' Where Documento = 'D7'");
+    auto linha = [](const char* cnpj) {
+        QString l(130, 'x');
+        l.replace(2, 14, QString(cnpj).leftJustified(14));
+        l.replace(18, 10, QString(10, ' '));
+        l.replace(67, 20, QStringLiteral("DUP").leftJustified(20));
+        return l;
+    };
+    QString cab(130, ' ');
+    cab.replace(0, 8, "00CONCILIA");
+    cab.replace(44, 8, "20261215");
+    const QStringList saida =
+        ConciliaLinhas({cab, linha("12ABC34501DE35"), linha("12ABN34501DE35"), linha("123450135"), "99 fim"});
+    EXPECT_EQ(saida[1].mid(57, 8), "20261210");
+    EXPECT_EQ(saida[2].mid(57, 8), "        ");
+    EXPECT_EQ(saida[3].mid(57, 8), "        ");
 }

@@ -52,6 +52,7 @@ TEST_F(ChequesCaixaDb, ChecagensDoCheque) {
         {"terceiro sem documento", [](auto& c) { c.Emitente = "JOSE"; }, "Informe o CPF ou CNPJ!"},
         {"cpf errado", [](auto& c) { c.Emitente = "JOSE", c.CPFEmi = "529.982.247-26"; }, "CPF não confere!"},
         {"cnpj errado", [](auto& c) { c.Emitente = "JOSE", c.CNPJEmi = "11.222.333/0001-82"; }, "Cnpj não confere!"},
+        {"cnpj com letras errado", [](auto& c) { c.Emitente = "JOSE", c.CNPJEmi = "12.ABC.345/01DE-36"; }, "Cnpj não confere!"},
         {"valor zero", [](auto& c) { c.Valor = 0.001; }, "Valor inválido!"},
         {"valor negativo", [](auto& c) { c.Valor = -5; }, "Valor inválido!"},
     };
@@ -69,6 +70,11 @@ TEST_F(ChequesCaixaDb, ChecagensDoCheque) {
     terceiro.CPFEmi = "529.982.247-25";
     const int item = IncluiCheque(terceiro);
     EXPECT_EQ(ValorSQL("Select CpfEmi From Cheques Where Item = ?", {item}).toString(), "52998224725");
+    TCheque firma = Cheque();
+    firma.Emitente = "LETRAS LTDA";
+    firma.CNPJEmi = "12.abc.345/01de-35";
+    const int itemFirma = IncluiCheque(firma);
+    EXPECT_EQ(ValorSQL("Select CnpjEmi From Cheques Where Item = ?", {itemFirma}).toString(), "12ABC34501DE35");
     EXPECT_EQ(DiasRestantes(kData.addDays(-1), kData), "0 dias restantes para o vencimento.");
     EXPECT_EQ(DiasRestantes(kData.addDays(12), kData), "12 dias restantes para o vencimento.");
 }

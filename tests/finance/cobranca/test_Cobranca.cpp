@@ -352,6 +352,31 @@ TEST(BoletosArquivo, RegistrosDe500ComOValorDoBoleto) {
     EXPECT_EQ(r[3].left(8), "99000003");
 }
 
+// The boleto file's registrations are text fields of 14: a CNPJ with letters goes whole, the shop's
+// in the header and the payer's in the detail, beside the numeric ones as they always were.
+TEST(BoletosArquivo, CNPJComLetrasInteiro) {
+    const struct {
+        const char *empresa, *cliente, *cabecalho, *detalhe;
+    } casos[] = {
+        {"12ABC34501DE35", "12ABN34501DE35", "000212ABC34501DE35", "0212ABN34501DE35"},
+        {"12345678000195", "11222333000181", "000212345678000195", "0211222333000181"},
+    };
+    for (const auto& c : casos) {
+        TContaCobranca conta;
+        conta.CNPJEmp = c.empresa;
+        conta.Empresa = "AUTO PECAS ORVALIS";
+        conta.Conta.Carteira = "00109";
+        TSacadoArquivo s;
+        s.NomeCli = "LETRAS LTDA";
+        s.CNPJCli = c.cliente;
+        const QList<QByteArray> r = ArquivoBoletos(conta, {{Linha(1, "1234", 1, "1234A", 100, QDate(2027, 1, 10)), s}}).split('\n');
+        ASSERT_EQ(r.size(), 4) << c.empresa;
+        EXPECT_EQ(r[0].left(18), c.cabecalho);
+        EXPECT_EQ(r[1].mid(304, 16), c.detalhe);
+        EXPECT_EQ(r[1].size(), 501);
+    }
+}
+
 // ---- With a database ----------------------------------------------------------------------------
 
 class CobrancaDb : public orvteste::BancoTesteDb {
@@ -595,6 +620,40 @@ TEST_F(CobrancaDb, RemessaSemLayoutRecusadaAntesDeEmitir) {
     // The account's own fields are tried as well: an agency too long for its field.
     ExecutaSQL("Update Contas set Agencia = '123456' Where CodConta = 3");
     EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }), "Agência não cabe no arquivo de remessa (5 dígitos): 123456");
+}
+
+// A marked payer whose CNPJ has letters, for a remittance whose layout takes only digits there, is
+// refused before any boleto is issued, with the layout named; without the remittance the boletos go
+// out with the CNPJ whole. A shop whose CNPJ has letters is refused the same way by a layout that
+// carries the shop's registration.
+TEST_F(CobrancaDb, CNPJComLetrasRecusadoNaRemessaAntesDeEmitir) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, EndCli, CepCli, CNPJCli) "
+               "values (7, 'LETRAS LTDA', 'RUA B', '13100000', '12ABC34501DE35')");
+    Documento(1, "D1", {100});
+    Documento(7, "D7", {50});
+    const QVector<TLinhaAdm> l = Lista();
+    ASSERT_EQ(l.size(), 2);
+    QVector<TLinhaAdm> soNumerico;
+    for (const TLinhaAdm& x : l)
+        if (x.CodCli == 1) soNumerico << x;
+    const TContaCobranca c = LeContaCobranca(3);
+    EXPECT_EQ(Erro([&] { VerificaRemessa(c, l); }),
+              "O CNPJ 12.ABC.345/01DE-35 do pagador LETRAS LTDA tem letras, e o layout CNAB 400 do banco 237 só aceita números "
+              "nesse campo: o arquivo de remessa não foi gerado!");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(c, soNumerico); }), "");
+    EXPECT_EQ(Conta("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or NossoNumero is not null"), 0);
+    const TResultadoEmissao r = EmiteBoletos(c, l, kHoje);
+    ASSERT_EQ(r.Emitidos.size(), 2);
+    QStringList inscricoes;
+    for (const TBoletoEmitido& b : r.Emitidos) inscricoes << b.Titulo.CNPJCPFSacado;
+    inscricoes.sort();
+    EXPECT_EQ(inscricoes, QStringList({"12345678909", "12ABC34501DE35"}));
+
+    ExecutaSQL("Update Config set CNPJEmp = '12ABC34501DE35'");
+    ExecutaSQL("Update Contas set LayoutCnab = 0 Where CodConta = 3");
+    EXPECT_EQ(Erro([&] { VerificaRemessa(LeContaCobranca(3)); }),
+              "O CNPJ 12.ABC.345/01DE-35 do cedente tem letras, e o layout CNAB 240 do banco 237 só aceita números "
+              "nesse campo: o arquivo de remessa não foi gerado!");
 }
 
 // Settling or inactivating an instalment the bank holds prepares its write-off request, and the

@@ -56,6 +56,10 @@ TEST(CarrinhoAncora, BotaoSoParaOFornecedorDaRede) {
     EXPECT_FALSE(OrdemDaRedeAncora("N", "12345678000190", "12345678000190"));
     EXPECT_FALSE(OrdemDaRedeAncora("S", "", ""));
     EXPECT_FALSE(OrdemDaRedeAncora("S", "11111111000191", "12345678000190"));
+    // A network registered with letters: the supplier is it only under the same letters.
+    EXPECT_TRUE(OrdemDaRedeAncora("S", "12ABC34501DE35", "12.ABC.345/01DE-35"));
+    EXPECT_FALSE(OrdemDaRedeAncora("S", "12ABN34501DE35", "12ABC34501DE35"));
+    EXPECT_FALSE(OrdemDaRedeAncora("S", "123450135", "12ABC34501DE35"));
 }
 
 TEST_F(CarrinhoAncoraDb, SoOsItensIdentificadosVaoEAOrdemEMarcada) {

@@ -148,6 +148,32 @@ TEST_F(ConfigJanelaDb, AlteraPorTeclasGravaEReabre) {
     EXPECT_EQ(orv::ValorSQL("Select SenhaSMTP From Config").toString(), cifrada);
 }
 
+// The firm's and the accountant's CNPJ typed with letters (in lower case, shown in capitals): a wrong
+// one warns when left as a wrong numeric one does, and both are saved and shown again with them.
+TEST_F(ConfigJanelaDb, CNPJComLetrasDigitado) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Preenche(j, "mseCNPJEmp", QStringLiteral("12abc34501de36"));
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Cnpj não confere!");
+    const qsizetype antes = dialogos.Textos().size();
+    Preenche(j, "mseCNPJEmp", QStringLiteral("12abc34501de35"));
+    EXPECT_EQ(Texto(j, "mseCNPJEmp"), "12.ABC.345/01DE-35");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(dialogos.Textos().size(), antes);
+    Pagina(j, "pgcConfig", "tbsContador");
+    Preenche(j, "edtCNPJContador", QStringLiteral("12abn34501de35"));
+    Tecla(Qt::Key_C, Qt::AltModifier);   // "&Confirmar"
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select CNPJEmp || '|' || CNPJContador From Config").toString(), "12ABC34501DE35|12ABN34501DE35");
+    j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(Texto(j, "mseCNPJEmp"), "12.ABC.345/01DE-35");
+    EXPECT_EQ(Texto(j, "edtCNPJContador"), "12.ABN.345/01DE-35");
+    j->close();
+    ASSERT_TRUE(Fechou());
+}
+
 // Another workstation saved while this window was open: the save is refused with its message,
 // nothing of this window is written, and the window stays open with what was typed.
 TEST_F(ConfigJanelaDb, SalvarDepoisDeOutraEstacaoEhRecusado) {
