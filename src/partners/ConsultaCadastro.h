@@ -23,7 +23,7 @@ struct TResultadoConsulta {
 // The answer as read from the service's XML (the first registration); throws EOrvalis for an
 // answer that is not well-formed, carries a DTD, or is not an answer of this query.
 TResultadoConsulta LeRespostaConsulta(const QByteArray& xml);
-// The SOAP envelope of the query for a state and 14 CNPJ digits.
+// The SOAP envelope of the query for a state and the 14 characters of a CNPJ.
 QByteArray EnvelopeConsulta(const QString& uf, const QString& cnpj);
 
 class TConsultaCadastro {
