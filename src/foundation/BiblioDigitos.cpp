@@ -14,7 +14,7 @@ int DigitoModulo11(const QString& digitos, const int* pesos, int n) {
     const int d = 11 - soma % 11;
     return d >= 10 ? 0 : d;
 }
-// A CNPJ character's weight unit: its code minus 48, so '0'..'9' keep their value and 'A' is 17.
+// A CNPJ character's value in its check digits: its code minus 48, so digits keep theirs and 'A' is 17.
 int ValorCNPJ(QChar c) { return c.unicode() - '0'; }
 int DigitoCNPJ(const QString& t, const int* pesos, int n) {
     int soma = 0;
@@ -65,8 +65,6 @@ bool FormaCNPJ(const QString& SemMascara) {
     return SemMascara.size() == 14 && std::all_of(SemMascara.cbegin(), SemMascara.cbegin() + 12, CaractereCNPJ) &&
            SaoDigitos(SemMascara.mid(12), 2);
 }
-
-bool CNPJNumerico(const QString& SemMascara) { return SemMascara.size() == 14 && SaoDigitos(SemMascara, 14); }
 
 QString CNPJComMascara(const QString& SemMascara) {
     if (SemMascara.size() != 14) return SemMascara;

@@ -1,7 +1,8 @@
 #pragma once
 // Check digits of CNPJ, CPF and EAN-13. A CNPJ is text: its first twelve characters may be capital
-// letters, each counting as its character code minus 48 in the check digits; CPF stays numeric. The text versions here report through Dialogos() and
-// exceptions; the widget versions (focus, clearing the edit) are in foundation/windows/BiblioDigitosQt.h.
+// letters, each counting as its character code minus 48 in the check digits; CPF stays numeric.
+// The text versions here report through Dialogos() and exceptions; the widget versions (focus,
+// clearing the edit) are in foundation/windows/BiblioDigitosQt.h.
 //
 //   if (!orv::ValidaCNPJ(texto, true)) return;   // "Cnpj não confere!" already shown
 //   orv::ValidaCPF(texto);                        // throws EOrvalis("CPF não confere!")
@@ -24,8 +25,6 @@ inline bool ValidaCNPJ(const QString& Texto, bool Avisa) { return VerificaCNPJ(T
 QString CNPJSemMascara(const QString& Texto);
 // Fourteen characters, twelve digits or capital letters and then two digits (check digits unchecked).
 bool FormaCNPJ(const QString& SemMascara);
-// Fourteen digits: the CNPJ that the numeric registration fields of the older file layouts can carry.
-bool CNPJNumerico(const QString& SemMascara);
 // "12ABC34501DE35" -> "12.ABC.345/01DE-35"; a text of another length comes back as it is.
 QString CNPJComMascara(const QString& SemMascara);
 // The input mask of every CNPJ edit: digits or letters in the first twelve (typed lower case shows

@@ -59,24 +59,23 @@ TEST_F(BiblioDigitos, CNPJ) {
 TEST_F(BiblioDigitos, CNPJComoTexto) {
     const struct {
         const char *digitado, *semMascara;
-        bool forma, numerico;
+        bool forma;
         const char* comMascara;
     } casos[] = {
-        {"12.ABC.345/01DE-35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
-        {"12.abc.345/01de-35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
-        {"12ABC34501DE35", "12ABC34501DE35", true, false, "12.ABC.345/01DE-35"},
-        {"11.222.333/0001-81", "11222333000181", true, true, "11.222.333/0001-81"},
-        {" 11222333000181 ", "11222333000181", true, true, "11.222.333/0001-81"},
-        {"__.___.___/____-__", "", false, false, ""},
-        {"12.ABC.345/01DE-3A", "12ABC34501DE3A", false, false, "12.ABC.345/01DE-3A"},  // check digits must be digits
-        {"12.A*C.345/01DE-35", "12A*C34501DE35", false, false, "12.A*C.345/01DE-35"},  // kept, so that it is refused
-        {"12.ABC.345/01DE", "12ABC34501DE", false, false, "12ABC34501DE"},
+        {"12.ABC.345/01DE-35", "12ABC34501DE35", true, "12.ABC.345/01DE-35"},
+        {"12.abc.345/01de-35", "12ABC34501DE35", true, "12.ABC.345/01DE-35"},
+        {"12ABC34501DE35", "12ABC34501DE35", true, "12.ABC.345/01DE-35"},
+        {"11.222.333/0001-81", "11222333000181", true, "11.222.333/0001-81"},
+        {" 11222333000181 ", "11222333000181", true, "11.222.333/0001-81"},
+        {"__.___.___/____-__", "", false, ""},
+        {"12.ABC.345/01DE-3A", "12ABC34501DE3A", false, "12.ABC.345/01DE-3A"},  // check digits must be digits
+        {"12.A*C.345/01DE-35", "12A*C34501DE35", false, "12.A*C.345/01DE-35"},  // kept, so that it is refused
+        {"12.ABC.345/01DE", "12ABC34501DE", false, "12ABC34501DE"},
     };
     for (const auto& c : casos) {
         const QString sem = CNPJSemMascara(QString::fromUtf8(c.digitado));
         EXPECT_EQ(sem, c.semMascara) << c.digitado;
         EXPECT_EQ(FormaCNPJ(sem), c.forma) << c.digitado;
-        EXPECT_EQ(CNPJNumerico(sem), c.numerico) << c.digitado;
         EXPECT_EQ(CNPJComMascara(sem), c.comMascara) << c.digitado;
     }
 }
