@@ -152,7 +152,8 @@ TCamposNF CamposCabecalho(const TCabecalhoNotaDigitado& c) {
     m.insert(QStringLiteral("MODELO"), n.Modelo);
     m.insert(QStringLiteral("CODTRANS"), InteiroOuNulo(n.CodTrans));
     m.insert(QStringLiteral("CODNAT"), c.CodNat ? QVariant(*c.CodNat) : QVariant(QMetaType(QMetaType::Int)));
-    m.insert(QStringLiteral("CHAVENFE"), TextoOuNulo(n.ChaveNFe));
+    // A key is written in capitals, the issuer's CNPJ letters included.
+    m.insert(QStringLiteral("CHAVENFE"), TextoOuNulo(n.ChaveNFe.toUpper()));
     m.insert(QStringLiteral("TOTALITENS"), Valor(n.ValorItens).value_or(0));
     m.insert(QStringLiteral("TOTALNOTA"), Valor(n.TotalNota).value_or(0));
     m.insert(QStringLiteral("OUTROSACRESCIMOS"), Valor(c.OutrosAcrescimos).value_or(0));

@@ -53,6 +53,8 @@ TEST_F(ValidacaoNotaDb, ChecagensDoCabecalhoEmOrdem) {
     const Caso casos[] = {
         {"chave curta", [](auto& n) { n.ChaveNFe = "123"; }, "Para entrada de NFe é necessário informar chave de NFe válida!", "edtChaveNFe"},
         {"cnpj da chave", [](auto& n) { n.ChaveNFe[19] = '2'; }, "Para entrada de NFe é necessário informar chave de NFe válida!", "edtChaveNFe"},
+        {"cnpj de letras da chave", [](auto& n) { n.ChaveNFe.replace(6, 14, "12ABC34501DE36"); },
+         "Para entrada de NFe é necessário informar chave de NFe válida!", "edtChaveNFe"},
         {"sem fornecedor", [](auto& n) { n.CodFor = ""; }, "O fornecedor deve ser informado!", "mseCodFor"},
         {"fornecedor inexistente", [](auto& n) { n.CodFor = "99"; }, "O fornecedor informado é inválido!", "mseCodFor"},
         {"sem número", [](auto& n) { n.NumNF = " "; }, "O número da nota fiscal deve ser informado!", "mseNumNF"},
@@ -87,6 +89,7 @@ TEST_F(ValidacaoNotaDb, CasosQuePassam) {
         {"uso e consumo sem chave, emissão futura", [](auto& n) { n.TipoNF = tnfUsoConsumo, n.ChaveNFe = "", n.DtEmissao = "20/12/2026"; }},
         {"complementar zerada", [](auto& n) { n.TipoNF = tnfComplementar, n.ValorItens = "0,00", n.TotalNota = "0,00"; }},
         {"modelo NF sem chave", [](auto& n) { n.Modelo = mnfNF, n.ChaveNFe = ""; }},
+        {"emitente com letras no CNPJ", [](auto& n) { n.ChaveNFe.replace(6, 14, "12ABC34501DE35"); }},
         {"personalizado em milhares", [](auto& n) { n.Personalizado = true, n.CodCondPag = "", n.TotalNota = "1.050,00", n.SomaParcelas = "1050,00"; }},
         {"fechada pede só número e série", [](auto& n) { n.Fechada = true, n.CodFor = "", n.CodCondPag = "", n.TotalNota = ""; }},
         {"exclusão sem condição", [](auto& n) { n.Modo = "E", n.CodCondPag = "", n.ChaveNFe = ""; }},
@@ -144,6 +147,9 @@ TEST_F(ValidacaoNotaDb, CabecalhoGravadoComoDigitado) {
     EXPECT_EQ(q.value(7).toInt(), 3);
     EXPECT_EQ(q.value(8).toInt(), 2000);
     EXPECT_EQ(q.value(9).toString(), "N");
+    // A key typed in lower case is kept in capitals.
+    c.Nota.ChaveNFe = QStringLiteral("352612") + "12abc34501de35" + QString(24, '1');
+    EXPECT_EQ(CamposCabecalho(c).value("CHAVENFE").toString(), QStringLiteral("352612") + "12ABC34501DE35" + QString(24, '1'));
     // A personalised schedule stores no condition.
     c.Nota.Personalizado = true;
     EXPECT_TRUE(CamposCabecalho(c).value("CODCONDPAG").isNull());
