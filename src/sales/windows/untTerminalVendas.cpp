@@ -161,8 +161,12 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
         ui->mseCodFinal,
         [this](int c) {
             if (m_terminal->CodFinal && c == *m_terminal->CodFinal) return;
-            // Without a customer the form is refused and the seller is taken to the customer.
-            if (!m_terminal->DefineFinalizadora(c) && m_terminal->CodCli == 0) ui->mseCodCli->setFocus();
+            // Without a customer the form is refused and the seller is taken to the customer (the
+            // field left on the way is not checked a second time).
+            if (!m_terminal->DefineFinalizadora(c) && m_terminal->CodCli == 0) {
+                const QSignalBlocker b(ui->mseCodFinal);
+                ui->mseCodCli->setFocus();
+            }
         },
         [this] {
             m_terminal->CodFinal.reset();
