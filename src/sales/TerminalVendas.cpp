@@ -117,7 +117,7 @@ double TaxaCondicao(double taxaAcre, double taxaDesc) {
 
 double PrecoComTaxa(double precoInf, double taxa) { return precoInf * (1.0 - taxa / 100.0); }
 
-double TLinhaOrcamento::PrecoLiquido() const { return PreVenda * (1.0 - Desconto / 100.0); }
+double TLinhaOrcamento::PrecoLiquido() const { return PrecoLiquidoLinha(PreVenda, Desconto); }
 
 double TLinhaOrcamento::Total() const {
     const double bruto = Arredonda(PreVenda * Qtd, 2);
