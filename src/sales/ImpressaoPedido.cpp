@@ -259,46 +259,74 @@ TConfigImpressao ConfigPedido() {
     return c;
 }
 
-void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, bool entraNaEntrega,
-                     const QString& usuario, QSqlDatabase db) {
-    const QString letra = tipoEntregaTexto.trimmed().left(1).toUpper();
+namespace {
+QString LetraEntrega(const QString& texto) {
+    const QString letra = texto.trimmed().left(1).toUpper();
+    return letra == QLatin1String("E") || letra == QLatin1String("C") ? letra : QString();
+}
+QVariant TextoOuNulo(const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+}  // namespace
+
+TEntregaObs GravaEntregaObs(int codPed, const TEntregaObs& lido, const QString& tipoEntregaTexto, const QString& observacao,
+                            const std::optional<TFaseVista>& entraNaEntrega, const QString& usuario, QSqlDatabase db) {
+    const QString letra = LetraEntrega(tipoEntregaTexto);
+    const QString obs = observacao.trimmed();
+    const bool mudaTipo = letra != lido.Tipo;
+    const bool mudaObs = obs != lido.Observacao.trimmed();
+    TEntregaObs gravado;
     try {
-        TTransacao t(db);
-        if (entraNaEntrega) {
-            const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
-            QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = 'AR' Where CodPed = ? And Cancelado = 'N'"),
-                                     {codFluxo, codPed}, db);
-            if (u.numRowsAffected() == 1)
+        RepeteEmConflito(db, [&] {
+            // The order row first, as every writer of its phase takes it; a cancelled order takes
+            // nothing and still prints.
+            QSqlQuery g = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPed = CodPed Where CodPed = ? And Cancelado = 'N'"), {codPed}, db);
+            gravado = LeEntregaObs(codPed, db);
+            if (g.numRowsAffected() != 1) return;
+            // What another workstation changed meanwhile stays: only the user's own changes are
+            // written, and only over what this window read.
+            if ((mudaTipo && gravado.Tipo != lido.Tipo) || (mudaObs && gravado.Observacao.trimmed() != lido.Observacao.trimmed()))
+                throw EOrvalis(kMsgEntregaObsAlterada.arg(codPed));
+            if (entraNaEntrega) {
+                if (UltimaFasePedido(codPed, db).CodFluxo != entraNaEntrega->CodFluxo) throw EOrvalis(kMsgFaseAlterada.arg(codPed));
+                const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
                 ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
                                           "Values (?, ?, ?, Current_Date, Current_Time, 'AR')"),
                            {codFluxo, codPed, usuario.left(10)}, db);
-        }
-        ExecutaSQL(QStringLiteral("Update Pedidos Set TipoEntrega = ?, ObsImpressao = ? Where CodPed = ? And Cancelado = 'N'"),
-                   {letra == QLatin1String("E") || letra == QLatin1String("C") ? QVariant(letra) : QVariant(QMetaType(QMetaType::QString)),
-                    observacao.trimmed(), codPed},
-                   db);
-        t.Confirma();
+                ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = 'AR' Where CodPed = ?"), {codFluxo, codPed}, db);
+            }
+            if (mudaTipo) {
+                ExecutaSQL(QStringLiteral("Update Pedidos Set TipoEntrega = ? Where CodPed = ?"), {TextoOuNulo(letra), codPed}, db);
+                gravado.Tipo = letra;
+            }
+            if (mudaObs) {
+                ExecutaSQL(QStringLiteral("Update Pedidos Set ObsImpressao = ? Where CodPed = ?"), {obs, codPed}, db);
+                gravado.Observacao = obs;
+            }
+        });
     } catch (const EBancoDados& e) {
         throw EOrvalis(QStringLiteral("Não foi possível gravar o tipo de entrega e a observação do pedido! A impressão foi cancelada.") +
                        (e.ExcecaoBanco() ? QStringLiteral("\r\n") + e.Mensagem() : QString()));
     }
+    return gravado;
 }
 
 TEntregaObs LeEntregaObs(int codPed, QSqlDatabase db) {
     TEntregaObs r;
     TLeituraSQL l(QStringLiteral("Select TipoEntrega, ObsImpressao From Pedidos Where CodPed = ?"), {codPed}, db);
     if (l.Proxima()) {
-        const QString t = l.Texto(0).trimmed().toUpper();
-        r.Tipo = t == QLatin1String("E") || t == QLatin1String("C") ? t : QString();
+        r.Tipo = LetraEntrega(l.Texto(0));
         r.Observacao = l.Texto(1);
     }
     return r;
 }
 
-QString UltimaFasePedido(int codPed, QSqlDatabase db) {
-    return ValorLeitura(QStringLiteral("Select First 1 Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo Desc"), {codPed}, db)
-        .toString()
-        .trimmed();
+TFaseVista UltimaFasePedido(int codPed, QSqlDatabase db) {
+    TFaseVista f;
+    TLeituraSQL l(QStringLiteral("Select First 1 CodFluxo, Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo Desc"), {codPed}, db);
+    if (l.Proxima()) {
+        f.CodFluxo = l.Inteiro(0);
+        f.Fase = l.Texto(1).trimmed();
+    }
+    return f;
 }
 
 void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {

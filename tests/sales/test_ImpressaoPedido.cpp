@@ -146,24 +146,92 @@ TEST_F(ImpressaoPedidoDb, PedidoSemDiferencaDaCondicao) {
 }
 
 TEST_F(ImpressaoPedidoDb, EntregaEObservacaoGravadasAntesDaImpressao) {
-    GravaEntregaObs(1234, "Cliente Retira", "  RETIRA NO BALCAO ");
-    EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 1234").toString(),
-              "C|RETIRA NO BALCAO");
-    GravaEntregaObs(1234, "", "");
-    EXPECT_TRUE(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").isNull());
+    const auto gravado = [] { return ValorSQL("Select Coalesce(TipoEntrega, '-') || '|' || Coalesce(ObsImpressao, '-') From Pedidos Where CodPed = 1234").toString(); };
+    TEntregaObs r = GravaEntregaObs(1234, LeEntregaObs(1234), "Cliente Retira", "  RETIRA NO BALCAO ");
+    EXPECT_EQ(gravado(), "C|RETIRA NO BALCAO");
+    EXPECT_EQ(r.Tipo + "|" + r.Observacao, "C|RETIRA NO BALCAO");
+    GravaEntregaObs(1234, LeEntregaObs(1234), "", "");
+    EXPECT_EQ(gravado(), "-|");
     // A cancelled order keeps what it had.
     ExecutaSQL("Update Pedidos Set Cancelado = 'S', TipoEntrega = 'E' Where CodPed = 1234");
-    GravaEntregaObs(1234, "Cliente Retira", "X");
-    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+    GravaEntregaObs(1234, LeEntregaObs(1234), "Cliente Retira", "X");
+    EXPECT_EQ(gravado(), "E|");
     // A database refusal stops the print with a message of ours.
     ExecutaSQL("Update Pedidos Set Cancelado = 'N' Where CodPed = 1234");
     try {
-        GravaEntregaObs(1234, "Entregar", QString(600, QLatin1Char('X')));
+        GravaEntregaObs(1234, LeEntregaObs(1234), "Entregar", QString(600, QLatin1Char('X')));
         ADD_FAILURE() << "a note too long for its column was accepted";
     } catch (const EOrvalis& e) {
         EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível gravar o tipo de entrega")) << e.Mensagem().toStdString();
     }
-    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+    EXPECT_EQ(gravado(), "E|");
+}
+
+// The print window read the order, another workstation changed it, then the user printed: only what
+// the user changed in the window is written, over what it read; the delivery phase moves only from
+// the phase the window checked.
+TEST_F(ImpressaoPedidoDb, JanelaDeImpressaoComPedidoAlteradoEmOutraEstacao) {
+    ExecutaSQL("Update Config Set TemEntrSep = 'A'");
+    cdsConfig().Carrega();
+    enum TOutra { Nada, Entrega, Observacao, Ambos, Fase };
+    const struct {
+        const char* caso;
+        TOutra outra;                 // what the other workstation changed after the window read the order
+        const char* tipo;             // the window's box and note when printing
+        const char* obs;
+        bool entraNaEntrega;
+        QString recusa;               // empty: written
+        const char* gravado;          // kind|note|phase afterwards
+    } casos[] = {
+        {"nada mudou na janela", Ambos, "Cliente Retira", "RETIRA AS 15H", false, "", "E|ENTREGAR NA OFICINA|SF"},
+        {"so a observacao mudou", Entrega, "Cliente Retira", "LIGAR ANTES", false, "", "E|LIGAR ANTES|SF"},
+        {"observacao mudada nas duas", Observacao, "Cliente Retira", "LIGAR ANTES", false, kMsgEntregaObsAlterada.arg(1234),
+         "C|ENTREGAR NA OFICINA|SF"},
+        {"entrega mudada nas duas", Entrega, "", "RETIRA AS 15H", false, kMsgEntregaObsAlterada.arg(1234), "E|RETIRA AS 15H|SF"},
+        {"para entrega da fase vista", Nada, "Entregar", "RETIRA AS 15H", true, "", "E|RETIRA AS 15H|AR"},
+        {"para entrega com outra fase", Fase, "Entregar", "RETIRA AS 15H", true, kMsgFaseAlterada.arg(1234), "C|RETIRA AS 15H|ES"},
+    };
+    QSqlDatabase outra = banco->AbreOutra("balcao2");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Delete From PedidosFluxo");
+        ExecutaSQL("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) values (Gen_ID(Gen_PedidosFluxo, 1), 1234, "
+                   "'ANA', Current_Date, Current_Time, 'SF')");
+        ExecutaSQL("Update Pedidos Set TipoEntrega = 'C', ObsImpressao = 'RETIRA AS 15H', Fase = 'SF', "
+                   "CodFluxo = (Select Max(CodFluxo) From PedidosFluxo) Where CodPed = 1234");
+        const TEntregaObs lido = LeEntregaObs(1234);
+        const TFaseVista fase = UltimaFasePedido(1234);
+        ASSERT_EQ(fase.Fase, "SF");
+        switch (c.outra) {
+        case Nada: break;
+        case Entrega: ExecutaSQL("Update Pedidos Set TipoEntrega = 'E' Where CodPed = 1234", {}, outra); break;
+        case Ambos:
+            ExecutaSQL("Update Pedidos Set TipoEntrega = 'E', ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 1234", {}, outra);
+            break;
+        case Observacao: ExecutaSQL("Update Pedidos Set ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 1234", {}, outra); break;
+        case Fase:
+            ExecutaSQL("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) values (Gen_ID(Gen_PedidosFluxo, 1), 1234, "
+                       "'BETO', Current_Date, Current_Time, 'ES')",
+                       {}, outra);
+            ExecutaSQL("Update Pedidos Set Fase = 'ES', CodFluxo = (Select Max(CodFluxo) From PedidosFluxo) Where CodPed = 1234", {}, outra);
+            break;
+        }
+        QString recusa;
+        try {
+            const TEntregaObs r =
+                GravaEntregaObs(1234, lido, c.tipo, c.obs, c.entraNaEntrega ? std::optional<TFaseVista>(fase) : std::nullopt, "ANA");
+            // What the print shows: the order as it now stands.
+            const TEntregaObs agora = LeEntregaObs(1234);
+            EXPECT_EQ(r.Tipo + "|" + r.Observacao, agora.Tipo + "|" + agora.Observacao);
+        } catch (const EOrvalis& e) {
+            recusa = e.Mensagem();
+        }
+        EXPECT_EQ(recusa, c.recusa);
+        EXPECT_EQ(ValorSQL("Select Coalesce(TipoEntrega, '-') || '|' || ObsImpressao || '|' || Fase From Pedidos Where CodPed = 1234")
+                      .toString(),
+                  c.gravado);
+        EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where Fase = 'AR'").toInt(), QString(c.gravado).endsWith("AR") ? 1 : 0);
+    }
 }
 
 }  // namespace

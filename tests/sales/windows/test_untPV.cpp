@@ -457,4 +457,73 @@ TEST_F(PVJanelaDb, CadaAcaoPorTeclaEPrecoLiquidoComoNoTerminal) {
     EXPECT_TRUE(Espera([&] { return janela.isNull(); }));
 }
 
+
+// F3, then another workstation changes the order's delivery kind and note before Alt+V: the preview
+// writes none of the window's old values back and prints the order as it stands; a note the user
+// typed over one changed meanwhile is refused with the window showing the new one.
+TEST_F(PVJanelaDb, ImpressaoComEntregaAlteradaEmOutraEstacao) {
+    const struct {
+        const char* caso;
+        const char* outra;       // the other workstation's change after the print window opened
+        const char* digitado;    // the note the user types (empty: none)
+        bool visualiza;
+        const char* gravado;     // kind|note afterwards
+        const char* naTela;      // the print window's note afterwards
+    } casos[] = {
+        {"sem mudar nada na janela", "Update Pedidos Set TipoEntrega = 'E', ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 3", "",
+         true, "E|ENTREGAR NA OFICINA", "ENTREGAR NA OFICINA"},
+        {"observacao digitada", "Update Pedidos Set TipoEntrega = 'E' Where CodPed = 3", "ligar antes", true, "E|LIGAR ANTES",
+         "LIGAR ANTES"},
+        {"observacao digitada sobre outra", "Update Pedidos Set ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 3", "ligar antes",
+         false, "C|ENTREGAR NA OFICINA", "ENTREGAR NA OFICINA"},
+    };
+    QSqlDatabase outra = banco->AbreOutra("balcao2");
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    struct TDesfaz {
+        ~TDesfaz() { orv::DefineVisualizador(nullptr); }
+    } desfaz;
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Pedidos Set TipoEntrega = 'C', ObsImpressao = 'RETIRA AS 15H' Where CodPed = 3");
+        ASSERT_TRUE(orvteste::Reativa(f));
+        if (f->Carregado) Tecla(Qt::Key_Escape);
+        CarregaPeloCampo(f, 3);
+        visto.reset();
+        QString naTela, recusa;
+        roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
+            EXPECT_EQ(Controle<QLineEdit>(d, "mseObservacao")->text(), "RETIRA AS 15H");
+            ExecutaSQL(c.outra, {}, outra);
+            if (*c.digitado) {
+                ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseObservacao")));
+                Controle<QLineEdit>(d, "mseObservacao")->selectAll();
+                Digita(c.digitado);
+            }
+            const auto mensagens = dialogos.Mensagens.size();
+            Tecla(Qt::Key_V, Qt::AltModifier);
+            if (c.visualiza) { EXPECT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString(); }
+            else {
+                EXPECT_TRUE(Espera([&] { return dialogos.Mensagens.size() > mensagens; }));
+                recusa = dialogos.Textos().last();
+            }
+            naTela = Controle<QLineEdit>(d, "mseObservacao")->text();
+            d->reject();
+        });
+        Tecla(Qt::Key_F3);
+        ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 3").toString(), c.gravado);
+        EXPECT_EQ(naTela, c.naTela);
+        if (c.visualiza) {
+            ASSERT_TRUE(visto);
+            EXPECT_TRUE(visto->TextoPagina(0).contains(c.naTela)) << visto->TextoPagina(0).toStdString();
+            EXPECT_EQ(recusa, "");
+        } else {
+            EXPECT_FALSE(visto);
+            EXPECT_EQ(recusa, orv::vendas::kMsgEntregaObsAlterada.arg(3));
+        }
+    }
+}
+
 }  // namespace
