@@ -234,4 +234,57 @@ TEST_F(ImpressaoPedidoDb, JanelaDeImpressaoComPedidoAlteradoEmOutraEstacao) {
     }
 }
 
+
+// "Folha inteira" with a shop's amounts: every amount column holds 9.999.999,99 and the quantity
+// 99.999,999, right-aligned with a blank before the next column, so that a line total of 1.000,00 or
+// more never runs into the discount ("0,002469,00"); the description is cut instead.
+TEST_F(ImpressaoPedidoDb, FolhaInteiraComValoresDeUmaLoja) {
+    ExecutaSQL("Insert into Aplicadores (CodAplic, NomeAplic) values (7, 'CARLOS')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (3, 'TROCA OLEO MOTOR', 1, 1, 0)");
+    ExecutaSQL("Insert into Servicos (CodServico, CodDesc, Valor) values (5, 3, 45)");
+    const struct {
+        const char* caso;
+        double qtd, preco, desconto;   // the first line (product 1); the second: 99.999,999 of product 2 when `qtdMaxima`
+        bool qtdMaxima;
+        double frete, despesas, descontoGeral, servico, parcela;
+        const char* golden;
+    } casos[] = {
+        {"999,99", 1, 999.99, 0, false, 999.99, 999.99, 10, 999.99, 999.99, "sales/pedido_folha_inteira_999.txt"},
+        {"1.000,00", 1, 1000, 0, false, 1000, 1000, 10, 1000, 1000, "sales/pedido_folha_inteira_1000.txt"},
+        {"99.999,99", 1, 99999.99, 5, false, 99999.99, 99999.99, 10, 99999.99, 99999.99, "sales/pedido_folha_inteira_99999.txt"},
+        {"9.999.999,99", 1, 9999999.99, 0, true, 0, 0, 0, 0, 9999999.99, "sales/pedido_folha_inteira_9999999.txt"},
+        {"negativo", -2, 617.28, 0, false, 0, 0, 0, 0, -1234.56, "sales/pedido_folha_inteira_negativo.txt"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const char* t : {"Delete From PedidosItens", "Delete From PedidosServicos", "Delete From CtItRec"}) ExecutaSQL(t);
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 1, ?, ?, ?)", {c.qtd, c.preco, c.desconto});
+        if (c.qtdMaxima) ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 2, 99999.999, 0, 0)");
+        if (c.servico != 0)
+            ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado, CodAplic) "
+                       "values (1234, 1, 5, 'TROCA', 1, ?, ?, 0, 'N', 7)",
+                       {c.servico, c.servico});
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (10, '1234', 1, '1234', ?, '2026-07-20')",
+                   {c.parcela});
+        const double itens = c.qtd * c.preco * (1 - c.desconto / 100.0);
+        ExecutaSQL("Update Pedidos Set Desconto = ?, ValFrete = ?, ValDespAce = ?, TotalItens = ?, TotalServicos = ?, TotalPed = ? "
+                   "Where CodPed = 1234",
+                   {c.descontoGeral, c.frete, c.despesas, itens, c.servico, itens * (1 - c.descontoGeral / 100.0) + c.servico});
+        TOpcoesPedido o = Opcoes();
+        o.TipoPV = "I";
+        const auto doc = MontaPedido(1234, o);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->QuantidadePaginas(), 1);
+        const QStringList linhas = doc->TextoPagina(0).split('\n');
+        for (const QString& l : linhas) {
+            EXPECT_LE(l.size(), 96) << l.toStdString();
+            // Item and service lines: a blank before every amount column, whatever the amounts.
+            if (l.startsWith("A-01-") || l.startsWith("TROCA OLEO"))
+                for (int coluna : {53, 63, 74, 85}) { EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString(); }
+        }
+        const QByteArray texto = doc->TextoSimples().toUtf8();
+        EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+    }
+}
+
 }  // namespace
