@@ -221,7 +221,8 @@ int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& 
     const int total = int(codigos.size());
     int feitos = 0;
     while (feitos < total) {
-        const QList<int> parte = codigos.mid(feitos, kPorTransacao);
+        const QList<int> trecho = codigos.mid(feitos, kPorTransacao);
+        const QVector<int> parte = OrdemTravaProdutos(trecho);   // walked in the stock writers' order
         QStringList lista;
         for (int c : parte) lista << QString::number(c);
         RepeteEmConflito(db, [&] {
@@ -232,7 +233,7 @@ int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& 
             q.finish();
             if (falta) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
         });
-        feitos += int(parte.size());
+        feitos += int(trecho.size());
         if (progresso) progresso(feitos, total);
     }
     return feitos;

@@ -155,7 +155,8 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueEmBlocosGravaOQueAlteraEstoqueGrava) {
         for (int i = 0; i < 5; ++i) AlteraEstoque(5000 + i, kHistZerarEstoque, 0, zcnOrvalis(), "-");
         t.Confirma();
     }
-    // Given in reverse: the movements are numbered in the order of the list.
+    // Given in reverse: within each chunk the products are taken, and their movements numbered, in
+    // code order, the order of every stock writer (the second chunk is the list's last five).
     QList<int> codigos;
     for (int c = 3004; c >= 1000; --c) codigos << c;
     QList<int> vistos;
@@ -164,7 +165,7 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueEmBlocosGravaOQueAlteraEstoqueGrava) {
     EXPECT_EQ(Conta("Select Count(*) From Produtos Where CodPro between 1000 and 3004 and Estoque <> 0"), 0);
     EXPECT_EQ(Conta("Select Count(*) From ProdutosMov Where CodPro between 1000 and 3004"), 2005);
     EXPECT_EQ(Conta("Select Count(*) From ProdutosMov a join ProdutosMov b on b.CodPro = a.CodPro - 1 "
-                    "Where a.CodPro between 1001 and 3004 and b.CodMov <= a.CodMov"), 0);
+                    "Where a.CodPro between 1001 and 3004 and a.CodPro <> 1005 and b.CodMov >= a.CodMov"), 0);
     const char* colunas = "Data, Historico, QtdMov, QtdAtual, QtdAnterior, Usuario, Terminal";
     for (int i = 0; i < 5; ++i) {
         const auto linha = [&](int cod) {

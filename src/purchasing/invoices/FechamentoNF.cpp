@@ -456,6 +456,7 @@ QStringList FechaNota(const TListaFechamento& lista, const TOpcoesFechamento& op
         if (ContaLinhas(st) == 0) throw EOrvalis(kMsgNotaFechadaOutro);
         TCabecalhoNF cab;
         if (!MesmaFoto(FotoAtual(lista.CodFor, lista.NumNF, cab, db), lista.Foto)) throw EOrvalis(kMsgNotaAlterada);
+        TravaProdutosDe(lista.Linhas, [](const auto& l) { return l.CodPro; }, db);   // by code, as every stock writer
 
         ExecutaSQL(QStringLiteral("Delete from ResumoEntrada Where CodFor = ? and NumNF = ?"), {lista.CodFor, lista.NumNF.trimmed()},
                    db);

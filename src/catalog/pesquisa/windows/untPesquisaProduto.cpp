@@ -366,7 +366,11 @@ void TfrmPesquisaProduto::showEvent(QShowEvent* e) {
         if (ModoVenda) {
             if (t->Finalizadora) m_ui->lblFinalizadora->setText(t->Finalizadora());
             if (t->CondicaoPagamento) m_ui->lblCondPag->setText(t->CondicaoPagamento());
-            if (t->PaginaProdutosAtiva && !t->PaginaProdutosAtiva()) m_ui->pgcPesquisa->setCurrentIndex(1);
+            // From the terminal's services page only the two service tabs are offered.
+            if (t->PaginaProdutosAtiva && !t->PaginaProdutosAtiva()) {
+                m_ui->pgcPesquisa->setCurrentIndex(1);
+                m_ui->pgcPesquisa->setTabVisible(0, false);
+            }
         }
     }
     m_ui->dbgProdutos->setColumnHidden(5, !preco);
@@ -808,7 +812,7 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
         if (p) MostraPrecosCondPag(p->PreVenda, this);
         return;
     case Qt::Key_F7:
-        m_ui->pgcPesquisa->setCurrentIndex(0);
+        if (m_ui->pgcPesquisa->isTabVisible(0)) m_ui->pgcPesquisa->setCurrentIndex(0);
         return;
     case Qt::Key_F8:
         m_ui->pgcPesquisa->setCurrentIndex(1);
