@@ -101,7 +101,8 @@ void TfrmExportaNFSef::ConfiguraDocumentos() {
             t = t.trimmed();
             if (grupo) {
                 linhas = {QStringLiteral("Select Documento, DataVenc, ValPrest From CtItRec Where CodCli = :pCodCli And DocGrupo = 'GRUPO'")};
-                if (!t.isEmpty()) linhas << QStringLiteral(" And Documento Starting With :StrParam");
+                if (!t.isEmpty()) linhas << QStringLiteral(" And Upper(Documento) Starting With :StrParam");
+                t = t.toUpper();
                 linhas << QStringLiteral(" Order By DataVenc Desc, Documento");
             } else {
                 linhas = {QStringLiteral("Select Documento, DataEmi, ValFat From CtReceb Where CodCli = :pCodCli "

@@ -400,6 +400,23 @@ TEST_F(ExportaNFeJanelaDb, NotaManualBuscasPorTeclas) {
     // The customer is fixed once lines are in the list.
     EXPECT_FALSE(Controle<QLineEdit>(f, "dbleNomeCli")->isEnabled());
     SalvaTela(f, "exportanfsef/buscas.png");
+
+    // Cleared, the customer by his code, then a group by the beginning of its document: its orders.
+    ExecutaSQL("Update CtItRec Set DocGrupo = 'G1' Where Documento = '500'");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (10, 'G1', '2026-06-25', 3020)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, DocGrupo) values (10, 'G1', 1, 3020, '2026-07-25', 'GRUPO')");
+    Tecla(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdItens")->rowCount(), 0);
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "dbleAgrupamento")));
+    Digita("g");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdItens")->rowCount(), 2);
+    EXPECT_TRUE(Controle<QLineEdit>(f, "dbleAgrupamento")->text().isEmpty());
 }
 
 }  // namespace
