@@ -337,6 +337,11 @@ void TfrmNotaFiscal::ConfiguraCampos() {
     // "Tipo" only shows how the invoice came in.
     ui->cbbTipo->setFocusPolicy(Qt::NoFocus);
     ui->edtPerReducao->setFocusPolicy(Qt::NoFocus);
+    // The editor's fields keep a readable width when the window is narrow; the long texts give way.
+    for (QWidget* w : ui->pagEditor->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->minimumWidth() == 0) w->setMinimumWidth(88);
+    // The fields stay together under the item's number; the room left goes below them.
+    ui->layEditor->setRowStretch(ui->layEditor->rowCount(), 1);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtUnidade, ui->edtEstoqueAtual, ui->edtPrCusto, ui->edtMargem, ui->mseCodPedCompra, ui->mseNomeVen,
                          ui->edtTotalItens})
         e->setFocusPolicy(Qt::NoFocus);

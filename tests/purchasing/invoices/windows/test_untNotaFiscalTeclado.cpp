@@ -5,12 +5,15 @@
 // written once when fixed, and the shop's own NF-e is referred to from its look-up.
 #include "catalog/Estoque.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "finance/windows/untBaixaFinanceiro.h"
+#include "finance/windows/untContasPagar.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "purchasing/invoices/NotaEntrada.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untImportaPedCompra.h"
 #include "purchasing/invoices/windows/untNotaFiscal.h"
 #include "shell/windows/FormDinamico.h"
+#include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace orv;
@@ -221,6 +225,13 @@ TEST_F(NotaFiscalTecladoDb, TabSegueATelaEEnterOCabecalho) {
     EXPECT_EQ(NomeFoco(), "mseCodFiscal");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesNat")->text(), "COMPRA PARA COMERCIALIZACAO");
     EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas().toStdString();
+    // The carrier, on its page, goes on to the invoice's CFOP.
+    ExecutaSQL("Insert into Transportadoras (CodTrans, NomeTrans) values (7, 'RODONAVES')");
+    ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "mseCodTrans"), "7"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeTrans")->text(), "RODONAVES");
+    EXPECT_EQ(Controle<QTabWidget>(j, "pgcNota")->currentWidget(), Controle<QWidget>(j, "tabNF"));
+    EXPECT_TRUE(EsperaFoco("mseCodFiscal")) << NomeFoco().toStdString();
     // Every caption of the amounts sits at the left of its field, on its line.
     for (const QString& e : kValores) {
         QString l = e;
@@ -305,6 +316,31 @@ TEST_F(NotaFiscalTecladoDb, PedidosPorF2FechamCofOCFOPDoCabecalho) {
     EXPECT_EQ(ValorSQL("Select DescConta from PlanoCtContas p join CtPagar c on c.CodConta = p.CodConta").toString(),
               "COMPRAS DE MERCADORIAS");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(ValPrest) from CtItPag Where Documento = '2002'").toDouble(), 6502);
+
+    // The payables register's settlement proposes that account.
+    AbreMenu("mamCtPagar");
+    auto* cp = EsperaJanela<TfrmContasPagar>();
+    ASSERT_NE(cp, nullptr);
+    QTest::mouseClick(cp->Botao("btnAlterar"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    Digita("2002");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return cp->cdsDetalhe->Linhas() == 2; })) << Falas().toStdString();
+    ASSERT_TRUE(ClicaNaGrade(Controle<QTableView>(cp, "dbgDetalhe")));
+    QString conta, nomeConta;
+    roteiro.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
+        conta = Controle<QLineEdit>(d, "edtCodConta")->text();
+        nomeConta = Controle<QLineEdit>(d, "dbleConta")->text();
+        Tecla(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(AcionaPorTecla(Controle<QPushButton>(cp, "btnBaixar")));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(conta, ValorSQL("Select CodContaEntradas from Config").toString());
+    EXPECT_EQ(nomeConta, "COMPRAS DE MERCADORIAS");
 }
 
 // An item whose classification is not registered: leaving the field says so and keeps the focus;
