@@ -1587,7 +1587,7 @@ void TfrmNotaFiscal::CarregaItensNota() {
         }
     m_travados = agora;
     ui->stgItens->setRowCount(linha + 1);
-    ui->edtTotalItens->setText(FormataFloat(QStringLiteral("#####0.00"), total));
+    ui->edtTotalItens->setText(TextoValor(total));
     AjustaColunas(ui->stgItens, 3);
     ui->lblF2->setVisible(linha == 0);
     if (linha > 0) ui->stgItens->setCurrentCell(0, 0);
@@ -2236,7 +2236,7 @@ void TfrmNotaFiscal::ImportaPedidoCompraClick() {
         ui->mseNomeVen->setText(comprador);
     };
     if (d.exec() != QDialog::Accepted) return;
-    const QString valor = FormataFloat(QStringLiteral("#0.00"), d.Resultado.ValorItens);
+    const QString valor = TextoValor(d.Resultado.ValorItens);
     ui->edtValorItens->setText(valor);
     if (EntradaSimplificada) ui->edtTotalNota->setText(valor);
     ui->lblF2->hide();

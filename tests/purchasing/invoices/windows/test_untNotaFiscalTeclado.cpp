@@ -291,6 +291,12 @@ TEST_F(NotaFiscalTecladoDb, PedidosPorF2FechamCofOCFOPDoCabecalho) {
     EXPECT_EQ(ValorSQL("Select Count(*) from ItemNF").toInt(), 2);
     EXPECT_EQ(ValorSQL("Select List(CodPedCompra) from (Select * from NfPedidosCompra Order by CodPedCompra)").toString(), "31,32");
     dialogos.Mensagens.clear();
+    // Every column of the items is on screen, its title whole.
+    auto* itens = Controle<QTableWidget>(Controle<QWidget>(j, "pagGrade"), "stgItens");
+    for (int c = 0; c < itens->columnCount(); ++c)
+        EXPECT_GE(itens->columnWidth(c), itens->horizontalHeader()->sectionSizeHint(c)) << itens->horizontalHeaderItem(c)->text().toStdString();
+    EXPECT_LE(itens->horizontalHeader()->sectionViewportPosition(15) + itens->columnWidth(15), itens->viewport()->width());
+    EXPECT_TRUE(SalvaTela(j, "notafiscal_teclado/itens.png"));
 
     // The header's totals as on the paper, then F8.
     ASSERT_TRUE(DigitaNoCampo(Controle<QLineEdit>(j, "edtValorItens"), "6.502,00"));
