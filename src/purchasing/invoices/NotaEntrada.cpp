@@ -52,6 +52,13 @@ void TravaCabecalho(int codFor, const QString& numNF, const QString& statusVisto
     }
 }
 
+// Items without a fiscal operation take the header's.
+void CFOPDoCabecalhoNosItens(int codFor, const QString& numNF, QSqlDatabase db) {
+    ExecutaSQL(QStringLiteral("Update ItemNF i set i.CodNat = (Select n.CodNat from NF n Where n.CodFor = i.CodFor and n.NumNF = i.NumNF) "
+                              "Where i.CodFor = ? and i.NumNF = ? and i.CodNat is null"),
+               {codFor, numNF}, db);
+}
+
 }  // namespace
 
 void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db) {
@@ -79,6 +86,7 @@ void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos,
         if (cfopNosItens && campos.contains(QStringLiteral("CODNAT")) && !campos.value(QStringLiteral("CODNAT")).isNull())
             ExecutaSQL(QStringLiteral("Update ItemNF set CodNat = ? Where CodFor = ? and NumNF = ?"),
                        {campos.value(QStringLiteral("CODNAT")), codFor, numNF}, db);
+        CFOPDoCabecalhoNosItens(codFor, numNF, db);
     });
 }
 
@@ -146,7 +154,7 @@ void GravaItemNotaFechada(int codFor, const QString& numNF, int numItem, const T
 }  // namespace
 
 int GravaItemNota(int codFor, const QString& numNF, const QString& statusVisto, int numItem, const TCamposNF& campos,
-                  QSqlDatabase db) {
+                  QSqlDatabase db, const std::optional<QString>& classFiscal) {
     if (statusVisto == QLatin1String("S")) {
         GravaItemNotaFechada(codFor, numNF, numItem, campos, db);
         return numItem;
@@ -154,8 +162,14 @@ int GravaItemNota(int codFor, const QString& numNF, const QString& statusVisto, 
     TCamposNF c = campos;
     if (numItem != 0) c.remove(QStringLiteral("VLRICMS"));  // the value written when the item was included stays
     const QStringList cols = Colunas(c, kColunasItem);
+    const QString classe = classFiscal ? classFiscal->trimmed() : QString();
+    const QVariant codPro = campos.value(QStringLiteral("CODPRO"));
+    if (classFiscal && codPro.isNull()) throw EOrvalis(QStringLiteral("Produto inválido!"));
     int numero = numItem;
     RepeteEmConflito(db, [&] {
+        // The product's classification is checked before anything is written: item and product go together.
+        if (classFiscal && !classe.isEmpty() && !ExisteClassificacaoFiscal(classe, db))
+            throw EOrvalis(kMsgClassificacaoNaoEncontrada);
         TravaCabecalho(codFor, numNF, statusVisto, db);
         QVariantList v = Valores(c);
         if (numItem == 0) {
@@ -174,8 +188,18 @@ int GravaItemNota(int codFor, const QString& numNF, const QString& statusVisto, 
                                      v, db);
             if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaMudou);
         }
+        CFOPDoCabecalhoNosItens(codFor, numNF, db);
+        if (classFiscal)
+            ExecutaSQL(QStringLiteral("Update Produtos set CodFiscal = ? Where CodPro = ? and CodFiscal is distinct from ?"),
+                       {classe.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(classe), codPro,
+                        classe.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(classe)},
+                       db);
     });
     return numero;
+}
+
+bool ExisteClassificacaoFiscal(const QString& classe, QSqlDatabase db) {
+    return ValorSQL(QStringLiteral("Select ClassFiscal from ClassFiscal Where ClassFiscal = ?"), {classe.trimmed()}, db).isValid();
 }
 
 void ExcluiItemNota(int codFor, const QString& numNF, const QString& statusVisto, int numItem, QSqlDatabase db) {
@@ -184,6 +208,48 @@ void ExcluiItemNota(int codFor, const QString& numNF, const QString& statusVisto
         QSqlQuery q = ExecutaSQL(QStringLiteral("Delete from ItemNF Where CodFor = ? and NumNF = ? and NumItem = ?"),
                                  {codFor, numNF, numItem}, db);
         if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaMudou);
+    });
+}
+
+QVector<TNotaReferenciada> NotasReferenciadas(int codFor, const QString& numNF, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select c.NomeCli, v.DataEmi, r.NumNfRef, v.ChaveNFe from NfEntRef r\n"
+                                            "left join NfVenda v on v.NumNF = r.NumNfRef left join Clientes c on c.CodCli = v.CodCli\n"
+                                            "Where r.CodFor = ? and r.NumNF = ?"),
+                             {codFor, numNF}, db);
+    QVector<TNotaReferenciada> r;
+    while (q.next())
+        r.push_back({q.value(0).toString().trimmed(), q.value(1).toDate(), q.value(2).toInt(), q.value(3).toString().trimmed()});
+    return r;
+}
+
+QString RecusaNotaReferenciada(int numNFRef, const QDate& emissaoEntrada, std::optional<int> codCli, QSqlDatabase db) {
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select Cast(DataEmi as Date), CodCli from NfVenda Where NumNF = ? and Status in (-1, 1)"),
+                             {numNFRef}, db);
+    if (!q.next() || (codCli && q.value(1).toInt() != *codCli)) return kMsgNotaReferenciadaNaoEncontrada;
+    if (emissaoEntrada.isValid() && q.value(0).toDate().isValid() && q.value(0).toDate() > emissaoEntrada)
+        return kMsgDataNotaReferenciada;
+    return QString();
+}
+
+void IncluiNotaReferenciada(int codFor, const QString& numNF, int numNFRef, QSqlDatabase db) {
+    RepeteEmConflito(db, [&] {
+        QSqlQuery n = ExecutaSQL(QStringLiteral("Select Status, DtEmissao from NF Where CodFor = ? and NumNF = ?"), {codFor, numNF}, db);
+        if (!n.next()) throw EOrvalis(kMsgNotaMudou);
+        if (n.value(0).toString() == QLatin1String("S")) throw EOrvalis(kMsgNotaJaFechada);
+        TravaCabecalho(codFor, numNF, n.value(0).toString(), db);
+        if (const QString recusa = RecusaNotaReferenciada(numNFRef, n.value(1).toDate(), std::nullopt, db); !recusa.isEmpty())
+            throw EOrvalis(recusa);
+        ExecutaSQL(QStringLiteral("Insert Into NfEntRef (CodFor, NumNF, NumNfRef) Values (:pCodFor, :pNumNF, :pNumNfRef)"),
+                   {codFor, numNF, numNFRef}, db);
+    });
+}
+
+void ExcluiNotaReferenciada(int codFor, const QString& numNF, QSqlDatabase db) {
+    RepeteEmConflito(db, [&] {
+        QSqlQuery t = ExecutaSQL(QStringLiteral("Update NF set Status = Status Where CodFor = ? and NumNF = ? and Status <> 'S'"),
+                                 {codFor, numNF}, db);
+        if (t.numRowsAffected() == 0) throw EOrvalis(kMsgNotaJaFechada);
+        ExecutaSQL(QStringLiteral("Delete from NfEntRef Where CodFor = ? and NumNF = ?"), {codFor, numNF}, db);
     });
 }
 
