@@ -133,6 +133,7 @@ void VerificaCodificacao(const QByteArray& xml) {
 // limit, and an inclusion of another file (XInclude) refused wherever it stands. libxml2 leaves an
 // XInclude unprocessed unless asked, but a document that points at other files is not an NF-e.
 void VerificaEstrutura(const QByteArray& xml) {
+    xmlResetLastError();
     xmlTextReaderPtr leitor = xmlReaderForMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8",
                                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!leitor) return;  // the tree's parse says what is wrong

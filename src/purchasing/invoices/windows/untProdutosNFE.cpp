@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untProdutosNFE.h"
 
@@ -34,6 +35,8 @@ void PreparaGrade(QTableWidget* g, const QStringList& titulos) {
     g->verticalHeader()->hide();
     g->horizontalHeader()->setStretchLastSection(true);
 }
+
+constexpr int kModuloProdutos = 4;
 
 const QStringList kPosicoesCusto = {QStringLiteral("Não"), QStringLiteral("Custo Direto"), QStringLiteral("Custo Médio")};
 
@@ -71,7 +74,8 @@ TfrmProdutosNFE::TfrmProdutosNFE(int codFor, const QString& numNF, QList<TLinhaX
     ui->cbbAltPrecoCusto->setCurrentIndex(1);
     ui->cbbAltEstoque->setCurrentIndex(0);
     ui->btnExcluirRelacao->hide();
-    ui->btnCadastroProdutos->setEnabled(JanelaRegistrada(QStringLiteral("mamProdutos")));
+    // As the main window's products button: for a user who may open the product registry.
+    ui->btnCadastroProdutos->setEnabled(JanelaRegistrada(QStringLiteral("mamProdutos")) && TemAcesso(kModuloProdutos));
     ui->grdItens->installEventFilter(this);
     ui->grdProdutos->installEventFilter(this);
     connect(ui->btnBuscarProduto, &QPushButton::clicked, this, &TfrmProdutosNFE::btnBuscarProdutoClick);
