@@ -57,6 +57,8 @@ void CFOPDoCabecalhoNosItens(int codFor, const QString& numNF, QSqlDatabase db) 
     ExecutaSQL(QStringLiteral("Update ItemNF i set i.CodNat = (Select n.CodNat from NF n Where n.CodFor = i.CodFor and n.NumNF = i.NumNF) "
                               "Where i.CodFor = ? and i.NumNF = ? and i.CodNat is null"),
                {codFor, numNF}, db);
+}
+
 // An access key given in the header and already held by another invoice: refused naming it, also
 // when another workstation stored it after the check (the unique key then refuses the statement).
 QString ChaveDosCampos(const TCamposNF& campos) {

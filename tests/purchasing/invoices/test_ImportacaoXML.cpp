@@ -389,6 +389,8 @@ TEST_F(ImportacaoXMLDb, CNPJComLetras) {
     // The key of a closed invoice goes only to the supplier the file names, by its letters too.
     ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (7, '123', 'S', 0)");
     EXPECT_TRUE(GravaChaveNotaFechada(n, 7, "123")->contains("não é o fornecedor"));
+}
+
 // One NF-e, one invoice: its key on any invoice (imported, typed, of another supplier) refuses the
 // same document again, naming the invoice that holds it, and nothing is written; an invoice keeps its
 // own key when changed; a closed invoice cannot take a key another one holds.
