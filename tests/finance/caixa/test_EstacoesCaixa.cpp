@@ -18,6 +18,10 @@ protected:
         if (IsSkipped()) return;
         outra = banco->AbreOutra(QStringLiteral("estacao2"));
     }
+    void TearDown() override {
+        outra = QSqlDatabase();
+        BaseCaixaDb::TearDown();
+    }
     // A statement of the other workstation, committed on its own.
     void NaOutra(const QString& sql, const QVariantList& v = {}) { ExecutaSQL(sql, v, outra); }
     QSqlDatabase outra;

@@ -21,6 +21,7 @@
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/RegistroJanelas.h"
@@ -1728,7 +1729,7 @@ void TfrmTerminalCaixa::MostraParcelaAlterada(bool receber) {
             return;
         }
         m_vistoReceber = atual;
-        ui->mseValor->setText(Fmt(atual->Total()));
+        DefineValorEdit(ui->mseValor, atual->Total());
         RecalculaRecebimento();
         return;
     }
@@ -1737,9 +1738,9 @@ void TfrmTerminalCaixa::MostraParcelaAlterada(bool receber) {
         return;
     }
     m_vistoPagar = atual;
-    ui->mseValorPag->setText(Fmt(atual->ValPrest));
-    ui->mseDescontoPag->setText(Fmt(atual->Desconto));
-    ui->mseAcrescimoPag->setText(Fmt(atual->Acrescimo));
+    DefineValorEdit(ui->mseValorPag, atual->ValPrest);
+    DefineValorEdit(ui->mseDescontoPag, atual->Desconto);
+    DefineValorEdit(ui->mseAcrescimoPag, atual->Acrescimo);
     RecalculaPagamento();
 }
 
