@@ -258,15 +258,21 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->dbgCtReceb, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Marca(i.row()); });
     connect(ui->dbgCtReceb->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         if (ModoRetorno || Titulos.isEmpty()) return;
+        // A second click on the same title turns the order round.
+        const auto direcao = [this, c] {
+            m_filtro.Decrescente = m_filtro.Ordem == c && !m_filtro.Decrescente;
+            m_filtro.Ordem = c;
+        };
         // A selection not read to its end is read again in the clicked column's order; marks stay.
         if (HaMaisTitulos()) {
             if (c == 0 || (c >= 6 && c <= 9) || c == 11) return;
-            m_filtro.Ordem = c;
+            direcao();
             AbreLeitura();
             ui->dbgCtReceb->selectRow(0);
             return;
         }
-        // Sorts the list of instalments by the clicked column, ascending.
+        // Sorts the list of instalments by the clicked column, ascending, or descending on a
+        // second click.
         auto chave = [c](const TLinhaAdm& l) -> QVariant {
             switch (c) {
             case 1: return l.Documento;
@@ -281,8 +287,10 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
             }
         };
         if (!chave(Titulos[0]).isValid()) return;
+        direcao();
+        const bool decrescente = m_filtro.Decrescente;
         std::stable_sort(Titulos.begin(), Titulos.end(), [&](const TLinhaAdm& a, const TLinhaAdm& b) {
-            return QVariant::compare(chave(a), chave(b)) == QPartialOrdering::Less;
+            return QVariant::compare(decrescente ? chave(b) : chave(a), decrescente ? chave(a) : chave(b)) == QPartialOrdering::Less;
         });
         Modelo(m_modeloTitulos)->Recarrega();
         ui->dbgCtReceb->selectRow(0);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
@@ -389,6 +390,46 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From CtItRec Where Inativa = 'S'").toInt() == 302; }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Inativa From CtItRec Where Documento = 'D1' And NPrest = 1").toString(), "N");
+}
+
+// A click on a title sorts the list by it, a second click on the same title the other way round:
+// on a list read whole (sorted in memory) and on one read a screen at a time (read again).
+TEST_F(AdmCtRecebJanelaDb, SegundoCliqueNoTituloOrdenaDecrescente) {
+    struct Caso {
+        const char* nome;
+        int extras;   // instalments beside D1's three
+    };
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    for (const Caso c : {Caso{"lista inteira", 0}, Caso{"lista lida em partes", 2 * kPrimeiraTelaAdm}}) {
+        SCOPED_TRACE(c.nome);
+        ExecutaSQL("Delete From CtItRec Where Documento <> 'D1'");
+        ExecutaSQL("Delete From CtReceb Where Documento <> 'D1'");
+        for (int d = 0; d < c.extras; ++d) {
+            const QString doc = QString("G%1").arg(d, 3, 10, QChar('0'));
+            ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, ?, '2026-11-20', 20)", {doc});
+            ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (1, ?, 1, ?, ?, ?)",
+                       {doc, doc + "/1", 10 + d, QDate::currentDate().addDays(30)});
+        }
+        if (Controle<QPushButton>(j, "bitLimpar")->isEnabled()) Aperta(j, "bitLimpar");
+        Aperta(j, "bitFiltrar");
+        ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+        auto* g = Controle<QTableView>(j, "dbgCtReceb");
+        if (c.extras) EXPECT_LT(g->model()->rowCount(), 3 + c.extras);
+        else EXPECT_EQ(g->model()->rowCount(), 3);
+        auto* h = g->horizontalHeader();
+        const auto clicaValor = [&] {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(5) + 5, h->height() / 2));
+        };
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == (c.extras ? "10,00" : "1.000,00"); })) << Celula(g, 0, 5).toStdString();
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == "1.466,00"; })) << Celula(g, 0, 5).toStdString();
+        EXPECT_EQ(Celula(g, 1, 5), "1.234,50");
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == (c.extras ? "10,00" : "1.000,00"); })) << Celula(g, 0, 5).toStdString();
+    }
 }
 
 }  // namespace
