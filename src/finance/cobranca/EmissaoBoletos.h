@@ -77,6 +77,11 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
 // whose settings the remittance cannot carry (a field too long, an agreement of the wrong size).
 void VerificaRemessa(const TContaCobranca& conta);
 
+// What a CNAB 400 remittance of Itaú or Banco do Brasil leaves out: its records carry no protest
+// instruction and no fine, so a cost unit with protest days or a fine is told so, as a question,
+// before anything is issued. Empty for every other bank, layout or cost unit.
+QString AvisoRemessaSemProtestoMulta(const TContaCobranca& conta);
+
 // The remittance number to propose: the cost unit's last one plus 1.
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());
 

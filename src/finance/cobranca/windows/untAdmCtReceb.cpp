@@ -806,6 +806,7 @@ void TfrmAdmCtReceb::btnBoletosClick() {
         MostraErro(e.Mensagem());
         return;
     }
+    if (const QString aviso = remessa ? AvisoRemessaSemProtestoMulta(conta) : QString(); !aviso.isEmpty() && !Confirma(aviso)) return;
     try {
         const TResultadoEmissao r = EmiteBoletos(conta, marcadas, QDate::currentDate());
         if (!r.Alteradas.isEmpty())

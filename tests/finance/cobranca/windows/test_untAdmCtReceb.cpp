@@ -392,6 +392,40 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     EXPECT_EQ(ValorSQL("Select Inativa From CtItRec Where Documento = 'D1' And NPrest = 1").toString(), "N");
 }
 
+// A CNAB 400 remittance of Itaú carries no protest instruction and no fine: a cost unit with
+// protest days is told so before anything is issued, and "Não" issues nothing.
+TEST_F(AdmCtRecebJanelaDb, RemessaItau400SemProtestoPerguntaAntesDeEmitir) {
+    ExecutaSQL("Update Clientes set EndCli = 'RUA A', NumEndCli = '10', CepCli = '13100000', CPFCli = '12345678909' Where CodCli = 1");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, DigConta, Carteira, LayoutCnab, DiasProtesto, Multa) "
+               "values (6, 'ITAU', 341, '0057', '12345', '7', '109', 1, 5, 2)");
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    Tecla(Qt::Key_Space);
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        if (!TabAte("dbcContas")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        auto* contas = d->findChild<QComboBox*>("dbcContas");
+        for (int i = 0; i < contas->count() && !contas->currentText().contains("ITAU"); ++i) Tecla(Qt::Key_Down);
+        EXPECT_TRUE(contas->currentText().contains("ITAU")) << contas->currentText().toStdString();
+        auto* remessa = d->findChild<QCheckBox*>("ckbGerarRemessa");
+        EXPECT_TRUE(orvteste::AcionaPorTab(remessa));
+        EXPECT_TRUE(remessa->isChecked());
+        Confirma(d);
+    }, "conta");
+    Aperta(j, "btnBoletos");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !dialogos.Perguntas.isEmpty(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{AvisoRemessaSemProtestoMulta(LeContaCobranca(6))});
+    EXPECT_TRUE(dialogos.Perguntas.value(0).startsWith("A remessa CNAB 400 do Itaú não leva instrução de protesto nem multa"));
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or FezRemessa = 1").toInt(), 0);
+}
+
 // A click on a title sorts the list by it, a second click on the same title the other way round:
 // on a list read whole (sorted in memory) and on one read a screen at a time (read again).
 TEST_F(AdmCtRecebJanelaDb, SegundoCliqueNoTituloOrdenaDecrescente) {
