@@ -1,6 +1,7 @@
 #include "finance/cobranca/EmissaoBoletos.h"
 #include "finance/cobranca/windows/untAdmCtReceb.h"
 #include "foundation/Erros.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
 #include "support/AcionaBotao.h"
@@ -390,6 +391,72 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From CtItRec Where Inativa = 'S'").toInt() == 302; }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Inativa From CtItRec Where Documento = 'D1' And NPrest = 1").toString(), "N");
+}
+
+// The settlement dialog names its cost unit and account by look-ups: F4 on the code lists the
+// cost units (the cash box among them, an inactive one not), an unknown account code says so and
+// keeps the focus, part of an account's name finds it.
+TEST_F(AdmCtRecebJanelaDb, BaixaEscolheUnidadeEContaPorNome) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, Inativo) values (7, 'BANCO ANTIGO', 'S')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (11, 'SERVICOS PRESTADOS', -1)");
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    Tecla(Qt::Key_Space);   // D1/A, 1.234,50
+    QStringList unidades;
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        if (!EsperaFoco("edtCodUC")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            EXPECT_EQ(l->windowTitle(), "Unidade de custo");
+            auto* m = l->dbgrList()->model();
+            for (int r = 0; r < m->rowCount(); ++r) unidades << m->data(m->index(r, 1)).toString();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
+            for (int r = 0; r < m->rowCount() && m->data(m->index(l->dbgrList()->currentIndex().row(), 1)).toString() != "BANCO"; ++r)
+                Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+        }, "lista de unidades");
+        Tecla(Qt::Key_F4);
+        // The offscreen platform gives the activation back to no window when the list closes.
+        if (!orvteste::Reativa(d) || !EsperaFoco("edtCodConta")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString() << " " << dialogos.Textos().join("|").toStdString();
+            d->reject();
+            return;
+        }
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodUC")->text(), "1");
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleDescUC")->text(), "BANCO");
+        Digita("99");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(dialogos.Textos().contains("Conta não encontrada!")) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(NomeFoco(), "edtCodConta");
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Tab);
+        if (!EsperaFoco("dbleConta")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        Digita("SERV");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([d] { return d->findChild<QLineEdit*>("edtCodConta")->text() == "11"; }))
+            << d->findChild<QLineEdit*>("edtCodConta")->text().toStdString();
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleConta")->text(), "SERVICOS PRESTADOS");
+        orvteste::SalvaTela(d, QStringLiteral("admctreceb_baixa.png"));
+        Confirma(d);
+    }, "baixa");
+    Aperta(j, "btnBaixar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(unidades.contains("CAIXA")) << unidades.join("|").toStdString();
+    EXPECT_TRUE(unidades.contains("BANCO"));
+    EXPECT_FALSE(unidades.contains("BANCO ANTIGO"));
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From LancUC Where CodUC = 1 And CodConta = 11").toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From LancUC Where CodUC = 1").toDouble(), 1234.5);
 }
 
 // A CNAB 400 remittance of Itaú carries no protest instruction and no fine: a cost unit with
