@@ -16,6 +16,7 @@
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include <QTimer>
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -797,6 +798,7 @@ bool TfrmContasPagar::btnConfirmarClick() {
     const bool exclusao = Modo == QLatin1String("E");
     const bool inclusao = Modo == QLatin1String("I");
     if (BotaoItem(QStringLiteral("btnConfirmarItem"))->isEnabled() && !btnConfirmarItemClick()) return false;
+    if (!exclusao && (!VerificaDocumentoNovo() || !VerificaDataEmissao())) return false;
     if (!exclusao) {
         if (!GravaControles()) return false;
         if (cdsCadastro->EmEdicao()) cdsCadastro->Post();
@@ -900,7 +902,43 @@ void TfrmContasPagar::btnCancBaixaClick() {
     Recarrega(p.NPrest);
 }
 
+bool TfrmContasPagar::VerificaDataEmissao() {
+    if (TextoDataEdit(edtDataEmi).isEmpty()) return true;
+    edtDataEmi->setText(CompletaData(edtDataEmi->text()));
+    const QDate d = QDate::fromString(edtDataEmi->text(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid() || d <= QDate::currentDate()) return true;
+    MostraAviso(QStringLiteral("Data maior que a data atual!"));
+    edtDataEmi->setFocus();
+    edtDataEmi->selectAll();
+    return false;
+}
+
+bool TfrmContasPagar::VerificaDocumentoNovo() {
+    if (Modo != QLatin1String("I")) return true;
+    bool ok = false;
+    const int cod = edtCodFor->text().trimmed().toInt(&ok);
+    if (!ok || dbleDocumento->text().trimmed().isEmpty() ||
+        !ValorSQL(QStringLiteral("Select 1 From CtPagar Where CodFor = :pCod And Documento = :pDoc"), {cod, dbleDocumento->text().trimmed()})
+             .isValid())
+        return true;
+    MostraErro(QStringLiteral("Erro! Documento já cadastrado!"));
+    dbleDocumento->setFocus();
+    return false;
+}
+
 bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
+    // Leaving the field by Tab or the mouse checks it as Enter does; after the focus has moved, so
+    // that the message and the return to the field come once it has settled.
+    if (e->type() == QEvent::FocusOut && (o == edtDataEmi || o == dbleDocumento)) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this, data = o == edtDataEmi] {
+                // Back in the field already: a confirm that refused it has said why.
+                if ((data ? static_cast<QWidget*>(edtDataEmi) : dbleDocumento)->hasFocus()) return;
+                if (data) VerificaDataEmissao();
+                else VerificaDocumentoNovo();
+            });
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == edtCompetencia && k->key() == Qt::Key_Backspace) {
@@ -928,31 +966,13 @@ bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
             }
             if (o == dbleDocumento) {
                 if (Modo == QLatin1String("I")) {
-                    bool ok = false;
-                    const int cod = edtCodFor->text().trimmed().toInt(&ok);
-                    if (ok && !dbleDocumento->text().trimmed().isEmpty() &&
-                        ValorSQL(QStringLiteral("Select 1 From CtPagar Where CodFor = :pCod And Documento = :pDoc"),
-                                 {cod, dbleDocumento->text().trimmed()})
-                            .isValid()) {
-                        MostraErro(QStringLiteral("Erro! Documento já cadastrado!"));
-                        dbleDocumento->setFocus();
-                        return true;
-                    }
-                    edtDataEmi->setFocus();
+                    if (VerificaDocumentoNovo()) edtDataEmi->setFocus();
                     return true;
                 }
                 if (!Modo.isEmpty() && !dbleDocumento->text().trimmed().isEmpty()) LocalizaDocumento();
                 return true;
             }
-            if (o == edtDataEmi) {
-                edtDataEmi->setText(CompletaData(edtDataEmi->text()));
-                const QDate d = QDate::fromString(edtDataEmi->text(), QStringLiteral("dd/MM/yyyy"));
-                if (d.isValid() && d > QDate::currentDate()) {
-                    MostraAviso(QStringLiteral("Data maior que a data atual!"));
-                    edtDataEmi->setFocus();
-                    return true;
-                }
-            }
+            if (o == edtDataEmi && !VerificaDataEmissao()) return true;
             if (o == edtCodConta) {
                 if (!edtCodConta->text().trimmed().isEmpty()) {
                     const QString nome =
