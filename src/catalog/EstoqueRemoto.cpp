@@ -1,6 +1,7 @@
 #include "catalog/EstoqueRemoto.h"
 
 #include "foundation/Configuracao.h"
+#include "foundation/Espera.h"
 #include "foundation/Instalacao.h"
 #include "platform/LojaRemota.h"
 
@@ -14,35 +15,48 @@ bool ConsultaEstoques(const QString& codProFabr, const QString& referenciaIntern
     for (const TServidorRemoto& s : ServidoresRemotos(db))
         if (s.PesqPro) lojas << s;
     if (lojas.isEmpty()) return false;
-    for (const TServidorRemoto& s : lojas) {
+    for (qsizetype n = 0; n < lojas.size(); ++n) {
+        const TServidorRemoto& s = lojas[n];
         TEstoqueRemoto base;
         base.Local = s.Nome;
-        try {
-            TLojaRemota loja(s.Caminho, usuario.isEmpty() ? Instalacao::UsuarioLojas() : usuario, s.Senha, limiteMs);
-            loja.Conecta();
-            base.Status = QStringLiteral("Conectado");
-            QList<TProdutoRemoto> achados;
-            if (!referenciaInterna.trimmed().isEmpty()) achados = loja.ProdutosPor(TReferenciaRemota::Interna, referenciaInterna);
-            if (achados.isEmpty() && !codProFabr.trimmed().isEmpty())
-                achados = loja.ProdutosPor(TReferenciaRemota::Fabricante, codProFabr);
-            if (achados.isEmpty()) {
-                linhas << base;
-                continue;
+        QList<TProdutoRemoto> achados;
+        QString erro;
+        const QString quem = usuario.isEmpty() ? Instalacao::UsuarioLojas() : usuario;
+        // Each store is a wait of its own, off the window's thread; "Cancelar" ends the whole query.
+        Aguarda(QStringLiteral("Consultando o estoque na loja %1...").arg(s.Nome), [&](TCancelamento& c) {
+            if (lojas.size() > 1) c.Andamento(int(n), int(lojas.size()));
+            try {
+                TLojaRemota loja(s.Caminho, quem, s.Senha, limiteMs);
+                loja.Conecta();
+                if (!referenciaInterna.trimmed().isEmpty()) achados = loja.ProdutosPor(TReferenciaRemota::Interna, referenciaInterna);
+                if (achados.isEmpty() && !codProFabr.trimmed().isEmpty())
+                    achados = loja.ProdutosPor(TReferenciaRemota::Fabricante, codProFabr);
+            } catch (const EOperacaoCancelada&) {
+                throw;
+            } catch (const EOrvalis& e) {
+                erro = e.Mensagem();
             }
-            // A reference without its maker may match several products there: every one is shown.
-            for (const TProdutoRemoto& p : achados) {
-                TEstoqueRemoto l = base;
-                l.Codigo = p.CodProFabr;
-                l.Estoque = p.Estoque;
-                l.PreVenda = p.PreVenda;
-                l.TemValores = true;
-                linhas << l;
-            }
-        } catch (const EOrvalis& e) {
+        });
+        if (!erro.isEmpty()) {
             base.Status = QStringLiteral("Inalcançavel");
-            base.Erro = e.Mensagem();
-            if (aviso) aviso(QStringLiteral("%1: %2").arg(s.Nome, e.Mensagem()));
+            base.Erro = erro;
+            if (aviso) aviso(QStringLiteral("%1: %2").arg(s.Nome, erro));
             linhas << base;
+            continue;
+        }
+        base.Status = QStringLiteral("Conectado");
+        if (achados.isEmpty()) {
+            linhas << base;
+            continue;
+        }
+        // A reference without its maker may match several products there: every one is shown.
+        for (const TProdutoRemoto& p : achados) {
+            TEstoqueRemoto l = base;
+            l.Codigo = p.CodProFabr;
+            l.Estoque = p.Estoque;
+            l.PreVenda = p.PreVenda;
+            l.TemValores = true;
+            linhas << l;
         }
     }
     return true;

@@ -24,7 +24,8 @@ struct TEstoqueRemoto {
 // False when no store takes part in product searches (rows empty). Each unreachable store's
 // message goes to `aviso` (when given) as it happens. limiteMs: per store. The stores are entered
 // as the stores' read-only user ("Banco/UsuarioLojas", when usuario is empty), who may only read
-// the products there, with each store's stored password, over an encrypted wire.
+// the products there, with each store's stored password, over an encrypted wire. Each store is a wait
+// the user sees (foundation/Espera.h); "Cancelar" throws EOperacaoCancelada.
 bool ConsultaEstoques(const QString& codProFabr, const QString& referenciaInterna, QList<TEstoqueRemoto>& linhas,
                       const std::function<void(const QString&)>& aviso = {}, int limiteMs = 3000,
                       QSqlDatabase db = zcnOrvalis(), const QString& usuario = QString());

@@ -5,11 +5,13 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/FalhasRede.h"
 #include "foundation/Instalacao.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -95,11 +97,14 @@ QByteArray DocumentoIdentificacao(const QString& token, const QString& servico, 
     return Texto(doc);
 }
 
-QByteArray CriterioBuscarProdutos(const QString& cnpj, const QString& cna) {
+QByteArray CriterioBuscarProdutos(const QString& cnpj, const QString& cna) { return CriterioBuscarProdutos(cnpj, QStringList{cna}); }
+
+QByteArray CriterioBuscarProdutos(const QString& cnpj, const QStringList& cnas) {
     TDoc doc;
     xmlNodePtr f = Filho(NovaRaiz(doc, "criterionBuscarProdutos"), "Filtros");
     Filho(f, "CNPJ", cnpj);
-    Filho(Filho(Filho(f, "Itens"), "ItensItem"), "CNA", cna);
+    xmlNodePtr itens = Filho(f, "Itens");
+    for (const QString& cna : cnas) Filho(Filho(itens, "ItensItem"), "CNA", cna);
     return Texto(doc);
 }
 
@@ -198,11 +203,12 @@ QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limit
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(16 * 1024 * 1024));
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = CURLcode(ExecutaCurl(c, QStringLiteral("Consultando a Rede Âncora...")));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(cab);
     curl_easy_cleanup(c);
+    if (rc == kCurlCancelado) throw EOperacaoCancelada(QStringLiteral("Consulta à Rede Âncora cancelada!"));
     if (rc == CURLE_OPERATION_TIMEDOUT) throw EOrvalis(QStringLiteral("Falha de comunicação com a Rede Âncora: tempo esgotado!"));
     if (rc != CURLE_OK) throw EOrvalis(MensagemFalhaRede(rc, QStringLiteral("a Rede Âncora")));
     // A SOAP fault comes with status 500 and is read like any answer.
@@ -210,28 +216,41 @@ QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limit
     return resposta;
 }
 
-TProdutoAncora LeProdutoAncora(const QString& resultado) {
+namespace {
+TProdutoAncora LeProduto(xmlNodePtr produto) {
     TProdutoAncora p;
-    if (!resultado.contains(QLatin1String("<Resultados>"))) return p;
-    TDoc doc;
-    doc.d = Le(resultado.toUtf8());
-    if (!doc.d) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
-    xmlNodePtr raiz = xmlDocGetRootElement(doc.d);
-    xmlNodePtr primeiro = raiz ? PrimeiroElemento(raiz->children) : nullptr;
-    xmlNodePtr produto = primeiro ? PrimeiroElemento(primeiro->children) : nullptr;
-    if (!produto) return p;
     p.Achou = true;
     for (xmlNodePtr n = produto->children; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE) continue;
         const QString nome = QString::fromUtf8(reinterpret_cast<const char*>(n->name)).toUpper();
         const QString v = Conteudo(n).trimmed();
-        if (nome == QLatin1String("DESCRICAO")) p.Descricao = v;
+        if (nome == QLatin1String("CNA")) p.Cna = v;
+        else if (nome == QLatin1String("DESCRICAO")) p.Descricao = v;
         else if (nome == QLatin1String("EAN")) p.Ean = v;
         else if (nome == QLatin1String("NCM")) p.Ncm = v;
         else if (nome == QLatin1String("ESTOQUE")) p.Estoque = v;
         else if (nome == QLatin1String("PRECO")) p.Preco = QString(v).replace(',', '.').toDouble();
     }
     return p;
+}
+}  // namespace
+
+QList<TProdutoAncora> LeProdutosAncora(const QString& resultado) {
+    QList<TProdutoAncora> r;
+    if (!resultado.contains(QLatin1String("<Resultados>"))) return r;
+    TDoc doc;
+    doc.d = Le(resultado.toUtf8());
+    if (!doc.d) throw EOrvalis(QStringLiteral("Resposta inválida da Rede Âncora!"));
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.d);
+    xmlNodePtr primeiro = raiz ? PrimeiroElemento(raiz->children) : nullptr;
+    for (xmlNodePtr n = primeiro ? primeiro->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) r << LeProduto(n);
+    return r;
+}
+
+TProdutoAncora LeProdutoAncora(const QString& resultado) {
+    const QList<TProdutoAncora> r = LeProdutosAncora(resultado);
+    return r.isEmpty() ? TProdutoAncora() : r.first();
 }
 
 TProdutoAncora ConsultaProdutoAncora(const QString& url, const QString& token, const QString& cnpj, const QString& cna,
@@ -274,18 +293,107 @@ TServicoAncora ServicoAncora() {
     return s;
 }
 
-TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna) {
-    const QByteArray criterio = CriterioBuscarProdutos(s.Cnpj, cna);
+namespace {
+// One "BuscarProdutos" call; the answer as the service gave it.
+TRespostaAncora BuscaProdutos(const TServicoAncora& s, const QStringList& cnas) {
+    const QByteArray criterio = CriterioBuscarProdutos(s.Cnpj, cnas);
     ArquivoTrabalho(s, "Criterion.xml", criterio);
     const QByteArray ident = DocumentoIdentificacao(s.Token, QStringLiteral("BuscarProdutos"), QStringLiteral("1.5.0"));
     const TRespostaAncora r = LeRespostaAncora(ChamaAncora(s.Url, EnvelopeAncora(ident, criterio), s.LimiteMs));
     ArquivoTrabalho(s, "Result.xml", r.Resultado.toUtf8());
     ArquivoTrabalho(s, "Erros.xml", r.Erros.toUtf8());
-    const QString prefixo = QStringLiteral("Não foi possível consultar produto com CNA ") + cna;
-    if (!r.Erros.isEmpty()) throw EOrvalis(prefixo + QStringLiteral("!\nMensagem: ") + MensagemErroAncora(r.Erros));
-    const TProdutoAncora p = LeProdutoAncora(r.Resultado);
-    if (!p.Achou) throw EOrvalis(prefixo + QStringLiteral("\n\nNenhum resultado foi retornado!"));
-    return p;
+    return r;
+}
+
+QString PrefixoCna(const QString& cna) { return QStringLiteral("Não foi possível consultar produto com CNA ") + cna; }
+
+// One CNA asked alone: the service's refusal and an answer without the product are this product's
+// failure, as is one that cannot be read when `ilegivelFalha` (it throws otherwise); a call that
+// does not reach the service throws.
+TConsultaCnaAncora ConsultaUmCna(const TServicoAncora& s, const QString& cna, bool ilegivelFalha) {
+    TConsultaCnaAncora c;
+    c.Cna = cna;
+    const TRespostaAncora r = BuscaProdutos(s, {cna});
+    if (!r.Erros.isEmpty()) {
+        c.Erro = PrefixoCna(cna) + QStringLiteral("!\nMensagem: ") + MensagemErroAncora(r.Erros);
+        return c;
+    }
+    try {
+        c.Produto = LeProdutoAncora(r.Resultado);
+    } catch (const EOrvalis& e) {
+        if (!ilegivelFalha) throw;
+        c.Erro = PrefixoCna(cna) + QStringLiteral("!\nMensagem: ") + e.Mensagem();
+        return c;
+    }
+    c.Achou = c.Produto.Achou;
+    if (!c.Achou) c.Erro = PrefixoCna(cna) + QStringLiteral("\n\nNenhum resultado foi retornado!");
+    return c;
+}
+}  // namespace
+
+TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna) {
+    const TConsultaCnaAncora c = ConsultaUmCna(s, cna, false);
+    if (!c.Achou) throw EOrvalis(c.Erro);
+    return c.Produto;
+}
+
+QList<TConsultaCnaAncora> ConsultaProdutosAncora(const TServicoAncora& s, const QStringList& cnas,
+                                                 const std::function<void(int, int)>& andamento) {
+    // A CNA listed twice (two items of one product) is asked once.
+    QList<TConsultaCnaAncora> unicos;
+    QHash<QString, qsizetype> posicao;
+    for (const QString& cna : cnas) {
+        const QString c = cna.trimmed();
+        if (posicao.contains(c.toUpper())) continue;
+        posicao.insert(c.toUpper(), unicos.size());
+        unicos << TConsultaCnaAncora{c, false, {}, {}};
+    }
+    int feitos = 0;
+    const auto conta = [&](int n) {
+        feitos += n;
+        if (andamento) andamento(feitos, int(unicos.size()));
+    };
+    conta(0);
+    for (qsizetype inicio = 0; inicio < unicos.size(); inicio += kCnasPorConsulta) {
+        const qsizetype fim = qMin(unicos.size(), inicio + kCnasPorConsulta);
+        QList<qsizetype> sozinhos;
+        if (fim - inicio == 1) {
+            sozinhos << inicio;
+        } else {
+            QStringList bloco;
+            for (qsizetype i = inicio; i < fim; ++i) bloco << unicos[i].Cna;
+            const TRespostaAncora resp = BuscaProdutos(s, bloco);
+            QHash<QString, TProdutoAncora> achados;
+            if (resp.Erros.isEmpty()) {
+                try {
+                    for (const TProdutoAncora& p : LeProdutosAncora(resp.Resultado))
+                        if (!p.Cna.isEmpty() && !achados.contains(p.Cna.toUpper())) achados.insert(p.Cna.toUpper(), p);
+                } catch (const EOrvalis&) {
+                    achados.clear();  // unreadable as a whole: each product is asked alone
+                }
+            }
+            int respondidos = 0;
+            for (qsizetype i = inicio; i < fim; ++i) {
+                const auto a = achados.constFind(unicos[i].Cna.toUpper());
+                if (a == achados.cend()) {
+                    sozinhos << i;
+                    continue;
+                }
+                unicos[i].Produto = *a;
+                unicos[i].Achou = true;
+                ++respondidos;
+            }
+            conta(respondidos);
+        }
+        for (qsizetype i : sozinhos) {
+            unicos[i] = ConsultaUmCna(s, unicos[i].Cna, true);
+            conta(1);
+        }
+    }
+    QList<TConsultaCnaAncora> r;
+    r.reserve(cnas.size());
+    for (const QString& cna : cnas) r << unicos[posicao.value(cna.trimmed().toUpper())];
+    return r;
 }
 
 TRespostaAncora OrdemCompraAncora(const TServicoAncora& s, const QString& numeroOC, const QString& condicao, bool simulacao,

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace orv {
 
@@ -22,6 +24,8 @@ QString TokenAncora(const QString& pastaPrograma);
 
 QByteArray DocumentoIdentificacao(const QString& token, const QString& servico, const QString& versao);
 QByteArray CriterioBuscarProdutos(const QString& cnpj, const QString& cna);
+// One criterion for several products: one "ItensItem" per CNA, in order.
+QByteArray CriterioBuscarProdutos(const QString& cnpj, const QStringList& cnas);
 QByteArray CriterioCondicoesPagamento(const QString& cnpj);
 struct TItemOrdemAncora {
     QString Cna, Ean, Descricao, Quantidade;
@@ -46,12 +50,16 @@ QByteArray ChamaAncora(const QString& url, const QByteArray& envelope, int limit
 
 struct TProdutoAncora {
     bool Achou = false;
+    QString Cna;  // as the answer names it; empty when it does not
     QString Descricao, Ean, Ncm, Estoque;
     double Preco = 0;
 };
 // A product lookup answer: found only with "<Resultados>"; the product is the first child of the
 // document element's first child. Throws EOrvalis for an answer that cannot be read as XML.
 TProdutoAncora LeProdutoAncora(const QString& resultado);
+// Every product of the answer (the children of the document element's first child), in order;
+// empty without "<Resultados>".
+QList<TProdutoAncora> LeProdutosAncora(const QString& resultado);
 
 // "Consulta Ancora": the product lookup of one CNA, start to end. The service's own error and an
 // answer without the product come back as EOrvalis with the window's messages ("Não foi possível
@@ -74,6 +82,22 @@ struct TServicoAncora {
 // From the settings and the program folder. Throws EOrvalis for a missing token file or address.
 TServicoAncora ServicoAncora();
 TProdutoAncora ConsultaProdutoAncora(const TServicoAncora& s, const QString& cna);
+// The lookup of several CNAs in as few calls as the service answers: up to kCnasPorConsulta in one
+// criterion, the products matched to their CNA by the answer's own "Cna". A CNA that a block's
+// answer does not name, or a block the service refused, is asked alone, so that each product gets
+// the service's own answer. Per CNA, in order: the product, or the message ConsultaProdutoAncora
+// gives ("Não foi possível consultar produto com CNA ..."). A call that does not reach the service
+// throws, as does "Cancelar" (EOperacaoCancelada); andamento follows the CNAs answered (a CNA
+// listed twice is asked once).
+inline constexpr int kCnasPorConsulta = 100;
+struct TConsultaCnaAncora {
+    QString Cna;
+    bool Achou = false;
+    TProdutoAncora Produto;
+    QString Erro;
+};
+QList<TConsultaCnaAncora> ConsultaProdutosAncora(const TServicoAncora& s, const QStringList& cnas,
+                                                 const std::function<void(int feitos, int total)>& andamento = {});
 void AdicionaCarrinhoAncora(const TServicoAncora& s, const TItemOrdemAncora& item);
 // "CondiçõesPagamento" of the shop; the caller reads the errors.
 TRespostaAncora CondicoesPagamentoAncora(const TServicoAncora& s);

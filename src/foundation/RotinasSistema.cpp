@@ -4,6 +4,7 @@
 #include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
 #include "foundation/Dialogos.h"
+#include "foundation/Espera.h"
 #include "foundation/FalhasRede.h"
 
 #include <QDateTime>
@@ -169,12 +170,13 @@ bool EnviaEmail(const TConfigEmail& config, const QString& Destinatario, const Q
             curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
         }
         if (config.TLS) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        r = curl_easy_perform(c);
+        r = CURLcode(ExecutaCurl(c, QStringLiteral("Enviando e-mail para %1...").arg(Destinatario.trimmed())));
     }
     curl_mime_free(mime);
     curl_slist_free_all(cabecalhos);
     curl_slist_free_all(destinos);
     curl_easy_cleanup(c);
+    if (r == kCurlCancelado) throw EOperacaoCancelada(QStringLiteral("Envio de e-mail cancelado! O e-mail não foi enviado."));
     if (!falhaAnexo.isEmpty() || r != CURLE_OK) {
         const QString texto = !falhaAnexo.isEmpty()
                                   ? falhaAnexo

@@ -24,8 +24,9 @@ struct TConfigEmail {
 // From the settings row: EMAILSERV, SERVSMTP, PORTSERV, SENHASMTP (decoded), SSL, TLS.
 TConfigEmail ConfigEmailDoBanco();
 
-// Sends a plain-text message. On failure shows "Ocorreu um erro ao enviar o e-mail: \r" + the
-// error and returns false.
+// Sends a plain-text message, as a wait the user may cancel (foundation/Espera.h). On failure shows
+// "Ocorreu um erro ao enviar o e-mail: \r" + the error and returns false; "Cancelar" throws
+// EOperacaoCancelada (nothing sent).
 bool EnviaEmail(const QString& Destinatario, const QString& Assunto, const QStringList& Corpo,
                 const QStringList& Anexos = {}, const QStringList& Copias = {});
 bool EnviaEmail(const TConfigEmail& config, const QString& Destinatario, const QString& Assunto,

@@ -5,6 +5,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/FalhasRede.h"
 #include "foundation/Instalacao.h"
 
@@ -158,7 +159,8 @@ bool TConsultaCadastro::Consulta(const QString& cnpjDigitado, TResultadoConsulta
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Recebe);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = CURLcode(ExecutaCurl(c, QStringLiteral("Consultando o cadastro do CNPJ %1 na Receita estadual (%2)...")
+                                                       .arg(cnpjDigitado.trimmed(), UFConsulta.trimmed().toUpper())));
     long http = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &http);
     curl_slist_free_all(cab);
@@ -166,6 +168,8 @@ bool TConsultaCadastro::Consulta(const QString& cnpjDigitado, TResultadoConsulta
     switch (rc) {
     case CURLE_OK:
         break;
+    case kCurlCancelado:
+        return false;  // the user ended the query: the fields stay as they were, nothing to tell
     case CURLE_OPERATION_TIMEDOUT:
         throw EOrvalis(QStringLiteral("O serviço de consulta cadastral não respondeu a tempo!"));
     case CURLE_SSL_CERTPROBLEM:

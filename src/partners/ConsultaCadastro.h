@@ -41,7 +41,8 @@ public:
     // ("Receita/UrlConsultaCadastro", "Receita/CertificadoCA", "Receita/TempoLimite").
     void Configura(const QString& serie, const QString& uf);
     // True when a registration came back enabled, or not enabled and the user chose to go on.
-    // Every refusal shows its message and returns false; the caller's fields stay as they were.
+    // Every refusal shows its message and returns false; the caller's fields stay as they were. The
+    // call runs as a wait the user may cancel (foundation/Espera.h): false then, nothing shown.
     bool Consulta(const QString& cnpj, TResultadoConsulta& r);
 };
 

@@ -2,10 +2,17 @@
 
 #include "foundation/Fbclient.h"
 
+#include "foundation/Espera.h"
+
 #include <QElapsedTimer>
-#include <QTcpSocket>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <ibase.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,43 @@ bool CriptografiaRecusada(const ISC_STATUS* st) {
     for (int i = 0; i < ISC_STATUS_LENGTH - 1 && st[i] != isc_arg_end; i += 2)
         if (st[i] == isc_arg_gds && (st[i + 1] == isc_wirecrypt_incompatible || st[i + 1] == isc_miss_wirecrypt)) return true;
     return false;
+}
+
+// A TCP connection to the store's server within limiteMs, looked at every 100 ms so that the wait's
+// "Cancelar" (foundation/Espera.h) ends it at once.
+bool Alcancavel(const QString& host, int porta, int limiteMs) {
+    QElapsedTimer relogio;
+    relogio.start();
+    TCancelamento* cancelamento = CancelamentoAtual();
+    const auto acabou = [&] { return relogio.elapsed() >= limiteMs || (cancelamento && cancelamento->Cancelado()); };
+    addrinfo dica{};
+    dica.ai_family = AF_UNSPEC;
+    dica.ai_socktype = SOCK_STREAM;
+    addrinfo* enderecos = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(porta).constData(), &dica, &enderecos) != 0) return false;
+    bool ligou = false;
+    for (addrinfo* a = enderecos; a && !ligou && !acabou(); a = a->ai_next) {
+        const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (s < 0) continue;
+        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
+            ligou = true;
+        } else if (errno == EINPROGRESS) {
+            while (!acabou()) {
+                pollfd p{s, POLLOUT, 0};
+                const int n = ::poll(&p, 1, int(qBound<qint64>(qint64(1), qint64(limiteMs) - relogio.elapsed(), qint64(100))));
+                if (n < 0 && errno != EINTR) break;
+                if (n <= 0) continue;
+                int erro = 0;
+                socklen_t t = sizeof erro;
+                ::getsockopt(s, SOL_SOCKET, SO_ERROR, &erro, &t);
+                ligou = erro == 0;
+                break;
+            }
+        }
+        ::close(s);
+    }
+    ::freeaddrinfo(enderecos);
+    return ligou && !(cancelamento && cancelamento->Cancelado());
 }
 
 // Owns one statement's buffers: the SELECT and its columns.
@@ -62,12 +106,9 @@ void TLojaRemota::Conecta() {
     Separa(m_endereco, host, porta, arquivo);
     if (m_endereco.isEmpty()) throw ELojaInalcancavel(QStringLiteral("Endereço da loja remota não informado!"));
     if (!host.isEmpty()) {
-        // The engine's own connect wait is long; an unreachable store must give up within the limit.
-        QTcpSocket s;
-        s.connectToHost(host, quint16(porta));
-        if (!s.waitForConnected(m_limiteMs))
-            throw ELojaInalcancavel(QStringLiteral("Loja remota inalcançável (%1)!").arg(host));
-        s.abort();
+        // The engine's own connect wait is long; an unreachable store must give up within the limit,
+        // and at once when the user cancels the wait.
+        if (!Alcancavel(host, porta, m_limiteMs)) throw ELojaInalcancavel(QStringLiteral("Loja remota inalcançável (%1)!").arg(host));
     }
     const std::string nome = m_endereco.toStdString();
     const int segundos = qMax(1, (m_limiteMs + 999) / 1000);

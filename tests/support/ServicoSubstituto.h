@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in for an outside HTTP service on loopback: answers every request with one fixed
-// response, or holds the connection without answering (a service that hangs) until stopped.
+// response, or holds the connection without answering (a service that hangs) until the client
+// leaves or the service stops. A client that never sends a request (one waiting for a greeting, as
+// a mail client does) is held the same way.
 // Header only and free of widgets: logic and window tests both use it.
 #include <QByteArray>
 #include <QString>
@@ -38,12 +40,21 @@ public:
         m_thread.join();
     }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/producao/awsredeancoraservice.aspx").arg(m_porta); }
+    int Porta() const { return m_porta; }
     // The last request (headers and body) and how many arrived.
     QByteArray Pedido() const {
         std::lock_guard<std::mutex> l(m_trava);
         return m_pedido;
     }
     int Pedidos() const { return m_pedidos; }
+    // Connections taken, and whether a client is connected now.
+    int Conexoes() const { return m_conexoes; }
+    bool Ligado() const { return m_cliente >= 0; }
+    // Requests for which `segura` is true get no answer: held until the client leaves.
+    void SeguraQuando(std::function<bool(const QByteArray& pedido)> segura) {
+        std::lock_guard<std::mutex> l(m_trava);
+        m_segura = std::move(segura);
+    }
     // The answer to the next requests.
     void DefineResposta(const QByteArray& r) {
         std::lock_guard<std::mutex> l(m_trava);
@@ -61,13 +72,23 @@ private:
             const int c = ::accept(m_socket, nullptr, nullptr);
             if (c < 0) return;
             m_cliente = c;
+            ++m_conexoes;
             QByteArray pedido;
             char buf[4096];
+            bool saiu = false;
             // Headers, then the body by its length.
             while (!pedido.contains("\r\n\r\n")) {
                 const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
+                if (n <= 0) {
+                    saiu = true;
+                    break;
+                }
                 pedido.append(buf, n);
+            }
+            if (saiu && !pedido.contains("\r\n\r\n")) {  // the client left before asking anything
+                m_cliente = -1;
+                ::close(c);
+                continue;
             }
             const int fim = int(pedido.indexOf("\r\n\r\n")) + 4;
             const int i = int(pedido.toLower().indexOf("content-length:"));
@@ -78,19 +99,21 @@ private:
                 pedido.append(buf, n);
             }
             QByteArray resposta;
+            bool segura = m_pendura;
             {
                 std::lock_guard<std::mutex> l(m_trava);
                 m_pedido = pedido;
                 resposta = m_responde ? m_responde(pedido) : m_resposta;
+                if (m_segura && m_segura(pedido)) segura = true;
             }
             ++m_pedidos;
-            if (m_pendura) {
+            if (segura) {
                 while (!m_parar && ::recv(c, buf, sizeof buf, 0) > 0) {
                 }
             } else {
                 const QByteArray r = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
                                      QByteArray::number(resposta.size()) + "\r\nConnection: close\r\n\r\n" + resposta;
-                ::send(c, r.constData(), size_t(r.size()), 0);
+                ::send(c, r.constData(), size_t(r.size()), MSG_NOSIGNAL);
             }
             ::close(c);
             m_cliente = -1;
@@ -105,7 +128,9 @@ private:
     std::thread m_thread;
     QByteArray m_pedido;
     std::atomic<int> m_pedidos{0};
+    std::atomic<int> m_conexoes{0};
     std::function<QByteArray(const QByteArray&)> m_responde;
+    std::function<bool(const QByteArray&)> m_segura;
     mutable std::mutex m_trava;
 };
 

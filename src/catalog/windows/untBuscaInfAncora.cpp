@@ -4,6 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/RotinasFormulario.h"
@@ -155,27 +156,27 @@ void TfrmBuscaInfAncora::spbBuscarClick() {
         return;
     }
     const int n = int(m_produtos.size());
-    for (int i = 0; i < n; ++i) {
-        MostraAguarde(this, QStringLiteral("Produto CNA %1 - Item %2 de %3").arg(m_produtos[i].Cna).arg(i + 1).arg(n));
-        const bool segue = ConsultaProdutoAncora(servico, i);
-        EscondeAguarde();
-        if (!segue) return;
-    }
+    for (int i = 0; i < n; ++i)
+        if (!ConsultaProdutoAncora(servico, i, n)) return;
     MostraInformacao(QStringLiteral("Consulta concluída!"));
 }
 
-bool TfrmBuscaInfAncora::ConsultaProdutoAncora(const TServicoAncora& servico, int linha) {
+bool TfrmBuscaInfAncora::ConsultaProdutoAncora(const TServicoAncora& servico, int linha, int total) {
     TProdutoBuscaAncora& l = m_produtos[linha];
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const TProdutoAncora p = orv::ConsultaProdutoAncora(servico, l.Cna);
-        QApplication::restoreOverrideCursor();
+        TProdutoAncora p;
+        // The row's wait says which product of how many; "Cancelar" ends the run, the rows already
+        // answered stay in the list.
+        Aguarda(QStringLiteral("Produto CNA %1 - Item %2 de %3").arg(l.Cna).arg(linha + 1).arg(total), [&](TCancelamento& c) {
+            c.Andamento(linha, total);
+            p = orv::ConsultaProdutoAncora(servico, l.Cna);
+        });
         AplicaRespostaAncora(l, p);
         MostraLinha(linha);
         return true;
+    } catch (const EOperacaoCancelada&) {
+        return false;
     } catch (const EOrvalis& e) {
-        QApplication::restoreOverrideCursor();
-        EscondeAguarde();
         if (e.Mensagem().startsWith(kPrefixoConsulta)) {
             // The service's answer for this product: told, and the run goes on with the next.
             MostraErro(QString(e.Mensagem()).replace(QStringLiteral("\n\nNenhum"), QStringLiteral("\nNenhum")));

@@ -31,8 +31,9 @@ private:
     void btnLimparClick();
     void btnConfirmarClick();
     void CarregaProdutos(const TFiltroSQL& filtro);
-    // One row's lookup; false when the failure ends the run (transport, unreadable answer).
-    bool ConsultaProdutoAncora(const TServicoAncora& servico, int linha);
+    // One row's lookup, the wait naming it as item linha + 1 of total; false when the failure ends
+    // the run (transport, unreadable answer, "Cancelar").
+    bool ConsultaProdutoAncora(const TServicoAncora& servico, int linha, int total);
     void Mostra();
     void MostraLinha(int linha);
     void Marca(int linha);

@@ -2,6 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 #include "ui_untEstoqueRemoto.h"
 
@@ -24,21 +25,18 @@ TfrmEstoqueRemoto::~TfrmEstoqueRemoto() { delete ui; }
 
 bool TfrmEstoqueRemoto::ConsultaEstoques(const QString& codProFabr, const QString& referenciaInterna) {
     QList<TEstoqueRemoto> linhas;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     bool algum = false;
+    // Each store's wait shows itself with "Cancelar"; the window stays usable meanwhile.
     try {
-        algum = orv::ConsultaEstoques(codProFabr, referenciaInterna, linhas, [](const QString& m) {
-            QApplication::restoreOverrideCursor();
-            MostraInformacao(m);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        });
+        algum = orv::ConsultaEstoques(codProFabr, referenciaInterna, linhas, [](const QString& m) { MostraInformacao(m); });
+    } catch (const EOperacaoCancelada&) {
+        Falhou = true;
+        return false;
     } catch (const EOrvalis& e) {
-        QApplication::restoreOverrideCursor();
         MostraErro(e.Mensagem());
         Falhou = true;
         return false;
     }
-    QApplication::restoreOverrideCursor();
     ui->dbgEstoques->setRowCount(linhas.size());
     for (int r = 0; r < linhas.size(); ++r) {
         const TEstoqueRemoto& l = linhas[r];

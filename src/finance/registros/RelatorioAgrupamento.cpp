@@ -6,6 +6,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 #include "foundation/RotinasSistema.h"
 
@@ -278,6 +279,10 @@ bool EnviaRelatorioAgrupamento(int codCli, const QString& nomeCli, const QString
             if (aposAgrupamento) MostraAviso(salvo.trimmed());
             return false;
         }
+    } catch (const EOperacaoCancelada&) {
+        // The user ended the sending: no error to tell, only what stands.
+        if (aposAgrupamento) MostraAviso(salvo.trimmed());
+        return false;
     } catch (const EOrvalis& ex) {
         MostraErro(salvo + ex.Mensagem());
         return false;

@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 
 #include <QSqlQuery>
@@ -23,27 +24,37 @@ TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, con
                                       QSqlDatabase db) {
     TResultadoCarrinho r;
     QList<TItemOrdemAncora> enviar;
-    for (const TItemCarrinho& i : itens) {
-        const QString cna = i.Cna.trimmed();
-        if (cna.isEmpty()) {
-            r.NaoEnviados << i.Descricao.trimmed() + QStringLiteral(": sem código da Rede Âncora (CNA)");
-            continue;
+    QStringList cnas;
+    for (const TItemCarrinho& i : itens)
+        if (!i.Cna.trimmed().isEmpty()) cnas << i.Cna.trimmed();
+    const QString condicao = CondicaoPagamentoAncora();
+    // Both phases off the window's thread; the order is marked only once the network took it.
+    Aguarda(QStringLiteral("Adicionando OC ao carrinho! Aguarde..."), [&](TCancelamento& c) {
+        const QList<TConsultaCnaAncora> consultas =
+            ConsultaProdutosAncora(s, cnas, [&](int feitos, int total) { c.Andamento(feitos, total); });
+        qsizetype k = 0;
+        for (const TItemCarrinho& i : itens) {
+            const QString cna = i.Cna.trimmed();
+            if (cna.isEmpty()) {
+                r.NaoEnviados << i.Descricao.trimmed() + QStringLiteral(": sem código da Rede Âncora (CNA)");
+                continue;
+            }
+            const TConsultaCnaAncora& q = consultas[k++];
+            if (!q.Achou) {
+                QString m = q.Erro;
+                r.NaoEnviados << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                continue;
+            }
+            enviar << TItemOrdemAncora{cna, q.Produto.Ean, i.Descricao, FormataFloat(QStringLiteral("#0.00"), i.Qtde)};
         }
-        try {
-            const TProdutoAncora p = ConsultaProdutoAncora(s, cna);
-            enviar << TItemOrdemAncora{cna, p.Ean, i.Descricao, FormataFloat(QStringLiteral("#0.00"), i.Qtde)};
-        } catch (const EOrvalis& e) {
-            QString m = e.Mensagem();
-            r.NaoEnviados << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-        }
-    }
-    if (enviar.isEmpty())
-        throw EOrvalis(QStringLiteral("Nenhum item da ordem foi identificado pela Rede Âncora; nada foi enviado.\n") +
-                       r.NaoEnviados.join(QLatin1Char('\n')));
-    const TRespostaAncora resp =
-        OrdemCompraAncora(s, QString::number(codOrdem), CondicaoPagamentoAncora(), false, enviar, "ResultOrdemCompra.xml");
-    if (!resp.Erros.isEmpty())
-        throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
+        if (enviar.isEmpty())
+            throw EOrvalis(QStringLiteral("Nenhum item da ordem foi identificado pela Rede Âncora; nada foi enviado.\n") +
+                           r.NaoEnviados.join(QLatin1Char('\n')));
+        c.Andamento(0, 0);
+        const TRespostaAncora resp = OrdemCompraAncora(s, QString::number(codOrdem), condicao, false, enviar, "ResultOrdemCompra.xml");
+        if (!resp.Erros.isEmpty())
+            throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
+    });
     r.Enviados = int(enviar.size());
     // The first send marks the order; a confirmed resend leaves the mark as it is.
     TTransacao t(db);

@@ -28,8 +28,10 @@ bool OrdemDaRedeAncora(const QString& integraAncora, const QString& cnpjForneced
 // True when the order was already put into the cart.
 bool OrdemEnviadaAncora(int codOrdem, QSqlDatabase db = zcnOrvalis());
 
-// Both phases. Throws EOrvalis when no item was identified (nothing sent) or with the network's
-// message when the order call fails; nothing is marked then. After a sent order, marks it once.
+// Both phases, as one wait the user may cancel (EOperacaoCancelada); the items are looked up in as
+// few calls as the network answers. Throws EOrvalis when no item was identified (nothing sent) or
+// with the network's message when the order call fails; nothing is marked then. After a sent
+// order, marks it once.
 TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, const std::vector<TItemCarrinho>& itens,
                                       QSqlDatabase db = zcnOrvalis());
 

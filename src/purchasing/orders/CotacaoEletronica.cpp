@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
 
@@ -186,9 +187,20 @@ QStringList EnviaEmailsCotacao(const TConfigEmail& config, const std::vector<TFo
                                int codPedCompra, const QString& observacao, const QString& empresa) {
     const TEmailCotacao e = MontaEmailCotacao(codPedCompra, observacao, empresa, EnderecoAplicativoCotacao());
     QStringList falhas;
+    bool cancelado = false;
     for (const TFornecedorPublicar& f : fornecedores) {
         const QString para = PrimeiroEmail(f.Email);
-        if (para.isEmpty() || !EnviaEmail(config, para, e.Assunto, e.Corpo)) falhas << f.Nome;
+        // "Cancelar" on one e-mail ends the sending: the rest are named as not sent.
+        if (cancelado || para.isEmpty()) {
+            falhas << f.Nome;
+            continue;
+        }
+        try {
+            if (!EnviaEmail(config, para, e.Assunto, e.Corpo)) falhas << f.Nome;
+        } catch (const EOperacaoCancelada&) {
+            cancelado = true;
+            falhas << f.Nome;
+        }
     }
     return falhas;
 }
@@ -214,30 +226,39 @@ TResultadoConsultaAncora ConsultaPrecosAncora(const TServicoAncora& s, int codPe
     }
     TResultadoConsultaAncora r;
     r.Itens = int(itens.size());
-    QList<TItemOrdemAncora> simulacao;
-    for (TItem& i : itens) {
-        if (i.Cna.isEmpty()) {
-            ++r.SemCna;
-            continue;
-        }
-        try {
-            const TProdutoAncora p = ConsultaProdutoAncora(s, i.Cna);
-            i.Ean = p.Ean;
-            if (!p.Descricao.isEmpty()) i.Descricao = p.Descricao;
+    QStringList cnas;
+    for (const TItem& i : itens)
+        if (i.Cna.isEmpty()) ++r.SemCna;
+        else cnas << i.Cna;
+    // The network's answers gathered off the window's thread; nothing is written until they are all in.
+    QHash<QString, TItemSimulacaoAncora> respostas;
+    Aguarda(QStringLiteral("Verificando cotação Ancora"), [&](TCancelamento& c) {
+        c.Texto(QStringLiteral("Verificando cotação Ancora: consultando os produtos na Rede Âncora"));
+        const QList<TConsultaCnaAncora> consultas =
+            ConsultaProdutosAncora(s, cnas, [&](int feitos, int total) { c.Andamento(feitos, total); });
+        QList<TItemOrdemAncora> simulacao;
+        qsizetype k = 0;
+        for (TItem& i : itens) {
+            if (i.Cna.isEmpty()) continue;
+            const TConsultaCnaAncora& q = consultas[k++];
+            if (!q.Achou) {
+                QString m = q.Erro;
+                r.Falhas << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                continue;
+            }
+            i.Ean = q.Produto.Ean;
+            if (!q.Produto.Descricao.isEmpty()) i.Descricao = q.Produto.Descricao;
             i.Achado = true;
             simulacao << TItemOrdemAncora{i.Cna, i.Ean, i.Descricao, QString::number(i.Qtde).replace(QLatin1Char('.'), QLatin1Char(','))};
-        } catch (const EOrvalis& e) {
-            QString m = e.Mensagem();
-            r.Falhas << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
         }
-    }
-    QHash<QString, TItemSimulacaoAncora> respostas;
-    if (!simulacao.isEmpty()) {
+        if (simulacao.isEmpty()) return;
+        c.Texto(QStringLiteral("Verificando cotação Ancora: simulando o pedido na Rede Âncora"));
+        c.Andamento(0, 0);
         const TRespostaAncora resp = OrdemCompraAncora(s, QString::number(codPedCompra), condicao, true, simulacao, "Result.xml");
         if (!resp.Erros.isEmpty())
             throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
         for (const TItemSimulacaoAncora& a : LeSimulacaoAncora(resp.Resultado)) respostas.insert(a.Cna, a);
-    }
+    });
     // Everything gathered: the quotation's rows replaced at once, or not at all.
     RepeteEmConflito(db, [&] {
         r.Curtos = 0;

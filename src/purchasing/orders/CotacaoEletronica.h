@@ -64,7 +64,8 @@ TEmailCotacao MontaEmailCotacao(int codPedCompra, const QString& observacao, con
 // The first address of a list separated by "," or ";".
 QString PrimeiroEmail(const QString& emails);
 // The quotation e-mail to each supplier at its first address; the names of those whose e-mail did
-// not go (the mail routine has shown why). Their rows stand: "&Enviar Email" resends.
+// not go (the mail routine has shown why, or the user cancelled the sending, which leaves the rest
+// unsent). Their rows stand: "&Enviar Email" resends.
 QStringList EnviaEmailsCotacao(const TConfigEmail& config, const std::vector<TFornecedorPublicar>& fornecedores,
                                int codPedCompra, const QString& observacao, const QString& empresa);
 // The tool's download address (setting "Cotacao/UrlAplicativo", with the program's default).

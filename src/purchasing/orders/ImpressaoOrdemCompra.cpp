@@ -4,6 +4,7 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Formatacao.h"
 #include "foundation/RotinasSistema.h"
@@ -237,6 +238,8 @@ bool EnviaOrdemPorEmail(const TDadosImpressaoOrdem& d, const std::vector<TItemOr
         QFile::remove(arquivo);
         GravaPdf(RelatorioOrdemCompra(d, itens), arquivo);
         if (!EnviaEmail(e.Destinatario, e.Assunto, e.Corpo, {arquivo}, e.Copias)) return false;
+    } catch (const EOperacaoCancelada&) {
+        return false;  // the user ended the sending: nothing to tell
     } catch (const EOrvalis& ex) {
         MostraErro(ex.Mensagem());
         return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RotinasFormulario.h"
@@ -67,12 +68,13 @@ void TfrmProdutoAncora::btnAdicionarCarrinhoClick() {
     if (!Confirma(semEstoque ? QStringLiteral("Produto sem estoque!\rDeseja adicionar ao carrinho?")
                              : QStringLiteral("Deseja adicionar o produto ao carrinho?")))
         return;
+    const TItemOrdemAncora item{m_linha.CNA, m_linha.EAN, m_linha.DescDescPro, m_ui->edtQtde->text().trimmed()};
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        AdicionaCarrinhoAncora(m_servico, {m_linha.CNA, m_linha.EAN, m_linha.DescDescPro, m_ui->edtQtde->text().trimmed()});
-        QApplication::restoreOverrideCursor();
+        Aguarda(QStringLiteral("Adicionando produto ao carrinho da Rede Âncora..."),
+                [&](TCancelamento&) { AdicionaCarrinhoAncora(m_servico, item); });
+    } catch (const EOperacaoCancelada&) {
+        return;  // the panel stays, nothing was sent
     } catch (const EOrvalis& e) {
-        QApplication::restoreOverrideCursor();
         // The panel stays open: the user may correct the quantity or try again.
         MostraErro(e.Mensagem());
         return;
@@ -84,14 +86,14 @@ void TfrmProdutoAncora::btnAdicionarCarrinhoClick() {
 bool ConsultaAncora(TProdutoPesquisa& linha, QWidget* parent) {
     const QString cna = linha.CNA.trimmed();
     if (cna.isEmpty()) return false;
-    MostraAguarde(parent, QStringLiteral("Consultando Rede Ancora! Aguarde..."));
     TServicoAncora servico;
     TProdutoAncora p;
     try {
         servico = ServicoAncora();
-        p = ConsultaProdutoAncora(servico, cna);
+        Aguarda(QStringLiteral("Consultando Rede Ancora! Aguarde..."), [&](TCancelamento&) { p = ConsultaProdutoAncora(servico, cna); });
+    } catch (const EOperacaoCancelada&) {
+        return false;
     } catch (const EOrvalis& e) {
-        EscondeAguarde();
         // The service's own answers are errors; a missing token, address or connection is told
         // as information, the search stays usable.
         if (e.Mensagem().startsWith(QStringLiteral("Não foi possível consultar produto com CNA "))) MostraErro(e.Mensagem());
@@ -99,7 +101,6 @@ bool ConsultaAncora(TProdutoPesquisa& linha, QWidget* parent) {
         return false;
     }
     if (!p.Ean.isEmpty()) linha.EAN = p.Ean;
-    EscondeAguarde();
     TfrmProdutoAncora painel(servico, linha, p, parent);
     painel.setObjectName(QStringLiteral("frmProdutoAncora"));
     painel.exec();

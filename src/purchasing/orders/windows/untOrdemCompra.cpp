@@ -4,6 +4,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
@@ -618,16 +619,15 @@ void TfrmOrdemCompra::btnEnviarAncoraClick() {
         return;
     std::vector<TItemCarrinho> itens;
     for (const TItemOrdemCompra& i : m_itens) itens.push_back({i.CNA, i.Descricao, i.Qtde});
-    MostraAguarde(this, QStringLiteral("Adicionando OC ao carrinho! Aguarde..."));
     TResultadoCarrinho r;
     try {
         r = EnviaOrdemCarrinho(ServicoAncora(), m_ordem->Codigo, itens);
+    } catch (const EOperacaoCancelada&) {
+        return;
     } catch (const EOrvalis& x) {
-        EscondeAguarde();
         MostraErro(x.Mensagem());
         return;
     }
-    EscondeAguarde();
     if (r.NaoEnviados.isEmpty())
         MostraInformacao(QStringLiteral("OC adicionada ao carrinho com sucesso!"));
     else

@@ -4,6 +4,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/RotinasFormulario.h"
@@ -186,10 +187,9 @@ void TfrmPublicacotacao::btnIncluirClick() {
         CarregaPublicados();
         return;
     }
-    MostraAguarde(this, QStringLiteral("Enviando email para ") + destino);
+    // Each e-mail is a wait of its own with "Cancelar" (the mail routine's).
     const QStringList falhas =
         EnviaEmailsCotacao(email, fornecedores, m_codPedCompra, m_observacao, cdsConfig().Texto(QStringLiteral("EMPRESA")).trimmed());
-    EscondeAguarde();
     if (falhas.isEmpty())
         MostraInformacao(QStringLiteral("Cotação enviada com sucesso!"));
     else
@@ -211,13 +211,10 @@ void TfrmPublicacotacao::btnEnviarEmailClick() {
     if (!Confirma(QStringLiteral("Deseja reenviar e-mail para ") + p->Nome)) return;
     try {
         const auto f = FornecedoresParaPublicar(p->CodFor, 0);
-        MostraAguarde(this, QStringLiteral("Enviando email para ") + p->Nome);
         const QStringList falhas =
             EnviaEmailsCotacao(ConfigEmailDoBanco(), f, m_codPedCompra, m_observacao, cdsConfig().Texto(QStringLiteral("EMPRESA")).trimmed());
-        EscondeAguarde();
         if (falhas.isEmpty()) MostraAviso(QStringLiteral("Email reenviado com sucesso!"));
     } catch (const EOrvalis& x) {
-        EscondeAguarde();
         MostraErro(x.Mensagem());
     }
 }
@@ -252,16 +249,16 @@ void TfrmPublicacotacao::btnConsultarAncoraClick() {
     QList<TCondicaoAncora> condicoes;
     try {
         s = ServicoAncora();
-        MostraAguarde(this, QStringLiteral("Verificando cotação Ancora"));
-        const TRespostaAncora r = CondicoesPagamentoAncora(s);
-        EscondeAguarde();
+        TRespostaAncora r;
+        Aguarda(QStringLiteral("Verificando cotação Ancora"), [&](TCancelamento&) { r = CondicoesPagamentoAncora(s); });
         if (!r.Erros.isEmpty()) {
             MostraErro(QStringLiteral("Não foi possível consultar condições de pagamento!\r\nMensagem: ") + MensagemErroAncora(r.Erros));
             return;
         }
         condicoes = LeCondicoesAncora(r.Resultado);
+    } catch (const EOperacaoCancelada&) {
+        return;
     } catch (const EOrvalis& x) {
-        EscondeAguarde();
         MostraErro(x.Mensagem());
         return;
     }
@@ -285,16 +282,16 @@ void TfrmPublicacotacao::btnConsultarAncoraClick() {
     if (f->exec() != QDialog::Accepted || g->currentRow() < 0) return;
     const QString condicao = condicoes.value(g->currentRow()).Codigo;
     TResultadoConsultaAncora r;
-    MostraAguarde(this, QStringLiteral("Verificando cotação Ancora"));
+    // The network's answers come in a wait with "Cancelar"; the quotation is rewritten only after.
     try {
         r = ConsultaPrecosAncora(s, m_codPedCompra, codCotacao, condicao);
+    } catch (const EOperacaoCancelada&) {
+        return;
     } catch (const EOrvalis& x) {
-        EscondeAguarde();
         MostraErro(x.Mensagem());
         CarregaPublicados();
         return;
     }
-    EscondeAguarde();
     if (!r.Falhas.isEmpty()) MostraErro(r.Falhas.join(QStringLiteral("\r\n")));
     if (r.Itens > 0 && r.SemCna == r.Itens) {
         MostraAviso(QStringLiteral("Todos produtos do pedido estão sem CNA!"));

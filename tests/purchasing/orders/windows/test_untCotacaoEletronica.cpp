@@ -3,6 +3,7 @@
 // arriving as the online tool writes them, the comparison with a winner changed under a
 // supervisor's authorisation, and the orders to suppliers generated from the winners.
 #include "foundation/ChaveLoja.h"
+#include "foundation/windows/untAguarde.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Instalacao.h"
 #include "partners/Autorizacao.h"
@@ -26,6 +27,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -99,6 +101,14 @@ protected:
 };
 
 QString Ultima(const QStringList& l) { return l.isEmpty() ? QString() : l.last(); }
+
+// The wait window gone and the held call's connection closed: a step of its own, so that a cancel
+// that only ends the call when the call's own time limit runs out fails the step's wait.
+bool EsperaEncerrada(const TServicoSubstituto& s) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmAguarde*>(w) && w->isVisible()) return false;
+    return !s.Ligado();
+}
 
 }  // namespace
 
@@ -411,6 +421,131 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
     EXPECT_DOUBLE_EQ(preco(41), 0);
     EXPECT_EQ(ValorSQL("Select DescPro From PedidoDeCompraItens Where CodPedCompra = 7 and CodPro = 40").toString(), "VELA NGK");
     EXPECT_EQ(s.Pedidos(), 6);   // conditions, search and simulated order, twice
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, ConsultarAncoraCanceladoEnquantoARedeNaoRespondeNadaGrava) {
+    // Both items carry a CNA: the products go to the network in one search, which the network holds.
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor, EMail, Senha) "
+               "values (9, 'REDE ANCORA', '12345678000190', 'oc@rede.com.br', 'z')");
+    ExecutaSQL("Update Produtos Set CNA = 'C' || CodPro Where CodPro in (40, 41)");
+    ExecutaSQL("Update PedidoDeCompraItens Set DescPro = 'VELA DO PEDIDO' Where CodPedCompra = 7");
+    ExecutaSQL("Update Config Set CnpjEmp = '98765432000110'");
+    cdsConfig().Carrega();
+    const std::vector<int> cot = compras::PublicaCotacao(7, {9});
+    ASSERT_EQ(cot.size(), 1u);
+    // The network's answer of an earlier query, which a cancelled one must leave as it is.
+    ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, 40, 2, 1234.56)", {cot[0]});
+    ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (?, 41, 3, 7)", {cot[0]});
+    TServicoSubstituto s("");
+    s.DefineResponde([](const QByteArray&) {
+        return RespostaAncora("<Retorno><Condicoes><Condicao><Codigo>861</Codigo><Descricao>30 DIAS</Descricao></Condicao>"
+                              "</Condicoes></Retorno>",
+                              "");
+    });
+    s.SeguraQuando([](const QByteArray& pedido) { return pedido.contains("criterionBuscarProdutos"); });
+    Instalacao::DefineValor("RedeAncora/Url", s.Url());
+    Instalacao::DefineValor("RedeAncora/Cnpj", "12345678000190");
+    // Far beyond any wait of this test: only "Cancelar" can end the search in time.
+    Instalacao::DefineValor("RedeAncora/TempoLimite", "3600");
+    QDir(PastaPrograma()).mkpath("tokengenerator");
+    QFile token(QDir(PastaPrograma()).filePath("tokengenerator/ARATokenGenerator.txt"));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("TOKEN-DA-LOJA\n");
+    token.close();
+
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+
+    QString texto, textoCancelando;
+    bool barra = false;
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
+        Tecla(Qt::Key_Home);
+        roteiro.Quando<TfrmDinamico>([](TfrmDinamico*) { Tecla(Qt::Key_C, Qt::AltModifier); }, "condição");
+        // The search has reached the network and waits: the wait window answers keys meanwhile.
+        roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && s.Pedidos() == 2 && s.Ligado(); },
+                       [&] {
+                           auto* w = TRoteiro::Modal<TfrmAguarde>();
+                           texto = w->findChild<QLabel*>("lblAguarde")->text();
+                           barra = w->findChild<QProgressBar*>("pbAguarde")->isVisible();
+                           EXPECT_TRUE(SalvaTela(w, "cotacaoeletronica/aguarde_ancora.png"));
+                           EXPECT_EQ(NomeFoco(), "btnCancelar");
+                           Tecla(Qt::Key_Space);
+                           textoCancelando = w->findChild<QLabel*>("lblAguarde")->text();
+                       },
+                       "espera da busca na rede");
+        roteiro.Quando([&] { return EsperaEncerrada(s); }, [] {}, "busca encerrada pelo cancelamento");
+        EXPECT_TRUE(ClicaBotao(p, "btnConsultarAncora"));
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+        EXPECT_TRUE(Reativa(p));
+        Tecla(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(texto.startsWith(QString::fromUtf8("Verificando cotação Ancora: consultando os produtos na Rede Âncora")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("0 de 2")) << texto.toStdString();
+    EXPECT_TRUE(barra);
+    EXPECT_EQ(textoCancelando, QString::fromUtf8("Cancelando... nada será gravado."));
+    // Nothing written, nothing to read: no message, the earlier answer and the order's texts stand.
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join('|').toStdString();
+    const auto preco = [&](int pro) {
+        return ValorSQL("Select Preco From CotacaoFornecedorProd Where CodCotacao = ? and CodPro = ?", {cot[0], pro}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(preco(40), 1234.56);
+    EXPECT_DOUBLE_EQ(preco(41), 7);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens Where CodPedCompra = 7 and DescPro = 'VELA DO PEDIDO'").toInt(), 2);
+    EXPECT_TRUE(s.Pedido().contains("&lt;CNA&gt;C40&lt;/CNA&gt;") && s.Pedido().contains("&lt;CNA&gt;C41&lt;/CNA&gt;"))
+        << "the two products in one search";
+    EXPECT_EQ(s.Pedidos(), 2);   // conditions and the one search; no simulated order
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, ReenvioDeEmailCanceladoComOServidorCalado) {
+    // A mail server that takes the connection and never greets: the e-mail waits until cancelled.
+    TServicoSubstituto smtp("");
+    ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = ?, SSL = 'N', "
+               "TLS = 'N', SenhaSmtp = null",
+               {smtp.Porta()});
+    ASSERT_EQ(compras::PublicaCotacao(7, {3}).size(), 1u);
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 7);
+
+    QString texto;
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        EXPECT_TRUE(ClicaNaGrade(p->findChild<QTableWidget*>("grdPublicados")));
+        Tecla(Qt::Key_Home);
+        dialogos.Respostas = {true};
+        roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && smtp.Ligado(); },
+                       [&] {
+                           texto = TRoteiro::Modal<TfrmAguarde>()->findChild<QLabel*>("lblAguarde")->text();
+                           Tecla(Qt::Key_C, Qt::AltModifier);
+                       },
+                       "espera do servidor de e-mail");
+        roteiro.Quando([&] { return EsperaEncerrada(smtp); }, [] {}, "envio encerrado pelo cancelamento");
+        Tecla(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+        EXPECT_TRUE(Reativa(p));
+        Tecla(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(texto, "Enviando e-mail para compras@sul.com.br...");
+    // Asked, then neither an error nor a success: the user ended it.
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja reenviar e-mail para DISTRIBUIDORA SUL");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(smtp.Conexoes(), 1);
 }
 
 TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacaoFechadaPorOutraEstacao) {
