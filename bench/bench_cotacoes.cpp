@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -250,13 +251,23 @@ void ConsultaAncora200(benchmark::State& state) {
         simulacao += QStringLiteral("<Item><S>%1</S><Cna>C%1</Cna><A/><B/><C/><D/><Q1>2</Q1><Q2>2</Q2><P>12,34</P></Item>").arg(i);
     simulacao += QStringLiteral("</Itens></Retorno>");
     orvteste::TServicoSubstituto s("");
-    const QByteArray achado = orvteste::RespostaAncora(
-        QStringLiteral("<Retorno><Resultados><Produto><Descricao>PECA</Descricao><EAN>7891234567895</EAN></Produto></Resultados></Retorno>"),
-        QString());
     const QByteArray ordem = orvteste::RespostaAncora(simulacao, QString());
-    s.DefineResponde([achado, ordem](const QByteArray& pedido) { return pedido.contains("GerarOrdemCompra") ? ordem : achado; });
+    // The search answers every product it was asked for, each under its own CNA, as the network does.
+    s.DefineResponde([ordem](const QByteArray& pedido) {
+        if (pedido.contains("GerarOrdemCompra")) return ordem;
+        static const QRegularExpression cna(QStringLiteral("&lt;CNA&gt;(.*?)&lt;/CNA&gt;"));
+        QString produtos;
+        for (auto it = cna.globalMatch(QString::fromUtf8(pedido)); it.hasNext();)
+            produtos += QStringLiteral("<Produto><Cna>%1</Cna><Descricao>PECA</Descricao><EAN>7891234567895</EAN></Produto>")
+                            .arg(it.next().captured(1));
+        return orvteste::RespostaAncora(QStringLiteral("<Retorno><Resultados>") + produtos + QStringLiteral("</Resultados></Retorno>"),
+                                        QString());
+    });
     const TServicoAncora servico{s.Url(), QStringLiteral("TOKEN"), QStringLiteral("12345678000190"), QString(), 10000};
+    const int antes = s.Pedidos();
+    int rodadas = 0;
     Mede(state, [&] {
+        ++rodadas;
         const TResultadoConsultaAncora r = ConsultaPrecosAncora(servico, 2, kRespondentes + 1, QStringLiteral("861"));
         if (r.Itens != kItensAncora || !r.Falhas.isEmpty()) {
             state.SkipWithError("a consulta não trouxe todos os itens");
@@ -264,6 +275,8 @@ void ConsultaAncora200(benchmark::State& state) {
         }
         return true;
     });
+    // Calls to the network per query: the searches in blocks and the simulated order.
+    if (rodadas > 0) state.counters["chamadas"] = double(s.Pedidos() - antes) / rodadas;
     FechaConexao();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,110 @@ protected:
                        {c, QString("R%1").arg(c), c == 4 ? QVariant("7891234567895") : QVariant()});
     }
 };
+
+namespace {
+// The CNAs a "BuscarProdutos" request names, in order.
+QStringList CnasPedidos(const QByteArray& pedido) {
+    QStringList r;
+    static const QRegularExpression cna(QStringLiteral("&lt;CNA&gt;(.*?)&lt;/CNA&gt;"));
+    for (auto it = cna.globalMatch(QString::fromUtf8(pedido)); it.hasNext();) r << it.next().captured(1);
+    return r;
+}
+QString Produto(const QString& cna, bool comCna = true) {
+    return QStringLiteral("<Produto>%1<Descricao>PECA %2</Descricao><EAN>789%2</EAN></Produto>")
+        .arg(comCna ? QStringLiteral("<Cna>%1</Cna>").arg(cna) : QString(), cna);
+}
+}  // namespace
+
+TEST(RedeAncora, VariosProdutosNumaConsultaEOsQueARespostaNaoNomeiaPerguntadosSozinhos) {
+    // How a network could answer one search of several products, and what that costs in calls.
+    using TResponde = std::function<QByteArray(const QStringList& cnas)>;
+    const auto todos = [](bool comCna) {
+        return [comCna](const QStringList& cnas) {
+            QString r;
+            for (const QString& c : cnas) r += Produto(c, comCna);
+            return Resposta("<Retorno><Resultados>" + r + "</Resultados></Retorno>", "");
+        };
+    };
+    struct Caso {
+        const char* nome;
+        TResponde responde;
+        int chamadas;
+        const char* falhaB2;   // the message of B2, or empty when found
+    } casos[] = {
+        {"a rede nomeia cada produto", todos(true), 1, ""},
+        {"a resposta nao nomeia os produtos", todos(false), 1 + 3, ""},
+        {"a rede le so o primeiro item",
+         [](const QStringList& cnas) {
+             return Resposta("<Retorno><Resultados>" + Produto(cnas.first()) + "</Resultados></Retorno>", "");
+         },
+         1 + 2, ""},
+        {"o bloco recusado, um produto que a rede nao tem",
+         [](const QStringList& cnas) {
+             if (cnas.size() > 1) return Resposta("", "<Erros><Message>Bloco recusado</Message></Erros>");
+             if (cnas.first() == "B2") return Resposta("", "<Erros><Message>CNA inexistente</Message></Erros>");
+             return Resposta("<Retorno><Resultados>" + Produto(cnas.first()) + "</Resultados></Retorno>", "");
+         },
+         1 + 3, "Não foi possível consultar produto com CNA B2!\nMensagem: CNA inexistente"},
+        {"um produto fora da resposta e desconhecido sozinho",
+         [](const QStringList& cnas) {
+             QString r;
+             for (const QString& c : cnas)
+                 if (c != "B2") r += Produto(c);
+             return Resposta(r.isEmpty() ? QString("<Retorno/>") : "<Retorno><Resultados>" + r + "</Resultados></Retorno>", "");
+         },
+         1 + 1, "Não foi possível consultar produto com CNA B2\n\nNenhum resultado foi retornado!"},
+    };
+    for (const Caso& c : casos) {
+        TServicoSubstituto s("");
+        s.DefineResponde([&](const QByteArray& pedido) { return c.responde(CnasPedidos(pedido)); });
+        QList<int> andamento;
+        const QList<TConsultaCnaAncora> r = ConsultaProdutosAncora(TServicoAncora{s.Url(), "T", "1", QString(), 10000},
+                                                                   {"B1", "B2", "B3"},
+                                                                   [&](int feitos, int total) {
+                                                                       EXPECT_EQ(total, 3) << c.nome;
+                                                                       andamento << feitos;
+                                                                   });
+        EXPECT_EQ(s.Pedidos(), c.chamadas) << c.nome;
+        ASSERT_EQ(r.size(), 3) << c.nome;
+        for (int i = 0; i < 3; ++i) {
+            const QString cna = QStringLiteral("B%1").arg(i + 1);
+            EXPECT_EQ(r[i].Cna, cna) << c.nome;
+            const bool falha = i == 1 && *c.falhaB2;
+            EXPECT_EQ(r[i].Achou, !falha) << c.nome << " " << cna.toStdString();
+            EXPECT_EQ(r[i].Erro, falha ? QString::fromUtf8(c.falhaB2) : QString()) << c.nome;
+            if (!falha) {
+                EXPECT_EQ(r[i].Produto.Ean, "789" + cna) << c.nome;
+            }
+        }
+        EXPECT_EQ(andamento.value(0), 0) << c.nome;
+        EXPECT_EQ(andamento.last(), 3) << c.nome;
+    }
+
+    // A product listed twice is asked once; a long list goes in blocks.
+    TServicoSubstituto s("");
+    QList<int> tamanhos;
+    s.DefineResponde([&](const QByteArray& pedido) {
+        tamanhos << int(CnasPedidos(pedido).size());
+        return todos(true)(CnasPedidos(pedido));
+    });
+    const TServicoAncora sv{s.Url(), "T", "1", QString(), 10000};
+    const QList<TConsultaCnaAncora> duplo = ConsultaProdutosAncora(sv, {"B1", "B2", "B1"});
+    EXPECT_EQ(tamanhos, QList<int>({2}));
+    ASSERT_EQ(duplo.size(), 3);
+    EXPECT_TRUE(duplo[2].Achou && duplo[2].Cna == "B1");
+    tamanhos.clear();
+    QStringList muitos;
+    for (int i = 1; i <= 2 * kCnasPorConsulta + 1; ++i) muitos << QStringLiteral("L%1").arg(i);
+    const QList<TConsultaCnaAncora> longo = ConsultaProdutosAncora(sv, muitos);
+    EXPECT_EQ(tamanhos, QList<int>({kCnasPorConsulta, kCnasPorConsulta, 1}));
+    EXPECT_TRUE(std::all_of(longo.begin(), longo.end(), [](const TConsultaCnaAncora& c) { return c.Achou; }));
+
+    // A network that cannot be reached ends the whole look-up: no product is asked again.
+    TServicoSubstituto mudo("<html>fora do ar</html>");
+    EXPECT_THROW(ConsultaProdutosAncora(TServicoAncora{mudo.Url(), "T", "1", QString(), 10000}, {"B1", "B2", "B3"}), EOrvalis);
+    EXPECT_EQ(mudo.Pedidos(), 1);
+}
 
 TEST_F(RedeAncoraDb, GravaValidosListaRecusadosEAudita) {
     const QList<TLinhaAncora> linhas{

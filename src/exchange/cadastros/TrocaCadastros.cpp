@@ -3,6 +3,7 @@
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
+#include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "platform/DataPacket.h"
@@ -177,6 +178,7 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
                           : c.Tipo == QLatin1String("date") ? TModo::Data
                           : c.Tipo == QLatin1String("dateTime") ? TModo::DataHora
                                                             : TModo::Valor);
+            int linhas = 0;
             while (q.Proxima()) {
                 for (int k = 0; k < colunas.size(); ++k) {
                     const int i = colunas[k];
@@ -214,6 +216,10 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
                     if (!v.isNull()) g.Campo(k, TDataPacket::TextoValor(v, campos[k].Tipo).toUtf8());
                 }
                 g.FimLinha();
+                // The count of rows written, now and then: a look per row would cost more than the row.
+                if (++linhas % 1000 == 0)
+                    Avisa(aviso, QString::fromUtf8(a.Espera) +
+                                     QStringLiteral("\n%1 registros").arg(FormataFloat(QStringLiteral("###,###,##0"), linhas)));
             }
             Avisa(aviso, QStringLiteral("Gravando arquivo. Aguarde..."));
             g.Conclui();

@@ -20,7 +20,8 @@
 
 namespace orv::troca {
 
-// What the wait panel shows: a section's text, then each row's.
+// What the wait panel shows: a section's text, then each row's (the export: the rows written so far,
+// every thousand). A report that throws ends the run as a failure would.
 using TAvisoTroca = std::function<void(const QString& texto)>;
 
 // ---- Export -------------------------------------------------------------------------------------

@@ -142,3 +142,34 @@ void TfrmAguarde::reject() {
     if (m_terminou) QDialog::reject();
     else btnCancelarClick();
 }
+
+TAndamentoJanela::TAndamentoJanela(const QString& Texto, QWidget* Dono)
+    : m_cancelamento(Texto), m_dono(Dono ? Dono : QApplication::activeWindow()), m_foco(QApplication::focusWidget()) {}
+
+TAndamentoJanela::~TAndamentoJanela() {
+    if (!m_janela) return;
+    m_janela->Termina();
+    m_janela.reset();
+    if (m_dono) m_dono->activateWindow();
+    if (m_foco) m_foco->setFocus();
+}
+
+void TAndamentoJanela::Texto(const QString& Texto) { m_cancelamento.Texto(Texto); }
+
+void TAndamentoJanela::Avanca(int Feitos, int Total) {
+    m_cancelamento.Andamento(Feitos, Total);
+    // A few looks a second: the reports of a long process come far more often than that.
+    if (!m_janela || (Total > 0 && Feitos == Total) || m_relogio.elapsed() >= 50) Atende();
+    m_cancelamento.Verifica();
+}
+
+void TAndamentoJanela::Atende() {
+    if (!m_janela) {
+        m_janela = std::make_unique<TfrmAguarde>(m_cancelamento, m_dono);
+        m_janela->setWindowModality(Qt::ApplicationModal);
+        m_janela->show();
+        m_janela->activateWindow();
+    }
+    m_relogio.start();
+    QCoreApplication::processEvents();
+}

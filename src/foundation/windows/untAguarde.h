@@ -8,6 +8,9 @@
 #include "foundation/Espera.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <memory>
 
 namespace Ui {
 class TfrmAguarde;
@@ -35,4 +38,29 @@ private:
     orv::TCancelamento& m_cancelamento;
     QTimer* m_relogio = nullptr;
     bool m_terminou = false;
+};
+
+// A long process of the window's own thread (a classification, an import, a file) that reports how
+// far it has gone: the wait window shows the count from the first report and offers "Cancelar",
+// which the process hears at its next report (Avanca throws EOperacaoCancelada and the process's
+// transaction rolls back). Between reports the window paints and takes its keys.
+//
+//   TAndamentoJanela andamento(QStringLiteral("Classificando Curva. Aguarde..."), this);
+//   ClassificaCurvaABC(..., [&](int feitos, int total) { andamento.Avanca(feitos, total); });
+class TAndamentoJanela {
+public:
+    explicit TAndamentoJanela(const QString& Texto, QWidget* Dono = nullptr);
+    ~TAndamentoJanela();
+    TAndamentoJanela(const TAndamentoJanela&) = delete;
+    TAndamentoJanela& operator=(const TAndamentoJanela&) = delete;
+    void Avanca(int Feitos, int Total);
+    void Texto(const QString& Texto);
+    bool Cancelado() const { return m_cancelamento.Cancelado(); }
+
+private:
+    void Atende();
+    orv::TCancelamento m_cancelamento;
+    QPointer<QWidget> m_dono, m_foco;
+    std::unique_ptr<TfrmAguarde> m_janela;
+    QElapsedTimer m_relogio;
 };

@@ -153,7 +153,8 @@ bool ExistePrecificacaoAberta(QSqlDatabase db) {
     return !ValorLeitura(QStringLiteral("Select First 1 1 From Precificacao Where Status = 'A'"), QVariantList(), db).isNull();
 }
 
-TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate& hoje, QSqlDatabase db) {
+TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate& hoje, QSqlDatabase db,
+                                const TProgressoPrecificacao& progresso) {
     if (!ini.isValid() || !fim.isValid()) throw EOrvalis(QStringLiteral("Período inicial e final devem ser informados!"));
     if (fim < ini) throw EOrvalis(QStringLiteral("Data final menor que a data inicial!"));
     if (ExistePrecificacaoAberta(db)) throw EOrvalis(kMsgPrecificacaoAberta);
@@ -175,7 +176,11 @@ TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate&
             "Join Fabricantes F On F.CodFabr = P.CodFabr "
             "Order By D.DescDescPro, V.CodPro"),
         {ini, fim.addDays(1)}, db);
-    while (l.Proxima()) p.Itens.push_back(LeItem(l));
+    while (l.Proxima()) {
+        p.Itens.push_back(LeItem(l));
+        if (progresso && p.Itens.size() % 200 == 0) progresso(int(p.Itens.size()), 0);
+    }
+    if (progresso) progresso(int(p.Itens.size()), int(p.Itens.size()));
     return p;
 }
 
@@ -261,7 +266,7 @@ void ExcluiPrecificacao(int codigo, QSqlDatabase db) {
     t.Confirma();
 }
 
-int AplicaPrecificacao(int codigo, QSqlDatabase db) {
+int AplicaPrecificacao(int codigo, QSqlDatabase db, const TProgressoPrecificacao& progresso) {
     TTransacao t(db);
     MudaStatus(codigo, QStringLiteral("A"), QStringLiteral("F"), db);
     // The stored items decide, read after the run's row is ours.
@@ -286,6 +291,8 @@ int AplicaPrecificacao(int codigo, QSqlDatabase db) {
     QSqlQuery item = Prepara(QStringLiteral("Update PrecificacaoItens Set NovaMargem = ? "
                                             "Where CodPrecificacao = ? and CodPro = ?"),
                              db);
+    int feitos = 0;
+    const int total = int(novos.size());
     for (const TNovo& n : novos) {
         prod.bindValue(0, n.Margem);
         prod.bindValue(1, n.Preco);
@@ -295,12 +302,13 @@ int AplicaPrecificacao(int codigo, QSqlDatabase db) {
         item.bindValue(1, codigo);
         item.bindValue(2, n.CodPro);
         Executa(item);
+        if (progresso && (++feitos % 200 == 0 || feitos == total)) progresso(feitos, total);
     }
     t.Confirma();
     return int(novos.size());
 }
 
-QList<int> ReverteAplicacao(int codigo, QSqlDatabase db) {
+QList<int> ReverteAplicacao(int codigo, QSqlDatabase db, const TProgressoPrecificacao& progresso) {
     TTransacao t(db);
     MudaStatus(codigo, QStringLiteral("F"), QStringLiteral("A"), db);
     QSqlQuery q = ExecutaSQL(QStringLiteral("Select I.CodPro, I.Precus, I.MargemProd, I.NovaMargem, I.NovoPrevenda, "
@@ -331,11 +339,14 @@ QList<int> ReverteAplicacao(int codigo, QSqlDatabase db) {
     QSqlQuery upd = Prepara(QStringLiteral("Update Produtos Set MargLuc = ?, PreVenda = ? Where CodPro = ? "
                                            "and Abs(Coalesce(MargLuc, 0) - ?) < ? and Abs(Coalesce(PreVenda, 0) - ?) < ?"),
                             db);
+    int feitos = 0;
+    const int total = int(voltas.size());
     for (const TVolta& v : voltas) {
         const QVariantList vals{v.Margem, v.Preco, v.CodPro, v.MargemAplicada, kTolerancia, v.PrecoAplicado, kTolerancia};
         for (int k = 0; k < vals.size(); ++k) upd.bindValue(k, vals[k]);
         Executa(upd);
         if (upd.numRowsAffected() != 1) alterados << v.CodPro;
+        if (progresso && (++feitos % 200 == 0 || feitos == total)) progresso(feitos, total);
     }
     t.Confirma();
     return alterados;

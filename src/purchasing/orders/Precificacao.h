@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace orv::compras {
 
 extern const QString kMsgPrecificacaoAberta;
 extern const QString kMsgPrecificacaoAlterada;
+
+// How far a long step has gone (total 0 while unknown); it may throw to end the step, which then
+// writes nothing.
+using TProgressoPrecificacao = std::function<void(int feitos, int total)>;
 
 struct TItemPrecificacao {
     int CodPro = 0;
@@ -67,7 +72,8 @@ bool ExistePrecificacaoAberta(QSqlDatabase db = zcnOrvalis());
 // is 'N'; products with a description and a maker), in memory. kMsgPrecificacaoAberta when one is
 // open; "Período inicial e final devem ser informados!" without both dates; an end before the
 // start is refused.
-TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate& hoje, QSqlDatabase db = zcnOrvalis());
+TPrecificacao MontaPrecificacao(const QDate& ini, const QDate& fim, const QDate& hoje, QSqlDatabase db = zcnOrvalis(),
+                                const TProgressoPrecificacao& progresso = {});
 
 // The run with its items; empty when the number does not exist.
 std::optional<TPrecificacao> LePrecificacao(int codigo, QSqlDatabase db = zcnOrvalis());
@@ -90,11 +96,11 @@ void ExcluiPrecificacao(int codigo, QSqlDatabase db = zcnOrvalis());
 // current cost (kept as it was over a cost of 0), recorded in the item as applied; the run goes
 // from 'A' to 'F'. "Informe os custos/margens a serem alterados!" and nothing written when no
 // item has one. Returns the number of products changed.
-int AplicaPrecificacao(int codigo, QSqlDatabase db = zcnOrvalis());
+int AplicaPrecificacao(int codigo, QSqlDatabase db = zcnOrvalis(), const TProgressoPrecificacao& progresso = {});
 
 // Reverter: from 'F' back to 'A'; every product the run changed gets back its captured margin and
 // the price from its captured cost at that margin, but only where its margin and price are still
 // what the run applied. The codes left alone (changed since) are returned.
-QList<int> ReverteAplicacao(int codigo, QSqlDatabase db = zcnOrvalis());
+QList<int> ReverteAplicacao(int codigo, QSqlDatabase db = zcnOrvalis(), const TProgressoPrecificacao& progresso = {});
 
 }  // namespace orv::compras

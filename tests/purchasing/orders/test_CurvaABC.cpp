@@ -1,5 +1,6 @@
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/PaginaRD.h"
 #include "purchasing/orders/CurvaABC.h"
 
@@ -140,6 +141,26 @@ TEST_F(CurvaABCDb, FalhaNoMeioDeixaTodasAsCurvasComoEstavam) {
         EXPECT_TRUE(e.Mensagem().startsWith("Erro ao atualizar Curvas!\r\n")) << e.Mensagem().toStdString();
         EXPECT_TRUE(e.Mensagem().contains("falha provocada"));
     }
+    EXPECT_EQ(CurvaDe(a), "Z");
+    EXPECT_EQ(CurvaDe(b), "Z");
+    EXPECT_EQ(CurvaDe(parado), "Z");
+}
+
+TEST_F(CurvaABCDb, CanceladaNaContagemDeixaTodasAsCurvasComoEstavam) {
+    // The count is reported after the products' curves were written, before the commit: the user's
+    // "Cancelar" there leaves the inactivity curve and the sales curves as they were.
+    CurvasPadrao();
+    Curva("I6", 10, std::nullopt, 6);
+    const int a = Produto("A1"), b = Produto("B1"), parado = Produto("PARADO");
+    ExecutaSQL("Update Produtos Set UltMov = Null Where CodPro = ?", {parado});
+    Venda(kIni, a, 50);
+    Venda(kIni, b, 50);
+    QList<QPair<int, int>> contagens;
+    EXPECT_ANY_THROW(ClassificaCurvaABC(kIni, kFim, kHoje, zcnOrvalis(), [&](int feitos, int total) {
+        contagens.append({feitos, total});
+        throw EOperacaoCancelada();
+    }));
+    EXPECT_EQ(contagens, (QList<QPair<int, int>>{{2, 2}}));
     EXPECT_EQ(CurvaDe(a), "Z");
     EXPECT_EQ(CurvaDe(b), "Z");
     EXPECT_EQ(CurvaDe(parado), "Z");

@@ -1,5 +1,6 @@
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "purchasing/orders/Precificacao.h"
 
 using namespace orv;
@@ -112,6 +113,31 @@ TEST_F(PrecificacaoDb, AplicaEReverteComOCustoEAMargemCapturados) {
     EXPECT_DOUBLE_EQ(Col("PreVenda", p2), 18);
     EXPECT_EQ(ValorSQL("Select Status From Precificacao Where CodPrecificacao = ?", {p.Codigo}).toString(), "A");
     EXPECT_THROW(ReverteAplicacao(p.Codigo), EOrvalis);
+}
+
+TEST_F(PrecificacaoDb, AplicacaoEReversaoCanceladasNaContagemNadaMudam) {
+    // The count comes once the products were written, before the commit: cancelled there, the
+    // products keep their prices and the run its state.
+    VendaLinha(kIni, p1, 2, 1500, 1000);
+    VendaLinha(kIni, p2, 2, 20, 9);
+    TPrecificacao p = MontaPrecificacao(kIni, kFim, kHoje);
+    for (TItemPrecificacao& i : p.Itens) DefineNovaMargem(i, 50);
+    SalvaPrecificacao(p);
+    const double antes1 = Col("PreVenda", p1), antes2 = Col("PreVenda", p2);
+    const auto cancela = [](int feitos, int total) {
+        EXPECT_EQ(feitos, total);
+        throw EOperacaoCancelada();
+    };
+    EXPECT_THROW(AplicaPrecificacao(p.Codigo, zcnOrvalis(), cancela), EOperacaoCancelada);
+    EXPECT_DOUBLE_EQ(Col("PreVenda", p1), antes1);
+    EXPECT_DOUBLE_EQ(Col("PreVenda", p2), antes2);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao Where CodPrecificacao = ?", {p.Codigo}).toString(), "A");
+    EXPECT_EQ(AplicaPrecificacao(p.Codigo), 2);
+    EXPECT_THROW(ReverteAplicacao(p.Codigo, zcnOrvalis(), cancela), EOperacaoCancelada);
+    EXPECT_DOUBLE_EQ(Col("PreVenda", p1), 15);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao Where CodPrecificacao = ?", {p.Codigo}).toString(), "F");
+    // The period's reading reports the products read; a cancel there gives no run at all.
+    EXPECT_THROW(MontaPrecificacao(kIni, kFim, kHoje, zcnOrvalis(), [](int, int) { throw EOperacaoCancelada(); }), EOperacaoCancelada);
 }
 
 TEST_F(PrecificacaoDb, SemNovosValoresNadaAplicaESoUmaAbertaPorVez) {

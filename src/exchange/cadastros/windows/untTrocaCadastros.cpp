@@ -7,6 +7,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untAguarde.h"
 #include "ui_untExportaDados.h"
 #include "ui_untImportaDados.h"
 
@@ -16,26 +17,14 @@
 
 namespace {
 
-// The wait panel follows the run, repainted a few times a second rather than per row.
-orv::troca::TAvisoTroca AvisoEspera(QWidget* janela, QElapsedTimer& relogio) {
-    relogio.start();
-    return [janela, &relogio](const QString& texto) {
-        const bool secao = texto.endsWith(QLatin1String("Aguarde..."));
-        if (!secao && relogio.elapsed() < 150) return;
-        relogio.restart();
-        orv::MostraAguarde(janela, texto);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+// The wait window follows the run with the section and row texts, a few looks a second, and takes
+// "Cancelar" at the next one: the export keeps the previous files, the import writes nothing.
+orv::troca::TAvisoTroca AvisoEspera(TAndamentoJanela& andamento) {
+    return [&andamento](const QString& texto) {
+        andamento.Texto(texto);
+        andamento.Avanca(0, 0);
     };
 }
-
-struct TEspera {
-    explicit TEspera(QWidget* j) : janela(j) { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TEspera() {
-        orv::EscondeAguarde();
-        QApplication::restoreOverrideCursor();
-    }
-    QWidget* janela;
-};
 
 const bool registradoExporta = orv::RegistraJanela(QStringLiteral("mamExportarCadastros"), [] {
     TfrmExportaDados d(QApplication::activeWindow());
@@ -66,13 +55,14 @@ void TfrmExportaDados::btnExecutarClick() {
         ui->mseDataRef->setFocus();
         return;
     }
-    try {
-        QElapsedTimer relogio;
-        TEspera espera(this);
-        orv::troca::ExportaCadastros(orv::PastaPrograma(), ref, AvisoEspera(this, relogio));
-    } catch (const orv::EOrvalis& e) {
-        orv::MostraErro(e.Mensagem());
-        return;
+    {
+        TAndamentoJanela andamento(QStringLiteral("Exportando cadastros! Aguarde..."), this);
+        try {
+            orv::troca::ExportaCadastros(orv::PastaPrograma(), ref, AvisoEspera(andamento));
+        } catch (const orv::EOrvalis& e) {
+            if (!andamento.Cancelado()) orv::MostraErro(e.Mensagem());
+            return;
+        }
     }
     orv::MostraInformacao(QStringLiteral("Migração realizada!"));
 }
@@ -114,13 +104,14 @@ void TfrmImportaDados::btnExecutarClick() {
     o.Similares = ui->ckbSimilares->isChecked();
     o.Aplicacoes = ui->ckbAplicacoes->isChecked();
     orv::troca::TResultadoImportacao r;
-    try {
-        QElapsedTimer relogio;
-        TEspera espera(this);
-        r = orv::troca::ImportaCadastros(orv::PastaPrograma(), o, AvisoEspera(this, relogio));
-    } catch (const orv::EOrvalis& e) {
-        orv::MostraAviso(e.Mensagem());
-        return;
+    {
+        TAndamentoJanela andamento(QStringLiteral("Importando cadastros! Aguarde..."), this);
+        try {
+            r = orv::troca::ImportaCadastros(orv::PastaPrograma(), o, AvisoEspera(andamento));
+        } catch (const orv::EOrvalis& e) {
+            if (!andamento.Cancelado()) orv::MostraAviso(e.Mensagem());
+            return;
+        }
     }
     orv::MostraInformacao(orv::troca::MensagemFimImportacao(r));
 }

@@ -1,11 +1,13 @@
 // "Importar movimentação": the fiscal printer's movement file chosen in a file dialog and imported
-// with the wait message and the backdrop's progress bar. Errors reach the menu, which shows them
-// under "Impossivel importar a movimentação. Erro:".
+// with the wait message and the backdrop's progress bar, the wait window counting the lines with
+// "Cancelar" (nothing imported then). Errors reach the menu, which shows them under "Impossivel
+// importar a movimentação. Erro:".
 #include "exchange/ecf/MovimentoECF.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untAguarde.h"
 #include "shell/ExportaCadastros.h"
 #include "shell/windows/untApresentacao.h"
 
@@ -44,18 +46,26 @@ void ImportaMovimentacao() {
         pdv = orv::AbreConexaoPDV();
     {
         TEsperaImportacao espera(frmApresentacao);
+        // The lines counted as they go in, with "Cancelar": the import is one transaction, so a
+        // cancelled one leaves nothing of the file.
+        TAndamentoJanela andamento(QStringLiteral("Importando a movimentação. Aguarde..."), pai);
         QElapsedTimer relogio;
         relogio.start();
-        orv::ecf::ImportaMovimentoECF(arquivo, orv::zcnOrvalis(), pdv, [&](int linha, int total) {
-            // Repainting per line would cost more than the line itself on files of many thousand lines.
-            if (linha != total && relogio.elapsed() < 100) return;
-            relogio.restart();
-            if (espera.barra) {
-                espera.barra->setMaximum(total);
-                espera.barra->setValue(linha);
-            }
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        try {
+            orv::ecf::ImportaMovimentoECF(arquivo, orv::zcnOrvalis(), pdv, [&](int linha, int total) {
+                // Repainting per line would cost more than the line itself on files of many thousand lines.
+                if (linha != total && relogio.elapsed() < 100) return;
+                relogio.restart();
+                if (espera.barra) {
+                    espera.barra->setMaximum(total);
+                    espera.barra->setValue(linha);
+                }
+                andamento.Avanca(linha, total);
+            });
+        } catch (const orv::EOrvalis&) {
+            if (andamento.Cancelado()) return;
+            throw;
+        }
     }
     orv::MostraInformacao(QStringLiteral("Importação realizada com sucesso!"));
 }

@@ -7,6 +7,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untAguarde.h"
 #include "ui_untClassCurvaABC.h"
 
 #include <QHeaderView>
@@ -220,17 +221,18 @@ void TfrmClassCurvaABC::Classificar() {
     QDate ini, fim;
     if (!Periodo(ini, fim)) return;
     if (!Confirma(QStringLiteral("Deseja executar a classificação da Curva ABC?"))) return;
-    MostraAguarde(this, QStringLiteral("Classificando Curva. Aguarde..."));
-    try {
-        ClassificaCurvaABC(ini, fim, QDate::currentDate(), zcnOrvalis(), [this](int feitos, int total) {
-            MostraAguarde(this, QStringLiteral("Classificando Curva. Aguarde... %1 de %2").arg(feitos).arg(total));
-        });
-    } catch (const EOrvalis& e) {
-        EscondeAguarde();
-        MostraErro(e.Mensagem());
-        return;
+    {
+        // The count as the products are classified; "Cancelar" rolls the whole classification back.
+        TAndamentoJanela andamento(QStringLiteral("Classificando Curva. Aguarde..."), this);
+        try {
+            andamento.Avanca(0, 0);
+            ClassificaCurvaABC(ini, fim, QDate::currentDate(), zcnOrvalis(),
+                               [&](int feitos, int total) { andamento.Avanca(feitos, total); });
+        } catch (const EOrvalis& e) {
+            if (!andamento.Cancelado()) MostraErro(e.Mensagem());
+            return;
+        }
     }
-    EscondeAguarde();
     MostraInformacao(QStringLiteral("Classificação de Curva ABC realizada com sucesso!"));
 }
 

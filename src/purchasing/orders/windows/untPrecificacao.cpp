@@ -10,6 +10,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "foundation/windows/untAguarde.h"
 #include "purchasing/orders/windows/ExportaGrade.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untPrecificacao.h"
@@ -190,15 +191,18 @@ void TfrmPrecificacao::Inclusao() {
             MostraAviso(QStringLiteral("Data final menor que a data inicial!"));
             continue;
         }
-        MostraAguarde(this, QStringLiteral("Consultando vendas do período! Aguarde..."));
-        try {
-            m_run = MontaPrecificacao(di, df, QDate::currentDate());
-        } catch (const EOrvalis& e) {
-            EscondeAguarde();
-            MostraAviso(e.Mensagem());
-            return;
+        {
+            // The products counted as the period's sales come in; "Cancelar" drops the reading.
+            TAndamentoJanela andamento(QStringLiteral("Consultando vendas do período! Aguarde..."), this);
+            try {
+                andamento.Avanca(0, 0);
+                m_run = MontaPrecificacao(di, df, QDate::currentDate(), zcnOrvalis(),
+                                          [&](int feitos, int total) { andamento.Avanca(feitos, total); });
+            } catch (const EOrvalis& e) {
+                if (!andamento.Cancelado()) MostraAviso(e.Mensagem());
+                return;
+            }
         }
-        EscondeAguarde();
         break;
     }
     m_temRun = true;
@@ -464,7 +468,14 @@ void TfrmPrecificacao::Aplicar() {
         m_run.Observacao = m_ui->edtObservacao->text();
         if (m_alterado || m_run.Codigo == 0) SalvaPrecificacao(m_run);
         m_alterado = false;
-        AplicaPrecificacao(m_run.Codigo);
+        // The products counted as they change; "Cancelar" rolls every product back, the run stays open.
+        TAndamentoJanela andamento(QStringLiteral("Aplicando a precificação! Aguarde..."), this);
+        try {
+            AplicaPrecificacao(m_run.Codigo, zcnOrvalis(), [&](int feitos, int total) { andamento.Avanca(feitos, total); });
+        } catch (const EOrvalis&) {
+            if (andamento.Cancelado()) return;
+            throw;
+        }
     } catch (const EOrvalis& e) {
         MostraAviso(e.Mensagem());
         if (m_run.Codigo != 0) {
@@ -486,11 +497,15 @@ void TfrmPrecificacao::Reverter() {
     if (!Confirma(QStringLiteral("Deseja reabrir a precificação corrente?"))) return;
     m_ui->edtFiltro->clear();
     QList<int> alterados;
-    try {
-        alterados = ReverteAplicacao(m_run.Codigo);
-    } catch (const EOrvalis& e) {
-        MostraAviso(e.Mensagem());
-        return;
+    {
+        // "Cancelar" rolls back every product and leaves the run applied.
+        TAndamentoJanela andamento(QStringLiteral("Revertendo a precificação! Aguarde..."), this);
+        try {
+            alterados = ReverteAplicacao(m_run.Codigo, zcnOrvalis(), [&](int feitos, int total) { andamento.Avanca(feitos, total); });
+        } catch (const EOrvalis& e) {
+            if (!andamento.Cancelado()) MostraAviso(e.Mensagem());
+            return;
+        }
     }
     m_run.Status = QStringLiteral("A");
     AtualizaBotoes();

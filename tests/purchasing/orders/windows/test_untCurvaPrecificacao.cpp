@@ -1,3 +1,4 @@
+#include "foundation/windows/untAguarde.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/CompraManual.h"
 #include "purchasing/orders/CurvaABC.h"
@@ -14,6 +15,7 @@
 #include "support/Tela.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,6 +137,48 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     EXPECT_TRUE(pagina.contains("RELATÓRIO DE CURVA ABC POR PRODUTO")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("PERIODO : 01/11/2026   a 30/11/2026")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("TOTAL GERAL")) << pagina.toStdString();
+}
+
+namespace {
+// Esc to the wait window as soon as it shows, as a person presses it while the work runs (the
+// window takes its keys between the process's reports); what it said is kept.
+class TEscNaEspera : public QObject {
+public:
+    QString Texto;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* w = qobject_cast<TfrmAguarde*>(o)) {
+                Texto = w->findChild<QLabel*>("lblAguarde")->text();
+                QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            }
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(CurvaJanelaDb, ClassificacaoCanceladaNaEsperaNadaClassifica) {
+    ASSERT_TRUE(AbrePorTeclas("mamClassCurvaABC"));
+    auto* j = EsperaJanela<TfrmClassCurvaABC>();
+    ASSERT_NE(j, nullptr);
+    auto* abas = Controle<QTabWidget>(j, "pgcCurvas");
+    QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(Espera([&] { return abas->currentIndex() == 1; }));
+    DigitaData(j, "edtGiroIni", "01112026");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("edtGiroFin"));
+    Digita("30112026");
+    TEscNaEspera esc;
+    qApp->installEventFilter(&esc);
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    const bool perguntou = Espera([&] { return !dialogos.Perguntas.isEmpty() && !esc.Texto.isEmpty(); });
+    // Once the work has ended the window is the user's again.
+    EXPECT_TRUE(Espera([&] { return j->isActiveWindow() && !QApplication::activeModalWidget(); }));
+    qApp->removeEventFilter(&esc);
+    ASSERT_TRUE(perguntou) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(esc.Texto, "Classificando Curva. Aguarde...");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    for (int c : {10, 11, 12}) EXPECT_EQ(CurvaDe(c), "") << c;
 }
 
 namespace {
