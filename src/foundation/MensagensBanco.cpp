@@ -84,6 +84,8 @@ TRecusa AnalisaRecusa(const QString& texto, int codigo) {
         t.contains(QLatin1String("attempt to store duplicate value"))) {
         r.Tipo = TTipoRecusa::Duplicada;
         r.Restricao = Grupo(QStringLiteral("KEY constraint \"([^\"]+)\""), texto);
+        // A unique index is not a constraint: the engine names it on its own line.
+        if (r.Restricao.isEmpty()) r.Restricao = Grupo(QStringLiteral("unique index \"([^\"]+)\""), texto);
         r.Tabela = Grupo(QStringLiteral("KEY constraint \"[^\"]+\" on table \"([^\"]+)\""), texto);
         return r;
     }
