@@ -204,7 +204,7 @@ void RegistraErro(const QString& proposito, const QString& textoServidor, int co
     e += textoServidor.trimmed() + QStringLiteral("\n\n");
     QMutexLocker l(&TravaLog());
     QFile f(ArquivoLogErros());
-    if (f.open(QIODevice::Append | QIODevice::Text)) f.write(e.toUtf8());
+    if (AbreArquivoDono(f, QIODevice::Append | QIODevice::Text)) f.write(e.toUtf8());
 }
 
 // ---- The refusal ---------------------------------------------------------------------------------
