@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
+#include "shell/ConfigSistema.h"
 #include "foundation/Configuracao.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
@@ -61,7 +62,9 @@ QDateTime TInicioSistema::CarregaConfiguracao() {
     // The secrets of the shared database need the shop's key: a workstation without it is told at
     // once, with what to do, rather than at the first e-mail.
     try {
-        const QString aviso = MensagemChaveLoja(ConfereChaveLoja(zcnOrvalis()));
+        const TEstadoChaveLoja estado = ConfereChaveLoja(zcnOrvalis());
+        m_temChaveLoja = estado == TEstadoChaveLoja::Confere || estado == TEstadoChaveLoja::Criada;
+        const QString aviso = MensagemChaveLoja(estado);
         if (!aviso.isEmpty()) MostraAviso(aviso);
     } catch (const EBancoDados&) {
         throw;
@@ -83,14 +86,25 @@ void TInicioSistema::AcertaRelogio(const QDateTime& data) {
 
 void TInicioSistema::AtualizaEsquema() {
     const TScriptAtualizacao& script = TScriptAtualizacao::Embutido();
-    if (VersaoArmazenada(zcnOrvalis()) >= script.VersaoPrograma()) return;
-    // The update runs as the administrator; afterwards the workstation works as the ordinary
-    // database user, whatever user the database list's entry named.
-    TParametrosConexao depois = ParametrosConexao();
-    depois.UsuarioBD = Instalacao::UsuarioComum();
-    depois.SenhaBD = Instalacao::SenhaComum();
-    AtualizaBanco(script, depois, ProgressoAtualizacao());
-    cdsConfig().Recarrega();
+    if (VersaoArmazenada(zcnOrvalis()) < script.VersaoPrograma()) {
+        // The update runs as the administrator; afterwards the workstation works as the ordinary
+        // database user, whatever user the database list's entry named.
+        TParametrosConexao depois = ParametrosConexao();
+        depois.UsuarioBD = Instalacao::UsuarioComum();
+        depois.SenhaBD = Instalacao::SenhaComum();
+        AtualizaBanco(script, depois, ProgressoAtualizacao());
+        cdsConfig().Recarrega();
+    }
+    // The distributor network's key an older version kept in clear, encrypted by the first
+    // workstation that has the shop's key, once the column is wide enough for it.
+    if (!m_temChaveLoja) return;
+    try {
+        if (CifraChaveCDCEmClaro(zcnOrvalis())) cdsConfig().Recarrega();
+    } catch (const EBancoDados&) {
+        throw;
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+    }
 }
 
 void TInicioSistema::AbreBancosBoletos() {

@@ -73,6 +73,7 @@ protected:
 
 private:
     bool m_fim = false;
+    bool m_temChaveLoja = false;   // this workstation holds the shop's key (read with the settings)
 };
 
 }  // namespace orv

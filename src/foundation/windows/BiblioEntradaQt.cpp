@@ -42,12 +42,19 @@ private:
 }  // namespace
 
 bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento) {
+    // A combo box keeps its arrows, with or without Alt: Down and Up change its choice, Alt+Down
+    // opens its list. Enter still moves on.
+    if (Evento->key() == Qt::Key_Down || Evento->key() == Qt::Key_Up)
+        for (QWidget* f = QApplication::focusWidget(); f && !f->isWindow(); f = f->parentWidget())
+            if (qobject_cast<QComboBox*>(f)) return false;
     int key = Evento->key();
     const TMovimentoFoco m = NavegaTeclas(key);
     if (m == TMovimentoFoco::Nenhum || !Form) return false;
     QWidget* janela = Form->window();
     QWidget* atual = QApplication::focusWidget();
-    if (!atual || atual->window() != janela) atual = janela;
+    // A modal list just closed leaves the window without the activation for a moment: the field it
+    // remembers is where the user was, never the window's first field.
+    if (!atual || atual->window() != janela) atual = janela->focusWidget() ? janela->focusWidget() : janela;
     QWidget* w = atual;
     for (int i = 0; i < 1000; ++i) {
         w = m == TMovimentoFoco::Proximo ? w->nextInFocusChain() : w->previousInFocusChain();
