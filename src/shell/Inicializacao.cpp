@@ -2,6 +2,7 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/ChaveLoja.h"
+#include "foundation/ConsultaLeitura.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
@@ -113,6 +114,39 @@ void TInicioSistema::AbreBancosBoletos() {
     ValorSQL(QStringLiteral("Select Count(1) From BancosBoletos"));
 }
 
+QList<TSenhaPadrao> SenhasPadraoEmUso() {
+    struct TPadrao {
+        QString usuario;
+        const char* chave;
+        const char* senha;
+    };
+    const TPadrao padroes[] = {
+        {QStringLiteral("SYSDBA"), "Banco/SenhaAdministrador1", "masterkey"},
+        {QStringLiteral("SYSDBA"), "Banco/SenhaAdministrador2", "orvalis"},
+        {Instalacao::UsuarioComum().trimmed().toUpper(), "Banco/SenhaComum", "korda"},
+        {UsuarioRelatorios().trimmed().toUpper(), "Banco/SenhaRelatorios", "orvrelat"},
+    };
+    QList<TSenhaPadrao> r;
+    for (const TPadrao& p : padroes)
+        if (Instalacao::Valor(QLatin1String(p.chave), QLatin1String(p.senha)) == QLatin1String(p.senha))
+            r.append({p.usuario, QLatin1String(p.chave)});
+    return r;
+}
+
+QString AvisoSenhasPadrao(bool porServidor, bool podeConfigurar) {
+    if (!porServidor || !podeConfigurar) return QString();
+    const QList<TSenhaPadrao> senhas = SenhasPadraoEmUso();
+    if (senhas.isEmpty()) return QString();
+    QStringList linhas;
+    for (const TSenhaPadrao& s : senhas) linhas << QStringLiteral("- %1 (%2)").arg(s.Usuario, s.Chave);
+    return QStringLiteral("Esta instalação ainda usa a senha padrão destes usuários do banco de dados:\r\n%1\r\n"
+                          "Troque cada senha no servidor de banco de dados e informe a nova no arquivo Orvalis.ini "
+                          "de cada computador, na chave indicada.")
+        .arg(linhas.join(QStringLiteral("\r\n")));
+}
+
+bool TInicioSistema::ConexaoPorServidor() { return !ParametrosConexao().Servidor.trimmed().isEmpty(); }
+
 bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
     CriaFundo();
     // The settings file holds the database administrator's password; one written by hand may be
@@ -160,6 +194,11 @@ bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
         SolicitaFim();
     }
     AplicaPermissoes();
+    // Passwords anyone can look up guard the shop's database: said to whoever can have them changed.
+    if (!m_fim) {
+        const QString aviso = AvisoSenhasPadrao(ConexaoPorServidor(), TemAcesso(kModuloConfiguracao));
+        if (!aviso.isEmpty()) MostraAviso(aviso);
+    }
     MontaMenuRelDinamicos();
     DefineTitulo(TituloPrincipal(UsuarioAtual, QDate::currentDate(), VersaoPrograma()));
     InstalaAtalhos();
