@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/RotinasFormulario.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -122,11 +123,25 @@ private:
 };
 }  // namespace
 
+// Every window and dialog, as it is shown: its frame on the screen.
+class TPosicaoJanelas : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && !e->spontaneous()) PosicionaNaTela(w);
+        }
+        return false;
+    }
+};
+
 void InstalaConfirmacaoCampos() {
     static QPointer<QObject> filtro;
     if (filtro || !qApp) return;
     filtro = new TConfirmacaoCampos(qApp);
     qApp->installEventFilter(filtro);
+    qApp->installEventFilter(new TPosicaoJanelas(filtro));
 }
 
 bool ConfirmaCampoEmEdicao() {

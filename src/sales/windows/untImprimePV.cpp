@@ -91,7 +91,7 @@ void TfrmImprimePV::btnImpSeparacaoClick() {
     const QString nome = ImpressoraPorNome(ui->mseImpSep->text());
     if (!nome.isEmpty()) impressora.setPrinterName(nome);
     QPrintDialog d(&impressora, this);
-    d.setWindowTitle(QStringLiteral("Rdprint Setup"));
+    d.setWindowTitle(QStringLiteral("Configuração de Impressão"));
     if (d.exec() != QDialog::Accepted) return;
     try {
         ImprimeSeparacao(CodPed, DestinoEscolhido(impressora));
