@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QTabWidget>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -327,6 +329,15 @@ public:
     }
 };
 }  // namespace
+
+int LarguraDoTitulo(const QWidget* Janela) {
+    QString titulo = Janela->windowTitle();
+    const QString programa = QGuiApplication::applicationDisplayName();
+    if (!programa.isEmpty() && programa != titulo) titulo += QStringLiteral(" \u2014 ") + programa;
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    return std::min(QFontMetrics(fonte).horizontalAdvance(titulo) + 160, kLarguraTelaMinima - 16);   // icon and three buttons
+}
 
 QMargins MargensDaMoldura(const QWidget* Janela) {
     if (Janela->windowFlags() & Qt::FramelessWindowHint) return QMargins();

@@ -83,6 +83,9 @@ void CabeNaTela(QWidget* Janela);
 // position kept) is moved back inside. One application-wide rule for every window and dialog,
 // installed with the field confirmation (InstalaConfirmacaoCampos).
 void PosicionaNaTela(QWidget* Janela);
+// How wide a small dialog must be for its title bar to show the title whole: the title with the
+// program's name the window manager writes after it, the icon and the bar's buttons.
+int LarguraDoTitulo(const QWidget* Janela);
 // The frame's extra size around the client area: the window manager's once the window was shown,
 // a title bar and borders of the usual size before.
 QMargins MargensDaMoldura(const QWidget* Janela);
