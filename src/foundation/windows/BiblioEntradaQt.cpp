@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 
 namespace orv {
 
@@ -245,8 +246,52 @@ void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Comp
     Edit->installEventFilter(new TCompletaAoSair(Edit, std::move(Completa)));
 }
 
+namespace {
+// A date edit selects what it holds whenever it takes the focus, for any reason (the window
+// opening, Tab, Enter from the field before, a click, a dialog closing), so what the user types
+// replaces it. A masked edit would otherwise put the cursor after its last digit, where typing
+// changes nothing. The selection follows the edit's own handling of the focus (and of the click
+// that gave it); a key typed before that is handled selects first.
+class TSelecionaAoEntrar : public QObject {
+public:
+    explicit TSelecionaAoEntrar(QLineEdit* e) : QObject(e), m_edit(e) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) break;   // back from its own menu
+            m_pendente = true;
+            QTimer::singleShot(0, this, [this] { Seleciona(); });
+            break;
+        case QEvent::KeyPress:
+            Seleciona();
+            break;
+        case QEvent::FocusOut:
+            m_pendente = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Seleciona() {
+        if (!m_pendente) return;
+        m_pendente = false;
+        if (m_edit && m_edit->hasFocus() && !m_edit->isReadOnly()) m_edit->selectAll();
+    }
+    QPointer<QLineEdit> m_edit;
+    bool m_pendente = false;
+};
+}  // namespace
+
 void CompletaDataAoSair(QLineEdit* Edit) {
     CompletaAoSair(Edit, [](const QString& t) { return CompletaData(t); });
+    if (Edit->property("orvSelecionaAoEntrar").toBool()) return;
+    Edit->setProperty("orvSelecionaAoEntrar", true);
+    Edit->installEventFilter(new TSelecionaAoEntrar(Edit));
 }
 
 void ConfiguraEditData(QLineEdit* Edit) {
