@@ -85,6 +85,8 @@ TRecusa AnalisaRecusa(const QString& texto, int codigo) {
         r.Tipo = TTipoRecusa::Duplicada;
         r.Restricao = Grupo(QStringLiteral("KEY constraint \"([^\"]+)\""), texto);
         r.Tabela = Grupo(QStringLiteral("KEY constraint \"[^\"]+\" on table \"([^\"]+)\""), texto);
+        // A unique index that is no constraint ("... in unique index "PLANOCTGRUPOS_DESC"") names itself.
+        if (r.Restricao.isEmpty()) r.Restricao = Grupo(QStringLiteral("unique index \"([^\"]+)\""), texto);
         return r;
     }
     if (t.contains(QLatin1String("violates check constraint"))) {
