@@ -149,6 +149,11 @@ QString MensagemErroOperacao() {
         .arg(QDir::toNativeSeparators(ArquivoLogErros()));
 }
 
+QString MensagemFalhaBiblioteca(const QString& proposito, const QString& textoBiblioteca) {
+    RegistraErro(proposito, textoBiblioteca, 0);
+    return MensagemErroOperacao();
+}
+
 QString MensagemRecusa(const QString& textoServidor, int codigo, const QString& palavras) {
     const TRecusa r = AnalisaRecusa(textoServidor, codigo);
     const QString daTabela = MensagemRestricao(r.Restricao, r.Tipo == TTipoRecusa::Referenciada);

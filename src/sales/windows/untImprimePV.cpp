@@ -1,5 +1,6 @@
 #include "sales/windows/untImprimePV.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -258,6 +259,7 @@ void ImprimePedidoFechado(int codPed, const QString& tipoEntrega, int vias, QWid
     } catch (const EOrvalis& e) {
         MostraErro(MensagemFalhaImpressao(codPed, e.Mensagem()));
     } catch (const std::exception& e) {
-        MostraErro(MensagemFalhaImpressao(codPed, QString::fromLocal8Bit(e.what())));
+        MostraErro(MensagemFalhaImpressao(codPed, MensagemFalhaBiblioteca(QStringLiteral("Impressão do PV %1").arg(codPed),
+                                                                          QString::fromLocal8Bit(e.what()))));
     }
 }
