@@ -370,3 +370,33 @@ TEST_F(RelatorioDinamicoDb, UsuarioDosRelatoriosNaoLeSegredos) {
                 << visao << " " << r.NomeColuna(i).toStdString();
     }
 }
+
+// A result that fails after its first page (the row 5000 of 10000 divides by zero): the rows read
+// stay, the result says it is incomplete, and the reason comes in the system's words, once.
+TEST_F(RelatorioDinamicoDb, ErroDepoisDaPrimeiraPaginaDeixaAListaIncompleta) {
+    const QString sql =
+        "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 100) "
+        "select (a.i - 1) * 100 + b.i Linha, 1 / (5000 - ((a.i - 1) * 100 + b.i)) Conta from n a cross join n b";
+    TModeloRelatorio m;
+    QStringList falhas;
+    QObject::connect(&m, &TModeloRelatorio::FalhaLeitura, [&](const QString& t) { falhas << t; });
+    m.Abre(sql, {});
+    ASSERT_EQ(m.rowCount(), TModeloRelatorio::kPrimeiraPagina);
+    EXPECT_FALSE(m.Incompleto());
+    while (m.canFetchMore(QModelIndex())) m.fetchMore(QModelIndex());
+    EXPECT_TRUE(m.Incompleto());
+    EXPECT_TRUE(m.Completo());   // nothing more is read
+    EXPECT_GE(m.rowCount(), TModeloRelatorio::kPrimeiraPagina);
+    EXPECT_LT(m.rowCount(), 5000);
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_FALSE(falhas[0].contains("arithmetic", Qt::CaseInsensitive)) << falhas[0].toStdString();
+    EXPECT_FALSE(falhas[0].isEmpty());
+    // Reading everything (a filter, the totals) stops the same way, without throwing.
+    m.Abre(sql, {});
+    EXPECT_NO_THROW(m.BuscaTodos());
+    EXPECT_TRUE(m.Incompleto());
+    EXPECT_EQ(falhas.size(), 2);
+    // A new run starts whole again.
+    m.Abre("select IdRel from relatorios", {});
+    EXPECT_FALSE(m.Incompleto());
+}
