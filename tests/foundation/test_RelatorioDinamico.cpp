@@ -400,3 +400,40 @@ TEST_F(RelatorioDinamicoDb, ErroDepoisDaPrimeiraPaginaDeixaAListaIncompleta) {
     m.Abre("select IdRel from relatorios", {});
     EXPECT_FALSE(m.Incompleto());
 }
+
+// The registry's save writes only what the user changed, and only while the stored report still
+// holds what was read there: another workstation's new title or statement is never overwritten
+// unseen, and a change to another column of the same report is kept.
+TEST_F(RelatorioDinamicoDb, AlteracaoGravaSoOQueMudouSobreOQueFoiLido) {
+    const int id = IncluiRelatorio({0, "Vendas do dia", "Vendas", "select 1 from rdb$database", false});
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* outraEstacao;   // what the other workstation saved between load and save
+        std::function<void(TRelatorio&)> muda;   // what this window changed
+        TGravacaoRelatorio resultado;
+        const char* desc;
+        const char* sentenca;
+    } casos[] = {
+        {"update relatorios set Sentenca = 'select 2 from rdb$database'", [](TRelatorio& r) { r.DescRelatorio = "Vendas de hoje"; },
+         TGravacaoRelatorio::Gravado, "Vendas de hoje", "select 2 from rdb$database"},
+        {"update relatorios set Sentenca = 'select 3 from rdb$database'", [](TRelatorio& r) { r.Sentenca = "select 4 from rdb$database"; },
+         TGravacaoRelatorio::AlteradoEmOutraEstacao, "Vendas de hoje", "select 3 from rdb$database"},
+        {"update relatorios set DescRelatorio = 'Titulo novo'", [](TRelatorio& r) { r.DescRelatorio = "Outro titulo"; },
+         TGravacaoRelatorio::AlteradoEmOutraEstacao, "Titulo novo", "select 3 from rdb$database"},
+        {nullptr, [](TRelatorio&) {}, TGravacaoRelatorio::Gravado, "Titulo novo", "select 3 from rdb$database"},
+        {"delete from relatorios", [](TRelatorio& r) { r.Inativo = true; }, TGravacaoRelatorio::NaoExiste, nullptr, nullptr},
+    };
+    for (const auto& c : casos) {
+        const TRelatorio lido = *LeRelatorio(id);
+        if (c.outraEstacao) ExecutaSQL(QString::fromLatin1(c.outraEstacao), {}, outra);
+        TRelatorio novo = lido;
+        c.muda(novo);
+        EXPECT_EQ(GravaAlteracaoRelatorio(lido, novo), c.resultado) << (c.outraEstacao ? c.outraEstacao : "-");
+        if (c.desc) {
+            const auto agora = LeRelatorio(id);
+            ASSERT_TRUE(agora);
+            EXPECT_EQ(agora->DescRelatorio, QString::fromLatin1(c.desc));
+            EXPECT_EQ(agora->Sentenca, QString::fromLatin1(c.sentenca));
+        }
+    }
+}
