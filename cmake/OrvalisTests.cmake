@@ -37,7 +37,8 @@ set_tests_properties(banco_modelo PROPERTIES FIXTURES_SETUP bancomodelo)
 
 set(ORVALIS_TEST_SHARDS 3 CACHE STRING "Shards per test program")
 
-# Test files that share a file-local name with another test file (see ORVALIS_LOTES).
+# Test files that share a file-local name with another test file (see ORVALIS_LOTES), and a few kept
+# apart so that the batches after them keep their files as they were.
 set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/catalog/windows/test_untProdutos.cpp
   tests/finance/banks/test_LivrosAntigos.cpp
@@ -50,12 +51,12 @@ set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/finance/cobranca/test_Cobranca.cpp
   tests/finance/registros/test_ImpressosRegistros.cpp
   tests/finance/registros/test_Registros.cpp
+  tests/foundation/test_Espera.cpp
   tests/logistics/test_FluxoPedido.cpp
   tests/partners/test_Fornecedores.cpp
   tests/platform/test_Cnab.cpp
   tests/purchasing/orders/test_CurvaABC.cpp
   tests/purchasing/orders/test_DocumentosPedidoCompra.cpp
-  tests/purchasing/orders/test_PedidosCompra.cpp
   tests/purchasing/orders/test_Precificacao.cpp
   tests/reports/finance/test_EstadoRelCtReceb.cpp
   tests/reports/finance/test_RelCtRecebimentos.cpp
