@@ -466,22 +466,44 @@ QString CodigoBarrasInterno(int codPro) {
     return doze + QString::number(DigitoVerificadorEAN13(doze));
 }
 
+namespace {
+// A picture name is a bare file name in the picture folder: no folder of its own, no way out of it.
+// Older installations stored the name after the folder text, with its separator first
+// ("\VELA.JPG"): that separator is dropped.
+QString NomeSimplesImagem(const QString& nome) {
+    QString n = nome.trimmed();
+    while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) n.remove(0, 1);
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..") || n.contains(QLatin1Char('/')) ||
+        n.contains(QLatin1Char('\\')) || n.contains(QLatin1Char(':')) || n.contains(QChar(0)))
+        return QString();
+    return n;
+}
+
+// True when the file (links followed) lies directly in the folder.
+bool DiretoNaPasta(const QString& arquivo, const QString& pastaCanonica) {
+    const QString real = QFileInfo(arquivo).canonicalFilePath();
+    return !real.isEmpty() && !pastaCanonica.isEmpty() && QFileInfo(real).isFile() &&
+           QFileInfo(real).absolutePath() == pastaCanonica;
+}
+}  // namespace
+
 QString NomeImagemProduto(const QString& arquivo, const QString& pasta) {
-    const QString base = QDir(pasta).canonicalPath();
-    const QString escolhido = QFileInfo(arquivo).canonicalFilePath();
-    if (pasta.trimmed().isEmpty() || base.isEmpty() || escolhido.isEmpty() ||
-        !escolhido.startsWith(base + QLatin1Char('/')))
+    const QString base = pasta.trimmed().isEmpty() ? QString() : QDir(pasta).canonicalPath();
+    if (base.isEmpty() || !DiretoNaPasta(arquivo, base))
         throw EOrvalis(QStringLiteral("Deve ser escolhida uma imagem na pasta configurada!"));
-    const QString nome = escolhido.mid(base.size() + 1);
+    const QString nome = NomeSimplesImagem(QFileInfo(QFileInfo(arquivo).canonicalFilePath()).fileName());
+    if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Deve ser escolhida uma imagem na pasta configurada!"));
     if (nome.size() > 25)
         throw EOrvalis(QStringLiteral("O nome da imagem na pasta configurada deve ter no máximo 25 caracteres!"));
     return nome;
 }
 
 QString ArquivoImagemProduto(const QString& nome, const QString& pasta) {
-    if (nome.trimmed().isEmpty() || pasta.trimmed().isEmpty()) return QString();
-    const QString arquivo = QDir(pasta).filePath(nome);
-    return QFileInfo::exists(arquivo) ? arquivo : QString();
+    const QString n = NomeSimplesImagem(nome);
+    if (n.isEmpty() || pasta.trimmed().isEmpty()) return QString();
+    const QString base = QDir(pasta).canonicalPath();
+    const QString arquivo = QDir(base).filePath(n);
+    return DiretoNaPasta(arquivo, base) ? arquivo : QString();
 }
 
 }  // namespace orv

@@ -134,11 +134,12 @@ void GravaGrupoSimTodos(const QList<int>& codigos, const QString& grupo, QSqlDat
 int DigitoVerificadorEAN13(const QString& doze);
 // "1" + the code padded to 11 digits + the EAN-13 check digit.
 QString CodigoBarrasInterno(int codPro);
-// The name to store for a picture file chosen by the user: its path relative to the picture
-// folder. Refuses a file outside the folder ("Deve ser escolhida uma imagem na pasta configurada!")
-// and a name too long for the column (EOrvalis).
+// The name to store for a picture file chosen by the user: its bare file name. Refuses a file that
+// is not directly in the picture folder (another folder, a subfolder, a link leading out:
+// "Deve ser escolhida uma imagem na pasta configurada!") and a name too long for the column (EOrvalis).
 QString NomeImagemProduto(const QString& arquivo, const QString& pasta);
-// The file of a stored picture name, or empty when the folder is not set or the file is missing.
+// The file of a stored picture name, or empty when the folder is not set, the file is missing, or
+// the name is not a bare file name of that folder ("../x", "/etc/x", "sub/x" lead nowhere).
 QString ArquivoImagemProduto(const QString& nome, const QString& pasta);
 
 // The module under which the product window keeps its saved defaults (foundation/ValoresPadrao.h).

@@ -314,7 +314,7 @@ TEST(CodigoBarras, InternoEan13) {
     EXPECT_EQ(DigitoVerificadorEAN13("789100031550"), 7);  // a published EAN-13: 7891000315507
 }
 
-TEST(Imagem, SoDentroDaPastaENomeQueCabe) {
+TEST(Imagem, SoUmArquivoDaPropriaPastaENomeQueCabe) {
     QTemporaryDir pasta, fora;
     QDir(pasta.path()).mkdir("sub");
     auto cria = [](const QString& f) {
@@ -322,14 +322,33 @@ TEST(Imagem, SoDentroDaPastaENomeQueCabe) {
         a.open(QIODevice::WriteOnly);
         a.write("x");
     };
+    cria(pasta.filePath("vela.png"));
     cria(pasta.filePath("sub/vela.png"));
-    cria(fora.filePath("vela.png"));
+    cria(fora.filePath("segredo.png"));
     cria(pasta.filePath("um-nome-longo-demais-para-a-coluna.png"));
-    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/vela.png"), pasta.path()), QString("sub/vela.png"));
-    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/../sub/vela.png"), pasta.path() + "/"), QString("sub/vela.png"));
-    EXPECT_THROW(NomeImagemProduto(fora.filePath("vela.png"), pasta.path()), EOrvalis);
-    EXPECT_THROW(NomeImagemProduto(pasta.filePath("sub/vela.png"), QString()), EOrvalis);
-    EXPECT_THROW(NomeImagemProduto(pasta.filePath("um-nome-longo-demais-para-a-coluna.png"), pasta.path()), EOrvalis);
-    EXPECT_EQ(ArquivoImagemProduto("sub/vela.png", pasta.path()), pasta.filePath("sub/vela.png"));
-    EXPECT_EQ(ArquivoImagemProduto("sub/outra.png", pasta.path()), QString());
+    QFile::link(fora.filePath("segredo.png"), pasta.filePath("atalho.png"));
+    // What the user chooses in the file dialog.
+    EXPECT_EQ(NomeImagemProduto(pasta.filePath("vela.png"), pasta.path()), QString("vela.png"));
+    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/../vela.png"), pasta.path() + "/"), QString("vela.png"));
+    for (const QString& recusado : {pasta.filePath("sub/vela.png"), fora.filePath("segredo.png"), pasta.filePath("atalho.png"),
+                                    pasta.filePath("um-nome-longo-demais-para-a-coluna.png")})
+        EXPECT_THROW(NomeImagemProduto(recusado, pasta.path()), EOrvalis) << recusado.toStdString();
+    EXPECT_THROW(NomeImagemProduto(pasta.filePath("vela.png"), QString()), EOrvalis);
+    // What a stored name (typed, imported or written by another program) leads to.
+    const QString relFora = QDir(pasta.path()).relativeFilePath(fora.filePath("segredo.png"));
+    const struct {
+        QString nome;
+        QString arquivo;
+    } nomes[] = {
+        {"vela.png", pasta.filePath("vela.png")},
+        {"\\vela.png", pasta.filePath("vela.png")},   // stored by older installations after the folder text
+        {"outra.png", QString()},
+        {"sub/vela.png", QString()},
+        {relFora, QString()},
+        {fora.filePath("segredo.png"), QString()},
+        {"..\\segredo.png", QString()},
+        {"atalho.png", QString()},
+        {"..", QString()},
+    };
+    for (const auto& n : nomes) EXPECT_EQ(ArquivoImagemProduto(n.nome, pasta.path()), n.arquivo) << n.nome.toStdString();
 }
