@@ -46,6 +46,14 @@ void Registra(TfrmAnalisePreco* j) {
     });
 }
 
+// The product registry window, reached by its class name: this unit does not include another
+// subsystem's window.
+bool JanelaProdutosAberta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TfrmProdutos") && w->isVisible()) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- The list model ---------------------------------------------------------------------------------
@@ -326,8 +334,10 @@ bool TfrmAnalisePreco::eventFilter(QObject* o, QEvent* e) {
 
 bool TfrmAnalisePreco::Filtra(const QString& CodPro) {
     TFiltroSQL f;
-    if (!FiltraProdutos(f, CodPro, isVisible() ? this : nullptr)) return false;
+    const bool daJanela = isVisible();
+    if (!FiltraProdutos(f, CodPro, daJanela ? this : nullptr)) return false;
     m_filtro = f;
+    if (daJanela) m_margemPeloFiltro = true;
     CarregaProdutos();
     return true;
 }
@@ -421,6 +431,7 @@ void TfrmAnalisePreco::CarregaDadosProduto() {
     m_ui->edtCustoTabela->clear();
     m_ui->edtVendaTabela->clear();
     m_ui->lblMargemAdotada->setText(TextoMargemAdotada(v));
+    m_ui->lblMargemAdotada->setVisible((m_margemPeloFiltro && !m_modelo.Linhas.empty()) || JanelaProdutosAberta());
     if (d) CalculaValoresTabela();
 }
 
