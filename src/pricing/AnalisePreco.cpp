@@ -4,10 +4,16 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+#include "pricing/AlteracaoEmBlocos.h"
 
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace orv {
 
@@ -19,25 +25,65 @@ QVariant Nulo() { return QVariant(QMetaType::fromType<double>()); }
 QVariant Dia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 double D(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-// One prepared statement run for every code, in one transaction that a clash with another
-// workstation restarts; the rows it touched are the products changed.
-TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, QSqlDatabase db) {
+// The list's codes in ascending order, each once: the order every writer of several products
+// takes them in.
+QList<int> EmOrdem(const QList<int>& codigos) {
+    QList<int> l = codigos;
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    return l;
+}
+
+// The listed products another window holds for editing (the current user's own hold does not
+// count when the run accepts it).
+QList<TProdutoEmUso> ProdutosEmUso(const QList<int>& codigos, bool aceitaPropria, QSqlDatabase db) {
+    QList<TProdutoEmUso> emUso;
+    constexpr int kPorLeitura = 500;
+    for (int i = 0; i < codigos.size(); i += kPorLeitura) {
+        const QList<int> parte = codigos.mid(i, kPorLeitura);
+        QVariantList v;
+        for (int c : parte) v << c;
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, UsuarioAtivo From Produtos Where CodPro in (") +
+                                     Marcas(int(parte.size())) + QStringLiteral(") and TravaProd = 'S' Order by CodPro"),
+                                 v, db);
+        while (q.next())
+            if (!aceitaPropria || q.value(1).toString().trimmed() != UsuarioAtual)
+                emUso << TProdutoEmUso{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    }
+    return emUso;
+}
+
+// Codes a statement names: the engine tests a row against every value of an IN list, so a short
+// list costs less for each row than a long one.
+constexpr int kPorComando = 50;
+// Codes between two looks at the user's Cancelar and two steps of the count.
+constexpr int kPorBlocoLista = 500;
+
+// The statement for every listed product, a few codes a statement, in one transaction; the rows it
+// touched are the products changed.
+TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, QSqlDatabase db, const TOpcoesLista& o) {
     if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
-    const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro = ?") +
-                        (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and ") + c.Condicao);
     TResultadoLista r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QSqlQuery q = Prepara(sql, db);
-        for (int cod : Codigos) {
-            int i = 0;
-            for (const QVariant& v : c.ValoresSet) q.bindValue(i++, v);
-            q.bindValue(i, cod);
-            Executa(q);
-            if (q.numRowsAffected() > 0) ++r.Alterados;
-        }
-    });
-    r.Ignorados = Codigos.size() - r.Alterados;
+    QList<int> todos;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] { return todos = EmOrdem(Codigos); }, kPorBlocoLista,
+        [&](const QList<int>& bloco) {
+            int feitos = 0;
+            for (int i = 0; i < bloco.size(); i += kPorComando) {
+                const QList<int> parte = bloco.mid(i, kPorComando);
+                QVariantList v = c.ValoresSet;
+                for (int cod : parte) v << cod;
+                v << ValoresLivre(o.AceitaTravaPropria);
+                const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro in (") +
+                                    Marcas(int(parte.size())) + QStringLiteral(") and ") + CondicaoLivre(o.AceitaTravaPropria) +
+                                    (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and (") + c.Condicao + QLatin1Char(')'));
+                feitos += ExecutaSQL(sql, v, db).numRowsAffected();
+            }
+            return feitos;
+        },
+        db, o.Andamento, [&] { r.EmUso = ProdutosEmUso(todos, o.AceitaTravaPropria, db); });
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - r.Alterados - int(r.EmUso.size());
     return r;
 }
 
@@ -225,50 +271,129 @@ void GravaAcrescimoProduto(int CodPro, int Indice, double Valor, QSqlDatabase db
 
 // ---- Every listed product ------------------------------------------------------------------------
 QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, const QString& Motivo) {
-    if (r.Ignorados == 0) return Sucesso;
-    return Sucesso + QStringLiteral("\r\n%1 produto(s) alterado(s); %2 produto(s) sem alteração (%3).")
-                         .arg(r.Alterados)
-                         .arg(r.Ignorados)
-                         .arg(Motivo);
+    QString t = Sucesso;
+    if (r.Ignorados > 0)
+        t += QStringLiteral("\r\n%1 produto(s) alterado(s); %2 produto(s) sem alteração (%3).")
+                 .arg(r.Alterados)
+                 .arg(r.Ignorados)
+                 .arg(Motivo);
+    if (!r.EmUso.isEmpty()) t += QStringLiteral("\r\n") + TextoProdutosEmUso(r.EmUso);
+    return t;
 }
 
-TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db, bool GravaDataAna) {
+namespace {
+// Several products' new cost and sale price in one statement, each row an update by its code: a
+// round trip for each product was most of a remote run, and the engine's own arithmetic costs more
+// for each row than the program's. The variables are written ": X" so that the driver does not
+// take them for its own placeholders.
+QString BlocoGravaCusto(int n, bool gravaDataAna) {
+    QStringList parametros;
+    QString corpo;
+    for (int i = 0; i < n; ++i) {
+        parametros << QStringLiteral("C%1 INTEGER = ?, P%1 DOUBLE PRECISION = ?, V%1 DOUBLE PRECISION = ?").arg(i);
+        corpo += QStringLiteral("UPDATE Produtos SET PreCus = : P%1, PreVenda = : V%1%2 WHERE CodPro = : C%1;\n")
+                     .arg(i)
+                     .arg(gravaDataAna ? QStringLiteral(", DataAna = CURRENT_TIMESTAMP") : QString());
+    }
+    return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(",\n")) + QStringLiteral(") AS BEGIN\n") + corpo +
+           QStringLiteral("END");
+}
+
+constexpr int kPorGravacao = 100;
+
+// The statements of one run, prepared once: a statement prepared for every block costs the engine
+// more than the block itself.
+class TCustoTabela {
+public:
+    TCustoTabela(QSqlDatabase db, bool gravaDataAna, bool aceitaPropria)
+        : m_db(db), m_gravaDataAna(gravaDataAna), m_aceitaPropria(aceitaPropria) {}
+
+    int Bloco(const QList<int>& codigos) {
+        // The stored columns of the products with a list price above zero and no other window's
+        // hold, then F2 and F3 as CustoPelaTabela and AplicaPercentual give them.
+        struct TNovo {
+            int CodPro;
+            double Custo, Venda;
+        };
+        std::vector<TNovo> novos;
+        for (int i = 0; i < codigos.size(); i += kPorComando) {
+            const QList<int> parte = codigos.mid(i, kPorComando);
+            QSqlQuery& q = Leitura(int(parte.size()));
+            int k = 0;
+            for (int c : parte) q.bindValue(k++, c);
+            for (const QVariant& v : ValoresLivre(m_aceitaPropria)) q.bindValue(k++, v);
+            Executa(q);
+            while (q.next()) {
+                TPrecosProduto p;
+                p.PreTab = q.value(1).toDouble();
+                p.DescTab = D(q.value(2));
+                p.PerIPI = D(q.value(3));
+                p.PerFrete = D(q.value(4));
+                p.PerICMS = D(q.value(5));
+                p.PerEncFin = D(q.value(6));
+                p.PerDespAce = D(q.value(7));
+                p.PerOutDesp = D(q.value(8));
+                const double custo = CustoPelaTabela(p);
+                novos.push_back({q.value(0).toInt(), custo, AplicaPercentual(custo, D(q.value(9)))});
+            }
+            q.finish();
+        }
+        for (size_t i = 0; i < novos.size(); i += kPorGravacao) {
+            const int n = int(qMin(novos.size() - i, size_t(kPorGravacao)));
+            QSqlQuery& q = Gravacao(n);
+            for (int k = 0; k < n; ++k) {
+                const TNovo& x = novos[i + size_t(k)];
+                q.bindValue(3 * k, x.CodPro);
+                q.bindValue(3 * k + 1, x.Custo);
+                q.bindValue(3 * k + 2, x.Venda);
+            }
+            Executa(q);
+        }
+        return int(novos.size());
+    }
+
+private:
+    QSqlQuery& Leitura(int n) {
+        auto it = m_leituras.find(n);
+        if (it == m_leituras.end())
+            it = m_leituras
+                     .emplace(n, Prepara(QStringLiteral("Select CodPro, PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerEncFin, PerDespAce, "
+                                                        "PerOutDesp, MargLuc From Produtos Where CodPro in (") +
+                                             Marcas(n) + QStringLiteral(") and PreTab > 0 and ") + CondicaoLivre(m_aceitaPropria),
+                                         m_db))
+                     .first;
+        return it->second;
+    }
+    QSqlQuery& Gravacao(int n) {
+        auto it = m_gravacoes.find(n);
+        if (it == m_gravacoes.end()) it = m_gravacoes.emplace(n, Prepara(BlocoGravaCusto(n, m_gravaDataAna), m_db)).first;
+        return it->second;
+    }
+    QSqlDatabase m_db;
+    bool m_gravaDataAna, m_aceitaPropria;
+    std::map<int, QSqlQuery> m_leituras, m_gravacoes;
+};
+}  // namespace
+
+TAlteraBloco CustoTabelaEmBlocos(QSqlDatabase db, bool GravaDataAna, bool AceitaTravaPropria) {
+    auto c = std::make_shared<TCustoTabela>(db, GravaDataAna, AceitaTravaPropria);
+    return [c](const QList<int>& codigos) { return c->Bloco(codigos); };
+}
+
+TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db, bool GravaDataAna, const TOpcoesLista& o) {
     if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
     TResultadoLista r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QSqlQuery le = Prepara(QStringLiteral("Select PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerDespAce, PerEncFin, "
-                                              "PerOutDesp, MargLuc From Produtos Where CodPro = ?"),
-                               db);
-        QSqlQuery grava = Prepara(QStringLiteral("Update Produtos Set PreCus = ?, PreVenda = ?") +
-                                      (GravaDataAna ? QStringLiteral(", DataAna = Current_Timestamp") : QString()) +
-                                      QStringLiteral(" Where CodPro = ?"),
-                                  db);
-        for (int cod : Codigos) {
-            le.bindValue(0, cod);
-            Executa(le);
-            if (!le.next()) continue;   // deleted meanwhile
-            if (le.value(0).isNull() || !(le.value(0).toDouble() > 0)) continue;
-            TPrecosProduto p;
-            p.PreTab = le.value(0).toDouble();
-            p.DescTab = D(le.value(1));
-            p.PerIPI = D(le.value(2));
-            p.PerFrete = D(le.value(3));
-            p.PerICMS = D(le.value(4));
-            p.PerDespAce = D(le.value(5));
-            p.PerEncFin = D(le.value(6));
-            p.PerOutDesp = D(le.value(7));
-            const double custo = CustoPelaTabela(p);
-            const double venda = AplicaPercentual(custo, D(le.value(8)));
-            le.finish();
-            grava.bindValue(0, custo);
-            grava.bindValue(1, venda);
-            grava.bindValue(2, cod);
-            Executa(grava);
-            if (grava.numRowsAffected() > 0) ++r.Alterados;
-        }
-    });
-    r.Ignorados = Codigos.size() - r.Alterados;
+    QList<int> todos;
+    TAlteraBloco bloco;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] {
+            bloco = CustoTabelaEmBlocos(db, GravaDataAna, o.AceitaTravaPropria);
+            return todos = EmOrdem(Codigos);
+        },
+        kPorBlocoLista, [&](const QList<int>& parte) { return bloco(parte); }, db, o.Andamento,
+        [&] { r.EmUso = ProdutosEmUso(todos, o.AceitaTravaPropria, db); });
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - r.Alterados - int(r.EmUso.size());
     return r;
 }
 
@@ -344,18 +469,18 @@ TComandoPreco ComandoPrecoVenda(std::optional<double> Perc, std::optional<double
 }
 
 TResultadoLista AlteraMargemListados(const QList<int>& Codigos, std::optional<double> Margem,
-                                     std::optional<double> Margem2, QSqlDatabase db) {
+                                     std::optional<double> Margem2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Margem && !Margem2) throw EOrvalis(QStringLiteral("Valor da margem nova deve ser informado!"));
-    return RodaListados(Codigos, ComandoMargem(Margem, Margem2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoMargem(Margem, Margem2, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraMargemPercListados(const QList<int>& Codigos, std::optional<double> Perc,
-                                         std::optional<double> Perc2, QSqlDatabase db) {
+                                         std::optional<double> Perc2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação!"));
-    return RodaListados(Codigos, ComandoMargemPerc(Perc, Perc2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoMargemPerc(Perc, Perc2, QDate::currentDate()), db, Opcoes);
 }
 
-TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QStringList& Descontos, QSqlDatabase db) {
+TComandoPreco ComandoDescontos(const QStringList& Descontos, const QDate& Data) {
     QStringList doze = Descontos;
     while (doze.size() < 12) doze << QString();
     TComandoPreco c;
@@ -369,40 +494,48 @@ TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QString
         c.ValoresSet << (t.isEmpty() ? Nulo() : QVariant(v));
     }
     c.Set += QStringLiteral(", DataAna = ?");
-    c.ValoresSet << Dia(QDate::currentDate());
-    return RodaListados(Codigos, c, db);
+    c.ValoresSet << Dia(Data);
+    return c;
 }
 
-TResultadoLista AlteraAcrescimosListados(const QList<int>& Codigos, const std::array<double, 6>& Valores,
-                                         QSqlDatabase db) {
+TComandoPreco ComandoAcrescimos(const std::array<double, 6>& Valores, const QDate& Data) {
     TComandoPreco c;
     c.Set = QStringLiteral("PerICMS = ?, PerIPI = ?, PerFrete = ?, PerEncFin = ?, PerDespAce = ?, PerOutDesp = ?, DataAna = ?");
     for (double v : Valores) c.ValoresSet << v;
-    c.ValoresSet << Dia(QDate::currentDate());
-    return RodaListados(Codigos, c, db);
+    c.ValoresSet << Dia(Data);
+    return c;
 }
 
-TResultadoLista AlteraPrecoTabelaListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
-    return RodaListados(Codigos, ComandoPrecoTabela(Perc, QDate::currentDate()), db);
+TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QStringList& Descontos, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoDescontos(Descontos, QDate::currentDate()), db, Opcoes);
 }
 
-TResultadoLista AlteraPrecoCustoListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
-    return RodaListados(Codigos, ComandoPrecoCusto(Perc, QDate::currentDate()), db);
+TResultadoLista AlteraAcrescimosListados(const QList<int>& Codigos, const std::array<double, 6>& Valores,
+                                         QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoAcrescimos(Valores, QDate::currentDate()), db, Opcoes);
+}
+
+TResultadoLista AlteraPrecoTabelaListados(const QList<int>& Codigos, double Perc, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoPrecoTabela(Perc, QDate::currentDate()), db, Opcoes);
+}
+
+TResultadoLista AlteraPrecoCustoListados(const QList<int>& Codigos, double Perc, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoPrecoCusto(Perc, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraPrecoVendaListados(const QList<int>& Codigos, std::optional<double> Perc,
-                                         std::optional<double> Perc2, QSqlDatabase db) {
+                                         std::optional<double> Perc2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação"));
-    return RodaListados(Codigos, ComandoPrecoVenda(Perc, Perc2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoPrecoVenda(Perc, Perc2, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraPromocaoListados(const QList<int>& Codigos, const QString& Promocao, const QString& GeraCompra,
-                                       QSqlDatabase db) {
+                                       QSqlDatabase db, const TOpcoesLista& Opcoes) {
     const QString promo = Promocao.trimmed().toUpper().left(20);
     TComandoPreco c;
     c.Set = QStringLiteral("Promocao = ?, GeraCompra = ?");
     c.ValoresSet << (promo.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(promo)) << GeraCompra.left(1);
-    return RodaListados(Codigos, c, db);
+    return RodaListados(Codigos, c, db, Opcoes);
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -228,7 +229,10 @@ int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& 
             QSqlQuery q = ExecutaSQL(BlocoZeraEstoque(), {lista.join(QLatin1Char(',')), kHistZerarEstoque, QDate::currentDate(), UsuarioAtual,
                                                           QStringLiteral("-")},
                                      db);
-            const bool falta = q.next() && !q.value(0).isNull();
+            // The block runs as its row is fetched: a refusal inside it comes with the fetch.
+            const bool linha = q.next();
+            if (q.lastError().isValid()) throw ErroBanco(q.lastError());
+            const bool falta = linha && !q.value(0).isNull();
             q.finish();
             if (falta) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
         });

@@ -246,3 +246,29 @@ TEST_F(AnalisePrecoDb, ListaDoFiltro) {
     f.CodFabr = "2";
     EXPECT_TRUE(LeListaAnalise(MontaFiltroProdutos(f)).empty());
 }
+
+TEST_F(AnalisePrecoDb, MudancasDaListaPulamOsProdutosEmAlteracao) {
+    // 2 is open in a product window at another workstation; 3 in this user's own (the analysis
+    // opened from that window, F3).
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'CARLA' Where CodPro = 2");
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'ANA' Where CodPro = 3");
+    const struct {
+        bool aceitaPropria;
+        QList<TProdutoEmUso> emUso;
+        QVariant promocao3;
+    } casos[] = {
+        {false, {{2, "CARLA"}, {3, "ANA"}}, QVariant()},
+        {true, {{2, "CARLA"}}, "QUEIMA"},
+    };
+    for (const auto& c : casos) {
+        ExecutaSQL("Update Produtos set Promocao = null");
+        const TResultadoLista r = AlteraPromocaoListados(todos, "queima", "S", zcnOrvalis(), TOpcoesLista{nullptr, c.aceitaPropria});
+        EXPECT_EQ(r.EmUso, c.emUso);
+        EXPECT_EQ(r.Alterados, 4 - int(c.emUso.size()));
+        ConfereColuna(1, "PROMOCAO", "QUEIMA");
+        ConfereColuna(2, "PROMOCAO", QVariant());
+        ConfereColuna(3, "PROMOCAO", c.promocao3);
+        EXPECT_TRUE(MensagemResultado("Promocao configurada com sucesso!", r, QString())
+                        .endsWith("em alteração em outra janela não foram alterados: " + QString(c.aceitaPropria ? "2 (CARLA)." : "2 (CARLA), 3 (ANA).")));
+    }
+}

@@ -9,6 +9,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "pricing/windows/untAndamento.h"
 #include "pricing/windows/untDialogosAnalise.h"
 #include "pricing/windows/untEditaDescAcre.h"
 #include "ui_untAnalisePreco.h"
@@ -628,9 +629,16 @@ void TfrmAnalisePreco::EdicaoRapida(bool ligar) {
 void TfrmAnalisePreco::CustoTabela() {
     if (!Confirma(QStringLiteral("Deseja alterar custo pela tabela do fabricante?"))) return;
     try {
-        const TResultadoLista r = CustoTabelaListados(Codigos());
+        const QList<int> codigos = Codigos();
+        if (codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
+        TResultadoLista r;
+        ExecutaComAndamento(this, QStringLiteral("Alterando custos pela tabela"), [&](QSqlDatabase db, TAndamento& a) {
+            r = CustoTabelaListados(codigos, db, true, TOpcoesLista{&a, Modo == 1});
+        });
         MostraInformacao(MensagemResultado(QStringLiteral("Preço de custo atualizado com sucesso!"), r,
                                            QStringLiteral("sem preço de tabela")));
+    } catch (const ECancelado& e) {
+        MostraInformacao(e.Mensagem());
     } catch (const EOrvalis& e) {
         if (e.Mensagem() == kMsgListaVazia) MostraInformacao(e.Mensagem());
         else MostraErro(QStringLiteral("Erro ao atualizar dados!\r\n") + e.Mensagem());
@@ -639,8 +647,9 @@ void TfrmAnalisePreco::CustoTabela() {
 }
 
 void TfrmAnalisePreco::AbreDialogo(QWidget* d) {
-    auto* dialogo = qobject_cast<QDialog*>(d);
+    auto* dialogo = qobject_cast<TfrmDialogoLista*>(d);
     if (!dialogo) return;
+    dialogo->AceitaTravaPropria = Modo == 1;
     dialogo->exec();
     delete dialogo;
     CarregaDadosProduto();
