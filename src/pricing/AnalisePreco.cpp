@@ -195,26 +195,44 @@ QList<QStringList> CarregaAplicacoesAnalise(int CodPro, QSqlDatabase db) {
     return l;
 }
 
-void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db) {
+void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db, bool AceitaTravaPropria) {
     // The previous cost records a change of cost: a save that keeps the cost keeps the one it had.
     const bool custoMudou = ArredondaPreco(g.PreCus) != ArredondaPreco(Lidos.PreCus);
-    const QString sql = QStringLiteral(
-        "Update Produtos set PreCusAnt = %1, PreTab = ?, DescTab = ?, PreCus = ?, MargLuc = ?, PreVenda = ?, DataAna = ?,"
-        " MargLuc2 = ?, PreVenda2 = ? Where CodPro = ? and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ?"
-        " and coalesce(PreVenda, 0) = ? and coalesce(MargLuc2, 0) = ? and coalesce(PreVenda2, 0) = ?")
-                            .arg(custoMudou ? QStringLiteral("?") : QStringLiteral("PreCusAnt"));
-    QVariantList v;
-    if (custoMudou) v << Lidos.PreCus;
-    v << g.PreTab << g.DescTab << g.PreCus << g.MargLuc << g.PreVenda << Dia(QDate::currentDate()) << g.MargLuc2
-      << g.PreVenda2 << g.CodPro << Lidos.PreCus << Lidos.MargLuc << Lidos.PreVenda << Lidos.MargLuc2 << Lidos.PreVenda2;
+    QString sql = QStringLiteral("Update Produtos set DataAna = ?, PreCus = ?, MargLuc = ?, PreVenda = ?, MargLuc2 = ?, PreVenda2 = ?");
+    QVariantList v{Dia(QDate::currentDate()), g.PreCus, g.MargLuc, g.PreVenda, g.MargLuc2, g.PreVenda2};
+    if (custoMudou) {
+        sql += QStringLiteral(", PreCusAnt = ?");
+        v << Lidos.PreCus;
+    }
+    // The list price and the combined discount only when the user changed them here: the discount
+    // dialog stores its own, another workstation's stays.
+    if (ArredondaPreco(g.PreTab) != ArredondaPreco(Lidos.PreTab)) {
+        sql += QStringLiteral(", PreTab = ?");
+        v << g.PreTab;
+    }
+    if (ArredondaPreco(g.DescTab) != ArredondaPreco(Lidos.DescTab)) {
+        sql += QStringLiteral(", DescTab = ?");
+        v << g.DescTab;
+    }
+    // Only while the prices are still the ones loaded and no window that edits products holds it.
+    sql += QStringLiteral(" Where CodPro = ? and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ? and coalesce(PreVenda, 0) = ?"
+                          " and coalesce(MargLuc2, 0) = ? and coalesce(PreVenda2, 0) = ? and ") +
+           CondicaoLivre(AceitaTravaPropria);
+    v << g.CodPro << Lidos.PreCus << Lidos.MargLuc << Lidos.PreVenda << Lidos.MargLuc2 << Lidos.PreVenda2
+      << ValoresLivre(AceitaTravaPropria);
     RepeteEmConflito(db, [&] {
         QSqlQuery q = ExecutaSQL(sql, v, db);
         if (q.numRowsAffected() > 0) return;
-        if (ValorSQL(QStringLiteral("Select Count(*) From Produtos Where CodPro = ?"), {g.CodPro}, db).toInt() == 0)
-            throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(g.CodPro));
+        QSqlQuery agora = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ?"), {g.CodPro}, db);
+        if (!agora.next()) throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(g.CodPro));
+        const QString titular = agora.value(1).toString().trimmed();
+        if (agora.value(0).toString().trimmed() == QLatin1String("S") && !(AceitaTravaPropria && titular == UsuarioAtual))
+            throw ETravaProduto(QStringLiteral("Não foi possível gravar o produto %1!\r\nEle está sendo alterado pelo usuário %2!")
+                                    .arg(g.CodPro)
+                                    .arg(titular));
         throw EPrecosAlterados(QStringLiteral("Os preços do produto %1 foram alterados por outro usuário!\r\n"
-                                      "Os dados foram recarregados; refaça a alteração.")
-                           .arg(g.CodPro));
+                                              "Os dados foram recarregados; refaça a alteração.")
+                                   .arg(g.CodPro));
     });
 }
 

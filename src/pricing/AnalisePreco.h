@@ -91,11 +91,21 @@ struct TGravacaoAnalise {
     double PreTab = 0, DescTab = 0, PreCus = 0, MargLuc = 0, PreVenda = 0, MargLuc2 = 0, PreVenda2 = 0;
 };
 
+// Another window holds the product for editing (PRODUTOS.TRAVAPROD): nothing written.
+class ETravaProduto : public EOrvalis {
+public:
+    using EOrvalis::EOrvalis;
+};
+
 // Saves the product in one transaction, with today as the analysis date. Writes only while the cost,
-// margins and sale prices stored are still the ones loaded (Lidos); the previous cost takes the
-// loaded cost only when the cost changes. Throws EPrecosAlterados when another workstation changed
-// the prices or deleted the product meanwhile (nothing written).
-void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db = zcnOrvalis());
+// margins and sale prices stored are still the ones loaded (Lidos) and no window that edits products
+// holds it (the current user's own hold passes with AceitaTravaPropria: the analysis opened from
+// the product window); the previous cost takes the loaded cost only when the cost changes; the list
+// price and the combined discount only when they differ from the ones loaded. Throws
+// EPrecosAlterados when another workstation changed the prices or deleted the product meanwhile,
+// ETravaProduto when a window holds it (nothing written).
+void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db = zcnOrvalis(),
+                  bool AceitaTravaPropria = false);
 
 // The per-product grid: the twelve discounts (DESC1 "Dif. ICMS" first) or the six surcharges
 // (ICMS, IPI, freight, financial charges, accessory and other expenses) as stored, NULL as 0.

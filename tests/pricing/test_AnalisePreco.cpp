@@ -272,3 +272,33 @@ TEST_F(AnalisePrecoDb, MudancasDaListaPulamOsProdutosEmAlteracao) {
                         .endsWith("em alteração em outra janela não foram alterados: " + QString(c.aceitaPropria ? "2 (CARLA)." : "2 (CARLA), 3 (ANA).")));
     }
 }
+
+// A product open in a product window or in "Analise de preço por produto" is not saved over from
+// the analysis: only the holder's own analysis (opened from its product window) saves it.
+TEST_F(AnalisePrecoDb, GravaAnaliseRespeitaOProdutoEmAlteracao) {
+    const struct {
+        const char* titular;
+        bool aceitaPropria;
+        bool grava;
+    } casos[] = {{"CARLA", false, false}, {"CARLA", true, false}, {"ANA", false, false}, {"ANA", true, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.titular).arg(c.aceitaPropria).toStdString());
+        ExecutaSQL("Update Produtos set PreCus = 1000, MargLuc = 25, PreVenda = 1250, TravaProd = 'S', UsuarioAtivo = ? Where CodPro = 1",
+                   {c.titular});
+        const auto d = CarregaDadosAnalise(1);
+        TGravacaoAnalise g{1, 2000, 0, 1000, 30, 1300, 40, 1400};
+        if (c.grava) {
+            GravaAnalise(g, d->Precos, zcnOrvalis(), c.aceitaPropria);
+            ConfereColuna(1, "PREVENDA", 1300.0);
+        } else {
+            try {
+                GravaAnalise(g, d->Precos, zcnOrvalis(), c.aceitaPropria);
+                ADD_FAILURE() << "gravou o produto em alteração";
+            } catch (const ETravaProduto& e) {
+                EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível gravar o produto 1!\r\nEle está sendo alterado pelo usuário %1!")
+                                            .arg(c.titular));
+            }
+            ConfereColuna(1, "PREVENDA", 1250.0);
+        }
+    }
+}

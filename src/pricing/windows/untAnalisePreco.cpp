@@ -570,7 +570,11 @@ bool TfrmAnalisePreco::GravaAnalise() {
     g.PreVenda2 = Valor(m_ui->edtPrecoVenda2);
     m_ui->edtDataAna->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     try {
-        orv::GravaAnalise(g, m_lidos);
+        orv::GravaAnalise(g, m_lidos, zcnOrvalis(), Modo == 1);
+    } catch (const ETravaProduto& e) {
+        // What was typed stays: the user can save once the other window lets the product go.
+        MostraAviso(e.Mensagem());
+        return false;
     } catch (const EPrecosAlterados& e) {
         MostraAviso(e.Mensagem());
         // Out of edit mode first: the field still being typed in reckons its price as it loses the

@@ -282,6 +282,39 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     EXPECT_TRUE(Espera([] { return frmAltPrecoProduto == nullptr; }));
 }
 
+TEST_F(PrecosJanelaDb, PorProdutoNaoGravaSobreOPrecoDeOutraEstacao) {
+    AbreMenu("Analisedepreoporproduto1");
+    auto* j = EsperaJanela<TfrmAltPrecoProduto>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->EmEdicao()) << dialogos.Textos().join('|').toStdString();
+    // Another workstation's invoice closing prices the product after it was shown.
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set PreCus = 950, PreVenda = 1235 Where CodPro = 10", {}, outra);
+    Preenche(j, "edtMargem", "40");
+    Tecla(Qt::Key_Tab);
+    Aperta(j, "btnConfirmar");
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].startsWith("Os preços do produto Cód.Interno 10 foram alterados por outro usuário!"))
+        << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 950);
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 30);
+    EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), 1235);
+    // The stored prices are on the screen again, the product still held here for the next try.
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCusto")->text(), "950,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "1.235,00");
+    EXPECT_EQ(Coluna(10, "USUARIOATIVO").toString(), "ANA");
+    dialogos.Mensagens.clear();
+    Preenche(j, "edtMargem", "40");
+    Tecla(Qt::Key_Tab);
+    Aperta(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Alteração gravada com sucesso!"});
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 950);
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 40);
+    EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), 1330);
+}
+
 // Every list-wide dialog of the tool bar, pressed from the keyboard over the listed products, one
 // after the other: each statement reads what the previous one left (maker 2: products 11 and 12).
 TEST_F(PrecosJanelaDb, DialogosDaListaPelaBarraDeFerramentas) {
