@@ -167,21 +167,42 @@ bool EstoqueAlterado(double estoqueAnterior, double estoqueTela) {
            FormataFloat(QStringLiteral("#####0.00"), estoqueTela);
 }
 
+namespace {
+// Equal as the product window saves them: both empty, or the same text or number.
+bool MesmoValor(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const bool numeros = a.canConvert<double>() && b.canConvert<double>() && a.typeId() != QMetaType::QString &&
+                         b.typeId() != QMetaType::QString;
+    return numeros ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
+}
+}  // namespace
+
+const QString kMsgProdutoAlteradoOutraEstacao = QStringLiteral(
+    "O produto foi alterado ou excluído em outro computador depois de carregado!\r\nNada foi gravado: carregue-o novamente.");
+
 std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregado, const TDadosProduto& dados,
                                                double estoqueTela, const QString& motivo, QSqlDatabase db) {
     const bool mudouEstoque = EstoqueAlterado(carregado.EstoqueAnterior, estoqueTela);
     if (mudouEstoque && motivo.trimmed().isEmpty())
         throw EOrvalis(QStringLiteral("Para alteração de estoque deve ser informado motivo!"));
-    QStringList sets;
-    QVariantList valores;
+    QStringList sets, condicoes;
+    QVariantList valores, vistos;
     for (const QString& c : ColunasGravadasProduto()) {
-        sets << c + QStringLiteral(" = :p") + c;
-        valores << (c == QLatin1String("CODPROFABRNUM") ? ReferenciaNumerica(dados.value("CODPROFABR").toString())
-                                                         : ValorColuna(dados, c));
+        const bool derivada = c == QLatin1String("CODPROFABRNUM");
+        const QString origem = derivada ? QStringLiteral("CODPROFABR") : c;
+        if (carregado.Tela && MesmoValor(ValorColuna(dados, origem), ValorColuna(*carregado.Tela, origem))) continue;
+        sets << c + QStringLiteral(" = ?");
+        valores << (derivada ? ReferenciaNumerica(dados.value("CODPROFABR").toString()) : ValorColuna(dados, c));
+        if (carregado.Tela && !derivada) {
+            condicoes << c + QStringLiteral(" is not distinct from ?");
+            vistos << carregado.Originais.value(c);
+        }
     }
-    valores << carregado.CodPro;
-    const QString sql =
-        QStringLiteral("Update Produtos set ") + sets.join(", ") + QStringLiteral(" Where CodPro = :pCodPro");
+    const QString sql = sets.isEmpty() ? QString()
+                                       : QStringLiteral("Update Produtos set ") + sets.join(QStringLiteral(", ")) +
+                                             QStringLiteral(" Where CodPro = ?") +
+                                             (condicoes.isEmpty() ? QString() : QStringLiteral(" and ") + condicoes.join(QStringLiteral(" and ")));
+    valores << carregado.CodPro << vistos;
     std::optional<TMovimentoEstoque> mov;
     RepeteEmConflito(db, [&] {
         mov.reset();
@@ -191,8 +212,14 @@ std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregad
         if (mudouEstoque)
             mov = AlteraEstoque(carregado.CodPro, HistoricoAlteracaoEstoque(motivo),
                                 estoqueTela - carregado.EstoqueAnterior, db);
+        if (sql.isEmpty()) {
+            if (ValorSQL(QStringLiteral("Select 1 From Produtos Where CodPro = ?"), {carregado.CodPro}, db).isNull())
+                throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+            return;
+        }
         QSqlQuery q = GravaLinhaProduto(sql, valores, db);
-        if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+        if (q.numRowsAffected() == 0)
+            throw EOrvalis(carregado.Tela ? kMsgProdutoAlteradoOutraEstacao : QStringLiteral("Produto não encontrado!"));
         const QString refNova = dados.value("CODPROFABR").toString().trimmed();
         const int fabrNovo = dados.value("CODFABR").toInt();
         if (refNova != carregado.CodProFabrAnterior ||

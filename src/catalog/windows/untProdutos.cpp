@@ -663,6 +663,8 @@ void TfrmProdutos::LiberaTrava(bool soComTitular) {
 }
 
 void TfrmProdutos::LimpaCampos() {
+    m_tela.reset();
+    m_originais.clear();
     m_carregando = true;
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!ui->tabClassSimilares->isAncestorOf(e)) e->clear();
@@ -1015,8 +1017,14 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
     CarregaSimilares();
     CarregaProdRel();
     m_carregando = false;
+    GuardaCarga(*d);
     if (Modo == QLatin1String("A")) TravaProduto(QString::number(cod), QStringLiteral("S"), QString(), true);
     return true;
+}
+
+void TfrmProdutos::GuardaCarga(const TDadosProduto& armazenado) {
+    m_originais = armazenado;
+    m_tela = DadosDaTela();
 }
 
 void TfrmProdutos::btnAnaPrecoClick() {
@@ -1046,6 +1054,14 @@ void TfrmProdutos::RecarregaPrecos() {
     ui->mseDataAna->setText(d->value(QStringLiteral("DATAANA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     ui->mseDataAltPrevenda->setText(d->value(QStringLiteral("DATAALTPREVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_carregando = carregando;
+    // The analysis wrote these prices: they are what the save starts from now, the rest as it was.
+    if (m_tela) {
+        const TDadosProduto tela = DadosDaTela();
+        for (const char* c : {"PRECUS", "MARGLUC", "PREVENDA", "MARGLUC2", "PREVENDA2"}) {
+            (*m_tela)[QLatin1String(c)] = tela.value(QLatin1String(c));
+            m_originais[QLatin1String(c)] = d->value(QLatin1String(c));
+        }
+    }
 }
 
 void TfrmProdutos::MostraImagem(const QString& arquivo) {
@@ -1127,6 +1143,70 @@ bool TfrmProdutos::Valida() {
     return true;
 }
 
+// The product as the fields show it, in the form it is saved.
+TDadosProduto TfrmProdutos::DadosDaTela() const {
+    const QString ref = ui->dbleCodProFabr->text().trimmed();
+    TDadosProduto d;
+    d["CODFABR"] = ui->mseCodFabr->text().trimmed().toInt();
+    d["CODPROFABR"] = ref;
+    d["CODDESCPRO"] = ui->mseCodDescPro->text().trimmed().toInt();
+    d["INFCOMPL"] = Texto(ui->memInfCompl->toPlainText().toUpper());
+    d["CODUN"] = Texto(ui->mseCodUn->text().toUpper());
+    d["LOCAL"] = Texto(ui->mseLocal->text());
+    d["CODIGOANP"] = Texto(ui->mseCodigoANP->text());
+    d["UFANP"] = Texto(ui->cbbUFANP->currentText());
+    d["CURVA"] = Texto(ui->mseCurva->text().toUpper());
+    d["CNA"] = Texto(ui->edtCNA->text());
+    d["CODBARRAS"] = Texto(ui->dbleCodBarras->text());
+    d["COMISSAO"] = Valor(ui->mseComissao);
+    d["ICMS"] = Valor(ui->edtICMS);
+    d["SITTRIBUT"] = Texto(ui->mseSitTribut->text().toUpper());
+    d["TRIBUTACAO"] = ui->cbbTributacao->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbTributacao->currentText().left(2).toInt());
+    d["ORIGEM"] = ui->cbbOrigem->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbOrigem->currentText().left(1).toInt());
+    d["PESO"] = Valor(ui->msePeso);
+    d["PERMITEDESC"] = Primeira(ui->cbbPermiteDesc);
+    d["TRAVAPRECO"] = Primeira(ui->cbbTravaPreco);
+    d["PERMITENEG"] = Primeira(ui->cbbPermiteNeg);
+    d["ESTMINIMO"] = ui->mseEstMinimo->text().trimmed().isEmpty() ? QVariant(0.0) : Valor(ui->mseEstMinimo);
+    d["REFERENCIAINTERNA"] = Texto(ui->dbleRefInterna->text());
+    d["COMISSIONADO"] = Primeira(ui->cbbComissionado);
+    d["ESTMAXIMO"] = Valor(ui->mseEstMaximo);
+    d["DESCONTOMAXIMO"] = Valor(ui->mseDescontoMaximo);
+    d["INATIVO"] = ui->ckbInativo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    d["CODFISCAL"] = Texto(ui->edtClassFiscal->text());
+    d["CEST"] = Texto(ui->edtCEST->text());
+    d["IPI"] = Valor(ui->mseIPI);
+    d["ICMSSUB"] = Valor(ui->edtIcmsSub);
+    d["BASEICMSRED"] = Valor(ui->edtBaseIcmsRed);
+    d["MVA"] = Valor(ui->edtMVA);
+    d["PIS"] = Valor(ui->edtPIS);
+    d["COFINS"] = Valor(ui->edtCofins);
+    d["IR"] = Valor(ui->edtIR);
+    d["CSLL"] = Valor(ui->edtCSLL);
+    d["IMPFAT"] = Valor(ui->edtImpFat);
+    d["IAT"] = ui->cbbIAT->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbIAT->currentIndex());
+    d["PRODPROPRIA"] = ui->cbbProdPropria->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbProdPropria->currentIndex());
+    d["COMPRASUBTRIB"] = Texto(Primeira(ui->cbbCompraSubTrib));
+    d["OBSFISCAL"] = Texto(ui->edtObsFiscal->text());
+    d["MONOFASICO"] = Texto(Primeira(ui->cbbMonoFasico));
+    d["CSTIPI"] = ui->cbbCSTIPI->currentText().left(2);
+    d["CSTPIS"] = ui->cbbCSTPIS->currentText().left(2);
+    d["CSTCOFINS"] = ui->cbbCSTCofins->currentText().left(2);
+    d["GRUPOSIM"] = Texto(ui->cbbGrupoSim->currentText());
+    d["PRECUS"] = Valor(ui->msePreCus);
+    d["MARGLUC"] = Valor(ui->mseMargLuc);
+    d["PREVENDA"] = Valor(ui->msePreVenda);
+    d["MARGLUC2"] = Valor(ui->mseMargLuc2);
+    d["PREVENDA2"] = Valor(ui->msePreVenda2);
+    d["QTDMULT"] = ui->mseQtdMult->text().trimmed().isEmpty() ? QVariant() : QVariant(ui->mseQtdMult->text().toInt());
+    d["QTDEMB"] = Valor(ui->edtQtdEmb);
+    d["IMAGEM"] = Texto(NomeImagem);
+    // Text parameters must be typed: an empty combo goes as an empty text, never as a number.
+    for (const char* c : {"PERMITEDESC", "TRAVAPRECO", "PERMITENEG", "COMISSIONADO", "CSTIPI", "CSTPIS", "CSTCOFINS"})
+        d[c] = d[c].toString();
+    return d;
+}
+
 bool TfrmProdutos::Salva() {
     const bool inclusao = Modo == QLatin1String("I");
     const bool alteracao = Modo == QLatin1String("A");
@@ -1150,64 +1230,7 @@ bool TfrmProdutos::Salva() {
             }
             return true;
         }
-        TDadosProduto d;
-        d["CODFABR"] = ui->mseCodFabr->text().trimmed().toInt();
-        d["CODPROFABR"] = ref;
-        d["CODDESCPRO"] = ui->mseCodDescPro->text().trimmed().toInt();
-        d["INFCOMPL"] = Texto(ui->memInfCompl->toPlainText().toUpper());
-        d["CODUN"] = Texto(ui->mseCodUn->text().toUpper());
-        d["LOCAL"] = Texto(ui->mseLocal->text());
-        d["CODIGOANP"] = Texto(ui->mseCodigoANP->text());
-        d["UFANP"] = Texto(ui->cbbUFANP->currentText());
-        d["CURVA"] = Texto(ui->mseCurva->text().toUpper());
-        d["CNA"] = Texto(ui->edtCNA->text());
-        d["CODBARRAS"] = Texto(ui->dbleCodBarras->text());
-        d["COMISSAO"] = Valor(ui->mseComissao);
-        d["ICMS"] = Valor(ui->edtICMS);
-        d["SITTRIBUT"] = Texto(ui->mseSitTribut->text().toUpper());
-        d["TRIBUTACAO"] = ui->cbbTributacao->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbTributacao->currentText().left(2).toInt());
-        d["ORIGEM"] = ui->cbbOrigem->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbOrigem->currentText().left(1).toInt());
-        d["PESO"] = Valor(ui->msePeso);
-        d["PERMITEDESC"] = Primeira(ui->cbbPermiteDesc);
-        d["TRAVAPRECO"] = Primeira(ui->cbbTravaPreco);
-        d["PERMITENEG"] = Primeira(ui->cbbPermiteNeg);
-        d["ESTMINIMO"] = ui->mseEstMinimo->text().trimmed().isEmpty() ? QVariant(0.0) : Valor(ui->mseEstMinimo);
-        d["REFERENCIAINTERNA"] = Texto(ui->dbleRefInterna->text());
-        d["COMISSIONADO"] = Primeira(ui->cbbComissionado);
-        d["ESTMAXIMO"] = Valor(ui->mseEstMaximo);
-        d["DESCONTOMAXIMO"] = Valor(ui->mseDescontoMaximo);
-        d["INATIVO"] = ui->ckbInativo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
-        d["CODFISCAL"] = Texto(ui->edtClassFiscal->text());
-        d["CEST"] = Texto(ui->edtCEST->text());
-        d["IPI"] = Valor(ui->mseIPI);
-        d["ICMSSUB"] = Valor(ui->edtIcmsSub);
-        d["BASEICMSRED"] = Valor(ui->edtBaseIcmsRed);
-        d["MVA"] = Valor(ui->edtMVA);
-        d["PIS"] = Valor(ui->edtPIS);
-        d["COFINS"] = Valor(ui->edtCofins);
-        d["IR"] = Valor(ui->edtIR);
-        d["CSLL"] = Valor(ui->edtCSLL);
-        d["IMPFAT"] = Valor(ui->edtImpFat);
-        d["IAT"] = ui->cbbIAT->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbIAT->currentIndex());
-        d["PRODPROPRIA"] = ui->cbbProdPropria->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbProdPropria->currentIndex());
-        d["COMPRASUBTRIB"] = Texto(Primeira(ui->cbbCompraSubTrib));
-        d["OBSFISCAL"] = Texto(ui->edtObsFiscal->text());
-        d["MONOFASICO"] = Texto(Primeira(ui->cbbMonoFasico));
-        d["CSTIPI"] = ui->cbbCSTIPI->currentText().left(2);
-        d["CSTPIS"] = ui->cbbCSTPIS->currentText().left(2);
-        d["CSTCOFINS"] = ui->cbbCSTCofins->currentText().left(2);
-        d["GRUPOSIM"] = Texto(ui->cbbGrupoSim->currentText());
-        d["PRECUS"] = Valor(ui->msePreCus);
-        d["MARGLUC"] = Valor(ui->mseMargLuc);
-        d["PREVENDA"] = Valor(ui->msePreVenda);
-        d["MARGLUC2"] = Valor(ui->mseMargLuc2);
-        d["PREVENDA2"] = Valor(ui->msePreVenda2);
-        d["QTDMULT"] = ui->mseQtdMult->text().trimmed().isEmpty() ? QVariant() : QVariant(ui->mseQtdMult->text().toInt());
-        d["QTDEMB"] = Valor(ui->edtQtdEmb);
-        d["IMAGEM"] = Texto(NomeImagem);
-        // Text parameters must be typed: an empty combo goes as an empty text, never as a number.
-        for (const char* c : {"PERMITEDESC", "TRAVAPRECO", "PERMITENEG", "COMISSIONADO", "CSTIPI", "CSTPIS", "CSTCOFINS"})
-            d[c] = d[c].toString();
+        const TDadosProduto d = DadosDaTela();
         double estoque = 0;
         TentaLerValor(ui->mseEstoque->text(), estoque);
         if (alteracao) {
@@ -1216,6 +1239,8 @@ bool TfrmProdutos::Salva() {
             c.EstoqueAnterior = EstoqueAnterior;
             c.CodProFabrAnterior = CodProFabrAnterior;
             c.CodFabrAnterior = CodFabrAnterior;
+            c.Tela = m_tela;
+            c.Originais = m_originais;
             QString motivo;
             if (EstoqueAlterado(EstoqueAnterior, estoque)) {
                 const auto m = PedeMotivo ? PedeMotivo() : std::nullopt;
@@ -1265,6 +1290,7 @@ bool TfrmProdutos::SalvaPrimeiro() {
     if (ui->mseCodPro->text().trimmed().isEmpty() || ui->mseCodPro->text().toInt() == antes) return false;
     CodFabrAnterior = ui->mseCodFabr->text().trimmed();
     CodProFabrAnterior = ui->dbleCodProFabr->text().trimmed();
+    if (const auto gravado = orv::CarregaProduto(ui->mseCodPro->text().toInt())) GuardaCarga(*gravado);
     Modo = QStringLiteral("A");
     ui->btnCopiaProd->setEnabled(false);
     return true;

@@ -2,6 +2,7 @@
 // The product registry window: creates, changes, shows and deletes products, with their prices,
 // fiscal profile, vehicle applications, similars and sale suggestions, and holds the record lock of
 // the product it shows in change mode.
+#include "catalog/Produtos.h"
 #include "foundation/windows/JanelaFechamento.h"
 
 #include <QMainWindow>
@@ -105,6 +106,10 @@ private:
     void PadroesInclusao();
     void FocoPadrao();
     bool Valida();
+    orv::TDadosProduto DadosDaTela() const;
+    // The fields right after the load and the stored row they came from: the save writes only what
+    // the user changed since, and only while the row still holds it.
+    void GuardaCarga(const orv::TDadosProduto& armazenado);
     bool Salva();
     bool SalvaPrimeiro();
     void LiberaTrava(bool soComTitular);
@@ -114,6 +119,8 @@ private:
     void RecalculaPreco(QLineEdit* origem);
     bool TemDireito(int modulo, const QString& coluna = QString()) const;
     bool m_carregando = false;
+    std::optional<orv::TDadosProduto> m_tela;
+    orv::TDadosProduto m_originais;
     bool m_semPE1 = false;
     bool m_semPE2 = false;
 };

@@ -218,6 +218,36 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());  // released
 }
 
+// The window holds a product in Alteração; another workstation's bulk change or invoice closing
+// changes its price meanwhile. The save writes what the user changed and leaves that price.
+TEST_F(JanelaProdutosDb, AlteracaoNaoDevolveOPrecoAntigo) {
+    PreencheNovo("R1", "10,00");
+    Confirma();
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    ASSERT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), QString("ANA"));
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set PreCus = 1200, PreVenda = 1500 Where CodPro = 1", {}, outra);
+    Preenche("mseLocal", "Z9");
+    Confirma();
+    EXPECT_EQ(ValorSQL("Select Local From Produtos").toString(), QString("Z9"));
+    EXPECT_EQ(ValorSQL("Select PreCus From Produtos").toDouble(), 1200.0);
+    EXPECT_EQ(ValorSQL("Select PreVenda From Produtos").toDouble(), 1500.0);
+    // Changed there and here: refused, nothing written, the screen kept for the user to reload.
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    ExecutaSQL("Update Produtos set Local = 'A1' Where CodPro = 1", {}, outra);
+    dialogos.Mensagens.clear();
+    Preenche("mseLocal", "B2");
+    Confirma();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QStringLiteral("Erro ao atualizar dados!\r\n") + kMsgProdutoAlteradoOutraEstacao);
+    EXPECT_EQ(ValorSQL("Select Local From Produtos").toString(), QString("A1"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseLocal")->text(), QString("B2"));
+}
+
 TEST_F(JanelaProdutosDb, SemMotivoNadaEGravado) {
     PreencheNovo("R1", "10,00");
     Confirma();
