@@ -448,8 +448,10 @@ void TfrmProdutos::LiberaTravas() {
 }
 
 bool TfrmProdutos::LiberaTravaEmErro() {
+    // Without its lock the window must not stay on the product: it gives it back and closes.
+    if (ui->mseCodPro->text().trimmed().isEmpty()) return false;
     LiberaTravas();
-    return false;
+    return true;
 }
 
 bool TfrmProdutos::TemAlteracoesPendentes() const {
@@ -458,11 +460,16 @@ bool TfrmProdutos::TemAlteracoesPendentes() const {
 }
 
 void TfrmProdutos::SalvaAlteracoes() {
-    // The lock was given back by LiberaTravas; the save takes its own.
-    if (Valida()) Salva();
+    // The lock is still this window's: a save refused leaves the product here, held.
+    if (Valida() && Salva()) {
+        LiberaTravas();
+        Modo.clear();
+        LimpaCampos();
+    }
 }
 
 void TfrmProdutos::DescartaAlteracoes() {
+    LiberaTravas();
     Modo.clear();
     LimpaCampos();
 }

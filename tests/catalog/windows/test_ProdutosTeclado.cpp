@@ -3,6 +3,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/windows/untEditaSimilares.h"
 #include "catalog/windows/untProdutos.h"
+#include "shell/windows/Aplicacao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -294,4 +295,50 @@ TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
     EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 2").toString(), "ANA");
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 1").isNull());
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+}
+
+// The product's lock is given back only with the window: a save refused at the program's close
+// keeps the window, the product and its lock; an error that reaches the main window gives the lock
+// back and closes the window, so that no window stays in change mode without its lock.
+TEST_F(ProdutosTecladoDb, TravaFicaComAJanelaESaiComEla) {
+    orv::TDadosProduto d;
+    d["CODFABR"] = 1;
+    d["CODPROFABR"] = QStringLiteral("BPR6ES");
+    d["CODDESCPRO"] = 1;
+    d["CODUN"] = QStringLiteral("PC");
+    d["CODFISCAL"] = QStringLiteral("85111000");
+    d["PERMITEDESC"] = QStringLiteral("N");
+    d["TRAVAPRECO"] = QStringLiteral("S");
+    d["PERMITENEG"] = QStringLiteral("N");
+    d["INATIVO"] = QStringLiteral("N");
+    orv::IncluiProduto(d, 10);
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    auto carrega = [&] {
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Preenche(p, "mseCodPro", "1");
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), "ANA");
+    };
+    carrega();
+    Preenche(p, "mseEstoque", "12,00");
+    p->PedeMotivo = [] { return std::optional<QString>(QString()); };
+    dialogos.Respostas = {true};
+    menu->close();
+    EXPECT_TRUE(dialogos.Textos().contains("Para alteração de estoque deve ser informado motivo!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), "ANA");
+    // The reason given, Confirmar saves over the lock still held and gives it back.
+    p->PedeMotivo = [] { return std::optional<QString>(QStringLiteral("contagem")); };
+    ASSERT_TRUE(TeclaDoBotao(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::Key_C));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 12);
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+
+    carrega();
+    orv::TrataErroAplicacao(QStringLiteral("Falha de teste"));
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+    EXPECT_TRUE(Espera([] { return frmProdutos == nullptr; }));
 }
