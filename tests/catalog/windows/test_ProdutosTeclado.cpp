@@ -342,3 +342,31 @@ TEST_F(ProdutosTecladoDb, TravaFicaComAJanelaESaiComEla) {
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
     EXPECT_TRUE(Espera([] { return frmProdutos == nullptr; }));
 }
+
+// Ctrl+A (or any other mode) with a new product typed and not saved: asked first; "Não" keeps
+// everything typed, "Sim" drops it for the mode chosen.
+TEST_F(ProdutosTecladoDb, TrocaDeModoComDadosDigitadosPergunta) {
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    // Nothing typed yet: the mode changes without a question.
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << dialogos.Perguntas.join("|").toStdString();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {false};
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogos.Perguntas.size(), 1);
+    EXPECT_EQ(dialogos.Perguntas[0], "Os dados digitados não foram gravados e serão perdidos! Deseja continuar?");
+    EXPECT_EQ(p->Modo, "I");
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleCodProFabr")->text(), "BPR6ES");
+    EXPECT_EQ(Controle<QLineEdit>(p, "mseCodFabr")->text(), "1");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_TRUE(Controle<QLineEdit>(p, "dbleCodProFabr")->text().isEmpty());
+}
