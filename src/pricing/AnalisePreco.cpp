@@ -34,28 +34,36 @@ QList<int> EmOrdem(const QList<int>& codigos) {
     return l;
 }
 
+// Codes a statement names: the engine tests a row against every value of an IN list, so a short
+// list costs less for each row than a long one.
+constexpr int kPorComando = 50;
+
 // The listed products another window holds for editing (the current user's own hold does not
 // count when the run accepts it).
 QList<TProdutoEmUso> ProdutosEmUso(const QList<int>& codigos, bool aceitaPropria, QSqlDatabase db) {
     QList<TProdutoEmUso> emUso;
-    constexpr int kPorLeitura = 500;
-    for (int i = 0; i < codigos.size(); i += kPorLeitura) {
-        const QList<int> parte = codigos.mid(i, kPorLeitura);
-        QVariantList v;
-        for (int c : parte) v << c;
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, UsuarioAtivo From Produtos Where CodPro in (") +
-                                     Marcas(int(parte.size())) + QStringLiteral(") and TravaProd = 'S' Order by CodPro"),
-                                 v, db);
+    std::map<int, QSqlQuery> leituras;   // by the count of codes, prepared once
+    for (int i = 0; i < codigos.size(); i += kPorComando) {
+        const QList<int> parte = codigos.mid(i, kPorComando);
+        auto it = leituras.find(int(parte.size()));
+        if (it == leituras.end())
+            it = leituras
+                     .emplace(int(parte.size()), Prepara(QStringLiteral("Select CodPro, UsuarioAtivo From Produtos Where CodPro in (") +
+                                                             Marcas(int(parte.size())) +
+                                                             QStringLiteral(") and TravaProd = 'S' Order by CodPro"),
+                                                         db))
+                     .first;
+        QSqlQuery& q = it->second;
+        for (int k = 0; k < parte.size(); ++k) q.bindValue(k, parte[k]);
+        Executa(q);
         while (q.next())
             if (!aceitaPropria || q.value(1).toString().trimmed() != UsuarioAtual)
                 emUso << TProdutoEmUso{q.value(0).toInt(), q.value(1).toString().trimmed()};
+        q.finish();
     }
     return emUso;
 }
 
-// Codes a statement names: the engine tests a row against every value of an IN list, so a short
-// list costs less for each row than a long one.
-constexpr int kPorComando = 50;
 // Codes between two looks at the user's Cancelar and two steps of the count.
 constexpr int kPorBlocoLista = 500;
 
