@@ -308,96 +308,87 @@ QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, cons
 }
 
 namespace {
-// Several products' new cost and sale price in one statement, each row an update by its code: a
-// round trip for each product was most of a remote run, and the engine's own arithmetic costs more
-// for each row than the program's. The variables are written ": X" so that the driver does not
-// take them for its own placeholders.
-QString BlocoGravaCusto(int n, bool gravaDataAna) {
-    QStringList parametros;
-    QString corpo;
-    for (int i = 0; i < n; ++i) {
-        parametros << QStringLiteral("C%1 INTEGER = ?, P%1 DOUBLE PRECISION = ?, V%1 DOUBLE PRECISION = ?").arg(i);
-        corpo += QStringLiteral("UPDATE Produtos SET PreCus = : P%1, PreVenda = : V%1%2 WHERE CodPro = : C%1;\n")
-                     .arg(i)
-                     .arg(gravaDataAna ? QStringLiteral(", DataAna = CURRENT_TIMESTAMP") : QString());
-    }
-    return QStringLiteral("EXECUTE BLOCK (") + parametros.join(QStringLiteral(",\n")) + QStringLiteral(") AS BEGIN\n") + corpo +
-           QStringLiteral("END");
+// The cost from the list price of the codes of a comma list, each product read and written by the
+// engine in one statement: a round trip for each product was most of a remote run, and the rows
+// no longer travel. The arithmetic is CustoPelaTabela's and AplicaPercentual's, in the same order
+// and in double precision, so that the figures are the program's to the last bit. Products without
+// a list price above zero or held by another window are left alone; FEITOS counts those written.
+// The variables are written ": X" so that the driver does not take them for its own placeholders.
+QString BlocoCustoTabela(bool gravaDataAna, bool aceitaPropria) {
+    return QStringLiteral("EXECUTE BLOCK (LISTA VARCHAR(8000) CHARACTER SET NONE = ?") +
+           (aceitaPropria ? QStringLiteral(", U TYPE OF COLUMN Produtos.UsuarioAtivo = ?") : QString()) +
+           QStringLiteral(")\n"
+                          "RETURNS (FEITOS INTEGER) AS\n"
+                          "DECLARE VARIABLE I INTEGER = 1;\n"
+                          "DECLARE VARIABLE J INTEGER;\n"
+                          "DECLARE VARIABLE C INTEGER;\n"
+                          "DECLARE VARIABLE V DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P1 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P2 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P3 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V1 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V2 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V3 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE M DOUBLE PRECISION;\n"
+                          "BEGIN\n"
+                          "  FEITOS = 0;\n"
+                          "  WHILE (: I <= CHAR_LENGTH(: LISTA)) DO BEGIN\n"
+                          "    J = POSITION(',', : LISTA, : I);\n"
+                          "    IF (: J = 0) THEN J = CHAR_LENGTH(: LISTA) + 1;\n"
+                          "    C = CAST(SUBSTRING(: LISTA FROM : I FOR : J - : I) AS INTEGER);\n"
+                          "    I = : J + 1;\n"
+                          "    FOR SELECT PreTab - PreTab * COALESCE(DescTab, 0) / 100.0 AS L, COALESCE(PerIPI, 0) AS X1, COALESCE(PerFrete, 0) AS X2,\n"
+                          "        COALESCE(PerICMS, 0) AS X3, COALESCE(PerEncFin, 0) AS Y1, COALESCE(PerDespAce, 0) AS Y2,\n"
+                          "        COALESCE(PerOutDesp, 0) AS Y3, COALESCE(MargLuc, 0) AS Z\n"
+                          "      FROM Produtos WHERE CodPro = : C AND PreTab > 0 AND ") +
+           (aceitaPropria ? QStringLiteral("(COALESCE(TravaProd, 'N') <> 'S' OR UsuarioAtivo = : U)")
+                          : QStringLiteral("COALESCE(TravaProd, 'N') <> 'S'")) +
+           QStringLiteral("\n"
+                          "      INTO : V, : P1, : P2, : P3, : V1, : V2, : V3, : M AS CURSOR K DO BEGIN\n"
+                          "      V = : V + : V * : P1 / 100.0;\n"
+                          "      V = : V + : V * : P2 / 100.0;\n"
+                          "      V = : V + : V * : P3 / 100.0;\n"
+                          "      V = : V + : V1 + : V2 + : V3;\n"
+                          "      UPDATE Produtos SET PreCus = : V, PreVenda = : V + : V * : M / 100.0") +
+           (gravaDataAna ? QStringLiteral(", DataAna = CURRENT_TIMESTAMP") : QString()) +
+           QStringLiteral(" WHERE CURRENT OF K;\n"
+                          "      FEITOS = : FEITOS + 1;\n"
+                          "    END\n"
+                          "  END\n"
+                          "  SUSPEND;\n"
+                          "END");
 }
 
-constexpr int kPorGravacao = 100;
+// Codes a statement walks: 600 codes of at most 11 characters and a comma fit its list.
+constexpr int kPorGravacao = 600;
 
-// The statements of one run, prepared once: a statement prepared for every block costs the engine
+// The statement of one run, prepared once: a statement prepared for every block costs the engine
 // more than the block itself.
 class TCustoTabela {
 public:
     TCustoTabela(QSqlDatabase db, bool gravaDataAna, bool aceitaPropria)
-        : m_db(db), m_gravaDataAna(gravaDataAna), m_aceitaPropria(aceitaPropria) {}
+        : m_q(Prepara(BlocoCustoTabela(gravaDataAna, aceitaPropria), db)), m_aceitaPropria(aceitaPropria) {}
 
     int Bloco(const QList<int>& codigos) {
-        // The stored columns of the products with a list price above zero and no other window's
-        // hold, then F2 and F3 as CustoPelaTabela and AplicaPercentual give them.
-        struct TNovo {
-            int CodPro;
-            double Custo, Venda;
-        };
-        std::vector<TNovo> novos;
-        for (int i = 0; i < codigos.size(); i += kPorComando) {
-            const QList<int> parte = codigos.mid(i, kPorComando);
-            QSqlQuery& q = Leitura(int(parte.size()));
-            int k = 0;
-            for (int c : parte) q.bindValue(k++, c);
-            for (const QVariant& v : ValoresLivre(m_aceitaPropria)) q.bindValue(k++, v);
-            Executa(q);
-            while (q.next()) {
-                TPrecosProduto p;
-                p.PreTab = q.value(1).toDouble();
-                p.DescTab = D(q.value(2));
-                p.PerIPI = D(q.value(3));
-                p.PerFrete = D(q.value(4));
-                p.PerICMS = D(q.value(5));
-                p.PerEncFin = D(q.value(6));
-                p.PerDespAce = D(q.value(7));
-                p.PerOutDesp = D(q.value(8));
-                const double custo = CustoPelaTabela(p);
-                novos.push_back({q.value(0).toInt(), custo, AplicaPercentual(custo, D(q.value(9)))});
-            }
-            q.finish();
+        int feitos = 0;
+        for (int i = 0; i < codigos.size(); i += kPorGravacao) {
+            QStringList lista;
+            for (int c : codigos.mid(i, kPorGravacao)) lista << QString::number(c);
+            m_q.bindValue(0, lista.join(QLatin1Char(',')));
+            if (m_aceitaPropria) m_q.bindValue(1, UsuarioAtual);
+            Executa(m_q);
+            // The block runs as its row is fetched: a refusal inside it comes with the fetch.
+            const bool linha = m_q.next();
+            if (m_q.lastError().isValid()) throw ErroBanco(m_q.lastError());
+            if (linha) feitos += m_q.value(0).toInt();
+            m_q.finish();
         }
-        for (size_t i = 0; i < novos.size(); i += kPorGravacao) {
-            const int n = int(qMin(novos.size() - i, size_t(kPorGravacao)));
-            QSqlQuery& q = Gravacao(n);
-            for (int k = 0; k < n; ++k) {
-                const TNovo& x = novos[i + size_t(k)];
-                q.bindValue(3 * k, x.CodPro);
-                q.bindValue(3 * k + 1, x.Custo);
-                q.bindValue(3 * k + 2, x.Venda);
-            }
-            Executa(q);
-        }
-        return int(novos.size());
+        return feitos;
     }
 
 private:
-    QSqlQuery& Leitura(int n) {
-        auto it = m_leituras.find(n);
-        if (it == m_leituras.end())
-            it = m_leituras
-                     .emplace(n, Prepara(QStringLiteral("Select CodPro, PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerEncFin, PerDespAce, "
-                                                        "PerOutDesp, MargLuc From Produtos Where CodPro in (") +
-                                             Marcas(n) + QStringLiteral(") and PreTab > 0 and ") + CondicaoLivre(m_aceitaPropria),
-                                         m_db))
-                     .first;
-        return it->second;
-    }
-    QSqlQuery& Gravacao(int n) {
-        auto it = m_gravacoes.find(n);
-        if (it == m_gravacoes.end()) it = m_gravacoes.emplace(n, Prepara(BlocoGravaCusto(n, m_gravaDataAna), m_db)).first;
-        return it->second;
-    }
-    QSqlDatabase m_db;
-    bool m_gravaDataAna, m_aceitaPropria;
-    std::map<int, QSqlQuery> m_leituras, m_gravacoes;
+    QSqlQuery m_q;
+    bool m_aceitaPropria;
 };
 }  // namespace
 

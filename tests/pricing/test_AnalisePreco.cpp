@@ -1,6 +1,8 @@
 #include "PrecosTeste.h"
 #include "foundation/Erros.h"
+#include "catalog/Estoque.h"
 #include "pricing/AnalisePreco.h"
+#include "pricing/FormulasPreco.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -180,6 +182,57 @@ TEST_F(AnalisePrecoDb, CustoTabelaTudoOuNada) {
     EXPECT_THROW(CustoTabelaListados(todos), EOrvalis);
     ConfereColuna(1, "PRECUS", 119.924);
     ConfereColuna(4, "PRECUS", 100.0);
+}
+
+// The stored cost and price are the program's own figures to the last bit, whatever the
+// fractions, with a missing percentage or discount taken as 0 and a held product left alone.
+TEST_F(AnalisePrecoDb, CustoTabelaComOsNumerosDoPrograma) {
+    struct TCaso {
+        const char* nome;
+        QVariantMap colunas;
+    };
+    const QVariant nulo;
+    const TCaso casos[] = {
+        {"frações", {{"PRETAB", 123.457}, {"DESCTAB", 7.3}, {"PERIPI", 3.33}, {"PERFRETE", 1.7}, {"PERICMS", 17.65},
+                     {"PERENCFIN", 0.1}, {"PERDESPACE", 0.07}, {"PEROUTDESP", 2.2}, {"MARGLUC", 33.333}}},
+        {"sem desconto nem margem", {{"PRETAB", 0.3}, {"DESCTAB", nulo}, {"PERIPI", 10.0}, {"PERFRETE", nulo}, {"PERICMS", nulo},
+                                     {"PERENCFIN", nulo}, {"PERDESPACE", nulo}, {"PEROUTDESP", nulo}, {"MARGLUC", nulo}}},
+        {"desconto negativo", {{"PRETAB", 1e7 / 3}, {"DESCTAB", -2.5}, {"PERIPI", 0.0}, {"PERFRETE", 0.01}, {"PERICMS", 99.99},
+                               {"PERENCFIN", 1e-3}, {"PERDESPACE", 0.0}, {"PEROUTDESP", 0.0}, {"MARGLUC", 12.5}}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList sets;
+        QVariantList valores;
+        for (auto i = c.colunas.begin(); i != c.colunas.end(); ++i) {
+            sets << i.key() + QStringLiteral(" = ?");
+            valores << i.value();
+        }
+        valores << 1;
+        ExecutaSQL(QStringLiteral("Update Produtos set %1 Where CodPro = ?").arg(sets.join(QStringLiteral(", "))), valores);
+        ExecutaSQL("Update Produtos set PreTab = 500, TravaProd = 'S', UsuarioAtivo = 'CARLA' Where CodPro = 4");
+        auto real = [&](const char* n) { return c.colunas.value(QString::fromLatin1(n)).toDouble(); };
+        TPrecosProduto p;
+        p.PreTab = real("PRETAB");
+        p.DescTab = real("DESCTAB");
+        p.PerIPI = real("PERIPI");
+        p.PerFrete = real("PERFRETE");
+        p.PerICMS = real("PERICMS");
+        p.PerEncFin = real("PERENCFIN");
+        p.PerDespAce = real("PERDESPACE");
+        p.PerOutDesp = real("PEROUTDESP");
+        const double custo = CustoPelaTabela(p);
+        const double venda = AplicaPercentual(custo, real("MARGLUC"));
+
+        const TResultadoLista r = CustoTabelaListados({1, 4});
+        EXPECT_EQ(r.Alterados, 1);
+        ASSERT_EQ(r.EmUso.size(), 1);
+        EXPECT_EQ(r.EmUso[0].CodPro, 4);
+        EXPECT_EQ(Coluna(1, "PRECUS").toDouble(), custo);
+        EXPECT_EQ(Coluna(1, "PREVENDA").toDouble(), venda);
+        ConfereColuna(4, "PRECUS", 50.0);
+        ConfereColuna(4, "PREVENDA", 80.0);
+    }
 }
 
 TEST_F(AnalisePrecoDb, GravaAnaliseSoSobreOQueFoiLido) {
