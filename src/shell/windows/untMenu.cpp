@@ -464,8 +464,6 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
         return;
     }
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w)) j->LiberaTravas();
-    for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w); j && j->TemAlteracoesPendentes()) {
             if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + w->windowTitle() + QStringLiteral("?"))) {
                 j->SalvaAlteracoes();
@@ -479,6 +477,9 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
             } else
                 j->DescartaAlteracoes();
         }
+    // The locks go only once the program does close: a window kept open keeps what it holds.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w)) j->LiberaTravas();
     if (orv::zcnOrvalis().isOpen() && !orv::AliasAtual.isEmpty() && orv::BackupDevido(orv::CopiaLocalBackup()) &&
         orv::Confirma(QStringLiteral("Backup desatualizado! Deseja fazer agora?")))
         orv::ExecutaBackup(true, orv::PathBackupConfig(), frmApresentacao ? frmApresentacao->ProgressoBackup() : nullptr);
