@@ -363,6 +363,11 @@ void TfrmMenu::ProcessaMensagens() { QCoreApplication::processEvents(); }
 void TfrmMenu::AplicaPermissoes() {
 #ifdef ORVALIS_TEM_MENU_PRINCIPAL
     orv::AplicaPermissoesMenu(menuBar(), ui->tbrBotoes, orv::UsuarioAtual, orv::ModulosUsuarioAtual);
+    // At every login, "Alterar usuário" included: the setting may have changed since the window was shown.
+    try {
+        if (orv::cdsConfig().Carregado()) orv::AplicaVisibilidadeSeparacao(menuBar(), orv::cdsConfig().Texto(QStringLiteral("TEMENTRSEP")));
+    } catch (const orv::EOrvalis&) {
+    }
 #endif
 }
 
@@ -425,14 +430,6 @@ void TfrmMenu::FormShow() {
         return;
     }
     MostraFundo();
-#ifdef ORVALIS_TEM_MENU_PRINCIPAL
-    if (orv::cdsConfig().Carregado()) {
-        try {
-            orv::AplicaVisibilidadeSeparacao(menuBar(), orv::cdsConfig().Texto(QStringLiteral("TEMENTRSEP")));
-        } catch (const orv::EOrvalis&) {
-        }
-    }
-#endif
     if (!FimSolicitado()) orv::AbreJanelaRegistrada(QStringLiteral("NovidadesAutomatico"));
     if (FimSolicitado()) EncerraPrograma();
 }
