@@ -479,7 +479,15 @@ bool TfrmOrdemCompra::GravaOrdem() {
 void TfrmOrdemCompra::btnConfirmarClick() {
     if (Modo.isEmpty() || !ValidaOrdem(false)) return;
     if (!GravaOrdem()) return;
-    const QString modo = Modo;
+    QString modo = Modo;
+    // A new order saved by a buyer who may include but not change orders: the next one is included too.
+    if (m_incluida && modo == QLatin1String("A")) {
+        try {
+            if (!TemAcesso(kModulo, ColunaDireito(modo))) modo = QStringLiteral("I");
+        } catch (const EOrvalis&) {
+            modo = QStringLiteral("I");
+        }
+    }
     DefineModo(modo, PalavraModo(modo));
 }
 

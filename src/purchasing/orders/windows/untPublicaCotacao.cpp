@@ -41,6 +41,7 @@ TfrmPublicacotacao::TfrmPublicacotacao(int codPedCompra, const QString& observac
                              QStringLiteral("Fornecedores f Left Join Cidades c On c.CodCidade = f.CodCidade"));
     ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
     ui->edtNomeFor->setLookUpWindowWidth(760);
+    ui->edtNomeFor->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
     ui->edtNomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Fornecedor"), QStringLiteral("Nome de fantasia"),
                                   QStringLiteral("Endereço"), QStringLiteral("Nº"), QStringLiteral("Complemento"),
                                   QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF")});
