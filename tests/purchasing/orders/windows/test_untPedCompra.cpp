@@ -320,7 +320,8 @@ TEST_F(PedCompraJanelaDb, ListaDoItemCabeNaTela) {
     TfrmPedCompra* j = Abre();
     ASSERT_NE(j, nullptr);
     NovoPedido(j);
-    roteiro.Quando<TfrmIncluiItemPedCompra>([&](TfrmIncluiItemPedCompra*) {
+    roteiro.Quando<TfrmIncluiItemPedCompra>([&](TfrmIncluiItemPedCompra* d) {
+        EXPECT_TRUE(SalvaTela(d, "pedcompra/item.png"));
         EXPECT_TRUE(TabAte("edtCodFabr"));
         Digita("BP");
         Tecla(Qt::Key_Return);
