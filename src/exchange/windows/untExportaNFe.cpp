@@ -12,11 +12,13 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/RotinasFormulario.h"
 #include "ui_untExportaNFe.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QKeyEvent>
 
 using namespace orv;
@@ -312,10 +314,14 @@ void TfrmExportaNFe::btnConfirmarClick() {
     LeCabecalho();
     TPerguntasNFe perguntas;
     perguntas.UltimaNota = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Nota fiscal"), QStringLiteral("Informe nº última NF"),
-                                                QLineEdit::Normal, QStringLiteral("0"), &ok);
-        return ok ? std::optional<QString>(t) : std::nullopt;
+        QInputDialog d(this);
+        d.setWindowTitle(QStringLiteral("Nota fiscal"));
+        d.setLabelText(QStringLiteral("Informe nº última NF"));
+        d.setTextValue(QStringLiteral("0"));
+        // The dialog takes its layout's width: its text is made wide enough for the title.
+        if (auto* texto = d.findChild<QLabel*>()) texto->setMinimumWidth(LarguraDoTitulo(&d) - 24);
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        return d.textValue();
     };
     const int n = m_nota.Confirma(perguntas);
     MostraNota();

@@ -59,7 +59,41 @@ void CFOPDoCabecalhoNosItens(int codFor, const QString& numNF, QSqlDatabase db) 
                {codFor, numNF}, db);
 }
 
+// An access key given in the header and already held by another invoice: refused naming it, also
+// when another workstation stored it after the check (the unique key then refuses the statement).
+QString ChaveDosCampos(const TCamposNF& campos) {
+    const auto it = campos.constFind(QStringLiteral("CHAVENFE"));
+    return it == campos.constEnd() || it.value().isNull() ? QString() : it.value().toString().trimmed();
+}
+
+template <class F>
+void GuardaChave(const QString& chave, int codFor, const QString& numNF, QSqlDatabase db, F&& grava) {
+    if (const auto dono = ChaveNFeCadastrada(chave, codFor, numNF, db)) throw EOrvalis(*dono);
+    try {
+        grava();
+    } catch (const EBancoDados& e) {
+        if (e.ChaveDuplicada() && e.TextoServidor().contains(QLatin1String("UK_NF_CHAVENFE"), Qt::CaseInsensitive))
+            if (const auto dono = ChaveNFeCadastrada(chave, codFor, numNF, db)) throw EOrvalis(*dono);
+        throw;
+    }
+}
+
 }  // namespace
+
+std::optional<QString> ChaveNFeCadastrada(const QString& chave, int codFor, const QString& numNF, QSqlDatabase db) {
+    const QString c = chave.trimmed();
+    if (c.isEmpty()) return std::nullopt;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select n.CodFor, n.NumNF, f.NomeFor, n.DtEmissao, n.DtEntrada From NF n "
+                                            "Left Join Fornecedores f on f.CodFor = n.CodFor "
+                                            "Where n.ChaveNFe = ? and not (n.CodFor = ? and n.NumNF = ?)"),
+                             {c, codFor, numNF.trimmed()}, db);
+    if (!q.next()) return std::nullopt;
+    auto data = [&](int k) {
+        return q.value(k).isNull() ? QStringLiteral("-") : q.value(k).toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    };
+    return QStringLiteral("A NF-e de chave %1 já foi cadastrada na nota %2 do fornecedor %3 - %4 (emissão %5, entrada %6).")
+        .arg(c, q.value(1).toString(), q.value(0).toString(), q.value(2).toString().trimmed(), data(3), data(4));
+}
 
 void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db) {
     const QStringList c = Colunas(campos, kColunasNF);
@@ -67,9 +101,12 @@ void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlD
     for (int i = 0; i < c.size() + 2; ++i) marcas << QStringLiteral("?");
     QVariantList v{codFor, numNF.trimmed()};
     v << Valores(campos);
-    ExecutaSQL(QStringLiteral("Insert into NF (CodFor, NumNF%1, Status, Tipo) values (%2, 'N', 0)")
-                   .arg(c.isEmpty() ? QString() : QStringLiteral(", ") + c.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-               v, db);
+    GuardaChave(ChaveDosCampos(campos), codFor, numNF, db, [&] {
+        ExecutaSQL(QStringLiteral("Insert into NF (CodFor, NumNF%1, Status, Tipo) values (%2, 'N', 0)")
+                       .arg(c.isEmpty() ? QString() : QStringLiteral(", ") + c.join(QStringLiteral(", ")),
+                            marcas.join(QStringLiteral(", "))),
+                   v, db);
+    });
 }
 
 void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, bool cfopNosItens, QSqlDatabase db) {
@@ -78,9 +115,12 @@ void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos,
     RepeteEmConflito(db, [&] {
         QVariantList v = Valores(campos);
         v << codFor << numNF;
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Update NF set %1 = ? Where CodFor = ? and NumNF = ? and Status <> 'S'")
-                                     .arg(c.join(QStringLiteral(" = ?, "))),
-                                 v, db);
+        QSqlQuery q;
+        GuardaChave(ChaveDosCampos(campos), codFor, numNF, db, [&] {
+            q = ExecutaSQL(QStringLiteral("Update NF set %1 = ? Where CodFor = ? and NumNF = ? and Status <> 'S'")
+                               .arg(c.join(QStringLiteral(" = ?, "))),
+                           v, db);
+        });
         if (q.numRowsAffected() == 0) throw EOrvalis(kMsgNotaJaFechada);
         // The items follow the header's fiscal operation when it is changed.
         if (cfopNosItens && campos.contains(QStringLiteral("CODNAT")) && !campos.value(QStringLiteral("CODNAT")).isNull())

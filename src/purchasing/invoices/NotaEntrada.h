@@ -22,12 +22,18 @@ inline const QString kMsgNotaJaFechada = QStringLiteral("Nota já foi fechada em
 inline const QString kMsgNotaMudou =
     QStringLiteral("A nota fiscal foi alterada ou excluída em outro computador. Nada foi gravado; carregue-a novamente.");
 
-// Mode 'I': a new open invoice (STATUS 'N', TIPO 0). A number already taken is refused by its key.
+// The invoice that already holds an NF-e access key, other than the invoice (codFor, numNF) itself:
+// the refusal naming it ("... nota 123 do fornecedor 1 - NOME ..."), or nullopt for a free or empty key.
+std::optional<QString> ChaveNFeCadastrada(const QString& chave, int codFor = 0, const QString& numNF = QString(),
+                                          QSqlDatabase db = zcnOrvalis());
+
+// Mode 'I': a new open invoice (STATUS 'N', TIPO 0). A number already taken is refused by its key, an
+// access key another invoice holds by ChaveNFeCadastrada's message.
 void InsereNota(int codFor, const QString& numNF, const TCamposNF& campos, QSqlDatabase db = zcnOrvalis());
 // Mode 'A' on an invoice seen open ('N' or 'R'): every header column given, only while it is not
-// closed; kMsgNotaJaFechada otherwise. `cfopNosItens`: a fiscal operation given goes to every item
-// too (the user answered yes to changing the items' CFOP, or no question was asked); items that
-// have none take the header's in any case.
+// closed; kMsgNotaJaFechada otherwise; an access key held by another invoice as on insert.
+// `cfopNosItens`: a fiscal operation given goes to every item too (the user answered yes to changing
+// the items' CFOP, or no question was asked); items that have none take the header's in any case.
 void AlteraNotaAberta(int codFor, const QString& numNF, const TCamposNF& campos, bool cfopNosItens = true,
                       QSqlDatabase db = zcnOrvalis());
 // Mode 'A' on a closed invoice: only carrier, series and fiscal note, only while it is closed.

@@ -48,7 +48,11 @@ protected:
     // The number of the last paper invoice, typed when the first NF-e is written.
     void UltimaNota(const QString& numero) {
         roteiro.Quando<QInputDialog>(
-            [numero](QInputDialog*) {
+            [numero](QInputDialog* d) {
+                // Its title is read whole, with the program's name after it in the title bar.
+                QFont f = QApplication::font("QMdiSubWindowTitleBar");
+                f.setBold(true);
+                EXPECT_GE(d->width(), QFontMetrics(f).horizontalAdvance(d->windowTitle() + " \u2014 Orvalis - Gestão") + 100);
                 Tecla(Qt::Key_A, Qt::ControlModifier);
                 Digita(numero);
                 Tecla(Qt::Key_Return);

@@ -2128,10 +2128,15 @@ bool TfrmNotaFiscal::ImportaXML(const QString& arquivo) {
     try {
         n = LeArquivoNFe(arquivo);
     } catch (const EOrvalis& e) {
-        MostraErro(erro + e.Mensagem());
+        MostraErro(QStringLiteral("Ocorreu um erro ao ler o XML da nota! Erro: \r") + e.Mensagem());
         return false;
     }
     try {
+        // A document already entered is refused before anything is asked.
+        if (const auto dono = ChaveNFeCadastrada(n.Chave)) {
+            MostraAviso(*dono);
+            return false;
+        }
         if (!DestinatarioConfere(n)) MostraAviso(kMsgDestinatarioDiferente);
         QList<TFornecedorXML> f;
         try {
