@@ -8,6 +8,9 @@
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
+#include "reports/sales/RelSaidaProdutos.h"
+#include "reports/sales/RelVendasPorProduto.h"
+#include "reports/stock/RelEntProd.h"
 #include "support/BancoTeste.h"
 
 #include <QRegularExpression>
@@ -39,8 +42,13 @@ struct TCasoBloco {
     std::function<void(int n)> prepara;
     std::function<std::shared_ptr<TDocumentoTexto>()> imprime;
     QString topo;          // on one of the first lines of every page (the page's headings)
-    QStringList bloco;     // the block's texts, in order, above `ancora` on its page
-    QString ancora;        // the row the block introduces, or the block's last line
+    // Each block: its texts, in order, above its anchor (the row it introduces, or its own last
+    // line, printed once) on the anchor's page.
+    struct TBloco {
+        QStringList textos;
+        QString ancora;
+    };
+    std::vector<TBloco> blocos;
     std::function<QStringList()> linhas;   // rows that must each be printed exactly once
     int ultimaLinha = 0;   // rows (of `linhas`) stand at or above this line (1-based)
 };
@@ -51,22 +59,24 @@ void VerificaPaginas(const TCasoBloco& c, const TDocumentoTexto& d) {
         EXPECT_TRUE(l.join('\n').contains(c.topo)) << "página " << p + 1 << " sem o cabeçalho\n"
                                                     << d.TextoPagina(p).toStdString();
     }
-    const std::vector<TLugar> a = Lugares(d, c.ancora);
-    ASSERT_EQ(a.size(), 1u) << c.ancora.toStdString() << "\n" << d.TextoSimples().toStdString();
-    const QStringList pagina = d.LinhasPagina(a[0].pagina);
-    int acima = a[0].linha;
-    // Each text of the block, bottom up, on the same page within a few lines of the next.
-    for (int k = int(c.bloco.size()) - 1; k >= 0; --k) {
-        int achou = -1;
-        for (int i = acima - 1; i >= 0 && i >= acima - 4; --i)
-            if (pagina[i].contains(c.bloco[k])) {
-                achou = i;
-                break;
-            }
-        ASSERT_GE(achou, 0) << "\"" << c.bloco[k].toStdString() << "\" não está junto de \"" << c.ancora.toStdString()
-                            << "\" na página " << a[0].pagina + 1 << "\n"
-                            << d.TextoPagina(a[0].pagina).toStdString();
-        acima = achou;
+    for (const TCasoBloco::TBloco& b : c.blocos) {
+        const std::vector<TLugar> a = Lugares(d, b.ancora);
+        ASSERT_EQ(a.size(), 1u) << b.ancora.toStdString() << "\n" << d.TextoSimples().toStdString();
+        const QStringList pagina = d.LinhasPagina(a[0].pagina);
+        int acima = a[0].linha;
+        // Each text of the block, bottom up, on the same page within a few lines of the next.
+        for (int k = int(b.textos.size()) - 1; k >= 0; --k) {
+            int achou = -1;
+            for (int i = acima - 1; i >= 0 && i >= acima - 4; --i)
+                if (pagina[i].contains(b.textos[k])) {
+                    achou = i;
+                    break;
+                }
+            ASSERT_GE(achou, 0) << "\"" << b.textos[k].toStdString() << "\" não está junto de \"" << b.ancora.toStdString()
+                                << "\" na página " << a[0].pagina + 1 << "\n"
+                                << d.TextoPagina(a[0].pagina).toStdString();
+            acima = achou;
+        }
     }
     for (const QString& t : c.linhas ? c.linhas() : QStringList()) {
         const std::vector<TLugar> r = Lugares(d, t);
@@ -105,6 +115,30 @@ protected:
         orvteste::PreparaCatalogoRelatorios();
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor) values (1, 'DISTRIBUIDORA PAULISTA', '11222333000181')");
         ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor) values (2, 'AUTO PECAS SUL', '22333444000190')");
+        ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Comissao, Comissao2, Ativo) values (1, 'ANA PAULA', 5, 2, 'S')");
+        ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'OFICINA DO ZE')");
+        ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (100, 'DINHEIRO', 'N')");
+    }
+    // Orders of November 2026, the first of `itens[0]` lines of products RA-…, the next of RB-…, RC-…
+    // What one case left for the next: every row that points to the generated products, then them.
+    static void Limpa() {
+        for (const char* t : {"ResumoEntrada", "ItemNF", "NF", "Devolucoes", "PedidosItens", "Pedidos"})
+            ExecutaSQL(QStringLiteral("Delete From %1").arg(QLatin1String(t)));
+        ExecutaSQL("Delete From Produtos Where CodPro >= 1000");
+    }
+    static void Pedidos(const QList<int>& itens) {
+        Limpa();
+        for (int n = 0; n < itens.size(); ++n) {
+            const int ped = 501 + n;
+            ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed) "
+                       "values (?, 1, 1, '2026-11-10', 'N', 100, 0, 1000)",
+                       {ped});
+            const QByteArray prefixo = QByteArray("R") + char('A' + n);
+            Produtos(prefixo.constData(), 1000 * (n + 1), itens[n]);
+            for (int i = 1; i <= itens[n]; ++i)
+                ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, ?, 1, 100, 0, 50)",
+                           {ped, 1000 * (n + 1) + i - 1});
+        }
     }
     void TearDown() override {
         DefineAgoraRelatorio(QDateTime());
@@ -127,10 +161,7 @@ protected:
 
 std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
     std::vector<TCasoBloco> casos;
-    auto limpa = [](std::initializer_list<const char*> tabelas) {
-        for (const char* t : tabelas) ExecutaSQL(QStringLiteral("Delete From %1").arg(QLatin1String(t)));
-        ExecutaSQL("Delete From Produtos Where CodPro >= 1000");
-    };
+    auto limpa = [](std::initializer_list<const char*>) { Limpa(); };
 
     // Entry summary: page 1's rows begin on line 9; the second invoice's group follows the first's rows.
     {
@@ -155,10 +186,133 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             return Documento(ConfiguraResumoEntrada, [](TImpressoraTexto& r) { ImprimeResumoEntrada(TFiltroResumoEntrada(), r); });
         };
         c.topo = "RELATORIO RESUMO DE ENTRADA DE NF";
-        c.bloco = QStringList{"Nota Fiscal: 102", "ITEM", "-----"};
-        c.ancora = "RB-001";
+        c.blocos = {{{"Nota Fiscal: 102", "ITEM", "-----"}, "RB-001"}};
         c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
         c.ultimaLinha = 64;
+        casos.push_back(c);
+    }
+
+    // Product entries by invoice: page 1's first invoice heading on line 7, its items from 9, five
+    // closing lines, two blank; the second invoice's heading after them, then the grand totals.
+    auto notas = [=](int primeira, const QList<int>& itens, const QList<int>& fornecedores) {
+        limpa({"ItemNF", "NF"});
+        int produto = 1000;
+        for (int n = 0; n < itens.size(); ++n) {
+            const QString num = QStringLiteral("%1%2").arg(QChar('A' + n)).arg(primeira, 3, 10, QLatin1Char('0'));
+            ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, Status, Tipo, Modelo, TotalNota, TotalItens) "
+                       "values (?, ?, '1', ?, '2026-12-02', 'S', 0, 1, 1000, 1000)",
+                       {fornecedores[n], num, QDate(2026, 11, 1).addDays(n)});
+            Produtos(n == 0 ? "RA" : "RB", produto, itens[n]);
+            for (int i = 1; i <= itens[n]; ++i)
+                ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, TotalItem) values (?, ?, ?, ?, 1, 1, 10, 10)",
+                           {fornecedores[n], num, i, produto + i - 1});
+            produto += 1000;
+        }
+    };
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "entradas de produtos por nota, cabeçalho da nota";
+        c.prepara = [=](int n) {
+            *k = n - 15;
+            notas(1, {*k, 2}, {1, 2});
+        };
+        c.imprime = [] {
+            return Documento([](TImpressoraTexto& r) { relatorios::estoque::ConfiguraEntProd(r, false); },
+                             [](TImpressoraTexto& r) { relatorios::estoque::MontaEntProd(r, relatorios::estoque::TFiltroEntProd()); });
+        };
+        c.topo = "RELATORIO DE ENTRADA DE PRODUTOS";
+        c.blocos = {{{"NOTA : B001", "Código"}, "RB-001"},
+                    {{"TOTAL GERAL QUANTIDADE", "TOTAL GERAL NF", "TOTAL GERAL ITENS"}, "TOTAL GERAL ITENS C/ CUSTO"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 59;
+        casos.push_back(c);
+        c.relatorio = "entradas de produtos por nota, fechamento da nota";
+        c.prepara = [=](int n) {
+            *k = n - 9;
+            notas(1, {*k}, {1});
+        };
+        c.blocos = {{{"--------", "-------------", "Total Itens c/ Custo"}, "Total Nota Fiscal"},
+                    {{"TOTAL GERAL QUANTIDADE", "TOTAL GERAL NF", "TOTAL GERAL ITENS"}, "TOTAL GERAL ITENS C/ CUSTO"}};
+        c.linhas = [=] { return Refs("RA", *k); };
+        casos.push_back(c);
+    }
+    // By supplier: the first supplier's line on 6, titles 7, invoices from 8; its subtotal, a blank
+    // line, then the next supplier's line, titles and invoices.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "entradas de produtos por fornecedor";
+        c.prepara = [=](int n) {
+            *k = n - 11;
+            QList<int> itens, fornecedores;
+            for (int i = 0; i < *k; ++i) itens << 1, fornecedores << 1;
+            itens << 1 << 1, fornecedores << 2 << 2;
+            limpa({"ItemNF", "NF"});
+            Produtos("RA", 1000, 1);
+            for (int i = 0; i < itens.size(); ++i) {
+                const int seq = fornecedores[i] == 1 ? i + 1 : i - *k + 1;
+                const QString num = QStringLiteral("%1%2").arg(fornecedores[i] == 1 ? 'A' : 'B').arg(seq, 3, 10, QLatin1Char('0'));
+                ExecutaSQL("Insert into NF (CodFor, NumNF, Serie, DtEmissao, DtEntrada, Status, Tipo, Modelo, TotalNota, TotalItens) "
+                           "values (?, ?, '1', '2026-11-01', '2026-11-02', 'S', 0, 1, 1000, 1000)",
+                           {fornecedores[i], num});
+                ExecutaSQL("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, QtdEmb, ValUnit, TotalItem) values (?, ?, 1, 1000, 1, 1, 10, 10)",
+                           {fornecedores[i], num});
+            }
+        };
+        c.imprime = [] {
+            relatorios::estoque::TFiltroEntProd f;
+            f.PorFornecedor = true;
+            return Documento([](TImpressoraTexto& r) { relatorios::estoque::ConfiguraEntProd(r, true); },
+                             [f](TImpressoraTexto& r) { relatorios::estoque::MontaEntProd(r, f); });
+        };
+        c.topo = "RELATORIO DE ENTRADA DE PRODUTOS POR FORNECEDOR";
+        c.blocos = {{{"CODFOR : 2", "NumNF"}, "B001"}};
+        c.linhas = [=] {
+            QStringList l;
+            for (int i = 1; i <= *k; ++i) l << QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0'));
+            return l << "B001" << "B002";
+        };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // Sales by product: rows from line 7, the two lines of totals after the last.
+    {
+        auto v = std::make_shared<relatorios::vendasproduto::TVendasPorProduto>();
+        TCasoBloco c;
+        c.relatorio = "vendas por produto";
+        c.prepara = [=](int n) {
+            *v = relatorios::vendasproduto::TVendasPorProduto();
+            for (int i = 1; i <= n - 7; ++i) v->Produto(i, Ref("RA", i), "BOSCH", "VELA", 1).Qtd = 1;
+        };
+        c.imprime = [=] {
+            return Documento(relatorios::vendasproduto::ConfiguraVendasPorProduto,
+                             [=](TImpressoraTexto& r) { relatorios::vendasproduto::MontaVendasPorProduto(r, *v); });
+        };
+        c.topo = "Pr.Venda";
+        c.blocos = {{{"----------"}, "TOTAIS"}};
+        c.linhas = [=] { return Refs("RA", int(v->Produtos.size())); };
+        c.ultimaLinha = 64;
+        casos.push_back(c);
+    }
+    // Products sold: the first order's heading on line 5, its titles on 7, rows from 8, its two
+    // closing lines and a blank; the next order's heading after them.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "produtos vendidos";
+        c.prepara = [=](int n) {
+            *k = n - 11;
+            Pedidos({*k, 2});
+        };
+        c.imprime = [] {
+            return Documento(relatorios::saidaprodutos::ConfiguraSaida,
+                             [](TImpressoraTexto& r) { relatorios::saidaprodutos::MontaSaida(r, relatorios::saidaprodutos::TFiltrosSaida()); });
+        };
+        c.topo = "Orvalis - VERSAO 6";
+        c.blocos = {{{"PV : 502", "Cliente : 1", "Ref.Int."}, "RB-001"}, {{"TOTAIS : "}, "Total das Vendas"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 60;
         casos.push_back(c);
     }
     return casos;
