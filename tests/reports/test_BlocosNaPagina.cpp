@@ -8,6 +8,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
+#include "reports/sales/RelLucratividade.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelVendasPorProduto.h"
 #include "reports/stock/RelEntProd.h"
@@ -42,6 +43,7 @@ struct TCasoBloco {
     std::function<void(int n)> prepara;
     std::function<std::shared_ptr<TDocumentoTexto>()> imprime;
     QString topo;          // on one of the first lines of every page (the page's headings)
+    QString outroTopo;     // what some pages repeat instead (a list's own heading), if any
     // Each block: its texts, in order, above its anchor (the row it introduces, or its own last
     // line, printed once) on the anchor's page.
     struct TBloco {
@@ -49,6 +51,7 @@ struct TCasoBloco {
         QString ancora;
     };
     std::vector<TBloco> blocos;
+    std::function<std::vector<TBloco>()> blocosDoCaso;   // blocks that depend on the rows prepared
     std::function<QStringList()> linhas;   // rows that must each be printed exactly once
     int ultimaLinha = 0;   // rows (of `linhas`) stand at or above this line (1-based)
 };
@@ -56,10 +59,13 @@ struct TCasoBloco {
 void VerificaPaginas(const TCasoBloco& c, const TDocumentoTexto& d) {
     for (int p = 0; p < d.QuantidadePaginas(); ++p) {
         const QStringList l = d.LinhasPagina(p).mid(0, 8);
-        EXPECT_TRUE(l.join('\n').contains(c.topo)) << "página " << p + 1 << " sem o cabeçalho\n"
+        const QString inicio = l.join('\n');
+        EXPECT_TRUE(inicio.contains(c.topo) || (!c.outroTopo.isEmpty() && inicio.contains(c.outroTopo))) << "página " << p + 1 << " sem o cabeçalho\n"
                                                     << d.TextoPagina(p).toStdString();
     }
-    for (const TCasoBloco::TBloco& b : c.blocos) {
+    std::vector<TCasoBloco::TBloco> blocos = c.blocos;
+    if (c.blocosDoCaso) blocos = c.blocosDoCaso();
+    for (const TCasoBloco::TBloco& b : blocos) {
         const std::vector<TLugar> a = Lugares(d, b.ancora);
         ASSERT_EQ(a.size(), 1u) << b.ancora.toStdString() << "\n" << d.TextoSimples().toStdString();
         const QStringList pagina = d.LinhasPagina(a[0].pagina);
@@ -312,6 +318,85 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         c.topo = "Orvalis - VERSAO 6";
         c.blocos = {{{"PV : 502", "Cliente : 1", "Ref.Int."}, "RB-001"}, {{"TOTAIS : "}, "Total das Vendas"}};
         c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // Profitability by order: without a period the order's heading on line 5, titles on 6, lines
+    // from 7, two closing lines and a blank; the next order's heading after them.
+    namespace luc = relatorios::lucratividade;
+    auto lucratividade = [](luc::TFiltrosLucratividade f) {
+        return [f] { return Documento(luc::ConfiguraLucratividade, [f](TImpressoraTexto& r) { luc::MontaLucratividade(r, f); }); };
+    };
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "lucratividade por pedido";
+        c.prepara = [=](int n) {
+            *k = n - 10;
+            Pedidos({*k, 2});
+        };
+        c.imprime = lucratividade(luc::TFiltrosLucratividade());
+        c.topo = "RELATORIO DE LUCRATIVIDADE";
+        c.blocos = {{{"PV : 502", "Ref.Int."}, "RB-001"}, {{"TOTAIS : "}, "Total do Lucro"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // With the period and the returns: one order of k lines from line 8, its closing, the totals
+    // block of three lines; the returns' title two lines after it.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "lucratividade, devoluções no período";
+        c.prepara = [=](int n) {
+            *k = n - 18;
+            Pedidos({*k});
+            Produtos("RZ", 9000, 2);
+            for (int i = 1; i <= 2; ++i)
+                ExecutaSQL("Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev) "
+                           "values (501, ?, ?, 1, 100, 0, '2026-11-20 10:00:00')",
+                           {i, 9000 + i - 1});
+        };
+        luc::TFiltrosLucratividade f;
+        f.DataIni = "01/11/2026", f.DataFin = "30/11/2026", f.Devolucoes = true;
+        c.imprime = lucratividade(f);
+        c.topo = "RELATORIO DE LUCRATIVIDADE";
+        c.outroTopo = "PV        Cliente";   // the returns' pages after the first repeat only their heading
+        c.blocos = {{{"DEVOLUCOES NO PERIODO :", "PV        Cliente"}, "RZ-001"}, {{"TOTAIS : "}, "Total do Lucro"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RZ", 2); };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // By maker: the titles on line 5, a maker a line from 6, the two lines of totals after them.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "lucratividade por fabricante";
+        c.prepara = [=](int n) {
+            *k = n - 6;
+            Pedidos({*k});
+            ExecutaSQL("Delete From Fabricantes Where CodFabr >= 100");
+            for (int i = 1; i <= *k; ++i) {
+                ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (?, ?)", {100 + i, Ref("FA", i)});
+                ExecutaSQL("Update Produtos Set CodFabr = ? Where CodPro = ?", {100 + i, 1000 + i - 1});
+                // Makers in sale order: the first sells most.
+                ExecutaSQL("Update PedidosItens Set PreVenda = ? Where CodPro = ?", {1000 - i, 1000 + i - 1});
+            }
+        };
+        luc::TFiltrosLucratividade f;
+        f.Tipo = luc::TTipoLucratividade::PorFabricante;
+        c.imprime = lucratividade(f);
+        c.topo = "RELATORIO DE LUCRATIVIDADE";
+        // The totals line holds only numbers: the total sale, Σ (1000 − i), is its anchor.
+        c.blocosDoCaso = [=] {
+            const int total = 1000 * *k - *k * (*k + 1) / 2;
+            return std::vector<TCasoBloco::TBloco>{{{"---------"}, QStringLiteral(" %1,00 ").arg(total)}};
+        };
+        c.linhas = [=] {
+            QStringList l;
+            for (int i = 1; i <= *k; ++i) l << Ref("FA", i);
+            return l;
+        };
         c.ultimaLinha = 60;
         casos.push_back(c);
     }
