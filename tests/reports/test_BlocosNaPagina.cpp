@@ -8,6 +8,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
+#include "reports/sales/RelComissoes.h"
 #include "reports/sales/RelLucratividade.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelVendasPorProduto.h"
@@ -396,6 +397,72 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             QStringList l;
             for (int i = 1; i <= *k; ++i) l << Ref("FA", i);
             return l;
+        };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // Commissions by order: the first order's heading on line 7, its lines from 8; the order's
+    // totals line, a blank line, the next order's heading and lines.
+    namespace com = relatorios::comissoes;
+    auto comissoes = [](com::TTipoComissao tipo) {
+        return [tipo] {
+            com::TFiltrosComissao f;
+            f.Tipo = tipo;
+            f.DataIni = "01/11/2026", f.DataFin = "30/11/2026";
+            return Documento([tipo](TImpressoraTexto& r) { com::ConfiguraComissoes(r, tipo); },
+                             [f](TImpressoraTexto& r) { com::MontaComissoes(r, f); });
+        };
+    };
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "comissões por pedido";
+        c.prepara = [=](int n) {
+            *k = n - 9;
+            Pedidos({*k, 2});
+            ExecutaSQL("Update Produtos Set Comissionado = 'I' Where CodPro >= 1000");
+        };
+        c.imprime = comissoes(com::TTipoComissao::Direta);
+        c.topo = "RELATÓRIO DE COMISSÕES POR PEDIDOS";
+        c.blocos = {{{"Pedido   Ref.Fabr."}, "RB-001"}, {{"Total vendas :"}, "Total devolução :"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // By the customer's seller: the heading on 6, the first seller on 7, a customer a line from 8;
+    // a blank line and the next seller before his customers.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "comissões cliente/vendedor";
+        c.prepara = [=](int n) {
+            *k = n - 9;
+            Pedidos({1});
+            ExecutaSQL("Update Produtos Set Comissionado = 'I' Where CodPro >= 1000");
+            ExecutaSQL("Delete From Clientes Where CodCli >= 100");
+            ExecutaSQL("Delete From Vendedores Where CodVen = 2");
+            ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Comissao, Comissao2, Ativo) values (2, 'BRUNO COSTA', 3, 1, 'S')");
+            ExecutaSQL("Delete From PedidosItens");
+            ExecutaSQL("Delete From Pedidos");
+            for (int i = 1; i <= *k + 2; ++i) {
+                const bool primeiro = i <= *k;
+                const int cli = (primeiro ? 100 : 200) + i;
+                ExecutaSQL("Insert into Clientes (CodCli, NomeCli, CodVen, Comissao) values (?, ?, ?, 1)",
+                           {cli, primeiro ? Ref("CA", i) : Ref("CB", i - *k), primeiro ? 1 : 2});
+                ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed) "
+                           "values (?, 1, ?, '2026-11-10', 'N', 100, 0, 100)",
+                           {600 + i, cli});
+                ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, 1000, 1, 100, 0, 50)",
+                           {600 + i});
+            }
+        };
+        c.imprime = comissoes(com::TTipoComissao::ClienteVendedor);
+        c.topo = "RELATÓRIO DE COMISSÕES CLIENTE/VENDEDOR";
+        c.blocos = {{{"Vendedor : BRUNO COSTA"}, "CB-001"}, {{"Total vendas :"}, "Total vendas líquido :"}};
+        c.linhas = [=] {
+            QStringList l;
+            for (int i = 1; i <= *k; ++i) l << Ref("CA", i);
+            return l << "CB-001" << "CB-002";
         };
         c.ultimaLinha = 60;
         casos.push_back(c);
