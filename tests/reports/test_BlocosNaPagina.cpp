@@ -55,9 +55,13 @@ struct TCasoBloco {
     std::function<std::vector<TBloco>()> blocosDoCaso;   // blocks that depend on the rows prepared
     std::function<QStringList()> linhas;   // rows that must each be printed exactly once
     int ultimaLinha = 0;   // rows (of `linhas`) stand at or above this line (1-based)
+    // Where the first block's first text stands on page 1 when the block starts on line n and
+    // fits: line n + deslocamento (what proves the data put it there).
+    int deslocamento = 0;
 };
 
-void VerificaPaginas(const TCasoBloco& c, const TDocumentoTexto& d) {
+// Checks the pages; `inicio` gets where the first block's first text stands.
+void VerificaPaginas(const TCasoBloco& c, const TDocumentoTexto& d, TLugar& inicio) {
     for (int p = 0; p < d.QuantidadePaginas(); ++p) {
         const QStringList l = d.LinhasPagina(p).mid(0, 8);
         const QString inicio = l.join('\n');
@@ -84,6 +88,7 @@ void VerificaPaginas(const TCasoBloco& c, const TDocumentoTexto& d) {
                                 << d.TextoPagina(a[0].pagina).toStdString();
             acima = achou;
         }
+        if (&b == &blocos.front()) inicio = {a[0].pagina, acima};
     }
     for (const QString& t : c.linhas ? c.linhas() : QStringList()) {
         const std::vector<TLugar> r = Lugares(d, t);
@@ -194,6 +199,7 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         };
         c.topo = "RELATORIO RESUMO DE ENTRADA DE NF";
         c.blocos = {{{"Nota Fiscal: 102", "ITEM", "-----"}, "RB-001"}};
+        c.deslocamento = 2;
         c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
         c.ultimaLinha = 64;
         casos.push_back(c);
@@ -425,18 +431,19 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         c.imprime = comissoes(com::TTipoComissao::Direta);
         c.topo = "RELATÓRIO DE COMISSÕES POR PEDIDOS";
         c.blocos = {{{"Pedido   Ref.Fabr."}, "RB-001"}, {{"Total vendas :"}, "Total devolução :"}};
+        c.deslocamento = 1;
         c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
         c.ultimaLinha = 60;
         casos.push_back(c);
     }
-    // By the customer's seller: the heading on 6, the first seller on 7, a customer a line from 8;
-    // a blank line and the next seller before his customers.
+    // By the customer's seller: the period on 6, dashes on 7, the heading on 8, the first seller on
+    // 9, a customer a line from 10; a blank line and the next seller before his customers.
     {
         auto k = std::make_shared<int>(0);
         TCasoBloco c;
         c.relatorio = "comissões cliente/vendedor";
         c.prepara = [=](int n) {
-            *k = n - 9;
+            *k = n - 11;
             Pedidos({1});
             ExecutaSQL("Update Produtos Set Comissionado = 'I' Where CodPro >= 1000");
             ExecutaSQL("Delete From Clientes Where CodCli >= 100");
@@ -484,7 +491,12 @@ TEST_F(BlocosNaPaginaDb, CadaBlocoFicaInteiroNaPagina) {
                 continue;
             }
             ASSERT_TRUE(d);
-            VerificaPaginas(c, *d);
+            TLugar inicio;
+            VerificaPaginas(c, *d, inicio);
+            if (n == 55) {
+                EXPECT_EQ(inicio.pagina, 0);
+                EXPECT_EQ(inicio.linha + 1, n + c.deslocamento) << "o bloco não começa onde o caso o põe";
+            }
         }
     }
 }
