@@ -9,6 +9,7 @@
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
 #include "reports/sales/RelComissoes.h"
+#include "reports/sales/RelCurvaABC.h"
 #include "reports/sales/RelLucratividade.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelVendasPorProduto.h"
@@ -472,6 +473,44 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             return l << "CB-001" << "CB-002";
         };
         c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    // ABC curve by maker with its products: a group's dashes on line 9, its line on 10, dashes on
+    // 11, the products' titles on 12 and the products from 13; the next maker's four lines after.
+    {
+        namespace abc = relatorios::curvaabc;
+        auto curva = std::make_shared<abc::TCurvaABC>();
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "curva ABC por fabricante";
+        c.prepara = [=](int n) {
+            *k = n - 13;
+            curva->Limpa();
+            for (int i = 1; i <= *k + 2; ++i) {
+                abc::TVendaCurva v;
+                const bool primeiro = i <= *k;
+                v.Grupo = primeiro ? 1 : 2;
+                v.Nome = primeiro ? QStringLiteral("FABRICANTE UM") : QStringLiteral("FABRICANTE DOIS");
+                v.CodPro = i;
+                v.CodProFabr = primeiro ? Ref("RA", i) : Ref("RB", i - *k);
+                v.DescProd = QStringLiteral("PRODUTO");
+                v.Qtd = 1;
+                v.Valor = primeiro ? 1000.0 - i : 10.0 - (i - *k);
+                abc::SomaVenda(*curva, v, true);
+            }
+        };
+        abc::TFiltrosCurva f;
+        f.Tipo = abc::TTipoCurva::Fabricantes;
+        f.PorValor = true;
+        c.imprime = [=] {
+            return Documento([f](TImpressoraTexto& r) { abc::ConfiguraCurva(r, f); },
+                             [=](TImpressoraTexto& r) { abc::MontaCurva(r, f, *curva); });
+        };
+        c.topo = "ORVALIS - VERSAO 6";
+        c.blocos = {{{"FABRICANTE DOIS", "-----", "Cod. Fabr."}, "RB-001"}, {{"-----"}, "TOTAL GERAL"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 64;
+        c.deslocamento = 1;
         casos.push_back(c);
     }
     return casos;
