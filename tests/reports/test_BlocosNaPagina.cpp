@@ -8,6 +8,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
+#include "reports/sales/RelComissaoGrupo.h"
 #include "reports/sales/RelComissoes.h"
 #include "reports/sales/RelCurvaABC.h"
 #include "reports/sales/RelLucratividade.h"
@@ -511,6 +512,68 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
         c.ultimaLinha = 64;
         c.deslocamento = 1;
+        casos.push_back(c);
+    }
+    // Commission by group: the heading on line 6, an order's lines from 7; the returns' title six
+    // lines below the last sale, then the returned lines; the bands' summary three lines below the
+    // last line.
+    {
+        namespace cg = relatorios::comissaogrupo;
+        auto k = std::make_shared<int>(0);
+        auto faixas = std::make_shared<QList<cg::TFaixa>>();
+        TCasoBloco c;
+        c.relatorio = "comissão por grupo, devoluções";
+        c.prepara = [=](int n) {
+            *k = n - 12;
+            Pedidos({*k});
+            // Returned in November from an October order.
+            ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed) "
+                       "values (499, 1, 1, '2026-10-20', 'N', 100, 0, 200)");
+            Produtos("RZ", 9000, 2);
+            for (int i = 1; i <= 2; ++i)
+                ExecutaSQL("Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev) "
+                           "values (499, ?, ?, 1, 100, 0, '2026-11-20 10:00:00')",
+                           {i, 9000 + i - 1});
+            faixas->clear();
+            cg::TFaixa geral;
+            geral.DescFin = 100, geral.Comissao = 1;
+            for (int g = 1; g <= 8; ++g) {
+                cg::TFaixa b = geral;
+                b.CodGrupo = 20 + g;
+                b.DescGrupo = QStringLiteral("GRUPO %1").arg(g);
+                faixas->append(b);
+            }
+            faixas->append(geral);
+        };
+        c.imprime = [=] {
+            cg::TFiltrosComissaoGrupo f;
+            f.DataIni = "01/11/2026", f.DataFin = "30/11/2026";
+            return Documento(cg::ConfiguraComissaoGrupo, [=](TImpressoraTexto& r) { cg::MontaComissaoGrupo(r, f, *faixas); });
+        };
+        c.topo = "Pedido  Vendedor";
+        c.outroTopo = "Grupo                                         Vendas";   // the summary's own page
+        c.blocos = {{{"DEVOLUCOES"}, "RZ-001"}, {{"Grupo                                         Vendas"}, "GRUPO 1 ("}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RZ", 2); };
+        c.ultimaLinha = 61;
+        casos.push_back(c);
+        c.relatorio = "comissão por grupo, resumo das faixas";
+        c.prepara = [=](int n) {
+            *k = n - 9;
+            Pedidos({*k});
+            faixas->clear();
+            cg::TFaixa geral;
+            geral.DescFin = 100, geral.Comissao = 1;
+            for (int g = 1; g <= 3; ++g) {
+                cg::TFaixa b = geral;
+                b.CodGrupo = 20 + g;
+                b.DescGrupo = QStringLiteral("GRUPO %1").arg(g);
+                faixas->append(b);
+            }
+            faixas->append(geral);
+        };
+        // The whole summary on one page: its heading and its four bands.
+        c.blocos = {{{"Grupo                                         Vendas", "GRUPO 1 (", "GRUPO 2 (", "GRUPO 3 ("}, "GRUPO GERAL"}};
+        c.linhas = [=] { return Refs("RA", *k); };
         casos.push_back(c);
     }
     return casos;
