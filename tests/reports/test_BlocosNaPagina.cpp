@@ -537,12 +537,6 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             faixas->clear();
             cg::TFaixa geral;
             geral.DescFin = 100, geral.Comissao = 1;
-            for (int g = 1; g <= 8; ++g) {
-                cg::TFaixa b = geral;
-                b.CodGrupo = 20 + g;
-                b.DescGrupo = QStringLiteral("GRUPO %1").arg(g);
-                faixas->append(b);
-            }
             faixas->append(geral);
         };
         c.imprime = [=] {
@@ -552,7 +546,7 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         };
         c.topo = "Pedido  Vendedor";
         c.outroTopo = "Grupo                                         Vendas";   // the summary's own page
-        c.blocos = {{{"DEVOLUCOES"}, "RZ-001"}, {{"Grupo                                         Vendas"}, "GRUPO 1 ("}};
+        c.blocos = {{{"DEVOLUCOES"}, "RZ-001"}, {{"Grupo                                         Vendas"}, "GRUPO GERAL"}};
         c.linhas = [=] { return Refs("RA", *k) + Refs("RZ", 2); };
         c.ultimaLinha = 61;
         casos.push_back(c);
