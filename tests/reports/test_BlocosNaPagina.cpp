@@ -14,6 +14,7 @@
 #include "reports/sales/RelLucratividade.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelVendasPorProduto.h"
+#include "reports/sales/RelVendasVendFabr.h"
 #include "reports/stock/RelEntProd.h"
 #include "support/BancoTeste.h"
 
@@ -568,6 +569,36 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         // The whole summary on one page: its heading and its four bands.
         c.blocos = {{{"Grupo                                         Vendas", "GRUPO 1 (", "GRUPO 2 (", "GRUPO 3 ("}, "GRUPO GERAL"}};
         c.linhas = [=] { return Refs("RA", *k); };
+        casos.push_back(c);
+    }
+    // Sales by seller and maker: "Vendedores Internos" on line 6, the first seller on 7, his makers'
+    // heading on 8 and his makers from 9; his two subtotal lines, a blank line, the next seller.
+    {
+        namespace vf = relatorios::vendfabr;
+        auto linhas = std::make_shared<QList<vf::TLinhaVendFabr>>();
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "vendas por vendedor e fabricante";
+        c.prepara = [=](int n) {
+            *k = n - 11;
+            linhas->clear();
+            for (int i = 1; i <= *k + 2; ++i) {
+                const bool primeiro = i <= *k;
+                linhas->append({primeiro ? 1 : 2, primeiro ? QStringLiteral("ANA PAULA") : QStringLiteral("BRUNO COSTA"),
+                                primeiro ? Ref("FA", i) : Ref("FB", i - *k), true, 1, 100});
+            }
+        };
+        c.imprime = [=] {
+            return Documento(vf::ConfiguraVendFabr, [=](TImpressoraTexto& r) { vf::MontaVendFabr(r, vf::TFiltrosVendFabr(), *linhas); });
+        };
+        c.topo = "ORVALIS VERSAO 6";
+        c.blocos = {{{"Vendedor: BRUNO COSTA", "Fabricante"}, "FB-001"}, {{"Qtde. total vendida"}, "Total vendedores internos"}};
+        c.linhas = [=] {
+            QStringList l;
+            for (int i = 1; i <= *k; ++i) l << Ref("FA", i);
+            return l << "FB-001" << "FB-002";
+        };
+        c.ultimaLinha = 64;
         casos.push_back(c);
     }
     return casos;

@@ -303,9 +303,24 @@ void SinteticoFornecedor(TImpressoraTexto& r, const TFiltroEntProd& f, QSqlDatab
 TConsultaRelatorio ConsultaEntProd(const TFiltroEntProd& f) {
     TConsultaRelatorio q;
     if (!f.PorFornecedor && !f.Sintetico) {
-        q.Adiciona(QStringLiteral("Select a.NumNF, a.DtEmissao, a.CodFor, b.NomeFor, a.TotalNota, a.TotalItens From NF a "
-                                  "Inner Join Fornecedores b on a.CodFor = b.CodFor ") + kJuncaoItens);
-        q.Adiciona(QStringLiteral("Where 1 = 1"));
+        // The invoices in their order, read by the index as they come, each kept when one of its
+        // items passes the product filters: page 1 without grouping and sorting every invoice.
+        q.Adiciona(QStringLiteral("Select a.NumNF, a.DtEmissao, a.CodFor, "
+                                  "(Select b.NomeFor From Fornecedores b Where b.CodFor = a.CodFor) NomeFor, a.TotalNota, a.TotalItens "
+                                  "From NF a"));
+        q.Adiciona(QStringLiteral("Where a.Status = 'S'"));
+        Modelo(q, f, QStringLiteral("a"));
+        FiltrosNota(q, f, QStringLiteral("a"));
+        FiltrosNumeroSerie(q, f, QStringLiteral("a"));
+        q.Adiciona(QStringLiteral("and Exists (Select 1 From ItemNF c Inner Join Produtos e on c.CodPro = e.CodPro "
+                                  "Inner Join DescProd d on e.CodDescPro = d.CodDescPro"));
+        q.Adiciona(QStringLiteral("Where c.CodFor = a.CodFor and c.NumNF = a.NumNF"));
+        FiltrosProduto(q, f);
+        q.FiltroInteiro(QStringLiteral("and c.CodPro = :pCodPro"), f.CodPro);
+        q.FiltroTexto(QStringLiteral("and e.Local = :pLocal"), f.Local.trimmed());
+        q.Adiciona(QStringLiteral(")"));
+        q.Adiciona(QStringLiteral("Order by a.DtEmissao, a.NumNF"));
+        return q;
     } else if (f.PorFornecedor && !f.Sintetico) {
         q.Adiciona(QStringLiteral("Select distinct a.CodFor, b.nomefor, a.NumNF, a.DtEmissao, a.DtEntrada, a.Serie, a.totalnota from NF a "
                                   "Inner Join Fornecedores b On a.CodFor = b.CodFor ") + kJuncaoItens);
@@ -334,11 +349,7 @@ TConsultaRelatorio ConsultaEntProd(const TFiltroEntProd& f) {
     } else {
         FiltrosNumeroSerie(q, f, QStringLiteral("a"));
     }
-    if (!f.PorFornecedor && !f.Sintetico) {
-        q.Adiciona(QStringLiteral("group by a.NumNF, a.DtEmissao, a.CodFor, b.NomeFor,"));
-        q.Adiciona(QStringLiteral("a.TotalNota, a.TotalItens"));
-        q.Adiciona(QStringLiteral("Order by a.DtEmissao, a.NumNF"));
-    } else if (f.PorFornecedor && !f.Sintetico) {
+    if (f.PorFornecedor && !f.Sintetico) {
         q.Adiciona(QStringLiteral("Order by a.CodFor, a.DtEmissao, a.NumNF"));
     } else if (!f.PorFornecedor) {
         q.Adiciona(QStringLiteral("group by a.numnf, a.CodFor, F.NomeFor, a.DtEmissao, a.TotalNota"));
