@@ -11,6 +11,7 @@
 #include "reports/sales/RelComissaoGrupo.h"
 #include "reports/sales/RelComissoes.h"
 #include "reports/sales/RelCurvaABC.h"
+#include "reports/sales/RelExtratoDevolucoes.h"
 #include "reports/sales/RelLucratividade.h"
 #include "reports/sales/RelSaidaProdutos.h"
 #include "reports/sales/RelVendasPorProduto.h"
@@ -598,6 +599,44 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             for (int i = 1; i <= *k; ++i) l << Ref("FA", i);
             return l << "FB-001" << "FB-002";
         };
+        c.ultimaLinha = 64;
+        casos.push_back(c);
+    }
+    // Returns statement, analytic: the heading on 6, dashes on 7, a returned line a line from 8 (the
+    // k lines of order 501, then the returns of the cancelled 502 and 503), the two lines of totals,
+    // a blank line; then the cancelled orders' freight and expenses with their totals.
+    {
+        namespace dv = relatorios::devolucoes;
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "extrato de devoluções, despesas dos cancelados";
+        c.prepara = [=](int n) {
+            *k = n - 13;
+            Pedidos({*k});
+            ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed, ValFrete, ValDespAce) "
+                       "values (502, 1, 1, '2026-11-11', 'S', 100, 0, 100, 100, 11.11)");
+            ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed, ValFrete, ValDespAce) "
+                       "values (503, 1, 1, '2026-11-12', 'S', 100, 0, 100, 200, 22.22)");
+            Produtos("RZ", 9000, 1);
+            for (int i = 1; i <= *k; ++i)
+                ExecutaSQL("Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev) "
+                           "values (501, ?, ?, 1, 100, 0, '2026-11-20 10:00:00')",
+                           {i, 1000 + i - 1});
+            for (int ped : {502, 503})
+                ExecutaSQL("Insert into Devolucoes (CodPed, ItemDev, CodPro, Qtd, PreVenda, Desconto, DataDev) "
+                           "values (?, 1, 9000, 1, 100, 0, '2026-11-20 10:00:00')",
+                           {ped});
+        };
+        c.imprime = [] {
+            dv::TFiltrosDevolucoes f;
+            f.Cancelamentos = false;
+            return Documento([](TImpressoraTexto& r) { dv::ConfiguraDevolucoes(r, dv::TTipoExtrato::Analitico); },
+                             [f](TImpressoraTexto& r) { dv::MontaDevolucoes(r, f); });
+        };
+        c.topo = "ORVALIS VERSAO 6";
+        c.outroTopo = "\n";   // the cancelled orders' later pages begin with a blank line only
+        c.blocos = {{{"Despesas ref. pedidos cancelados", "Pedido         Frete"}, "111,11"}, {{"222,22"}, "TOTAIS"}};
+        c.linhas = [=] { return Refs("RA", *k); };
         c.ultimaLinha = 64;
         casos.push_back(c);
     }
