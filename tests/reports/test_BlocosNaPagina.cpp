@@ -5,6 +5,7 @@
 // last row line.
 #include "foundation/BiblioBanco.h"
 #include "foundation/PaginaRD.h"
+#include "partners/FichaCliente.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
@@ -638,6 +639,42 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
         c.blocos = {{{"Despesas ref. pedidos cancelados", "Pedido         Frete"}, "111,11"}, {{"222,22"}, "TOTAIS"}};
         c.linhas = [=] { return Refs("RA", *k); };
         c.ultimaLinha = 64;
+        casos.push_back(c);
+    }
+    // The customer's account list of his record: headings down to line 12, a title a line from 13, a
+    // blank line and the totals' two lines.
+    {
+        auto titulos = std::make_shared<QList<TTituloFicha>>();
+        TCasoBloco c;
+        c.relatorio = "ficha do cliente, contas a receber";
+        c.prepara = [=](int n) {
+            titulos->clear();
+            for (int i = 1; i <= n - 14; ++i) {
+                TTituloFicha t;
+                t.Documento = Ref("DC", i);
+                t.Emissao = t.Vencimento = QDate(2026, 11, 1);
+                t.Valor = 1.01;
+                titulos->append(t);
+            }
+        };
+        c.imprime = [=] {
+            TFichaCliente f;
+            f.Codigo = 1, f.Nome = QStringLiteral("OFICINA DO ZE");
+            return Documento([](TImpressoraTexto& r) { r.Config.TamanhoQteColunas = 111; },
+                             [=](TImpressoraTexto& r) { ImprimeContasCliente(r, f, TTipoConta::Receber, TFaixasImpressao(), *titulos); });
+        };
+        c.topo = "RELATORIO DE CONTAS A RECEBER";
+        // The total of the titles is the totals' anchor: 1,01 each.
+        c.blocosDoCaso = [=] {
+            const QString total = QString::number(1.01 * titulos->size(), 'f', 2).replace('.', ',');
+            return std::vector<TCasoBloco::TBloco>{{{"-----------"}, QStringLiteral(" %1").arg(total)}};
+        };
+        c.linhas = [=] {
+            QStringList l;
+            for (const TTituloFicha& t : *titulos) l << t.Documento;
+            return l;
+        };
+        c.ultimaLinha = 61;
         casos.push_back(c);
     }
     return casos;
