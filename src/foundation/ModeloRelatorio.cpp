@@ -57,6 +57,7 @@ void TModeloRelatorio::Fecha() {
     m_colunas = 0;
     m_linhas = 0;
     m_fim = true;
+    m_incompleto = false;
     endResetModel();
 }
 
@@ -97,17 +98,28 @@ void TModeloRelatorio::Busca(int n) {
     endInsertRows();
 }
 
-void TModeloRelatorio::fetchMore(const QModelIndex& p) {
-    if (p.isValid()) return;
+bool TModeloRelatorio::BuscaSemLancar(int n) {
     try {
-        Busca(kPagina);
-    } catch (const EOrvalis&) {
-        m_fim = true;  // the rows read stay; the next "Carregar" shows the error
+        Busca(n);
+        return true;
+    } catch (const EOrvalis& e) {
+        // The rows read stay, marked as not the whole result; the grid never reads as complete.
+        m_fim = true;
+        m_incompleto = true;
+        m_consulta.Fecha();
+        emit FalhaLeitura(e.Mensagem());
+        return false;
     }
 }
 
+void TModeloRelatorio::fetchMore(const QModelIndex& p) {
+    if (p.isValid()) return;
+    BuscaSemLancar(kPagina);
+}
+
 void TModeloRelatorio::BuscaTodos() {
-    while (!m_fim) Busca(50000);
+    while (!m_fim && BuscaSemLancar(50000)) {
+    }
 }
 
 QVariant TModeloRelatorio::data(const QModelIndex& i, int role) const {

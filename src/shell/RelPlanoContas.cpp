@@ -49,7 +49,7 @@ void ImprimePlanoContas(TImpressoraTexto& rdp, QSqlDatabase db) {
     rdp.Config.NumerodeCopias = 1;
     rdp.Config.Preview = true;
     rdp.Config.CaptionPreview = QStringLiteral("Visualização de Impressão");
-    rdp.Config.CaptionSetup = QStringLiteral("Configuracao de Impressão");
+    rdp.Config.CaptionSetup = QStringLiteral("Configuração de Impressão");
     rdp.Config.Acentuacao = TAcentuacao::Transliterate;
     rdp.Abre();
     try {

@@ -361,6 +361,11 @@ protected:
             << dialogos.Textos().join(QStringLiteral("|")).toStdString() << login.Pendentes().toStdString();
         ASSERT_TRUE(login.Concluido()) << login.Pendentes().toStdString();
         ASSERT_FALSE(menu->FimSolicitado()) << dialogos.Textos().join(QStringLiteral("|")).toStdString();
+        // The private test server keeps the installation's default passwords, which the login tells
+        // a user with the configuration right about: not what the test is about.
+        std::erase_if(dialogos.Mensagens, [](const TDialogosRoteiro::TMensagem& m) {
+            return m.Texto.startsWith(QStringLiteral("Esta instalação ainda usa a senha padrão"));
+        });
         // The user starts from the menu bar (the offscreen platform gives the focus back to nothing).
         menu->activateWindow();
         ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));

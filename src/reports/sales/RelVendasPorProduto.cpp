@@ -68,7 +68,7 @@ QString ArquivoLog() { return QDir(PastaPrograma()).filePath(QStringLiteral("Rel
 
 bool GravaLog(const QString& texto) {
     QFile f(ArquivoLog());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+    if (!AbreArquivoDono(f, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
     return f.write((texto + QLatin1Char('\n')).toUtf8()) >= 0;
 }
 

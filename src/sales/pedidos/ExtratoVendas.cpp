@@ -1,5 +1,6 @@
 #include "sales/pedidos/ExtratoVendas.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -312,7 +313,7 @@ void ImprimeExtrato(const TFiltroExtrato& f, QSqlDatabase db) {
     } catch (const EOrvalis& e) {
         MostraErro(kMsgErroExtrato + e.Mensagem());
     } catch (const std::exception& e) {
-        MostraErro(kMsgErroExtrato + QString::fromLocal8Bit(e.what()));
+        MostraErro(kMsgErroExtrato + MensagemFalhaBiblioteca(QStringLiteral("Extrato de vendas"), QString::fromLocal8Bit(e.what())));
     }
 }
 

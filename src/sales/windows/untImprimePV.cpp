@@ -1,5 +1,6 @@
 #include "sales/windows/untImprimePV.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -91,7 +92,7 @@ void TfrmImprimePV::btnImpSeparacaoClick() {
     const QString nome = ImpressoraPorNome(ui->mseImpSep->text());
     if (!nome.isEmpty()) impressora.setPrinterName(nome);
     QPrintDialog d(&impressora, this);
-    d.setWindowTitle(QStringLiteral("Rdprint Setup"));
+    d.setWindowTitle(QStringLiteral("Configuração de Impressão"));
     if (d.exec() != QDialog::Accepted) return;
     try {
         ImprimeSeparacao(CodPed, DestinoEscolhido(impressora));
@@ -278,6 +279,7 @@ void ImprimePedidoFechado(int codPed, const QString& tipoEntrega, int vias, QWid
     } catch (const EOrvalis& e) {
         MostraErro(MensagemFalhaImpressao(codPed, e.Mensagem()));
     } catch (const std::exception& e) {
-        MostraErro(MensagemFalhaImpressao(codPed, QString::fromLocal8Bit(e.what())));
+        MostraErro(MensagemFalhaImpressao(codPed, MensagemFalhaBiblioteca(QStringLiteral("Impressão do PV %1").arg(codPed),
+                                                                          QString::fromLocal8Bit(e.what()))));
     }
 }

@@ -315,12 +315,14 @@ TEST_F(NfFechadaDb, ImportaPedidoDeCompra) {
     EXPECT_EQ(Conta("Select Count(*) from ItemNF"), 4);
     // A failure in the middle leaves the invoice as it was.
     ExecutaSQL("Update NF set Status = 'N', CodPedCompra = null");
+    ExecutaSQL("Delete from NfPedidosCompra");
     ExecutaSQL("Delete from ItemNF Where NumItem > 2");
     ExecutaSQL("Create exception TESTE_FALHA 'Falha de teste'");
     ExecutaSQL("Create trigger TESTE_FALHA for ItemNF active before insert as begin if (new.NumItem = 4) then exception TESTE_FALHA; end");
     EXPECT_EQ(Recusa([&] { ImportaPedidoCompra(1, "123", "N", 31, op); }), "Falha de teste");
     EXPECT_EQ(Conta("Select Count(*) from ItemNF"), 2);
     EXPECT_TRUE(ValorSQL("Select CodPedCompra from NF").isNull());
+    EXPECT_EQ(Conta("Select Count(*) from NfPedidosCompra"), 0);
 }
 
 // ---- Sales-order cost update -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "catalog/pesquisa/windows/untEstoque.h"
 #include "catalog/pesquisa/windows/untPrecosCondPag.h"
 #include "catalog/pesquisa/windows/untTabGiro.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -594,7 +595,9 @@ void TfrmPesquisaProduto::MostraImagem(const TProdutoPesquisa& p) {
     QImageReader leitor(arquivo);
     const QImage img = leitor.read();
     if (img.isNull()) {
-        MostraAviso(QStringLiteral("Não foi possível carregar a imagem!\r") + leitor.errorString());
+        RegistraErro(QStringLiteral("Imagem do produto ") + arquivo, leitor.errorString(), int(leitor.error()));
+        MostraAviso(QStringLiteral("Não foi possível carregar a imagem!\rO arquivo \"%1\" não é uma imagem que o sistema consiga ler.")
+                        .arg(QFileInfo(arquivo).fileName()));
         m_ui->imgProduto->setVisible(false);
         m_ui->imgSemImagem->setVisible(true);
         return;

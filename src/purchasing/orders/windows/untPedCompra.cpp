@@ -33,6 +33,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,7 +147,13 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     }
     ui->grdItens->horizontalHeader()->setSectionsClickable(true);
     const int larguras[] = {85, 105, 55, 170, 90, 85, 55, 80, 100, 120, 195, 105, 40};
-    for (int i = 0; i < 13; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
+    // A column is never narrower than its title with the header's margins and sort arrow.
+    QHeaderView* titulos = ui->grdItens->horizontalHeader();
+    const int folga = 2 * titulos->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titulos) +
+                      titulos->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titulos) + 6;
+    for (int i = 0; i < 13; ++i)
+        ui->grdItens->setColumnWidth(i, std::max(larguras[i], titulos->fontMetrics().horizontalAdvance(
+                                                                  ui->grdItens->horizontalHeaderItem(i)->text()) + folga));
     const int analise[] = {85, 85, 160, 95, 55};
     for (int i = 0; i < 5; ++i) ui->grdAnalise->setColumnWidth(i, analise[i]);
     connect(ui->grdItens->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {

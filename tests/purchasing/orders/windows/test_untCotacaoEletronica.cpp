@@ -18,6 +18,7 @@
 #include "support/JanelaTeste.h"
 #include "support/LePlanilha.h"
 #include "support/ServicoSubstituto.h"
+#include "support/ServidorTls.h"
 #include "support/Tela.h"
 
 #include <QDir>
@@ -79,14 +80,18 @@ protected:
     }
     bool SobeSmtp() {
         servidor.setProgram(QStringLiteral("python3"));
-        servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+        // The password goes only inside TLS: the stand-in offers STARTTLS with a certificate made here.
+        if (!certificados.Prontos()) return false;
+        servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path(), certificados.Certificado(),
+                               certificados.Chave()});
         servidor.start();
         if (!servidor.waitForStarted(30000)) return false;
         QByteArray linha;
         while (!linha.contains('\n') && servidor.waitForReadyRead(30000)) linha += servidor.readAllStandardOutput();
         const int porta = linha.trimmed().toInt();
+        Instalacao::DefineValor("Email/CertificadoCA", certificados.CertificadoCA());
         ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = ?, SSL = 'N', "
-                   "TLS = 'N', SenhaSmtp = ?",
+                   "TLS = 'S', SenhaSmtp = ?",
                    {porta, CodificaLoja("segredo")});
         return porta > 0;
     }
@@ -95,6 +100,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     QTemporaryDir caixa;
+    orvteste::TCertificadosTeste certificados;
     QProcess servidor;
 };
 
@@ -416,7 +422,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
 TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacaoFechadaPorOutraEstacao) {
     // The mail settings filled, the server not there.
     ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = 1, SSL = 'N', "
-               "TLS = 'N', SenhaSmtp = ?",
+               "TLS = 'S', SenhaSmtp = ?",
                {CodificaLoja("segredo")});
     ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
