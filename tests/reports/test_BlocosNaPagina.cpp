@@ -18,6 +18,7 @@
 #include "reports/sales/RelVendasPorProduto.h"
 #include "reports/sales/RelVendasVendFabr.h"
 #include "reports/stock/RelEntProd.h"
+#include "shell/RelPlanoContas.h"
 #include "support/BancoTeste.h"
 
 #include <QRegularExpression>
@@ -675,6 +676,45 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
             return l;
         };
         c.ultimaLinha = 61;
+        casos.push_back(c);
+    }
+    // The chart of accounts: the credit type on line 8, the first group on 9, its accounts from 10;
+    // the next group's heading after them, its accounts below it.
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        c.relatorio = "plano de contas";
+        c.prepara = [=](int n) {
+            *k = n - 10;
+            ExecutaSQL("Delete From PlanoCtContas Where CodGrupo > 0");
+            ExecutaSQL("Delete From PlanoCtGrupos Where CodGrupo > 0");
+            ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (1, 'C', 'GRUPO UM')");
+            ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'C', 'GRUPO DOIS')");
+            for (int i = 1; i <= *k + 2; ++i)
+                ExecutaSQL("Insert into PlanoCtContas (CodConta, CodGrupo, DescConta) values (?, ?, ?)",
+                           {1000 + i, i <= *k ? 1 : 2, i <= *k ? Ref("CA", i) : Ref("CB", i - *k)});
+        };
+        c.imprime = [] {
+            std::shared_ptr<TDocumentoTexto> visto;
+            DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+            TImpressoraTexto rdp;
+            try {
+                ImprimePlanoContas(rdp);
+            } catch (...) {
+                DefineVisualizador(nullptr);
+                throw;
+            }
+            DefineVisualizador(nullptr);
+            return visto;
+        };
+        c.topo = "PLANO DE CONTAS";
+        c.blocos = {{{"GRUPO DOIS"}, "CB-001"}};
+        c.linhas = [=] {
+            QStringList l;
+            for (int i = 1; i <= *k; ++i) l << Ref("CA", i);
+            return l << "CB-001" << "CB-002";
+        };
+        c.ultimaLinha = 59;
         casos.push_back(c);
     }
     return casos;
