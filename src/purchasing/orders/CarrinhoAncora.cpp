@@ -29,32 +29,52 @@ TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, con
         if (!i.Cna.trimmed().isEmpty()) cnas << i.Cna.trimmed();
     const QString condicao = CondicaoPagamentoAncora();
     // Both phases off the window's thread; the order is marked only once the network took it.
-    Aguarda(QStringLiteral("Adicionando OC ao carrinho! Aguarde..."), [&](TCancelamento& c) {
-        const QList<TConsultaCnaAncora> consultas =
-            ConsultaProdutosAncora(s, cnas, [&](int feitos, int total) { c.Andamento(feitos, total); });
-        qsizetype k = 0;
-        for (const TItemCarrinho& i : itens) {
-            const QString cna = i.Cna.trimmed();
-            if (cna.isEmpty()) {
-                r.NaoEnviados << i.Descricao.trimmed() + QStringLiteral(": sem código da Rede Âncora (CNA)");
-                continue;
+    bool aceita = false;
+    try {
+        Aguarda(QStringLiteral("Adicionando OC ao carrinho! Aguarde..."), [&](TCancelamento& c) {
+            QList<TConsultaCnaAncora> consultas;
+            try {
+                consultas = ConsultaProdutosAncora(s, cnas, [&](int feitos, int total) { c.Andamento(feitos, total); });
+            } catch (const EOperacaoCancelada&) {
+                throw;
+            } catch (const EOrvalis& e) {
+                // No connection, a time limit: every other item would meet it.
+                throw EOrvalis(QStringLiteral("Não foi possível acessar o serviço da Rede Âncora; nada foi enviado.\n") + e.Mensagem());
             }
-            const TConsultaCnaAncora& q = consultas[k++];
-            if (!q.Achou) {
-                QString m = q.Erro;
-                r.NaoEnviados << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-                continue;
+            qsizetype k = 0;
+            for (const TItemCarrinho& i : itens) {
+                const QString cna = i.Cna.trimmed();
+                if (cna.isEmpty()) {
+                    r.NaoEnviados << i.Descricao.trimmed() + QStringLiteral(": sem código da Rede Âncora (CNA)");
+                    continue;
+                }
+                const TConsultaCnaAncora& q = consultas[k++];
+                // An answer that is none is the service's failure, not this product's.
+                if (!q.FalhaServico.isEmpty())
+                    throw EOrvalis(QStringLiteral("Não foi possível acessar o serviço da Rede Âncora; nada foi enviado.\n") +
+                                   q.FalhaServico);
+                if (!q.Achou) {
+                    QString m = q.Erro;
+                    r.NaoEnviados << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+                    continue;
+                }
+                enviar << TItemOrdemAncora{cna, q.Produto.Ean, i.Descricao, FormataFloat(QStringLiteral("#0.00"), i.Qtde)};
             }
-            enviar << TItemOrdemAncora{cna, q.Produto.Ean, i.Descricao, FormataFloat(QStringLiteral("#0.00"), i.Qtde)};
-        }
-        if (enviar.isEmpty())
-            throw EOrvalis(QStringLiteral("Nenhum item da ordem foi identificado pela Rede Âncora; nada foi enviado.\n") +
-                           r.NaoEnviados.join(QLatin1Char('\n')));
-        c.Andamento(0, 0);
-        const TRespostaAncora resp = OrdemCompraAncora(s, QString::number(codOrdem), condicao, false, enviar, "ResultOrdemCompra.xml");
-        if (!resp.Erros.isEmpty())
-            throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
-    });
+            if (enviar.isEmpty())
+                throw EOrvalis(QStringLiteral("Nenhum item da ordem foi identificado pela Rede Âncora; nada foi enviado.\n") +
+                               r.NaoEnviados.join(QLatin1Char('\n')));
+            c.Andamento(0, 0);
+            const TRespostaAncora resp =
+                OrdemCompraAncora(s, QString::number(codOrdem), condicao, false, enviar, "ResultOrdemCompra.xml");
+            if (!resp.Erros.isEmpty())
+                throw EOrvalis(QStringLiteral("Não foi possível consultar web service Âncora!\nMensagem: ") + MensagemErroAncora(resp.Erros));
+            aceita = true;
+        });
+    } catch (const EOperacaoCancelada&) {
+        // "Cancelar" pressed as the network's answer came in: the cart holds the order, so the mark
+        // follows, or a later send would put it there twice.
+        if (!aceita) throw;
+    }
     r.Enviados = int(enviar.size());
     // The first send marks the order; a confirmed resend leaves the mark as it is.
     TTransacao t(db);

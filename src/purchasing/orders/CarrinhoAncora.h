@@ -29,9 +29,9 @@ bool OrdemDaRedeAncora(const QString& integraAncora, const QString& cnpjForneced
 bool OrdemEnviadaAncora(int codOrdem, QSqlDatabase db = zcnOrvalis());
 
 // Both phases, as one wait the user may cancel (EOperacaoCancelada); the items are looked up in as
-// few calls as the network answers. Throws EOrvalis when no item was identified (nothing sent) or
-// with the network's message when the order call fails; nothing is marked then. After a sent
-// order, marks it once.
+// few calls as the network answers. Throws EOrvalis when the service cannot be reached or answers
+// what is no answer (saying so), when no item was identified (nothing sent) or with the network's
+// message when the order call fails; nothing is marked then. After a sent order, marks it once.
 TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, const std::vector<TItemCarrinho>& itens,
                                       QSqlDatabase db = zcnOrvalis());
 
