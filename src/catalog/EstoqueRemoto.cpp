@@ -19,24 +19,35 @@ bool ConsultaEstoques(const QString& codProFabr, const QString& referenciaIntern
         const TServidorRemoto& s = lojas[n];
         TEstoqueRemoto base;
         base.Local = s.Nome;
-        QList<TProdutoRemoto> achados;
-        QString erro;
         const QString quem = usuario.isEmpty() ? Instalacao::UsuarioLojas() : usuario;
-        // Each store is a wait of its own, off the window's thread; "Cancelar" ends the whole query.
+        struct TResposta {
+            QList<TProdutoRemoto> Achados;
+            QString Erro;
+        };
+        TResposta resposta;
+        // Each store is a wait of its own, off the window's thread; "Cancelar" ends the whole query at
+        // once, even while the engine still tries to reach the store (its attempt is left to end by
+        // the store's limit, with copies of what it needs).
         Aguarda(QStringLiteral("Consultando o estoque na loja %1...").arg(s.Nome), [&](TCancelamento& c) {
             if (lojas.size() > 1) c.Andamento(int(n), int(lojas.size()));
-            try {
-                TLojaRemota loja(s.Caminho, quem, s.Senha, limiteMs);
-                loja.Conecta();
-                if (!referenciaInterna.trimmed().isEmpty()) achados = loja.ProdutosPor(TReferenciaRemota::Interna, referenciaInterna);
-                if (achados.isEmpty() && !codProFabr.trimmed().isEmpty())
-                    achados = loja.ProdutosPor(TReferenciaRemota::Fabricante, codProFabr);
-            } catch (const EOperacaoCancelada&) {
-                throw;
-            } catch (const EOrvalis& e) {
-                erro = e.Mensagem();
-            }
+            resposta = AguardaSeparado<TResposta>(
+                [caminho = s.Caminho, quem, senha = s.Senha, limiteMs, referenciaInterna, codProFabr] {
+                    TResposta r;
+                    try {
+                        TLojaRemota loja(caminho, quem, senha, limiteMs);
+                        loja.Conecta();
+                        if (!referenciaInterna.trimmed().isEmpty())
+                            r.Achados = loja.ProdutosPor(TReferenciaRemota::Interna, referenciaInterna);
+                        if (r.Achados.isEmpty() && !codProFabr.trimmed().isEmpty())
+                            r.Achados = loja.ProdutosPor(TReferenciaRemota::Fabricante, codProFabr);
+                    } catch (const EOrvalis& e) {
+                        r.Erro = e.Mensagem();
+                    }
+                    return r;
+                });
         });
+        const QList<TProdutoRemoto>& achados = resposta.Achados;
+        const QString& erro = resposta.Erro;
         if (!erro.isEmpty()) {
             base.Status = QStringLiteral("Inalcançavel");
             base.Erro = erro;

@@ -323,6 +323,7 @@ TConsultaCnaAncora ConsultaUmCna(const TServicoAncora& s, const QString& cna, bo
     } catch (const EOrvalis& e) {
         if (!ilegivelFalha) throw;
         c.Erro = PrefixoCna(cna) + QStringLiteral("!\nMensagem: ") + e.Mensagem();
+        c.FalhaServico = e.Mensagem();
         return c;
     }
     c.Achou = c.Produto.Achou;
@@ -346,7 +347,7 @@ QList<TConsultaCnaAncora> ConsultaProdutosAncora(const TServicoAncora& s, const 
         const QString c = cna.trimmed();
         if (posicao.contains(c.toUpper())) continue;
         posicao.insert(c.toUpper(), unicos.size());
-        unicos << TConsultaCnaAncora{c, false, {}, {}};
+        unicos << TConsultaCnaAncora{c, false, {}, {}, {}};
     }
     int feitos = 0;
     const auto conta = [&](int n) {

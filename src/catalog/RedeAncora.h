@@ -95,6 +95,7 @@ struct TConsultaCnaAncora {
     bool Achou = false;
     TProdutoAncora Produto;
     QString Erro;
+    QString FalhaServico;  // the answer could not be read: the service's failure, not the product's
 };
 QList<TConsultaCnaAncora> ConsultaProdutosAncora(const TServicoAncora& s, const QStringList& cnas,
                                                  const std::function<void(int feitos, int total)>& andamento = {});

@@ -1,7 +1,9 @@
 #include "foundation/Espera.h"
 
+#include <condition_variable>
 #include <curl/curl.h>
 #include <exception>
+#include <thread>
 
 static_assert(orv::kCurlCancelado == CURLE_ABORTED_BY_CALLBACK, "the cancelled call's code is libcurl's own");
 
@@ -31,7 +33,9 @@ int ProgressoCancelavel(void* c, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 // instead of waiting for the transfer's next look. The transfer itself is ended through its
 // progress call: libcurl then drops the connection as aborted, where removing a handle in the
 // middle of a protocol's greeting would first say goodbye to a server that does not answer.
-CURLcode ExecutaComMulti(CURL* curl, TCancelamento& c) {
+// `inteira`: the transfer ended whole, whether or not the user cancelled meanwhile.
+CURLcode ExecutaComMulti(CURL* curl, TCancelamento& c, bool& inteira) {
+    inteira = false;
     CURLM* m = curl_multi_init();
     if (!m) return CURLE_OUT_OF_MEMORY;
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -74,7 +78,8 @@ CURLcode ExecutaComMulti(CURL* curl, TCancelamento& c) {
     curl_multi_cleanup(m);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, nullptr);
-    return c.Cancelado() ? CURLE_ABORTED_BY_CALLBACK : rc;
+    inteira = rc == CURLE_OK;
+    return c.Cancelado() && !inteira ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
 }  // namespace
 
@@ -137,12 +142,57 @@ void Aguarda(const QString& oQue, const std::function<void(TCancelamento&)>& tra
     c.Verifica();
 }
 
+void ExecutaSeparado(std::function<void()> trabalho) {
+    TCancelamento* c = CancelamentoAtual();
+    if (!c) {
+        trabalho();
+        return;
+    }
+    struct TEstado {
+        std::mutex Trava;
+        std::condition_variable Aviso;
+        bool Fim = false;
+        std::exception_ptr Erro;
+    };
+    const auto e = std::make_shared<TEstado>();
+    std::thread([e, trabalho = std::move(trabalho)] {
+        std::exception_ptr erro;
+        try {
+            trabalho();
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        std::lock_guard<std::mutex> g(e->Trava);
+        e->Fim = true;
+        e->Erro = erro;
+        e->Aviso.notify_all();
+    }).detach();
+    c->DefineInterrupcao([e] {
+        std::lock_guard<std::mutex> g(e->Trava);
+        e->Aviso.notify_all();
+    });
+    bool fim = false;
+    std::exception_ptr erro;
+    {
+        std::unique_lock<std::mutex> l(e->Trava);
+        e->Aviso.wait(l, [&] { return e->Fim || c->Cancelado(); });
+        fim = e->Fim;
+        erro = e->Erro;
+    }
+    c->LimpaInterrupcao();
+    if (!fim) throw EOperacaoCancelada();
+    if (erro) std::rethrow_exception(erro);
+}
+
 int ExecutaCurl(void* curl, const QString& oQue) {
     CURLcode rc = CURLE_OK;
+    bool inteira = false;
     try {
-        Aguarda(oQue, [&](TCancelamento& c) { rc = ExecutaComMulti(static_cast<CURL*>(curl), c); });
+        Aguarda(oQue, [&](TCancelamento& c) { rc = ExecutaComMulti(static_cast<CURL*>(curl), c, inteira); });
     } catch (const EOperacaoCancelada&) {
-        return kCurlCancelado;
+        // A transfer that had ended whole before the cancel took hold did what it was asked (a mail
+        // sent, an order in the network's cart): the caller hears that, not a cancel.
+        return inteira ? CURLE_OK : kCurlCancelado;
     }
     return rc;
 }

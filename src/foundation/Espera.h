@@ -16,7 +16,9 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 namespace orv {
 
@@ -77,9 +79,24 @@ TCancelamento* CancelamentoAtual();
 // whatever the work got to; rethrows what the work threw.
 void Aguarda(const QString& oQue, const std::function<void(TCancelamento&)>& trabalho);
 
+// For a blocking call that nothing can end from outside (an engine's attach to another store):
+// runs `trabalho` on a thread of its own and waits for it; on "Cancelar" returns at once, throwing
+// EOperacaoCancelada, and leaves that thread to end by its own time limit, its result dropped.
+// The work owns everything it touches (copies, not references to the caller's things), since it
+// may outlive the caller; it reads and writes no database of this program. Outside a wait it runs
+// in place.
+void ExecutaSeparado(std::function<void()> trabalho);
+template <class T>
+T AguardaSeparado(std::function<T()> trabalho) {
+    auto r = std::make_shared<std::optional<T>>();
+    ExecutaSeparado([r, trabalho = std::move(trabalho)] { *r = trabalho(); });
+    return std::move(**r);
+}
+
 // A libcurl easy handle performed as a wait for `oQue` (inside a wait, as part of it): the call
-// ends at once on "Cancelar", returning CURLE_ABORTED_BY_CALLBACK (kCurlCancelado). The handle's
-// own time limits still hold; its progress call is this routine's while it runs.
+// ends at once on "Cancelar", returning CURLE_ABORTED_BY_CALLBACK (kCurlCancelado); a transfer
+// that had ended whole when the cancel came returns its success. The handle's own time limits still
+// hold; its progress call is this routine's while it runs.
 int ExecutaCurl(void* curl, const QString& oQue);
 inline constexpr int kCurlCancelado = 42;  // CURLE_ABORTED_BY_CALLBACK
 

@@ -71,6 +71,7 @@ TClienteFtp::TClienteFtp(const TConfigLancador& config) : m_config(config) {
 
 TClienteFtp::~TClienteFtp() {
     if (m_curl) curl_easy_cleanup(C(m_curl));
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 QByteArray TClienteFtp::Url(const QString& nome) const {
@@ -105,6 +106,7 @@ size_t TClienteFtp::Escreve(char* dados, size_t tam, size_t n, void* usuario) {
 
 int TClienteFtp::Andamento(void* usuario, long long total, long long agora, long long, long long) {
     auto* d = static_cast<TDestino*>(usuario);
+    if (d->Cliente && d->Cliente->Cancelado()) return 1;
     if (d->Cliente && d->Cliente->m_progresso) return d->Cliente->m_progresso(agora, total) ? 0 : 1;
     return 0;
 }
@@ -150,8 +152,10 @@ void TClienteFtp::Executa(const QString& oQue, TDestino* destino) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TClienteFtp::Andamento);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, destino);
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = CURLcode(Transfere());
     if (rc == CURLE_OK) return;
+    if (Cancelado())
+        throw EFtp(QStringLiteral("Não foi possível %1: %2!").arg(oQue, Motivo(CURLE_ABORTED_BY_CALLBACK)), false, false, false, true);
     if (destino->Excedeu)
         throw EFtp(destino->Arquivo
                        ? QStringLiteral("Não foi possível %1: o arquivo passa do limite de %2!").arg(oQue, TextoTamanho(destino->Limite))
@@ -162,6 +166,42 @@ void TClienteFtp::Executa(const QString& oQue, TDestino* destino) {
     const bool vigia = m_vigiando && rc == CURLE_OPERATION_TIMEDOUT;
     const bool inexistente = rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_REMOTE_ACCESS_DENIED;
     throw EFtp(QStringLiteral("Não foi possível %1: %2 [%3]!").arg(oQue, Motivo(rc), detalhe), vigia, inexistente);
+}
+
+int TClienteFtp::Transfere() {
+    CURL* c = C(m_curl);
+    if (!m_cancelado) return curl_easy_perform(c);
+    if (!m_multi) m_multi = curl_multi_init();
+    auto* m = static_cast<CURLM*>(m_multi);
+    if (!m || curl_multi_add_handle(m, c) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OK;
+    int voltasCancelado = 0;
+    for (bool fim = false; !fim;) {
+        // Cancelled and still running after a few rounds (a state without progress calls): dropped.
+        if (Cancelado() && ++voltasCancelado > 5) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int ativos = 0;
+        if (curl_multi_perform(m, &ativos) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        int restantes = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &restantes))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+                rc = msg->data.result;
+                fim = true;
+            }
+        if (fim) break;
+        if (ativos == 0) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        curl_multi_poll(m, nullptr, 0, Cancelado() ? 10 : 100, nullptr);
+    }
+    curl_multi_remove_handle(m, c);
+    return rc;
 }
 
 void TClienteFtp::Conecta() {
@@ -187,6 +227,9 @@ void TClienteFtp::Conecta() {
 void TClienteFtp::Desconecta() {
     // A fresh handle closes the control connection (QUIT) and drops every remembered folder.
     if (m_curl) curl_easy_cleanup(C(m_curl));
+    // The multi handle keeps the connection of a cancellable client: it goes with it.
+    if (m_multi) curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
     m_curl = curl_easy_init();
     m_conectado = false;
     m_pastas.clear();

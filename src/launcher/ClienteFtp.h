@@ -13,11 +13,12 @@ namespace orv {
 // A failed FTP operation; Vigia is set when the connection was abandoned by the watchdog.
 class EFtp : public ELancador {
 public:
-    EFtp(const QString& mensagem, bool vigia = false, bool inexistente = false, bool excedeu = false)
-        : ELancador(mensagem), Vigia(vigia), Inexistente(inexistente), Excedeu(excedeu) {}
+    EFtp(const QString& mensagem, bool vigia = false, bool inexistente = false, bool excedeu = false, bool cancelado = false)
+        : ELancador(mensagem), Vigia(vigia), Inexistente(inexistente), Excedeu(excedeu), Cancelado(cancelado) {}
     bool Vigia;        // connection and login did not finish in time
     bool Inexistente;  // the server has no such file or folder
     bool Excedeu;      // the file passed the limit it was received with
+    bool Cancelado;    // ended by the cancel check (DefineCancelamento)
 };
 
 // "256 MB", or "4 KB" under a megabyte.
@@ -35,6 +36,10 @@ public:
     TClienteFtp& operator=(const TClienteFtp&) = delete;
 
     void DefineProgresso(TProgresso progresso) { m_progresso = std::move(progresso); }
+    // Looked at a few times a second during every operation, connection and login included (from
+    // the thread that runs them); true ends the operation at once, which throws EFtp (Cancelado).
+    // The connection is dropped then.
+    void DefineCancelamento(std::function<bool()> cancelado) { m_cancelado = std::move(cancelado); }
 
     // Connects and logs in; must finish within the watchdog time of the settings.
     void Conecta();
@@ -64,13 +69,19 @@ private:
     void Executa(const QString& oQue, TDestino* destino);
     static size_t Escreve(char* dados, size_t tam, size_t n, void* usuario);
     static int Andamento(void* usuario, long long total, long long agora, long long, long long);
+    // The handle's transfer: in place, or, with a cancel check, through a multi handle of this
+    // client's own (it keeps the connection between operations) looked at every 100 ms.
+    int Transfere();
+    bool Cancelado() const { return m_cancelado && m_cancelado(); }
 
     TConfigLancador m_config;
     void* m_curl = nullptr;
+    void* m_multi = nullptr;
     QStringList m_pastas;
     bool m_conectado = false;
     bool m_vigiando = false;
     TProgresso m_progresso;
+    std::function<bool()> m_cancelado;
     char m_erro[256] = {};
 };
 

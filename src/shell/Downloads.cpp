@@ -1,6 +1,7 @@
 #include "shell/Downloads.h"
 
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Instalacao.h"
 #include "launcher/Assinatura.h"
 #include "launcher/ClienteFtp.h"
@@ -53,10 +54,21 @@ TResultadoDownload AtualizaArquivos(const QString& Arquivo, const QString& Camin
 
     TResultadoDownload r;
     TClienteFtp ftp(config);
+    // Inside a wait, "Cancelar" ends the operation under way at once, the connection and login too.
+    TCancelamento* const cancelamento = CancelamentoAtual();
+    const auto cancelado = [cancelamento] { return cancelamento && cancelamento->Cancelado(); };
+    if (cancelamento) ftp.DefineCancelamento(cancelado);
+    const auto interrompe = [&] {
+        ftp.Desconecta();
+        a.Estado(Legenda(QStringLiteral("Desconectado!")));
+        r.Cancelado = true;
+        return r;
+    };
     a.Estado(Legenda(QStringLiteral("Conectando...")));
     try {
         ftp.Conecta();
     } catch (const ELancador& e) {
+        if (cancelado()) return interrompe();
         a.Estado(Legenda(QStringLiteral("Desconectado!")));
         if (e.Mensagem().contains(QLatin1String("usuário ou senha recusados")) ||
             e.Mensagem().contains(QLatin1String("Access denied"), Qt::CaseInsensitive))
@@ -144,6 +156,12 @@ TResultadoDownload AtualizaArquivos(const QString& Arquivo, const QString& Camin
                     r.Baixados << nome;
                 }
             } catch (const ELancador& e) {
+                // Cancelled: nothing of this file is left, the files before it stay in place.
+                if (cancelado()) {
+                    QFile::remove(temporario);
+                    QDir().rmdir(trabalho);
+                    return interrompe();
+                }
                 // A cut transfer keeps its partial file for the next run; a missing file or signature does not.
                 const auto* f = dynamic_cast<const EFtp*>(&e);
                 if ((f && f->Inexistente) || e.Mensagem().contains(kSufixoAssinatura)) QFile::remove(temporario);
@@ -154,6 +172,7 @@ TResultadoDownload AtualizaArquivos(const QString& Arquivo, const QString& Camin
             QDir().rmdir(trabalho);  // gone when nothing partial is left
         }
     } catch (const ELancador& e) {
+        if (cancelado()) return interrompe();
         ftp.Desconecta();
         a.Estado(Legenda(QStringLiteral("Desconectado!")));
         throw EOrvalis(e.Mensagem());

@@ -33,12 +33,16 @@ bool NomeArquivoSeguro(const QString& nome);
 struct TResultadoDownload {
     QStringList Baixados;   // names put in place
     QStringList Falhas;     // "<name>: <reason>"
+    bool Cancelado = false; // "Cancelar" of the wait it ran in: the file under way left nothing
 };
 
 // Arquivo: the remote file's name, or empty for every file of the folder (signatures excluded).
 // Caminho: folders joined by '|'. Destino: the local file's path, or the folder when Arquivo is
 // empty. Throws EOrvalis: "Servidor de atualização não configurado!", the missing public key,
 // "Acesso negado!" for a refused login, or the FTP client's text for another connection failure.
+// Run inside a wait (foundation/Espera.h), "Cancelar" ends the connection or the transfer under way
+// at once: that file leaves nothing (not even a partial file to continue), the run stops there and
+// returns what it had put in place, Cancelado set.
 TResultadoDownload AtualizaArquivos(const QString& Arquivo, const QString& Caminho, const QString& Destino,
                                     IAndamentoDownload* andamento = nullptr);
 

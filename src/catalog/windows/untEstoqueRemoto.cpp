@@ -4,6 +4,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Espera.h"
 #include "foundation/Formatacao.h"
+#include "foundation/Instalacao.h"
 #include "ui_untEstoqueRemoto.h"
 
 #include <QApplication>
@@ -28,7 +29,10 @@ bool TfrmEstoqueRemoto::ConsultaEstoques(const QString& codProFabr, const QStrin
     bool algum = false;
     // Each store's wait shows itself with "Cancelar"; the window stays usable meanwhile.
     try {
-        algum = orv::ConsultaEstoques(codProFabr, referenciaInterna, linhas, [](const QString& m) { MostraInformacao(m); });
+        // Each store's own limit for being reached and answering (seconds).
+        const int segundos = Instalacao::Valor(QStringLiteral("Lojas/TempoLimite"), QStringLiteral("3")).toInt();
+        algum = orv::ConsultaEstoques(codProFabr, referenciaInterna, linhas, [](const QString& m) { MostraInformacao(m); },
+                                      (segundos > 0 ? segundos : 3) * 1000);
     } catch (const EOperacaoCancelada&) {
         Falhou = true;
         return false;

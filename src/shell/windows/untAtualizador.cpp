@@ -2,6 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Espera.h"
 #include "foundation/Instalacao.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/windows/RegistroJanelas.h"
@@ -30,15 +31,9 @@ TfrmAtualizador::~TfrmAtualizador() {
 QLabel* TfrmAtualizador::lblStatus() const { return ui->lblStatus; }
 QProgressBar* TfrmAtualizador::Gauge1() const { return ui->Gauge1; }
 
-void TfrmAtualizador::Estado(const QString& legenda) {
-    setWindowTitle(legenda);
-    QCoreApplication::processEvents();
-}
+void TfrmAtualizador::Estado(const QString& legenda) { setWindowTitle(legenda); }
 
-void TfrmAtualizador::Status(const QString& texto) {
-    ui->lblStatus->setText(texto);
-    QCoreApplication::processEvents();
-}
+void TfrmAtualizador::Status(const QString& texto) { ui->lblStatus->setText(texto); }
 
 void TfrmAtualizador::Progresso(int posicao) {
     ui->Gauge1->show();
@@ -48,8 +43,27 @@ void TfrmAtualizador::Progresso(int posicao) {
         ui->Gauge1->setRange(0, 100);
         ui->Gauge1->setValue(std::min(posicao, 100));
     }
-    QCoreApplication::processEvents();
 }
+
+namespace {
+// The download's reports, made on the wait's thread, reach the updater window on its own.
+class TAndamentoNaJanela : public orv::IAndamentoDownload {
+public:
+    explicit TAndamentoNaJanela(TfrmAtualizador* janela) : m_janela(janela) {}
+    void Estado(const QString& legenda) override {
+        QMetaObject::invokeMethod(m_janela, [j = m_janela, legenda] { j->Estado(legenda); }, Qt::QueuedConnection);
+    }
+    void Status(const QString& texto) override {
+        QMetaObject::invokeMethod(m_janela, [j = m_janela, texto] { j->Status(texto); }, Qt::QueuedConnection);
+    }
+    void Progresso(int posicao) override {
+        QMetaObject::invokeMethod(m_janela, [j = m_janela, posicao] { j->Progresso(posicao); }, Qt::QueuedConnection);
+    }
+
+private:
+    TfrmAtualizador* m_janela;
+};
+}  // namespace
 
 void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString& nomeSugerido, const QString& aguarde) {
     QFileDialog dlg(QApplication::activeWindow(), QStringLiteral("Salvar como"), orv::PastaPrograma());
@@ -60,23 +74,26 @@ void BaixaPeloMenu(const QString& arquivo, const QString& caminho, const QString
     const QString escolhido = dlg.selectedFiles().first();
     // A whole folder goes into the folder of the chosen name.
     const QString destino = arquivo.isEmpty() ? QFileInfo(escolhido).absolutePath() : escolhido;
-    // The waiting panel needs a window to stand on.
-    QWidget* base = QApplication::activeWindow();
-    if (base) orv::MostraAguarde(base, aguarde);
+    // The transfer runs as a wait with "Cancelar" (the wait window names it), off the window's
+    // thread; the updater window follows its state and gauge through queued calls.
     orv::TResultadoDownload r;
     try {
         TfrmAtualizador janela;
         frmAtualizador = &janela;
         janela.show();
         janela.Progresso(0);
-        r = orv::AtualizaArquivos(arquivo, caminho, destino, &janela);
+        TAndamentoNaJanela andamento(&janela);
+        orv::Aguarda(aguarde, [&](orv::TCancelamento&) { r = orv::AtualizaArquivos(arquivo, caminho, destino, &andamento); });
         janela.close();
+    } catch (const orv::EOperacaoCancelada&) {
+        // What the run had put in place before the cancel stays: said so; otherwise nothing to tell.
+        if (!r.Baixados.isEmpty())
+            orv::MostraInformacao(QStringLiteral("Download cancelado! Arquivos já atualizados: ") + r.Baixados.join(QStringLiteral(", ")));
+        return;
     } catch (const orv::EOrvalis& e) {
-        if (base) orv::EscondeAguarde();
         orv::MostraErro(e.Mensagem());
         return;
     }
-    if (base) orv::EscondeAguarde();
     if (!r.Falhas.isEmpty()) orv::MostraErro(r.Falhas.join(QStringLiteral("\r")));
 }
 
