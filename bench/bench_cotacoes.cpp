@@ -16,9 +16,12 @@
 //   - PdfOrdem200: the PDF page of a 200-item order to a supplier; target < 1 s;
 //   - ComparaEletronica20x2000: the electronic comparison loaded (items, answers, winners); target < 1 s;
 //   - Gera20Ordens: the orders of 20 winners, in a transaction rolled back after each round; target < 2 s;
-//   - ConsultaAncora200: 200 product searches, the simulated order and the quotation rewritten; target < 5 s.
+//   - ConsultaAncora200: 200 product searches, the simulated order and the quotation rewritten; target < 5 s;
+//     with the stand-in answering at once or after a 20 ms round trip;
+//   - BuscaAncora200: the 200 product searches alone, one call per product against in blocks.
 #include "ApoioBench.h"
 #include "Escala.h"
+#include "catalog/RedeAncora.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Configuracao.h"
@@ -42,6 +45,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <vector>
 
@@ -244,16 +249,18 @@ void Gera20Ordens(benchmark::State& state) {
     FechaConexao();
 }
 
-void ConsultaAncora200(benchmark::State& state) {
-    if (!Abre(state)) return;
+// The stand-in of the network's service: the search answers every product it was asked for, each
+// under its own CNA, as the network does; the simulated order answers all the items. Each answer
+// comes after `latenciaMs`, a round trip to the network over the shop's internet link (0: loopback
+// as it is).
+void RespondeComoARede(orvteste::TServicoSubstituto& s, int latenciaMs) {
     QString simulacao = QStringLiteral("<Retorno><Cabecalho/><Itens>");
     for (int i = 1; i <= kItensAncora; ++i)
         simulacao += QStringLiteral("<Item><S>%1</S><Cna>C%1</Cna><A/><B/><C/><D/><Q1>2</Q1><Q2>2</Q2><P>12,34</P></Item>").arg(i);
     simulacao += QStringLiteral("</Itens></Retorno>");
-    orvteste::TServicoSubstituto s("");
     const QByteArray ordem = orvteste::RespostaAncora(simulacao, QString());
-    // The search answers every product it was asked for, each under its own CNA, as the network does.
-    s.DefineResponde([ordem](const QByteArray& pedido) {
+    s.DefineResponde([ordem, latenciaMs](const QByteArray& pedido) {
+        if (latenciaMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(latenciaMs));
         if (pedido.contains("GerarOrdemCompra")) return ordem;
         static const QRegularExpression cna(QStringLiteral("&lt;CNA&gt;(.*?)&lt;/CNA&gt;"));
         QString produtos;
@@ -263,6 +270,12 @@ void ConsultaAncora200(benchmark::State& state) {
         return orvteste::RespostaAncora(QStringLiteral("<Retorno><Resultados>") + produtos + QStringLiteral("</Resultados></Retorno>"),
                                         QString());
     });
+}
+
+void ConsultaAncora200(benchmark::State& state) {
+    if (!Abre(state)) return;
+    orvteste::TServicoSubstituto s("");
+    RespondeComoARede(s, int(state.range(1)));
     const TServicoAncora servico{s.Url(), QStringLiteral("TOKEN"), QStringLiteral("12345678000190"), QString(), 10000};
     const int antes = s.Pedidos();
     int rodadas = 0;
@@ -280,6 +293,34 @@ void ConsultaAncora200(benchmark::State& state) {
     FechaConexao();
 }
 
+// The product searches of the 200 CNAs alone, side by side: one call per product (as each product
+// was asked before) or in blocks; no database.
+void BuscaAncora200(benchmark::State& state) {
+    const bool emBlocos = state.range(0) != 0;
+    orvteste::TServicoSubstituto s("");
+    RespondeComoARede(s, int(state.range(1)));
+    const TServicoAncora servico{s.Url(), QStringLiteral("TOKEN"), QStringLiteral("12345678000190"), QString(), 10000};
+    QStringList cnas;
+    for (int i = 1; i <= kItensAncora; ++i) cnas << QStringLiteral("C%1").arg(i);
+    const int antes = s.Pedidos();
+    int rodadas = 0;
+    Mede(state, [&] {
+        ++rodadas;
+        int achados = 0;
+        if (emBlocos) {
+            for (const TConsultaCnaAncora& c : ConsultaProdutosAncora(servico, cnas)) achados += c.Achou ? 1 : 0;
+        } else {
+            for (const QString& c : cnas) achados += ConsultaProdutoAncora(servico, c).Achou ? 1 : 0;
+        }
+        if (achados != kItensAncora) {
+            state.SkipWithError("a busca não achou todos os produtos");
+            return false;
+        }
+        return true;
+    });
+    if (rodadas > 0) state.counters["chamadas"] = double(s.Pedidos() - antes) / rodadas;
+}
+
 }  // namespace
 
 BENCHMARK(Exporta2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
@@ -288,7 +329,22 @@ BENCHMARK(Compara10x2000)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbe
 BENCHMARK(PdfOrdem200)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
 BENCHMARK(ComparaEletronica20x2000)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(20))->Unit(benchmark::kMillisecond);
 BENCHMARK(Gera20Ordens)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond);
-BENCHMARK(ConsultaAncora200)->ArgName("servidor")->Arg(0)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(ConsultaAncora200)
+    ->ArgNames({"servidor", "latencia_ms"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Iterations(orvbench::Rodadas(5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BuscaAncora200)
+    ->ArgNames({"blocos", "latencia_ms"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Iterations(orvbench::Rodadas(5))
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // The PDF needs fonts: a GUI application, on the offscreen platform unless one is chosen.

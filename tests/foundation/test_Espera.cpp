@@ -1,11 +1,13 @@
-// Waits the user may cancel, without windows: a stand-in for the window library's wait that runs
-// the work on a thread of its own and presses "Cancelar" once the call has reached the service.
+// Waits the user may cancel, without windows (the wait of support/EsperaTeste.h).
 #include "catalog/RedeAncora.h"
 #include "foundation/Espera.h"
+#include "support/EsperaTeste.h"
 #include "support/ServicoSubstituto.h"
 
 #include <QElapsedTimer>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <thread>
 
 using namespace orv;
@@ -13,44 +15,8 @@ using orvteste::TServicoSubstituto;
 
 namespace {
 
-// Yields until the condition holds; false after a generous limit.
-template <class F>
-bool Ate(F condicao) {
-    QElapsedTimer t;
-    t.start();
-    while (!condicao()) {
-        if (t.elapsed() > 60000) return condicao();
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-class TEsperaEmThread : public IEspera {
-public:
-    std::function<bool()> CancelaQuando;  // empty: never cancelled
-    int Vezes = 0;
-    QStringList Textos;
-    void Executa(TCancelamento& c, const std::function<void()>& trabalho) override {
-        ++Vezes;
-        Textos << c.Estado().Texto;
-        std::exception_ptr erro;
-        std::atomic<bool> fim{false};
-        std::thread t([&] {
-            try {
-                trabalho();
-            } catch (...) {
-                erro = std::current_exception();
-            }
-            fim = true;
-        });
-        if (CancelaQuando) {
-            EXPECT_TRUE(Ate([&] { return fim || CancelaQuando(); }));
-            c.Cancela();
-        }
-        t.join();
-        if (erro) std::rethrow_exception(erro);
-    }
-};
+using orvteste::Ate;
+using orvteste::TEsperaEmThread;
 
 class Espera : public ::testing::Test {
 protected:
@@ -104,4 +70,59 @@ TEST(EsperaSemJanelas, OTrabalhoCorreNoLugar) {
         EXPECT_FALSE(c.Cancelado());
     });
     EXPECT_EQ(onde, aqui);
+}
+
+TEST_F(Espera, RespostaQueChegouAntesDoCancelamentoValeEOQueNadaInterrompeFicaParaTras) {
+    // "Cancelar" as the answer comes in: the call did what it was asked, its caller hears so.
+    TServicoSubstituto s(orvteste::RespostaAncora("<Retorno/>", ""));
+    espera.CancelaNoFim = true;
+    EXPECT_NO_THROW(ChamaAncora(s.Url(), "<x/>", 10000));
+    EXPECT_EQ(s.Pedidos(), 1);
+    espera.CancelaNoFim = false;
+
+    // A blocking call nothing can interrupt: the wait ends at once on "Cancelar" while the call still
+    // runs; the call ends later on its own, its result dropped. Released by the test, not by time.
+    struct TPortao {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entrou = false, solto = false, saiu = false;
+    };
+    auto portao = std::make_shared<TPortao>();
+    espera.CancelaQuando = [portao] {
+        std::lock_guard<std::mutex> g(portao->m);
+        return portao->entrou;
+    };
+    const auto bloqueia = [portao] {
+        std::unique_lock<std::mutex> l(portao->m);
+        portao->entrou = true;
+        portao->cv.wait(l, [&] { return portao->solto; });
+        portao->saiu = true;
+        return 42;
+    };
+    EXPECT_THROW(Aguarda("loja", [&](TCancelamento&) { AguardaSeparado<int>(bloqueia); }), EOperacaoCancelada);
+    {
+        std::lock_guard<std::mutex> g(portao->m);
+        EXPECT_TRUE(portao->entrou);
+        EXPECT_FALSE(portao->saiu) << "the wait waited for the call";
+        portao->solto = true;
+    }
+    portao->cv.notify_all();
+    EXPECT_TRUE(Ate([&] {
+        std::lock_guard<std::mutex> g(portao->m);
+        return portao->saiu;
+    }));
+
+    // Not cancelled: the call's result, or its error, reaches the caller.
+    espera.CancelaQuando = {};
+    int r = 0;
+    Aguarda("loja", [&](TCancelamento&) { r = AguardaSeparado<int>([] { return 7; }); });
+    EXPECT_EQ(r, 7);
+    try {
+        Aguarda("loja", [&](TCancelamento&) { AguardaSeparado<int>([]() -> int { throw EOrvalis("Loja fechada!"); }); });
+        ADD_FAILURE() << "the call's error was lost";
+    } catch (const EOperacaoCancelada&) {
+        ADD_FAILURE() << "an error taken for a cancel";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), "Loja fechada!");
+    }
 }

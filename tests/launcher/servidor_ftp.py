@@ -2,12 +2,14 @@
 """FTP server on loopback for the launcher's tests (pyftpdlib).
 
 Serves one folder to one account on the first free port of a range and prints "PORTA <n>" when
-ready. Options make it misbehave the way real servers do: no SIZE command, or a transfer cut after a
-number of bytes.
+ready. Options make it misbehave the way real servers do: no SIZE command, a transfer cut after a
+number of bytes, or one that stalls after them (the whole server then answers nothing more until it
+is stopped).
 """
 import argparse
 import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -40,6 +42,15 @@ class ArquivoCortado:
         self._arquivo.close()
 
 
+class ArquivoParado(ArquivoCortado):
+    """Gives the first bytes of a file and then stalls, as a server whose link died."""
+
+    def read(self, n=-1):
+        if self._resta <= 0:
+            threading.Event().wait()
+        return super().read(n)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--raiz", required=True)
@@ -48,6 +59,7 @@ def main():
     p.add_argument("--portas", default="2121-2130")
     p.add_argument("--sem-size", action="store_true")
     p.add_argument("--corta", default="", help="NOME:BYTES")
+    p.add_argument("--para", default="", help="NOME:BYTES")
     a = p.parse_args()
 
     base = FTPHandler
@@ -56,12 +68,18 @@ def main():
     if a.corta:
         corte_nome, corte_bytes = a.corta.rsplit(":", 1)
         corte_bytes = int(corte_bytes)
+    parada_nome, parada_bytes = "", 0
+    if a.para:
+        parada_nome, parada_bytes = a.para.rsplit(":", 1)
+        parada_bytes = int(parada_bytes)
 
     class Sistema(AbstractedFS):
         def open(self, filename, mode):
             f = super().open(filename, mode)
             if corte_nome and os.path.basename(filename) == corte_nome and "r" in mode:
                 return ArquivoCortado(f, corte_bytes)
+            if parada_nome and os.path.basename(filename) == parada_nome and "r" in mode:
+                return ArquivoParado(f, parada_bytes)
             return f
 
     class Manipulador(base):

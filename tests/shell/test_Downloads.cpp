@@ -3,6 +3,7 @@
 #include "launcher/Assinatura.h"
 #include "shell/Downloads.h"
 #include "support/BancoTeste.h"
+#include "support/EsperaTeste.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -20,11 +21,12 @@ const QString kServidorFtp = orvteste::DirTestes() + QStringLiteral("/launcher/s
 // The launcher tests' FTP server on loopback, on ports of this test run.
 class TServidor {
 public:
-    bool Inicia(const QString& raiz, const QString& corta = QString()) {
+    bool Inicia(const QString& raiz, const QString& corta = QString(), const QString& para = QString()) {
         const int base = qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") > 0 ? qEnvironmentVariableIntValue("ORVALIS_TEST_PORTA") + 11 : 2141;
         QStringList args{kServidorFtp, "--raiz", raiz, "--usuario", "quorvane", "--senha", "orv123",
                          "--portas", QString("%1-%2").arg(base).arg(base + 40)};
         if (!corta.isEmpty()) args << "--corta" << corta;
+        if (!para.isEmpty()) args << "--para" << para;
         // Debian's interpreter carries pyftpdlib; another python3 earlier in PATH may not.
         m_p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", args);
         if (!m_p.waitForStarted(5000)) return false;
@@ -182,6 +184,41 @@ TEST_F(Downloads, TransferenciaCortadaContinuaDeOndeParou) {
     EXPECT_EQ(r.Baixados, QStringList{"OrvalisFiscal.exe"}) << r.Falhas.join('|').toStdString();
     EXPECT_EQ(Le(destino), QByteArray(2500, 'F') + "fim");
     EXPECT_FALSE(QFile::exists(parcial));
+}
+
+TEST_F(Downloads, CanceladoNoMeioDaTransferenciaNadaFica) {
+    const QString destino = Programa("OrvalisFiscal.exe");
+    const QString parcial = Programa(".orvalis-baixando/OrvalisFiscal.exe.parcial");
+    // The server sends 1,000 bytes and then stalls: only "Cancelar" ends the transfer.
+    ASSERT_TRUE(servidor.Inicia(Publicado(), QString(), "OrvalisFiscal.exe:1000"));
+    Configura();
+    {
+        QSettings s(Programa("Orvalis.ini"), QSettings::IniFormat);
+        s.setValue("Atualizacao/TempoSemDados", 3600);
+    }
+    // The gauge at 40% (1,000 of the file's 2,503 bytes): the transfer has stalled there.
+    struct TRegistroParado : TRegistro {
+        std::atomic<int> Maior{0};
+        void Progresso(int p) override {
+            TRegistro::Progresso(p);
+            if (p > Maior) Maior = p;
+        }
+    } reg;
+    orvteste::TEsperaEmThread espera;
+    espera.CancelaQuando = [&] { return reg.Maior >= 40; };
+    const orvteste::TEsperaInstalada instalada(&espera);
+    TResultadoDownload r;
+    EXPECT_THROW(Aguarda("Realizando download do OrvalisFiscal!",
+                         [&](TCancelamento&) { r = AtualizaArquivos("OrvalisFiscal.exe", "ATUALIZA|ORVALISFISCAL", destino, &reg); }),
+                 EOperacaoCancelada);
+    EXPECT_TRUE(r.Cancelado);
+    EXPECT_TRUE(r.Baixados.isEmpty());
+    EXPECT_TRUE(r.Falhas.isEmpty()) << r.Falhas.join('|').toStdString();
+    // Nothing of the file: neither the target nor a partial file to continue, nor the work folder.
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_FALSE(QFile::exists(parcial));
+    EXPECT_FALSE(QDir(Programa(".orvalis-baixando")).exists());
+    EXPECT_EQ(reg.Estados.last(), "Atualizador - Desconectado!");
 }
 
 TEST_F(Downloads, SemConfiguracaoOuSenhaErradaNadaBaixa) {

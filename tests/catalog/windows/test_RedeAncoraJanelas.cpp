@@ -9,6 +9,7 @@
 #include "catalog/windows/untProdutos.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Instalacao.h"
+#include "support/Aguarde.h"
 #include "support/JanelaTeste.h"
 #include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
@@ -125,6 +126,42 @@ TEST_F(RedeAncoraJanelasDb, ConsultaAncoraMostraPainelEAdicionaAoCarrinho) {
     EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     EXPECT_EQ(quantidadeEnviada, "3");
     EXPECT_EQ(dialogos.Textos().size(), 3) << dialogos.Textos().join("|").toStdString();
+}
+
+TEST_F(RedeAncoraJanelasDb, ConsultaAncoraCanceladaNaEsperaNaoMostraPainel) {
+    ExecutaSQL("Update Produtos Set CNA = '5001' Where CodPro = 6");
+    // The network takes the search and does not answer; only "Cancelar" ends it within the test.
+    servico.SeguraQuando([](const QByteArray&) { return true; });
+    orv::Instalacao::DefineValor("RedeAncora/TempoLimite", "3600");
+    QString texto, eanAntes;
+    roteiro.Quando<orv::TfrmPesquisaProduto>([&](orv::TfrmPesquisaProduto* p) {
+        Digita("6");
+        Tecla(Qt::Key_Return);
+        auto* botao = Controle<QAbstractButton>(p, "btnConsultaAncora");
+        ASSERT_TRUE(botao->isEnabled());
+        ASSERT_NE(p->LinhaAtual(), nullptr);
+        eanAntes = p->LinhaAtual()->EAN;
+        roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && servico.Ligado(); },
+                       [&] {
+                           auto* w = TRoteiro::Modal<TfrmAguarde>();
+                           texto = w->findChild<QLabel*>("lblAguarde")->text();
+                           EXPECT_TRUE(orvteste::SalvaTela(w, "rede/aguarde_consulta.png"));
+                           Tecla(Qt::Key_C, Qt::AltModifier);
+                       },
+                       "espera da consulta");
+        // Back in the search (no panel over it), the call's connection closed, nothing told.
+        roteiro.Quando([&] { return !AguardeVisivel() && !servico.Ligado() && TRoteiro::Modal<orv::TfrmPesquisaProduto>(); }, [] {},
+                       "de volta à pesquisa");
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+        EXPECT_EQ(p->LinhaAtual()->EAN, eanAntes);
+        p->done(QDialog::Rejected);
+    }, "pesquisa de produtos");
+    Tecla(Qt::Key_F12);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(texto, "Consultando Rede Ancora! Aguarde...");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(servico.Pedidos(), 1);
 }
 
 TEST_F(RedeAncoraJanelasDb, BuscaEmMassaGravaSoONcmDosMarcados) {

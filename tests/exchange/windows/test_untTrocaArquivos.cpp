@@ -5,6 +5,7 @@
 #include "exchange/cadastros/windows/untTrocaCadastros.h"
 #include "exchange/serasa/windows/untArquivoSerasa.h"
 #include "foundation/Instalacao.h"
+#include "support/Aguarde.h"
 #include "support/DialogoArquivo.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
@@ -45,7 +46,9 @@ TEST_F(TrocaArquivosJanelaDb, ImportacaoPorTeclasComOpcoesSalvas) {
         "opções");
     roteiro.Quando([&] { return dialogos.Textos().contains("Valores padrões salvos com sucesso!"); },
                    [&] { Tecla(Qt::Key_E, Qt::AltModifier); }, "executar");
-    roteiro.Quando([&] { return dialogos.Textos().contains("Importação realizada!"); }, [&] { Tecla(Qt::Key_Escape); }, "fim");
+    // The run's wait window closed, the dialog takes the keys again.
+    roteiro.Quando([&] { return dialogos.Textos().contains("Importação realizada!") && TRoteiro::Modal<TfrmImportaDados>(); },
+                   [&] { Tecla(Qt::Key_Escape); }, "fim");
     ASSERT_TRUE(AbrePorTeclas("mamImportarCadastros"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
@@ -63,6 +66,31 @@ TEST_F(TrocaArquivosJanelaDb, ImportacaoPorTeclasComOpcoesSalvas) {
         "reaberta");
     ASSERT_TRUE(AbrePorTeclas("mamImportarCadastros"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; })) << roteiro.Pendentes().toStdString();
+}
+
+TEST_F(TrocaArquivosJanelaDb, ImportacaoCanceladaNaEsperaNadaGrava) {
+    ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (1, 'BOSCH')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (1, 'PASTILHA')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodDescPro, ReferenciaInterna, CodProFabr, PreVenda, PreCus, Local) "
+               "values (100, 1, 1, 'REF-100', 'BN-100', 1234.56, 1000, 'A1')");
+    orv::troca::ExportaCadastros(orv::PastaPrograma(), QDate::currentDate().addDays(-1));
+    ExecutaSQL("Update Produtos Set PreVenda = 2000, CodProFabr = 'MUDOU' Where CodPro = 100");
+
+    // Esc on the wait as soon as it shows: the import is one transaction, nothing of it stays.
+    TEscNaEspera esc;
+    roteiro.Quando<TfrmImportaDados>([&](TfrmImportaDados*) {
+        ASSERT_TRUE(EsperaFoco("ckbLocal"));
+        Tecla(Qt::Key_E, Qt::AltModifier);
+    }, "executar");
+    roteiro.Quando([&] { return esc.Vezes == 1 && !AguardeVisivel() && TRoteiro::Modal<TfrmImportaDados>(); },
+                   [&] { Tecla(Qt::Key_Escape); }, "cancelada");
+    ASSERT_TRUE(AbrePorTeclas("mamImportarCadastros"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(esc.Texto, "Atualizando AtivCli . Aguarde...");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodProFabr From Produtos Where CodPro = 100").toString(), "MUDOU");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos Where CodPro = 100").toDouble(), 2000);
 }
 
 TEST_F(TrocaArquivosJanelaDb, ExportacaoPorTeclasComDataDigitada) {
@@ -90,7 +118,8 @@ TEST_F(TrocaArquivosJanelaDb, ExportacaoPorTeclasComDataDigitada) {
                        Tecla(Qt::Key_E, Qt::AltModifier);
                    },
                    "data boa");
-    roteiro.Quando([&] { return dialogos.Textos().contains("Migração realizada!"); }, [&] { Tecla(Qt::Key_Escape); }, "fim");
+    roteiro.Quando([&] { return dialogos.Textos().contains("Migração realizada!") && TRoteiro::Modal<TfrmExportaDados>(); },
+                   [&] { Tecla(Qt::Key_Escape); }, "fim");
     ASSERT_TRUE(AbrePorTeclas("mamExportarCadastros"));
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr; }))
         << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
@@ -191,6 +220,36 @@ TEST_F(TrocaArquivosJanelaDb, MovimentacaoECFPeloMenu) {
     EXPECT_EQ(dialogos.Textos().at(1), "Importação realizada com sucesso!");
     EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From ReducaoZ Where COO = 1000").toDouble(), 1234.56);
     EXPECT_EQ(ValorSQL("Select Count(*) From ReducaoZ").toInt(), 1);
+}
+
+TEST_F(TrocaArquivosJanelaDb, MovimentacaoECFCanceladaNaEsperaNadaImporta) {
+    auto linha = [](const char* tipo, std::initializer_list<std::pair<int, QString>> campos) {
+        QString l(240, ' ');
+        l.replace(0, 3, tipo);
+        for (const auto& [pos, v] : campos) l.replace(pos - 1, v.size(), v);
+        return l;
+    };
+    const QString arquivo = banco->Pasta() + "/mov.txt";
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringList{linha("E01", {{4, "BE0123"}, {52, "MP-4000"}}),
+                            linha("E12", {{47, "000045"}, {53, "001000"}, {59, "000001"}, {65, "20261201"}, {87, "00000000123456"}})}
+                    .join("\r\n")
+                    .toLatin1());
+    }
+    TEscNaEspera esc;
+    roteiro.Quando<QFileDialog>([arquivo](QFileDialog* f) {
+        EscolheArquivo(f, arquivo);
+        static_cast<QDialog*>(f)->accept();
+    });
+    ASSERT_TRUE(AbrePorTeclas("memImpMovECF"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && esc.Vezes == 1 && !AguardeVisivel(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(esc.Texto, "Importando a movimentação. Aguarde...\n2 de 2");
+    // Neither the error nor the success: the user ended it, and no line of the file went in.
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From ReducaoZ").toInt(), 0);
 }
 
 }  // namespace

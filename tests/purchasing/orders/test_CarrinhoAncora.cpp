@@ -7,6 +7,7 @@
 #include "purchasing/orders/CarrinhoAncora.h"
 #include "purchasing/orders/CotacaoEletronica.h"
 #include "support/BancoTeste.h"
+#include "support/EsperaTeste.h"
 #include "support/ServicoSubstituto.h"
 
 #include <QDir>
@@ -138,6 +139,32 @@ TEST_F(CarrinhoAncoraDb, ServicoForaDoArDizQueNaoFoiAlcancado) {
         EXPECT_FALSE(e.Mensagem().contains("identificado")) << e.Mensagem().toStdString();
         EXPECT_FALSE(e.Mensagem().contains("CNA 999")) << "went on to the next item";
     }
+    EXPECT_FALSE(OrdemEnviadaAncora(31));
+}
+
+TEST_F(CarrinhoAncoraDb, CancelarComAOrdemJaNoCarrinhoMarcaAOrdem) {
+    // "Cancelar" pressed as the network's answer to the order came in: the cart holds the order,
+    // so it is marked (a later send asks first) and the caller hears what went.
+    TServicoSubstituto s("");
+    Responde(s, RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", ""));
+    orvteste::TEsperaEmThread espera;
+    espera.CancelaNoFim = true;
+    const orvteste::TEsperaInstalada instalada(&espera);
+    TResultadoCarrinho r;
+    EXPECT_NO_THROW(r = EnviaOrdemCarrinho(Servico(s), 31, {{"123", "VELA", 2}}));
+    EXPECT_EQ(r.Enviados, 1);
+    EXPECT_EQ(s.Pedidos(), 2);
+    EXPECT_TRUE(OrdemEnviadaAncora(31));
+
+    // Cancelled while the network still holds the search: nothing sent, nothing marked.
+    ExecutaSQL("Update PedidoDeCompra Set EnviadoAncora = null Where CodPedCompra = 31");
+    TServicoSubstituto segura("", true);
+    espera.CancelaNoFim = false;
+    espera.CancelaQuando = [&] { return segura.Pedidos() == 1; };
+    EXPECT_THROW(EnviaOrdemCarrinho(TServicoAncora{segura.Url(), "T", "12345678000190", pasta.path(), 3600 * 1000}, 31,
+                                    {{"123", "VELA", 2}}),
+                 EOperacaoCancelada);
+    EXPECT_EQ(segura.Pedidos(), 1);
     EXPECT_FALSE(OrdemEnviadaAncora(31));
 }
 

@@ -2,8 +2,11 @@
 #include "foundation/windows/RegistroJanelas.h"
 #include "launcher/Assinatura.h"
 #include "shell/windows/untAtualizador.h"
+#include "support/Aguarde.h"
 #include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
+#include "support/JanelaTeste.h"
+#include "support/ServicoSubstituto.h"
 #include "support/ServidorTls.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
@@ -216,4 +220,41 @@ TEST_F(AtualizadorJanela, AcessoRemotoRecusaRedirecionamentoParaHttp) {
     QFile f(destino);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "ferramenta de acesso remoto");
+}
+
+// A download from the main menu while the update server takes the connection and never greets:
+// the wait names it, "Cancelar" by key ends it at once (the server's own limits far beyond the
+// test's waits), and nothing is left where the file would go.
+class AtualizadorMenuDb : public orvteste::JanelaPrincipalDb {};
+
+TEST_F(AtualizadorMenuDb, DownloadCanceladoComOServidorCalado) {
+    using namespace orvteste;
+    TServicoSubstituto servidor("");
+    Instalacao::DefineValor("Atualizacao/Servidor", "127.0.0.1");
+    Instalacao::DefineValor("Atualizacao/Porta", QString::number(servidor.Porta()));
+    Instalacao::DefineValor("Atualizacao/TLS", "nunca");
+    Instalacao::DefineValor("Atualizacao/ChavePublica", QString::fromLatin1(GeraParChaves().Publica.toBase64()));
+    Instalacao::DefineValor("Atualizacao/VigiaMs", "3600000");
+    Instalacao::DefineValor("Atualizacao/TempoSemDados", "3600");
+    const QString destino = QDir(PastaPrograma()).filePath("OrvalisFiscal.exe");
+    QString texto;
+    roteiro.Quando<QFileDialog>([&](QFileDialog* d) {
+        EscolheArquivo(d, destino);
+        static_cast<QDialog*>(d)->accept();
+    });
+    roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && servidor.Ligado(); },
+                   [&] {
+                       texto = TRoteiro::Modal<TfrmAguarde>()->findChild<QLabel*>("lblAguarde")->text();
+                       Tecla(Qt::Key_Escape);
+                   },
+                   "espera do servidor de atualização");
+    roteiro.Quando([&] { return !AguardeVisivel() && !servidor.Ligado(); }, [] {}, "download encerrado pelo cancelamento");
+    ASSERT_TRUE(AbrePorTeclas("menOrvalisFiscal"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(texto, "Realizando download do OrvalisFiscal!");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_TRUE(QDir(PastaPrograma()).entryList({"*Fiscal*", ".orvalis-baixando"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    EXPECT_EQ(frmAtualizador, nullptr);
 }

@@ -1,4 +1,3 @@
-#include "foundation/windows/untAguarde.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/CompraManual.h"
 #include "purchasing/orders/CurvaABC.h"
@@ -8,6 +7,7 @@
 #include "purchasing/orders/ListaCompras.h"
 #include "purchasing/orders/windows/untListaCompras.h"
 #include "purchasing/orders/windows/untCompraManual.h"
+#include "support/Aguarde.h"
 #include "support/DialogoArquivo.h"
 #include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
@@ -139,23 +139,6 @@ TEST_F(CurvaJanelaDb, ClassificaPorTeclasComOPeriodoDigitado) {
     EXPECT_TRUE(pagina.contains("TOTAL GERAL")) << pagina.toStdString();
 }
 
-namespace {
-// Esc to the wait window as soon as it shows, as a person presses it while the work runs (the
-// window takes its keys between the process's reports); what it said is kept.
-class TEscNaEspera : public QObject {
-public:
-    QString Texto;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            if (auto* w = qobject_cast<TfrmAguarde*>(o)) {
-                Texto = w->findChild<QLabel*>("lblAguarde")->text();
-                QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }
-        return false;
-    }
-};
-}  // namespace
-
 TEST_F(CurvaJanelaDb, ClassificacaoCanceladaNaEsperaNadaClassifica) {
     ASSERT_TRUE(AbrePorTeclas("mamClassCurvaABC"));
     auto* j = EsperaJanela<TfrmClassCurvaABC>();
@@ -168,13 +151,11 @@ TEST_F(CurvaJanelaDb, ClassificacaoCanceladaNaEsperaNadaClassifica) {
     ASSERT_TRUE(EsperaFoco("edtGiroFin"));
     Digita("30112026");
     TEscNaEspera esc;
-    qApp->installEventFilter(&esc);
     dialogos.Respostas.push_back(true);
     Tecla(Qt::Key_C, Qt::AltModifier);
     const bool perguntou = Espera([&] { return !dialogos.Perguntas.isEmpty() && !esc.Texto.isEmpty(); });
     // Once the work has ended the window is the user's again.
     EXPECT_TRUE(Espera([&] { return j->isActiveWindow() && !QApplication::activeModalWidget(); }));
-    qApp->removeEventFilter(&esc);
     ASSERT_TRUE(perguntou) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(esc.Texto, "Classificando Curva. Aguarde...");
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
@@ -296,6 +277,58 @@ TEST_F(CurvaJanelaDb, PrecificacaoMontadaEAplicadaPorTeclas) {
     ASSERT_EQ(planilha.size(), 4) << planilha.join('\n').toStdString();
     EXPECT_TRUE(planilha[0].startsWith("Ref.Fornecedor\tDescrição produto\t")) << planilha[0].toStdString();
     EXPECT_TRUE(planilha.filter(ref + "\t").value(0).contains("\t1500,00")) << planilha.join('\n').toStdString();
+}
+
+TEST_F(CurvaJanelaDb, PrecificacaoAplicadaCanceladaNaEsperaNadaMuda) {
+    ASSERT_TRUE(AbrePorTeclas("menPrecificacao"));
+    auto* j = EsperaJanela<TfrmPrecificacao>();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando([] { return ModalTitulado("Criar nova precificação") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Criar nova precificação");
+                       for (auto [nome, digitos] : {std::pair{"edtPeriodoIni", "01112026"}, {"edtPeriodoFin", "30112026"}}) {
+                           auto* e = d->findChild<QLineEdit*>(nome);
+                           EXPECT_TRUE(ClicaNoCampo(e));
+                           EXPECT_TRUE(Espera([&] { return Foco() == e; }));
+                           e->setCursorPosition(0);
+                           Digita(digitos);
+                       }
+                       QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+                   },
+                   "período");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    auto* g = Controle<QTableWidget>(j, "grdItens");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 3; })) << dialogos.Textos().join("|").toStdString();
+    ASSERT_TRUE(Reativa(j));
+    ASSERT_TRUE(EsperaFoco("grdItens"));
+    roteiro.Quando([] { return ModalTitulado("Alterar margem/preço de venda") != nullptr; },
+                   [] {
+                       auto* d = ModalTitulado("Alterar margem/preço de venda");
+                       auto* e = d->findChild<QLineEdit*>("edtNovoPreco");
+                       EXPECT_TRUE(DigitaNoCampo(e, "1.500,00"));
+                       EXPECT_TRUE(Espera([&] { return Foco() == e; }));
+                       Tecla(Qt::Key_Return);
+                       QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+                   },
+                   "novo preço");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return g->item(0, 12)->text() == "1500,00"; })) << g->item(0, 12)->text().toStdString();
+
+    // "Aplicar" with Esc on its wait: every product rolled back, the run still open, nothing said.
+    ASSERT_TRUE(Reativa(j));
+    TEscNaEspera esc;
+    dialogos.Respostas.push_back(true);
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return esc.Vezes == 1 && !AguardeVisivel() && j->isActiveWindow(); }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(esc.Texto, "Aplicando a precificação! Aguarde...\n1 de 1");   // the one product the run changes
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja aplicar custo e preço de venda para todos os produtos?");
+    EXPECT_FALSE(dialogos.Textos().contains("Precificação aplicada com sucesso!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From Produtos Where PreVenda = 1350 and MargLuc = 35").toInt(), 3);
+    EXPECT_EQ(ValorSQL("Select Status From Precificacao").toString(), "A");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Max(NovoPrevenda) From PrecificacaoItens").toDouble(), 1500);  // the run's own edit stays
 }
 
 TEST_F(CurvaJanelaDb, ListaDeComprasPublicadaPorTeclas) {

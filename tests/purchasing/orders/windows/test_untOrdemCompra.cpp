@@ -10,6 +10,7 @@
 #include "purchasing/orders/windows/untOrdemCompra.h"
 #include "foundation/windows/untLista.h"
 #include "purchasing/ApoioBotoes.h"
+#include "support/Aguarde.h"
 #include "support/JanelaTeste.h"
 #include "support/ServicoSubstituto.h"
 #include "support/Tela.h"
@@ -330,6 +331,59 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
     EXPECT_EQ(dialogos.Textos().last(), "Não foi possível encontrar o arquivo do Token!");
     EXPECT_EQ(s.Pedidos(), 2);
+}
+
+TEST_F(OrdemCompraJanelaDb, CarrinhoCanceladoEnquantoARedeSeguraNadaMarca) {
+    // Both items carry a CNA: they go to the network in one search, which the network holds.
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, CnpjFor, Inativo) values (9, 'REDE ANCORA', '12345678000190', 'N')");
+    ExecutaSQL("Update Produtos Set CNA = 'C' || CodPro Where CodPro in (40, 41)");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, CodFor, CodVen, OrdemCompra) values (31, Current_Timestamp, 9, 1, 'S')");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 40, 1500, 1234.5)");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (31, 41, 3, 10)");
+    ExecutaSQL("Update Config Set IntegraAncora = 'S', CnpjEmp = '98765432000110'");
+    cdsConfig().Carrega();
+    TServicoSubstituto s(RespostaAncora("<Retorno><Ok>S</Ok></Retorno>", ""));
+    s.SeguraQuando([](const QByteArray& pedido) { return pedido.contains("criterionBuscarProdutos"); });
+    Instalacao::DefineValor("RedeAncora/Url", s.Url());
+    Instalacao::DefineValor("RedeAncora/Cnpj", "12345678000190");
+    // Far beyond any wait of this test: only "Cancelar" can end the search in time.
+    Instalacao::DefineValor("RedeAncora/TempoLimite", "3600");
+    QDir(PastaPrograma()).mkpath("tokengenerator");
+    QFile token(QDir(PastaPrograma()).filePath("tokengenerator/ARATokenGenerator.txt"));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("TOKEN-DA-LOJA\n");
+    token.close();
+
+    ASSERT_TRUE(AbrePorTeclas("mamOrdemCompra")) << "mamOrdemCompra";
+    auto* j = EsperaJanela<TfrmOrdemCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodOrdem"));
+    Digita("31");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->Ordem());
+
+    QString texto;
+    roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && s.Pedidos() == 1 && s.Ligado(); },
+                   [&] {
+                       texto = TRoteiro::Modal<TfrmAguarde>()->findChild<QLabel*>("lblAguarde")->text();
+                       Tecla(Qt::Key_Escape);
+                   },
+                   "espera da busca na rede");
+    // The wait gone and the held search's connection closed, long before the call's own limit.
+    roteiro.Quando([&] { return !AguardeVisivel() && !s.Ligado(); }, [] {}, "busca encerrada pelo cancelamento");
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(dialogos.Perguntas.last(), "Deseja enviar OC para Rede Ancora?");
+    EXPECT_EQ(texto, "Adicionando OC ao carrinho! Aguarde...\n0 de 2");
+    // Neither an error nor a success; no order call, the order not marked.
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(s.Pedidos(), 1);
+    EXPECT_TRUE(s.Pedido().contains("&lt;CNA&gt;C40&lt;/CNA&gt;") && s.Pedido().contains("&lt;CNA&gt;C41&lt;/CNA&gt;"))
+        << "the two products in one search";
+    EXPECT_TRUE(ValorSQL("Select EnviadoAncora From PedidoDeCompra Where CodPedCompra = 31").isNull());
+    EXPECT_TRUE(Reativa(j));
 }
 
 TEST_F(OrdemCompraJanelaDb, VisualizarOrdemDaCompraManualSemDireitoDeAlterar) {
