@@ -1,7 +1,12 @@
 #include "ApoioParceiros.h"
+#include "foundation/Configuracao.h"
+#include "foundation/Instalacao.h"
 #include "partners/Clientes.h"
 #include "partners/windows/untClientes.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
+#include "support/Aguarde.h"
+#include "support/ServicoSubstituto.h"
+#include "support/ServidorTls.h"
 #include "support/Tela.h"
 
 #include <QCheckBox>
@@ -10,6 +15,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -85,6 +91,50 @@ TEST_F(JanelaClientesDb, IncluiRecusaEntradaRuimEAlteraLimite) {
     EXPECT_EQ(ValorSQL("Select count(*) From AltCredCliente").toInt(), 1);
     EXPECT_DOUBLE_EQ(ValorSQL("Select LimCreditoAnterior From AltCredCliente").toDouble(), 1500.0);
     EXPECT_EQ(ValorSQL("Select Usuario From AltCredCliente").toString(), "ADMIN");
+}
+
+// "Consultar na receita" while the tax service takes the connection and never answers: the wait
+// names the query, Esc ends it at once (the service's own limit far beyond the test's waits), and
+// the customer's fields stay as typed, nothing written.
+TEST_F(JanelaClientesDb, ConsultaNaReceitaCanceladaPorTeclasNadaMuda) {
+    TCertificadosTeste certificados;
+    ASSERT_TRUE(certificados.Prontos());
+    const QString pfx = certificados.Arquivo("cli.pfx");
+    QProcess openssl;
+    openssl.start("openssl", {"pkcs12", "-export", "-in", certificados.Certificado(), "-inkey", certificados.Chave(), "-out", pfx,
+                              "-passout", "pass:s3gr3d0"});
+    ASSERT_TRUE(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    TServicoSubstituto receita("");   // takes the connection, never answers the TLS greeting
+    ExecutaSQL("Update Or Insert Into UF (CodUF, DesUF) values ('SP', 'SAO PAULO')");
+    ExecutaSQL("Update Or Insert Into Cidades (CodCidade, DescCidade, UF) values (9901, 'CAMPINAS', 'SP') Matching (CodCidade)");
+    ExecutaSQL("Update Config Set SerieCertDig = '3A4B', ArqCertDig = ?, CodCidade = 9901", {pfx});
+    cdsConfig().GravaSegredo("SENHACERTDIG", "s3gr3d0");
+    cdsConfig().Carrega();
+    Instalacao::DefineValor("Receita/UrlConsultaCadastro", QString("https://127.0.0.1:%1/ws/cadconsultacadastro4.asmx").arg(receita.Porta()));
+    Instalacao::DefineValor("Receita/TempoLimite", "3600");
+
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+    Digita("AUTO PECAS ALFA");
+    Preenche(j, "mseCNPJCli", "11222333000181");
+    ASSERT_TRUE(TabAte("btnConsultaCNPJ"));
+    QString texto;
+    roteiro.Quando([&] { return TRoteiro::Modal<TfrmAguarde>() && receita.Ligado(); },
+                   [&] {
+                       texto = TRoteiro::Modal<TfrmAguarde>()->findChild<QLabel*>("lblAguarde")->text();
+                       Tecla(Qt::Key_Escape);
+                   },
+                   "espera da receita");
+    roteiro.Quando([&] { return !AguardeVisivel() && !receita.Ligado(); }, [] {}, "consulta encerrada pelo cancelamento");
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(texto.startsWith("Consultando o cadastro do CNPJ ")) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(" na Receita estadual (SP)...")) << texto.toStdString();
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleNomeCli")->text(), "AUTO PECAS ALFA");
+    EXPECT_TRUE(Controle<QLineEdit>(j, "edtEndCli")->text().isEmpty());
+    EXPECT_EQ(ValorSQL("Select count(*) From Clientes").toInt(), 0);
 }
 
 // On a new database, with nothing registered by hand: the city by its IBGE code gives its state,
