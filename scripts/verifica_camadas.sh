@@ -34,8 +34,8 @@ for d in */; do
   fi
 done
 acima=$(grep -rnE '^\s*#include\s*"[a-z]+/' --include='*.h' --include='*.cpp' . | sed -E 's|^\./||' |
-        awk -v camadas="${CAMADAS[*]}" -v excecoes="$EXCECOES" '
-          BEGIN { n = split(camadas, c, " "); for (i = 1; i <= n; i++) nivel[c[i]] = i }
+        CAMADAS="${CAMADAS[*]}" EXCECOES="$EXCECOES" awk '
+          BEGIN { n = split(ENVIRON["CAMADAS"], c, " "); for (i = 1; i <= n; i++) nivel[c[i]] = i; excecoes = ENVIRON["EXCECOES"] }
           {
             origem = $0; sub(/\/.*/, "", origem)
             destino = $0; sub(/^[^:]*:[0-9]+:[ \t]*#include[ \t]*"/, "", destino); sub(/\/.*/, "", destino)
