@@ -180,6 +180,22 @@ QString EntregadorDaRota(QWidget*) {
 }
 
 
+
+// The classic delivery window: orders 4 (closed) and 6 of JOSE CARLOS, 5 of JOSUE MOTOS.
+void PreparaOrdensEntrega() {
+    for (const auto& [cod, entr, status] : {std::tuple{4, 1, "F"}, {5, 2, "A"}, {6, 1, "A"}})
+        ExecutaSQL("Insert into OrdemEntrega (CodOrdemEntr, CodEntr, DataEmitida, Status) values (?, ?, '2026-12-10 08:30:00', ?)",
+                   {cod, entr, status});
+    ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, Nome, Endereco) values (4, 1, 10, 'OFICINA DO ZE', 'RUA DAS FLORES')");
+}
+// "Alteração" by Ctrl+A, and the delivery man typed beside the number, as the dispatcher narrows the list.
+void EntregadorDasOrdens(QWidget*) {
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    if (!EsperaFoco(QStringLiteral("edtEntrega")) || !TabAte(QStringLiteral("edtCodEntr"))) return;
+    Digita("1");
+    Tecla(Qt::Key_Return);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Receivables administration: instalment D1/A of customer 10, 1.234,50, settled through the dialog.
 
@@ -355,6 +371,11 @@ const TCampo kCampos[] = {
      .salvo = "2/F", .prepara = [] { PreparaEntregas(true); }, .abreDialogo = AbreFinalizar, .confirma = ConfirmaDinamico,
      .resultado = EntregadorDaRota},
 
+    // The classic window: Enter on the number lists the delivery man's orders, newest first; the one chosen is loaded.
+    {.nome = "EntregaClassicaNumero", .menu = "mamOrdemEntrega", .campo = "edtEntrega", .digitado = "", .linha = 1, .coluna = 0,
+     .lista = "Ordens de entrega|6|4", .codigo = "edtEntrega", .codigoEsperado = "4", .nomeCampo = "dbleEntregador",
+     .nomeEsperado = "JOSE CARLOS", .salvo = "1", .prepara = PreparaOrdensEntrega, .antes = EntregadorDasOrdens,
+     .resultado = [](QWidget* j) { return QString::number(j->findChild<QTableWidget*>("grdRota")->rowCount()); }},
     // Receivables administration: the settlement dialog's cost unit and account; the ledger entry keeps them.
     {.nome = "BaixaUnidadeDeCusto", .menu = "mamAdmContasReceber", .dialogo = "Baixa de conta a receber", .campo = "dbleDescUC",
      .digitado = "banco", .linha = 1, .lista = "Unidade de custo|BANCO|BANCO DO BRASIL", .codigo = "edtCodUC", .codigoEsperado = "7",
@@ -402,6 +423,10 @@ const TCampo kCampos[] = {
      .depois = "edtQuantidade", .salvo = "40:1500", .prepara = PreparaCompras, .abreDialogo = AbreItemPedCompra,
      .confirma = ConfirmaItemPedCompra, .resultado = ItensDoPedCompra},
 
+    // The purchase invoice's supplier by his trade name (the header is saved only whole: the choice is what is checked).
+    {.nome = "NotaEntradaFornecedor", .menu = "mamEntradas", .campo = "dbleNomeFor", .digitado = "dissul", .codigo = "mseCodFor",
+     .codigoEsperado = "5", .nomeCampo = "dbleNomeFor", .nomeEsperado = "DISTRIBUIDORA SUL", .depois = "mseDtEmissao",
+     .antes = [](QWidget*) { Tecla(Qt::Key_I, Qt::ControlModifier); EsperaFoco(QStringLiteral("mseCodFor")); }},
     // Product fields of the report windows: Enter on the empty code opens the product search, the
     // product chosen there by keys fills the code and the focus moves on.
     {.nome = "ProdutoContagemInicial", .menu = "mamRelContEstoque", .campo = "mseCodProIni", .digitado = "", .codigo = "mseCodProIni",
