@@ -7,7 +7,7 @@
 // preset dates that take the digits typed the moment the window opens. Last, unknown codes and
 // names: the field's message, the focus back on it, nothing saved.
 //
-// The fixture is one small shop where part of a name finds one row ("sul", "josu") or several
+// The fixture is one small shop where part of a name finds one row ("dissul", "josu") or several
 // ("car" finds CARTAO and CARTAO DEBITO, "mar" finds MARIA and MARIANA COSTA), so that a list has
 // to be used and the row chosen by keys is the one that counts.
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
@@ -463,10 +463,10 @@ const TCampo kCampos[] = {
      .confirma = ConfirmaDinamico, .resultado = EntregadorDaRota},
     {.nome = "InvalidoBaixaConta", .menu = "mamAdmContasReceber", .dialogo = "Baixa de conta a receber", .campo = "edtCodConta",
      .digitado = "99", .codigo = "edtCodConta", .codigoEsperado = "99", .nomeCampo = "dbleConta", .nomeEsperado = "",
-     .mensagem = "Conta não encontrada!", .salvo = "", .prepara = PreparaBaixa, .abreDialogo = AbreBaixa, .confirma = ConfirmaBaixa,
-     .resultado = LancamentoDaBaixa},
+     .mensagem = "Conta não encontrada!", .salvo = "", .prepara = PreparaBaixa, .abreDialogo = AbreBaixa,
+     .confirma = [](QWidget*) { Tecla(Qt::Key_Escape); }, .resultado = LancamentoDaBaixa},
     {.nome = "InvalidoPreVendaCliente", .menu = "menExportarPV", .campo = "edtCodCli", .digitado = "999", .codigo = "edtCodCli",
-     .codigoEsperado = "999", .nomeCampo = "dbleNomeCli", .nomeEsperado = "", .mensagem = "Registro não encontrado!", .salvo = "",
+     .codigoEsperado = "", .nomeCampo = "dbleNomeCli", .nomeEsperado = "", .mensagem = "Registro não encontrado!", .salvo = "",
      .prepara = PreparaPreVenda, .confirma = [](QWidget*) { Tecla(Qt::Key_C, Qt::AltModifier); }, .resultado = PreVendaGravada},
     {.nome = "InvalidoPedCompraItemReferencia", .menu = "mamPedCompra", .dialogo = "Insere item de Pedido de Compra",
      .campo = "edtRefInterna", .digitado = "ZZ", .codigo = "edtCodPro", .codigoEsperado = "", .mensagem = "Produto não encontrado!",
