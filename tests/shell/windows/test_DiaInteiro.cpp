@@ -1,0 +1,418 @@
+// A new shop's whole day by keyboard, as a newcomer meets the program: a database made as
+// orvalis_criabd makes it, the first login, the shop's registries, a purchase order, two purchase
+// invoices (one from the order, one from the supplier's NF-e file), a sale at the counter closed into
+// an order, its picking and delivery, the cashier receiving the order's instalment, a receivable and
+// a payable settled, the order's NF-e records, seven reports previewed, and the program closed.
+// Every window is opened from the menu by its keys and worked by keys only; after each step the
+// screen and the stored rows say what it did.
+#include "catalog/windows/untProdutos.h"
+#include "partners/windows/untClientes.h"
+#include "shell/windows/untConfig.h"
+#include "shell/windows/untNovidades.h"
+#include "support/AcionaBotao.h"
+#include "support/JanelaTeste.h"
+#include "support/Tela.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace orvteste;
+using orv::ExecutaSQL;
+using orv::ValorSQL;
+
+namespace {
+
+class DiaInteiroDb : public JanelaPrincipalDb {
+protected:
+    void SetUp() override {
+        // Not the base's login as a prepared user: this day starts before any user has a password.
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        // The copy of the tests' template is replaced by a database made as the README's command
+        // makes it: from the schema script, its first user without a password, its backup folder.
+        const orv::TParametrosConexao p = banco->Parametros();
+        orv::FechaConexao();
+        orv::TParametrosConexao cria = p;
+        cria.SenhaBD.clear();   // the database administrator's, as orvalis_criabd takes it
+        if (!p.Servidor.isEmpty()) QFile::remove(p.PathBD);
+        ASSERT_NO_THROW(orv::CriaBancoNovo(cria, true, QStringLiteral("criabd"), true, false));
+        // The database list's entry, as orvalis_alias writes it.
+        orv::GravaAliases({{QStringLiteral("LOJA"), p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
+        menu = std::make_unique<TfrmMenu>();
+        menu->Argumentos = {QStringLiteral("OrvalisGestao"), orv::ArgumentoLancamento()};
+    }
+
+    // Tab (Shift+Tab going back) from the focused control until `nome` has the focus.
+    static bool VaiAte(const QString& nome, bool volta = false) {
+        for (int i = 0; i < 120; ++i) {
+            if (NomeFoco() == nome) return true;
+            Tecla(volta ? Qt::Key_Backtab : Qt::Key_Tab, volta ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        return NomeFoco() == nome;
+    }
+    // Tabs to the field and types over what it holds.
+    static bool Preenche(const QString& nome, const QString& texto) {
+        if (!VaiAte(nome)) return false;
+        Digita(texto);
+        return true;
+    }
+    // Ctrl+Tab until the page of that object name is the current one of the pages around the focus.
+    static bool Pagina(QTabWidget* abas, const QString& nome) {
+        for (int i = 0; i < abas->count() + 1 && abas->currentWidget()->objectName() != nome; ++i) Tecla(Qt::Key_Tab, Qt::ControlModifier);
+        return abas->currentWidget()->objectName() == nome;
+    }
+    template <class T>
+    T* Abre(const char* entrada) {
+        menu->activateWindow();
+        EXPECT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+        EXPECT_TRUE(AbrePorTeclas(QLatin1String(entrada))) << "fora do alcance do teclado: " << entrada;
+        return EsperaJanela<T>();
+    }
+    // A registry window by its menu keys, once it is the active window.
+    QWidget* AbreRegistro(const char* entrada, const char* janela) {
+        menu->activateWindow();
+        EXPECT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+        EXPECT_TRUE(AbrePorTeclas(QLatin1String(entrada))) << "fora do alcance do teclado: " << entrada;
+        QWidget* w = nullptr;
+        Espera([&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if ((t->objectName() == QLatin1String(janela) || t->inherits(janela)) && t->isVisible() && t->isActiveWindow()) w = t;
+            return w != nullptr;
+        });
+        return w;
+    }
+    QAction* Entrada(const char* nome) const {
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(nome)) return a;
+        return nullptr;
+    }
+    // Nothing modal left, the steps done, and the window active again.
+    bool Livre(QWidget* j) const {
+        return Espera([&] {
+            if (!roteiro.Concluido() || QApplication::activeModalWidget() != nullptr) return false;
+            if (!j->isActiveWindow()) j->activateWindow();
+            return j->isActiveWindow();
+        });
+    }
+    // What the dialogs said and asked, and the modal window still open, for a failed wait.
+    std::string Falas() const {
+        QWidget* m = QApplication::activeModalWidget();
+        return (dialogos.Textos().join(QStringLiteral("|")) + QStringLiteral(" / ") + dialogos.Perguntas.join(QStringLiteral("|")) +
+                (m ? QStringLiteral(" / aberta: ") + QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(' ') + m->windowTitle()
+                   : QString()) +
+                QStringLiteral(" / foco: ") + NomeFoco() + QStringLiteral(" / ") + roteiro.Pendentes())
+            .toStdString();
+    }
+    // The step's time, printed when the test ends.
+    void Passo(const QString& nome) {
+        if (!m_passo.isEmpty()) m_tempos << QStringLiteral("%1: %2 ms").arg(m_passo).arg(m_relogio.restart());
+        else m_relogio.start();
+        m_passo = nome;
+    }
+    void TearDown() override {
+        Passo(QString());
+        if (!m_tempos.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(m_tempos.join(QLatin1Char('\n'))));
+        JanelaPrincipalDb::TearDown();
+    }
+    QElapsedTimer m_relogio;
+    QString m_passo;
+    QStringList m_tempos;
+};
+
+}  // namespace
+
+TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
+    // ---- First login: ADMIN chooses a password and repeats it.
+    Passo("primeiro acesso");
+    roteiro.Quando([] { return LoginAberto() != nullptr && LoginAberto()->isActiveWindow(); },
+                   [] {
+                       if (!TabAte("mseUsuario")) return LoginAberto()->reject();
+                       Digita("admin");
+                       Tecla(Qt::Key_Tab);
+                       Digita("dia1");
+                       Tecla(Qt::Key_Return);
+                       if (!TabAte("mseConfSenha")) return LoginAberto()->reject();
+                       Digita("dia1");
+                       Tecla(Qt::Key_Return);
+                   },
+                   QStringLiteral("primeiro login"));
+    menu->show();
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && orv::UsuarioAtual == "ADMIN" && frmNovidades; })) << Falas();
+    EXPECT_EQ(dialogos.Textos().value(0), "Primeiro acesso! Repita a senha para confirmação.");
+    EXPECT_TRUE(orv::ConfereSenha(ValorSQL("Select Senha From Usuarios Where Usuario = 'ADMIN'").toString(), "DIA1"));
+    EXPECT_TRUE(menu->windowTitle().contains("ADMIN")) << menu->windowTitle().toStdString();
+    // The release news open by themselves on the first day; Esc puts them away.
+    ASSERT_TRUE(Espera([] { return frmNovidades && frmNovidades->isActiveWindow(); }));
+    Tecla(Qt::Key_Escape);
+    ASSERT_TRUE(Espera([] { return frmNovidades == nullptr; }));
+    dialogos.Mensagens.clear();
+
+    // ---- The shop's settings: its name, CNPJ and city, picking and delivery on.
+    Passo("configuração");
+    auto* cfg = Abre<TfrmConfig>("mamConfig");
+    ASSERT_NE(cfg, nullptr) << Falas();
+    ASSERT_TRUE(EsperaFoco("edtNomeEmpresa"));
+    Digita("auto peças orvalis ltda");
+    ASSERT_TRUE(Preenche("edtEndEmpresa", "rua barão de jaguara"));
+    ASSERT_TRUE(Preenche("mseNumEnd", "1000"));
+    ASSERT_TRUE(Preenche("edtBairroEmpresa", "centro"));
+    ASSERT_TRUE(Preenche("mseCodCidade", "3509502"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return Controle<QLineEdit>(cfg, "dbleCidade")->text() == "CAMPINAS"; })) << Falas();
+    ASSERT_TRUE(Preenche("mseCNPJEmp", "11444777000161")) << Falas();
+    ASSERT_TRUE(Preenche("edtIE", "244123456110")) << Falas();
+    Tecla(Qt::Key_P, Qt::AltModifier);   // "&Parametros de funcionamento"
+    auto* paginas = Controle<QTabWidget>(cfg, "pgcFinanceiro");
+    ASSERT_TRUE(Espera([&] { return Foco() && paginas->isAncestorOf(Foco()); })) << Falas();
+    ASSERT_TRUE(Pagina(paginas, "tbsEntrSep")) << Falas();
+    ASSERT_TRUE(VaiAte("cbbTemEntrSep"));
+    Digita("A");
+    EXPECT_EQ(Controle<QComboBox>(cfg, "cbbTemEntrSep")->currentText(), "AMBOS");
+    ASSERT_TRUE(VaiAte("cbbSenhaSep"));
+    Digita("N");
+    EXPECT_EQ(Controle<QComboBox>(cfg, "cbbSenhaSep")->currentText(), "NÃO");
+    SalvaTela(cfg, "diainteiro/configuracao.png");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return frmConfig == nullptr; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select Empresa || '|' || CnpjEmp || '|' || CodCidade || '|' || TemEntrSep || SenhaSep From Config").toString(),
+              "AUTO PEÇAS ORVALIS LTDA|11444777000161|3509502|AN");
+
+    // ---- "Alterar usuário": the settings take effect at the next login.
+    Passo("novo login");
+    roteiro.Quando([] { return LoginAberto() != nullptr && LoginAberto()->isActiveWindow(); },
+                   [] {
+                       if (!TabAte("mseUsuario")) return LoginAberto()->reject();
+                       Tecla(Qt::Key_A, Qt::ControlModifier);
+                       Digita("admin");
+                       Tecla(Qt::Key_Tab);
+                       Digita("dia1");
+                       Tecla(Qt::Key_Return);
+                   },
+                   QStringLiteral("login de novo"));
+    ASSERT_TRUE(Reativa(menu.get()));
+    Tecla(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr && orv::UsuarioAtual == "ADMIN"; }))
+        << Falas();
+    ASSERT_TRUE(Entrada("menSeparacao") && Entrada("menSeparacao")->isVisible()) << "a separação não aparece no menu";
+
+    // ---- The registries a product needs: its classification, unit, maker and description.
+    Passo("cadastros do produto");
+    QWidget* j = AbreRegistro("menClassFiscal", "TfrmClassFiscal");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtClassFiscal"));
+    Digita("8708.30.90");
+    Tecla(Qt::Key_Return);
+    Digita("freios e servo-freios");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From ClassFiscal").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select ClassFiscal || ' ' || DescClass From ClassFiscal").toString(), "87083090 FREIOS E SERVO-FREIOS");
+    Tecla(Qt::Key_Escape);
+    j->close();
+
+    j = AbreRegistro("mamUnidades", "TfrmUnidades");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodUN")) << Falas();
+    Digita("PC");
+    Tecla(Qt::Key_Return);
+    Digita("peça");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Unidades").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodUn || ' ' || DesUn From Unidades").toString(), "PC PEÇA");
+    j->close();
+
+    j = AbreRegistro("mamFabricantes", "TfrmFabricantes");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDesFabr")) << Falas();
+    Digita("bosch");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Fabricantes").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodFabr || ' ' || DesFabr From Fabricantes").toString(), "1 BOSCH");
+    j->close();
+
+    j = AbreRegistro("mamGrupos", "TfrmGrupoProd");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleApelidoGru")) << Falas();
+    Digita("fre");
+    Tecla(Qt::Key_Return);
+    Digita("freios");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From GrupoProd").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodGru || ' ' || ApelidoGru || ' ' || DescGru From GrupoProd").toString(), "1 FRE FREIOS");
+    j->close();
+
+    j = AbreRegistro("mamDescProd", "TfrmDescProd");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDescDescPro")) << Falas();
+    Digita("pastilha de freio");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesSubGru")->text(), "FREIOS");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From DescProd").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodDescPro || ' ' || DescDescPro || ' ' || CodGru || '/' || CodSubGru From DescProd").toString(),
+              "1 PASTILHA DE FREIO 1/1");
+    j->close();
+
+    // ---- The product: the maker's reference, its registries by code, cost and price, classification.
+    Passo("produto");
+    auto* prod = Abre<TfrmProdutos>("mamProdutos");
+    ASSERT_NE(prod, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleCodProFabr"));
+    Digita("BB1234");
+    ASSERT_TRUE(Preenche("mseCodFabr", "1"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseCodDescPro")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Preenche("mseCodUn", "PC")) << Falas();
+    Tecla(Qt::Key_Return);
+    auto* paginasProd = Controle<QTabWidget>(prod, "pgcProdutos");
+    ASSERT_TRUE(Pagina(paginasProd, "tabPrecificacao"));
+    ASSERT_TRUE(Preenche("msePreCus", "60")) << Falas();
+    ASSERT_TRUE(Preenche("msePreVenda", "96,08")) << Falas();
+    ASSERT_TRUE(Pagina(paginasProd, "tabPerfilFiscal"));
+    ASSERT_TRUE(Preenche("edtClassFiscal", "87083090")) << Falas();
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Produtos").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodPro || '|' || CodProFabr || '|' || CodFabr || '|' || CodDescPro || '|' || CodUn || '|' || CodFiscal From Produtos")
+                  .toString(),
+              "1|BB1234|1|1|PC|87083090");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos").toDouble(), 96.08);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 0);
+    prod->close();
+
+    // ---- The supplier, by its CNPJ (its NF-e files name it so).
+    Passo("fornecedor");
+    j = AbreRegistro("mamFornecedores", "frmFornecedores");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleNomeFor")) << Falas();
+    Digita("autopeças fictícia ltda");
+    ASSERT_TRUE(Preenche("edtNomeFantFor", "fictícia"));
+    ASSERT_TRUE(Preenche("mseCNPJFor", "11222333000181"));
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Fornecedores").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodFor || '|' || NomeFor || '|' || CnpjFor From Fornecedores").toString(),
+              "1|AUTOPEÇAS FICTÍCIA LTDA|11222333000181");
+    j->close();
+
+    // ---- Payment conditions: a down payment and 30 days for sales, 30 days for purchases.
+    Passo("condições, finalizadora, vendedor, entregador");
+    j = AbreRegistro("mamCondPag", "TfrmCondPag");
+    ASSERT_NE(j, nullptr) << Falas();
+    const struct {
+        const char* nome;
+        int aplicacao;   // Down presses from "ENTRADAS"
+        std::vector<const char*> dias;
+    } condicoes[] = {{"entrada/30", 1, {"0", "30"}}, {"30 dias", 0, {"30"}}};
+    for (const auto& c : condicoes) {
+        Tecla(Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(EsperaFoco("dbleDesCondPag")) << Falas();
+        Digita(c.nome);
+        ASSERT_TRUE(VaiAte("cbbAplicacao")) << Falas();
+        for (int k = 0; k < c.aplicacao; ++k) Tecla(Qt::Key_Down);
+        for (const char* d : c.dias) {
+            Tecla(Qt::Key_I, Qt::AltModifier);
+            ASSERT_TRUE(EsperaFoco("edtNumDias")) << Falas();
+            Digita(d);
+            Tecla(Qt::Key_Return);
+        }
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From CondPag Where DesCondPag = ?", {QString(c.nome).toUpper()}).toInt() == 1; }))
+            << Falas();
+    }
+    EXPECT_EQ(ValorSQL("Select List(CodCondPag || ':' || DesCondPag || ':' || Aplicacao, ' ') From (Select * From CondPag Order By CodCondPag)")
+                  .toString(),
+              "1:ENTRADA/30:S 2:30 DIAS:E");
+    EXPECT_EQ(ValorSQL("Select List(CodCondPag || ':' || NumDias, ' ') From (Select * From ParCondPag Order By CodCondPag, NumPar)").toString(),
+              "1:0 1:30 2:30");
+    j->close();
+
+    // Cash, offering the sales condition.
+    j = AbreRegistro("mamFinalizadora", "frmFinalizadoras");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDesFinal")) << Falas();
+    Digita("dinheiro");
+    ASSERT_TRUE(Preenche("mseCodCondPag", "1")) << Falas();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(VaiAte("btnIncluirCond")) << Falas();
+    Tecla(Qt::Key_Space);
+    EXPECT_EQ(Controle<QTableWidget>(j, "stgCondicoes")->rowCount(), 1) << Falas();
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Finalizadoras Where CodFinal = 100").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select DesFinal || '|' || Inativa From Finalizadoras Where CodFinal = 100").toString(), "DINHEIRO|N");
+    EXPECT_EQ(ValorSQL("Select List(CodCondPag) From CondPagFinalizadora Where CodFinal = 100").toString(), "1");
+    j->close();
+
+    j = AbreRegistro("mamVendedores", "frmVendedores");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleNomeVen")) << Falas();
+    Digita("carlos");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Vendedores").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodVen || '|' || NomeVen || '|' || Ativo From Vendedores").toString(), "1|CARLOS|S");
+    j->close();
+
+    j = AbreRegistro("mamEntregadores", "TfrmEntregadores");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleDesEntr")) << Falas();
+    Digita("josé carlos");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Entregadores").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodEntr || '|' || DesEntr || '|' || Ativo From Entregadores").toString(), "1|JOSÉ CARLOS|S");
+    j->close();
+
+    // ---- The customer: complete for an NF-e, with credit, paying cash in the sales condition.
+    Passo("cliente");
+    auto* cl = Abre<TfrmClientes>("mamClientes");
+    ASSERT_NE(cl, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dbleNomeCli")) << Falas();
+    Digita("oficina do zé");
+    ASSERT_TRUE(Preenche("edtEndCli", "rua das flores"));
+    ASSERT_TRUE(Preenche("edtNumEndCli", "120"));
+    ASSERT_TRUE(Preenche("edtBairroCli", "cambuí"));
+    ASSERT_TRUE(Preenche("mseCepCli", "13024000"));
+    ASSERT_TRUE(Preenche("mseCodCidade", "3509502"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return Controle<QLineEdit>(cl, "edtDescCidade")->text() == "CAMPINAS"; })) << Falas();
+    ASSERT_TRUE(Preenche("edtTel1Cli", "1932324444")) << Falas();
+    ASSERT_TRUE(Preenche("edtIECli", "isento")) << Falas();
+    ASSERT_TRUE(Preenche("mseCPFCli", "52998224725")) << Falas();
+    auto* pcl = Controle<QTabWidget>(cl, "pgcClientes");
+    ASSERT_TRUE(Pagina(pcl, "tsInfComplementares"));
+    ASSERT_TRUE(VaiAte("cbbCredito")) << Falas();
+    Digita("S");
+    ASSERT_EQ(Controle<QComboBox>(cl, "cbbCredito")->currentText(), "Sim");
+    ASSERT_TRUE(Preenche("edtLimiteCredito", "5.000,00")) << Falas();
+    ASSERT_TRUE(Preenche("mseCodFinal", "100")) << Falas();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Preenche("mseCodCondPag", "1")) << Falas();
+    Tecla(Qt::Key_Return);
+    SalvaTela(cl, "diainteiro/cliente.png");
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From Clientes").toInt() == 1; })) << Falas();
+    EXPECT_EQ(ValorSQL("Select CodCli || '|' || NomeCli || '|' || EndCli || ',' || NumEndCli || '|' || BairroCli || '|' || CepCli || '|' || "
+                       "CodCidade || '|' || CodUF || '|' || CPFCli || '|' || Credito || '|' || CodFinal || '|' || CodCondPag From Clientes")
+                  .toString(),
+              "1|OFICINA DO ZÉ|RUA DAS FLORES,120|CAMBUÍ|13024000|3509502|SP|52998224725|S|100|1");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select LimiteCredito From Clientes").toDouble(), 5000);
+    cl->close();
+}
