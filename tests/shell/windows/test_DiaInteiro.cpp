@@ -7,6 +7,13 @@
 // screen and the stored rows say what it did.
 #include "catalog/windows/untProdutos.h"
 #include "partners/windows/untClientes.h"
+#include "purchasing/invoices/NFeTeste.h"
+#include "purchasing/invoices/windows/untFechamentoNF.h"
+#include "purchasing/invoices/windows/untImportaPedCompra.h"
+#include "purchasing/invoices/windows/untNotaFiscal.h"
+#include "purchasing/invoices/windows/untProdutosNFE.h"
+#include "purchasing/orders/windows/untIncluiItemPedCompra.h"
+#include "purchasing/orders/windows/untPedCompra.h"
 #include "shell/windows/untConfig.h"
 #include "shell/windows/untNovidades.h"
 #include "support/AcionaBotao.h"
@@ -14,6 +21,9 @@
 #include "support/Tela.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,6 +36,9 @@ using orv::ExecutaSQL;
 using orv::ValorSQL;
 
 namespace {
+
+const QStringList kPerguntasFechamento = {"Tem certeza que deseja fechar a Nota Fiscal?", "Deseja criar contas a pagar?",
+                                          "A nota fiscal foi fechada com sucesso! Deseja imprimir resumo?"};
 
 class DiaInteiroDb : public JanelaPrincipalDb {
 protected:
@@ -415,4 +428,162 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
               "1|OFICINA DO ZÉ|RUA DAS FLORES,120|CAMBUÍ|13024000|3509502|SP|52998224725|S|100|1");
     EXPECT_DOUBLE_EQ(ValorSQL("Select LimiteCredito From Clientes").toDouble(), 5000);
     cl->close();
+
+    // ---- A purchase order: ten of the product at 60,00.
+    Passo("pedido de compra");
+    auto* pc = Abre<TfrmPedCompra>("mamPedCompra");
+    ASSERT_NE(pc, nullptr) << Falas();
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtObservacao")) << Falas();
+    EXPECT_EQ(dialogos.Perguntas.value(0), "Deseja criar novo pedido de compra?");
+    const int pedCompra = pc->CodigoAtual();
+    ASSERT_GT(pedCompra, 0);
+    Digita("reposição de pastilhas");
+    roteiro.Quando<TfrmIncluiItemPedCompra>([](TfrmIncluiItemPedCompra*) {
+        if (!EsperaFoco("edtCodPro")) return;
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        Digita("60,00");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("item do pedido"));
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Livre(pc)) << Falas();
+    EXPECT_EQ(Controle<QLineEdit>(pc, "edtTotalGeral")->text(), "600,00");
+    EXPECT_EQ(ValorSQL("Select List(CodPro || ':' || Cast(Qtde As Integer) || ':' || Cast(PreCus As Numeric(15,2)), ' ') From PedidoDeCompraItens "
+                       "Where CodPedCompra = ?", {pedCompra}).toString(),
+              "1:10:60.00");
+    pc->close();
+    dialogos.Perguntas.clear();
+
+    // ---- The first purchase invoice, typed from the paper and its items taken from the order by F2.
+    Passo("nota de entrada do pedido");
+    auto* nf = Abre<TfrmNotaFiscal>("mamEntradas");
+    ASSERT_NE(nf, nullptr) << Falas();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodFor")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "mseDtEmissao") << Falas();
+    Digita(QDate::currentDate().addDays(-1).toString("ddMMyyyy"));
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Return);   // entry date: today
+    ASSERT_EQ(NomeFoco(), "mseNumNF") << Falas();
+    Digita("1001");
+    Tecla(Qt::Key_Return);
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "mseCodCondPag") << Falas();
+    Digita("2");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "edtValorItens") << Falas();
+    Digita("600,00");
+    for (int i = 0; i < 20 && NomeFoco() != "edtTotalNota"; ++i) Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "edtTotalNota") << Falas();
+    Digita("600,00");
+    for (int i = 0; i < 8 && NomeFoco() != "mseCodFiscal"; ++i) Tecla(Qt::Key_Return);
+    ASSERT_EQ(NomeFoco(), "mseCodFiscal") << Falas();
+    Digita("1102");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(nf, "dbleDesNat")->text().left(30), "Compra para comercialização") << Falas();
+    // The NF-e's access key, as its printed copy (the DANFE) shows it, on "Outras Informações".
+    TNFeTeste danfe;
+    danfe.Dest = "11444777000161";
+    danfe.nNF = "1001";
+    danfe.dhEmi = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + "T09:00:00-03:00";
+    ASSERT_TRUE(Pagina(Controle<QTabWidget>(nf, "pgcNota"), "tabOutras")) << Falas();
+    ASSERT_TRUE(Preenche("edtChaveNFe", danfe.Chave())) << Falas();
+    roteiro.Quando<TfrmImportaPedCompra>([pedCompra](TfrmImportaPedCompra* d) {
+        Digita(QString::number(pedCompra));
+        Tecla(Qt::Key_Return);
+        TeclaDoBotao(d->findChild<QPushButton*>("btnConfirmar"), Qt::Key_C);
+    }, QStringLiteral("pedido de compra"));
+    Tecla(Qt::Key_F2);
+    ASSERT_TRUE(Livre(nf)) << Falas();
+    EXPECT_EQ(nf->Modo, "A");
+    EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro || ':' || Cast(Qtd As Integer) || ':' || CodNat) From ItemNF Where NumNF = '1001'").toString(),
+              "1:1:10:1102");
+    EXPECT_EQ(ValorSQL("Select ChaveNFe From NF Where NumNF = '1001'").toString(), danfe.Chave());
+    EXPECT_EQ(Controle<QLineEdit>(nf, "edtValorItens")->text(), "600,00");
+    SalvaTela(nf, "diainteiro/nota_pedido.png");
+    dialogos.Respostas = {true, true, false};   // close it, with its payables, no summary print
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return nf->Fechamento() && nf->Fechamento()->isVisible(); })) << Falas();
+    SalvaTela(nf, "diainteiro/fechamento_pedido.png");
+    ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(nf->Fechamento(), "btnFechar"), Qt::Key_F)) << Falas();
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Status From NF Where NumNF = '1001'").toString() == "S"; })) << Falas();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(ValorSQL("Select PreCus From Produtos Where CodPro = 1").toDouble(), 60);
+    EXPECT_EQ(ValorSQL("Select CodConta From CtPagar Where CodFor = 1 And Documento = '1001'").toInt(),
+              ValorSQL("Select CodContaEntradas From Config").toInt());
+    EXPECT_EQ(dialogos.Perguntas, kPerguntasFechamento);
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
+    // Thirty days after the issue date.
+    EXPECT_EQ(ValorSQL("Select List(Cast(ValPrest As Numeric(15,2)) || '@' || DataVenc, ' ') From CtItPag Where CodFor = 1 And Documento = '1001'")
+                  .toString(),
+              "600.00@" + QDate::currentDate().addDays(-1 + 30).toString("yyyy-MM-dd"));
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The second purchase invoice, from the supplier's NF-e file: "XML" and the relation dialog.
+    Passo("nota de entrada do XML");
+    QTemporaryDir pasta;
+    TNFeTeste doc;
+    doc.Dest = "11444777000161";
+    doc.nNF = "2002";
+    doc.dhEmi = QDate::currentDate().addDays(-2).toString("yyyy-MM-dd") + "T10:00:00-03:00";
+    TItemTeste item{"BB1234", "PASTILHA DE FREIO DIANTEIRA", "5.0000", "62.00", "310.00"};
+    item.CFOP = "5102";
+    item.ICMS = "<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>310.00</vBC><pICMS>18.00</pICMS><vICMS>55.80</vICMS></ICMS00>";
+    doc.Itens = {item};
+    doc.Dups = {{QDate::currentDate().addDays(28).toString("yyyy-MM-dd"), "310.00"}};
+    const QString arquivo = pasta.filePath("nfe2002.xml");
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc.Xml());
+    }
+    ASSERT_TRUE(Reativa(nf));
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(nf->Modo, "I");
+    roteiro.Quando<QFileDialog>([arquivo](QFileDialog*) {
+        Digita(arquivo);
+        Tecla(Qt::Key_Return);
+    }, QStringLiteral("arquivo XML"));
+    QStringList candidatos;
+    roteiro.Quando<TfrmProdutosNFE>([&](TfrmProdutosNFE* d) {
+        auto* produtos = d->findChild<QTableWidget*>("grdProdutos");
+        for (int r = 0; produtos && r < produtos->rowCount(); ++r) candidatos << produtos->item(r, 0)->text();
+        SalvaTela(d, "diainteiro/relacao_xml.png");
+        Tecla(Qt::Key_Return);   // to the line's candidate
+        Tecla(Qt::Key_Return);   // related
+        TeclaDoBotao(d->findChild<QPushButton*>("btnConfirmar"), Qt::Key_C);
+    }, QStringLiteral("relação dos produtos"));
+    ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(nf, "btnXML"))) << Falas();
+    ASSERT_TRUE(Livre(nf)) << Falas();
+    EXPECT_EQ(candidatos, QStringList{"1"});
+    EXPECT_EQ(nf->Modo, "A") << Falas();
+    EXPECT_EQ(Controle<QLineEdit>(nf, "mseNumNF")->text(), "2002");
+    EXPECT_EQ(Controle<QLineEdit>(nf, "edtTotalNota")->text(), "310,00");
+    EXPECT_EQ(ValorSQL("Select CodNat From NF Where NumNF = '2002'").toInt(), 1102);
+    EXPECT_EQ(ValorSQL("Select ChaveNFe From NF Where NumNF = '2002'").toString(), doc.Chave());
+    EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro || ':' || Cast(Qtd As Integer) || ':' || CodNat) From ItemNF Where NumNF = '2002'").toString(),
+              "1:1:5:1102");
+    dialogos.Respostas = {true, true, false};   // close it, with its payables, no summary print
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return nf->Fechamento() && nf->Fechamento()->isVisible(); })) << Falas();
+    ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(nf->Fechamento(), "btnFechar"), Qt::Key_F)) << Falas();
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Status From NF Where NumNF = '2002'").toString() == "S"; })) << Falas();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 15);
+    EXPECT_EQ(ValorSQL("Select List(Cast(ValPrest As Numeric(15,2)) || '@' || DataVenc, ' ') From CtItPag Where CodFor = 1 And Documento = '2002'")
+                  .toString(),
+              "310.00@" + QDate::currentDate().addDays(28).toString("yyyy-MM-dd"));
+    EXPECT_EQ(dialogos.Perguntas, kPerguntasFechamento);
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
+    nf->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
 }
