@@ -14,6 +14,12 @@
 #include "purchasing/invoices/windows/untProdutosNFE.h"
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "purchasing/orders/windows/untPedCompra.h"
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "partners/windows/untSelecionaCliente.h"
+#include "sales/windows/untEditaCotacao.h"
+#include "sales/windows/untImprimePV.h"
+#include "sales/windows/untSelecionaVendedor.h"
+#include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/untConfig.h"
 #include "shell/windows/untNovidades.h"
 #include "support/AcionaBotao.h"
@@ -293,6 +299,11 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Preenche("mseCodUn", "PC")) << Falas();
     Tecla(Qt::Key_Return);
+    // Discounts up to 10 % at the counter.
+    ASSERT_TRUE(VaiAte("cbbPermiteDesc")) << Falas();
+    Digita("S");
+    EXPECT_EQ(Controle<QComboBox>(prod, "cbbPermiteDesc")->currentText(), "SIM");
+    ASSERT_TRUE(Preenche("mseDescontoMaximo", "10")) << Falas();
     auto* paginasProd = Controle<QTabWidget>(prod, "pgcProdutos");
     ASSERT_TRUE(Pagina(paginasProd, "tabPrecificacao"));
     ASSERT_TRUE(Preenche("msePreCus", "60")) << Falas();
@@ -305,6 +316,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
                   .toString(),
               "1|BB1234|1|1|PC|87083090");
     EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From Produtos").toDouble(), 96.08);
+    EXPECT_EQ(ValorSQL("Select PermiteDesc || ' ' || DescontoMaximo From Produtos").toString(), "S 10.00000000000000");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 0);
     prod->close();
 
@@ -578,12 +590,97 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(nf->Fechamento(), "btnFechar"), Qt::Key_F)) << Falas();
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Status From NF Where NumNF = '2002'").toString() == "S"; })) << Falas();
     EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 15);
+    // The document's cost taken as it came, and the price following it at the product's margin.
+    EXPECT_EQ(ValorSQL("Select Cast(PreCus As Numeric(15,2)) || ' ' || Cast(PreVenda As Numeric(15,2)) From Produtos").toString(), "62.00 99.28");
     EXPECT_EQ(ValorSQL("Select List(Cast(ValPrest As Numeric(15,2)) || '@' || DataVenc, ' ') From CtItPag Where CodFor = 1 And Documento = '2002'")
                   .toString(),
               "310.00@" + QDate::currentDate().addDays(28).toString("yyyy-MM-dd"));
     EXPECT_EQ(dialogos.Perguntas, kPerguntasFechamento);
     EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
     nf->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The sale at the counter: seller, customer, three units at 3,5 % off (the price the second
+    // invoice's cost gave, 99,28), to be delivered; F8 closes the quote into an order, whose print is
+    // left for later.
+    Passo("venda no terminal");
+    roteiro.Quando<TfrmSelecionaVendedor>([](TfrmSelecionaVendedor*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_Return);
+    }, QStringLiteral("vendedor"));
+    roteiro.Quando<TfrmSelecionaCliente>([](TfrmSelecionaCliente*) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("cliente"));
+    menu->activateWindow();
+    ASSERT_TRUE(AbrePorTeclas("mamTerminalVendas"));
+    auto pronto = [&](QWidget* t) { return roteiro.Concluido() && !QApplication::activeModalWidget() && t && t->isActiveWindow(); };
+    ASSERT_TRUE(Espera([&] { return frmTerminalVendas && pronto(frmTerminalVendas) && frmTerminalVendas->Terminal().CodCli == 1; })) << Falas();
+    TfrmTerminalVendas* t = frmTerminalVendas;
+    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeFinal")->text(), "DINHEIRO");
+    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeCondPag")->text(), "ENTRADA/30");
+    roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto* s) {
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return NomeFoco() == "dbgProdutos" && !s->PesquisaEmAndamento(); })) << NomeFoco().toStdString();
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return s->isActiveWindow() && QApplication::focusWidget(); }));
+        Tecla(Qt::Key_Escape);
+        Tecla(Qt::Key_Escape);
+    }, QStringLiteral("pesquisa"));
+    roteiro.Quando<TfrmEditaCotacao>([](TfrmEditaCotacao* d) {
+        EXPECT_EQ(NomeFoco(), "mseQuantidade");
+        Digita("3");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "msePreco");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "msePercDesconto");
+        Digita("3,5");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("mseVlrDesconto")->text(), "10,42");
+        EXPECT_EQ(d->findChild<QLineEdit*>("mseVlrLiq")->text(), "95,81");
+        EXPECT_EQ(d->findChild<QLineEdit*>("mseTotalItem")->text(), "287,42");
+        SalvaTela(d, "diainteiro/item_venda.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("item"));
+    Tecla(Qt::Key_F12);
+    ASSERT_TRUE(Espera([&] { return pronto(t); })) << Falas();
+    ASSERT_EQ(Controle<QTableWidget>(t, "dbgProdutos")->rowCount(), 1) << Falas();
+    // Delivered to the customer: the kind chosen in its list.
+    ASSERT_TRUE(VaiAte("cbbTipoEntrega")) << Falas();
+    Digita("E");
+    EXPECT_EQ(Controle<QComboBox>(t, "cbbTipoEntrega")->currentText(), "Entregar");
+    const QString liquido = Controle<QLineEdit>(t, "edtValorLiquido")->text();
+    EXPECT_EQ(liquido, "287,42");
+    SalvaTela(t, "diainteiro/terminal.png");
+    int codPed = 0;
+    roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
+        codPed = d->CodPed;
+        // The next customer is asked for at once: not today.
+        roteiro.Quando<TfrmSelecionaCliente>([](TfrmSelecionaCliente*) { Tecla(Qt::Key_Escape); }, QStringLiteral("próximo cliente"));
+        Tecla(Qt::Key_Escape);
+    }, QStringLiteral("impressão do pedido"));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return pronto(t) && codPed != 0; })) << Falas();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Deseja fechar pedido?"});
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), 12);
+    EXPECT_EQ(ValorSQL("Select CodCli || '|' || CodVen || '|' || CodFinal || '|' || CodCondPag || '|' || TipoEntrega || '|' || "
+                       "Cast(TotalPed As Numeric(15,2)) From Pedidos Where CodPed = ?", {codPed}).toString(),
+              "1|1|100|1|E|287.42");
+    const QString docReceber = ValorSQL("Select Documento From CtReceb Where CodPed = ?", {codPed}).toString();
+    ASSERT_FALSE(docReceber.isEmpty());
+    EXPECT_EQ(ValorSQL("Select List(Cast(ValPrest As Numeric(15,2)) || '@' || DataVenc, ' ') From (Select * From CtItRec Where Documento = ? "
+                       "Order By NPrest)", {docReceber}).toString(),
+              "143.71@" + QDate::currentDate().toString("yyyy-MM-dd") + " 143.71@" + QDate::currentDate().addDays(30).toString("yyyy-MM-dd"));
+    EXPECT_EQ(ValorSQL("Select Fase From Pedidos Where CodPed = ?", {codPed}).toString(), "AS");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_Escape);
+    ASSERT_TRUE(Espera([] { return frmTerminalVendas == nullptr || !frmTerminalVendas->isVisible(); })) << Falas();
     dialogos.Perguntas.clear();
     dialogos.Mensagens.clear();
 }
