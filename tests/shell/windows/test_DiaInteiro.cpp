@@ -6,6 +6,8 @@
 // Every window is opened from the menu by its keys and worked by keys only; after each step the
 // screen and the stored rows say what it did.
 #include "catalog/windows/untProdutos.h"
+#include "logistics/windows/untEntregas.h"
+#include "logistics/windows/untSeparacaoPV.h"
 #include "partners/windows/untClientes.h"
 #include "purchasing/invoices/NFeTeste.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
@@ -20,6 +22,7 @@
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
+#include "shell/windows/FormDinamico.h"
 #include "shell/windows/untConfig.h"
 #include "shell/windows/untNovidades.h"
 #include "support/AcionaBotao.h"
@@ -681,6 +684,96 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     dialogos.Respostas = {true};
     Tecla(Qt::Key_Escape);
     ASSERT_TRUE(Espera([] { return frmTerminalVendas == nullptr || !frmTerminalVendas->isVisible(); })) << Falas();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- Picking: the order is at the head of the queue; F4 starts it, F4 on "Em separação" ends it.
+    Passo("separação");
+    auto fases = [codPed] {
+        return ValorSQL("Select List(Fase, ' ') From (Select Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo)", {codPed}).toString();
+    };
+    auto* sep = Abre<TfrmSeparacaoPV>("menSeparacao");
+    ASSERT_NE(sep, nullptr) << Falas();
+    auto* fila = Controle<QTableWidget>(sep, "grdASeparar");
+    ASSERT_EQ(fila->rowCount(), 1);
+    EXPECT_EQ(fila->item(0, 0)->text(), QString::number(codPed));
+    EXPECT_EQ(fila->item(0, 3)->text(), liquido);
+    ASSERT_TRUE(EsperaFoco("grdASeparar")) << Falas();
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Livre(sep)) << Falas();
+    EXPECT_EQ(dialogos.Perguntas.value(0), QStringLiteral("Deseja iniciar separação do PV %1?").arg(codPed));
+    EXPECT_EQ(fases(), "AS ES");
+    ASSERT_TRUE(Pagina(Controle<QTabWidget>(sep, "pgcSeparacao"), "tabEmSeparacao")) << Falas();
+    ASSERT_TRUE(Espera([&] { return Controle<QTableWidget>(sep, "grdEmSeparacao")->rowCount() == 1; })) << Falas();
+    ASSERT_TRUE(VaiAte("grdEmSeparacao")) << Falas();
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Finalizar separação");
+        Tecla(Qt::Key_Space);   // the order's only line, picked
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("finalizar separação"));
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Livre(sep)) << Falas();
+    EXPECT_EQ(fases(), "AS ES AR");
+    EXPECT_EQ(ValorSQL("Select Separado From PedidosItens Where CodPed = ?", {codPed}).toString(), "S");
+    Tecla(Qt::Key_Escape);
+    ASSERT_TRUE(Espera([] { return frmSeparacaoPV == nullptr; })) << Falas();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- Delivery: a run for the morning, the order on it, out with the delivery man, back with the
+    // kilometres.
+    Passo("entrega");
+    auto* ent = Abre<TfrmEntregas>("mamOrdemEntrega");
+    ASSERT_NE(ent, nullptr) << Falas();
+    ASSERT_EQ(Controle<QTableWidget>(ent, "grdPedidos")->rowCount(), 1);
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Incluir rota");
+        Digita("manhã");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("incluir rota"));
+    ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnIncluirRota"))) << Falas();
+    ASSERT_TRUE(Livre(ent)) << Falas();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Rota incluída com sucesso!"});
+    const int rota = ValorSQL("Select Max(CodOrdemEntr) From OrdemEntrega").toInt();
+    EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "MANHÃ");
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Incluir item na rota");
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "RUA DAS FLORES");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("parada"));
+    ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnIncluirPV"))) << Falas();
+    ASSERT_TRUE(Livre(ent)) << Falas();
+    EXPECT_EQ(fases(), "AS ES AR IR");
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Agendar rota");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLabel*>("lblNomeEntr")->text(), "JOSÉ CARLOS");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("agendar"));
+    ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnIniciarEntrega"))) << Falas();
+    ASSERT_TRUE(Livre(ent)) << Falas();
+    EXPECT_EQ(fases(), "AS ES AR IR EE");
+    EXPECT_EQ(ValorSQL("Select Status || '|' || CodEntr From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "R|1");
+    ASSERT_TRUE(VaiAte("grdPedidos")) << Falas();
+    ASSERT_TRUE(Pagina(Controle<QTabWidget>(ent, "pgcEntregas"), "tabEmEntrega")) << Falas();
+    ASSERT_TRUE(Espera([&] { return Controle<QTableWidget>(ent, "grdRotasR")->rowCount() == 1; })) << Falas();
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        EXPECT_EQ(d->windowTitle(), "Finalizar entrega ");
+        if (!VaiAte("edtKmSaida")) return d->reject();
+        Digita("15000");
+        Tecla(Qt::Key_Return);
+        Digita("15042");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("finalizar entrega"));
+    ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnFinalizarEntrega"))) << Falas();
+    ASSERT_TRUE(Livre(ent)) << Falas();
+    EXPECT_EQ(fases(), "AS ES AR IR EE FN");
+    EXPECT_EQ(ValorSQL("Select Status || '|' || Cast(KmChegada As Integer) From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "F|15042");
+    EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = ?)", {codPed}).toString(),
+              "ENTREGUE");
+    ent->close();
     dialogos.Perguntas.clear();
     dialogos.Mensagens.clear();
 }
