@@ -6,6 +6,10 @@
 // Every window is opened from the menu by its keys and worked by keys only; after each step the
 // screen and the stored rows say what it did.
 #include "catalog/windows/untProdutos.h"
+#include "finance/caixa/windows/untTerminalCaixa.h"
+#include "finance/windows/untBaixaFinanceiro.h"
+#include "finance/windows/untContasPagar.h"
+#include "finance/windows/untContasReceber.h"
 #include "logistics/windows/untEntregas.h"
 #include "logistics/windows/untSeparacaoPV.h"
 #include "partners/windows/untClientes.h"
@@ -774,6 +778,115 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = ?)", {codPed}).toString(),
               "ENTREGUE");
     ent->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The cashier: a shift opened, the order's down payment received with 150,00 in cash and
+    // 6,29 of change, the shift closed.
+    Passo("caixa");
+    auto* cx = Abre<TfrmTerminalCaixa>("mamTR");
+    ASSERT_NE(cx, nullptr) << Falas();
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return cx->TerminalAtual().has_value(); })) << Falas();
+    const int tr = cx->TerminalAtual()->CodTR;
+    Tecla(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("mseCodCli")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << Falas();
+    Digita(docReceber);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleNPrest")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mseDesconto")) << Falas();
+    EXPECT_EQ(Controle<QLineEdit>(cx, "mseValor")->text(), "143,71");
+    ASSERT_TRUE(Preenche("ed1CodFinal", "100")) << Falas();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed1VF")) << Falas();
+    Digita("150");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed8CodFinal")) << Falas();
+    EXPECT_EQ(Controle<QLineEdit>(cx, "mseDiferenca")->text(), "6,29");
+    Digita("100");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("ed8VF")) << Falas();
+    Digita("6,29");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLabel>(cx, "lblDiferenca")->text(), "Fechado");
+    SalvaTela(cx, "diainteiro/caixa.png");
+    dialogos.Respostas = {true, true};
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From TerRecItens Where CodTR = ?", {tr}).toInt() >= 1; })) << Falas();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = ? And NPrest = 1", {docReceber}).toDouble(), 143.71);
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_F8);
+    ASSERT_TRUE(Espera([&] { return !cx->TerminalAtual().has_value(); })) << Falas();
+    EXPECT_EQ(ValorSQL("Select Fechado From TerRec Where CodTR = ?", {tr}).toString(), "S");
+    cx->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The receivables register: the second instalment settled into the cash box.
+    Passo("baixa a receber");
+    auto* cr = Abre<TfrmContasReceber>("mamCtReceb");
+    ASSERT_NE(cr, nullptr) << Falas();
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << Falas();
+    Digita(docReceber);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return cr->cdsDetalhe->Linhas() == 2; })) << Falas();
+    roteiro.Quando<TfrmBaixaFinanceiro>([](TfrmBaixaFinanceiro*) {
+        if (!Preenche("edtCodUC", "0")) return;
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("baixa a receber"));
+    ASSERT_TRUE(VaiAte("dbgDetalhe")) << Falas();
+    Tecla(Qt::Key_Down);
+    ASSERT_TRUE(VaiAte("btnBaixar")) << Falas();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Livre(cr)) << Falas();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItRec Where Documento = ? And NPrest = 2", {docReceber}).toDouble(), 143.71);
+    cr->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The payables register: the first invoice's payable settled from the cash box, under the
+    // account its closing gave it.
+    Passo("baixa a pagar");
+    auto* cpag = Abre<TfrmContasPagar>("mamCtPagar");
+    ASSERT_NE(cpag, nullptr) << Falas();
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodFor")) << Falas();
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << Falas();
+    Digita("1001");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return cpag->cdsDetalhe->Linhas() == 1; })) << Falas();
+    QString contaProposta;
+    roteiro.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
+        contaProposta = d->findChild<QLineEdit*>("dbleConta")->text();
+        if (!Preenche("edtCodUC", "0")) return;
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("baixa a pagar"));
+    ASSERT_TRUE(VaiAte("dbgDetalhe")) << Falas();
+    ASSERT_TRUE(VaiAte("btnBaixar")) << Falas();
+    Tecla(Qt::Key_Space);
+    ASSERT_TRUE(Livre(cpag)) << Falas();
+    EXPECT_EQ(contaProposta, "COMPRAS DE MERCADORIAS");
+    EXPECT_DOUBLE_EQ(ValorSQL("Select ValPagto From CtItPag Where CodFor = 1 And Documento = '1001'").toDouble(), 600);
+    // The cash box's ledger of the day: the shift's closing and the receivable under the sales account,
+    // the payable under the purchases account, and the running balance.
+    EXPECT_EQ(ValorSQL("Select List(CodConta || ':' || Cast(Valor As Numeric(15,2)) || ':' || Cast(Saldo As Numeric(15,2)), ' ') From "
+                       "(Select * From LancUC Where CodUC = 0 Order By CodLanc)").toString(),
+              "1:143.71:143.71 1:143.71:287.42 2:-600.00:-312.58");
+    cpag->close();
     dialogos.Perguntas.clear();
     dialogos.Mensagens.clear();
 }
