@@ -10,6 +10,7 @@
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untContasPagar.h"
 #include "finance/windows/untContasReceber.h"
+#include "exchange/windows/untExportaNFe.h"
 #include "logistics/windows/untEntregas.h"
 #include "logistics/windows/untSeparacaoPV.h"
 #include "partners/windows/untClientes.h"
@@ -24,6 +25,7 @@
 #include "partners/windows/untSelecionaCliente.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untImprimePV.h"
+#include "sales/windows/untPV.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
@@ -35,7 +37,10 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +138,20 @@ protected:
                    : QString()) +
                 QStringLiteral(" / foco: ") + NomeFoco() + QStringLiteral(" / ") + roteiro.Pendentes())
             .toStdString();
+    }
+    // Every row the statement reads, its columns joined by '|', doubles as stored (no rounding).
+    static QString Linhas(const QString& sql, const QVariantList& parametros = {}) {
+        QStringList r;
+        QSqlQuery q = ExecutaSQL(sql, parametros);
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i)
+                c << (q.isNull(i)                                 ? QStringLiteral("null")
+                      : q.value(i).typeId() == QMetaType::Double ? QString::number(q.value(i).toDouble(), 'g', 15)
+                                                                  : q.value(i).toString());
+            r << c.join(QLatin1Char('|'));
+        }
+        return r.join(QLatin1Char(' '));
     }
     // The step's time, printed when the test ends.
     void Passo(const QString& nome) {
@@ -239,6 +258,20 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From ClassFiscal").toInt() == 1; })) << Falas();
     EXPECT_EQ(ValorSQL("Select ClassFiscal || ' ' || DescClass From ClassFiscal").toString(), "87083090 FREIOS E SERVO-FREIOS");
     Tecla(Qt::Key_Escape);
+    j->close();
+
+    // The shop's sales in the state go out under 5102, which the new database carries: ticked as a sale.
+    j = AbreRegistro("menCFOP", "TfrmCFOP");
+    ASSERT_NE(j, nullptr) << Falas();
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodFiscal")) << Falas();
+    Digita("5102");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return !Controle<QLineEdit>(j, "dbleDesNat")->text().isEmpty(); })) << Falas();
+    ASSERT_TRUE(VaiAte("chbVENDAS")) << Falas();
+    Tecla(Qt::Key_Space);
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Vendas From NatOper Where CodFiscal = 5102").toString() == "S"; })) << Falas();
     j->close();
 
     j = AbreRegistro("mamUnidades", "TfrmUnidades");
@@ -887,6 +920,55 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
                        "(Select * From LancUC Where CodUC = 0 Order By CodLanc)").toString(),
               "1:143.71:143.71 1:143.71:287.42 2:-600.00:-312.58");
     cpag->close();
+    dialogos.Perguntas.clear();
+    dialogos.Mensagens.clear();
+
+    // ---- The order's NF-e records for the fiscal program: the order window, the order by its number,
+    // "Exportar &NFe", the invoice confirmed as proposed.
+    Passo("exportar NF-e");
+    auto* pv = Abre<TfrmPV>("mamPedidos");
+    ASSERT_NE(pv, nullptr) << Falas();
+    ASSERT_TRUE(Preenche("dbleCodPed", QString::number(codPed))) << Falas();
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Espera([&] { return pv->Carregado && pv->Pedido.CodPed == codPed; })) << Falas();
+    EXPECT_EQ(Controle<QLabel>(pv, "lblTotValorLiquido")->text(), liquido);
+    // The line as the terminal showed it: the net unit price 95,81 of 287,42 for three.
+    {
+        auto* g = Controle<QTableWidget>(pv, "grdProdutos");
+        QStringList linha;
+        for (int c = 0; c < g->columnCount(); ++c) linha << g->horizontalHeaderItem(c)->text() + "=" + (g->item(0, c) ? g->item(0, c)->text() : "");
+        EXPECT_EQ(linha.join("|"), "Ref.Interna=|Cod.Fabr.=BB1234|Descrição Produto=PASTILHA DE FREIO|Fabricante=BOSCH|Pre Bruto=99,28|Desc=3,50|"
+                                   "Preço Liq.=95,81|Qtde.=3,00|Total=287,42|Desc.Geral=0,00|Local=");
+    }
+    SalvaTela(pv, "diainteiro/pedido.png");
+    QString totalNota;
+    roteiro.Quando<TfrmExportaNFe>([&](TfrmExportaNFe* d) {
+        totalNota = d->findChild<QLineEdit*>("edtTotalNota")->text();
+        SalvaTela(d, "diainteiro/exporta_nfe.png");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, QStringLiteral("nota fiscal eletrônica"));
+    roteiro.Quando<QInputDialog>([](QInputDialog*) {
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Digita("0");
+        Tecla(Qt::Key_Return);
+    }, QStringLiteral("última nota"));
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(Reativa(pv));
+    Tecla(Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); })) << Falas();
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Nota 1 gerada com sucesso!"});
+    EXPECT_EQ(dialogos.Perguntas, QStringList{"Nº da próxima nota a ser emitida: 1.\rConfirma?"});
+    EXPECT_EQ(totalNota, liquido);
+    EXPECT_EQ(Controle<QLineEdit>(pv, "edtExportado")->text(), "NOTA FISCAL Nº 1");
+    // What the fiscal program reads, to the cent as the screen and the receivable have it: the items'
+    // gross, the discount and the total; the line under 5102; the instalments as the receivable's.
+    EXPECT_EQ(Linhas("Select NumNF, CodCli, TotalItens, Desconto, TotalNota, CodNat From NFVenda"), "1|1|297.84|10.42|287.42|null");
+    EXPECT_EQ(Linhas("Select Item, CodPro, Qtd, PreVenda, Desconto, TotalItem, CodNat, CodPed From NFVendaItens"),
+              QStringLiteral("1|1|3|99.28|10.42|297.84|5102|%1").arg(codPed));
+    EXPECT_EQ(Linhas("Select NParc, Cast(DataVenc As Date), Valor From NFVendaParcelas Order By NParc"),
+              Linhas("Select NPrest, DataVenc, ValPrest From CtItRec Where Documento = ? Order By NPrest", {docReceber}));
+    EXPECT_EQ(ValorSQL("Select CodNF From Pedidos Where CodPed = ?", {codPed}).toInt(), 1);
+    pv->close();
     dialogos.Perguntas.clear();
     dialogos.Mensagens.clear();
 }
