@@ -23,11 +23,13 @@
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "partners/windows/untSelecionaCliente.h"
+#include "platform/windows/untVisualizacao.h"
 #include "sales/windows/untEditaCotacao.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untPV.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
+#include "foundation/Instalacao.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/untConfig.h"
 #include "shell/windows/untNovidades.h"
@@ -42,6 +44,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -74,6 +78,8 @@ protected:
         ASSERT_NO_THROW(orv::CriaBancoNovo(cria, true, QStringLiteral("criabd"), true, false));
         // The database list's entry, as orvalis_alias writes it.
         orv::GravaAliases({{QStringLiteral("LOJA"), p.Servidor, p.PathBD, p.UsuarioBD, p.SenhaBD}});
+        // As the program starts: closed print jobs open in the preview window.
+        orv::InstalaVisualizacao();
         menu = std::make_unique<TfrmMenu>();
         menu->Argumentos = {QStringLiteral("OrvalisGestao"), orv::ArgumentoLancamento()};
     }
@@ -163,6 +169,9 @@ protected:
         Passo(QString());
         if (!m_tempos.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(m_tempos.join(QLatin1Char('\n'))));
         JanelaPrincipalDb::TearDown();
+        orv::DefineVisualizador(nullptr);
+        orv::DefineAcompanhamento(nullptr);
+        orv::DefineImpressaoGrafica(nullptr);
     }
     QElapsedTimer m_relogio;
     QString m_passo;
@@ -971,4 +980,87 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     pv->close();
     dialogos.Perguntas.clear();
     dialogos.Mensagens.clear();
+
+    // ---- Seven reports of the day, each from its menu entry, "&Imprimir" into the preview, Esc.
+    Passo("relatórios");
+    const QString hoje = QDate::currentDate().toString("ddMMyyyy");
+    const struct {
+        const char* entrada;
+        const char* janela;
+        std::vector<std::pair<const char*, QString>> campos;   // typed before printing, in Tab order
+        QStringList trechos;                                   // on the first page
+        const char* antes = nullptr;                           // a button pressed before printing
+    } relatorios[] = {
+        {"mamRelExtratoVendas", "TfrmRelExtratoVendas", {{"mskDataIni", hoje}, {"mskDataFim", hoje}},
+         {"RELATORIO DE EXTRATO DE VENDAS", QString::number(codPed).leftJustified(8) + "OFICINA DO ZÉ", "297,84    0,00      10,42(3,50%)       287,42",
+          "DINHEIRO                             287,42"}},
+        {"mamMovEst", "TfrmRelMovEstoque", {{"mseDataIni", hoje}, {"mseDataFin", hoje}, {"dbleCodPro", "1"}},
+         {"RELATORIO DE MOVIMENTACAO DE ESTOQUE", "ENTRADA:FOR AUTOPE-NF 1001-1           0,00    10,00    10,00  ADMIN",
+          "ENTRADA:FOR AUTOPE-NF 2002-1          10,00     5,00    15,00  ADMIN",
+          QStringLiteral("VENDA PV %1 ").arg(codPed), "15,00    -3,00    12,00  ADMIN"}},
+        {"mamRelResEntrada", "TfrmRelResEntrada", {{"mseCodFor", "1"}},
+         {"RELATORIO RESUMO DE ENTRADA DE NF", QStringLiteral("Nota Fiscal: 1001  Ped.Compra: %1").arg(pedCompra),
+          "0,00    10,00    60,00   60,00         60,13  60,13     96,08     96,08", "Nota Fiscal: 2002",
+          "10,00     5,00    60,00   62,00         60,13  60,13     96,08     99,28"}},
+        {"mamRelCtPagar", "TfrmRelCtPagamentos", {},
+         {"RELATORIO DE CONTAS A PAGAR", "1-AUTOPEÇAS FICTÍCIA LTDA         2002      2002", "Total geral a pagar...:     310,00"}},
+        {"mamRelMovDiaria", "TfrmRelMovDiaria", {{"mseDataIni", hoje}, {"mseDataFin", hoje}},
+         {"MOVIMENTAÇÃO DIÁRIA", QStringLiteral("%1 - ADMIN - %2 - Fechado").arg(tr).arg(QDate::currentDate().toString("dd/MM/yyyy")),
+          "DINHEIRO                        143,71"}},
+        {"mamFluxoCaixa", "TfrmRelFluxoCaixa", {{"mseDataIni", hoje}, {"mseDataFin", QDate::currentDate().addDays(31).toString("ddMMyyyy")}},
+         {"RELATÓRIO DE FLUXO DE CAIXA", QDate::currentDate().addDays(28).toString("dd/MM/yyyy") + "           0,00         310,00",
+          "TOTAL GERAL : -310,00"},
+         "bitCarregar"},
+        {"mamRelEntregas", "TfrmRelEntrega", {{"mseDataIni", hoje}, {"mseDataFim", hoje}},
+         {"Relatório de entregas", "ENTREGADOR: JOSÉ CARLOS", QStringLiteral("PV%1").arg(codPed).leftJustified(10) + "OFICINA DO ZÉ",
+          "Qtd. entregue: 1         Vlr. entregue: 287,42", "Km percorridos: 42,00"}},
+    };
+    for (const auto& r : relatorios) {
+        SCOPED_TRACE(r.entrada);
+        QWidget* f = AbreRegistro(r.entrada, r.janela);
+        ASSERT_NE(f, nullptr) << Falas();
+        for (const auto& [campo, texto] : r.campos) {
+            ASSERT_TRUE(VaiAte(QLatin1String(campo))) << Falas();
+            Digita(texto);
+        }
+        if (r.antes) {
+            ASSERT_TRUE(AcionaPorTecla(Controle<QAbstractButton>(f, r.antes))) << Falas();
+        }
+        QString pagina;
+        roteiro.Quando<orv::TfrmVisualizacao>([&](orv::TfrmVisualizacao* v) {
+            pagina = v->Documento()->TextoPagina(0);
+            SalvaTela(v, QStringLiteral("diainteiro/%1.png").arg(QLatin1String(r.entrada)));
+            Tecla(Qt::Key_Escape);
+        }, QStringLiteral("prévia"));
+        Tecla(Qt::Key_I, Qt::AltModifier);
+        ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); })) << Falas();
+        for (const QString& t : r.trechos) EXPECT_TRUE(pagina.contains(t)) << pagina.toStdString();
+        EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
+        ASSERT_TRUE(Reativa(f));
+        Tecla(Qt::Key_Escape);
+        ASSERT_TRUE(Espera([&] { return !f->isVisible(); })) << Falas();
+        dialogos.Perguntas.clear();
+        dialogos.Mensagens.clear();
+    }
+
+    // ---- The end of the day: "&Sair". No backup has been made yet today, so the program offers one;
+    // once it is made the program's run ends, as main() sees it when its event loop returns.
+    Passo("saída");
+    ASSERT_TRUE(Reativa(menu.get()));
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_S, Qt::AltModifier);
+    // The run the program's main() holds: it returns once the program ends it (a limit of our own
+    // fails the step instead of waiting for ever).
+    QTimer limite;
+    limite.setSingleShot(true);
+    QObject::connect(&limite, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    limite.start(kLimiteEsperaMs);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << Falas();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty() || dialogos.Perguntas == QStringList{"Backup desatualizado! Deseja fazer agora?"}) << Falas();
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
+    // The day's backup, copied into the program folder under the database's entry and this computer.
+    const QStringList copias = QDir(orv::PastaPrograma()).entryList({QStringLiteral("LOJA-*.FBK")}, QDir::Files);
+    ASSERT_EQ(copias.size(), 1) << Falas();
+    EXPECT_GT(QFileInfo(QDir(orv::PastaPrograma()).filePath(copias[0])).size(), 100000);
 }
