@@ -223,6 +223,14 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     Tecla(Qt::Key_P, Qt::AltModifier);   // "&Parametros de funcionamento"
     auto* paginas = Controle<QTabWidget>(cfg, "pgcFinanceiro");
     ASSERT_TRUE(Espera([&] { return Foco() && paginas->isAncestorOf(Foco()); })) << Falas();
+    if (ModoServidor()) {
+        // On a server the backup folder is the database's folder as this computer sees it (the
+        // README's advice): the server writes the file there, and the program copies it from there.
+        ASSERT_TRUE(Pagina(paginas, "tbsGeral")) << Falas();
+        ASSERT_TRUE(Preenche("edtPathBackup", banco->Pasta())) << Falas();
+    } else {
+        EXPECT_EQ(Controle<QLineEdit>(cfg, "edtPathBackup")->text(), QDir::toNativeSeparators(QDir(banco->Pasta()).filePath("backup")));
+    }
     ASSERT_TRUE(Pagina(paginas, "tbsEntrSep")) << Falas();
     ASSERT_TRUE(VaiAte("cbbTemEntrSep"));
     Digita("A");
@@ -253,6 +261,10 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && QApplication::activeModalWidget() == nullptr && orv::UsuarioAtual == "ADMIN"; }))
         << Falas();
     ASSERT_TRUE(Entrada("menSeparacao") && Entrada("menSeparacao")->isVisible()) << "a separação não aparece no menu";
+    // A workstation on a server is told, at each login, which built-in database passwords are in use.
+    for (const auto& m : dialogos.Mensagens)
+        EXPECT_TRUE(ModoServidor() && m.Texto.startsWith("Esta instalação ainda usa a senha padrão")) << m.Texto.toStdString();
+    dialogos.Mensagens.clear();
 
     // ---- The registries a product needs: its classification, unit, maker and description.
     Passo("cadastros do produto");
