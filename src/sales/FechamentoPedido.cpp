@@ -234,8 +234,8 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     if (!fase.isEmpty()) {
         const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
         ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
-                                  "Values (?, ?, ?, ?, ?, ?)"),
-                   {codFluxo, codPed, UsuarioAtual.left(10), hoje, QTime::currentTime(), fase}, db);
+                                  "Values (?, ?, ?, Current_Date, Current_Time, ?)"),
+                   {codFluxo, codPed, UsuarioAtual.left(10), fase}, db);
         ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = ? Where CodPed = ?"), {codFluxo, fase, codPed}, db);
         Etapa(falha, "PEDIDOSFLUXO");
     }

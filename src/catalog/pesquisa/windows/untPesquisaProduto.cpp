@@ -3,6 +3,7 @@
 #include "catalog/pesquisa/windows/untProdutoAncora.h"
 #include "catalog/pesquisa/windows/untServicosPesquisa.h"
 
+#include "catalog/Produtos.h"
 #include "catalog/pesquisa/LadosPesquisa.h"
 #include "catalog/pesquisa/windows/untEstoque.h"
 #include "catalog/pesquisa/windows/untPrecosCondPag.h"
@@ -589,9 +590,9 @@ void TfrmPesquisaProduto::MostraImagem(const TProdutoPesquisa& p) {
     m_ui->imgSemImagem->setVisible(!tem);
     const QString pasta = Config(QStringLiteral("PATHFIGPROD"));
     if (!tem || pasta.isEmpty()) return;
-    // The name is relative to the picture folder and may not leave it.
-    const QString arquivo = QDir(pasta).filePath(QFileInfo(p.Imagem.trimmed()).fileName());
-    if (!QFileInfo::exists(arquivo)) return;
+    // Only a file of the picture folder itself is shown, whatever the stored name says.
+    const QString arquivo = ArquivoImagemProduto(p.Imagem, pasta);
+    if (arquivo.isEmpty()) return;
     QImageReader leitor(arquivo);
     const QImage img = leitor.read();
     if (img.isNull()) {

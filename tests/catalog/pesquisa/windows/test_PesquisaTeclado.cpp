@@ -268,3 +268,27 @@ TEST_F(PesquisaTecladoDb, ImagemIlegivelDizEmPortuguesEGuardaOTextoDaBibliotecaN
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Imagem do produto"));
 }
+
+// Part of a maker's name typed and its list closed without a choice: the search is narrowed by the
+// name, not run over the whole catalogue.
+TEST_F(PesquisaTecladoDb, NomeDoFabricanteSemEscolhaRestringe) {
+    ExecutaSQL("Insert Into Fabricantes (CodFabr, DesFabr) Values (5, 'COFAP SUL')");   // two names begin with COF
+    int linhas = -1;
+    roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
+        ASSERT_TRUE(DigitaNoCampo(p->findChild<QLineEdit*>("dbleDesFabr"), "COF"));
+        roteiro.Quando<TfrmDbzLookupEditForm>([](TfrmDbzLookupEditForm*) { Tecla(Qt::Key_Escape); }, "lista de fabricantes");
+        Tecla(Qt::Key_F4);
+        linhas = p->cdsProdutos()->rowCount();
+        QStringList fabricantes;
+        for (int r = 0; r < linhas; ++r) fabricantes << p->cdsProdutos()->index(r, 2).data().toString();
+        fabricantes.removeDuplicates();
+        EXPECT_EQ(fabricantes, QStringList{"COFAP"});
+        ASSERT_TRUE(Reativa(p));
+        Tecla(Qt::Key_Escape);
+        Tecla(Qt::Key_Escape);
+    }, "pesquisa");
+    Tecla(Qt::Key_F12);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, orv::ValorSQL("Select Count(*) From Produtos p join DescProd d on d.CodDescPro = p.CodDescPro "
+                                    "Where p.CodFabr = 2 and d.Aplicacao = 0 and p.Inativo = 'N'").toInt());
+}
