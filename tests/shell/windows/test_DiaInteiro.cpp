@@ -145,6 +145,16 @@ protected:
                 QStringLiteral(" / foco: ") + NomeFoco() + QStringLiteral(" / ") + roteiro.Pendentes())
             .toStdString();
     }
+    // What the named field, label or list of the window shows; a control the window lacks fails the
+    // step instead of ending the run.
+    static QString Texto(QObject* janela, const char* nome) {
+        QObject* o = janela ? janela->findChild<QObject*>(QLatin1String(nome)) : nullptr;
+        if (auto* e = qobject_cast<QLineEdit*>(o)) return e->text();
+        if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+        if (auto* c = qobject_cast<QComboBox*>(o)) return c->currentText();
+        ADD_FAILURE() << "controle ausente: " << nome;
+        return QStringLiteral("<%1 ausente>").arg(QLatin1String(nome));
+    }
     // Every row the statement reads, its columns joined by '|', doubles as stored (no rounding).
     static QString Linhas(const QString& sql, const QVariantList& parametros = {}) {
         QStringList r;
@@ -217,7 +227,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Preenche("edtBairroEmpresa", "centro"));
     ASSERT_TRUE(Preenche("mseCodCidade", "3509502"));
     Tecla(Qt::Key_Return);
-    EXPECT_TRUE(Espera([&] { return Controle<QLineEdit>(cfg, "dbleCidade")->text() == "CAMPINAS"; })) << Falas();
+    EXPECT_TRUE(Espera([&] { return Texto(cfg, "dbleCidade") == "CAMPINAS"; })) << Falas();
     ASSERT_TRUE(Preenche("mseCNPJEmp", "11444777000161")) << Falas();
     ASSERT_TRUE(Preenche("edtIE", "244123456110")) << Falas();
     Tecla(Qt::Key_P, Qt::AltModifier);   // "&Parametros de funcionamento"
@@ -229,15 +239,15 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
         ASSERT_TRUE(Pagina(paginas, "tbsGeral")) << Falas();
         ASSERT_TRUE(Preenche("edtPathBackup", banco->Pasta())) << Falas();
     } else {
-        EXPECT_EQ(Controle<QLineEdit>(cfg, "edtPathBackup")->text(), QDir::toNativeSeparators(QDir(banco->Pasta()).filePath("backup")));
+        EXPECT_EQ(Texto(cfg, "edtPathBackup"), QDir::toNativeSeparators(QDir(banco->Pasta()).filePath("backup")));
     }
     ASSERT_TRUE(Pagina(paginas, "tbsEntrSep")) << Falas();
     ASSERT_TRUE(VaiAte("cbbTemEntrSep"));
     Digita("A");
-    EXPECT_EQ(Controle<QComboBox>(cfg, "cbbTemEntrSep")->currentText(), "AMBOS");
+    EXPECT_EQ(Texto(cfg, "cbbTemEntrSep"), "AMBOS");
     ASSERT_TRUE(VaiAte("cbbSenhaSep"));
     Digita("N");
-    EXPECT_EQ(Controle<QComboBox>(cfg, "cbbSenhaSep")->currentText(), "NÃO");
+    EXPECT_EQ(Texto(cfg, "cbbSenhaSep"), "NÃO");
     SalvaTela(cfg, "diainteiro/configuracao.png");
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([] { return frmConfig == nullptr; })) << Falas();
@@ -288,7 +298,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(EsperaFoco("edtCodFiscal")) << Falas();
     Digita("5102");
     Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return !Controle<QLineEdit>(j, "dbleDesNat")->text().isEmpty(); })) << Falas();
+    ASSERT_TRUE(Espera([&] { return !Texto(j, "dbleDesNat").isEmpty(); })) << Falas();
     ASSERT_TRUE(VaiAte("chbVENDAS")) << Falas();
     Tecla(Qt::Key_Space);
     Tecla(Qt::Key_C, Qt::AltModifier);
@@ -339,7 +349,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     Tecla(Qt::Key_Return);
     Digita("1");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesSubGru")->text(), "FREIOS");
+    EXPECT_EQ(Texto(j, "dbleDesSubGru"), "FREIOS");
     Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From DescProd").toInt() == 1; })) << Falas();
     EXPECT_EQ(ValorSQL("Select CodDescPro || ' ' || DescDescPro || ' ' || CodGru || '/' || CodSubGru From DescProd").toString(),
@@ -363,7 +373,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     // Discounts up to 10 % at the counter.
     ASSERT_TRUE(VaiAte("cbbPermiteDesc")) << Falas();
     Digita("S");
-    EXPECT_EQ(Controle<QComboBox>(prod, "cbbPermiteDesc")->currentText(), "SIM");
+    EXPECT_EQ(Texto(prod, "cbbPermiteDesc"), "SIM");
     ASSERT_TRUE(Preenche("mseDescontoMaximo", "10")) << Falas();
     auto* paginasProd = Controle<QTabWidget>(prod, "pgcProdutos");
     ASSERT_TRUE(Pagina(paginasProd, "tabPrecificacao"));
@@ -478,7 +488,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Preenche("mseCepCli", "13024000"));
     ASSERT_TRUE(Preenche("mseCodCidade", "3509502"));
     Tecla(Qt::Key_Return);
-    ASSERT_TRUE(Espera([&] { return Controle<QLineEdit>(cl, "edtDescCidade")->text() == "CAMPINAS"; })) << Falas();
+    ASSERT_TRUE(Espera([&] { return Texto(cl, "edtDescCidade") == "CAMPINAS"; })) << Falas();
     ASSERT_TRUE(Preenche("edtTel1Cli", "1932324444")) << Falas();
     ASSERT_TRUE(Preenche("edtIECli", "isento")) << Falas();
     ASSERT_TRUE(Preenche("mseCPFCli", "52998224725")) << Falas();
@@ -486,7 +496,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Pagina(pcl, "tsInfComplementares"));
     ASSERT_TRUE(VaiAte("cbbCredito")) << Falas();
     Digita("S");
-    ASSERT_EQ(Controle<QComboBox>(cl, "cbbCredito")->currentText(), "Sim");
+    ASSERT_EQ(Texto(cl, "cbbCredito"), "Sim");
     ASSERT_TRUE(Preenche("edtLimiteCredito", "5.000,00")) << Falas();
     ASSERT_TRUE(Preenche("mseCodFinal", "100")) << Falas();
     Tecla(Qt::Key_Return);
@@ -524,7 +534,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     }, QStringLiteral("item do pedido"));
     Tecla(Qt::Key_F4);
     ASSERT_TRUE(Livre(pc)) << Falas();
-    EXPECT_EQ(Controle<QLineEdit>(pc, "edtTotalGeral")->text(), "600,00");
+    EXPECT_EQ(Texto(pc, "edtTotalGeral"), "600,00");
     EXPECT_EQ(ValorSQL("Select List(CodPro || ':' || Cast(Qtde As Integer) || ':' || Cast(PreCus As Numeric(15,2)), ' ') From PedidoDeCompraItens "
                        "Where CodPedCompra = ?", {pedCompra}).toString(),
               "1:10:60.00");
@@ -561,7 +571,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_EQ(NomeFoco(), "mseCodFiscal") << Falas();
     Digita("1102");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(Controle<QLineEdit>(nf, "dbleDesNat")->text().left(30), "Compra para comercialização") << Falas();
+    EXPECT_EQ(Texto(nf, "dbleDesNat").left(30), "Compra para comercialização") << Falas();
     // The NF-e's access key, as its printed copy (the DANFE) shows it, on "Outras Informações".
     TNFeTeste danfe;
     danfe.Dest = "11444777000161";
@@ -580,7 +590,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro || ':' || Cast(Qtd As Integer) || ':' || CodNat) From ItemNF Where NumNF = '1001'").toString(),
               "1:1:10:1102");
     EXPECT_EQ(ValorSQL("Select ChaveNFe From NF Where NumNF = '1001'").toString(), danfe.Chave());
-    EXPECT_EQ(Controle<QLineEdit>(nf, "edtValorItens")->text(), "600,00");
+    EXPECT_EQ(Texto(nf, "edtValorItens"), "600,00");
     SalvaTela(nf, "diainteiro/nota_pedido.png");
     dialogos.Respostas = {true, true, false};   // close it, with its payables, no summary print
     Tecla(Qt::Key_F8);
@@ -639,8 +649,8 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Livre(nf)) << Falas();
     EXPECT_EQ(candidatos, QStringList{"1"});
     EXPECT_EQ(nf->Modo, "A") << Falas();
-    EXPECT_EQ(Controle<QLineEdit>(nf, "mseNumNF")->text(), "2002");
-    EXPECT_EQ(Controle<QLineEdit>(nf, "edtTotalNota")->text(), "310,00");
+    EXPECT_EQ(Texto(nf, "mseNumNF"), "2002");
+    EXPECT_EQ(Texto(nf, "edtTotalNota"), "310,00");
     EXPECT_EQ(ValorSQL("Select CodNat From NF Where NumNF = '2002'").toInt(), 1102);
     EXPECT_EQ(ValorSQL("Select ChaveNFe From NF Where NumNF = '2002'").toString(), doc.Chave());
     EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro || ':' || Cast(Qtd As Integer) || ':' || CodNat) From ItemNF Where NumNF = '2002'").toString(),
@@ -681,8 +691,8 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     auto pronto = [&](QWidget* t) { return roteiro.Concluido() && !QApplication::activeModalWidget() && t && t->isActiveWindow(); };
     ASSERT_TRUE(Espera([&] { return frmTerminalVendas && pronto(frmTerminalVendas) && frmTerminalVendas->Terminal().CodCli == 1; })) << Falas();
     TfrmTerminalVendas* t = frmTerminalVendas;
-    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeFinal")->text(), "DINHEIRO");
-    EXPECT_EQ(Controle<QLineEdit>(t, "edtNomeCondPag")->text(), "ENTRADA/30");
+    EXPECT_EQ(Texto(t, "edtNomeFinal"), "DINHEIRO");
+    EXPECT_EQ(Texto(t, "edtNomeCondPag"), "ENTRADA/30");
     roteiro.Quando<orv::TfrmPesquisaProduto>([](orv::TfrmPesquisaProduto* s) {
         Digita("1");
         Tecla(Qt::Key_Return);
@@ -701,9 +711,9 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
         EXPECT_EQ(NomeFoco(), "msePercDesconto");
         Digita("3,5");
         Tecla(Qt::Key_Return);
-        EXPECT_EQ(d->findChild<QLineEdit*>("mseVlrDesconto")->text(), "10,42");
-        EXPECT_EQ(d->findChild<QLineEdit*>("mseVlrLiq")->text(), "95,81");
-        EXPECT_EQ(d->findChild<QLineEdit*>("mseTotalItem")->text(), "287,42");
+        EXPECT_EQ(Texto(d, "mseVlrDesconto"), "10,42");
+        EXPECT_EQ(Texto(d, "mseVlrLiq"), "95,81");
+        EXPECT_EQ(Texto(d, "mseTotalItem"), "287,42");
         SalvaTela(d, "diainteiro/item_venda.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, QStringLiteral("item"));
@@ -713,8 +723,8 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     // Delivered to the customer: the kind chosen in its list.
     ASSERT_TRUE(VaiAte("cbbTipoEntrega")) << Falas();
     Digita("E");
-    EXPECT_EQ(Controle<QComboBox>(t, "cbbTipoEntrega")->currentText(), "Entregar");
-    const QString liquido = Controle<QLineEdit>(t, "edtValorLiquido")->text();
+    EXPECT_EQ(Texto(t, "cbbTipoEntrega"), "Entregar");
+    const QString liquido = Texto(t, "edtValorLiquido");
     EXPECT_EQ(liquido, "287,42");
     SalvaTela(t, "diainteiro/terminal.png");
     int codPed = 0;
@@ -797,7 +807,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "MANHÃ");
     roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
         EXPECT_EQ(d->windowTitle(), "Incluir item na rota");
-        EXPECT_EQ(d->findChild<QLineEdit*>("edtEndereco")->text(), "RUA DAS FLORES");
+        EXPECT_EQ(Texto(d, "edtEndereco"), "RUA DAS FLORES");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, QStringLiteral("parada"));
     ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnIncluirPV"))) << Falas();
@@ -807,12 +817,13 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
         EXPECT_EQ(d->windowTitle(), "Agendar rota");
         Digita("1");
         Tecla(Qt::Key_Return);
-        EXPECT_EQ(d->findChild<QLabel*>("lblNomeEntr")->text(), "JOSÉ CARLOS");
+        EXPECT_EQ(Texto(d, "dbleNomeEntr"), "JOSÉ CARLOS");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, QStringLiteral("agendar"));
     ASSERT_TRUE(AcionaPorTab(Controle<QPushButton>(ent, "btnIniciarEntrega"))) << Falas();
     ASSERT_TRUE(Livre(ent)) << Falas();
     EXPECT_EQ(fases(), "AS ES AR IR EE");
+    EXPECT_EQ(dialogos.Textos().value(1), "Rota agendada com sucesso!");
     EXPECT_EQ(ValorSQL("Select Status || '|' || CodEntr From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "R|1");
     ASSERT_TRUE(VaiAte("grdPedidos")) << Falas();
     ASSERT_TRUE(Pagina(Controle<QTabWidget>(ent, "pgcEntregas"), "tabEmEntrega")) << Falas();
@@ -855,20 +866,20 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     Digita("1");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDesconto")) << Falas();
-    EXPECT_EQ(Controle<QLineEdit>(cx, "mseValor")->text(), "143,71");
+    EXPECT_EQ(Texto(cx, "mseValor"), "143,71");
     ASSERT_TRUE(Preenche("ed1CodFinal", "100")) << Falas();
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("ed1VF")) << Falas();
     Digita("150");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("ed8CodFinal")) << Falas();
-    EXPECT_EQ(Controle<QLineEdit>(cx, "mseDiferenca")->text(), "6,29");
+    EXPECT_EQ(Texto(cx, "mseDiferenca"), "6,29");
     Digita("100");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("ed8VF")) << Falas();
     Digita("6,29");
     Tecla(Qt::Key_Return);
-    EXPECT_EQ(Controle<QLabel>(cx, "lblDiferenca")->text(), "Fechado");
+    EXPECT_EQ(Texto(cx, "lblDiferenca"), "Fechado");
     SalvaTela(cx, "diainteiro/caixa.png");
     dialogos.Respostas = {true, true};
     Tecla(Qt::Key_C, Qt::AltModifier);
@@ -924,7 +935,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Espera([&] { return cpag->cdsDetalhe->Linhas() == 1; })) << Falas();
     QString contaProposta;
     roteiro.Quando<TfrmBaixaFinanceiro>([&](TfrmBaixaFinanceiro* d) {
-        contaProposta = d->findChild<QLineEdit*>("dbleConta")->text();
+        contaProposta = Texto(d, "dbleConta");
         if (!Preenche("edtCodUC", "0")) return;
         Tecla(Qt::Key_Return);
         Tecla(Qt::Key_C, Qt::AltModifier);
@@ -952,7 +963,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     ASSERT_TRUE(Preenche("dbleCodPed", QString::number(codPed))) << Falas();
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(Espera([&] { return pv->Carregado && pv->Pedido.CodPed == codPed; })) << Falas();
-    EXPECT_EQ(Controle<QLabel>(pv, "lblTotValorLiquido")->text(), liquido);
+    EXPECT_EQ(Texto(pv, "lblTotValorLiquido"), liquido);
     // The line as the terminal showed it: the net unit price 95,81 of 287,42 for three.
     {
         auto* g = Controle<QTableWidget>(pv, "grdProdutos");
@@ -964,7 +975,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     SalvaTela(pv, "diainteiro/pedido.png");
     QString totalNota;
     roteiro.Quando<TfrmExportaNFe>([&](TfrmExportaNFe* d) {
-        totalNota = d->findChild<QLineEdit*>("edtTotalNota")->text();
+        totalNota = Texto(d, "edtTotalNota");
         SalvaTela(d, "diainteiro/exporta_nfe.png");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, QStringLiteral("nota fiscal eletrônica"));
@@ -980,7 +991,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
     EXPECT_EQ(dialogos.Textos(), QStringList{"Nota 1 gerada com sucesso!"});
     EXPECT_EQ(dialogos.Perguntas, QStringList{"Nº da próxima nota a ser emitida: 1.\rConfirma?"});
     EXPECT_EQ(totalNota, liquido);
-    EXPECT_EQ(Controle<QLineEdit>(pv, "edtExportado")->text(), "NOTA FISCAL Nº 1");
+    EXPECT_EQ(Texto(pv, "edtExportado"), "NOTA FISCAL Nº 1");
     // What the fiscal program reads, to the cent as the screen and the receivable have it: the items'
     // gross, the discount and the total; the line under 5102; the instalments as the receivable's.
     EXPECT_EQ(Linhas("Select NumNF, CodCli, TotalItens, Desconto, TotalNota, CodNat From NFVenda"), "1|1|297.84|10.42|287.42|null");
