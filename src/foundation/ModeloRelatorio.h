@@ -113,10 +113,15 @@ TCubo MontaCubo(QAbstractItemModel& modelo, int colLinha, int colColuna, int col
 // shown; a text cell beginning with '=', '+', '-' or '@' is written with a leading apostrophe in
 // .csv and .xlsx so that no spreadsheet reads it as a formula. The file is written under a
 // temporary name and renamed when whole. Throws EOrvalis with a Portuguese message.
+// In a workbook every column is as wide as its title and its widest cell as shown; a column of
+// Formatos shows its numbers as money ("R$ 1.234,56") or as a quantity ("1.234,56"), real numbers
+// of the other columns as "1.234,56"; dates are date cells.
+enum class TFormatoCelula { Automatico, Dinheiro, Quantidade };
 struct TTabelaExportacao {
     QStringList Titulos;
     int Linhas = 0;
     std::function<QVariant(int linha, int coluna)> Valor;
+    QVector<TFormatoCelula> Formatos;   // by column; a column without one is Automatico
 };
 void ExportaTabela(const QString& arquivo, const TTabelaExportacao& tabela);
 // The rows a model shows, the given columns, with the model's header titles.

@@ -3,6 +3,7 @@
 #include "foundation/ModeloRelatorio.h"
 #include "foundation/RelatorioDinamico.h"
 #include "support/BancoTeste.h"
+#include "support/LePlanilha.h"
 
 #include <QDate>
 #include <QDir>
@@ -157,6 +158,30 @@ TEST(RelatorioExportacao, CsvNaoGeraFormulaEHtmlEscapa) {
     EXPECT_EQ(x.read(2), QByteArray("PK"));
     EXPECT_FALSE(QFile::exists(xlsx + ".tmp"));
     EXPECT_THROW(ExportaTabela(QDir(dir.path()).filePath("r.doc"), t), EOrvalis);
+}
+
+// A workbook's columns fitted to their titles and widest cells as shown (a money cell of
+// 9.999.999,99 with its "R$", a date, a long name, a short code under a long title), money as
+// money, real numbers grouped by thousands and dates as date cells.
+TEST(RelatorioExportacao, PlanilhaComColunasNaLarguraDoConteudo) {
+    QTemporaryDir dir;
+    TTabelaExportacao t;
+    t.Titulos = {"Código do cliente", "Nome", "Valor", "Vencimento", "Quantidade", "Taxa"};
+    t.Formatos = {TFormatoCelula::Automatico, TFormatoCelula::Automatico, TFormatoCelula::Dinheiro, TFormatoCelula::Automatico,
+                  TFormatoCelula::Quantidade};
+    const QList<QVariantList> linhas = {{7, "ANA", 9999999.99, QDate(2026, 12, 1), 12, 1.5},
+                                        {12345, "AUTO PECAS BOA VIAGEM LTDA", -1234.56, QDate(2026, 12, 31), 99999.5, 0.25}};
+    t.Linhas = int(linhas.size());
+    t.Valor = [&](int l, int c) { return linhas[l][c]; };
+    const QString xlsx = QDir(dir.path()).filePath("r.xlsx");
+    ExportaTabela(xlsx, t);
+    EXPECT_EQ(orvteste::LinhasPlanilha(xlsx)[1], "7\tANA\t9999999.99\t46357\t12\t1.5");
+    const QString dinheiro = "[$R$-416] #,##0.00;-[$R$-416] #,##0.00";
+    EXPECT_EQ(orvteste::FormatosLinhaPlanilha(xlsx, 2),
+              QStringList({"General", "General", dinheiro, "dd/mm/yyyy", "#,##0.00", "#,##0.00"}).join('\t'));
+    // "Código do cliente" 17, "AUTO PECAS BOA VIAGEM LTDA" 26, "R$ 9.999.999,99" 15, a date 10,
+    // "99.999,50" 9 under "Quantidade" 10, "1,50" under "Taxa".
+    EXPECT_EQ(orvteste::LargurasPlanilha(xlsx), QStringList({"A:19", "B:28", "C:17", "D:12", "E:12", "F:6"}));
 }
 
 TEST(RelatorioCubo, SomaPorLinhaEColuna) {

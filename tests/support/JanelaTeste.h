@@ -437,13 +437,19 @@ protected:
         return true;
     }
 
-    // The visible top-level window of class T once it is the active window.
+    // The visible top-level window of class T once it is the active window. On the offscreen
+    // platform a window closed just before may hand the activation back to the main window after
+    // the new one was shown (a loaded machine orders those events either way); a window manager
+    // gives it to the window just opened, so the wait does the same.
     template <class T>
     T* EsperaJanela() {
         T* achada = nullptr;
         Espera([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isActiveWindow()) achada = t;
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                    if (t->isActiveWindow()) achada = t;
+                    else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) t->activateWindow();
+                }
             return achada != nullptr;
         });
         return achada;

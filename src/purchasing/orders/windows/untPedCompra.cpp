@@ -203,9 +203,13 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         activateWindow();
     });
     connect(ui->btnPublicar, &QPushButton::clicked, this, [this] {
-        if (Modo != QLatin1String("A") && Modo != QLatin1String("P"))
+        if (Modo != QLatin1String("A") && Modo != QLatin1String("P")) {
             MostraAviso(QStringLiteral("A publicacao deve ser realizada na alteração ou pesquisa!"));
-        else {
+        } else if (!CodigoAtual()) {
+            // Publishing needs an order that exists: nothing is published for a number not chosen.
+            MostraAviso(QStringLiteral("Informe o pedido!"));
+            ui->edtCodPedido->setFocus();
+        } else {
             TfrmPublicacotacao f(CodigoAtual(), ui->edtObservacao->text().trimmed(), this);
             f.exec();
             activateWindow();
@@ -548,6 +552,8 @@ void TfrmPedCompra::EscolhePorLista() {
     }
     if (!lista.empty()) g->setCurrentCell(0, 0);
     connect(g, &QTableWidget::cellDoubleClicked, f.get(), &QDialog::accept);
+    // Enter on a row chooses it, as in every look-up list.
+    connect(g, &QTableWidget::activated, f.get(), &QDialog::accept);
     g->setFocus();
     if (f->exec() != QDialog::Accepted || g->currentRow() < 0) return;
     EscolhePedido(lista[size_t(g->currentRow())].Codigo);

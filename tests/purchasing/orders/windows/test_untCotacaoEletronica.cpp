@@ -12,6 +12,7 @@
 #include "purchasing/orders/windows/untCompararCotacaoEletronica.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "purchasing/orders/windows/untPublicaCotacao.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
 #include "purchasing/ApoioBotoes.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -630,5 +632,48 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoCo
     ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     EXPECT_EQ(Ultima(dialogos.Textos()), "Informe o pedido!");
     EXPECT_EQ(frmCompararCotacaoEletronica, nullptr);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, FornecedorDaPublicacaoPeloNomeDeFantasia) {
+    ExecutaSQL("Update Fornecedores Set NomeFantFor = 'SUL PECAS', EndFor = 'RUA DAS PECAS', NumEndFor = '1500', "
+               "BairroFor = 'CENTRO', CodCidade = 4314902, CodUF = 'RS' Where CodFor = 3");
+    ExecutaSQL("Update Fornecedores Set NomeFantFor = 'NORTE VELAS' Where CodFor = 4");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EMail, Senha) values (6, 'SULINA COMERCIO', 'a@sulina.com.br', 'z')");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    QStringList oferecidos;
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        // "SUL" begins one trade name and one name: both offered, by name; the first chosen.
+        EXPECT_TRUE(TabAte("edtNomeFor"));
+        Digita("SUL");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Reativa(p));
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtCodFor")->text(), "3");
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
+        EXPECT_TRUE(EsperaFoco("btnIncluir")) << NomeFoco().toStdString();
+        // Part of a trade name only one supplier has: taken at once.
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(p, "edtNomeFor"), "NORTE V"));
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtCodFor")->text(), "4");
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtNomeFor")->text(), "AUTO NORTE");
+        Tecla(Qt::Key_Escape);
+    });
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i)
+            oferecidos << l->dbgrList()->model()->index(i, 0).data().toString() + " " +
+                              l->dbgrList()->model()->index(i, 2).data().toString();
+        EXPECT_TRUE(SalvaTela(l, "cotacaoeletronica/fornecedores.png"));
+        Tecla(Qt::Key_Down);   // from the search field to the first row
+        Tecla(Qt::Key_Return);
+    }, "lista de fornecedores");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(oferecidos, QStringList({"3 SUL PECAS", "6 "}));
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
 }
