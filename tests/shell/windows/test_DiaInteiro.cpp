@@ -1011,7 +1011,7 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
         const char* entrada;
         const char* janela;
         std::vector<std::pair<const char*, QString>> campos;   // typed before printing, in Tab order
-        QStringList trechos;                                   // on the first page
+        QStringList trechos;                                   // on the first page, spacing aside
         const char* antes = nullptr;                           // a button pressed before printing
     } relatorios[] = {
         {"mamRelExtratoVendas", "TfrmRelExtratoVendas", {{"mskDataIni", hoje}, {"mskDataFim", hoje}},
@@ -1057,7 +1057,8 @@ TEST_F(DiaInteiroDb, UmDiaDaLojaPeloTeclado) {
         }, QStringLiteral("prévia"));
         Tecla(Qt::Key_I, Qt::AltModifier);
         ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); })) << Falas();
-        for (const QString& t : r.trechos) EXPECT_TRUE(pagina.contains(t)) << pagina.toStdString();
+        // The figures in their order; the columns' widths are the layouts' own tests' business.
+        for (const QString& t : r.trechos) EXPECT_TRUE(pagina.simplified().contains(t.simplified())) << t.toStdString() << "\n" << pagina.toStdString();
         EXPECT_TRUE(dialogos.Mensagens.empty()) << Falas();
         ASSERT_TRUE(Reativa(f));
         Tecla(Qt::Key_Escape);
