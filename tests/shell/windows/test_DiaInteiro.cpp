@@ -4,7 +4,8 @@
 // an order, its picking and delivery, the cashier receiving the order's instalment, a receivable and
 // a payable settled, the order's NF-e records, seven reports previewed, and the program closed.
 // Every window is opened from the menu by its keys and worked by keys only; after each step the
-// screen and the stored rows say what it did.
+// screen and the stored rows say what it did. The steps follow one another below, each under its
+// "// ----" heading; their times are printed when the test ends.
 #include "catalog/windows/untProdutos.h"
 #include "finance/caixa/windows/untTerminalCaixa.h"
 #include "finance/windows/untBaixaFinanceiro.h"
