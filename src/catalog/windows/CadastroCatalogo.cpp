@@ -11,6 +11,7 @@
 #include "foundation/windows/untDbzList.h"
 #include <QPlainTextEdit>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -164,8 +165,10 @@ void TfrmCadastroCatalogo::Inicia(const TConfigCadastro& c) {
 
 QString TfrmCadastroCatalogo::Instantaneo() const {
     QStringList t;
+    // The code is a search key, except for a new row of a table whose code is typed (units).
+    const bool codigoDigitado = Modo == QLatin1String("I") && CodigoDigitado(m_c.Cadastro);
     for (const QLineEdit* e : findChildren<QLineEdit*>())
-        if (e != m_codigo) t << e->text().trimmed();
+        t << (e != m_codigo || codigoDigitado ? e->text().trimmed() : QString());
     for (const QComboBox* c : findChildren<QComboBox*>()) t << QString::number(c->currentIndex());
     return t.join(QChar(0x1f));
 }
@@ -196,6 +199,14 @@ void TfrmCadastroCatalogo::showEvent(QShowEvent* e) {
     if (auto* l = findChild<QLabel*>("lblStatus")) l->clear();
 }
 
+void TfrmCadastroCatalogo::closeEvent(QCloseEvent* e) {
+    if (TemAlteracoesPendentes() && !PerguntaSalvarAoFechar(*this, windowTitle())) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
 void TfrmCadastroCatalogo::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         close();
@@ -220,6 +231,7 @@ void TfrmCadastroCatalogo::Habilita(bool sim) {
 }
 
 void TfrmCadastroCatalogo::Operacao(const QString& status, const QString& modo) {
+    if (TemAlteracoesPendentes() && !Confirma(kMsgDadosDigitadosPerdidos)) return;
     Limpa();
     Habilita(false);
     if (auto* l = findChild<QLabel*>("lblStatus")) l->setText(status);

@@ -62,6 +62,8 @@ protected:
     };
     void Inicia(const TConfigCadastro& c);
     void showEvent(QShowEvent* e) override;
+    // Esc, "Sair" or the title bar over a record typed and not confirmed: one question first.
+    void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void CarregaApelidos();
 

@@ -457,12 +457,14 @@ bool TfrmProdutos::LiberaTravaEmErro() {
     // Without its lock the window must not stay on the product: it gives it back and closes.
     if (ui->mseCodPro->text().trimmed().isEmpty()) return false;
     LiberaTravas();
+    m_fechaSemPerguntar = true;
     return true;
 }
 
 bool TfrmProdutos::TemAlteracoesPendentes() const {
-    return (Modo == QLatin1String("I") || Modo == QLatin1String("A")) && !ui->dbleCodProFabr->text().trimmed().isEmpty() &&
-           ui->btnConfirmar->isEnabled();
+    return ((Modo == QLatin1String("I") || Modo == QLatin1String("A")) && !ui->dbleCodProFabr->text().trimmed().isEmpty() &&
+            ui->btnConfirmar->isEnabled()) ||
+           Digitado();
 }
 
 void TfrmProdutos::SalvaAlteracoes() {
@@ -481,6 +483,10 @@ void TfrmProdutos::DescartaAlteracoes() {
 }
 
 void TfrmProdutos::closeEvent(QCloseEvent* e) {
+    if (!m_fechaSemPerguntar && Digitado() && !PerguntaSalvarAoFechar(*this, windowTitle())) {
+        e->ignore();
+        return;
+    }
     if (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty()) LiberaTrava(false);
     QMainWindow::closeEvent(e);
 }
@@ -836,11 +842,14 @@ QString TfrmProdutos::Instantaneo() const {
 
 void TfrmProdutos::MarcaInicio() { m_inicio = Instantaneo(); }
 
-bool TfrmProdutos::PodeDescartar() {
+bool TfrmProdutos::Digitado() const {
     const bool digitando = Modo == QLatin1String("I") || (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty());
-    if (!digitando || Instantaneo() == m_inicio) return true;
+    return digitando && Instantaneo() != m_inicio;
+}
+
+bool TfrmProdutos::PodeDescartar() {
     // What was typed is never dropped without a question.
-    return Confirma(QStringLiteral("Os dados digitados não foram gravados e serão perdidos! Deseja continuar?"));
+    return !Digitado() || Confirma(kMsgDadosDigitadosPerdidos);
 }
 
 void TfrmProdutos::btnLimparClick() {

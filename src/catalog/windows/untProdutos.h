@@ -115,8 +115,12 @@ private:
     // list choice that would drop something typed since asks first.
     QString Instantaneo() const;
     void MarcaInicio();
+    // Something typed since then, in Inclusão or on a loaded product.
+    bool Digitado() const;
     bool PodeDescartar();
     QString m_inicio;
+    // The lock was lost to an error: the window closes without offering to save.
+    bool m_fechaSemPerguntar = false;
     bool Salva();
     bool SalvaPrimeiro();
     void LiberaTrava(bool soComTitular);

@@ -19,6 +19,9 @@
 namespace orv {
 
 namespace {
+// The text of a field as it last passed its checks on a key that acts.
+const char* const kTextoConfirmado = "orvTextoConfirmado";
+
 bool PodeReceberFoco(QWidget* w, QWidget* janela) {
     // Enter walks the fields: a page's tab is chosen by Ctrl+Tab or its shortcut, never landed on.
     if (qobject_cast<QTabBar*>(w)) return false;
@@ -148,14 +151,17 @@ void InstalaConfirmacaoCampos() {
 bool ConfirmaCampoEmEdicao() {
     QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!e || e->isReadOnly() || !e->isEnabled()) return true;
-    if (!e->isModified() && !e->property("orvValorInvalido").toBool()) return true;
+    const bool invalido = e->property("orvValorInvalido").toBool();
+    if (!invalido && (!e->isModified() || e->property(kTextoConfirmado) == QVariant(e->text()))) return true;
     // The same as leaving the field: the field's own focus-out handlers, editingFinished and the
     // item delegate of a grid's editor all run; then the field takes the focus again.
     QFocusEvent sai(QEvent::FocusOut, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(e, &sai);
     if (!e) return true;
     const bool valido = !e->property("orvValorInvalido").toBool();
-    if (valido) e->setModified(false);
+    // The text stays the user's (what tells a window that something was typed and not saved); only
+    // its check is not run again until it changes.
+    if (valido) e->setProperty(kTextoConfirmado, e->text());
     if (QApplication::focusWidget() == e) {
         QFocusEvent entra(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(e, &entra);

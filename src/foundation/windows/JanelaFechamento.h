@@ -19,4 +19,13 @@ public:
     virtual void DescartaAlteracoes() {}
 };
 
+// Asked before an operation (another mode, a search) clears what was typed and not yet saved.
+inline const QString kMsgDadosDigitadosPerdidos =
+    QStringLiteral("Os dados digitados não foram gravados e serão perdidos! Deseja continuar?");
+
+// The one question for closing a window (or the program) over edits not yet written: "Sim" saves,
+// "Não" drops them. False when the save was refused (its message already shown): the window then
+// stays, with what was typed.
+bool PerguntaSalvarAoFechar(IJanelaFechamento& janela, const QString& titulo);
+
 }  // namespace orv

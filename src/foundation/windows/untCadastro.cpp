@@ -60,23 +60,37 @@ TfrmCadastro::TfrmCadastro(QWidget* parent)
         connect(a, &QAction::triggered, this, metodo);
         return a;
     };
-    acao("menIncluir", QStringLiteral("&Incluir"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] { btnIncluirClick(); });
-    acao("menAlterar", QStringLiteral("&Alterar"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { btnAlterarClick(); });
-    acao("menExcluir", QStringLiteral("&Excluir"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { btnExcluirClick(); });
-    acao("menPesquisar", QStringLiteral("&Pesquisar"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { btnPesquisarClick(); });
+    // A mode chosen by the user starts from an empty buffer: what was typed and not saved goes only
+    // once the user agrees.
+    auto modo = [this](void (TfrmCadastro::*metodo)()) {
+        return [this, metodo] {
+            if (DadosDigitados() && !orv::Confirma(orv::kMsgDadosDigitadosPerdidos)) return;
+            (this->*metodo)();
+            EsqueceEscolhas();
+        };
+    };
+    acao("menIncluir", QStringLiteral("&Incluir"), QKeySequence(Qt::CTRL | Qt::Key_I), modo(&TfrmCadastro::btnIncluirClick));
+    acao("menAlterar", QStringLiteral("&Alterar"), QKeySequence(Qt::CTRL | Qt::Key_A), modo(&TfrmCadastro::btnAlterarClick));
+    acao("menExcluir", QStringLiteral("&Excluir"), QKeySequence(Qt::CTRL | Qt::Key_E), modo(&TfrmCadastro::btnExcluirClick));
+    acao("menPesquisar", QStringLiteral("&Pesquisar"), QKeySequence(Qt::CTRL | Qt::Key_P), modo(&TfrmCadastro::btnPesquisarClick));
     acao("menListar", QStringLiteral("&Listar"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] { btnListarClick(); });
     QAction* sair = m_menu->addAction(QStringLiteral("&Sair"));
     sair->setObjectName(QStringLiteral("menSair"));
     connect(sair, &QAction::triggered, this, [this] { btnSairClick(); });
 
-    connect(ui->btnIncluir, &QToolButton::clicked, this, [this] { btnIncluirClick(); });
-    connect(ui->btnAlterar, &QToolButton::clicked, this, [this] { btnAlterarClick(); });
-    connect(ui->btnExcluir, &QToolButton::clicked, this, [this] { btnExcluirClick(); });
-    connect(ui->btnPesquisar, &QToolButton::clicked, this, [this] { btnPesquisarClick(); });
+    connect(ui->btnIncluir, &QToolButton::clicked, this, modo(&TfrmCadastro::btnIncluirClick));
+    connect(ui->btnAlterar, &QToolButton::clicked, this, modo(&TfrmCadastro::btnAlterarClick));
+    connect(ui->btnExcluir, &QToolButton::clicked, this, modo(&TfrmCadastro::btnExcluirClick));
+    connect(ui->btnPesquisar, &QToolButton::clicked, this, modo(&TfrmCadastro::btnPesquisarClick));
     connect(ui->btnListar, &QToolButton::clicked, this, [this] { btnListarClick(); });
     connect(ui->btnSair, &QToolButton::clicked, this, [this] { btnSairClick(); });
-    connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] { btnConfirmarClick(); });
-    connect(ui->btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+    connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] {
+        if (btnConfirmarClick()) EsqueceEscolhas();
+    });
+    connect(ui->btnLimpar, &QPushButton::clicked, this, [this] {
+        btnLimparClick();
+        EsqueceEscolhas();
+    });
     ui->pnlStatus->setText(QString());
 }
 
@@ -218,6 +232,35 @@ bool TfrmCadastro::TemAlteracoesPendentes() const {
             return true;
     }
     return false;
+}
+
+namespace {
+// A list or a box the user changed by hand since the buffer was last cleared or saved.
+const char* const kEscolhido = "orvEscolhidoPeloUsuario";
+}  // namespace
+
+bool TfrmCadastro::DadosDigitados() const {
+    if (cdsCadastro->ChangeCount() > 0) return true;
+    if (Modo != QLatin1String("I") && Modo != QLatin1String("A")) return false;
+    if (cdsCadastro->EmEdicao() && cdsCadastro->LinhaAtual() >= 0 && cdsCadastro->Modificado()) return true;
+    // Only the user's hand counts: a default the window filled in (today's date) or a record it
+    // loaded is not lost by starting over. A search key is typed to find, not to keep, except in
+    // Inclusão, where a window that opens it takes it as the new row's key.
+    for (QWidget* w : Controles()) {
+        if (!w->isEnabled() || (orv::Tag(w) == 2 && Modo != QLatin1String("I"))) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly() && e->isModified() && TemConteudo(e->text()))
+            return true;
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w);
+            m && !m->isReadOnly() && m->document()->isModified() && TemConteudo(m->toPlainText()))
+            return true;
+        if ((qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)) && w->property(kEscolhido).toBool()) return true;
+    }
+    return false;
+}
+
+void TfrmCadastro::EsqueceEscolhas() {
+    for (QWidget* w : Controles())
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w)) w->setProperty(kEscolhido, false);
 }
 
 void TfrmCadastro::SalvaAlteracoes() { btnConfirmarClick(); }
@@ -364,6 +407,11 @@ void TfrmCadastro::showEvent(QShowEvent* e) {
         for (QLineEdit* e : ui->pnlCampos->findChildren<QLineEdit*>())
             if (MascaraData(e)) orv::CompletaDataAoSair(e);
         PreparaCamposTipados(ui->pnlCampos, cdsCadastro);
+        // activated and clicked come from the user only, not from the program setting a value.
+        for (QComboBox* c : ui->pnlCampos->findChildren<QComboBox*>())
+            connect(c, &QComboBox::activated, c, [c] { c->setProperty(kEscolhido, true); });
+        for (QCheckBox* c : ui->pnlCampos->findChildren<QCheckBox*>())
+            connect(c, &QCheckBox::clicked, c, [c] { c->setProperty(kEscolhido, true); });
         // Lookup edits of the fields do not search while including.
         for (TDBZLookUpEdit* l : ui->pnlCampos->findChildren<TDBZLookUpEdit*>())
             if (!l->OnStart)

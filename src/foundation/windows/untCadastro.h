@@ -81,11 +81,14 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     // One rule for closing with edits not yet written: one question; "Sim" saves and closes (a
-    // refused save keeps the window), "Não" keeps the window and what was typed.
+    // refused save keeps the window and what was typed), "Não" drops them and closes.
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // Edits posted to the buffers and not yet written.
     virtual bool AlteracoesNaoGravadas() const;
+    // What the user typed or chose since the buffer began and a new mode would drop.
+    virtual bool DadosDigitados() const;
+    void EsqueceEscolhas();
     // Set by a subclass that asked "Deseja realmente efetuar a exclusão?" itself, before its
     // transaction: the base's confirm then does not ask again.
     bool ExclusaoConfirmada = false;

@@ -328,6 +328,17 @@ void TfrmCadastroItens::btnLimparClick() {
     AjustaControlesItens();
 }
 
+bool TfrmCadastroItens::DadosDigitados() const {
+    if (TfrmCadastro::DadosDigitados() || cdsDetalhe->ChangeCount() > 0) return true;
+    if (!EditandoItem()) return false;
+    if (cdsDetalhe->Modificado()) return true;
+    // An item being typed and not yet confirmed.
+    for (QWidget* w : CamposItem())
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isEnabled() && !e->isReadOnly() && e->isModified() && !e->text().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 bool TfrmCadastroItens::TemAlteracoesPendentes() const {
     return TfrmCadastro::TemAlteracoesPendentes() || cdsDetalhe->EmEdicao() || cdsDetalhe->ChangeCount() > 0;
 }

@@ -59,6 +59,7 @@ public:
     bool TemAlteracoesPendentes() const override;
 
 protected:
+    bool DadosDigitados() const override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool AlteracoesNaoGravadas() const override;

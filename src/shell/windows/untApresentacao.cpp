@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QScreen>
 
@@ -27,16 +28,30 @@ public:
         QCoreApplication::processEvents();
     }
     void Mostra(const QString& texto) override {
-        m_f->ui->memBackup->appendPlainText(texto);
-        QCoreApplication::processEvents();
+        // The engine reports thousands of lines for one backup ("gbak:..."): shown a screenful at a
+        // time, the panel keeps up with it instead of holding the backup back ten times over. The
+        // program's own lines show at once.
+        m_pendentes << texto;
+        if (texto.startsWith(QLatin1String("gbak:")) && m_relogio.isValid() && m_relogio.elapsed() < 100) return;
+        Descarrega();
     }
     void Fecha() override {
+        m_pendentes.clear();
+        m_relogio.invalidate();
         m_f->ui->memBackup->clear();
         m_f->ui->pnlBackup->hide();
     }
 
 private:
+    void Descarrega() {
+        m_f->ui->memBackup->appendPlainText(m_pendentes.join(QLatin1Char('\n')));
+        m_pendentes.clear();
+        QCoreApplication::processEvents();
+        m_relogio.start();
+    }
     TfrmApresentacao* m_f;
+    QStringList m_pendentes;
+    QElapsedTimer m_relogio;
 };
 
 TfrmApresentacao::TfrmApresentacao(QWidget* pai)

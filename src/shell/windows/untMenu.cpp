@@ -462,17 +462,13 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
     }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w); j && j->TemAlteracoesPendentes()) {
-            if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + w->windowTitle() + QStringLiteral("?"))) {
-                j->SalvaAlteracoes();
-                // The save was refused (its message already shown): closing now would lose what the
-                // user asked to keep, so the program stays open on that window.
-                if (j->TemAlteracoesPendentes()) {
-                    w->activateWindow();
-                    e->ignore();
-                    return;
-                }
-            } else
-                j->DescartaAlteracoes();
+            // A refused save: closing now would lose what the user asked to keep, so the program
+            // stays open on that window.
+            if (!orv::PerguntaSalvarAoFechar(*j, w->windowTitle())) {
+                w->activateWindow();
+                e->ignore();
+                return;
+            }
         }
     // The locks go only once the program does close: a window kept open keeps what it holds.
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -71,7 +71,10 @@ TEST_F(JanelasCadastroDb, MontadorasIncluiAlteraERecusaDuplicada) {
     Confirma(j);
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Descrição já está cadastrada!"));
     EXPECT_EQ(ValorSQL("Select Count(1) From Montadoras").toInt(), 1);
+    // The refused name goes once the user agrees.
+    dialogos.Respostas = {true};
     Modo(Qt::Key_A);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{kMsgDadosDigitadosPerdidos});
     Preenche(j, "mseCodMon", "9");
     Enter();
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Código não cadastrado!"));

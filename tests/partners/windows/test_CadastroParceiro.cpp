@@ -45,7 +45,11 @@ TEST_F(CadastroParceiroDb, AtividadesPeloMenuComOTeclado) {
     EXPECT_EQ(descricao->text(), "MECÂNICA");  // kept for correction
     EXPECT_EQ(ValorSQL("Select Count(*) From AtivCli").toInt(), 1);
 
+    // The refused description goes once the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
     EXPECT_EQ(Foco(), codigo);
     Digita("7");
     Tecla(Qt::Key_Return);

@@ -367,7 +367,11 @@ TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {
 
     ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
     ExecutaSQL("Insert into Cheques (Item, CodCli, Valor, CodTR) values (1, 5, 1500, 1)");
+    // The refused change goes once the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
     Digita("5");
     Tecla(Qt::Key_Return);
     dialogos.Respostas = {true};

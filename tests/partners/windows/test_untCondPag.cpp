@@ -67,8 +67,12 @@ TEST_F(JanelaCondPagDb, IncluiComParcelasPeloTecladoEAlteraPelaLista) {
     EXPECT_TRUE(dialogos.Perguntas.last().startsWith("Se nenhuma parcela for informada"));
     EXPECT_EQ(ValorSQL("Select Count(*) From CondPag").toInt(), 1);
 
-    // Alteração: load, remove instalment 1, confirm: exactly the one left is written.
+    // Alteração: load, remove instalment 1, confirm: exactly the one left is written. The
+    // condition typed and not saved goes once the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
     Digita("1");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesCondPag")->text(), "30/60 DIAS");

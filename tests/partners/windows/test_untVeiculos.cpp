@@ -67,7 +67,11 @@ TEST_F(JanelaVeiculosDb, IncluiRecusaPlacaRepetidaEMostraHistorico) {
     ExecutaSQL("Insert into Pedidos (CodPed, CodVeiculo, DataSaida, HoraSaida, KM) values (10, 1, '2026-01-05', '08:00', 1000)");
     ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, Cancelado) values (10, 1, 1, 'N')");
     ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, Cancelado) values (10, 2, 1, 'S')");
+    // The refused plate is still on screen: another mode drops it only when the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
     EXPECT_EQ(NomeFoco(), "edtCodVeiculo");
     Digita("1");
     Tecla(Qt::Key_Return);

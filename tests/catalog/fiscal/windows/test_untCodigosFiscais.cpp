@@ -99,8 +99,13 @@ TEST_F(JanelasFiscaisDb, ClassificacaoFiscalIncluiAlteraERecusaPeloTeclado) {
     EXPECT_EQ(Foco(), Controle<QLineEdit>(j, "edtClassFiscal"));
     EXPECT_EQ(ValorSQL("Select Count(*) From ClassFiscal").toInt(), 1);
 
-    // Alteração: Enter on the beginning of a code loads the first classification with it.
+    // Alteração: Enter on the beginning of a code loads the first classification with it. The
+    // refused code still on screen goes once the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
+    dialogos.Perguntas.clear();
     EXPECT_EQ(j->Modo, "A");
     Digita("8511");
     Tecla(Qt::Key_Return);

@@ -44,8 +44,12 @@ TEST_F(JanelasCadastrosBancosDb, BancoPeloNumero) {
     Digita("OUTRO");
     EXPECT_TRUE(Aciona(Qt::Key_C, [&] { return UltimaMensagem() == "Banco 077 já cadastrado!"; })) << UltimaMensagem().toStdString();
 
-    // Found by "77" and shown as "077"; the code stays locked on it.
+    // Found by "77" and shown as "077"; the code stays locked on it. The refused bank still on
+    // screen goes once the user agrees.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
     ASSERT_TRUE(EsperaFoco("edtCodBco"));
     Digita("77");
     Tecla(Qt::Key_Return);
