@@ -10,6 +10,7 @@
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -20,6 +21,11 @@ namespace {
 const QString kDe = QStringLiteral(
     " from CtReceb a inner join Clientes b on a.CodCli = b.CodCli inner join CtItRec c on a.CodCli = c.CodCli and "
     "a.Documento = c.Documento left join Finalizadoras d on a.CodFinal = d.CodFinal");
+// The documents first, their instalments joined to each: the walk follows the documents' index.
+// A document without instalments gives no row: the caller asks for c.CodCli.
+const QString kDeDocumentos = QStringLiteral(
+    " from CtReceb a left join CtItRec c on a.CodCli = c.CodCli and a.Documento = c.Documento left join Finalizadoras d on "
+    "a.CodFinal = d.CodFinal");
 const QString kValor = QStringLiteral("c.ValPrest - Coalesce(c.Desconto, 0) + Coalesce(c.Acrescimo, 0)");
 const QString kMascara = QStringLiteral("######0.00");
 const QString kMascara11 = QStringLiteral("#######0.00");
@@ -201,10 +207,29 @@ TConsultaRelatorio ConsultaCtReceb(TLayoutCtReceb layout, const TEstadoRelCtRece
         q.Adiciona(QStringLiteral("Select c.DataVenc, Sum(") + kValor + QStringLiteral(") as TotalPagar, Sum(c.ValPagto) as TotalPago") +
                    kDe + QStringLiteral(" Where 1 = 1"));
         break;
-    case TLayoutCtReceb::ClienteSintetico:
-        q.Adiciona(QStringLiteral("Select a.CodCli, b.NomeCli, Sum(") + kValor +
-                   QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") + kDe + QStringLiteral(" Where 1 = 1"));
-        break;
+    case TLayoutCtReceb::ClienteSintetico: {
+        // Summed customer by customer as the rows come, along an index on the customer code, and the
+        // name joined to each sum: page 1 comes without sorting every instalment of the period. The
+        // document and its payment form are read only when a condition names them (every instalment
+        // has its document), and then the documents drive the walk.
+        TConsultaRelatorio condicoes;
+        Condicoes(condicoes, layout, e, clientesCartao, false);
+        static const QRegularExpression documento(QStringLiteral("(^|[^A-Za-z0-9_])[abd]\\."));
+        const bool comDocumento = condicoes.Sql().contains(documento);
+        q.Adiciona(QStringLiteral("Select x.CodCli, b.NomeCli, x.TotalPrest, x.TotalPago From (Select ") +
+                   (comDocumento ? QStringLiteral("a") : QStringLiteral("c")) + QStringLiteral(".CodCli, Sum(") + kValor +
+                   QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") +
+                   (comDocumento ? kDeDocumentos + (e.Cartao ? QStringLiteral(" inner join Clientes b on a.CodCli = b.CodCli") : QString()) +
+                                       QStringLiteral(" Where c.CodCli is not null")
+                                 : QStringLiteral(" from CtItRec c Where 1 = 1")));
+        Condicoes(q, layout, e, clientesCartao, false);
+        q.Adiciona((comDocumento ? QStringLiteral("group by a.CodCli") : QStringLiteral("group by c.CodCli")) +
+                   QStringLiteral(") x inner join Clientes b on b.CodCli = x.CodCli"));
+        if (e.Ordenar == TOrdemCliente::Nome) q.Adiciona(QStringLiteral("order by b.NomeCli, x.CodCli"));
+        if (e.Ordenar == TOrdemCliente::Valor)
+            q.Adiciona(ValorAReceber(e.TipoContaTexto()) ? QStringLiteral("order by 3 desc") : QStringLiteral("order by 4 desc"));
+        return q;
+    }
     case TLayoutCtReceb::PagamentoSintetico:
         q.Adiciona(QStringLiteral("Select c.DataPagto, Sum(c.ValPagto) as TotalPago, Sum(") + kValor + QStringLiteral(") as TotalPrest") +
                    kDe + QStringLiteral(" Where 1 = 1"));
@@ -222,12 +247,7 @@ TConsultaRelatorio ConsultaCtReceb(TLayoutCtReceb layout, const TEstadoRelCtRece
         q.Adiciona(QStringLiteral("group by c.DataVenc"));
         q.Adiciona(QStringLiteral("order by c.DataVenc"));
         break;
-    case TLayoutCtReceb::ClienteSintetico:
-        q.Adiciona(QStringLiteral("group by a.CodCli, b.NomeCli"));
-        if (e.Ordenar == TOrdemCliente::Nome) q.Adiciona(QStringLiteral("order by b.NomeCli, a.CodCli"));
-        if (e.Ordenar == TOrdemCliente::Valor)
-            q.Adiciona(ValorAReceber(e.TipoContaTexto()) ? QStringLiteral("order by 3 desc") : QStringLiteral("order by 4 desc"));
-        break;
+    case TLayoutCtReceb::ClienteSintetico: break;
     case TLayoutCtReceb::PagamentoSintetico:
         q.Adiciona(QStringLiteral("group by c.DataPagto"));
         q.Adiciona(QStringLiteral("order by c.DataPagto"));

@@ -191,9 +191,6 @@ TDetalheDia CarregaDetalheDia(const QDate& dia, const QString& especie, TLocalPa
     d.Cartoes = ValorLeitura(QStringLiteral("Select Sum(L.ValorParc) From LancamentosCartao L Where Coalesce(L.Compensado, 0) = 0 "
                                             "And L.Vencimento >= :pData And L.Vencimento < :pDataFimDia"),
                              {data, Meianoite(dia.addDays(1))}, db).toDouble();
-    d.CaixaAberto = ValorLeitura(QStringLiteral("Select Sum(TI.Valor) From TerRec T Inner Join TrItensFinal TI on T.CodTr = TI.CodTr "
-                                                "Where T.Fechado = 'N' And T.Data = :pData"),
-                                 {data}, db).toDouble();
     {
         TConsultaRelatorio q;
         q.Adiciona(QStringLiteral("Select C.CodFor, F.NomeFor, Sum(C.ValPrest - Coalesce(C.Desconto, 0) + Coalesce(C.Acrescimo, 0)) ValPrest"));
@@ -241,8 +238,6 @@ bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalP
         f.Texto(f.Proxima(), 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
         f.Texto(f.Proxima(), 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
         f.TextoEstilo(f.Proxima(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
-        f.Texto(f.Proxima(), 4, QStringLiteral("Dinheiro cx.aberto         ") + FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto) +
-                                QStringLiteral(" (fora do total)"));
         f.TextoEstilo(f.Proxima(1), 1, QStringLiteral("Pagamentos"), Snegrito);
         f.Avanca();
         for (const auto& p : d.Fornecedores)

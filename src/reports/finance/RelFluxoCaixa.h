@@ -61,13 +61,12 @@ enum class TAgrupDetalhe { Agrupados, NaoAgrupados, Todos };
 
 // A day's documents under the grid's own conditions (open, not absorbed into a group, active
 // receivables, cheques in hand, cards not compensated, net values), so that with every place
-// and every grouping the day adds up to its grid row. The open cashier shifts of the day are
-// shown apart: that money is not a document due.
+// and every grouping the day adds up to its grid row, line for line: the money of an open cashier
+// shift is no document due and is in neither.
 struct TDetalheDia {
     QVector<QPair<QString, double>> Locais;        // receivables by place of payment
     double Cheques = 0;
     double Cartoes = 0;
-    double CaixaAberto = 0;
     QVector<QPair<QString, double>> Fornecedores;  // payables by supplier
     double Receber() const;                        // places, cheques and cards
     double Pagar() const;

@@ -19,17 +19,20 @@ const QString kTitulo = QStringLiteral("MOVIMENTAÇÃO DIÁRIA");
 
 QString Valor(double v) { return EspacosEsquerda(FormataFloat(QStringLiteral("######0.00"), v), 12); }
 
-void SomaForma(QVector<TFormaMov>& formas, const QString& des, double valor) {
+// A payment form is its code: two forms that share a description stay two lines.
+void SomaForma(QVector<TFormaMov>& formas, int cod, const QString& des, double valor) {
     for (TFormaMov& f : formas)
-        if (f.DesFinal == des) {
+        if (f.CodFinal == cod) {
             f.Total += valor;
             return;
         }
-    formas.append({des, valor});
+    formas.append({cod, des, valor});
 }
 
 void OrdenaFormas(QVector<TFormaMov>& formas) {
-    std::stable_sort(formas.begin(), formas.end(), [](const TFormaMov& a, const TFormaMov& b) { return a.DesFinal < b.DesFinal; });
+    std::stable_sort(formas.begin(), formas.end(), [](const TFormaMov& a, const TFormaMov& b) {
+        return a.DesFinal != b.DesFinal ? a.DesFinal < b.DesFinal : a.CodFinal < b.CodFinal;
+    });
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ TMovDiaria CarregaMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db) {
     q.Adiciona(QStringLiteral("case when TI.Tipo = 3 then 'SUPRIMENTO DE CAIXA' when TI.Tipo = 4 then 'RECOLHIMENTO DE CAIXA' "
                               "when TI.Tipo = 5 then 'RESGATE DE CHEQUE' when TI.Tipo = 6 then 'CHEQUE DESCONTADO' "
                               "else TI.Historico end Historico,"));
-    q.Adiciona(QStringLiteral("F.DesFinal, TF.Valor"));
+    q.Adiciona(QStringLiteral("F.DesFinal, TF.Valor, TF.CodFinal"));
     q.Adiciona(QStringLiteral("From TerRec T, TerRecItens TI, TrItensFinal TF, Finalizadoras F"));
     q.Adiciona(QStringLiteral("Where T.CodTr = TI.CodTr"));
     q.Adiciona(QStringLiteral("And TI.CodTr = TF.CodTr and TI.CodLanc = TF.CodLanc"));
@@ -77,8 +80,8 @@ TMovDiaria CarregaMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db) {
         }
         const QString des = l.Texto(7);
         const double valor = l.Real(8);
-        SomaForma(a.Formas, des, valor);
-        SomaForma(m.Totais, des, valor);
+        SomaForma(a.Formas, l.Inteiro(9), des, valor);
+        SomaForma(m.Totais, l.Inteiro(9), des, valor);
         if (f.Lancamentos) a.Lancamentos.append({l.Inteiro(4), l.Texto(5), l.Texto(6), des, valor});
     }
     for (TAberturaMov& a : aberturas) {

@@ -35,6 +35,7 @@ struct TLancamentoMov {
 };
 
 struct TFormaMov {
+    int CodFinal = 0;
     QString DesFinal;
     double Total = 0;
 };
@@ -44,14 +45,14 @@ struct TAberturaMov {
     QString Usuario;
     QDate Data;
     QString Fechado;
-    QVector<TFormaMov> Formas;           // by description
+    QVector<TFormaMov> Formas;           // one per payment form, by description (then code)
     QVector<TLancamentoMov> Lancamentos; // by entry number
     double Total() const;
 };
 
 struct TMovDiaria {
     QVector<TAberturaMov> Aberturas;     // by opening number
-    QVector<TFormaMov> Totais;           // the period's, by description
+    QVector<TFormaMov> Totais;           // the period's, one per payment form, by description (then code)
     double TotalGeral() const;
 };
 

@@ -143,7 +143,8 @@ TEST(RelCtReceb, LinhasEValoresDaConsultaPorFiltro) {
              return e;
          },
          {},
-         {grupo, "and c.DataPagto is not Null", "and c.Inativa = 'N'", "group by a.CodCli, b.NomeCli", "order by 4 desc"},
+         {grupo, "and c.DataPagto is not Null", "and c.Inativa = 'N'", "group by c.CodCli) x inner join Clientes b on b.CodCli = x.CodCli",
+          "order by 4 desc"},
          {}},
         {"sintetico por cliente a receber por valor; sem ordem nada", TLayoutCtReceb::ClienteSintetico,
          [] {
@@ -154,7 +155,8 @@ TEST(RelCtReceb, LinhasEValoresDaConsultaPorFiltro) {
              return e;
          },
          {},
-         {grupo, "and c.DataPagto is Null", "and c.Inativa = 'N'", "group by a.CodCli, b.NomeCli", "order by 3 desc"},
+         {grupo, "and c.DataPagto is Null", "and c.Inativa = 'N'", "group by c.CodCli) x inner join Clientes b on b.CodCli = x.CodCli",
+          "order by 3 desc"},
          {}},
     };
     for (const auto& c : casos) {
