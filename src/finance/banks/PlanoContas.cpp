@@ -6,10 +6,6 @@
 #include "foundation/LeituraSQL.h"
 #include "partners/RegistroParceiro.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <algorithm>
-
 namespace orv::plano {
 
 namespace {
@@ -188,24 +184,16 @@ void UnificaContas(const QList<int>& origensDadas, int destino, const std::optio
     auto avanca = [&](int n) {
         if (passo) passo(n, kPassos);
     };
-    // A reference another workstation saved under a merged account after this transaction began is
-    // not seen by its updates; the account's key then refuses the delete, and the merge runs again
-    // on what is stored by then.
+    // Every column that names an account is held by a key, so nothing can be left pointing at a
+    // merged account: a write another workstation makes under one before the delete (and that this
+    // transaction's updates did not see) makes the key refuse the delete, and the merge runs again on
+    // what is stored by then, taking that write along; one made after the delete is refused by the
+    // key. The accounts' rows are not locked beforehand: a supplier saved meanwhile would then wait
+    // on this merge while the merge waits on it, until the lock limit ran out (5 s a clash, measured).
     struct TUsadaNoMeio {};
     for (int tentativa = 1;; ++tentativa) {
         try {
             RepeteEmConflito(db, [&] {
-                // The accounts' rows first, in code order: another workstation's change, delete or
-                // merge of them waits for this one, and a supplier, cashier entry or setting it saves
-                // under a merged account waits too, then finds the account gone.
-                QList<int> contas = origens;
-                contas << destino;
-                std::sort(contas.begin(), contas.end());
-                for (int c : contas) {
-                    QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodConta From PlanoCtContas Where CodConta = ? With Lock"), {c}, db);
-                    // The lock is taken at the fetch; a row that is gone is found missing just below.
-                    if (!q.next() && q.lastError().isValid()) throw ErroBanco(q.lastError());
-                }
                 // The target is read inside the transaction: deleted or moved to a group of the other
                 // kind at another workstation, it stops the merge before anything moves.
                 const auto alvo = LeConta(destino, db);

@@ -69,9 +69,10 @@ struct TAuditoriaUnificacao {
 
 // Moves every reference of the accounts `origens` to `destino` and deletes them, in one transaction:
 // suppliers' defaults, ledger entries, receivables, payables, cashier entries and both settings
-// columns, the accounts' rows taken first. Refused, with nothing written, when the target or an
-// origin does not exist (or belongs to the system), when an origin is the target, or when the group
-// types differ; another workstation's write under a merged account meanwhile makes it run again. `passo` (optional)
+// columns. Refused, with nothing written, when the target or an origin does not exist (or belongs
+// to the system), when an origin is the target, or when the group types differ. Another
+// workstation's write under a merged account before the delete makes it run again on the stored
+// rows (taking that write along); one after the delete is refused by the account's key. `passo` (optional)
 // hears each statement as it starts (1..8 of 8).
 void UnificaContas(const QList<int>& origens, int destino, const std::optional<TAuditoriaUnificacao>& auditoria = std::nullopt,
                    const std::function<void(int passo, int total)>& passo = {}, QSqlDatabase db = zcnOrvalis());
