@@ -208,24 +208,38 @@ TConsultaRelatorio ConsultaCtReceb(TLayoutCtReceb layout, const TEstadoRelCtRece
                    kDe + QStringLiteral(" Where 1 = 1"));
         break;
     case TLayoutCtReceb::ClienteSintetico: {
-        // Summed customer by customer as the rows come, along an index on the customer code, and the
-        // name joined to each sum: page 1 comes without sorting every instalment of the period. The
-        // document and its payment form are read only when a condition names them (every instalment
-        // has its document), and then the documents drive the walk.
+        // Page 1 comes without summing every instalment first. In name order the customers are
+        // walked along the name index and each one's instalments summed by the customer index (a
+        // customer with none that match gives empty sums and is left out by the layout); without
+        // an order the sums come customer by customer as the grouping walks the customer index; by
+        // value every sum is needed before the first. The document and its payment form are read
+        // only when a condition names them (every instalment has its document).
         TConsultaRelatorio condicoes;
         Condicoes(condicoes, layout, e, clientesCartao, false);
         static const QRegularExpression documento(QStringLiteral("(^|[^A-Za-z0-9_])[abd]\\."));
         const bool comDocumento = condicoes.Sql().contains(documento);
-        q.Adiciona(QStringLiteral("Select x.CodCli, b.NomeCli, x.TotalPrest, x.TotalPago From (Select ") +
-                   (comDocumento ? QStringLiteral("a") : QStringLiteral("c")) + QStringLiteral(".CodCli, Sum(") + kValor +
-                   QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") +
+        const QString de = comDocumento ? QStringLiteral(" from CtItRec c inner join CtReceb a on a.CodCli = c.CodCli and "
+                                                         "a.Documento = c.Documento left join Finalizadoras d on a.CodFinal = d.CodFinal")
+                                        : QStringLiteral(" from CtItRec c");
+        if (e.Ordenar == TOrdemCliente::Nome) {
+            // The same conditions in both sums, with the same parameters.
+            q.Adiciona(QStringLiteral("Select b.CodCli, b.NomeCli, (Select Sum(") + kValor + QLatin1Char(')') + de +
+                       QStringLiteral(" Where c.CodCli = b.CodCli"));
+            Condicoes(q, layout, e, clientesCartao, false);
+            q.Adiciona(QStringLiteral(") as TotalPrest, (Select Sum(c.ValPagto)") + de + QStringLiteral(" Where c.CodCli = b.CodCli"));
+            Condicoes(q, layout, e, clientesCartao, false);
+            q.Adiciona(QStringLiteral(") as TotalPago From Clientes b"));
+            q.Adiciona(QStringLiteral("order by b.NomeCli, b.CodCli"));
+            return q;
+        }
+        const QString cliente = comDocumento ? QStringLiteral("a.CodCli") : QStringLiteral("c.CodCli");
+        q.Adiciona(QStringLiteral("Select x.CodCli, b.NomeCli, x.TotalPrest, x.TotalPago From (Select ") + cliente + QStringLiteral(", Sum(") +
+                   kValor + QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") +
                    (comDocumento ? kDeDocumentos + (e.Cartao ? QStringLiteral(" inner join Clientes b on a.CodCli = b.CodCli") : QString()) +
                                        QStringLiteral(" Where c.CodCli is not null")
-                                 : QStringLiteral(" from CtItRec c Where 1 = 1")));
+                                 : de + QStringLiteral(" Where 1 = 1")));
         Condicoes(q, layout, e, clientesCartao, false);
-        q.Adiciona((comDocumento ? QStringLiteral("group by a.CodCli") : QStringLiteral("group by c.CodCli")) +
-                   QStringLiteral(") x inner join Clientes b on b.CodCli = x.CodCli"));
-        if (e.Ordenar == TOrdemCliente::Nome) q.Adiciona(QStringLiteral("order by b.NomeCli, x.CodCli"));
+        q.Adiciona(QStringLiteral("group by ") + cliente + QStringLiteral(") x inner join Clientes b on b.CodCli = x.CodCli"));
         if (e.Ordenar == TOrdemCliente::Valor)
             q.Adiciona(ValorAReceber(e.TipoContaTexto()) ? QStringLiteral("order by 3 desc") : QStringLiteral("order by 4 desc"));
         return q;
@@ -781,6 +795,8 @@ void Sintetico(TImpressao& p, TLayoutCtReceb layout) {
         // Columns: the key (one or two), then the value to receive and the paid value.
         const int iPrest = porPagto ? 2 : (porCliente ? 2 : 1);
         const int iPago = porPagto ? 1 : (porCliente ? 3 : 2);
+        // A customer walked by name whose instalments none matched.
+        if (porCliente && q.Nulo(iPrest) && q.Nulo(iPago)) continue;
         const double prest = q.Real(iPrest), pago = q.Real(iPago);
         const double valor = aReceber ? prest : pago;
         if (!NaFaixa(e, valor)) continue;
