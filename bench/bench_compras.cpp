@@ -12,6 +12,9 @@
 //
 // Measured (p50/p95 in milliseconds as counters):
 //   - Necessidade: the grouped need of every product (20,000 with their similars); target < 10 s;
+//   - NecessidadeInstrucoes: beside it, the four statements it runs (the selection, the year's
+//     turnover by product, the month's sales, every selected product's similars), bare through Qt's
+//     driver with every row and column fetched; each statement's p50 as a counter of its own;
 //   - Analise: one product added to the analysis (turnover, need, similars) with its unregistered
 //     similar codes and twelve months of sales; target < 200 ms;
 //   - Pedido2000: the items of the 2,000-item order read with their totals; target < 500 ms.
@@ -34,6 +37,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -164,6 +169,85 @@ void Necessidade(benchmark::State& state) {
     FechaConexao();
 }
 
+// The statements of Necessidade's filter (no narrowing), as the need runs them.
+const char* const kSelecao =
+    "Select P.CodPro, P.ReferenciaInterna, P.CodProFabr, D.DescDescPro, F.DesFabr, P.InfCompl, P.Local, P.Curva, "
+    "P.GrupoSim, P.CodFabr, P.Precus, P.PreVenda, P.MargLuc, P.Estoque, P.EstMinimo, P.DtUltEntrada, P.CustoUltEntrada "
+    "From Produtos P Left Join DescProd D On D.CodDescPro = P.CodDescPro Left Join Fabricantes F On F.CodFabr = P.CodFabr "
+    "Where P.CodPro > 0 and ((P.GeraCompra = 'S') or (P.GeraCompra is null) or (P.GeraCompra = '')) and P.Inativo <> 'S' "
+    "Order By P.CodProFabr";
+const char* const kGiro =
+    "Select PI.CodPro, Sum(PI.Qtd) From PedidosItens PI Join Pedidos PV On PV.CodPed = PI.CodPed "
+    "Join Finalizadoras FN On FN.CodFinal = PV.CodFinal "
+    "Where FN.GiroAuto = 'S' and PV.Cancelado = 'N' and ((PI.GeraCompra = 'S') or (PI.GeraCompra is null) or "
+    "(PI.GeraCompra = '')) and PV.Data > ? and PV.Data <= ? Group By PI.CodPro";
+const char* const kMes =
+    "Select PI.CodPro, Sum(PI.Qtd) From PedidosItens PI Join Pedidos PV On PV.CodPed = PI.CodPed Where PV.Cancelado = 'N' "
+    "and ((PI.GeraCompra = 'S') or (PI.GeraCompra is null) or (PI.GeraCompra = '')) and PV.Data >= ? and PV.Data <= ? "
+    "Group By PI.CodPro";
+const char* const kSimilares =
+    "Select P.CodPro, P2.CodPro, P2.CodProFabr, P2.CodFabr, F2.DesFabr, P2.Estoque, P2.Precus, P2.PreVenda, P2.MargLuc, "
+    "P2.ReferenciaInterna, D2.DescDescPro, P2.DtUltEntrada, S2.Cotar, P2.GrupoSim From Produtos P "
+    "Left Join DescProd D On D.CodDescPro = P.CodDescPro "
+    "Join Similares S On S.CodSim = P.CodProFabr and S.CodFabr = P.CodFabr and S.CodPro <> P.CodPro and S.CodSim <> '' "
+    "Join Produtos P2 On P2.CodPro = S.CodPro Left Join Fabricantes F2 On F2.CodFabr = P2.CodFabr "
+    "Left Join DescProd D2 On D2.CodDescPro = P2.CodDescPro "
+    "Left Join Similares S2 On S2.CodPro = P.CodPro and S2.CodSim = P2.CodProFabr and S2.CodFabr = P2.CodFabr "
+    "Where P.CodPro > 0 and ((P.GeraCompra = 'S') or (P.GeraCompra is null) or (P.GeraCompra = '')) and P.Inativo <> 'S' ";
+
+// One statement run bare: prepared, executed, every row and column read. Its rows.
+int Bare(const char* sql, const QVariantList& valores) {
+    QSqlQuery q(zcnOrvalis());
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromLatin1(sql))) throw ErroBanco(q.lastError());
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    if (!q.exec()) throw ErroBanco(q.lastError());
+    int linhas = 0;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        ++linhas;
+        for (int c = 0; c < colunas; ++c) benchmark::DoNotOptimize(q.value(c));
+    }
+    return linhas;
+}
+
+void NecessidadeInstrucoes(benchmark::State& state) {
+    if (!Abre(state)) return;
+    const QDate hoje = QDate::currentDate();
+    const TPeriodoCompra ano = Ano();
+    std::vector<double> ms, sel, giro, mes, sims;
+    const auto mede = [](std::vector<double>& v, const std::function<int()>& f) {
+        QElapsedTimer c;
+        c.start();
+        const int n = f();
+        v.push_back(c.nsecsElapsed() / 1e6);
+        return n;
+    };
+    for (auto _ : state) {
+        QElapsedTimer c;
+        c.start();
+        const int produtos = mede(sel, [] { return Bare(kSelecao, {}); });
+        mede(giro, [&] { return Bare(kGiro, {ano.GiroIni, ano.GiroFim}); });
+        mede(mes, [&] { return Bare(kMes, {QDate(hoje.year(), hoje.month(), 1), hoje}); });
+        const int similares = mede(sims, [] { return Bare(kSimilares, {}); });
+        ms.push_back(c.nsecsElapsed() / 1e6);
+        if (produtos == 0 || similares == 0) {
+            state.SkipWithError("as instruções não trouxeram produtos e similares");
+            break;
+        }
+    }
+    Percentis(state, ms);
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["selecao_ms"] = mediana(sel);
+    state.counters["giro_ms"] = mediana(giro);
+    state.counters["mes_ms"] = mediana(mes);
+    state.counters["similares_ms"] = mediana(sims);
+    FechaConexao();
+}
+
 void Analise(benchmark::State& state) {
     if (!Abre(state)) return;
     std::vector<double> ms;
@@ -207,6 +291,7 @@ void Pedido2000(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Necessidade)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
+BENCHMARK(NecessidadeInstrucoes)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond);
 BENCHMARK(Analise)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond);
 BENCHMARK(Pedido2000)->ArgName("servidor")->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond);
 

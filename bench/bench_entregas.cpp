@@ -17,9 +17,11 @@
 //   - PesquisaOrdens: the delivery order search's first screen (200 rows) over the 100,000 orders,
 //     without a filter and for one delivery man; target < 200 ms;
 //   - RelOrdensPagina1: the deliveries report by order, until page 1 is laid out; target < 1 s;
-//   - RelEntregaMes / RelEntregaTudo: the delivery report by delivery man, built whole (the preview
-//     shows page 1 once it is built) for one month (about 8,000 stops) and for every stop; target
-//     for the first page < 1 s.
+//   - RelEntregaPagina1: the delivery report by delivery man over every stop, until page 1 is laid
+//     out (pages are laid out as the stops come); target < 1 s; RelEntregaSelecao: its bare
+//     statement, to the first row and to the last;
+//   - RelEntregaMes / RelEntregaTudo: the same report built whole for one month (about 8,000 stops)
+//     and for every stop.
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
@@ -275,6 +277,46 @@ void RelOrdensPagina1(benchmark::State& state) {
     });
 }
 
+// The delivery report by delivery man over every stop: the time until page 1 is laid out (the
+// preview shows it while the rest follows).
+void RelEntregaPagina1(benchmark::State& state) {
+    Mede(state, [](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        const auto pagina1 = [&] {
+            TImpressoraTexto rdp;
+            rdp.OnNewPage = [](int pagina) {
+                if (pagina > 1) throw TPagina1{};
+            };
+            try {
+                MontaRelEntrega(rdp, TFiltroRelEntrega{}, db);
+            } catch (const TPagina1&) {
+            }
+            rdp.Aborta();
+        };
+        pagina1();
+        for (auto _ : st) {
+            QElapsedTimer t;
+            t.start();
+            pagina1();
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    });
+}
+
+// Beside it, the report's bare statement: to its first row (what page 1 waits for) and to its last.
+void RelEntregaSelecao(benchmark::State& state) {
+    const bool tudo = state.range(1) != 0;
+    Mede(state, [tudo](benchmark::State& st, QSqlDatabase db, std::vector<double>& ms) {
+        benchmark::DoNotOptimize(LeRelEntregaSelecao(TFiltroRelEntrega{}, !tudo, db));
+        for (auto _ : st) {
+            QElapsedTimer t;
+            t.start();
+            const int linhas = LeRelEntregaSelecao(TFiltroRelEntrega{}, !tudo, db);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            st.counters["linhas"] = linhas;
+        }
+    });
+}
+
 void RelEntregaMes(benchmark::State& state) { RelEntrega(state, true); }
 void RelEntregaTudo(benchmark::State& state) { RelEntrega(state, false); }
 
@@ -285,6 +327,8 @@ BENCHMARK(IniciaSeparacaoPV)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations
 BENCHMARK(RelEntregaMes)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PesquisaOrdens)->ArgNames({"servidor", "entregador"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Iterations(orvbench::Rodadas(30))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RelOrdensPagina1)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RelEntregaPagina1)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RelEntregaSelecao)->ArgNames({"servidor", "tudo"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RelEntregaTudo)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // A supplier's NF-e of 500 items: the file read alone, and the whole import (file read, lines
 // related from the supplier's saved relations, header, items and release written), on the embedded
 // engine and, with ORVALIS_BENCH_SERVIDOR, on a server on loopback. Each round imports the file
-// under a new invoice number.
+// under a new invoice number, its access key given back by the round before (untimed).
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "foundation/BiblioBanco.h"
@@ -48,8 +48,10 @@ void ImportaNFe500(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString num = QString::number(++g_numero);
-        // The buyer saved the relations for this number in the dialog before.
+        // The buyer saved the relations for this number in the dialog before. The file is one
+        // document, which enters once: the rounds before give its key back, as another document's would be.
         ExecutaSQL(QStringLiteral("Update ProdutosFor set NumNF = ? Where CodFor = 1"), {g_numero}, db);
+        ExecutaSQL(QStringLiteral("Update NF set ChaveNFe = Null Where ChaveNFe is not null"), {}, db);
         state.ResumeTiming();
         const TNFe n = LeNFe(g_xml);
         QList<TLinhaXML> linhas = LinhasXML(n);

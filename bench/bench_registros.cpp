@@ -4,10 +4,14 @@
 //     call its document field makes (the document read, the header and grid filled, the names);
 //   - AbreDocumento: the document read alone (CarregaDocumento);
 //   - Agrupa500: grouping 500 open instalments of one customer into an "AG" document (one
-//     transaction: header, group instalments, 500 conditional member updates, audit).
+//     transaction: header, group instalments, 500 conditional member updates, audit);
+//   - RolaGradeContasPagar: the payables register's grid of a document of 10.000 instalments (each
+//     with a place of payment) scrolled a screen at a time to its end and back, every screen
+//     painted: the time of one screen, and the screens a second.
 // p50 / p95 in milliseconds as counters. Goal for the window's load: p95 under 100 ms.
 #include "finance/registros/Agrupamento.h"
 #include "finance/registros/Documentos.h"
+#include "finance/windows/untContasPagar.h"
 #include "finance/windows/untContasReceber.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/BiblioBanco.h"
@@ -23,6 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTableView>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -161,8 +168,59 @@ void Agrupa500(benchmark::State& state) {
     QSqlDatabase::removeDatabase(nome);
 }
 
+const int kParcelasPagar = orvbench::Tamanho(10000, 300);
+
+// The grid asks nothing of the database while it paints: a screen costs what laying out its cells
+// costs, wherever the scroll bar stands.
+void RolaGradeContasPagar(benchmark::State& state) {
+    bool ok = false;
+    Conecta(state, ok);
+    if (!ok) return;
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0));
+        cdsConfig().Carrega();
+        auto j = std::make_unique<TfrmContasPagar>();
+        j->resize(1000, 640);
+        j->show();
+        j->btnAlterarClick();
+        if (!j->CarregaDocumentoTela(5, QStringLiteral("NF10000"))) throw std::runtime_error("documento não carregado");
+        QTableView* g = j->dbgDetalhe();
+        if (g->model()->rowCount() != kParcelasPagar) throw std::runtime_error("grade sem as parcelas");
+        // The right-hand columns in view: "TR/Lanc.", "Agrupamento", "Local pagto.", "Espécie".
+        g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+        QScrollBar* barra = g->verticalScrollBar();
+        QPixmap quadro(g->viewport()->size());
+        std::vector<double> ms;
+        int64_t telas = 0;
+        double total = 0;
+        for (auto _ : state) {
+            // To the end a screen at a time, and back to the start.
+            for (int sentido : {1, -1}) {
+                for (;;) {
+                    const int antes = barra->value();
+                    barra->setValue(antes + sentido * barra->pageStep());
+                    QElapsedTimer t;
+                    t.start();
+                    g->viewport()->render(&quadro);
+                    const double m = double(t.nsecsElapsed()) / 1e6;
+                    ms.push_back(m);
+                    total += m;
+                    ++telas;
+                    if (barra->value() == antes) break;
+                }
+            }
+        }
+        Percentis(state, ms);
+        state.counters["telas_por_s"] = total > 0 ? double(telas) * 1000.0 / total : 0;
+        j.reset();
+        db = QSqlDatabase();
+    }
+    FechaConexao();
+}
+
 }  // namespace
 
+BENCHMARK(RolaGradeContasPagar)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(3))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AbreDocumentoJanela)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(AbreDocumento)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(50))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Agrupa500)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(10))->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -189,6 +247,27 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= 3; ++i)
             ExecutaSQL(QStringLiteral("Insert into ParCondPag (CodCondPag, NumPar, NumDias) values (3, ?, ?)"), {i, 30 * i}, db);
         Documento(1, QStringLiteral("DOC120"), 120, db);
+        // The payables document of the grid: every instalment with its place of payment.
+        ExecutaSQL(QStringLiteral("Insert into Fornecedores (CodFor, NomeFor) values (5, 'AUTOPECAS BRASIL')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into LocalPag (CodLocalPag, DesLocalPag) values (2, 'BANCO DO BRASIL')"), {}, db);
+        ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'NF10000', Current_Date, ?)"),
+                   {kParcelasPagar * 10.0}, db);
+        {
+            TTransacao t(db);
+            QSqlQuery q(db);
+            const QString sql = QStringLiteral("Execute Block As\n"
+                                               "Declare Variable I Integer = 1;\n"
+                                               "Begin\n"
+                                               "  While (I <= %1) Do Begin\n"
+                                               "    Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, ValPrest, DataVenc, CodLocalPag)\n"
+                                               "    values (5, 'NF10000', :I, 'NF/' || :I, 10, Current_Date + Mod(:I, 700), 1 + Mod(:I, 2));\n"
+                                               "    I = I + 1;\n"
+                                               "  End\n"
+                                               "End")
+                                    .arg(kParcelasPagar);
+            if (!q.exec(sql)) throw ErroBanco(q.lastError());
+            t.Confirma();
+        }
         FechaConexao(QStringLiteral("prep"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("prep"));

@@ -8,6 +8,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/stock/RelContEst.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 #include <stdexcept>
 
 using namespace orv;
@@ -159,10 +161,36 @@ void ContagemMovimentoPrimeiraPagina(benchmark::State& st) {
 }
 BENCHMARK(ContagemMovimentoPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
 
+// Product entries by invoice, every closed invoice: page 1 in the preview (p50 and p95 of the
+// runs), and beside it the bare statement of the invoices, its first 100 rows.
 void EntradaProdutosPrimeiraPagina(benchmark::State& st) {
-    PrimeiraPagina(st, [] { ImprimeEntProd(TFiltroEntProd{}); });
+    Conecta(st.range(0) == 1);
+    std::vector<double> tempos;
+    for (auto _ : st) {
+        const double ms = orvbench::MsAtePrimeiraPagina([] { ImprimeEntProd(TFiltroEntProd{}); });
+        if (ms < 0) st.SkipWithError("a visualização não abriu antes do fim do trabalho");
+        tempos.push_back(ms);
+    }
+    orvbench::Percentis(st, tempos);
 }
-BENCHMARK(EntradaProdutosPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(5));
+BENCHMARK(EntradaProdutosPrimeiraPagina)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(11));
+
+void EntradaProdutosConsulta(benchmark::State& st) {
+    Conecta(st.range(0) == 1);
+    std::vector<double> tempos;
+    int lidas = 0;
+    for (auto _ : st) {
+        QElapsedTimer relogio;
+        relogio.start();
+        TLeituraSQL q = ConsultaEntProd(TFiltroEntProd{}).Abre();
+        for (lidas = 0; lidas < 100 && q.Proxima(); ++lidas) {
+        }
+        tempos.push_back(double(relogio.nsecsElapsed()) / 1e6);
+    }
+    st.counters["linhas"] = lidas;
+    orvbench::Percentis(st, tempos);
+}
+BENCHMARK(EntradaProdutosConsulta)->ArgName("servidor")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(orvbench::Rodadas(11));
 
 // The whole document of a year of entries by CFOP: 20,000 invoices under two CFOPs.
 void EntradasCFOPAno(benchmark::State& st) {

@@ -1,10 +1,12 @@
 #include "catalog/Cadastros.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/CadastroDados.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orv {
 namespace {
@@ -147,9 +149,40 @@ std::optional<TFalhaCadastro> ValidaCadastro(TCadastro c, QChar modo, const TReg
     return std::nullopt;
 }
 
-void GravaCadastro(TCadastro c, QChar modo, TRegistroCadastro& r, QSqlDatabase db) {
+namespace {
+// The columns a record writes besides its code, with their values as they are stored.
+QList<QPair<QString, QVariant>> ColunasRegistro(TCadastro c, const TRegistroCadastro& r) {
     const TDefCadastro& d = Def(c);
-    const QString nome = r.Nome.trimmed().toUpper();
+    QList<QPair<QString, QVariant>> l = {{d.Nome, r.Nome.trimmed().toUpper()}};
+    switch (c) {
+    case TCadastro::Modelos:
+        l.append({QStringLiteral("CodMon"), r.CodMon.trimmed().isEmpty() ? QVariant(0) : QVariant(TextoParaInteiro(r.CodMon))});
+        break;
+    case TCadastro::GrupoProd: l.append({QStringLiteral("ApelidoGru"), r.Apelido.trimmed().toUpper()}); break;
+    case TCadastro::DescProd:
+        l.append({QStringLiteral("CodGru"), TextoParaInteiro(r.CodGru)});
+        l.append({QStringLiteral("CodSubGru"), TextoParaInteiro(r.CodSubGru)});
+        l.append({QStringLiteral("Aplicacao"), r.Aplicacao});
+        break;
+    case TCadastro::Fabricantes:
+        l.append({QStringLiteral("MargLucIni"), Margem(r.MargLucIni)});
+        l.append({QStringLiteral("MargLucFin"), Margem(r.MargLucFin)});
+        break;
+    default: break;
+    }
+    return l;
+}
+
+// Equal as stored: both empty, or the same number or text.
+bool MesmoValor(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+}  // namespace
+
+void GravaCadastro(TCadastro c, QChar modo, TRegistroCadastro& r, QSqlDatabase db, const TRegistroCadastro* lido) {
+    const TDefCadastro& d = Def(c);
     const bool inclusao = modo == QLatin1Char('I');
     QVariant codigo;
     if (inclusao && !d.Digitado) {
@@ -160,44 +193,46 @@ void GravaCadastro(TCadastro c, QChar modo, TRegistroCadastro& r, QSqlDatabase d
         codigo = CodigoParametro(c, r.Codigo);
         if (d.Digitado) r.Codigo = codigo.toString();
     }
-    QStringList colunas = {d.Nome};
-    QVariantList valores = {nome};
-    switch (c) {
-    case TCadastro::Modelos:
-        colunas << "CodMon";
-        valores << (r.CodMon.trimmed().isEmpty() ? 0 : TextoParaInteiro(r.CodMon));
-        break;
-    case TCadastro::GrupoProd:
-        colunas << "ApelidoGru";
-        valores << r.Apelido.trimmed().toUpper();
-        break;
-    case TCadastro::DescProd:
-        colunas << "CodGru" << "CodSubGru" << "Aplicacao";
-        valores << TextoParaInteiro(r.CodGru) << TextoParaInteiro(r.CodSubGru) << r.Aplicacao;
-        break;
-    case TCadastro::Fabricantes:
-        colunas << "MargLucIni" << "MargLucFin";
-        valores << Margem(r.MargLucIni) << Margem(r.MargLucFin);
-        break;
-    default:
-        break;
-    }
+    const QList<QPair<QString, QVariant>> colunas = ColunasRegistro(c, r);
     if (inclusao) {
-        QStringList marcas;
-        colunas.prepend(d.Codigo);
-        valores.prepend(codigo);
-        for (const QString& col : colunas) marcas << QStringLiteral(":p") + col;
-        ExecutaSQL(QStringLiteral("Insert into ") + d.Tabela + QStringLiteral(" (") + colunas.join(", ") +
-                       QStringLiteral(") Values (") + marcas.join(", ") + QStringLiteral(")"),
+        QStringList nomes = {d.Codigo}, marcas = {QStringLiteral("?")};
+        QVariantList valores = {codigo};
+        for (const auto& [coluna, valor] : colunas) {
+            nomes << coluna;
+            marcas << QStringLiteral("?");
+            valores << valor;
+        }
+        ExecutaSQL(QStringLiteral("Insert into ") + d.Tabela + QStringLiteral(" (") + nomes.join(", ") + QStringLiteral(") Values (") +
+                       marcas.join(", ") + QStringLiteral(")"),
                    valores, db);
-    } else {
-        QStringList sets;
-        for (const QString& col : colunas) sets << col + QStringLiteral(" = :p") + col;
-        valores << codigo;
-        ExecutaSQL(QStringLiteral("Update ") + d.Tabela + QStringLiteral(" set ") + sets.join(", ") +
-                       QStringLiteral(" Where ") + d.Codigo + QStringLiteral(" = :p") + d.Codigo,
-                   valores, db);
+        return;
     }
+    // The record as loaded: only what the user changed, and only over what was read.
+    const QList<QPair<QString, QVariant>> antes = lido ? ColunasRegistro(c, *lido) : QList<QPair<QString, QVariant>>();
+    QStringList sets, condicoes;
+    QVariantList valores, vistos;
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (lido && MesmoValor(colunas[i].second, antes[i].second)) continue;
+        sets << colunas[i].first + QStringLiteral(" = ?");
+        valores << colunas[i].second;
+        if (lido) {
+            condicoes << colunas[i].first + QStringLiteral(" is not distinct from ?");
+            vistos << lido->Armazenado.value(colunas[i].first.toUpper());
+        }
+    }
+    const QString chave = QStringLiteral(" Where ") + d.Codigo + QStringLiteral(" = ?");
+    if (sets.isEmpty()) {
+        // Nothing changed: still, a record deleted elsewhere is not "saved".
+        if (ValorSQL(QStringLiteral("Select 1 From ") + d.Tabela + chave, {codigo}, db).isNull())
+            throw EOrvalis(kMsgRegistroOutraEstacao);
+        return;
+    }
+    valores << codigo << vistos;
+    const int linhas = ExecutaSQL(QStringLiteral("Update ") + d.Tabela + QStringLiteral(" set ") + sets.join(", ") + chave +
+                                      (condicoes.isEmpty() ? QString() : QStringLiteral(" and ") + condicoes.join(QStringLiteral(" and "))),
+                                  valores, db)
+                           .numRowsAffected();
+    if (linhas == 0) throw EOrvalis(kMsgRegistroOutraEstacao);
 }
 
 void ExcluiCadastro(TCadastro c, const QString& codigo, QSqlDatabase db) {
@@ -213,9 +248,11 @@ void ExcluiCadastro(TCadastro c, const QString& codigo, QSqlDatabase db) {
     TTransacao t(db);
     if (!uso.isEmpty() && !ValorSQL(uso, {cod}, db).isNull()) throw recusa;
     try {
-        ExecutaSQL(QStringLiteral("Delete From ") + d.Tabela + QStringLiteral(" Where ") + d.Codigo +
-                       QStringLiteral(" = :pCodigo"),
-                   {cod}, db);
+        const int linhas = ExecutaSQL(QStringLiteral("Delete From ") + d.Tabela + QStringLiteral(" Where ") + d.Codigo +
+                                          QStringLiteral(" = :pCodigo"),
+                                      {cod}, db)
+                               .numRowsAffected();
+        if (linhas == 0) throw EOrvalis(kMsgRegistroOutraEstacao);
         t.Confirma();
     } catch (const EBancoDados& e) {
         if (e.ChaveEstrangeira()) throw recusa;
@@ -268,6 +305,7 @@ std::optional<TRegistroCadastro> CarregaCadastro(TCadastro c, const QString& cod
                              {cod}, db);
     if (!q.next()) return std::nullopt;
     TRegistroCadastro r;
+    for (int i = 0; i < q.record().count(); ++i) r.Armazenado.insert(q.record().fieldName(i).toUpper(), q.value(i));
     r.Codigo = q.value(0).toString();
     r.Nome = q.value(1).toString();
     auto margem = [&](int i) { return q.value(i).isNull() ? QString() : FormataFloat("##0.00", q.value(i).toDouble()); };

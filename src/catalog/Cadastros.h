@@ -10,6 +10,7 @@
 #include "foundation/Conexao.h"
 
 #include <QHash>
+#include <QVariantMap>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -30,6 +31,9 @@ struct TRegistroCadastro {
     int Aplicacao = 0;   // DESCPROD: 0 product, 1 service, 2 use and consumption
     QString MargLucIni;  // FABRICANTES
     QString MargLucFin;  // FABRICANTES
+    // The stored row as CarregaCadastro read it (column, upper case -> value): what a change of the
+    // record is written over.
+    QVariantMap Armazenado;
 };
 
 // The field a failed check names: "Codigo", "Nome", "Apelido", "CodMon", "CodGru", "CodSubGru",
@@ -51,9 +55,14 @@ bool CodigoDigitado(TCadastro c);  // Unidades and SitTribut: the user types the
 std::optional<TFalhaCadastro> ValidaCadastro(TCadastro c, QChar modo, const TRegistroCadastro& r,
                                              QSqlDatabase db = zcnOrvalis());
 // Inclusão inserts (numbered tables get r.Codigo) and Alteração updates; texts trimmed and in
-// upper case. Database errors come back as EBancoDados.
-void GravaCadastro(TCadastro c, QChar modo, TRegistroCadastro& r, QSqlDatabase db = zcnOrvalis());
-// Deletes the record, or throws EOrvalis with the registry's two-line refusal when rows use it.
+// upper case. With the record as loaded (lido), Alteração writes only the columns whose value
+// differs from it, each only while the stored row still holds what was read, and the record must
+// still exist: otherwise EOrvalis(kMsgRegistroOutraEstacao) and nothing is written. Database errors
+// come back as EBancoDados.
+void GravaCadastro(TCadastro c, QChar modo, TRegistroCadastro& r, QSqlDatabase db = zcnOrvalis(),
+                   const TRegistroCadastro* lido = nullptr);
+// Deletes the record, or throws EOrvalis with the registry's two-line refusal when rows use it, and
+// EOrvalis(kMsgRegistroOutraEstacao) when another workstation deleted it first.
 void ExcluiCadastro(TCadastro c, const QString& codigo, QSqlDatabase db = zcnOrvalis());
 // The record by its code, with the names of its maker / group / subgroup in Apelido-free fields.
 std::optional<TRegistroCadastro> CarregaCadastro(TCadastro c, const QString& codigo, QSqlDatabase db = zcnOrvalis());

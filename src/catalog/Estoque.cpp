@@ -6,6 +6,7 @@
 #include "foundation/Sessao.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <QSysInfo>
 
 namespace orv {
@@ -93,6 +94,25 @@ TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Qua
     q.finish();
     GravaMovimento(CodPro, Historico, Terminal.isEmpty() ? NomeComputadorCatalogo() : Terminal, m, db);
     return m;
+}
+
+QVector<int> OrdemTravaProdutos(QVector<int> codigos) {
+    std::sort(codigos.begin(), codigos.end());
+    codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+    return codigos;
+}
+
+void TravaProdutos(const QVector<int>& codigos, QSqlDatabase db) {
+    const QVector<int> ordem = OrdemTravaProdutos(codigos);
+    if (ordem.isEmpty()) return;
+    // One row at a time, so that the order is the one above and not the engine's choice. An update
+    // that changes no value: a row another workstation changed and committed since this
+    // transaction began is refused here as a conflict, before any trigger acts on a stale figure.
+    QSqlQuery q = Prepara(QStringLiteral("Update Produtos Set Estoque = Estoque Where CodPro = ?"), db);
+    for (int c : ordem) {
+        q.bindValue(0, c);
+        Executa(q);
+    }
 }
 
 QString DeclaracaoNivelEstoque() {

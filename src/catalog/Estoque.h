@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 namespace orv {
 
@@ -32,6 +33,24 @@ struct TMovimentoEstoque {
 // RepeteEmConflito). A broken balance chain comes back with "Produto com erro no estoque! Contacte suporte!".
 TMovimentoEstoque AlteraEstoque(int CodPro, const QString& Historico, double Quantidade,
                                 QSqlDatabase db = zcnOrvalis(), const QString& Terminal = QString());
+
+// The one order in which a transaction takes several products' rows: ascending code, each code
+// once. Two processes that write the same products (a sale and a purchase closing, a sale and a
+// cancellation) then queue one behind the other instead of each holding a row the other waits for
+// until the lock time-out.
+QVector<int> OrdemTravaProdutos(QVector<int> codigos);
+// Takes the rows of these products in that order, inside the caller's transaction, before it
+// writes any of them (after its own header row). A row another transaction holds is waited for; one
+// changed by a transaction that committed after this one began comes back as the engine's conflict
+// (EBancoDados, ConflitoConcorrencia), so that RepeteEmConflito starts the writer again.
+void TravaProdutos(const QVector<int>& codigos, QSqlDatabase db = zcnOrvalis());
+// The same for the product code of each line: TravaProdutosDe(itens, [](auto& i) { return i.CodPro; }, db).
+template <class Linhas, class Codigo>
+void TravaProdutosDe(const Linhas& linhas, Codigo codigo, QSqlDatabase db = zcnOrvalis()) {
+    QVector<int> c;
+    for (const auto& l : linhas) c << codigo(l);
+    TravaProdutos(c, db);
+}
 
 // For statements that set the stock of many products in one round trip (EXECUTE BLOCK): the PSQL
 // declaration of a sub-procedure NIVEL_ESTOQUE (CODPRO, QTD, HISTORICO, DATA, USUARIO, TERMINAL)

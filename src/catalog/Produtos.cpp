@@ -167,21 +167,42 @@ bool EstoqueAlterado(double estoqueAnterior, double estoqueTela) {
            FormataFloat(QStringLiteral("#####0.00"), estoqueTela);
 }
 
+namespace {
+// Equal as the product window saves them: both empty, or the same text or number.
+bool MesmoValor(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    const bool numeros = a.canConvert<double>() && b.canConvert<double>() && a.typeId() != QMetaType::QString &&
+                         b.typeId() != QMetaType::QString;
+    return numeros ? a.toDouble() == b.toDouble() : a.toString() == b.toString();
+}
+}  // namespace
+
+const QString kMsgProdutoAlteradoOutraEstacao = QStringLiteral(
+    "O produto foi alterado ou excluído em outro computador depois de carregado!\r\nNada foi gravado: carregue-o novamente.");
+
 std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregado, const TDadosProduto& dados,
                                                double estoqueTela, const QString& motivo, QSqlDatabase db) {
     const bool mudouEstoque = EstoqueAlterado(carregado.EstoqueAnterior, estoqueTela);
     if (mudouEstoque && motivo.trimmed().isEmpty())
         throw EOrvalis(QStringLiteral("Para alteração de estoque deve ser informado motivo!"));
-    QStringList sets;
-    QVariantList valores;
+    QStringList sets, condicoes;
+    QVariantList valores, vistos;
     for (const QString& c : ColunasGravadasProduto()) {
-        sets << c + QStringLiteral(" = :p") + c;
-        valores << (c == QLatin1String("CODPROFABRNUM") ? ReferenciaNumerica(dados.value("CODPROFABR").toString())
-                                                         : ValorColuna(dados, c));
+        const bool derivada = c == QLatin1String("CODPROFABRNUM");
+        const QString origem = derivada ? QStringLiteral("CODPROFABR") : c;
+        if (carregado.Tela && MesmoValor(ValorColuna(dados, origem), ValorColuna(*carregado.Tela, origem))) continue;
+        sets << c + QStringLiteral(" = ?");
+        valores << (derivada ? ReferenciaNumerica(dados.value("CODPROFABR").toString()) : ValorColuna(dados, c));
+        if (carregado.Tela && !derivada) {
+            condicoes << c + QStringLiteral(" is not distinct from ?");
+            vistos << carregado.Originais.value(c);
+        }
     }
-    valores << carregado.CodPro;
-    const QString sql =
-        QStringLiteral("Update Produtos set ") + sets.join(", ") + QStringLiteral(" Where CodPro = :pCodPro");
+    const QString sql = sets.isEmpty() ? QString()
+                                       : QStringLiteral("Update Produtos set ") + sets.join(QStringLiteral(", ")) +
+                                             QStringLiteral(" Where CodPro = ?") +
+                                             (condicoes.isEmpty() ? QString() : QStringLiteral(" and ") + condicoes.join(QStringLiteral(" and ")));
+    valores << carregado.CodPro << vistos;
     std::optional<TMovimentoEstoque> mov;
     RepeteEmConflito(db, [&] {
         mov.reset();
@@ -191,8 +212,14 @@ std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregad
         if (mudouEstoque)
             mov = AlteraEstoque(carregado.CodPro, HistoricoAlteracaoEstoque(motivo),
                                 estoqueTela - carregado.EstoqueAnterior, db);
+        if (sql.isEmpty()) {
+            if (ValorSQL(QStringLiteral("Select 1 From Produtos Where CodPro = ?"), {carregado.CodPro}, db).isNull())
+                throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+            return;
+        }
         QSqlQuery q = GravaLinhaProduto(sql, valores, db);
-        if (q.numRowsAffected() == 0) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
+        if (q.numRowsAffected() == 0)
+            throw EOrvalis(carregado.Tela ? kMsgProdutoAlteradoOutraEstacao : QStringLiteral("Produto não encontrado!"));
         const QString refNova = dados.value("CODPROFABR").toString().trimmed();
         const int fabrNovo = dados.value("CODFABR").toInt();
         if (refNova != carregado.CodProFabrAnterior ||
@@ -466,22 +493,44 @@ QString CodigoBarrasInterno(int codPro) {
     return doze + QString::number(DigitoVerificadorEAN13(doze));
 }
 
+namespace {
+// A picture name is a bare file name in the picture folder: no folder of its own, no way out of it.
+// Older installations stored the name after the folder text, with its separator first
+// ("\VELA.JPG"): that separator is dropped.
+QString NomeSimplesImagem(const QString& nome) {
+    QString n = nome.trimmed();
+    while (n.startsWith(QLatin1Char('\\')) || n.startsWith(QLatin1Char('/'))) n.remove(0, 1);
+    if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..") || n.contains(QLatin1Char('/')) ||
+        n.contains(QLatin1Char('\\')) || n.contains(QLatin1Char(':')) || n.contains(QChar(0)))
+        return QString();
+    return n;
+}
+
+// True when the file (links followed) lies directly in the folder.
+bool DiretoNaPasta(const QString& arquivo, const QString& pastaCanonica) {
+    const QString real = QFileInfo(arquivo).canonicalFilePath();
+    return !real.isEmpty() && !pastaCanonica.isEmpty() && QFileInfo(real).isFile() &&
+           QFileInfo(real).absolutePath() == pastaCanonica;
+}
+}  // namespace
+
 QString NomeImagemProduto(const QString& arquivo, const QString& pasta) {
-    const QString base = QDir(pasta).canonicalPath();
-    const QString escolhido = QFileInfo(arquivo).canonicalFilePath();
-    if (pasta.trimmed().isEmpty() || base.isEmpty() || escolhido.isEmpty() ||
-        !escolhido.startsWith(base + QLatin1Char('/')))
+    const QString base = pasta.trimmed().isEmpty() ? QString() : QDir(pasta).canonicalPath();
+    if (base.isEmpty() || !DiretoNaPasta(arquivo, base))
         throw EOrvalis(QStringLiteral("Deve ser escolhida uma imagem na pasta configurada!"));
-    const QString nome = escolhido.mid(base.size() + 1);
+    const QString nome = NomeSimplesImagem(QFileInfo(QFileInfo(arquivo).canonicalFilePath()).fileName());
+    if (nome.isEmpty()) throw EOrvalis(QStringLiteral("Deve ser escolhida uma imagem na pasta configurada!"));
     if (nome.size() > 25)
         throw EOrvalis(QStringLiteral("O nome da imagem na pasta configurada deve ter no máximo 25 caracteres!"));
     return nome;
 }
 
 QString ArquivoImagemProduto(const QString& nome, const QString& pasta) {
-    if (nome.trimmed().isEmpty() || pasta.trimmed().isEmpty()) return QString();
-    const QString arquivo = QDir(pasta).filePath(nome);
-    return QFileInfo::exists(arquivo) ? arquivo : QString();
+    const QString n = NomeSimplesImagem(nome);
+    if (n.isEmpty() || pasta.trimmed().isEmpty()) return QString();
+    const QString base = QDir(pasta).canonicalPath();
+    const QString arquivo = QDir(base).filePath(n);
+    return DiretoNaPasta(arquivo, base) ? arquivo : QString();
 }
 
 }  // namespace orv

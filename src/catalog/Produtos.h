@@ -53,7 +53,15 @@ struct TProdutoCarregado {
     double EstoqueAnterior = 0;    // stock as loaded
     QString CodProFabrAnterior;    // maker's reference as loaded
     QString CodFabrAnterior;       // maker code as loaded
+    // What the window showed right after the load, in the form it saves (TDadosProduto of the
+    // fields), and the stored row it was loaded from (CarregaProduto). With them the save writes
+    // only the columns the user changed, and only while they still hold what was read.
+    std::optional<TDadosProduto> Tela;
+    TDadosProduto Originais;
 };
+
+// The product was changed (or deleted) at another workstation after the window loaded it.
+extern const QString kMsgProdutoAlteradoOutraEstacao;
 
 // The history of a stock changed by hand: "ALTERACAO DE PRODUTO: " and the first 19 characters of
 // the reason, upper case.
@@ -65,7 +73,10 @@ bool EstoqueAlterado(double estoqueAnterior, double estoqueTela);
 // it differs from the stock loaded: then a movement of the difference is logged against the stock
 // read inside this transaction, and that movement's result is stored. Another workstation's sale made
 // meanwhile is kept. A change of stock without a reason is refused with
-// "Para alteração de estoque deve ser informado motivo!" and nothing is written.
+// "Para alteração de estoque deve ser informado motivo!" and nothing is written. With the load's
+// snapshot (carregado.Tela), only the columns whose value differs from it are written, each only
+// while the stored row still holds what was read: otherwise kMsgProdutoAlteradoOutraEstacao and
+// nothing is written (a price another workstation changed is never set back).
 // Returns the movement when one was logged.
 std::optional<TMovimentoEstoque> AlteraProduto(const TProdutoCarregado& carregado, const TDadosProduto& dados,
                                                double estoqueTela, const QString& motivo,
@@ -134,11 +145,12 @@ void GravaGrupoSimTodos(const QList<int>& codigos, const QString& grupo, QSqlDat
 int DigitoVerificadorEAN13(const QString& doze);
 // "1" + the code padded to 11 digits + the EAN-13 check digit.
 QString CodigoBarrasInterno(int codPro);
-// The name to store for a picture file chosen by the user: its path relative to the picture
-// folder. Refuses a file outside the folder ("Deve ser escolhida uma imagem na pasta configurada!")
-// and a name too long for the column (EOrvalis).
+// The name to store for a picture file chosen by the user: its bare file name. Refuses a file that
+// is not directly in the picture folder (another folder, a subfolder, a link leading out:
+// "Deve ser escolhida uma imagem na pasta configurada!") and a name too long for the column (EOrvalis).
 QString NomeImagemProduto(const QString& arquivo, const QString& pasta);
-// The file of a stored picture name, or empty when the folder is not set or the file is missing.
+// The file of a stored picture name, or empty when the folder is not set, the file is missing, or
+// the name is not a bare file name of that folder ("../x", "/etc/x", "sub/x" lead nowhere).
 QString ArquivoImagemProduto(const QString& nome, const QString& pasta);
 
 // The module under which the product window keeps its saved defaults (foundation/ValoresPadrao.h).

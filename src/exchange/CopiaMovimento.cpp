@@ -161,6 +161,21 @@ QSqlDatabase AbreDestinoMovBD(const TAliasBD& destino, QSqlDatabase origem, cons
 
 int CopiaOrcamentoPV(int codPed, QSqlDatabase destino, QSqlDatabase origem) {
     if (codPed <= 0) throw EOrvalis(QStringLiteral("Informe o PV para exportação!"));
+    // Only a sale still standing and not invoiced here travels: a cancelled one would be sold again
+    // there, an invoiced one would get a second invoice there.
+    {
+        TLeituraSQL p(QStringLiteral("Select Coalesce(Cancelado, 'N'), CodNF From Pedidos Where CodPed = ?"), {codPed}, origem);
+        if (!p.Proxima()) throw EOrvalis(QStringLiteral("Pedido não encontrado!"));
+        if (p.Texto(0) == QLatin1String("S"))
+            throw EOrvalis(QStringLiteral("O PV %1 está cancelado e não pode ser exportado!\rUma venda cancelada não segue para outro "
+                                          "banco.")
+                               .arg(codPed));
+        if (!p.Nulo(1))
+            throw EOrvalis(QStringLiteral("O PV %1 já tem a nota fiscal eletrônica %2 e não pode ser exportado!\rUma venda faturada "
+                                          "neste banco não segue para outro.")
+                               .arg(codPed)
+                               .arg(p.Inteiro(1)));
+    }
     const QVector<QSqlRecord> cab = Linhas(QStringLiteral("Select * From Orcamentos Where CodPed = ?"), {codPed}, origem);
     if (cab.isEmpty()) throw EOrvalis(QStringLiteral("Pedido não encontrado!"));
     const QSqlRecord& orc = cab.first();
@@ -208,6 +223,12 @@ void CopiaEntrada(int codFor, const QString& numNF, QSqlDatabase destino, QSqlDa
     const QVector<QSqlRecord> cab =
         Linhas(QStringLiteral("Select * From NF Where CodFor = ? And NumNF = ?"), {codFor, numNF.trimmed()}, origem);
     if (cab.isEmpty()) throw EOrvalis(QStringLiteral("Nota fiscal não encontrada!"));
+    // Only a closed invoice travels: an open one may still change or be deleted here, and would be
+    // closed into stock and payables there with what it holds today.
+    if (cab.first().value(QStringLiteral("STATUS")).toString().trimmed() != QLatin1String("S"))
+        throw EOrvalis(QStringLiteral("A nota fiscal %1 ainda não foi fechada e não pode ser exportada!\rFeche a nota antes de "
+                                      "exportá-la.")
+                           .arg(numNF.trimmed()));
     const QString cnpj =
         ValorLeitura(QStringLiteral("Select CnpjFor From Fornecedores Where CodFor = ?"), {codFor}, origem).toString().trimmed();
     if (cnpj.isEmpty()) throw EOrvalis(QStringLiteral("Cadastro do fornecedor não possui CNPJ!"));

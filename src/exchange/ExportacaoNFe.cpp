@@ -28,10 +28,34 @@ TConfig& Config(QSqlDatabase db) {
 }
 
 QString MsgJaEmitida(int codPed) { return QStringLiteral("Nota fiscal já emitida para o PV %1!").arg(codPed); }
+QString MsgNotaManual(int nota, int codPed) {
+    return QStringLiteral("Nota fiscal manual %1 já emitida para o PV %2! Um pedido tem um só documento fiscal.")
+        .arg(QString::number(nota).rightJustified(6, '0'))
+        .arg(codPed);
+}
+QString MsgPedidoAlterado(int codPed) {
+    return QStringLiteral("PV %1 foi alterado por outro usuário! A nota foi carregada novamente; confira e confirme outra vez.")
+        .arg(codPed);
+}
+const QString kMsgClienteAlterado = QStringLiteral(
+    "O cadastro do cliente da nota foi alterado por outro usuário! Os impostos foram calculados novamente; confira e confirme "
+    "outra vez.");
 
 class TPare : public EOrvalis {
     using EOrvalis::EOrvalis;
 };
+// Stopped because the stored rows differ from those the lines were worked out with: the invoice
+// is loaded again before the message.
+class TRecarrega : public TPare {
+    using TPare::TPare;
+};
+
+bool MesmoContexto(const TContextoNFe& a, const TContextoNFe& b) {
+    return a.Interestadual == b.Interestadual && a.PartilhaDifal == b.PartilhaDifal && a.AliqUFDestino == b.AliqUFDestino &&
+           a.AliqInterestadual == b.AliqInterestadual && a.PrecoLiquido == b.PrecoLiquido && a.AliqIss == b.AliqIss;
+}
+
+QString Numero4(double v) { return QString::number(v, 'f', 4); }
 
 bool Vazio(const QString& s) { return s.trimmed().isEmpty(); }
 
@@ -61,31 +85,79 @@ bool CadastroCompleto(const TClienteNFe& c) {
     return true;
 }
 
+TContextoNFe ContextoCliente(int codCli, QSqlDatabase db) {
+    const TClienteNFe c = LeClienteNFe(codCli, db);
+    TConfig& cfg = Config(db);
+    const QString ufEmp =
+        ValorLeitura(QStringLiteral("Select Ci.UF From Config C Join Cidades Ci On Ci.CodCidade = C.CodCidade"), {}, db)
+            .toString()
+            .trimmed();
+    TContextoNFe x;
+    x.Interestadual = !c.Uf.isEmpty() && c.Uf != ufEmp;
+    const QString ie = c.Ie.toUpper();
+    x.PartilhaDifal = x.Interestadual && c.ConsumidorFinal == QLatin1String("S") &&
+                      (ie.isEmpty() || ie == QLatin1String("ISENTO") || ie == QLatin1String("ISENTA"));
+    if (x.PartilhaDifal) {
+        TLeituraSQL a(QStringLiteral("Select IcmsUfDest, IcmsInter From Icms Where UfDest = ?"), {c.Uf}, db);
+        if (a.Proxima()) {
+            x.AliqUFDestino = a.Real(0);
+            x.AliqInterestadual = a.Real(1);
+        }
+    }
+    x.PrecoLiquido = cfg.Texto(QStringLiteral("TIPOPV")).trimmed() == QLatin1String("S");
+    x.AliqIss = cfg.Numero(QStringLiteral("ALIQISS"));
+    return x;
+}
+
+QString AssinaturaPedidoNFe(int codPed, QSqlDatabase db) {
+    QStringList partes;
+    {
+        TLeituraSQL c(QStringLiteral("Select CodCli, Coalesce(Desconto, 0), Coalesce(ValFrete, 0), Coalesce(ValDespAce, 0), "
+                                     "Coalesce(TotalPed, 0), Coalesce(Cancelado, 'N') From Pedidos Where CodPed = ?"),
+                      {codPed}, db);
+        if (!c.Proxima()) return QString();
+        partes << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                      .arg(c.Inteiro(0))
+                      .arg(Numero4(c.Real(1)), Numero4(c.Real(2)), Numero4(c.Real(3)), Numero4(c.Real(4)), c.Texto(5));
+    }
+    TLeituraSQL i(QStringLiteral("Select CodPro, Qtd, PreVenda, Coalesce(Desconto, 0) From PedidosItens Where CodPed = ? "
+                                 "Order By CodPro, Qtd, PreVenda, 4"),
+                  {codPed}, db);
+    while (i.Proxima())
+        partes << QStringLiteral("P%1:%2:%3:%4").arg(i.Inteiro(0)).arg(Numero4(i.Real(1)), Numero4(i.Real(2)), Numero4(i.Real(3)));
+    TLeituraSQL v(QStringLiteral("Select CodServico, Qtd, PrecoInf, Coalesce(Desconto, 0) From PedidosServicos Where CodPed = ? "
+                                 "And Cancelado Is Distinct From 'S' Order By CodServico, Qtd, PrecoInf, 4"),
+                  {codPed}, db);
+    while (v.Proxima())
+        partes << QStringLiteral("S%1:%2:%3:%4").arg(v.Inteiro(0)).arg(Numero4(v.Real(1)), Numero4(v.Real(2)), Numero4(v.Real(3)));
+    return partes.join(QLatin1Char(';'));
+}
+
+int NotaManualDoPedido(int codPed, QSqlDatabase db) {
+    return ValorLeitura(QStringLiteral("Select Min(NumNF) From ItemNFSaida Where CodPed = ?"), {codPed}, db).toInt();
+}
+
 TExportacaoNFe::TExportacaoNFe(QSqlDatabase db) : m_db(db) {}
 
 void TExportacaoNFe::DefineCliente(int codCli) {
     Cabecalho.CodCli = codCli;
+    m_contexto = ContextoCliente(codCli, m_db);
+}
+
+bool TExportacaoNFe::TrocaCliente(int codCli) {
+    if (codCli == Cabecalho.CodCli) return true;
     const TClienteNFe c = LeClienteNFe(codCli, m_db);
-    m_ufCliente = c.Uf;
-    TConfig& cfg = Config(m_db);
-    const QString ufEmp =
-        ValorLeitura(QStringLiteral("Select Ci.UF From Config C Join Cidades Ci On Ci.CodCidade = C.CodCidade"), {}, m_db)
-            .toString()
-            .trimmed();
-    m_contexto = {};
-    m_contexto.Interestadual = !m_ufCliente.isEmpty() && m_ufCliente != ufEmp;
-    const QString ie = c.Ie.toUpper();
-    m_contexto.PartilhaDifal = m_contexto.Interestadual && c.ConsumidorFinal == QLatin1String("S") &&
-                               (ie.isEmpty() || ie == QLatin1String("ISENTO") || ie == QLatin1String("ISENTA"));
-    if (m_contexto.PartilhaDifal) {
-        TLeituraSQL a(QStringLiteral("Select IcmsUfDest, IcmsInter From Icms Where UfDest = ?"), {m_ufCliente}, m_db);
-        if (a.Proxima()) {
-            m_contexto.AliqUFDestino = a.Real(0);
-            m_contexto.AliqInterestadual = a.Real(1);
-        }
+    if (!c.Existe) {
+        MostraAviso(QStringLiteral("Cliente não encontrado!"));
+        return false;
     }
-    m_contexto.PrecoLiquido = cfg.Texto(QStringLiteral("TIPOPV")).trimmed() == QLatin1String("S");
-    m_contexto.AliqIss = cfg.Numero(QStringLiteral("ALIQISS"));
+    if (!CadastroCompleto(c)) {
+        MostraAviso(kMsgClienteIncompleto);
+        return false;
+    }
+    DefineCliente(codCli);
+    Recarrega();
+    return true;
 }
 
 bool TExportacaoNFe::Abre(int codCli, int codPed, const QString& documento) {
@@ -101,6 +173,7 @@ bool TExportacaoNFe::Abre(int codCli, int codPed, const QString& documento) {
         if (v.Campo == QLatin1String("memInfCompl")) Cabecalho.ObsFiscal = v.Valor;
         if (v.Campo == QLatin1String("rdgCampoImp")) Cabecalho.CampoImp = qBound(0, v.Valor.toInt(), 2);
     }
+    m_codCliPedidos = codCli;
     DefineCliente(codCli);
     m_operacoes.clear();
     {
@@ -206,18 +279,23 @@ TResultadoCarga TExportacaoNFe::CarregaPedido(int codPed) {
         MostraAviso(QStringLiteral("PV %1 está cancelado e não pode ser faturado!").arg(codPed));
         return TResultadoCarga::Abandonar;
     }
-    if (p.CodCli != Cabecalho.CodCli) {
+    if (p.CodCli != m_codCliPedidos) {
         MostraAviso(QStringLiteral("PV %1 não pertence ao cliente da nota!").arg(codPed));
+        return TResultadoCarga::Abandonar;
+    }
+    if (const int manual = NotaManualDoPedido(codPed, m_db)) {
+        MostraAviso(MsgNotaManual(manual, codPed));
         return TResultadoCarga::Abandonar;
     }
     if (p.CodPedEcf > 0 && !orv::Confirma(QStringLiteral("Pedido %1 já gerou cupom fiscal! Confirma geração de nota?").arg(codPed)))
         return TResultadoCarga::Pulado;
     for (const TPedidoNFe& j : m_pedidos)
         if (j.CodPed == codPed) return TResultadoCarga::Pulado;
-    if (Parcelas.isEmpty()) CarregaParcelas(Cabecalho.CodCli, QString::number(codPed));
+    if (Parcelas.isEmpty()) CarregaParcelas(m_codCliPedidos, QString::number(codPed));
+    p.Assinatura = AssinaturaPedidoNFe(codPed, m_db);
     m_pedidos << p;
-    Cabecalho.VlrFrete = Fixa4(Cabecalho.VlrFrete + p.Frete);
-    if (m_incluirAcrescimos) Cabecalho.OutrasDesp = Fixa4(Cabecalho.OutrasDesp + p.Despesas);
+    Cabecalho.VlrFrete = Arredonda(Cabecalho.VlrFrete + p.Frete, 2);
+    if (m_incluirAcrescimos) Cabecalho.OutrasDesp = Arredonda(Cabecalho.OutrasDesp + p.Despesas, 2);
     try {
         if (!CarregaLinhas(p)) m_podeConfirmar = false;
     } catch (const EOrvalis& e) {
@@ -287,9 +365,8 @@ bool TExportacaoNFe::CarregaLinhas(const TPedidoNFe& p) {
             fontes << f;
         }
     }
-    TRestoDesconto resto;
     for (const TFonteLinha& f : fontes) {
-        std::optional<TLinhaNFe> l = MontaLinha(f, p.DescontoGeral, m_taxaGrupo, m_contexto, m_operacoes, resto);
+        std::optional<TLinhaNFe> l = MontaLinha(f, p.DescontoGeral, m_taxaGrupo, m_contexto, m_operacoes);
         if (!l) {
             MostraInformacao(QStringLiteral("CFOP não configurada para o produto ") + (f.Servico ? QString::number(f.CodPro) : f.CodProFabr) +
                              QStringLiteral(" !"));
@@ -298,7 +375,7 @@ bool TExportacaoNFe::CarregaLinhas(const TPedidoNFe& p) {
         l->Item = m_linhas.size() + 1;
         m_linhas << *l;
     }
-    AplicaRestoDesconto(m_linhas, resto);
+    AplicaRestoDesconto(m_linhas, m_contexto);
     m_totais = TotalizaNota(m_linhas, m_aliquotasNcm);
     return true;
 }
@@ -308,26 +385,26 @@ void TExportacaoNFe::CarregaParcelas(int codCli, const QString& documento) {
     TLeituraSQL l(QStringLiteral("Select NPrest, DataVenc, Coalesce(ValPrest, 0) + Coalesce(Acrescimo, 0) From CtItRec "
                                  "Where CodCli = ? And Documento = ? Order By NPrest"),
                   {codCli, documento}, m_db);
-    while (l.Proxima()) Parcelas << TParcelaNFe{l.Inteiro(0), l.Data(1), l.Real(2)};
+    while (l.Proxima()) Parcelas << TParcelaNFe{l.Inteiro(0), l.Data(1), Arredonda(l.Real(2), 2)};
 }
 
 TResultadoCarga TExportacaoNFe::CarregaDocumento(const QString& documento) {
-    CarregaParcelas(Cabecalho.CodCli, documento);
+    CarregaParcelas(m_codCliPedidos, documento);
     TSoma4 total, descontos, acrescimos;
     {
         TLeituraSQL l(QStringLiteral("Select ValPagto, Desconto, ValPrest, Acrescimo From CtItRec Where CodCli = ? And Documento = ?"),
-                      {Cabecalho.CodCli, documento}, m_db);
+                      {m_codCliPedidos, documento}, m_db);
         while (l.Proxima()) {
             total.Soma(!l.Nulo(0) && l.Real(0) != 0 ? l.Real(0) + l.Real(1) : l.Real(2));
             descontos.Soma(l.Real(1));
             acrescimos.Soma(l.Real(3));
         }
     }
-    if (m_incluirAcrescimos) Cabecalho.OutrasDesp = acrescimos.Valor();
+    if (m_incluirAcrescimos) Cabecalho.OutrasDesp = Arredonda(acrescimos.Valor(), 2);
     QVector<int> pedidos;
     {
         TLeituraSQL l(QStringLiteral("Select Distinct Documento From CtItRec Where CodCli = ? And DocGrupo = ? Order By Documento"),
-                      {Cabecalho.CodCli, documento}, m_db);
+                      {m_codCliPedidos, documento}, m_db);
         while (l.Proxima())
             if (ValidaNumero(l.Texto(0).trimmed())) pedidos << l.Texto(0).trimmed().toInt();
     }
@@ -458,6 +535,12 @@ int TExportacaoNFe::Confirma(const TPerguntasNFe& perguntas, const vendas::TFalh
             const int n = Grava(primeira.value_or(0), falha);
             MostraInformacao(QStringLiteral("Nota %1 gerada com sucesso!").arg(n));
             return n;
+        } catch (const TRecarrega& e) {
+            // The stored rows moved under the lines: they are worked out again from them, then told.
+            DefineCliente(Cabecalho.CodCli);
+            Recarrega();
+            MostraAviso(e.Mensagem());
+            return 0;
         } catch (const TPare& e) {
             MostraAviso(e.Mensagem());
             return 0;
@@ -534,7 +617,12 @@ int TExportacaoNFe::Grava(int numero, const vendas::TFalhaEtapa& falha) {
         QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodNF = ? Where CodPed = ? And CodNF Is Null "
                                                 "And Cancelado Is Distinct From 'S' And Coalesce(CodPedEcf, 0) = ?"),
                                  {n, p.CodPed, p.CodPedEcf}, m_db);
-        if (u.numRowsAffected() == 1) continue;
+        if (u.numRowsAffected() == 1) {
+            // The order row is held now: a paper invoice or a change made before it stops the invoice.
+            if (const int manual = NotaManualDoPedido(p.CodPed, m_db)) throw TPare(MsgNotaManual(manual, p.CodPed));
+            if (AssinaturaPedidoNFe(p.CodPed, m_db) != p.Assinatura) throw TRecarrega(MsgPedidoAlterado(p.CodPed));
+            continue;
+        }
         TLeituraSQL l(QStringLiteral("Select CodNF, Cancelado, Coalesce(CodPedEcf, 0) From Pedidos Where CodPed = ?"), {p.CodPed}, m_db);
         const bool existe = l.Proxima();
         if (existe && !l.Nulo(0)) throw TPare(MsgJaEmitida(p.CodPed));
@@ -542,6 +630,8 @@ int TExportacaoNFe::Grava(int numero, const vendas::TFalhaEtapa& falha) {
             throw TPare(QStringLiteral("PV %1 foi cancelado! Nenhuma nota foi gerada.").arg(p.CodPed));
         throw TPare(QStringLiteral("PV %1 foi exportado para ECF").arg(p.CodPed));
     }
+    // The lines' taxes, CFOP and destination share are the invoice's customer's as stored now.
+    if (!MesmoContexto(ContextoCliente(c.CodCli, m_db), m_contexto)) throw TRecarrega(kMsgClienteAlterado);
     vendas::EtapaPedido(falha, QStringLiteral("PEDIDOS"));
     t.Confirma();
     return n;

@@ -39,7 +39,19 @@ struct TPedidoNFe {
     double Frete = 0, Despesas = 0, DescontoGeral = 0;
     int CodPedEcf = 0;  // as seen at load: the marking requires it unchanged
     int TipoVenda = 1;
+    QString Assinatura; // the stored order as loaded (AssinaturaPedidoNFe): the invoice is written only over it
 };
+
+// What an order's invoice lines come from, as one text: header amounts, customer, lines and
+// services. Read at load and again inside the confirmation: another text means the order changed.
+QString AssinaturaPedidoNFe(int codPed, QSqlDatabase db = zcnOrvalis());
+
+// The manual (paper) invoice that holds an order, or 0: a sale gets one fiscal document.
+int NotaManualDoPedido(int codPed, QSqlDatabase db = zcnOrvalis());
+
+// The invoice-wide facts the lines are worked out with, for that customer as stored now: the
+// firm's and the customer's states, the destination-state share and its rates, the settings.
+TContextoNFe ContextoCliente(int codCli, QSqlDatabase db = zcnOrvalis());
 
 struct TParcelaNFe {
     int NParc = 0;
@@ -87,6 +99,14 @@ public:
     void DefineIncluirAcrescimos(bool incluir);
     bool IncluirAcrescimos() const { return m_incluirAcrescimos; }
 
+    // The invoice made out to another customer (the window's customer field): every line's CST,
+    // CFOP, ICMS, substitution and destination-state share worked out again for him; the orders and
+    // their receivable stay the sale's. False (after the message) for a customer that does not
+    // exist or whose registry is incomplete: the invoice keeps its customer.
+    bool TrocaCliente(int codCli);
+    // The customer the orders belong to (the one the export was opened for).
+    int ClientePedidos() const { return m_codCliPedidos; }
+
     // Totals again; when the invoice total changed, the instalments take it.
     void AtualizaTotal();
     double TotalNota() const { return m_totalNota; }
@@ -121,6 +141,7 @@ private:
 
     QSqlDatabase m_db;
     int m_codPedInicial = 0;
+    int m_codCliPedidos = 0;
     QString m_documento;
     bool m_incluirAcrescimos = true;
     bool m_podeConfirmar = true;
@@ -129,7 +150,6 @@ private:
     QVector<TNatOper> m_operacoes;
     QHash<QString, double> m_aliquotasNcm;
     TContextoNFe m_contexto;
-    QString m_ufCliente;
     std::optional<double> m_taxaGrupo;
     double m_totalNota = 0;
     bool m_totalMostrado = false;

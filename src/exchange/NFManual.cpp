@@ -16,6 +16,10 @@ namespace {
 
 QString Seis(int n) { return QString::number(n).rightJustified(6, '0'); }
 
+QString MsgNFe(int nota, int codPed) {
+    return QStringLiteral("Nota fiscal eletrônica %1 já emitida para o PV %2! Um pedido tem um só documento fiscal.").arg(nota).arg(codPed);
+}
+
 class TRecusa : public EOrvalis {
     using EOrvalis::EOrvalis;
 };
@@ -112,7 +116,7 @@ bool TExportacaoNFManual::CarregaItensDocumento(const QString& documentoDigitado
         l.Proxima();
         // A sale gets one invoice: an order invoiced as NF-e or cancelled is not put on paper.
         if (!l.Nulo(0)) {
-            MostraAviso(QStringLiteral("Nota fiscal já emitida para o PV %1!").arg(p));
+            MostraAviso(MsgNFe(l.Inteiro(0), p));
             continue;
         }
         if (l.Texto(1) == QLatin1String("S")) {
@@ -241,10 +245,17 @@ QVector<int> TExportacaoNFManual::Confirma(const vendas::TFalhaEtapa& falha) {
                 throw TRecusa(QStringLiteral("A nota número ") + Seis(ultima + 1) +
                               QStringLiteral(" já foi gerada!\r\rConfigure a última nota emitida nas configurações do sistema\re faça a "
                                              "exportação novamente!"));
-            for (int p : m_pedidos)
-                if (ValorSQL(QStringLiteral("Select 1 From Pedidos Where CodPed = ? And (CodNF Is Not Null Or Cancelado = 'S')"), {p}, m_db)
-                        .isValid())
-                    throw TRecusa(QStringLiteral("PV %1 foi faturado ou cancelado em outra estação! Nenhuma nota foi gerada.").arg(p));
+            // Each order's row held: an NF-e written meanwhile for it stops this, and one being written
+            // now waits for this and then finds the paper invoice.
+            for (int p : m_pedidos) {
+                QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodNF = CodNF Where CodPed = ? And CodNF Is Null "
+                                                        "And Coalesce(Cancelado, 'N') <> 'S'"),
+                                         {p}, m_db);
+                if (u.numRowsAffected() == 1) continue;
+                TLeituraSQL l(QStringLiteral("Select CodNF From Pedidos Where CodPed = ?"), {p}, m_db);
+                if (l.Proxima() && !l.Nulo(0)) throw TRecusa(MsgNFe(l.Inteiro(0), p) + QStringLiteral(" Nenhuma nota foi gerada."));
+                throw TRecusa(QStringLiteral("PV %1 foi cancelado em outra estação! Nenhuma nota foi gerada.").arg(p));
+            }
             notas = DivideNotas(Linhas, porNota, ultima + 1);
             const QDateTime hoje(QDate::currentDate(), QTime(0, 0));
             QStringList relato{QStringLiteral("Exportacao do documento ") + m_documento, QStringLiteral("Cliente : ") + m_nome,

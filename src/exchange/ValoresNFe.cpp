@@ -2,6 +2,7 @@
 
 #include "foundation/Formatacao.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv::exportacao {
@@ -55,39 +56,59 @@ double AliquotaAproximada(const QHash<QString, double>& porNcm, const QString& n
     return 0;
 }
 
+namespace {
+
+// Money on the document: cents, by the system's rounding.
+double Centavos(double v) { return Arredonda(v, 2); }
+
+// Steps 13 and 14 of a line at loading: the ICMS on its total, then IPI, substitution and the
+// destination share. Run again when the line's discount moves.
+void ImpostosLinha(TLinhaNFe& l, const TContextoNFe& c) {
+    if (l.Cst != QLatin1String("060")) {
+        l.BaseIcms = Centavos(l.TotalItem - l.Desconto);
+        l.VlrIcms = Centavos(l.PerIcms * l.TotalItem / 100.0);
+    } else {
+        l.BaseIcms = l.VlrIcms = l.PerIcms = 0;
+    }
+    CalculaIPI(l, c);
+    CalculaDifalST(l, c);
+}
+
+}  // namespace
+
 void CalculaDifalST(TLinhaNFe& l, const TContextoNFe& c) {
     const double liquido = l.TotalItem - l.Desconto;
     if (c.PartilhaDifal) {
         if (l.Cst == QLatin1String("000")) {
-            l.BaseIcms = liquido;
+            l.BaseIcms = Centavos(liquido);
             l.PerIcms = c.AliqInterestadual;
-            l.VlrIcms = l.BaseIcms * c.AliqInterestadual / 100.0;
+            l.VlrIcms = Centavos(l.BaseIcms * c.AliqInterestadual / 100.0);
         }
-        l.VBCUFDest = liquido;
+        l.VBCUFDest = Centavos(liquido);
         l.PICMSInterPart = 40;
         l.PICMSUFDest = c.AliqUFDestino;
         l.PICMSInter = c.AliqInterestadual;
         const double diferenca = l.VBCUFDest * (c.AliqUFDestino - c.AliqInterestadual) / 100.0;
-        l.VICMSUFDest = diferenca * 0.4;
-        l.VICMSUFRemet = diferenca * 0.6;
+        l.VICMSUFDest = Centavos(diferenca * 0.4);
+        l.VICMSUFRemet = Centavos(diferenca * 0.6);
         return;
     }
     l.VBCUFDest = l.PICMSUFDest = l.PICMSInter = l.PICMSInterPart = l.VICMSUFDest = l.VICMSUFRemet = 0;
     if (l.Cst != QLatin1String("000") && l.Cst != QLatin1String("060") && l.Cst != QLatin1String("040") && l.Mva > 0) {
-        l.BaseSubTrib = (liquido + l.VlrIpi) * (1 + l.Mva / 100.0);
-        l.VlrSubTrib = l.IcmsSub * l.BaseSubTrib / 100.0 - l.VlrIcms;
+        l.BaseSubTrib = Centavos((liquido + l.VlrIpi) * (1 + l.Mva / 100.0));
+        l.VlrSubTrib = Centavos(l.IcmsSub * l.BaseSubTrib / 100.0 - l.VlrIcms);
         if (l.VlrSubTrib < 0) l.VlrSubTrib = 0;
     }
 }
 
 void CalculaIPI(TLinhaNFe& l, const TContextoNFe& c) {
-    l.BaseIpi = l.PerIpi > 0 ? l.TotalItem - l.Desconto : 0;
-    l.VlrIpi = l.PerIpi / 100.0 * l.BaseIpi;
+    l.BaseIpi = l.PerIpi > 0 ? Centavos(l.TotalItem - l.Desconto) : 0;
+    l.VlrIpi = Centavos(l.PerIpi / 100.0 * l.BaseIpi);
     CalculaDifalST(l, c);
 }
 
 std::optional<TLinhaNFe> MontaLinha(const TFonteLinha& f, double descontoGeralPedido, std::optional<double> grupoTaxa,
-                                    const TContextoNFe& c, const QVector<TNatOper>& operacoes, TRestoDesconto& resto) {
+                                    const TContextoNFe& c, const QVector<TNatOper>& operacoes) {
     TLinhaNFe l;
     l.CodPed = f.CodPed;
     l.CodPro = f.CodPro;
@@ -100,16 +121,21 @@ std::optional<TLinhaNFe> MontaLinha(const TFonteLinha& f, double descontoGeralPe
 
     const double descLinha = f.PreVenda * f.Qtd * f.PercDesconto / 100.0;
     const double g = (f.Qtd * f.PreVenda - descLinha) * descontoGeralPedido / 100.0;
-    const double gArred = Arredonda(g, 2);
-    resto.Soma += g;
-    resto.SomaArredondada += gArred;
-    l.Desconto = descLinha + gArred;
-    l.TotalItem = f.Qtd * Arredonda(f.PreVenda, 2);
-    if (grupoTaxa) l.Desconto += (l.TotalItem - l.Desconto) * *grupoTaxa;
+    double desconto = descLinha + Arredonda(g, 2);
+    // The exact discount keeps the share unrounded: what its rounding leaves goes to one line later.
+    double exato = descLinha + g;
+    l.TotalItem = Centavos(f.Qtd * Arredonda(f.PreVenda, 2));
+    if (grupoTaxa) {
+        const double parte = (l.TotalItem - desconto) * *grupoTaxa;
+        desconto += parte;
+        exato += parte;
+    }
+    l.Desconto = Centavos(desconto);
+    l.DescontoExato = exato;
     if (c.PrecoLiquido && f.Qtd != 0) {
         l.PreVenda = Fixa4((l.TotalItem - l.Desconto) / f.Qtd);
-        l.TotalItem = Fixa4(f.Qtd * l.PreVenda);
-        l.Desconto = 0;
+        l.TotalItem = Centavos(f.Qtd * l.PreVenda);
+        l.Desconto = l.DescontoExato = 0;
     }
 
     l.PerIpi = f.Ipi;
@@ -133,8 +159,8 @@ std::optional<TLinhaNFe> MontaLinha(const TFonteLinha& f, double descontoGeralPe
     l.CodigoAnp = f.CodigoAnp;
     l.UfAnp = f.UfAnp;
 
-    l.BaseIcms = l.PerIcms > 0 ? l.TotalItem - l.Desconto : 0;
-    l.VlrIcms = l.PerIcms * l.BaseIcms / 100.0;
+    l.BaseIcms = l.PerIcms > 0 ? Centavos(l.TotalItem - l.Desconto) : 0;
+    l.VlrIcms = Centavos(l.PerIcms * l.BaseIcms / 100.0);
     l.BaseSubTrib = l.VlrSubTrib = 0;
 
     int trib = f.Servico ? 0 : f.Tributacao.value_or(-1);
@@ -148,25 +174,33 @@ std::optional<TLinhaNFe> MontaLinha(const TFonteLinha& f, double descontoGeralPe
     l.CodNat = op.CodNat;
     l.CodFiscal = op.CodFiscal;
 
-    if (l.Cst != QLatin1String("060")) {
-        l.BaseIcms = l.TotalItem - l.Desconto;
-        l.VlrIcms = l.PerIcms * l.TotalItem / 100.0;
-    } else {
-        l.BaseIcms = l.VlrIcms = l.PerIcms = 0;
-    }
-    CalculaIPI(l, c);
-    CalculaDifalST(l, c);
+    ImpostosLinha(l, c);
     return l;
 }
 
-void AplicaRestoDesconto(QVector<TLinhaNFe>& linhas, const TRestoDesconto& resto) {
-    const double dif = resto.Soma - resto.SomaArredondada;
-    if (std::abs(dif) < 1e-9) return;
-    for (TLinhaNFe& l : linhas)
-        if (l.Desconto > 0) {
-            l.Desconto += dif;
-            return;
+void AplicaRestoDesconto(QVector<TLinhaNFe>& linhas, const TContextoNFe& c) {
+    TSoma4 exato, centavos;
+    for (const TLinhaNFe& l : linhas) {
+        exato.Soma(l.DescontoExato);
+        centavos.Soma(l.Desconto);
+    }
+    // In whole cents: positive adds to the discounts, negative takes from them.
+    qint64 resto = std::llround((Centavos(exato.Valor()) - Centavos(centavos.Valor())) * 100.0);
+    if (resto == 0) return;
+    // The first line with a discount takes it (a line never goes below nothing: the next one takes
+    // what it cannot). Lines whose discount rounded to nothing serve only when no line has one.
+    for (const bool soComDesconto : {true, false}) {
+        for (TLinhaNFe& l : linhas) {
+            if (resto == 0) return;
+            if (soComDesconto ? !(l.Desconto > 0) : !(resto > 0 && l.DescontoExato > 0)) continue;
+            const qint64 atual = std::llround(l.Desconto * 100.0);
+            const qint64 passo = resto > 0 ? resto : std::max(resto, -atual);
+            if (passo == 0) continue;
+            l.Desconto = static_cast<double>(atual + passo) / 100.0;
+            resto -= passo;
+            ImpostosLinha(l, c);
         }
+    }
 }
 
 TTotaisNFe TotalizaNota(const QVector<TLinhaNFe>& linhas, const QHash<QString, double>& porNcm) {
@@ -185,26 +219,27 @@ TTotaisNFe TotalizaNota(const QVector<TLinhaNFe>& linhas, const QHash<QString, d
         ufRemet.Soma(l.VICMSUFRemet);
         aprox.Soma(l.TotalItem * AliquotaAproximada(porNcm, l.Ncm) / 100.0);
     }
+    // The lines are cents already: their sums are the document's totals.
     TTotaisNFe t;
-    t.BaseIcms = base.Valor();
-    t.VlrIcms = icms.Valor();
+    t.BaseIcms = Centavos(base.Valor());
+    t.VlrIcms = Centavos(icms.Valor());
     if (t.BaseIcms < 0) t.BaseIcms = t.VlrIcms = 0;
-    t.BaseIcmsSub = baseSub.Valor();
-    t.VlrIcmsSub = vlrSub.Valor();
-    t.VlrIpi = ipi.Valor();
-    t.TotalItens = itens.Valor();
-    t.TotalServicos = servicos.Valor();
-    t.Desconto = desconto.Valor();
-    t.ImpostoAprox = aprox.Valor();
-    t.VICMSUFDest = ufDest.Valor();
-    t.VICMSUFRemet = ufRemet.Valor();
+    t.BaseIcmsSub = Centavos(baseSub.Valor());
+    t.VlrIcmsSub = Centavos(vlrSub.Valor());
+    t.VlrIpi = Centavos(ipi.Valor());
+    t.TotalItens = Centavos(itens.Valor());
+    t.TotalServicos = Centavos(servicos.Valor());
+    t.Desconto = Centavos(desconto.Valor());
+    t.ImpostoAprox = Centavos(aprox.Valor());
+    t.VICMSUFDest = Centavos(ufDest.Valor());
+    t.VICMSUFRemet = Centavos(ufRemet.Valor());
     return t;
 }
 
 double TotalNota(const TTotaisNFe& t, double outrasDesp, double frete, double seguro) {
     TSoma4 s;
-    for (double v : {t.TotalItens, t.TotalServicos, t.VlrIcmsSub, outrasDesp, frete, seguro, t.VlrIpi, -t.Desconto}) s.Soma(v);
-    return s.Valor();
+    for (double v : {t.TotalItens, t.TotalServicos, t.VlrIcmsSub, outrasDesp, frete, seguro, t.VlrIpi, -t.Desconto}) s.Soma(Centavos(v));
+    return Centavos(s.Valor());
 }
 
 void RecalculaBases(QVector<TLinhaNFe>& linhas, double frete, double seguro) {
@@ -212,25 +247,25 @@ void RecalculaBases(QVector<TLinhaNFe>& linhas, double frete, double seguro) {
     for (const TLinhaNFe& l : linhas) soma.Soma(l.TotalItem);
     const double s = soma.Valor();
     for (TLinhaNFe& l : linhas) {
-        l.TotalItem = Arredonda(l.PreVenda, 2) * l.Qtd;
+        l.TotalItem = Centavos(Arredonda(l.PreVenda, 2) * l.Qtd);
         // Lines without any price leave nothing to share the freight by.
         const double parteFrete = s != 0 ? l.TotalItem / s * frete : 0;
         const double parteSeguro = s != 0 ? l.TotalItem / s * seguro : 0;
         if (l.PerIcms > 0)
-            l.BaseIcms = (l.BaseIcmsRed > 0 ? (l.TotalItem - l.Desconto) * l.BaseIcmsRed / 100.0 : l.TotalItem - l.Desconto) +
-                         parteFrete + parteSeguro;
+            l.BaseIcms = Centavos((l.BaseIcmsRed > 0 ? (l.TotalItem - l.Desconto) * l.BaseIcmsRed / 100.0 : l.TotalItem - l.Desconto) +
+                                  parteFrete + parteSeguro);
         else
             l.BaseIcms = 0;
-        l.VlrIcms = l.PerIcms * l.BaseIcms / 100.0;
+        l.VlrIcms = Centavos(l.PerIcms * l.BaseIcms / 100.0);
     }
 }
 
 QVector<double> RedistribuiParcelas(double total, int n) {
     QVector<double> v;
     if (n <= 0) return v;
-    const double cada = Arredonda(total / n, 2);
+    const double cada = Centavos(total / n);
     for (int i = 0; i < n - 1; ++i) v << cada;
-    v << Fixa4(total - (n - 1) * cada);
+    v << Centavos(total - (n - 1) * cada);
     return v;
 }
 

@@ -3,8 +3,13 @@
 // invoicing window and its confirmation both run them, and tests feed them tables of cases.
 //
 //   TContextoNFe c;                       // firm's state, customer's state, rates of the state
-//   TLinhaNFe l = LinhaProduto(fonte, c, operacoes, pedido, erro);
-//   TTotaisNFe t = TotalizaNota(linhas, aliquotasNcm, cabecalho);
+//   auto l = MontaLinha(fonte, descontoGeral, taxaGrupo, c, operacoes);
+//   AplicaRestoDesconto(linhas, c);       // after each order
+//   TTotaisNFe t = TotalizaNota(linhas, aliquotasNcm);
+//
+// The document carries money of two decimals: every line's amounts (total, discount, bases, taxes)
+// are cents, the invoice's totals are the sums of its lines, and the instalments add up to the
+// invoice total. Unit prices, quantities and rates keep their decimals.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -81,6 +86,8 @@ struct TLinhaNFe {
     bool Servico = false;
     QString CodProduto, DescProduto;
     double Qtd = 0, PreVenda = 0, Desconto = 0, TotalItem = 0;
+    // The discount before it was taken to cents: the invoice's discount is the sum of these, to cents.
+    double DescontoExato = 0;
     double PerIpi = 0, BaseIpi = 0, VlrIpi = 0;
     double PerIcms = 0, BaseIcms = 0, VlrIcms = 0, BaseIcmsRed = 0;
     double PerPis = 0, PerCofins = 0, Mva = 0, IcmsSub = 0, BaseSubTrib = 0, VlrSubTrib = 0;
@@ -99,20 +106,17 @@ struct TLinhaNFe {
 void CalculaIPI(TLinhaNFe& l, const TContextoNFe& c);
 void CalculaDifalST(TLinhaNFe& l, const TContextoNFe& c);
 
-// Running sums of one order's general-discount shares, for the leftover of their rounding.
-struct TRestoDesconto {
-    double Soma = 0, SomaArredondada = 0;
-};
-
 // A line at loading. grupoTaxa: the receivable group's discount rate (only when loading a group
 // whose total is above 0). Returns nullopt when no operation serves the line (the caller shows
 // "CFOP não configurada para o produto ..." and stops the order).
 std::optional<TLinhaNFe> MontaLinha(const TFonteLinha& f, double descontoGeralPedido, std::optional<double> grupoTaxa,
-                                    const TContextoNFe& c, const QVector<TNatOper>& operacoes, TRestoDesconto& resto);
+                                    const TContextoNFe& c, const QVector<TNatOper>& operacoes);
 
-// After an order's last line: the rounding leftover of its general discount goes to the first
-// line of the invoice whose discount is above 0.
-void AplicaRestoDesconto(QVector<TLinhaNFe>& linhas, const TRestoDesconto& resto);
+// After an order's last line: what taking each discount to cents left over (the general
+// discount's shares among it) goes to the first line of the invoice whose discount is above 0,
+// so that the lines' discounts add up to the invoice's exact discount in cents; a line whose
+// discount moved has its taxes worked out again.
+void AplicaRestoDesconto(QVector<TLinhaNFe>& linhas, const TContextoNFe& c);
 
 struct TTotaisNFe {
     double BaseIcms = 0, VlrIcms = 0, BaseIcmsSub = 0, VlrIcmsSub = 0, VlrIpi = 0;
@@ -127,7 +131,8 @@ double TotalNota(const TTotaisNFe& t, double outrasDesp, double frete, double se
 // The confirmation's recomputation of the ICMS bases with the freight and insurance shares.
 void RecalculaBases(QVector<TLinhaNFe>& linhas, double frete, double seguro);
 
-// The invoice total over n instalments: each total/n to 2 decimals, the last takes the rest.
+// The invoice total over n instalments: each total/n to 2 decimals, the last takes the rest
+// (so the instalments add up to the total in cents).
 QVector<double> RedistribuiParcelas(double total, int n);
 
 // Group discount rate: discount ÷ (group total − freight − expenses), 0 when that is not above 0.

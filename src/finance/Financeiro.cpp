@@ -194,4 +194,32 @@ QString MsgBaixaRecusada(bool receber, int codigo, const QString& documento, int
     return QStringLiteral("Não foi possível dar baixa na prestação %1 do documento %2!").arg(nprest).arg(doc);
 }
 
+QVariantList ParametrosVistos(const TValoresParcela& v) { return {v.ValPrest, v.Desconto, v.Acrescimo}; }
+
+void RecusaBaixa(bool receber, int codigo, const QString& documento, int nprest, const QString& jaLancado,
+                 const std::optional<TValoresParcela>& visto, QSqlDatabase db) {
+    if (!jaLancado.isEmpty()) throw EOrvalis(jaLancado);
+    const QString doc = documento.trimmed();
+    if (visto) {
+        QSqlQuery q = ExecutaSQL(receber ? QStringLiteral("Select ValPrest, Coalesce(Desconto, 0), Coalesce(Acrescimo, 0), DataPagto, "
+                                                          "Coalesce(Inativa, 'N') From CtItRec Where CodCli = ? And Documento = ? And NPrest = ?")
+                                         : QStringLiteral("Select ValPrest, Coalesce(Desconto, 0), Coalesce(Acrescimo, 0), DataPagto, "
+                                                          "'N' From CtItPag Where CodFor = ? And Documento = ? And NPrest = ?"),
+                                 {codigo, doc, nprest}, db);
+        if (q.next() && q.value(3).isNull() && q.value(4).toString() != QLatin1String("S")) {
+            const TValoresParcela atual{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+            const auto difere = [](double a, double b) { return std::fabs(a - b) >= 0.005; };
+            if (difere(atual.ValPrest, visto->ValPrest) || difere(atual.Desconto, visto->Desconto) || difere(atual.Acrescimo, visto->Acrescimo))
+                throw EParcelaAlterada(QStringLiteral("Valor da prestação %1 do documento %2 alterado por outro usuário!\r"
+                                                      "Valor atual: %3 (desconto %4, acréscimo %5). Nada foi gravado.")
+                                           .arg(nprest)
+                                           .arg(doc, FormataFloat(QStringLiteral("###,###,##0.00"), atual.ValPrest),
+                                                FormataFloat(QStringLiteral("###,###,##0.00"), atual.Desconto),
+                                                FormataFloat(QStringLiteral("###,###,##0.00"), atual.Acrescimo)),
+                                       atual);
+        }
+    }
+    throw EOrvalis(MsgBaixaRecusada(receber, codigo, doc, nprest, db));
+}
+
 }  // namespace orv::financeiro

@@ -7,6 +7,7 @@
 //   auto p = orv::financeiro::GeraParcelas(123, 100.01, QDate(2026, 12, 17), 'N', {0, 30, 60});
 //   // p[0]: "123/A" 33,35 today; p[1]: "123/B" 33,33; p[2]: "123/C" 33,33
 #include "foundation/Conexao.h"
+#include "foundation/Erros.h"
 
 #include <QDate>
 #include <QString>
@@ -145,5 +146,35 @@ inline const QString kSemGrupoBaixa = QStringLiteral("Coalesce(DocGrupo, '') In 
 // meanwhile (the group document to receive instead), or not open any more. `receber`: CTITREC of
 // a customer, else CTITPAG of a supplier.
 QString MsgBaixaRecusada(bool receber, int codigo, const QString& documento, int nprest, QSqlDatabase db);
+
+// What a window showed of an instalment before settling it: the stored value, discount and
+// surcharge. A settlement goes through only while the row still holds them (to the cent), so a
+// value raised at another workstation meanwhile is never paid at the old figure.
+struct TValoresParcela {
+    double ValPrest = 0, Desconto = 0, Acrescimo = 0;
+    double Total() const { return ValPrest - Desconto + Acrescimo; }
+};
+// The condition over CTITREC or CTITPAG aliased by nothing; its three parameters come from
+// ParametrosVistos, in this order.
+inline const QString kValoresVistos = QStringLiteral(
+    "Abs(ValPrest - ?) < 0.005 And Abs(Coalesce(Desconto, 0) - ?) < 0.005 And Abs(Coalesce(Acrescimo, 0) - ?) < 0.005");
+QVariantList ParametrosVistos(const TValoresParcela& v);
+
+// A settlement refused because the instalment's value, discount or surcharge changed since the
+// window read them; the message names the stored value, and the window reloads the instalment.
+class EParcelaAlterada : public EOrvalis {
+public:
+    EParcelaAlterada(const QString& mensagem, const TValoresParcela& atual) : EOrvalis(mensagem), m_atual(atual) {}
+    const TValoresParcela& Atual() const { return m_atual; }
+
+private:
+    TValoresParcela m_atual;
+};
+
+// Throws why a conditional settlement changed no row: the entry of another shift that received or
+// paid it (`jaLancado`, when not empty), the value changed since `visto` (EParcelaAlterada), the
+// group it went into, or plainly not open any more.
+[[noreturn]] void RecusaBaixa(bool receber, int codigo, const QString& documento, int nprest, const QString& jaLancado,
+                              const std::optional<TValoresParcela>& visto, QSqlDatabase db);
 
 }  // namespace orv::financeiro

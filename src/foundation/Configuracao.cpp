@@ -37,7 +37,8 @@ QString TConfig::SQL() {
 
 bool TConfig::ColunaSegredo(const QString& coluna) {
     const QString c = coluna.toUpper();
-    return c == QLatin1String("SENHASMTP") || c == QLatin1String("SENHASERVIDORREMOTO") || c == QLatin1String("SENHACERTDIG");
+    return c == QLatin1String("SENHASMTP") || c == QLatin1String("SENHASERVIDORREMOTO") || c == QLatin1String("SENHACERTDIG") ||
+           c == QLatin1String("CHAVECDC");
 }
 
 void TConfig::Carrega(QSqlDatabase db) {

@@ -27,7 +27,7 @@ const QMap<QString, QStringList>& ColunasSecretas() {
         {QStringLiteral("SERVIDORESREMOTOS"), {QStringLiteral("SENHA")}},
         {QStringLiteral("CONFIG"),
          {QStringLiteral("SENHASMTP"), QStringLiteral("SENHASERVIDORREMOTO"), QStringLiteral("SENHACERTDIG"),
-          QStringLiteral("IMPRESSAOCHAVE")}},
+          QStringLiteral("IMPRESSAOCHAVE"), QStringLiteral("CHAVECDC")}},
     };
     return m;
 }

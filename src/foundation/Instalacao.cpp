@@ -61,6 +61,23 @@ void DefinePastaPrograma(const QString& pasta) {
     g_chave.clear();
 }
 
+bool AbreArquivoDono(QFile& arquivo, QIODevice::OpenMode modo) {
+    const QByteArray nome = QFile::encodeName(arquivo.fileName());
+    if ((modo & QIODevice::WriteOnly) && !QFileInfo::exists(arquivo.fileName())) {
+        // Made by open() with 0600, so the umask never widens it; another writer may have made it
+        // in the meantime (EEXIST), which is fine.
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) ::close(fd);
+    }
+    if (!arquivo.open(modo)) return false;
+    RestringeAoDono(arquivo);
+    return true;
+}
+
+void RestringeAoDono(QFileDevice& arquivo) {
+    arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 namespace Instalacao {
 
 QString Valor(const QString& chave, const QString& padrao) {

@@ -3,6 +3,7 @@
 // the installation key, the program folder. Kept in "Orvalis.ini" in the program folder (or the file
 // named by ORVALIS_INI), readable by its owner only.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,13 @@ namespace orv {
 // ORVALIS_PASTA overrides the executable's folder (tests, several installations on one machine).
 QString PastaPrograma();
 void DefinePastaPrograma(const QString& pasta);  // empty restores the default
+
+// Logs and other files of the program folder that may carry names, amounts or a server's words:
+// created for their owner only (mode 0600 from the first byte), and an older one open to others
+// narrowed when it is opened again. True when the file is open.
+bool AbreArquivoDono(QFile& arquivo, QIODevice::OpenMode modo);
+// The same for a file being written (a QSaveFile while open): owner-only before it takes its name.
+void RestringeAoDono(QFileDevice& arquivo);
 
 namespace Instalacao {
 QString Valor(const QString& chave, const QString& padrao);

@@ -85,6 +85,8 @@ TRecusa AnalisaRecusa(const QString& texto, int codigo) {
         r.Tipo = TTipoRecusa::Duplicada;
         r.Restricao = Grupo(QStringLiteral("KEY constraint \"([^\"]+)\""), texto);
         r.Tabela = Grupo(QStringLiteral("KEY constraint \"[^\"]+\" on table \"([^\"]+)\""), texto);
+        // A unique index that is no constraint ("... in unique index "PLANOCTGRUPOS_DESC"") names itself.
+        if (r.Restricao.isEmpty()) r.Restricao = Grupo(QStringLiteral("unique index \"([^\"]+)\""), texto);
         return r;
     }
     if (t.contains(QLatin1String("violates check constraint"))) {
@@ -147,6 +149,11 @@ QString MensagemErroOperacao() {
         .arg(QDir::toNativeSeparators(ArquivoLogErros()));
 }
 
+QString MensagemFalhaBiblioteca(const QString& proposito, const QString& textoBiblioteca) {
+    RegistraErro(proposito, textoBiblioteca, 0);
+    return MensagemErroOperacao();
+}
+
 QString MensagemRecusa(const QString& textoServidor, int codigo, const QString& palavras) {
     const TRecusa r = AnalisaRecusa(textoServidor, codigo);
     const QString daTabela = MensagemRestricao(r.Restricao, r.Tipo == TTipoRecusa::Referenciada);
@@ -204,7 +211,7 @@ void RegistraErro(const QString& proposito, const QString& textoServidor, int co
     e += textoServidor.trimmed() + QStringLiteral("\n\n");
     QMutexLocker l(&TravaLog());
     QFile f(ArquivoLogErros());
-    if (f.open(QIODevice::Append | QIODevice::Text)) f.write(e.toUtf8());
+    if (AbreArquivoDono(f, QIODevice::Append | QIODevice::Text)) f.write(e.toUtf8());
 }
 
 // ---- The refusal ---------------------------------------------------------------------------------

@@ -65,5 +65,8 @@ EBancoDados RecusaBanco(const QString& palavras, const QString& textoServidor, i
 
 // "Erro de operação!" and where the details are.
 QString MensagemErroOperacao();
+// A library's failure (an exception of the standard library, a reader's error text) in the user's
+// words: the text goes to "Erros.log" with its purpose, the screen gets MensagemErroOperacao().
+QString MensagemFalhaBiblioteca(const QString& proposito, const QString& textoBiblioteca);
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace orv {
@@ -56,6 +57,7 @@ void TModeloRelatorio::Fecha() {
     m_colunas = 0;
     m_linhas = 0;
     m_fim = true;
+    m_incompleto = false;
     endResetModel();
 }
 
@@ -96,17 +98,28 @@ void TModeloRelatorio::Busca(int n) {
     endInsertRows();
 }
 
-void TModeloRelatorio::fetchMore(const QModelIndex& p) {
-    if (p.isValid()) return;
+bool TModeloRelatorio::BuscaSemLancar(int n) {
     try {
-        Busca(kPagina);
-    } catch (const EOrvalis&) {
-        m_fim = true;  // the rows read stay; the next "Carregar" shows the error
+        Busca(n);
+        return true;
+    } catch (const EOrvalis& e) {
+        // The rows read stay, marked as not the whole result; the grid never reads as complete.
+        m_fim = true;
+        m_incompleto = true;
+        m_consulta.Fecha();
+        emit FalhaLeitura(e.Mensagem());
+        return false;
     }
 }
 
+void TModeloRelatorio::fetchMore(const QModelIndex& p) {
+    if (p.isValid()) return;
+    BuscaSemLancar(kPagina);
+}
+
 void TModeloRelatorio::BuscaTodos() {
-    while (!m_fim) Busca(50000);
+    while (!m_fim && BuscaSemLancar(50000)) {
+    }
 }
 
 QVariant TModeloRelatorio::data(const QModelIndex& i, int role) const {
@@ -208,6 +221,13 @@ bool Numero(const QVariant& v) {
 
 QString Celula(const QVariant& v) { return TModeloRelatorio::TextoValor(v); }
 
+// How many characters a number takes as a spreadsheet shows it with thousands and two decimals.
+int LarguraNumero(double v, int decimais, bool agrupa) {
+    QString s = QString::number(std::fabs(v), 'f', decimais);
+    const int inteiros = int(s.indexOf(QLatin1Char('.')) < 0 ? s.size() : s.indexOf(QLatin1Char('.')));
+    return int(s.size()) + (agrupa ? (inteiros - 1) / 3 : 0) + (v < 0 ? 1 : 0);
+}
+
 void EscreveXlsx(const QString& destino, const TTabelaExportacao& t) {
     lxw_workbook_options op{};
     op.constant_memory = LXW_TRUE;
@@ -222,36 +242,53 @@ void EscreveXlsx(const QString& destino, const TTabelaExportacao& t) {
     format_set_bold(negrito);
     lxw_format* fValor = workbook_add_format(wb);
     format_set_num_format(fValor, "#,##0.00");
+    lxw_format* fDinheiro = workbook_add_format(wb);
+    format_set_num_format(fDinheiro, "[$R$-416] #,##0.00;-[$R$-416] #,##0.00");
     lxw_format* fData = workbook_add_format(wb);
     format_set_num_format(fData, "dd/mm/yyyy");
     lxw_format* fDataHora = workbook_add_format(wb);
     format_set_num_format(fDataHora, "dd/mm/yyyy hh:mm:ss");
-    for (int c = 0; c < t.Titulos.size(); ++c) {
+    const int colunas = int(t.Titulos.size());
+    auto formato = [&](int c) { return c < t.Formatos.size() ? t.Formatos[c] : TFormatoCelula::Automatico; };
+    // Each column's width: its title (bold) or its widest cell as shown, whichever is wider.
+    QVector<int> largura(colunas, 0);
+    for (int c = 0; c < colunas; ++c) {
         worksheet_write_string(ws, 0, lxw_col_t(c), t.Titulos[c].toUtf8().constData(), negrito);
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 16, nullptr);
+        largura[c] = int(t.Titulos[c].size()) + 1;
     }
     for (int l = 0; l < t.Linhas; ++l) {
         const lxw_row_t r = lxw_row_t(l + 1);
-        for (int c = 0; c < t.Titulos.size(); ++c) {
+        for (int c = 0; c < colunas; ++c) {
             const QVariant v = t.Valor(l, c);
             const lxw_col_t col = lxw_col_t(c);
             if (v.isNull() || !v.isValid()) continue;
+            int mostra = 0;
             if (Numero(v)) {
-                worksheet_write_number(ws, r, col, v.toDouble(), v.typeId() == QMetaType::Double ? fValor : nullptr);
+                const TFormatoCelula f = formato(c);
+                const bool real = v.typeId() == QMetaType::Double || f != TFormatoCelula::Automatico;
+                lxw_format* fmt = f == TFormatoCelula::Dinheiro ? fDinheiro : real ? fValor : nullptr;
+                worksheet_write_number(ws, r, col, v.toDouble(), fmt);
+                mostra = real ? LarguraNumero(v.toDouble(), 2, true) + (f == TFormatoCelula::Dinheiro ? 3 : 0)
+                              : LarguraNumero(v.toDouble(), 0, false);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
                 const QDateTime d = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
                 lxw_datetime dt{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
                                 double(d.time().second())};
                 worksheet_write_datetime(ws, r, col, &dt, v.typeId() == QMetaType::QDate ? fData : fDataHora);
+                mostra = v.typeId() == QMetaType::QDate ? 10 : 19;
             } else {
                 // A string cell is never a formula in a workbook; the apostrophe keeps it so when the
                 // sheet is saved again as text and opened elsewhere.
                 QString s = Celula(v);
                 if (PareceFormula(s)) s.prepend(QLatin1Char('\''));
                 worksheet_write_string(ws, r, col, s.toUtf8().constData(), nullptr);
+                mostra = int(s.size());
             }
+            largura[c] = std::max(largura[c], mostra + 1);
         }
     }
+    // The widths go in the sheet's column list, written when the workbook closes.
+    for (int c = 0; c < colunas; ++c) worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(largura[c], 80) + 1, nullptr);
     if (workbook_close(wb) != LXW_NO_ERROR)
         throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo \"%1\"!").arg(destino));
 }

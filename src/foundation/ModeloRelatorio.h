@@ -44,8 +44,12 @@ public:
     // The text the grid shows: amounts "0.00", dates "dd/mm/yyyy", moments with the time.
     static QString TextoValor(const QVariant& v);
 
+    // Reads the rest. A failure on the way (after the first page) keeps the rows read, marks the
+    // result incomplete and says why through FalhaLeitura; it throws nothing.
     void BuscaTodos();
     bool Completo() const { return m_fim; }
+    // The reading stopped on an error before the last row: what is shown is not the whole result.
+    bool Incompleto() const { return m_incompleto; }
 
     int rowCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : m_linhas; }
     int columnCount(const QModelIndex& p = QModelIndex()) const override { return p.isValid() ? 0 : m_colunas; }
@@ -54,8 +58,13 @@ public:
     bool canFetchMore(const QModelIndex& p) const override { return !p.isValid() && !m_fim; }
     void fetchMore(const QModelIndex& p) override;
 
+signals:
+    // The reading stopped on an error (its message in the system's words).
+    void FalhaLeitura(const QString& mensagem);
+
 private:
     void Busca(int n);
+    bool BuscaSemLancar(int n);
     TConsultaLeitura m_consulta;
     std::vector<QVariant> m_valores;
     QStringList m_nomes;
@@ -63,6 +72,7 @@ private:
     int m_colunas = 0;
     int m_linhas = 0;
     bool m_fim = true;
+    bool m_incompleto = false;
 };
 
 // The filter row: a text that a column (or, with -1, any column) must contain, without regard to
@@ -103,10 +113,15 @@ TCubo MontaCubo(QAbstractItemModel& modelo, int colLinha, int colColuna, int col
 // shown; a text cell beginning with '=', '+', '-' or '@' is written with a leading apostrophe in
 // .csv and .xlsx so that no spreadsheet reads it as a formula. The file is written under a
 // temporary name and renamed when whole. Throws EOrvalis with a Portuguese message.
+// In a workbook every column is as wide as its title and its widest cell as shown; a column of
+// Formatos shows its numbers as money ("R$ 1.234,56") or as a quantity ("1.234,56"), real numbers
+// of the other columns as "1.234,56"; dates are date cells.
+enum class TFormatoCelula { Automatico, Dinheiro, Quantidade };
 struct TTabelaExportacao {
     QStringList Titulos;
     int Linhas = 0;
     std::function<QVariant(int linha, int coluna)> Valor;
+    QVector<TFormatoCelula> Formatos;   // by column; a column without one is Automatico
 };
 void ExportaTabela(const QString& arquivo, const TTabelaExportacao& tabela);
 // The rows a model shows, the given columns, with the model's header titles.

@@ -240,6 +240,38 @@ bool AlteraRelatorio(const TRelatorio& r, QSqlDatabase db) {
     return q.numRowsAffected() > 0;
 }
 
+TGravacaoRelatorio GravaAlteracaoRelatorio(const TRelatorio& lido, const TRelatorio& novo, QSqlDatabase db) {
+    const auto sn = [](bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); };
+    struct TColuna {
+        const char* nome;
+        QString antes, depois;
+        bool aparado;   // compared without blanks at either end, as written
+    };
+    const TColuna colunas[] = {
+        {"DescRelatorio", lido.DescRelatorio, novo.DescRelatorio.trimmed(), true},
+        {"Categoria", lido.Categoria, novo.Categoria.trimmed(), true},
+        {"Sentenca", lido.Sentenca, novo.Sentenca, false},
+        {"Inativo", sn(lido.Inativo), sn(novo.Inativo), false},
+    };
+    QStringList atribuicoes, condicoes;
+    QVariantList valores, conferidos;
+    for (const TColuna& c : colunas) {
+        if ((c.aparado ? c.antes.trimmed() : c.antes) == c.depois) continue;
+        atribuicoes << QStringLiteral("%1 = ?").arg(QLatin1String(c.nome));
+        valores << c.depois;
+        // The stored value is still the one read (NULL read as empty text).
+        condicoes << QStringLiteral("Coalesce(%1, '') = ?").arg(QLatin1String(c.nome));
+        conferidos << c.antes;
+    }
+    const auto existe = [&] { return ValorSQL(QStringLiteral("Select 1 From Relatorios Where IdRel = ?"), {lido.IdRel}, db).isValid(); };
+    if (atribuicoes.isEmpty()) return existe() ? TGravacaoRelatorio::Gravado : TGravacaoRelatorio::NaoExiste;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Update Relatorios Set ") + atribuicoes.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" Where IdRel = ? And ") + condicoes.join(QStringLiteral(" And ")),
+                             valores + QVariantList{lido.IdRel} + conferidos, db);
+    if (q.numRowsAffected() == 1) return TGravacaoRelatorio::Gravado;
+    return existe() ? TGravacaoRelatorio::AlteradoEmOutraEstacao : TGravacaoRelatorio::NaoExiste;
+}
+
 bool ExcluiRelatorio(int idRel, QSqlDatabase db) {
     QSqlQuery q = ExecutaSQL(QStringLiteral("Delete From Relatorios Where IdRel = ?"), {idRel}, db);
     return q.numRowsAffected() > 0;

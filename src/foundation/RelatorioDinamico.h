@@ -73,8 +73,16 @@ struct TRelatorio {
 std::optional<TRelatorio> LeRelatorio(int idRel, QSqlDatabase db = zcnOrvalis());
 // Inserts with the next number (greatest + 1) and returns it. Throws EBancoDados.
 int IncluiRelatorio(const TRelatorio& r, QSqlDatabase db = zcnOrvalis());
-// Updates the stored report; false when it no longer exists. Throws EBancoDados.
+// Updates the stored report; false when it no longer exists. Throws EBancoDados. Only for an
+// overwrite the user asked for (the import of a package); the registry window saves its changes
+// with GravaAlteracaoRelatorio.
 bool AlteraRelatorio(const TRelatorio& r, QSqlDatabase db = zcnOrvalis());
+// The registry window's save: writes only the columns the user changed from `lido` (the report as
+// the window loaded it), and only while the stored report still holds what was read in them, so a
+// title or a statement another workstation saved meanwhile is never overwritten unseen. Nothing
+// changed writes nothing. Throws EBancoDados.
+enum class TGravacaoRelatorio { Gravado, NaoExiste, AlteradoEmOutraEstacao };
+TGravacaoRelatorio GravaAlteracaoRelatorio(const TRelatorio& lido, const TRelatorio& novo, QSqlDatabase db = zcnOrvalis());
 // False when it no longer exists. Throws EBancoDados.
 bool ExcluiRelatorio(int idRel, QSqlDatabase db = zcnOrvalis());
 QStringList CategoriasRelatorios(QSqlDatabase db = zcnOrvalis());

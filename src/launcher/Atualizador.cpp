@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -249,9 +248,10 @@ QString TAtualizador::PastaChegada() const {
 bool PastaRecusada(const QString& pasta) { return pasta.toUpper().contains(QLatin1String("DESKTOP")); }
 
 bool IniciaGestao(const TConfigLancador& config) {
-    QString programa = QDir(config.Pasta).filePath(arquivos::Gestao);
-    if (!QFileInfo(programa).isExecutable()) programa = QStandardPaths::findExecutable(arquivos::Gestao);
-    if (programa.isEmpty()) return false;
+    // Only the program folder's own: a program of that name anywhere on the search path could be
+    // anyone's.
+    const QString programa = QDir(config.Pasta).filePath(arquivos::Gestao);
+    if (!QFileInfo(programa).isFile() || !QFileInfo(programa).isExecutable()) return false;
     return QProcess::startDetached(programa, {config.ArgumentoInicio}, config.Pasta);
 }
 

@@ -87,8 +87,8 @@ private:
 // A program folder whose path holds "DESKTOP" in any case is refused.
 bool PastaRecusada(const QString& pasta);
 
-// Starts the management application of the folder (else the one on the search path) with the
-// launch argument, detached. False when it could not be started.
+// Starts the management application of the program folder (never one found on the search path)
+// with the launch argument, detached. False when it is not there or could not be started.
 bool IniciaGestao(const TConfigLancador& config);
 
 }  // namespace orv

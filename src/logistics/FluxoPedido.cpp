@@ -4,7 +4,10 @@
 #include "foundation/LeituraSQL.h"
 #include "partners/RegistroParceiro.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
+#include <functional>
 
 namespace orv::logistica {
 
@@ -293,30 +296,67 @@ QList<TPedidoFluxo> PedidosEmSeparacao(QSqlDatabase db) {
 }
 
 QList<TItemFluxo> ItensEmSeparacao(QSqlDatabase db) {
+    // The items of the orders in the flow, found from those orders (the phase's index, then each
+    // order's items by its key) rather than by walking every item ever sold; the names of their
+    // few distinct products and suppliers are read once each, not once per item.
     QList<TItemFluxo> l;
-    TLeituraSQL q(QStringLiteral("Select i.CodPed, i.CodPro, pr.CodProFabr, pr.CodBarras, d.DescDescPro, fb.DesFabr, i.Qtd, i.PreVenda, "
-                                 "i.Desconto, i.Separado, i.ObsApanha, i.CodForApanha, fo.NomeFor "
-                                 "From Pedidos p Join PedidosItens i on i.CodPed = p.CodPed "
-                                 "Left Join Produtos pr on pr.CodPro = i.CodPro Left Join DescProd d on d.CodDescPro = pr.CodDescPro "
-                                 "Left Join Fabricantes fb on fb.CodFabr = pr.CodFabr Left Join Fornecedores fo on fo.CodFor = i.CodForApanha "
-                                 "Where p.Fase In ('AS', 'ES', 'EC', 'SP') And p.Cancelado Is Distinct From 'S' Order By i.CodPed, i.CodPro"),
-                  QVariantList(), db);
-    while (q.Proxima()) {
-        TItemFluxo i;
-        i.CodPed = q.Inteiro(0);
-        i.CodPro = q.Inteiro(1);
-        i.CodProFabr = q.Texto(2);
-        i.CodBarras = q.Texto(3).left(14);
-        i.Descricao = q.Texto(4);
-        i.Fabricante = q.Texto(5);
-        i.Qtd = q.Real(6);
-        i.PreVenda = q.Real(7);
-        i.Desconto = q.Real(8);
-        i.Separado = q.Texto(9);
-        i.ObsApanha = q.Texto(10);
-        i.CodForApanha = q.Inteiro(11);
-        i.NomeForApanha = q.Texto(12);
-        l << i;
+    QHash<int, int> produtos, fornecedores;   // code -> first item that names it
+    {
+        TLeituraSQL q(QStringLiteral("Select i.CodPed, i.CodPro, i.Qtd, i.PreVenda, i.Desconto, i.Separado, i.ObsApanha, i.CodForApanha "
+                                     "From Pedidos p Left Join PedidosItens i on i.CodPed = p.CodPed "
+                                     "Where p.Fase In ('AS', 'ES', 'EC', 'SP') And p.Cancelado Is Distinct From 'S'"),
+                      QVariantList(), db);
+        while (q.Proxima()) {
+            if (q.Nulo(0)) continue;   // an order without items
+            TItemFluxo i;
+            i.CodPed = q.Inteiro(0);
+            i.CodPro = q.Inteiro(1);
+            i.Qtd = q.Real(2);
+            i.PreVenda = q.Real(3);
+            i.Desconto = q.Real(4);
+            i.Separado = q.Texto(5);
+            i.ObsApanha = q.Texto(6);
+            i.CodForApanha = q.Inteiro(7);
+            produtos.insert(i.CodPro, 0);
+            if (i.CodForApanha) fornecedores.insert(i.CodForApanha, 0);
+            l << i;
+        }
+    }
+    std::sort(l.begin(), l.end(), [](const TItemFluxo& a, const TItemFluxo& b) {
+        return a.CodPed != b.CodPed ? a.CodPed < b.CodPed : a.CodPro < b.CodPro;
+    });
+    struct TProduto {
+        QString CodProFabr, CodBarras, Descricao, Fabricante;
+    };
+    QHash<int, TProduto> dadosProduto;
+    QHash<int, QString> nomesFornecedor;
+    // By blocks of codes bound as parameters: a list of a shop's size stays within the statement's limits.
+    const auto porBlocos = [&](const QList<int>& codigos, const QString& inicio, const std::function<void(const TLeituraSQL&)>& cada) {
+        constexpr qsizetype kBloco = 500;
+        for (qsizetype de = 0; de < codigos.size(); de += kBloco) {
+            const QList<int> parte = codigos.mid(de, kBloco);
+            QVariantList v;
+            for (int c : parte) v << c;
+            TLeituraSQL q(inicio + QStringList(parte.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'), v, db);
+            while (q.Proxima()) cada(q);
+        }
+    };
+    porBlocos(produtos.keys(),
+              QStringLiteral("Select pr.CodPro, pr.CodProFabr, pr.CodBarras, d.DescDescPro, fb.DesFabr From Produtos pr "
+                             "Left Join DescProd d on d.CodDescPro = pr.CodDescPro Left Join Fabricantes fb on fb.CodFabr = pr.CodFabr "
+                             "Where pr.CodPro In ("),
+              [&](const TLeituraSQL& q) { dadosProduto.insert(q.Inteiro(0), {q.Texto(1), q.Texto(2).left(14), q.Texto(3), q.Texto(4)}); });
+    porBlocos(fornecedores.keys(), QStringLiteral("Select CodFor, NomeFor From Fornecedores Where CodFor In ("),
+              [&](const TLeituraSQL& q) { nomesFornecedor.insert(q.Inteiro(0), q.Texto(1)); });
+    for (TItemFluxo& i : l) {
+        const auto p = dadosProduto.constFind(i.CodPro);
+        if (p != dadosProduto.constEnd()) {
+            i.CodProFabr = p->CodProFabr;
+            i.CodBarras = p->CodBarras;
+            i.Descricao = p->Descricao;
+            i.Fabricante = p->Fabricante;
+        }
+        if (i.CodForApanha) i.NomeForApanha = nomesFornecedor.value(i.CodForApanha);
     }
     return l;
 }

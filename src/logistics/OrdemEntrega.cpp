@@ -210,8 +210,10 @@ int GravaOrdem(QChar modo, const TDadosOrdem& d, bool editaFechada, QSqlDatabase
         }
         if (modo == QLatin1Char('E')) {
             // The carried orders go with their stops, so a later order that reuses the number
-            // starts empty.
+            // starts empty. Only an order still open as stored: one closed at another
+            // workstation after this window loaded it stays whole.
             RepeteEmConflito(db, [&] {
+                TravaOrdem(d.Codigo, QStringLiteral("A"), false, db);
                 ExecutaSQL(QStringLiteral("Delete From ItemOrdemEntrega Where CodOrdemEntr = ?"), {d.Codigo}, db);
                 ExecutaSQL(QStringLiteral("Delete From Rotas Where CodOrdemEntr = ?"), {d.Codigo}, db);
                 if (ExecutaContando(QStringLiteral("Delete From OrdemEntrega Where CodOrdemEntr = ?"), {d.Codigo}, db) != 1)

@@ -6,6 +6,9 @@
 #include "foundation/PaginaRD.h"
 #include "logistics/ImpressaoRota.h"
 
+#include <QSet>
+#include <optional>
+
 namespace orv::logistica {
 
 namespace {
@@ -241,6 +244,58 @@ void RelEntregaContagem(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlD
 }
 }  // namespace
 
+namespace {
+// The stops statement of the delivery report, in the report's order: group, result, run, stop.
+// The engine sorts only the keys (the group's name, the result, the run and the stop) and the rest
+// of each stop is read after the sort: sorting the whole wide rows of a two-year period spilled
+// to disk and kept page 1 waiting seconds for the first row.
+QString SelecaoRelEntrega(const TFiltroRelEntrega& f, int grupo, QVariantList& valores) {
+    static const char* grupos[] = {"e.DesEntr", "Coalesce(c.NomeCli, 'ORDEM COMPRA/AVULSO')", "Coalesce(v.NomeVen, 'ORDEM COMPRA/AVULSO')"};
+    QString chaves = QStringLiteral("Select %1 As Grupo, Coalesce(r.Status, 0) As Resultado, r.CodOrdemEntr As Rota, r.CodRota As Parada, "
+                                    "Coalesce(o.KmSaida, 0) As Saida, Coalesce(o.KmChegada, 0) As Chegada From OrdemEntrega o")
+                         .arg(QLatin1String(grupos[grupo]));
+    // The delivery man once per run, before its stops.
+    if (grupo == 0) chaves += QStringLiteral(" Left Join Entregadores e on e.CodEntr = o.CodEntr");
+    chaves += QStringLiteral(" Join Rotas r on r.CodOrdemEntr = o.CodOrdemEntr");
+    if (grupo != 0 || f.CodVen) chaves += QStringLiteral(" Left Join Pedidos p on p.CodPed = r.CodPed");
+    if (grupo == 1) chaves += QStringLiteral(" Left Join Clientes c on c.CodCli = p.CodCli");
+    if (grupo == 2) chaves += QStringLiteral(" Left Join Vendedores v on v.CodVen = p.CodVen");
+    chaves += QStringLiteral(" Where o.Status = 'F'");
+    Periodo(f.De, f.Ate, chaves, valores);
+    if (f.CodCli) {
+        chaves += QStringLiteral(" And r.CodCli = ?");
+        valores << f.CodCli;
+    }
+    if (f.CodEntr) {
+        chaves += QStringLiteral(" And o.CodEntr = ?");
+        valores << f.CodEntr;
+    }
+    if (f.CodVen) {
+        chaves += QStringLiteral(" And p.CodVen = ?");
+        valores << f.CodVen;
+    }
+    chaves += QStringLiteral(" Order By 1, 2, 3, 4");
+    // The sorted keys (with the run's small readings) drive the reads of the stops, by key, in that order.
+    return QStringLiteral("Select k.Grupo, k.Resultado, Coalesce(p.TotalPed, 0), k.Rota, r.Nome, k.Saida, k.Chegada, "
+                          "Case When r.CodPed Is Not Null Then 'PV' || r.CodPed When r.CodOrdem Is Not Null "
+                          "Then 'OC' || r.CodOrdem Else 'AVULSO' End From (") +
+           chaves +
+           QStringLiteral(") k Join Rotas r on r.CodOrdemEntr = k.Rota And r.CodRota = k.Parada Left Join Pedidos p on p.CodPed = r.CodPed");
+}
+}  // namespace
+
+int LeRelEntregaSelecao(const TFiltroRelEntrega& f, bool soPrimeira, QSqlDatabase db) {
+    QVariantList valores;
+    const QString sql = SelecaoRelEntrega(f, qBound(0, f.Tipo, 2), valores);
+    TLeituraSQL q(sql, valores, db);
+    int n = 0;
+    while (q.Proxima()) {
+        ++n;
+        if (soPrimeira) break;
+    }
+    return n;
+}
+
 void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlDatabase db) {
     rdp.Config.TamanhoQteLinhas = 66;
     rdp.Config.TamanhoQteColunas = 100;
@@ -252,37 +307,22 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
         return;
     }
     const int grupo = qBound(0, f.Tipo, 2);
-    QString sql = QStringLiteral(
-        "Select e.DesEntr, Coalesce(c.NomeCli, 'ORDEM COMPRA/AVULSO'), Coalesce(v.NomeVen, 'ORDEM COMPRA/AVULSO'), Coalesce(r.Status, 0), "
-        "Coalesce(p.TotalPed, 0), o.CodOrdemEntr, r.Nome, Coalesce(o.KmSaida, 0), Coalesce(o.KmChegada, 0), "
-        "Case When r.CodPed Is Not Null Then 'PV' || r.CodPed When r.CodOrdem Is Not Null Then 'OC' || r.CodOrdem Else 'AVULSO' End "
-        "From Rotas r Join OrdemEntrega o on o.CodOrdemEntr = r.CodOrdemEntr Left Join Entregadores e on e.CodEntr = o.CodEntr "
-        "Left Join Pedidos p on p.CodPed = r.CodPed Left Join Clientes c on c.CodCli = p.CodCli Left Join Vendedores v on v.CodVen = p.CodVen "
-        "Where o.Status = 'F'");
     QVariantList valores;
-    Periodo(f.De, f.Ate, sql, valores);
-    if (f.CodCli) {
-        sql += QStringLiteral(" And r.CodCli = ?");
-        valores << f.CodCli;
-    }
-    if (f.CodEntr) {
-        sql += QStringLiteral(" And o.CodEntr = ?");
-        valores << f.CodEntr;
-    }
-    if (f.CodVen) {
-        sql += QStringLiteral(" And p.CodVen = ?");
-        valores << f.CodVen;
-    }
-    sql += QStringLiteral(" Order By %1, 4, 6, r.CodRota").arg(grupo + 1);
+    const QString sql = SelecaoRelEntrega(f, grupo, valores);
     struct TParadaRel {
         QString Grupo, Nome, Documento;
         int Status = 0, Rota = 0;
         double Total = 0, Km = 0;
     };
-    QList<TParadaRel> paradas;
+    // Pages are laid out as the stops come: each stop needs only the one after it (whether the
+    // group goes on, whether its undelivered stops start), so page 1 is ready once the first rows
+    // are read, whatever the period.
     TLeituraSQL q(sql, valores, db);
-    while (q.Proxima())
-        paradas << TParadaRel{q.Texto(grupo), q.Texto(6), q.Texto(9), q.Inteiro(3), q.Inteiro(5), q.Real(4), q.Real(8) - q.Real(7)};
+    const auto le = [&]() -> std::optional<TParadaRel> {
+        if (!q.Proxima()) return std::nullopt;
+        return TParadaRel{q.Texto(0), q.Texto(4), q.Texto(7), q.Inteiro(1), q.Inteiro(3), q.Real(2), q.Real(6) - q.Real(5)};
+    };
+    std::optional<TParadaRel> atual = le();
 
     static const char* rotulos[] = {"ENTREGADOR", "", "VENDEDOR"};
     const QString cabecalho =
@@ -293,7 +333,7 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
     --linha;
     int qtdGrupo = 0, errosGrupo = 0, qtdGeral = 0, errosGeral = 0;
     double valorSegmento = 0, valorGrupo = 0, valorGeral = 0, kmGrupo = 0;
-    QList<int> rotasDoGrupo;
+    QSet<int> rotasDoGrupo;
     const auto pct = [](double a, double b) { return b > 0 ? a / b * 100 : 0.0; };
     const auto fechamento = [&] {
         const int l = linha;
@@ -315,10 +355,14 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
         errosGrupo = qtdGrupo = 0;
         rotasDoGrupo.clear();
     };
-    for (int i = 0; i < paradas.size(); ++i) {
-        const TParadaRel& p = paradas[i];
-        if (i == 0 || p.Grupo != paradas[i - 1].Grupo) {
-            if (i > 0) fechamento();
+    if (!atual) return;
+    QString grupoAnterior;
+    bool primeira = true;
+    while (atual) {
+        const std::optional<TParadaRel> proxima = le();
+        const TParadaRel& p = *atual;
+        if (primeira || p.Grupo != grupoAnterior) {
+            if (!primeira) fechamento();
             ++linha;
             Quebra(rdp, linha, pagina);
             if (grupo != 1) {
@@ -344,10 +388,10 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
         valorGrupo += p.Total;
         valorGeral += p.Total;
         if (!rotasDoGrupo.contains(p.Rota)) {
-            rotasDoGrupo << p.Rota;
+            rotasDoGrupo.insert(p.Rota);
             kmGrupo += p.Km;
         }
-        if (p.Status == 0 && i + 1 < paradas.size() && paradas[i + 1].Status > 0 && paradas[i + 1].Grupo == p.Grupo) {
+        if (p.Status == 0 && proxima && proxima->Status > 0 && proxima->Grupo == p.Grupo) {
             const int l = linha;
             rdp.Imprime(l + 1, 78, QStringLiteral("------------"));
             rdp.Imprime(l + 2, 78, FormataAlinhado(QStringLiteral("########0.00"), valorSegmento));
@@ -357,8 +401,10 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
             rdp.Imprime(linha, 1, cabecalho);
             valorSegmento = 0;
         }
+        grupoAnterior = p.Grupo;
+        primeira = false;
+        atual = proxima;
     }
-    if (paradas.isEmpty()) return;
     fechamento();
     ++linha;
     Quebra(rdp, linha, pagina);

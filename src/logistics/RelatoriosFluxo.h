@@ -34,5 +34,8 @@ struct TFiltroRelEntrega {
 };
 void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlDatabase db = zcnOrvalis());
 std::shared_ptr<TDocumentoTexto> MontaRelEntrega(const TFiltroRelEntrega& f, QSqlDatabase db = zcnOrvalis());
+// The report's statement alone, read to its first row or to its last; the rows read (the
+// benchmark's bare statement).
+int LeRelEntregaSelecao(const TFiltroRelEntrega& f, bool soPrimeira, QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv::logistica

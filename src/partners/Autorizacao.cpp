@@ -27,9 +27,11 @@ TResultadoAutorizacao VerificaAutorizacao(const QString& usuario, const QString&
     const QString u = usuario.trimmed().toUpper();
     if (u.isEmpty()) return TResultadoAutorizacao::UsuarioVazio;
     if (senha.trimmed().isEmpty()) return TResultadoAutorizacao::SenhaVazia;
-    const QVariant armazenada = ValorSQL(QStringLiteral("Select Senha From Usuarios Where Usuario = :pUsuario"), {u}, db);
-    if (!armazenada.isValid()) return TResultadoAutorizacao::UsuarioNaoCadastrado;
-    if (!ConfereSenha(armazenada.toString(), senha)) return TResultadoAutorizacao::SenhaInvalida;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select Senha, Inativo From Usuarios Where Usuario = :pUsuario"), {u}, db);
+    if (!q.next()) return TResultadoAutorizacao::UsuarioNaoCadastrado;
+    if (!ConfereSenha(q.value(0).toString(), senha)) return TResultadoAutorizacao::SenhaInvalida;
+    // A user taken off the staff keeps his rows and his password, but vouches for nothing.
+    if (q.value(1).toString().trimmed().toUpper() == QLatin1String("S")) return TResultadoAutorizacao::UsuarioInativo;
     QString sql = QStringLiteral("Select First 1 CodModulo From Acesso Where Usuario = :pUsuario and CodModulo = :pCodModulo");
     if (!coluna.isEmpty()) sql += QStringLiteral(" and %1 = 'S'").arg(coluna.toUpper());
     if (!ValorSQL(sql, {u, codModulo}, db).isValid()) return TResultadoAutorizacao::SemPermissao;
@@ -43,6 +45,7 @@ QString MensagemAutorizacao(TResultadoAutorizacao r) {
     case TResultadoAutorizacao::UsuarioNaoCadastrado: return QStringLiteral("Usuario não cadastrado!");
     case TResultadoAutorizacao::SenhaInvalida: return QStringLiteral("Senha inválida!");
     case TResultadoAutorizacao::SemPermissao: return QStringLiteral("Usuário sem permissão para essa operação!");
+    case TResultadoAutorizacao::UsuarioInativo: return QStringLiteral("Usuário inativo!");
     case TResultadoAutorizacao::Autorizado: break;
     }
     return QString();

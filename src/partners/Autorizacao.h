@@ -9,7 +9,8 @@
 
 namespace orv {
 
-enum class TResultadoAutorizacao { Autorizado, UsuarioVazio, SenhaVazia, UsuarioNaoCadastrado, SenhaInvalida, SemPermissao };
+enum class TResultadoAutorizacao { Autorizado, UsuarioVazio, SenhaVazia, UsuarioNaoCadastrado, SenhaInvalida, SemPermissao,
+                                   UsuarioInativo };
 
 // The right columns of ACESSO a caller may name (empty: holding the module is enough).
 bool ColunaDireitoConhecida(const QString& coluna);

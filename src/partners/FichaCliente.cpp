@@ -5,6 +5,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 
 #include <QHash>
 #include <QSet>
@@ -497,9 +498,10 @@ void ImprimeContasCliente(TImpressoraTexto& rdp, const TFichaCliente& f, TTipoCo
         ++Linha;
     }
     ++Linha;
-    if (Linha + 1 > rdp.TamanhoQteLinhas()) {
+    // The totals' two lines on one page; on a new one under the page's headings.
+    if (!BlocoCabe(Linha, 2, rdp.TamanhoQteLinhas())) {
         rdp.NovaPagina();
-        Linha = 1;
+        CabecalhoLista(rdp, titulo, f, rotulos, faixas, colunas, Linha, ++Pagina);
     }
     rdp.Imprime(Linha, 39, QStringLiteral("-----------"));
     rdp.Imprime(Linha, 65, QStringLiteral("-----------"));
@@ -532,9 +534,9 @@ void ImprimeChequesCliente(TImpressoraTexto& rdp, const TFichaCliente& f, const 
         soma += c.Valor;
         ++Linha;
     }
-    if (Linha + 1 > rdp.TamanhoQteLinhas()) {
+    if (!BlocoCabe(Linha, 2, rdp.TamanhoQteLinhas())) {
         rdp.NovaPagina();
-        Linha = 1;
+        CabecalhoLista(rdp, titulo, f, rotulos, faixas, colunas, Linha, ++Pagina);
     }
     rdp.Imprime(Linha, 34, QStringLiteral("-----------"));
     rdp.ImprimeValor(Linha + 1, 34, QStringLiteral("#######0.00"), soma);

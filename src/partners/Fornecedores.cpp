@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/BiblioTexto.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
 #include "partners/InscricaoEstadual.h"
 
@@ -134,12 +135,22 @@ std::optional<TFornecedor> CarregaFornecedor(const QString& codigo, QSqlDatabase
                          &f.CodGrupoCotacao};
     for (int i = 0; i < 18; ++i) *campos[i] = q.value(i).isNull() ? QString() : q.value(i).toString();
     const QString senha = q.value(18).toString();
-    // A password stored by this system is decrypted for its masked fields; an unreadable one
-    // (another installation's key) shows empty and must be typed again.
-    try {
-        f.Senha = EstaCodificado(senha) ? Decodifica(senha) : senha;
-    } catch (const EOrvalis&) {
-        f.Senha.clear();
+    // Kept with the shop's key, so every workstation reads it; one an older version kept with this
+    // workstation's own key is still read here, and saving stores it with the shop's key. One this
+    // workstation cannot read shows empty, and saving without typing another leaves it as stored.
+    f.Senha.clear();
+    if (!EstaCodificado(senha)) {
+        f.Senha = senha;
+    } else {
+        try {
+            f.Senha = CifraSenhaFornecedor(senha, db);
+        } catch (const EOrvalis&) {
+            try {
+                f.Senha = Decodifica(senha);
+            } catch (const EOrvalis&) {
+                f.Senha.clear();
+            }
+        }
     }
     f.ConfirmaSenha = f.Senha;
     f.TipoFor = q.value(19).toInt();
@@ -151,12 +162,29 @@ std::optional<TFornecedor> CarregaFornecedor(const QString& codigo, QSqlDatabase
 
 void GravaFornecedor(QChar modo, TFornecedor& f, const QList<int>* fabricantes, QSqlDatabase db) {
     const QString senha = f.Senha.trimmed();
+    // Stored with the shop's key only: a workstation without it is refused with what to do before
+    // anything is written, rather than storing what the others could not read.
+    const QString cifrada = senha.isEmpty() ? QString() : CodificaLoja(senha, db);
+    // No password typed over one this workstation could not read: the stored one stays.
+    bool mantemSenha = false;
+    if (senha.isEmpty() && modo != QLatin1Char('I')) {
+        if (const auto k = CodigoDigitado(f.Codigo)) {
+            const QString guardada = ValorSQL(QStringLiteral("Select Senha From Fornecedores Where CodFor = :pCodFor"), {*k}, db).toString();
+            if (EstaCodificado(guardada)) {
+                try {
+                    CifraSenhaFornecedor(guardada, db);
+                } catch (const EOrvalis&) {
+                    mantemSenha = true;
+                }
+            }
+        }
+    }
     const QVariantList v = {TextoOuNulo(f.Nome), TextoOuNulo(f.NomeFantasia), TextoOuNulo(f.Endereco), TextoOuNulo(f.Numero),
                             TextoOuNulo(f.Complemento), TextoOuNulo(f.Bairro), InteiroOuNulo(f.CodCidade), TextoOuNulo(f.UF),
                             DigitosOuNulo(f.Cep), TextoOuNulo(f.Telefone), TextoOuNulo(f.Fax), TextoOuNulo(f.Contato),
                             TextoOuNulo(f.Email, false), CNPJOuNulo(f.CNPJ), TextoOuNulo(IESemPontuacao(f.IE)),
                             TextoOuNulo(f.Observacao, false), InteiroOuNulo(f.CodContaPadrao), InteiroOuNulo(f.CodGrupoCotacao),
-                            senha.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(Codifica(senha)),
+                            cifrada.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cifrada),
                             qBound(0, f.TipoFor, 6), f.OptanteSimples ? "S" : "N", f.RegimeEspecial ? "S" : "N"};
     const auto gravaFabricantes = [&](int chave) {
         if (!fabricantes) return;
@@ -188,10 +216,11 @@ void GravaFornecedor(QChar modo, TFornecedor& f, const QList<int>* fabricantes, 
         ExecutaUmaLinha(QStringLiteral("Update Fornecedores set NomeFor = :a1, NomeFantFor = :a2, EndFor = :a3, NumEndFor = :a4, "
                                        "ComplEndFor = :a5, BairroFor = :a6, CodCidade = :a7, CodUF = :a8, CepFor = :a9, TelFor = :a10, "
                                        "FaxFor = :a11, ContatoFor = :a12, Email = :a13, CNPJFor = :a14, IEFor = :a15, "
-                                       "Observacao = :a16, CodContaPadrao = :a17, CodGrupoCotacao = :a18, Senha = :a19, "
+                                       "Observacao = :a16, CodContaPadrao = :a17, CodGrupoCotacao = :a18, "
+                                       "Senha = Case When :pMantem = 'S' Then Senha Else :a19 End, "
                                        "TipoFor = :a20, OptanteSimples = :a21, RegimeEspecial = :a22, Inativo = :a23 "
                                        "Where CodFor = :k"),
-                        v + QVariantList{f.Inativo ? "S" : "N", *k}, db);
+                        v.mid(0, 18) + QVariantList{mantemSenha ? "S" : "N"} + v.mid(18) + QVariantList{f.Inativo ? "S" : "N", *k}, db);
         gravaFabricantes(*k);
         t.Confirma();
     } catch (const EBancoDados& e) {

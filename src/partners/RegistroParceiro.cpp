@@ -15,6 +15,30 @@ bool Concorrencia(const EBancoDados& e) {
     return e.TextoServidor().contains(QLatin1String("concurrent"), Qt::CaseInsensitive) ||
            e.TextoServidor().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
 }
+
+// Whether a duplicate refused is the key the routine numbers (its table's key on that one column),
+// the only clash another workstation adding at the same moment can cause. A duplicate of another
+// unique key (a description, a document) is the user's to correct: never retried under a new code.
+bool ChaveNumeradaDuplicada(const EBancoDados& e, const QString& tabela, const QString& campo, QSqlDatabase db) {
+    const QString nome = AnalisaRecusa(e.TextoServidor(), e.Codigo()).Restricao.trimmed().toUpper();
+    if (nome.isEmpty()) return true;   // a refusal that names nothing: as before, a clash
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("Select Trim(I.RDB$RELATION_NAME), Trim(S.RDB$FIELD_NAME) From RDB$INDICES I "
+                             "Join RDB$INDEX_SEGMENTS S On S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                             "Where I.RDB$INDEX_NAME = Coalesce((Select RDB$INDEX_NAME From RDB$RELATION_CONSTRAINTS "
+                             "Where RDB$CONSTRAINT_NAME = ?), ?)"));
+    q.addBindValue(nome);
+    q.addBindValue(nome);
+    if (!q.exec()) return true;
+    int colunas = 0;
+    bool daChave = true;
+    while (q.next()) {
+        ++colunas;
+        daChave = daChave && q.value(0).toString().compare(tabela, Qt::CaseInsensitive) == 0 &&
+                  q.value(1).toString().compare(campo, Qt::CaseInsensitive) == 0;
+    }
+    return colunas == 1 && daChave;
+}
 }  // namespace
 
 int GravaComChaveNova(const QString& tabela, const QString& campo, const std::function<void(int)>& grava,
@@ -28,7 +52,8 @@ int GravaComChaveNova(const QString& tabela, const QString& campo, const std::fu
             t.Confirma();
             return chave;
         } catch (const EBancoDados& e) {
-            if (!(e.ChaveDuplicada() || Concorrencia(e)) || !t.Iniciou()) throw;
+            if (!t.Iniciou()) throw;
+            if (!Concorrencia(e) && !(e.ChaveDuplicada() && ChaveNumeradaDuplicada(e, tabela, campo, db))) throw;
         }
     }
     throw EOrvalis(kMsgChaveConcorrente);

@@ -4,6 +4,8 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "pricing/AnalisePreco.h"
+#include "pricing/FormulasPreco.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -138,27 +140,46 @@ void GravaAltPreco(const TValoresAltPreco& Valores, const QList<TAlvoAltPreco>& 
     if (Alvos.isEmpty()) throw EOrvalis(QStringLiteral("Informe o produto!"));
     const QDateTime data(Valores.Data.isValid() ? Valores.Data : QDate::currentDate(), QTime(0, 0));
     RepeteEmConflito(db, [&] {
-        QSqlQuery q = Prepara(QStringLiteral(
-                                  "Update Produtos Set PreCusAnt = case when round(coalesce(PreCus, 0), 2) <> round(cast(? as double precision), 2) "
-                                  "then PreCus else PreCusAnt end, PreCus = ?, MargLuc = ?, PreVenda = ?, DataAna = ? "
-                                  "Where CodPro = ? and TravaProd = 'S' and UsuarioAtivo = ?"),
-                              db);
         for (const TAlvoAltPreco& a : Alvos) {
-            q.bindValue(0, Valores.PreCus);
-            q.bindValue(1, Valores.PreCus);
-            q.bindValue(2, Valores.MargLuc);
-            q.bindValue(3, Valores.PreVenda);
-            q.bindValue(4, data);
-            q.bindValue(5, a.CodPro);
-            q.bindValue(6, UsuarioAtual);
-            Executa(q);
-            if (q.numRowsAffected() == 0)
-                throw EOrvalis(QStringLiteral("O produto Cód.Interno %1 não está mais reservado para esta alteração!\r\n"
-                                              "Selecione o produto novamente.")
-                                   .arg(a.CodPro));
+            // Only what the user changed, compared as the fields show it: another workstation's
+            // change to a figure left alone stays.
+            const bool custo = ArredondaPreco(Valores.PreCus) != ArredondaPreco(a.PreCusLido);
+            const bool margem = ArredondaPreco(Valores.MargLuc) != ArredondaPreco(a.MargLucLido);
+            const bool venda = ArredondaPreco(Valores.PreVenda) != ArredondaPreco(a.PreVendaLido);
+            QString sql = QStringLiteral("Update Produtos Set DataAna = ?");
+            QVariantList v{data};
+            if (custo) {
+                sql += QStringLiteral(", PreCusAnt = PreCus, PreCus = ?");
+                v << Valores.PreCus;
+            }
+            if (margem) {
+                sql += QStringLiteral(", MargLuc = ?");
+                v << Valores.MargLuc;
+            }
+            if (venda) {
+                sql += QStringLiteral(", PreVenda = ?");
+                v << Valores.PreVenda;
+            }
+            sql += QStringLiteral(" Where CodPro = ? and TravaProd = 'S' and UsuarioAtivo = ?");
+            v << a.CodPro << UsuarioAtual;
+            // Cost, margin and price make one figure: written only while all three are as read.
+            if (custo || margem || venda) {
+                sql += QStringLiteral(" and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ? and coalesce(PreVenda, 0) = ?");
+                v << a.PreCusLido << a.MargLucLido << a.PreVendaLido;
+            }
+            QSqlQuery q = ExecutaSQL(sql, v, db);
+            if (q.numRowsAffected() == 0) {
+                const auto agora = LeProdutoAltPreco(a.CodPro, db);
+                if (!agora || !agora->Travado() || agora->UsuarioAtivo != UsuarioAtual)
+                    throw EOrvalis(QStringLiteral("O produto Cód.Interno %1 não está mais reservado para esta alteração!\r\n"
+                                                  "Selecione o produto novamente.")
+                                       .arg(a.CodPro));
+                throw EPrecosAlterados(QStringLiteral("Os preços do produto Cód.Interno %1 foram alterados por outro usuário!\r\n"
+                                                      "Os dados foram recarregados; refaça a alteração.")
+                                           .arg(a.CodPro));
+            }
             if (Valores.Estoque != a.EstoqueVisto)
-                AlteraEstoque(a.CodPro, kHistoricoAltPreco, Valores.Estoque, db,
-                              SemTerminal ? QStringLiteral("-") : QString());
+                AlteraEstoque(a.CodPro, kHistoricoAltPreco, Valores.Estoque, db, SemTerminal ? QStringLiteral("-") : QString());
         }
     });
 }

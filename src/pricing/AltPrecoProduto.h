@@ -8,6 +8,7 @@
 //   orv::GravaAltPreco(valores, alvos);
 //   orv::LiberaListados(travas);                      // only ours, then the list is empty
 #include "foundation/Conexao.h"
+#include "pricing/AnalisePreco.h"
 
 #include <QDate>
 #include <QList>
@@ -62,15 +63,19 @@ struct TValoresAltPreco {
 struct TAlvoAltPreco {
     int CodPro = 0;
     double EstoqueVisto = 0;   // the stock shown for the product when it was loaded
+    // Cost, margin and sale price as read for the product (its row of the grid).
+    double PreCusLido = 0, MargLucLido = 0, PreVendaLido = 0;
 };
 
 inline const QString kHistoricoAltPreco = QStringLiteral("ANALISE POR PRODUTO");
 
-// Writes the values to every target in one transaction: cost, margin, sale price and date always,
-// the previous cost only when the cost changes, a new stock level (with its movement from the stored
-// stock) only when the typed stock differs from the one shown. Every target must still be locked by
-// the current user; otherwise EOrvalis and nothing is written. SemTerminal: the movement's computer
-// is "-".
+// Writes the values to every target in one transaction: the date always; of cost, margin and sale
+// price only those that differ from what was read for the target (as the fields show them), and
+// only while the three are still what was read, the previous cost taking the cost when the cost
+// changes; a new stock level (with its movement from the stored stock) only when the typed stock
+// differs from the one shown. Every target must still be locked by the current user; otherwise
+// EOrvalis, and EPrecosAlterados when another workstation changed its prices since the read:
+// nothing is written. SemTerminal: the movement's computer is "-".
 void GravaAltPreco(const TValoresAltPreco& Valores, const QList<TAlvoAltPreco>& Alvos, bool SemTerminal,
                    QSqlDatabase db = zcnOrvalis());
 

@@ -259,40 +259,73 @@ int ContaFiltro(const TFiltroAlteracao& f, TMembroAlteracao m, QSqlDatabase db) 
     return ValorSQL(QStringLiteral("Select Count(*) From Produtos Where 1 = 1") + c.Texto, c.Valores, db).toInt();
 }
 
+namespace {
+constexpr int kPorBlocoFiltro = 2000;
+
+// The filter's products in code order, those held for editing apart.
+QList<int> CodigosLivres(const TCondicoesAlteracao& filtro, QList<TProdutoEmUso>& emUso, QSqlDatabase db) {
+    emUso.clear();
+    QList<int> livres;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro, TravaProd, UsuarioAtivo From Produtos Where 1 = 1") + filtro.Texto +
+                                 QStringLiteral(" Order by CodPro"),
+                             filtro.Valores, db);
+    while (q.next()) {
+        if (q.value(1).toString().trimmed() == QLatin1String("S")) emUso << TProdutoEmUso{q.value(0).toInt(), q.value(2).toString().trimmed()};
+        else livres << q.value(0).toInt();
+    }
+    return livres;
+}
+}  // namespace
+
 TResultadoFiltro ExecutaAlteracaoFiltro(const TFiltroAlteracao& f, TMembroAlteracao m, const TComandoPreco& c,
-                                        const std::optional<TAuditoriaAlteracao>& Auditoria, QSqlDatabase db) {
+                                        const std::optional<TAuditoriaAlteracao>& Auditoria, QSqlDatabase db,
+                                        TAndamento* Andamento) {
     const TCondicoesAlteracao filtro = CondicoesFiltro(f, m);
-    const QString sql = TextoAlteracao(c, filtro);
-    const QVariantList valores = c.ValoresSet + filtro.Valores;
+    // A block is a range of the filter's codes: the range, the filter again (what matched when the
+    // codes were read), the member's own condition and no product held for editing.
+    const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro between ? and ?") + filtro.Texto +
+                        (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and (") + c.Condicao + QLatin1Char(')')) +
+                        QStringLiteral(" and ") + CondicaoLivre(false);
     TResultadoFiltro r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QSqlQuery q = ExecutaSQL(sql, valores, db);
-        r.Alterados = q.numRowsAffected();
-        int total = r.Alterados;
-        // Only when some could have been left alone (or none changed) is the filter counted again.
-        if (!c.Condicao.isEmpty() || r.Alterados == 0) total = ContaFiltro(f, m, db);
-        r.Ignorados = total - r.Alterados;
-        if (total > 0 && Auditoria) GravaAuditoria(UsuarioAtual, Auditoria->Modulo, Auditoria->Relato, db);
-    });
+    QList<TProdutoEmUso> emUso;
+    int livres = 0;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] {
+            const QList<int> l = CodigosLivres(filtro, emUso, db);
+            livres = int(l.size());
+            return l;
+        },
+        kPorBlocoFiltro,
+        [&](const QList<int>& parte) {
+            const QVariantList valores = c.ValoresSet + QVariantList{parte.first(), parte.last()} + filtro.Valores;
+            return ExecutaSQL(sql, valores, db).numRowsAffected();
+        },
+        db, Andamento,
+        [&] {
+            if (livres + emUso.size() > 0 && Auditoria) GravaAuditoria(UsuarioAtual, Auditoria->Modulo, Auditoria->Relato, db);
+        });
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - b.Alterados;
+    r.EmUso = emUso;
     return r;
 }
 
 TResultadoFiltro ExecutaPorProduto(const TFiltroAlteracao& f, TMembroAlteracao m,
-                                   const std::function<TResultadoLista(const QList<int>&)>& Altera, QSqlDatabase db) {
+                                   const std::function<TAlteraBloco(QSqlDatabase)>& Altera, int PorBloco, QSqlDatabase db,
+                                   TAndamento* Andamento) {
     const TCondicoesAlteracao filtro = CondicoesFiltro(f, m);
     TResultadoFiltro r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QList<int> codigos;
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Select CodPro From Produtos Where 1 = 1") + filtro.Texto, filtro.Valores, db);
-        while (q.next()) codigos << q.value(0).toInt();
-        q.finish();
-        if (codigos.isEmpty()) return;
-        const TResultadoLista l = Altera(codigos);
-        r.Alterados = l.Alterados;
-        r.Ignorados = l.Ignorados;
-    });
+    QList<TProdutoEmUso> emUso;
+    TAlteraBloco bloco;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] {
+            bloco = Altera(db);
+            return CodigosLivres(filtro, emUso, db);
+        },
+        PorBloco, [&](const QList<int>& parte) { return bloco(parte); }, db, Andamento);
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - b.Alterados;
+    r.EmUso = emUso;
     return r;
 }
 

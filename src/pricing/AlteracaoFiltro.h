@@ -122,25 +122,31 @@ struct TAuditoriaAlteracao {
     QString Modulo, Relato;
 };
 
-// What a run did: products changed, products the filter matched but the change left alone, and
-// Encontrados false when the filter matched no product at all (then nothing was written).
+// What a run did: products changed, products the filter matched but the change left alone, the
+// products left out because a window holds them for editing, and Encontrados false when the filter
+// matched no product at all (then nothing was written).
 struct TResultadoFiltro {
     int Alterados = 0;
     int Ignorados = 0;
-    bool Encontrados() const { return Alterados + Ignorados > 0; }
+    QList<TProdutoEmUso> EmUso;
+    bool Encontrados() const { return Alterados + Ignorados + EmUso.size() > 0; }
 };
 extern const QString kMsgNenhumProduto;   // "Nenhum produto atende ao filtro informado!"
 
-// One statement for every matching product and the audit (when given, and only when the filter
-// matched something), in one transaction restarted when another workstation held a product.
+// The member's statement over the filter's products and the audit (when given, and only when the
+// filter matched something), in one transaction, in code order a block of products at a time; the
+// products held for editing in another window are left out (EmUso). When another workstation holds
+// a product the run waits for it and says which (Andamento); without Andamento a few attempts,
+// then kMsgConflito. The user's Cancelar rolls everything back (ECancelado).
 TResultadoFiltro ExecutaAlteracaoFiltro(const TFiltroAlteracao& f, TMembroAlteracao m, const TComandoPreco& c,
                                         const std::optional<TAuditoriaAlteracao>& Auditoria = {},
-                                        QSqlDatabase db = zcnOrvalis());
-// The members that change product by product (discounts, surcharges, cost from list price): the
-// codes of the filter are read and handed to Altera inside the same transaction.
+                                        QSqlDatabase db = zcnOrvalis(), TAndamento* Andamento = nullptr);
+// The members that change product by product (cost from list price): Altera gives, for each
+// attempt, the writer of a block on the connection given; the filter's free codes go to it in
+// blocks of PorBloco; the same transaction, waits and cancelling as above.
 TResultadoFiltro ExecutaPorProduto(const TFiltroAlteracao& f, TMembroAlteracao m,
-                                   const std::function<TResultadoLista(const QList<int>&)>& Altera,
-                                   QSqlDatabase db = zcnOrvalis());
+                                   const std::function<TAlteraBloco(QSqlDatabase)>& Altera, int PorBloco,
+                                   QSqlDatabase db = zcnOrvalis(), TAndamento* Andamento = nullptr);
 // How many products the filter matches.
 int ContaFiltro(const TFiltroAlteracao& f, TMembroAlteracao m, QSqlDatabase db = zcnOrvalis());
 

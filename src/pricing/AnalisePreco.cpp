@@ -4,10 +4,16 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/Sessao.h"
+#include "pricing/AlteracaoEmBlocos.h"
 
 #include <QSqlQuery>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
+#include <map>
+#include <memory>
 
 namespace orv {
 
@@ -19,25 +25,73 @@ QVariant Nulo() { return QVariant(QMetaType::fromType<double>()); }
 QVariant Dia(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 double D(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-// One prepared statement run for every code, in one transaction that a clash with another
-// workstation restarts; the rows it touched are the products changed.
-TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, QSqlDatabase db) {
+// The list's codes in ascending order, each once: the order every writer of several products
+// takes them in.
+QList<int> EmOrdem(const QList<int>& codigos) {
+    QList<int> l = codigos;
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    return l;
+}
+
+// Codes a statement names: the engine tests a row against every value of an IN list, so a short
+// list costs less for each row than a long one.
+constexpr int kPorComando = 50;
+
+// The listed products another window holds for editing (the current user's own hold does not
+// count when the run accepts it).
+QList<TProdutoEmUso> ProdutosEmUso(const QList<int>& codigos, bool aceitaPropria, QSqlDatabase db) {
+    QList<TProdutoEmUso> emUso;
+    std::map<int, QSqlQuery> leituras;   // by the count of codes, prepared once
+    for (int i = 0; i < codigos.size(); i += kPorComando) {
+        const QList<int> parte = codigos.mid(i, kPorComando);
+        auto it = leituras.find(int(parte.size()));
+        if (it == leituras.end())
+            it = leituras
+                     .emplace(int(parte.size()), Prepara(QStringLiteral("Select CodPro, UsuarioAtivo From Produtos Where CodPro in (") +
+                                                             Marcas(int(parte.size())) +
+                                                             QStringLiteral(") and TravaProd = 'S' Order by CodPro"),
+                                                         db))
+                     .first;
+        QSqlQuery& q = it->second;
+        for (int k = 0; k < parte.size(); ++k) q.bindValue(k, parte[k]);
+        Executa(q);
+        while (q.next())
+            if (!aceitaPropria || q.value(1).toString().trimmed() != UsuarioAtual)
+                emUso << TProdutoEmUso{q.value(0).toInt(), q.value(1).toString().trimmed()};
+        q.finish();
+    }
+    return emUso;
+}
+
+// Codes between two looks at the user's Cancelar and two steps of the count.
+constexpr int kPorBlocoLista = 500;
+
+// The statement for every listed product, a few codes a statement, in one transaction; the rows it
+// touched are the products changed.
+TResultadoLista RodaListados(const QList<int>& Codigos, const TComandoPreco& c, QSqlDatabase db, const TOpcoesLista& o) {
     if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
-    const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro = ?") +
-                        (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and ") + c.Condicao);
     TResultadoLista r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QSqlQuery q = Prepara(sql, db);
-        for (int cod : Codigos) {
-            int i = 0;
-            for (const QVariant& v : c.ValoresSet) q.bindValue(i++, v);
-            q.bindValue(i, cod);
-            Executa(q);
-            if (q.numRowsAffected() > 0) ++r.Alterados;
-        }
-    });
-    r.Ignorados = Codigos.size() - r.Alterados;
+    QList<int> todos;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] { return todos = EmOrdem(Codigos); }, kPorBlocoLista,
+        [&](const QList<int>& bloco) {
+            int feitos = 0;
+            for (int i = 0; i < bloco.size(); i += kPorComando) {
+                const QList<int> parte = bloco.mid(i, kPorComando);
+                QVariantList v = c.ValoresSet;
+                for (int cod : parte) v << cod;
+                v << ValoresLivre(o.AceitaTravaPropria);
+                const QString sql = QStringLiteral("Update Produtos Set ") + c.Set + QStringLiteral(" Where CodPro in (") +
+                                    Marcas(int(parte.size())) + QStringLiteral(") and ") + CondicaoLivre(o.AceitaTravaPropria) +
+                                    (c.Condicao.isEmpty() ? QString() : QStringLiteral(" and (") + c.Condicao + QLatin1Char(')'));
+                feitos += ExecutaSQL(sql, v, db).numRowsAffected();
+            }
+            return feitos;
+        },
+        db, o.Andamento, [&] { r.EmUso = ProdutosEmUso(todos, o.AceitaTravaPropria, db); });
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - r.Alterados - int(r.EmUso.size());
     return r;
 }
 
@@ -149,26 +203,44 @@ QList<QStringList> CarregaAplicacoesAnalise(int CodPro, QSqlDatabase db) {
     return l;
 }
 
-void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db) {
+void GravaAnalise(const TGravacaoAnalise& g, const TPrecosProduto& Lidos, QSqlDatabase db, bool AceitaTravaPropria) {
     // The previous cost records a change of cost: a save that keeps the cost keeps the one it had.
     const bool custoMudou = ArredondaPreco(g.PreCus) != ArredondaPreco(Lidos.PreCus);
-    const QString sql = QStringLiteral(
-        "Update Produtos set PreCusAnt = %1, PreTab = ?, DescTab = ?, PreCus = ?, MargLuc = ?, PreVenda = ?, DataAna = ?,"
-        " MargLuc2 = ?, PreVenda2 = ? Where CodPro = ? and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ?"
-        " and coalesce(PreVenda, 0) = ? and coalesce(MargLuc2, 0) = ? and coalesce(PreVenda2, 0) = ?")
-                            .arg(custoMudou ? QStringLiteral("?") : QStringLiteral("PreCusAnt"));
-    QVariantList v;
-    if (custoMudou) v << Lidos.PreCus;
-    v << g.PreTab << g.DescTab << g.PreCus << g.MargLuc << g.PreVenda << Dia(QDate::currentDate()) << g.MargLuc2
-      << g.PreVenda2 << g.CodPro << Lidos.PreCus << Lidos.MargLuc << Lidos.PreVenda << Lidos.MargLuc2 << Lidos.PreVenda2;
+    QString sql = QStringLiteral("Update Produtos set DataAna = ?, PreCus = ?, MargLuc = ?, PreVenda = ?, MargLuc2 = ?, PreVenda2 = ?");
+    QVariantList v{Dia(QDate::currentDate()), g.PreCus, g.MargLuc, g.PreVenda, g.MargLuc2, g.PreVenda2};
+    if (custoMudou) {
+        sql += QStringLiteral(", PreCusAnt = ?");
+        v << Lidos.PreCus;
+    }
+    // The list price and the combined discount only when the user changed them here: the discount
+    // dialog stores its own, another workstation's stays.
+    if (ArredondaPreco(g.PreTab) != ArredondaPreco(Lidos.PreTab)) {
+        sql += QStringLiteral(", PreTab = ?");
+        v << g.PreTab;
+    }
+    if (ArredondaPreco(g.DescTab) != ArredondaPreco(Lidos.DescTab)) {
+        sql += QStringLiteral(", DescTab = ?");
+        v << g.DescTab;
+    }
+    // Only while the prices are still the ones loaded and no window that edits products holds it.
+    sql += QStringLiteral(" Where CodPro = ? and coalesce(PreCus, 0) = ? and coalesce(MargLuc, 0) = ? and coalesce(PreVenda, 0) = ?"
+                          " and coalesce(MargLuc2, 0) = ? and coalesce(PreVenda2, 0) = ? and ") +
+           CondicaoLivre(AceitaTravaPropria);
+    v << g.CodPro << Lidos.PreCus << Lidos.MargLuc << Lidos.PreVenda << Lidos.MargLuc2 << Lidos.PreVenda2
+      << ValoresLivre(AceitaTravaPropria);
     RepeteEmConflito(db, [&] {
         QSqlQuery q = ExecutaSQL(sql, v, db);
         if (q.numRowsAffected() > 0) return;
-        if (ValorSQL(QStringLiteral("Select Count(*) From Produtos Where CodPro = ?"), {g.CodPro}, db).toInt() == 0)
-            throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(g.CodPro));
+        QSqlQuery agora = ExecutaSQL(QStringLiteral("Select TravaProd, UsuarioAtivo From Produtos Where CodPro = ?"), {g.CodPro}, db);
+        if (!agora.next()) throw EPrecosAlterados(QStringLiteral("O produto %1 foi excluído por outro usuário!").arg(g.CodPro));
+        const QString titular = agora.value(1).toString().trimmed();
+        if (agora.value(0).toString().trimmed() == QLatin1String("S") && !(AceitaTravaPropria && titular == UsuarioAtual))
+            throw ETravaProduto(QStringLiteral("Não foi possível gravar o produto %1!\r\nEle está sendo alterado pelo usuário %2!")
+                                    .arg(g.CodPro)
+                                    .arg(titular));
         throw EPrecosAlterados(QStringLiteral("Os preços do produto %1 foram alterados por outro usuário!\r\n"
-                                      "Os dados foram recarregados; refaça a alteração.")
-                           .arg(g.CodPro));
+                                              "Os dados foram recarregados; refaça a alteração.")
+                                   .arg(g.CodPro));
     });
 }
 
@@ -225,50 +297,120 @@ void GravaAcrescimoProduto(int CodPro, int Indice, double Valor, QSqlDatabase db
 
 // ---- Every listed product ------------------------------------------------------------------------
 QString MensagemResultado(const QString& Sucesso, const TResultadoLista& r, const QString& Motivo) {
-    if (r.Ignorados == 0) return Sucesso;
-    return Sucesso + QStringLiteral("\r\n%1 produto(s) alterado(s); %2 produto(s) sem alteração (%3).")
-                         .arg(r.Alterados)
-                         .arg(r.Ignorados)
-                         .arg(Motivo);
+    QString t = Sucesso;
+    if (r.Ignorados > 0)
+        t += QStringLiteral("\r\n%1 produto(s) alterado(s); %2 produto(s) sem alteração (%3).")
+                 .arg(r.Alterados)
+                 .arg(r.Ignorados)
+                 .arg(Motivo);
+    if (!r.EmUso.isEmpty()) t += QStringLiteral("\r\n") + TextoProdutosEmUso(r.EmUso);
+    return t;
 }
 
-TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db, bool GravaDataAna) {
+namespace {
+// The cost from the list price of the codes of a comma list, each product read and written by the
+// engine in one statement: a round trip for each product was most of a remote run, and the rows
+// no longer travel. The arithmetic is CustoPelaTabela's and AplicaPercentual's, in the same order
+// and in double precision, so that the figures are the program's to the last bit. Products without
+// a list price above zero or held by another window are left alone; FEITOS counts those written.
+// The variables are written ": X" so that the driver does not take them for its own placeholders.
+QString BlocoCustoTabela(bool gravaDataAna, bool aceitaPropria) {
+    return QStringLiteral("EXECUTE BLOCK (LISTA VARCHAR(8000) CHARACTER SET NONE = ?") +
+           (aceitaPropria ? QStringLiteral(", U TYPE OF COLUMN Produtos.UsuarioAtivo = ?") : QString()) +
+           QStringLiteral(")\n"
+                          "RETURNS (FEITOS INTEGER) AS\n"
+                          "DECLARE VARIABLE I INTEGER = 1;\n"
+                          "DECLARE VARIABLE J INTEGER;\n"
+                          "DECLARE VARIABLE C INTEGER;\n"
+                          "DECLARE VARIABLE V DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P1 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P2 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE P3 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V1 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V2 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE V3 DOUBLE PRECISION;\n"
+                          "DECLARE VARIABLE M DOUBLE PRECISION;\n"
+                          "BEGIN\n"
+                          "  FEITOS = 0;\n"
+                          "  WHILE (: I <= CHAR_LENGTH(: LISTA)) DO BEGIN\n"
+                          "    J = POSITION(',', : LISTA, : I);\n"
+                          "    IF (: J = 0) THEN J = CHAR_LENGTH(: LISTA) + 1;\n"
+                          "    C = CAST(SUBSTRING(: LISTA FROM : I FOR : J - : I) AS INTEGER);\n"
+                          "    I = : J + 1;\n"
+                          "    FOR SELECT PreTab - PreTab * COALESCE(DescTab, 0) / 100.0 AS L, COALESCE(PerIPI, 0) AS X1, COALESCE(PerFrete, 0) AS X2,\n"
+                          "        COALESCE(PerICMS, 0) AS X3, COALESCE(PerEncFin, 0) AS Y1, COALESCE(PerDespAce, 0) AS Y2,\n"
+                          "        COALESCE(PerOutDesp, 0) AS Y3, COALESCE(MargLuc, 0) AS Z\n"
+                          "      FROM Produtos WHERE CodPro = : C AND PreTab > 0 AND ") +
+           (aceitaPropria ? QStringLiteral("(COALESCE(TravaProd, 'N') <> 'S' OR UsuarioAtivo = : U)")
+                          : QStringLiteral("COALESCE(TravaProd, 'N') <> 'S'")) +
+           QStringLiteral("\n"
+                          "      INTO : V, : P1, : P2, : P3, : V1, : V2, : V3, : M AS CURSOR K DO BEGIN\n"
+                          "      V = : V + : V * : P1 / 100.0;\n"
+                          "      V = : V + : V * : P2 / 100.0;\n"
+                          "      V = : V + : V * : P3 / 100.0;\n"
+                          "      V = : V + : V1 + : V2 + : V3;\n"
+                          "      UPDATE Produtos SET PreCus = : V, PreVenda = : V + : V * : M / 100.0") +
+           (gravaDataAna ? QStringLiteral(", DataAna = CURRENT_TIMESTAMP") : QString()) +
+           QStringLiteral(" WHERE CURRENT OF K;\n"
+                          "      FEITOS = : FEITOS + 1;\n"
+                          "    END\n"
+                          "  END\n"
+                          "  SUSPEND;\n"
+                          "END");
+}
+
+// Codes a statement walks: 600 codes of at most 11 characters and a comma fit its list.
+constexpr int kPorGravacao = 600;
+
+// The statement of one run, prepared once: a statement prepared for every block costs the engine
+// more than the block itself.
+class TCustoTabela {
+public:
+    TCustoTabela(QSqlDatabase db, bool gravaDataAna, bool aceitaPropria)
+        : m_q(Prepara(BlocoCustoTabela(gravaDataAna, aceitaPropria), db)), m_aceitaPropria(aceitaPropria) {}
+
+    int Bloco(const QList<int>& codigos) {
+        int feitos = 0;
+        for (int i = 0; i < codigos.size(); i += kPorGravacao) {
+            QStringList lista;
+            for (int c : codigos.mid(i, kPorGravacao)) lista << QString::number(c);
+            m_q.bindValue(0, lista.join(QLatin1Char(',')));
+            if (m_aceitaPropria) m_q.bindValue(1, UsuarioAtual);
+            Executa(m_q);
+            // The block runs as its row is fetched: a refusal inside it comes with the fetch.
+            const bool linha = m_q.next();
+            if (m_q.lastError().isValid()) throw ErroBanco(m_q.lastError());
+            if (linha) feitos += m_q.value(0).toInt();
+            m_q.finish();
+        }
+        return feitos;
+    }
+
+private:
+    QSqlQuery m_q;
+    bool m_aceitaPropria;
+};
+}  // namespace
+
+TAlteraBloco CustoTabelaEmBlocos(QSqlDatabase db, bool GravaDataAna, bool AceitaTravaPropria) {
+    auto c = std::make_shared<TCustoTabela>(db, GravaDataAna, AceitaTravaPropria);
+    return [c](const QList<int>& codigos) { return c->Bloco(codigos); };
+}
+
+TResultadoLista CustoTabelaListados(const QList<int>& Codigos, QSqlDatabase db, bool GravaDataAna, const TOpcoesLista& o) {
     if (Codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
     TResultadoLista r;
-    RepeteEmConflito(db, [&] {
-        r = {};
-        QSqlQuery le = Prepara(QStringLiteral("Select PreTab, DescTab, PerIPI, PerFrete, PerIcms, PerDespAce, PerEncFin, "
-                                              "PerOutDesp, MargLuc From Produtos Where CodPro = ?"),
-                               db);
-        QSqlQuery grava = Prepara(QStringLiteral("Update Produtos Set PreCus = ?, PreVenda = ?") +
-                                      (GravaDataAna ? QStringLiteral(", DataAna = Current_Timestamp") : QString()) +
-                                      QStringLiteral(" Where CodPro = ?"),
-                                  db);
-        for (int cod : Codigos) {
-            le.bindValue(0, cod);
-            Executa(le);
-            if (!le.next()) continue;   // deleted meanwhile
-            if (le.value(0).isNull() || !(le.value(0).toDouble() > 0)) continue;
-            TPrecosProduto p;
-            p.PreTab = le.value(0).toDouble();
-            p.DescTab = D(le.value(1));
-            p.PerIPI = D(le.value(2));
-            p.PerFrete = D(le.value(3));
-            p.PerICMS = D(le.value(4));
-            p.PerDespAce = D(le.value(5));
-            p.PerEncFin = D(le.value(6));
-            p.PerOutDesp = D(le.value(7));
-            const double custo = CustoPelaTabela(p);
-            const double venda = AplicaPercentual(custo, D(le.value(8)));
-            le.finish();
-            grava.bindValue(0, custo);
-            grava.bindValue(1, venda);
-            grava.bindValue(2, cod);
-            Executa(grava);
-            if (grava.numRowsAffected() > 0) ++r.Alterados;
-        }
-    });
-    r.Ignorados = Codigos.size() - r.Alterados;
+    QList<int> todos;
+    TAlteraBloco bloco;
+    const TResultadoBlocos b = AlteraEmBlocos(
+        [&] {
+            bloco = CustoTabelaEmBlocos(db, GravaDataAna, o.AceitaTravaPropria);
+            return todos = EmOrdem(Codigos);
+        },
+        kPorBlocoLista, [&](const QList<int>& parte) { return bloco(parte); }, db, o.Andamento,
+        [&] { r.EmUso = ProdutosEmUso(todos, o.AceitaTravaPropria, db); });
+    r.Alterados = b.Alterados;
+    r.Ignorados = b.Produtos - r.Alterados - int(r.EmUso.size());
     return r;
 }
 
@@ -344,18 +486,18 @@ TComandoPreco ComandoPrecoVenda(std::optional<double> Perc, std::optional<double
 }
 
 TResultadoLista AlteraMargemListados(const QList<int>& Codigos, std::optional<double> Margem,
-                                     std::optional<double> Margem2, QSqlDatabase db) {
+                                     std::optional<double> Margem2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Margem && !Margem2) throw EOrvalis(QStringLiteral("Valor da margem nova deve ser informado!"));
-    return RodaListados(Codigos, ComandoMargem(Margem, Margem2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoMargem(Margem, Margem2, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraMargemPercListados(const QList<int>& Codigos, std::optional<double> Perc,
-                                         std::optional<double> Perc2, QSqlDatabase db) {
+                                         std::optional<double> Perc2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação!"));
-    return RodaListados(Codigos, ComandoMargemPerc(Perc, Perc2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoMargemPerc(Perc, Perc2, QDate::currentDate()), db, Opcoes);
 }
 
-TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QStringList& Descontos, QSqlDatabase db) {
+TComandoPreco ComandoDescontos(const QStringList& Descontos, const QDate& Data) {
     QStringList doze = Descontos;
     while (doze.size() < 12) doze << QString();
     TComandoPreco c;
@@ -369,40 +511,48 @@ TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QString
         c.ValoresSet << (t.isEmpty() ? Nulo() : QVariant(v));
     }
     c.Set += QStringLiteral(", DataAna = ?");
-    c.ValoresSet << Dia(QDate::currentDate());
-    return RodaListados(Codigos, c, db);
+    c.ValoresSet << Dia(Data);
+    return c;
 }
 
-TResultadoLista AlteraAcrescimosListados(const QList<int>& Codigos, const std::array<double, 6>& Valores,
-                                         QSqlDatabase db) {
+TComandoPreco ComandoAcrescimos(const std::array<double, 6>& Valores, const QDate& Data) {
     TComandoPreco c;
     c.Set = QStringLiteral("PerICMS = ?, PerIPI = ?, PerFrete = ?, PerEncFin = ?, PerDespAce = ?, PerOutDesp = ?, DataAna = ?");
     for (double v : Valores) c.ValoresSet << v;
-    c.ValoresSet << Dia(QDate::currentDate());
-    return RodaListados(Codigos, c, db);
+    c.ValoresSet << Dia(Data);
+    return c;
 }
 
-TResultadoLista AlteraPrecoTabelaListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
-    return RodaListados(Codigos, ComandoPrecoTabela(Perc, QDate::currentDate()), db);
+TResultadoLista AlteraDescontosListados(const QList<int>& Codigos, const QStringList& Descontos, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoDescontos(Descontos, QDate::currentDate()), db, Opcoes);
 }
 
-TResultadoLista AlteraPrecoCustoListados(const QList<int>& Codigos, double Perc, QSqlDatabase db) {
-    return RodaListados(Codigos, ComandoPrecoCusto(Perc, QDate::currentDate()), db);
+TResultadoLista AlteraAcrescimosListados(const QList<int>& Codigos, const std::array<double, 6>& Valores,
+                                         QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoAcrescimos(Valores, QDate::currentDate()), db, Opcoes);
+}
+
+TResultadoLista AlteraPrecoTabelaListados(const QList<int>& Codigos, double Perc, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoPrecoTabela(Perc, QDate::currentDate()), db, Opcoes);
+}
+
+TResultadoLista AlteraPrecoCustoListados(const QList<int>& Codigos, double Perc, QSqlDatabase db, const TOpcoesLista& Opcoes) {
+    return RodaListados(Codigos, ComandoPrecoCusto(Perc, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraPrecoVendaListados(const QList<int>& Codigos, std::optional<double> Perc,
-                                         std::optional<double> Perc2, QSqlDatabase db) {
+                                         std::optional<double> Perc2, QSqlDatabase db, const TOpcoesLista& Opcoes) {
     if (!Perc && !Perc2) throw EOrvalis(QStringLiteral("Informe o coeficiente de multiplicação"));
-    return RodaListados(Codigos, ComandoPrecoVenda(Perc, Perc2, QDate::currentDate()), db);
+    return RodaListados(Codigos, ComandoPrecoVenda(Perc, Perc2, QDate::currentDate()), db, Opcoes);
 }
 
 TResultadoLista AlteraPromocaoListados(const QList<int>& Codigos, const QString& Promocao, const QString& GeraCompra,
-                                       QSqlDatabase db) {
+                                       QSqlDatabase db, const TOpcoesLista& Opcoes) {
     const QString promo = Promocao.trimmed().toUpper().left(20);
     TComandoPreco c;
     c.Set = QStringLiteral("Promocao = ?, GeraCompra = ?");
     c.ValoresSet << (promo.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(promo)) << GeraCompra.left(1);
-    return RodaListados(Codigos, c, db);
+    return RodaListados(Codigos, c, db, Opcoes);
 }
 
 }  // namespace orv

@@ -8,6 +8,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -221,18 +222,22 @@ int ZeraEstoque(const QList<int>& codigos, const std::function<void(int, int)>& 
     const int total = int(codigos.size());
     int feitos = 0;
     while (feitos < total) {
-        const QList<int> parte = codigos.mid(feitos, kPorTransacao);
+        const QList<int> trecho = codigos.mid(feitos, kPorTransacao);
+        const QVector<int> parte = OrdemTravaProdutos(trecho);   // walked in the stock writers' order
         QStringList lista;
         for (int c : parte) lista << QString::number(c);
         RepeteEmConflito(db, [&] {
             QSqlQuery q = ExecutaSQL(BlocoZeraEstoque(), {lista.join(QLatin1Char(',')), kHistZerarEstoque, QDate::currentDate(), UsuarioAtual,
                                                           QStringLiteral("-")},
                                      db);
-            const bool falta = q.next() && !q.value(0).isNull();
+            // The block runs as its row is fetched: a refusal inside it comes with the fetch.
+            const bool linha = q.next();
+            if (q.lastError().isValid()) throw ErroBanco(q.lastError());
+            const bool falta = linha && !q.value(0).isNull();
             q.finish();
             if (falta) throw EOrvalis(QStringLiteral("Produto não encontrado!"));
         });
-        feitos += int(parte.size());
+        feitos += int(trecho.size());
         if (progresso) progresso(feitos, total);
     }
     return feitos;
@@ -329,27 +334,35 @@ QList<TProdutoInativavel> ProdutosSemVenda(const QDate& referencia, bool somente
     return l;
 }
 
-int InativaProdutos(const QList<int>& codigos, const QDate& referencia, QSqlDatabase db) {
-    int feitos = 0;
-    RepeteEmConflito(db, [&] {
-        feitos = 0;
-        for (int c : codigos) {
+TInativacaoProdutos InativaProdutos(const QList<int>& codigos, const QDate& referencia,
+                                     const std::function<void(int)>& progresso, QSqlDatabase db) {
+    TInativacaoProdutos r;
+    for (int c : codigos) {
+        // Each product on its own: the ones before a refusal stay inactive.
+        bool feito = false;
+        QVariant estoque;
+        RepeteEmConflito(db, [&] {
             QSqlQuery q = ExecutaSQL(QStringLiteral("Update Produtos P set Inativo = 'S' Where P.CodPro = ? and P.Estoque = 0"
                                                     " and coalesce(P.Inativo, 'N') <> 'S' and ") +
                                          kSemVenda,
                                      {c, referencia}, db);
-            if (q.numRowsAffected() > 0) {
-                ++feitos;
-                continue;
-            }
-            const QVariant estoque = ValorSQL(QStringLiteral("Select Estoque From Produtos Where CodPro = ?"), {c}, db);
-            if (!estoque.isNull() && estoque.toDouble() != 0)
-                throw EOrvalis(QStringLiteral("O produto deve estar com estoque zero para ser inativado!\rProduto %1 - Estoque: %2")
-                                   .arg(c)
-                                   .arg(FormataFloat(QStringLiteral("#####0.00"), estoque.toDouble())));
+            feito = q.numRowsAffected() > 0;
+            estoque = feito ? QVariant() : ValorSQL(QStringLiteral("Select Estoque From Produtos Where CodPro = ?"), {c}, db);
+        });
+        if (feito) {
+            r.Inativados << c;
+            if (progresso) progresso(int(r.Inativados.size()));
+            continue;
         }
-    });
-    return feitos;
+        if (!estoque.isNull() && estoque.toDouble() != 0) {
+            r.Recusa = QStringLiteral("O produto deve estar com estoque zero para ser inativado!\rProduto %1 - Estoque: %2")
+                           .arg(c)
+                           .arg(FormataFloat(QStringLiteral("#####0.00"), estoque.toDouble()));
+            return r;
+        }
+        ++r.Deixados;   // sold or inactivated at another workstation since the list was read
+    }
+    return r;
 }
 
 }  // namespace orv

@@ -5,7 +5,7 @@
 //   auto r = orv::UnificaRegistro(orv::TRegistroUnificado::Fabricantes, {7, 9}, 3);  // one transaction
 //   orv::ZeraEstoque({10, 11});                  // a movement "ZERAR ESTOQUE" per product
 //   orv::DestravaProduto(12, "BETO");            // only while BETO still holds it
-//   int n = orv::InativaProdutos({10, 11}, QDate(2026, 1, 1));
+//   auto r = orv::InativaProdutos({10, 11}, QDate(2026, 1, 1));   // r.Inativados, r.Recusa
 #include "catalog/pesquisa/FiltroProdutos.h"
 #include "foundation/Conexao.h"
 
@@ -97,9 +97,20 @@ struct TProdutoInativavel {
 // reference date; with somenteSemEstoque only those whose stock is 0.
 QList<TProdutoInativavel> ProdutosSemVenda(const QDate& referencia, bool somenteSemEstoque, TOrdemInativacao ordem,
                                            QSqlDatabase db = zcnOrvalis());
-// Inactivates the marked products in one transaction, each under the list's conditions read again
-// from the stored rows (still active, no sale after the date); a marked product whose stock is not
-// 0 stops the run with nothing written. Returns how many were inactivated.
-int InativaProdutos(const QList<int>& codigos, const QDate& referencia, QSqlDatabase db = zcnOrvalis());
+// What a deactivation run did: the products inactivated, in the order marked; the marked ones
+// another workstation sold or inactivated since the list was read (left as they are); and, when a
+// marked product still has stock, the refusal that stopped the run there.
+struct TInativacaoProdutos {
+    QList<int> Inativados;
+    int Deixados = 0;
+    QString Recusa;
+};
+// Inactivates the marked products one by one, each in a transaction of its own and under the
+// list's conditions read again from the stored row (still active, no sale after the date). A
+// marked product whose stock is not 0 stops the run with its code and stock in Recusa; those
+// before it stay inactive. `progresso` hears the running count of products inactivated.
+TInativacaoProdutos InativaProdutos(const QList<int>& codigos, const QDate& referencia,
+                                     const std::function<void(int inativados)>& progresso = {},
+                                     QSqlDatabase db = zcnOrvalis());
 
 }  // namespace orv

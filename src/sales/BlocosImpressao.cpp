@@ -101,10 +101,11 @@ void ImprimeTitulosValores(TSaida& out, int L, const TColunasValores& c, const Q
 }
 
 void ImprimeValores(TSaida& out, int L, const TColunasValores& c, double qtd, double preco, double desconto, double total) {
-    out.Valor(L, c.Qtd, QStringLiteral("###0.00"), qtd);
-    out.Valor(L, c.Preco, QStringLiteral("###0.00"), preco);
+    const QString valor = QString::fromLatin1(c.MascaraValor);
+    out.Valor(L, c.Qtd, QString::fromLatin1(c.MascaraQtd), qtd);
+    out.Valor(L, c.Preco, valor, preco);
     if (c.Desconto > 0) out.Valor(L, c.Desconto, QString::fromLatin1(c.MascaraDesconto), desconto);
-    out.Valor(L, c.Total, QStringLiteral("###0.00"), total);
+    out.Valor(L, c.Total, valor, total);
 }
 
 namespace {
@@ -113,7 +114,15 @@ QString Subtotal(double v, bool alinhado) {
 }
 }  // namespace
 
-void ImprimeSubtotal(TSaida& out, int& L, double valor, bool alinhado) {
+void ImprimeSubtotal(TSaida& out, int& L, double valor, bool alinhado, const TColunasValores* largas) {
+    if (largas) {
+        const QString mascara = QString::fromLatin1(largas->MascaraValor);
+        out.Imprime(L, largas->Total, QString(mascara.size(), QLatin1Char('-')));
+        ++L;
+        out.Valor(L, largas->Total, mascara, valor);
+        ++L;
+        return;
+    }
     out.Imprime(L, 89, QStringLiteral("-------"));
     ++L;
     out.Imprime(L, 89, Subtotal(valor, alinhado));
@@ -143,9 +152,20 @@ double ImprimeServicos96(TSaida& out, TPaginaVenda& pg, const QVector<TServicoIm
                          double& corrente) {
     if (servicos.isEmpty()) return 0;
     int& L = pg.Linha;
+    const TColunasValores* c = f.Colunas;
     ++L;
-    ImprimeCelulas(out, L, {{1, QStringLiteral("SERVICOS")}, {25, QStringLiteral("APLICADOR(ES)")}, {65, QStringLiteral("QTD")},
-                            {75, QStringLiteral("VALOR")}, {83, QStringLiteral("DESC")}, {91, QStringLiteral("TOTAL")}});
+    if (c) {
+        // The headings right-aligned over their columns.
+        const auto fim = [](int coluna, const char* mascara) { return coluna + int(qstrlen(mascara)); };
+        ImprimeCelulas(out, L, {{1, QStringLiteral("SERVICOS")}, {25, QStringLiteral("APLICADOR(ES)")},
+                                {fim(c->Qtd, c->MascaraQtd) - 3, QStringLiteral("QTD")},
+                                {fim(c->Preco, c->MascaraValor) - 5, QStringLiteral("VALOR")},
+                                {fim(c->Desconto, c->MascaraDesconto) - 4, QStringLiteral("DESC")},
+                                {fim(c->Total, c->MascaraValor) - 5, QStringLiteral("TOTAL")}});
+    } else {
+        ImprimeCelulas(out, L, {{1, QStringLiteral("SERVICOS")}, {25, QStringLiteral("APLICADOR(ES)")}, {65, QStringLiteral("QTD")},
+                                {75, QStringLiteral("VALOR")}, {83, QStringLiteral("DESC")}, {91, QStringLiteral("TOTAL")}});
+    }
     ++L;
     if (f.Tracos) {
         out.Imprime(L, 1, QString(96, QLatin1Char('-')));
@@ -154,16 +174,21 @@ double ImprimeServicos96(TSaida& out, TPaginaVenda& pg, const QVector<TServicoIm
     double soma = 0;
     for (const TServicoImpressao& s : servicos) {
         const double total = s.Qtd * (f.PrecoDigitado ? s.PrecoInf : s.Valor) * (1 - s.Desconto / 100.0);
-        ImprimeCelulas(out, L, {{1, s.Descricao, 22}, {25, s.Aplicadores, 35},
-                                {62, FormataFloat(QStringLiteral("##0.00"), s.Qtd)},
-                                {72, FormataFloat(QStringLiteral("####0.00"), s.Valor)},
-                                {81, FormataFloat(QStringLiteral("##0.00"), s.Desconto)}});
-        out.Valor(L, 89, QStringLiteral("###0.00"), total);
+        if (c) {
+            ImprimeCelulas(out, L, {{1, s.Descricao, 22}, {25, s.Aplicadores, c->Qtd - 26}});
+            ImprimeValores(out, L, *c, s.Qtd, s.Valor, s.Desconto, total);
+        } else {
+            ImprimeCelulas(out, L, {{1, s.Descricao, 22}, {25, s.Aplicadores, 35},
+                                    {62, FormataFloat(QStringLiteral("##0.00"), s.Qtd)},
+                                    {72, FormataFloat(QStringLiteral("####0.00"), s.Valor)},
+                                    {81, FormataFloat(QStringLiteral("##0.00"), s.Desconto)}});
+            out.Valor(L, 89, QStringLiteral("###0.00"), total);
+        }
         corrente += total;
         soma += total;
         pg.ProximaItem();
     }
-    if (soma > 0) ImprimeSubtotal(out, L, soma, f.Alinhado);
+    if (soma > 0) ImprimeSubtotal(out, L, soma, f.Alinhado, c);
     return soma;
 }
 

@@ -92,17 +92,25 @@ struct TColunasValores {
     int TituloQtd, TituloPreco, TituloDesconto, TituloTotal;
     int Qtd, Preco, Desconto, Total;
     const char* MascaraDesconto;
+    const char* MascaraQtd = "###0.00";
+    const char* MascaraValor = "###0.00";   // price and total
 };
 inline constexpr TColunasValores kValores96{69, 74, 85, 91, 65, 75, 84, 89, "#0.00"};
 inline constexpr TColunasValores kValores132{101, 108, 117, 126, 101, 108, 116, 124, "#0.00"};
+// Columns that hold a shop's amounts: 9.999.999,99 in every amount column and 99.999,999 in the
+// quantity, each right-aligned with a blank before the next, the 96 columns' total ending where it
+// always did; the text beside them (ending at kFimTextoLargo) is cut instead.
+inline constexpr TColunasValores kValoresLargos96{60, 66, 81, 91, 54, 64, 75, 86, "######0.00", "#####0.00", "######0.00"};
+inline constexpr int kFimTextoLargo = 52;
 
 // `qtd`: the quantity's heading as the layout writes it ("QTD" or "Qtd").
 void ImprimeTitulosValores(TSaida& out, int L, const TColunasValores& c, const QString& qtd = QStringLiteral("QTD"));
 void ImprimeValores(TSaida& out, int L, const TColunasValores& c, double qtd, double preco, double desconto, double total);
 
 // A subtotal below the amounts of column 89: dashes, then the value (right-aligned by "###0.00"
-// when `alinhado`, otherwise as the number is written). `L` ends on the line after it.
-void ImprimeSubtotal(TSaida& out, int& L, double valor, bool alinhado);
+// when `alinhado`, otherwise as the number is written). `L` ends on the line after it. With
+// `largas`: under their total column, as wide as it.
+void ImprimeSubtotal(TSaida& out, int& L, double valor, bool alinhado, const TColunasValores* largas = nullptr);
 
 // A service line of a printout.
 struct TServicoImpressao {
@@ -120,6 +128,9 @@ struct TFormatoServicos {
     bool Tracos = true;          // dashes under the heading
     bool PrecoDigitado = false;  // lines totalled at PrecoInf instead of the value shown
     bool Alinhado = true;        // the services' subtotal right-aligned
+    // The amounts right-aligned in these columns (and the installers cut before them) instead of
+    // written from the layout's fixed positions.
+    const TColunasValores* Colunas = nullptr;
 };
 
 // The services table of the 96-column layouts after a line left blank: heading, a line per service

@@ -88,6 +88,11 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
                 QStringLiteral("Os itens do orçamento foram alterados em outro terminal! Confira o orçamento e feche novamente."));
     }
 
+    const bool ordemServico = p.Tipo == QLatin1Char('S');
+    // The products whose stock this closing writes, taken in the one order every stock writer
+    // uses (by code, not by the grid's line order), before anything else is written.
+    if (!ordemServico) TravaProdutosDe(p.Linhas, [](const TLinhaFechamento& l) { return l.CodPro; }, db);
+
     QSqlQuery cab = ExecutaSQL(
         QStringLiteral("Insert Into Pedidos (CodVen, CodCli, CodFinal, Data, Desconto, CodCondPag, Hora, Cancelado, "
                        "ValFrete, ValDespAce, Observacao, CodVeiculo, DataEntrada, HoraEntrada, DataSaida, HoraSaida, Km, "
@@ -114,7 +119,6 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
         Etapa(falha, "AUDITORIA");
     }
 
-    const bool ordemServico = p.Tipo == QLatin1Char('S');
     const QString terminal = NomeComputadorCatalogo();
     for (const TLinhaFechamento& l : p.Linhas) {
         // Cost as the line stands now: the product's, or the free-form text's own.
@@ -132,14 +136,13 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
                        {codPed, p.CodOrc, l.CodPro}, db);
         Etapa(falha, "PEDIDOSITENS");
         if (ordemServico) continue;
-        // The product row is taken first (the lock order of every stock writer) by an update that
-        // changes nothing: another terminal's sale of the same product committed meanwhile shows
-        // here as an update conflict, before the product's triggers act on a stale stock figure,
-        // and the whole closing starts again. Then one conditional update changes the stock only
-        // with enough of it, or negative stock allowed, or a release for this line; never while
-        // the product is locked for editing, so a product window saved later cannot undo the sale.
-        // The movement follows, from the stock that update found.
-        ExecutaSQL(QStringLiteral("Update Produtos Set Estoque = Estoque Where CodPro = ?"), {l.CodPro}, db);
+        // The product row is already ours (taken above): another terminal's sale of the same
+        // product committed meanwhile came back there as a conflict, before the product's
+        // triggers could act on a stale stock figure, and the whole closing started again. One
+        // conditional update changes the stock only with enough of it, or negative stock allowed,
+        // or a release for this line; never while the product is locked for editing, so a product
+        // window saved later cannot undo the sale. The movement follows, from the stock that
+        // update found.
         QString sql = QStringLiteral("Update Produtos Set Estoque = Coalesce(Estoque, 0) - ? Where CodPro = ? "
                                      "And TravaProd Is Distinct From 'S'");
         QVariantList valores{l.Qtd, l.CodPro};
@@ -231,8 +234,8 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     if (!fase.isEmpty()) {
         const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
         ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
-                                  "Values (?, ?, ?, ?, ?, ?)"),
-                   {codFluxo, codPed, UsuarioAtual.left(10), hoje, QTime::currentTime(), fase}, db);
+                                  "Values (?, ?, ?, Current_Date, Current_Time, ?)"),
+                   {codFluxo, codPed, UsuarioAtual.left(10), fase}, db);
         ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = ? Where CodPed = ?"), {codFluxo, fase, codPed}, db);
         Etapa(falha, "PEDIDOSFLUXO");
     }
@@ -260,15 +263,14 @@ int GravaPedido(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
     int codPed = 0;
     try {
         RepeteEmConflito(
-            db, [&] { codPed = GravaUmaVez(p, cfg, db, falha); }, kTentativasFechamento,
-            kMsgErroFechamento + QStringLiteral("Outro terminal alterou os mesmos dados ao mesmo tempo. Tente novamente."));
+            db, [&] { codPed = GravaUmaVez(p, cfg, db, falha); }, kTentativasFechamento, kMsgFechamentoConcorrente);
     } catch (const EFechamentoRecusado&) {
         throw;
     } catch (const EBancoDados& e) {
         // The refusal's Portuguese words (a trigger's own text, a key's message); the engine's never.
         throw EOrvalis(kMsgErroFechamento + e.Mensagem());
     } catch (const EOrvalis& e) {
-        if (e.Mensagem().startsWith(kMsgErroFechamento)) throw;
+        if (e.Mensagem().startsWith(kMsgErroFechamento) || e.Mensagem() == kMsgFechamentoConcorrente) throw;
         throw EOrvalis(kMsgErroFechamento + e.Mensagem());
     }
     return codPed;

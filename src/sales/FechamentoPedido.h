@@ -25,6 +25,11 @@ class TTerminalVendas;
 
 inline const QString kMsgErroFechamento =
     QStringLiteral("Erro no fechamento do pedido!\r\nComunique o administrador sobre o erro!\r\n");
+// Another workstation kept the same products or quote busy through every attempt: nothing is
+// written and the seller presses F8 again; no administrator has anything to mend.
+inline const QString kMsgFechamentoConcorrente = QStringLiteral(
+    "Não foi possível fechar o pedido!\r\nOutra estação alterou os mesmos produtos ao mesmo tempo. Nada foi gravado; "
+    "tente novamente.");
 inline const QString kMsgOrcamentoJaFechado = QStringLiteral("Erro! Orçamento já fechado!");
 inline const QString kMsgDesejaFechar = QStringLiteral("Deseja fechar pedido?");
 inline const QString kMsgSemItens = QStringLiteral("Não é possível fechar pedidos ou serviços sem itens!");

@@ -29,7 +29,7 @@ TConfigImpressao ConfigSeparacao() {
     c.FonteTamanhoPadrao = TFonteTamanho::S20cpp;
     c.Preview = false;
     c.TitulodoRelatorio = QStringLiteral("Separação");
-    c.CaptionSetup = QStringLiteral("Rdprint Setup");
+    c.CaptionSetup = QStringLiteral("Configuração de Impressão");
     return c;
 }
 
@@ -88,7 +88,7 @@ void MontaSeparacao(TImpressoraTexto& rdp, int codPed, QSqlDatabase db) {
         rdp.Imprime(1, 38, QStringLiteral("Data: ") + data);
         rdp.Imprime(2, 1, QStringLiteral("Cliente: ") + nome.left(40));
         rdp.Imprime(3, 1, QStringLiteral("Finalizadora: ") + finalizadora.left(40));
-        rdp.Imprime(4, 1, QStringLiteral("Condicao: ") + condicao.left(40));
+        rdp.Imprime(4, 1, QStringLiteral("Condição: ") + condicao.left(40));
         rdp.Imprime(5, 1, QStringLiteral("Vendedor: ") + vendedor);
         rdp.ImprimeEstilo(6, 1, valor, kNegrito10);
         rdp.ImprimeEstilo(8, 1, QString(55, QLatin1Char('-')), Snegrito);

@@ -259,46 +259,74 @@ TConfigImpressao ConfigPedido() {
     return c;
 }
 
-void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, bool entraNaEntrega,
-                     const QString& usuario, QSqlDatabase db) {
-    const QString letra = tipoEntregaTexto.trimmed().left(1).toUpper();
+namespace {
+QString LetraEntrega(const QString& texto) {
+    const QString letra = texto.trimmed().left(1).toUpper();
+    return letra == QLatin1String("E") || letra == QLatin1String("C") ? letra : QString();
+}
+QVariant TextoOuNulo(const QString& t) { return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
+}  // namespace
+
+TEntregaObs GravaEntregaObs(int codPed, const TEntregaObs& lido, const QString& tipoEntregaTexto, const QString& observacao,
+                            const std::optional<TFaseVista>& entraNaEntrega, const QString& usuario, QSqlDatabase db) {
+    const QString letra = LetraEntrega(tipoEntregaTexto);
+    const QString obs = observacao.trimmed();
+    const bool mudaTipo = letra != lido.Tipo;
+    const bool mudaObs = obs != lido.Observacao.trimmed();
+    TEntregaObs gravado;
     try {
-        TTransacao t(db);
-        if (entraNaEntrega) {
-            const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
-            QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = 'AR' Where CodPed = ? And Cancelado = 'N'"),
-                                     {codFluxo, codPed}, db);
-            if (u.numRowsAffected() == 1)
+        RepeteEmConflito(db, [&] {
+            // The order row first, as every writer of its phase takes it; a cancelled order takes
+            // nothing and still prints.
+            QSqlQuery g = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPed = CodPed Where CodPed = ? And Cancelado = 'N'"), {codPed}, db);
+            gravado = LeEntregaObs(codPed, db);
+            if (g.numRowsAffected() != 1) return;
+            // What another workstation changed meanwhile stays: only the user's own changes are
+            // written, and only over what this window read.
+            if ((mudaTipo && gravado.Tipo != lido.Tipo) || (mudaObs && gravado.Observacao.trimmed() != lido.Observacao.trimmed()))
+                throw EOrvalis(kMsgEntregaObsAlterada.arg(codPed));
+            if (entraNaEntrega) {
+                if (UltimaFasePedido(codPed, db).CodFluxo != entraNaEntrega->CodFluxo) throw EOrvalis(kMsgFaseAlterada.arg(codPed));
+                const int codFluxo = ProximoCodigo(QStringLiteral("PedidosFluxo"), QStringLiteral("CodFluxo"), QString(), db);
                 ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
                                           "Values (?, ?, ?, Current_Date, Current_Time, 'AR')"),
                            {codFluxo, codPed, usuario.left(10)}, db);
-        }
-        ExecutaSQL(QStringLiteral("Update Pedidos Set TipoEntrega = ?, ObsImpressao = ? Where CodPed = ? And Cancelado = 'N'"),
-                   {letra == QLatin1String("E") || letra == QLatin1String("C") ? QVariant(letra) : QVariant(QMetaType(QMetaType::QString)),
-                    observacao.trimmed(), codPed},
-                   db);
-        t.Confirma();
+                ExecutaSQL(QStringLiteral("Update Pedidos Set CodFluxo = ?, Fase = 'AR' Where CodPed = ?"), {codFluxo, codPed}, db);
+            }
+            if (mudaTipo) {
+                ExecutaSQL(QStringLiteral("Update Pedidos Set TipoEntrega = ? Where CodPed = ?"), {TextoOuNulo(letra), codPed}, db);
+                gravado.Tipo = letra;
+            }
+            if (mudaObs) {
+                ExecutaSQL(QStringLiteral("Update Pedidos Set ObsImpressao = ? Where CodPed = ?"), {obs, codPed}, db);
+                gravado.Observacao = obs;
+            }
+        });
     } catch (const EBancoDados& e) {
         throw EOrvalis(QStringLiteral("Não foi possível gravar o tipo de entrega e a observação do pedido! A impressão foi cancelada.") +
                        (e.ExcecaoBanco() ? QStringLiteral("\r\n") + e.Mensagem() : QString()));
     }
+    return gravado;
 }
 
 TEntregaObs LeEntregaObs(int codPed, QSqlDatabase db) {
     TEntregaObs r;
     TLeituraSQL l(QStringLiteral("Select TipoEntrega, ObsImpressao From Pedidos Where CodPed = ?"), {codPed}, db);
     if (l.Proxima()) {
-        const QString t = l.Texto(0).trimmed().toUpper();
-        r.Tipo = t == QLatin1String("E") || t == QLatin1String("C") ? t : QString();
+        r.Tipo = LetraEntrega(l.Texto(0));
         r.Observacao = l.Texto(1);
     }
     return r;
 }
 
-QString UltimaFasePedido(int codPed, QSqlDatabase db) {
-    return ValorLeitura(QStringLiteral("Select First 1 Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo Desc"), {codPed}, db)
-        .toString()
-        .trimmed();
+TFaseVista UltimaFasePedido(int codPed, QSqlDatabase db) {
+    TFaseVista f;
+    TLeituraSQL l(QStringLiteral("Select First 1 CodFluxo, Fase From PedidosFluxo Where CodPed = ? Order By CodFluxo Desc"), {codPed}, db);
+    if (l.Proxima()) {
+        f.CodFluxo = l.Inteiro(0);
+        f.Fase = l.Texto(1).trimmed();
+    }
+    return f;
 }
 
 void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o, QSqlDatabase db) {
@@ -317,6 +345,10 @@ void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o
         out.Imprime(L, 1, tracos + titulo + tracos);
         ++L;
         ImprimeParcelas(out, L, h.CodCli, codPed, db);
+        // Every amount column holds 9.999.999,99 and the quantity 99.999,999, right-aligned with a
+        // blank before the next; the description beside them is cut to make the room.
+        const TColunasValores& colunas = kValoresLargos96;
+        const auto ate = [](int coluna) { return kFimTextoLargo - coluna + 1; };
         out.Imprime(L, 1, pg.Tracos());
         ++L;
 
@@ -330,30 +362,30 @@ void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o
                            QString::fromLatin1(ordens[qBound(0, o.OrdemItens, 3)]),
                        {codPed}, db);
         ImprimeCelulas(out, L, {{1, QStringLiteral("LOCAL")}, {12, TituloCodigo(o)}, {25, QStringLiteral("N FABR")}, {39, QStringLiteral("DESC")}});
-        ImprimeTitulosValores(out, L, kValores96);
+        ImprimeTitulosValores(out, L, colunas);
         ++L;
         double subtotal = 0, corrente = 0;
         while (it.Proxima()) {
             const QString codigo = CodigoInterno(o, it.Texto(2), it.Texto(1));
             if (it.Inteiro(1) <= 0)
                 ImprimeCelulas(out, L, {{1, it.Texto(0), 10}, {12, codigo, 12}, {25, o.MostrarCodFabr ? it.Texto(8) : QString(), 13},
-                                        {39, it.Texto(9), 9}, {49, it.Texto(10), 12}});
+                                        {39, it.Texto(9), 9}, {49, it.Texto(10), ate(49)}});
             else
                 ImprimeCelulas(out, L, {{1, it.Texto(0), 10}, {12, codigo, 12}, {25, o.MostrarCodFabr ? it.Texto(3) : QString(), 15},
-                                        {39, it.Texto(4), 25}});
+                                        {39, it.Texto(4), ate(39)}});
             const double qtd = it.Real(5), desc = it.Real(7);
             const double preco = h.Desconto >= 0 ? it.Real(6) : it.Real(6) - it.Real(6) * h.Desconto / 100.0;
             const double descLinha = qtd * preco * desc / 100.0;
             const double total = qtd * preco - descLinha;
-            ImprimeValores(out, L, kValores96, qtd, preco, descLinha, total);
+            ImprimeValores(out, L, colunas, qtd, preco, descLinha, total);
             subtotal += total;
             corrente += ArredondaMascara(total, QStringLiteral("#####0.00"));
             pg.ProximaItem();
         }
         it.Fecha();
         const QVector<TServicoImpressao> servs = ServicosPedido(codPed, false, db);
-        if (!servs.isEmpty() && subtotal > 0) ImprimeSubtotal(out, L, subtotal, true);
-        const double servicos = ImprimeServicos96(out, pg, servs, {false, true, true}, corrente);
+        if (!servs.isEmpty() && subtotal > 0) ImprimeSubtotal(out, L, subtotal, true, &colunas);
+        const double servicos = ImprimeServicos96(out, pg, servs, {false, true, true, &colunas}, corrente);
 
         if (L < 24) L = 24;
         out.Imprime(L, 1, pg.Tracos());
@@ -362,15 +394,17 @@ void MontaFolhaInteira(TImpressoraTexto& rdp, int codPed, const TOpcoesPedido& o
         // spread the cashier's discounts over: they are left out rather than divided by 0.
         const double g = h.TotalPed != 0 ? corrente * h.Desconto / 100.0 / h.TotalPed : 0.0;
         const double d = (corrente - servicos) * h.Desconto / 100.0 - h.DescTr * g + h.AcrescTr * g;
-        if (d > 0) out.Imprime(L, 81, QStringLiteral("Desconto  ") + FormataAlinhado(QStringLiteral("#0.00"), d));
+        // The amounts of the totals in the total column's width, their captions just before them.
+        const QString valor = QString::fromLatin1(colunas.MascaraValor);
+        if (d > 0) out.Imprime(L, colunas.Total - 10, QStringLiteral("Desconto  ") + FormataAlinhado(valor, d));
         pg.ProximaRodape(30);
-        out.Imprime(L, 87, QStringLiteral("_________"));
+        out.Imprime(L, colunas.Total, QString(valor.size(), QLatin1Char('_')));
         pg.ProximaRodape(30);
         out.Imprime(L, 40, QStringLiteral("Desp.Acessória:"));
-        out.Valor(L, 55, QStringLiteral("##0.00"), h.Despesas);
-        out.Imprime(L, 65, QStringLiteral("Frete:"));
-        out.Valor(L, 71, QStringLiteral("##0.00"), h.Frete);
-        out.Valor(L, 87, QStringLiteral("#####0.00"), corrente + h.Frete + h.Despesas - (d > 0 ? d : 0));
+        out.Valor(L, 56, valor, h.Despesas);
+        out.Imprime(L, 67, QStringLiteral("Frete:"));
+        out.Valor(L, 73, valor, h.Frete);
+        out.Valor(L, colunas.Total, valor, corrente + h.Frete + h.Despesas - (d > 0 ? d : 0));
         pg.ProximaRodape(30);
 
         out.Imprime(L, 1, o.Observacao.trimmed());

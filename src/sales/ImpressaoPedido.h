@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace orv::vendas {
 
@@ -26,22 +27,37 @@ struct TOpcoesPedido {
     static TOpcoesPedido DaConfiguracao();
 };
 
-// Writes the order's delivery kind ('E', 'C' or null) and printed note, in a transaction of its own,
-// while the order is not cancelled. `entraNaEntrega` (the order window changed the kind to
-// delivery with deliveries in use): an "AR" phase row, dated by the server, becomes the order's
-// phase. Nothing else is written. A database error is thrown with a Portuguese message: the
-// caller stops the print instead of printing what was not saved.
-void GravaEntregaObs(int codPed, const QString& tipoEntregaTexto, const QString& observacao, bool entraNaEntrega = false,
-                     const QString& usuario = QString(), QSqlDatabase db = zcnOrvalis());
-
-// The delivery kind ('E', 'C' or empty) and printed note as stored: what the print window of the
-// order window starts from, so that a preview writes back what the order holds.
+// The delivery kind ('E', 'C' or empty) and printed note as stored: what the print window reads
+// when it opens, the basis against which it writes what the user changed.
 struct TEntregaObs {
     QString Tipo, Observacao;
 };
 TEntregaObs LeEntregaObs(int codPed, QSqlDatabase db = zcnOrvalis());
-// The FASE of the order's newest phase row; empty without one.
-QString UltimaFasePedido(int codPed, QSqlDatabase db = zcnOrvalis());
+
+// The order's newest phase row (PEDIDOSFLUXO with the highest CODFLUXO); CodFluxo 0 without one.
+struct TFaseVista {
+    int CodFluxo = 0;
+    QString Fase;
+};
+TFaseVista UltimaFasePedido(int codPed, QSqlDatabase db = zcnOrvalis());
+
+inline const QString kMsgEntregaObsAlterada =
+    QStringLiteral("O tipo de entrega ou a observação do pedido %1 foi alterado por outro usuário!\r\n"
+                   "Confira os valores atuais e imprima novamente.");
+inline const QString kMsgFaseAlterada =
+    QStringLiteral("A fase do pedido %1 foi alterada por outro usuário!\r\nConfira a fase antes de alterar o tipo de entrega.");
+
+// Writes, in a transaction of its own and while the order is not cancelled, only what the print
+// window changed against `lido` (what it read): the delivery kind ('E', 'C' or null) when
+// `tipoEntregaTexto` differs from it, the trimmed note when it differs from its note, each only
+// while the stored value is still the one read (otherwise EOrvalis kMsgEntregaObsAlterada and
+// nothing written). `entraNaEntrega` (the order window changed the kind to delivery with deliveries
+// in use): an "AR" phase row, dated by the server, becomes the order's phase, only while the newest
+// phase row is still the one checked (otherwise kMsgFaseAlterada). Returns the values as stored
+// afterwards, which the print shows. A database error comes back as EOrvalis in Portuguese.
+TEntregaObs GravaEntregaObs(int codPed, const TEntregaObs& lido, const QString& tipoEntregaTexto, const QString& observacao,
+                            const std::optional<TFaseVista>& entraNaEntrega = std::nullopt, const QString& usuario = QString(),
+                            QSqlDatabase db = zcnOrvalis());
 
 // The layout "Folha inteira" (also every code without a layout of its own) laid into `rdp`, which
 // is opened here with the order page and the caller's preview, printer and copies, and left open

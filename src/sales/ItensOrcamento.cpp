@@ -96,12 +96,27 @@ void TTerminalVendas::ConfirmaPosse() {
                                             "And CodPed Is Null And TerminalOrc = ?"),
                              {OrcamentoAtual, Terminal}, m_db);
     if (q.numRowsAffected() == 1) return;
-    TLeituraSQL l(QStringLiteral("Select CodPed, TerminalOrc From Orcamentos Where CodOrc = ?"), {OrcamentoAtual}, m_db);
+    TLeituraSQL l(QStringLiteral("Select O.CodPed, O.TerminalOrc, O.CodVen, V.NomeVen From Orcamentos O "
+                                 "Left Join Vendedores V On V.CodVen = O.CodVen Where O.CodOrc = ?"),
+                  {OrcamentoAtual}, m_db);
     if (!l.Proxima()) throw EOrvalis(kMsgFechadoOutroTerminal);
     if (!l.Nulo(0)) throw EOrvalis(kMsgOrcamentoFechado);
+    // Still open: someone else holds it, and the message says who.
     SomenteLeitura = true;
     TerminalDono = l.Texto(1);
+    const bool outroVendedor = l.Inteiro(2) != Vendedor.Codigo;
+    if (outroVendedor || TerminalDono.isEmpty())
+        throw EOrvalis(MensagemOrcamentoAssumido(OrcamentoAtual, outroVendedor ? l.Texto(3) : QString(), TerminalDono));
     throw EOrvalis(MensagemOrcamentoEmUso(TerminalDono));
+}
+
+std::optional<QString> TTerminalVendas::OrcamentoAssumido() {
+    if (OrcamentoAtual == 0) return std::nullopt;
+    TLeituraSQL l(QStringLiteral("Select O.CodVen, V.NomeVen, O.TerminalOrc From Orcamentos O "
+                                 "Left Join Vendedores V On V.CodVen = O.CodVen Where O.CodOrc = ? And O.CodPed Is Null"),
+                  {OrcamentoAtual}, m_db);
+    if (!l.Proxima() || l.Inteiro(0) == Vendedor.Codigo) return std::nullopt;
+    return MensagemOrcamentoAssumido(OrcamentoAtual, l.Texto(1), l.Texto(2));
 }
 
 bool TTerminalVendas::GravaItem(const TItemEditado& item) {

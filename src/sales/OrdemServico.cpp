@@ -275,10 +275,7 @@ void ExcluiServicoOrcamento(TTerminalVendas& t, int item) {
     if (t.OrcamentoAtual == 0) return;
     {
         TTransacao tr(t.Banco());
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set TerminalOrc = TerminalOrc Where CodOrc = ? "
-                                                "And CodPed Is Null And TerminalOrc = ?"),
-                                 {t.OrcamentoAtual, t.Terminal}, t.Banco());
-        if (q.numRowsAffected() != 1) throw EOrvalis(kMsgOrcamentoFechado);
+        t.ConfirmaPosse();   // still open and held here, or who holds it now
         QSqlQuery d = ExecutaSQL(QStringLiteral("Delete From OrcamentosServicos Where CodOrc = ? And Item = ?"),
                                  {t.OrcamentoAtual, item}, t.Banco());
         if (d.numRowsAffected() != 1) throw EOrvalis(kMsgItemServicoExcluido);

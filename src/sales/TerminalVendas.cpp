@@ -1,5 +1,6 @@
 #include "sales/TerminalVendas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sales/FormasPermitidas.h"
@@ -116,7 +117,7 @@ double TaxaCondicao(double taxaAcre, double taxaDesc) {
 
 double PrecoComTaxa(double precoInf, double taxa) { return precoInf * (1.0 - taxa / 100.0); }
 
-double TLinhaOrcamento::PrecoLiquido() const { return PreVenda * (1.0 - Desconto / 100.0); }
+double TLinhaOrcamento::PrecoLiquido() const { return PrecoLiquidoLinha(PreVenda, Desconto); }
 
 double TLinhaOrcamento::Total() const {
     const double bruto = Arredonda(PreVenda * Qtd, 2);
@@ -149,6 +150,12 @@ void OrdenaLinhas(QVector<TLinhaOrcamento>& linhas, int coluna) {
     default: return;
     }
     std::stable_sort(linhas.begin(), linhas.end(), menor);
+}
+
+QString MensagemOrcamentoAssumido(int codOrc, const QString& vendedor, const QString& terminal) {
+    QString quem = vendedor.trimmed().isEmpty() ? QString() : QStringLiteral(" pelo vendedor ") + vendedor.trimmed();
+    quem += terminal.trimmed().isEmpty() ? QStringLiteral(" em outro terminal") : QStringLiteral(" no terminal ") + terminal.trimmed();
+    return QStringLiteral("O orçamento %1 foi assumido%2!\r\nNenhuma alteração foi gravada.").arg(codOrc).arg(quem);
 }
 
 QString MensagemOrcamentoEmUso(const QString& terminal) {
@@ -331,6 +338,13 @@ bool TTerminalVendas::DescontosDentroDoLimite(int codCli) {
 }
 
 bool TTerminalVendas::DefineFinalizadora(int codigo) {
+    // The payment form belongs to a customer's sale: none is taken before him.
+    if (CodCli == 0) {
+        MostraAviso(kMsgInformeCliente);
+        CodFinal.reset();
+        NomeFinal.clear();
+        return false;
+    }
     // A customer with a list of payment forms buys with those only.
     const std::optional<QString> nome = FinalizadoraPermitida(CodCli, codigo, m_db);
     if (!nome) {
@@ -346,14 +360,19 @@ bool TTerminalVendas::DefineFinalizadora(int codigo) {
 }
 
 bool TTerminalVendas::DefineCondPag(int codigo) {
-    const std::optional<TCondicaoPermitida> c = CondicaoPermitida(CodFinal.value_or(-1), codigo, m_db);
-    if (!c) {
-        MostraErro(QStringLiteral("Condição de pagamento inválida!"));
+    const auto limpa = [this] {
         CodCondPag.reset();
         NomeCondPag.clear();
         TaxaAcre = TaxaDesc = 0;
         MostrarPreco = 0;
         return false;
+    };
+    // The condition is one the payment form offers: without a form there is none to look up.
+    if (!CodFinal) return limpa();
+    const std::optional<TCondicaoPermitida> c = CondicaoPermitida(CodFinal.value_or(-1), codigo, m_db);
+    if (!c) {
+        MostraErro(QStringLiteral("Condição de pagamento inválida!"));
+        return limpa();
     }
     CodCondPag = codigo;
     NomeCondPag = c->Descricao;
@@ -588,10 +607,11 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
         }
     }
     DescontoGeral = desconto;
+    QStringList semPreco;
     if (expirado) {
         MostraAviso(kMsgOrcamentoExpirado);
         if (nosso) {
-            Reprecifica();
+            semPreco = Reprecifica();
             DescontoGeral = 0;
         }
     }
@@ -609,23 +629,42 @@ void TTerminalVendas::CarregaOrcamento(bool doVendedor) {
         if (reprecifica) AplicaTaxaCondPag();
     }
     CabecalhoAlterado = false;
+    if (!semPreco.isEmpty()) MostraAviso(kMsgItensSemPrecoVenda + semPreco.join(QStringLiteral(", ")));
+    // A general discount the quote was saved with is dropped when a line allows none.
+    if (DescontoGeral > 0 &&
+        std::any_of(Linhas.cbegin(), Linhas.cend(), [](const TLinhaOrcamento& x) { return x.PermiteDesconto == QLatin1String("N"); })) {
+        MostraAviso(kMsgItensSemDesconto);
+        DescontoGeral = 0;
+        CabecalhoAlterado = !SomenteLeitura;
+    }
     if (clienteInativo) MostraAviso(kMsgClienteInativo);
 }
 
-void TTerminalVendas::Reprecifica() {
-    if (!CodCondPag) return;
+QStringList TTerminalVendas::Reprecifica() {
+    if (!CodCondPag) return {};
     const double taxa = TaxaCondPag();
+    QStringList semPreco;
     try {
         TTransacao t(m_db);
         // The header row first, on the state this terminal saw: still open and still held here.
         QSqlQuery q = ExecutaSQL(QStringLiteral("Update Orcamentos Set Desconto = 0, Data = Current_Date Where CodOrc = ? "
                                                 "And CodPed Is Null And TerminalOrc = ?"),
                                  {OrcamentoAtual, Terminal}, m_db);
-        if (LinhasAfetadas(q) != 1) return;   // the guard rolls back; the load shows what is stored
+        if (LinhasAfetadas(q) != 1) return {};   // the guard rolls back; the load shows what is stored
+        // A product whose sale price was emptied has no price to take: its line keeps what it was
+        // quoted at (a line is never priced at 0,00 unseen), and the seller is told which.
+        {
+            QSqlQuery s = ExecutaSQL(QStringLiteral("Select P.CodProFabr From OrcamentosItens I Join Produtos P On P.CodPro = I.CodPro "
+                                                    "Where I.CodOrc = ? And I.CodPro > 0 And Coalesce(P.PreVenda, 0) <= 0 "
+                                                    "Order By P.CodProFabr"),
+                                     {OrcamentoAtual}, m_db);
+            while (s.next()) semPreco << s.value(0).toString().trimmed();
+        }
         // Registered products take today's price; free-form lines keep their typed price.
         ExecutaSQL(QStringLiteral("Update OrcamentosItens I Set "
                                   "PrecoInf = Case When I.CodPro > 0 Then (Select P.PreVenda From Produtos P "
-                                  "Where P.CodPro = I.CodPro) Else I.PrecoInf End, Desconto = 0 Where I.CodOrc = ?"),
+                                  "Where P.CodPro = I.CodPro) Else I.PrecoInf End, Desconto = 0 Where I.CodOrc = ? "
+                                  "And (I.CodPro <= 0 Or (Select Coalesce(P.PreVenda, 0) From Produtos P Where P.CodPro = I.CodPro) > 0)"),
                    {OrcamentoAtual}, m_db);
         ExecutaSQL(QStringLiteral("Update OrcamentosItens Set PreVenda = Coalesce(PrecoInf, 0) * Cast(? As Double Precision) "
                                   "Where CodOrc = ?"),
@@ -634,6 +673,7 @@ void TTerminalVendas::Reprecifica() {
     } catch (const EBancoDados& e) {
         Falha(e, QStringLiteral("atualizar os preços do orçamento"));
     }
+    return semPreco;
 }
 
 void TTerminalVendas::LeLinhas() {

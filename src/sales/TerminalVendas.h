@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -104,11 +105,18 @@ struct TTotaisOrcamento;
 // ---- The terminal --------------------------------------------------------------------------------
 inline const QString kMsgOrcamentoFechado = QStringLiteral("Orçamento já foi fechado!");
 inline const QString kMsgInformeVendedor = QStringLiteral("Informe o vendedor!");
+inline const QString kMsgInformeCliente = QStringLiteral("Informe o cliente!");
 inline const QString kMsgOrcamentoExpirado = QStringLiteral("Orçamento está com validade expirada e será atualizado!");
+// Followed by the manufacturer's references of those products.
+inline const QString kMsgItensSemPrecoVenda =
+    QStringLiteral("Produtos sem preço de venda no cadastro mantêm o preço do orçamento:\r\n");
 inline const QString kMsgFechadoOutroTerminal =
     QStringLiteral("O orçamento foi fechado em outro terminal de vendas!\r\nFeche o teminal de vendas.");
 // A quote open in another terminal: who has it, and that this terminal only shows it.
 QString MensagemOrcamentoEmUso(const QString& terminal);
+// A quote taken over at another counter ("Assumir") while it was open here: by whom (`vendedor`
+// empty: by this same seller) and where (`terminal` empty: not yet opened there).
+QString MensagemOrcamentoAssumido(int codOrc, const QString& vendedor, const QString& terminal);
 inline const QString kMsgSomenteLeitura =
     QStringLiteral("Orçamento aberto somente para consulta! Nenhuma alteração será gravada.");
 
@@ -176,9 +184,11 @@ public:
     // customers to sellers, or refused by the line discounts; a new customer brings his payment
     // form and condition (SugereFormaPagamento).
     bool DefineCliente(int codigo);
-    // Only an active payment form, and one of the customer's own when he has a list of them.
+    // Only an active payment form, and one of the customer's own when he has a list of them; none
+    // before a customer ("Informe o cliente!").
     bool DefineFinalizadora(int codigo);
-    // Only an active sales condition, and one the payment form offers when it names any.
+    // Only an active sales condition, and one the payment form offers when it names any; without a
+    // payment form the condition is emptied, with no lookup.
     bool DefineCondPag(int codigo);
     // The referrer: any registered customer; 0 clears it.
     bool DefineIndicador(int codigo);
@@ -218,6 +228,11 @@ public:
     bool VerificaOrcamentoFechado();
     // True while the current quote still exists for the current seller (TrataExcecao's test).
     bool OrcamentoAindaExiste();
+    // The current quote, still open, taken over by another seller: the message saying who has it.
+    std::optional<QString> OrcamentoAssumido();
+    // Locks the quote row while it is still open and held by this terminal; otherwise EOrvalis
+    // saying why (closed, gone, or who holds it now: the terminal then shows it read-only).
+    void ConfirmaPosse();
     // The seller's open ordinary quotes not held by another terminal; returns how many went.
     int ExcluiOrcamentosVendedor(const QString& usuario);
     // Leaves the quote: the hold of this terminal is cleared (window closing).
@@ -245,9 +260,8 @@ public:
 private:
     void AplicaSelecaoCliente();
     void LeLinhas();
-    void Reprecifica();
+    QStringList Reprecifica();   // the references of the lines left at their quoted price
     bool CondicaoDeLista(int codigo);
-    void ConfirmaPosse();   // locks the quote row: still open and held here, or EOrvalis
     QSqlDatabase m_db;
 };
 

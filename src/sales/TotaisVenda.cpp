@@ -50,6 +50,8 @@ double TotalLinhaProduto(double precoInf, double taxa, double qtd, double descon
     return Arredonda(PrecoComTaxa(precoInf, taxa) * qtd * (1.0 - desconto / 100.0), 2);
 }
 
+double PrecoLiquidoLinha(double preVenda, double desconto) { return Arredonda(preVenda * (1.0 - desconto / 100.0), 2); }
+
 double TotalLinhaServico(double precoInf, double taxa, double qtd, double desconto) {
     return PrecoComTaxa(precoInf, taxa) * qtd * (1.0 - desconto / 100.0);
 }

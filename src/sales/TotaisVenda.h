@@ -25,6 +25,9 @@ void AplicaTaxaCondPag(QVector<TLinhaOrcamento>& linhas, QVector<TServicoTotal>&
 
 // One product line's total: base price under the rate x quantity less its discount, rounded to cents.
 double TotalLinhaProduto(double precoInf, double taxa, double qtd, double desconto);
+// A product line's net unit price as every window shows it: its price less its discount, rounded
+// once to cents (never the rounded total divided back by the quantity, which can differ by a cent).
+double PrecoLiquidoLinha(double preVenda, double desconto);
 // One service line's total, not rounded (services add up unrounded).
 double TotalLinhaServico(double precoInf, double taxa, double qtd, double desconto);
 

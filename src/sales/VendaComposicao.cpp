@@ -100,6 +100,7 @@ void VendeComposicao(TTerminalVendas& t, int codComp, double kits) {
         // A service order's parts leave stock as they are quoted, kit parts as any other; the line
         // records what it took, which is what changing or deleting it gives back.
         const bool ordemServico = t.TipoOrcamento == QLatin1Char('S');
+        if (ordemServico) TravaProdutosDe(itens, [](const TItemComposicaoVenda& i) { return i.CodPro; }, db);
         const QString historico = QStringLiteral("Prod OS ") + QString::number(t.OrcamentoAtual);
         for (const TItemComposicaoVenda& i : itens) {
             const double qtd = i.Qtd * kits;

@@ -311,7 +311,9 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
         if (!r.Falhas.isEmpty()) {
             r.ArquivoLog = QDir(PastaPrograma()).filePath(QStringLiteral("Atualizacao.log"));
             QSaveFile f(r.ArquivoLog);
-            const bool gravou = f.open(QIODevice::WriteOnly) && f.write(TextoLogAtualizacao(r.Falhas)) >= 0 && f.commit();
+            const bool aberto = f.open(QIODevice::WriteOnly);
+            if (aberto) RestringeAoDono(f);
+            const bool gravou = aberto && f.write(TextoLogAtualizacao(r.Falhas)) >= 0 && f.commit();
             if (!gravou) r.ArquivoLog.clear();
         }
         FechaConexao(nomeConexao);

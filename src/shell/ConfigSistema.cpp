@@ -1,6 +1,8 @@
 #include "shell/ConfigSistema.h"
 
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
+#include "foundation/Cifra.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
@@ -11,7 +13,7 @@ namespace orv {
 const QStringList& ColunasConfiguracao() {
     static const QStringList colunas = QStringLiteral(
         "TIPODESCONTO ALTERAMARGEMNAENTRADA BAIXACRVISTA MOSTRARDEVAGRUPAMENTO COMPENSACARTAO MOSTRARDOCFISCAGRUPAMENTO "
-        "HABILITADESCONTOGERAL PRECOOPCIONAL TRAVAPRECOSERVICOS TEMOS SSL TLS CHAVECDC INTEGRAANCORA SENHADESCONTOGERAL "
+        "HABILITADESCONTOGERAL PRECOOPCIONAL TRAVAPRECOSERVICOS TEMOS SSL TLS INTEGRAANCORA SENHADESCONTOGERAL "
         "NFGERADUP BCOPADRAOBOL PRECOPED PRECOOS CODPRODPADRAO FIXAVENDEDOR EXIBERELVENDAS TRAVAVENDAVISTA REIMPRESSAOPV "
         "SENHAACIMADESCMAX CLIENTEPADRAO FINALPADRAO CONDPAGPADRAO CODUC_SP CODGRU_SP CODSUBGRU_SP CODCONTA_SP TIPOPESQPRO "
         "TIPOPV CEPEMP DESCONTOGERALMAX DESCONTOMAXCAIXA EMPRESA NOMEFANTASIA ENDERECOEMP BAIRROEMP NUMEND COMPLEND "
@@ -37,7 +39,8 @@ TConfigJanela LeConfigJanela(QSqlDatabase db) {
                       QStringLiteral(", SeqAlteracao, ValidacaoNF, ValidaNFLetra, "
                                      "Case When Coalesce(SenhaSMTP, '') = '' Then 0 Else 1 End, "
                                      "Case When Coalesce(SenhaServidorRemoto, '') = '' Then 0 Else 1 End, "
-                                     "Case When Coalesce(SenhaCertDig, '') = '' Then 0 Else 1 End From Config"),
+                                     "Case When Coalesce(SenhaCertDig, '') = '' Then 0 Else 1 End, "
+                                     "Case When Coalesce(ChaveCDC, '') = '' Then 0 Else 1 End From Config"),
                   QVariantList{}, db);
     if (!q.Proxima()) throw EOrvalis(QStringLiteral("Registro de configurações não encontrado no banco de dados!"));
     const int n = int(ColunasConfiguracao().size());
@@ -48,6 +51,7 @@ TConfigJanela LeConfigJanela(QSqlDatabase db) {
     c.TemSenhaSMTP = q.Inteiro(n + 3) == 1;
     c.TemSenhaServidorRemoto = q.Inteiro(n + 4) == 1;
     c.TemSenhaCertificado = q.Inteiro(n + 5) == 1;
+    c.TemChaveCDC = q.Inteiro(n + 6) == 1;
     q.Fecha();
     TLeituraSQL f(QStringLiteral("Select CodFinal, DesFinal, GiroAuto from Finalizadoras Order by CodFinal"), QVariantList{}, db);
     while (f.Proxima()) {
@@ -135,7 +139,19 @@ void GravaConfigJanela(int sequenciaLida, const TAlteracaoConfig& a, QSqlDatabas
     if (!a.NovaSenhaServidorRemoto.isEmpty())
         cdsConfig().GravaSegredo(QStringLiteral("SENHASERVIDORREMOTO"), a.NovaSenhaServidorRemoto, db);
     if (!a.NovaSenhaCertificado.isEmpty()) cdsConfig().GravaSegredo(QStringLiteral("SENHACERTDIG"), a.NovaSenhaCertificado, db);
+    if (!a.NovaChaveCDC.trimmed().isEmpty()) cdsConfig().GravaSegredo(QStringLiteral("CHAVECDC"), a.NovaChaveCDC.trimmed(), db);
     t.Confirma();
+}
+
+bool CifraChaveCDCEmClaro(QSqlDatabase db) {
+    const QString clara = ValorLeitura(QStringLiteral("Select ChaveCDC From Config"), {}, db).toString();
+    if (clara.trimmed().isEmpty() || EstaCodificado(clara)) return false;
+    const QString cifrada = CodificaLoja(clara.trimmed(), db);
+    TTransacao t(db);
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Update Config set ChaveCDC = ? Where ChaveCDC = ?"), {cifrada, clara}, db);
+    const bool mudou = q.numRowsAffected() > 0;
+    t.Confirma();
+    return mudou;
 }
 
 void GravaLogotipo(const QByteArray& imagem, QSqlDatabase db) {

@@ -38,6 +38,7 @@ struct TConfigJanela {
     bool TemSenhaSMTP = false;    // a secret is stored (its text is never read here)
     bool TemSenhaServidorRemoto = false;
     bool TemSenhaCertificado = false;
+    bool TemChaveCDC = false;     // the distributor network's key (CHAVECDC), a secret as the passwords
 };
 
 struct TAlteracaoConfig {
@@ -49,6 +50,7 @@ struct TAlteracaoConfig {
     QString NovaSenhaSMTP;        // empty: unchanged
     QString NovaSenhaServidorRemoto;
     QString NovaSenhaCertificado;   // the PKCS#12 file's password (SENHACERTDIG)
+    QString NovaChaveCDC;           // the distributor network's key; empty: unchanged
 };
 
 inline const QString kMsgConfigAlterada = QStringLiteral(
@@ -62,6 +64,12 @@ QString VerificaConfiguracao(const QVariantMap& valores, QSqlDatabase db = zcnOr
 // Writes the row, the turnover marks, the two validation flags, the series and the new secrets
 // in one transaction. Throws EOrvalis (kMsgConfigAlterada) or EBancoDados; nothing is written then.
 void GravaConfigJanela(int sequenciaLida, const TAlteracaoConfig& a, QSqlDatabase db = zcnOrvalis());
+// The distributor network's key of an older version, still in clear in CONFIG.CHAVECDC, stored
+// encrypted with the shop's key by one conditional update (another workstation may do it at the
+// same moment). True when this call encrypted it; false when there was nothing to do. Throws
+// EOrvalis when this workstation has not got the shop's key (the clear value then stays).
+bool CifraChaveCDCEmClaro(QSqlDatabase db = zcnOrvalis());
+
 // The firm's logo, written at once on the one settings row (whatever its CNPJ).
 void GravaLogotipo(const QByteArray& imagem, QSqlDatabase db = zcnOrvalis());
 QByteArray LeLogotipo(QSqlDatabase db = zcnOrvalis());

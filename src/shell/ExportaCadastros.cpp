@@ -4,6 +4,7 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
 #include "platform/DataPacket.h"
 #include "shell/ArquivosLocais.h"
@@ -550,7 +551,9 @@ QString GravaErrosExportacao(const QStringList& erros, const QString& pasta) {
     QSaveFile f(arquivo);
     QString texto = erros.join(QLatin1Char('\n'));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8() + '\n') < 0 || !f.commit())
+    const bool aberto = f.open(QIODevice::WriteOnly);
+    if (aberto) RestringeAoDono(f);
+    if (!aberto || f.write(texto.toUtf8() + '\n') < 0 || !f.commit())
         throw EOrvalis(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral("!"));
     return arquivo;
 }

@@ -2,9 +2,11 @@
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/ChaveLoja.h"
+#include "foundation/ConsultaLeitura.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Instalacao.h"
 #include "shell/AtualizaBanco.h"
+#include "shell/ConfigSistema.h"
 #include "foundation/Configuracao.h"
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
@@ -61,7 +63,9 @@ QDateTime TInicioSistema::CarregaConfiguracao() {
     // The secrets of the shared database need the shop's key: a workstation without it is told at
     // once, with what to do, rather than at the first e-mail.
     try {
-        const QString aviso = MensagemChaveLoja(ConfereChaveLoja(zcnOrvalis()));
+        const TEstadoChaveLoja estado = ConfereChaveLoja(zcnOrvalis());
+        m_temChaveLoja = estado == TEstadoChaveLoja::Confere || estado == TEstadoChaveLoja::Criada;
+        const QString aviso = MensagemChaveLoja(estado);
         if (!aviso.isEmpty()) MostraAviso(aviso);
     } catch (const EBancoDados&) {
         throw;
@@ -83,14 +87,25 @@ void TInicioSistema::AcertaRelogio(const QDateTime& data) {
 
 void TInicioSistema::AtualizaEsquema() {
     const TScriptAtualizacao& script = TScriptAtualizacao::Embutido();
-    if (VersaoArmazenada(zcnOrvalis()) >= script.VersaoPrograma()) return;
-    // The update runs as the administrator; afterwards the workstation works as the ordinary
-    // database user, whatever user the database list's entry named.
-    TParametrosConexao depois = ParametrosConexao();
-    depois.UsuarioBD = Instalacao::UsuarioComum();
-    depois.SenhaBD = Instalacao::SenhaComum();
-    AtualizaBanco(script, depois, ProgressoAtualizacao());
-    cdsConfig().Recarrega();
+    if (VersaoArmazenada(zcnOrvalis()) < script.VersaoPrograma()) {
+        // The update runs as the administrator; afterwards the workstation works as the ordinary
+        // database user, whatever user the database list's entry named.
+        TParametrosConexao depois = ParametrosConexao();
+        depois.UsuarioBD = Instalacao::UsuarioComum();
+        depois.SenhaBD = Instalacao::SenhaComum();
+        AtualizaBanco(script, depois, ProgressoAtualizacao());
+        cdsConfig().Recarrega();
+    }
+    // The distributor network's key an older version kept in clear, encrypted by the first
+    // workstation that has the shop's key, once the column is wide enough for it.
+    if (!m_temChaveLoja) return;
+    try {
+        if (CifraChaveCDCEmClaro(zcnOrvalis())) cdsConfig().Recarrega();
+    } catch (const EBancoDados&) {
+        throw;
+    } catch (const EOrvalis& e) {
+        MostraAviso(e.Mensagem());
+    }
 }
 
 void TInicioSistema::AbreBancosBoletos() {
@@ -98,6 +113,39 @@ void TInicioSistema::AbreBancosBoletos() {
     // is only checked to be readable, as the start-up always did.
     ValorSQL(QStringLiteral("Select Count(1) From BancosBoletos"));
 }
+
+QList<TSenhaPadrao> SenhasPadraoEmUso() {
+    struct TPadrao {
+        QString usuario;
+        const char* chave;
+        const char* senha;
+    };
+    const TPadrao padroes[] = {
+        {QStringLiteral("SYSDBA"), "Banco/SenhaAdministrador1", "masterkey"},
+        {QStringLiteral("SYSDBA"), "Banco/SenhaAdministrador2", "orvalis"},
+        {Instalacao::UsuarioComum().trimmed().toUpper(), "Banco/SenhaComum", "korda"},
+        {UsuarioRelatorios().trimmed().toUpper(), "Banco/SenhaRelatorios", "orvrelat"},
+    };
+    QList<TSenhaPadrao> r;
+    for (const TPadrao& p : padroes)
+        if (Instalacao::Valor(QLatin1String(p.chave), QLatin1String(p.senha)) == QLatin1String(p.senha))
+            r.append({p.usuario, QLatin1String(p.chave)});
+    return r;
+}
+
+QString AvisoSenhasPadrao(bool porServidor, bool podeConfigurar) {
+    if (!porServidor || !podeConfigurar) return QString();
+    const QList<TSenhaPadrao> senhas = SenhasPadraoEmUso();
+    if (senhas.isEmpty()) return QString();
+    QStringList linhas;
+    for (const TSenhaPadrao& s : senhas) linhas << QStringLiteral("- %1 (%2)").arg(s.Usuario, s.Chave);
+    return QStringLiteral("Esta instalação ainda usa a senha padrão destes usuários do banco de dados:\r\n%1\r\n"
+                          "Troque cada senha no servidor de banco de dados e informe a nova no arquivo Orvalis.ini "
+                          "de cada computador, na chave indicada.")
+        .arg(linhas.join(QStringLiteral("\r\n")));
+}
+
+bool TInicioSistema::ConexaoPorServidor() { return !ParametrosConexao().Servidor.trimmed().isEmpty(); }
 
 bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
     CriaFundo();
@@ -146,6 +194,11 @@ bool TInicioSistema::IniciaSistema(const QStringList& argumentos) {
         SolicitaFim();
     }
     AplicaPermissoes();
+    // Passwords anyone can look up guard the shop's database: said to whoever can have them changed.
+    if (!m_fim) {
+        const QString aviso = AvisoSenhasPadrao(ConexaoPorServidor(), TemAcesso(kModuloConfiguracao));
+        if (!aviso.isEmpty()) MostraAviso(aviso);
+    }
     MontaMenuRelDinamicos();
     DefineTitulo(TituloPrincipal(UsuarioAtual, QDate::currentDate(), VersaoPrograma()));
     InstalaAtalhos();

@@ -28,6 +28,19 @@ bool PastaProibida(const QString& pasta);
 // True when the error's text tells that the server is shutting down.
 bool ErroDeDesligamento(const QString& texto);
 
+// The database users whose password is still the one built into the program, because the settings
+// file ("Orvalis.ini") gives no other: the administrator (its two passwords), the ordinary user and
+// the report user, each with the setting that changes it.
+struct TSenhaPadrao {
+    QString Usuario;   // "SYSDBA", "KORDA", "ORVRELAT"
+    QString Chave;     // "Banco/SenhaAdministrador1" ...
+};
+QList<TSenhaPadrao> SenhasPadraoEmUso();
+// What the login tells a user who may change the configuration (module 47) when this workstation
+// reaches the database through a server (an embedded database checks no password); empty otherwise.
+QString AvisoSenhasPadrao(bool porServidor, bool podeConfigurar);
+inline constexpr int kModuloConfiguracao = 47;
+
 class TInicioSistema {
 public:
     virtual ~TInicioSistema() = default;
@@ -70,9 +83,12 @@ protected:
     virtual void AtualizaEsquema();
     virtual IProgresso* ProgressoAtualizacao() { return nullptr; }  // "Atualizando banco de dados! Aguarde..." 
     virtual void AbreBancosBoletos();
+    // Whether the open connection goes through a database server.
+    virtual bool ConexaoPorServidor();
 
 private:
     bool m_fim = false;
+    bool m_temChaveLoja = false;   // this workstation holds the shop's key (read with the settings)
 };
 
 }  // namespace orv

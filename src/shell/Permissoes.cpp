@@ -278,6 +278,9 @@ bool GravaUsuario(QChar modo, const TDadosUsuario& dados, const TPermissoesUsuar
 }
 
 void EliminaSenhaUsuario(const QString& usuario, QSqlDatabase db) {
+    // An empty password is taken by whoever logs in first: never for the login that opens the SQL window.
+    if (Normaliza(usuario) == Normaliza(Instalacao::UsuarioSuporte()))
+        throw EOrvalis(QStringLiteral("A senha do usuário de suporte técnico não pode ser eliminada!"));
     TTransacao t(db);
     QSqlQuery q = ExecutaSQL(QStringLiteral("Update Usuarios Set Senha = Null Where Usuario = ?"),
                              {Normaliza(usuario)}, db);

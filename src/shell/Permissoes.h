@@ -97,7 +97,7 @@ QList<TDadosUsuario> ProcuraUsuarios(const QString& inicio, QSqlDatabase db = zc
 bool GravaUsuario(QChar modo, const TDadosUsuario& dados, const TPermissoesUsuario& permissoes,
                   const QString& usuarioLogado, QSqlDatabase db = zcnOrvalis());
 
-// Clears the password: the user chooses a new one at his next login.
+// Clears the password: the user chooses a new one at his next login. Refused for the support user.
 void EliminaSenhaUsuario(const QString& usuario, QSqlDatabase db = zcnOrvalis());
 
 // ---- Rights report ("RELAÇÃO DE PERMISSÕES") ------------------------------------------------------

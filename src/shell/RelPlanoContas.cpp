@@ -3,6 +3,7 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 
 #include <QList>
 
@@ -48,7 +49,7 @@ void ImprimePlanoContas(TImpressoraTexto& rdp, QSqlDatabase db) {
     rdp.Config.NumerodeCopias = 1;
     rdp.Config.Preview = true;
     rdp.Config.CaptionPreview = QStringLiteral("Visualização de Impressão");
-    rdp.Config.CaptionSetup = QStringLiteral("Configuracao de Impressão");
+    rdp.Config.CaptionSetup = QStringLiteral("Configuração de Impressão");
     rdp.Config.Acentuacao = TAcentuacao::Transliterate;
     rdp.Abre();
     try {
@@ -61,7 +62,9 @@ void ImprimePlanoContas(TImpressoraTexto& rdp, QSqlDatabase db) {
         CabecalhoRD(rdp, kTitulo, linha, pagina);
         ++linha;
         for (const TLinhaPlano& l : linhas) {
-            if (linha > kLinhaQuebra) {
+            // A type's and a group's heading stand with the group's first account on one page.
+            const int cabecalhos = int(primeira || l.Tipo != tipoAnterior) + int(primeira || l.CodGrupo != grupoAnterior);
+            if (linha > kLinhaQuebra || !BlocoCabe(linha + 1, cabecalhos + 1, kLinhaQuebra + 1)) {
                 rdp.NovaPagina();
                 ++pagina;
                 linha = 1;

@@ -9,37 +9,11 @@
 #include "foundation/Erros.h"
 #include "foundation/Instalacao.h"
 #include "shell/ArquivosLocais.h"
+#include "tools/LeituraSenha.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-QString LeFrase(const char* pergunta) {
-    const bool terminal = isatty(STDIN_FILENO);
-    termios antes{};
-    if (terminal) {
-        std::fprintf(stderr, "%s", pergunta);
-        tcgetattr(STDIN_FILENO, &antes);
-        termios semEco = antes;
-        semEco.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &semEco);
-    }
-    std::string linha;
-    std::getline(std::cin, linha);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
-        std::fprintf(stderr, "\n");
-    }
-    return QString::fromStdString(linha);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -56,15 +30,15 @@ int main(int argc, char** argv) {
     const QString arquivo = livres[1];
     try {
         if (livres[0] == QLatin1String("exporta")) {
-            const QString frase = LeFrase("Frase secreta (ao menos 8 caracteres): ");
-            if (isatty(STDIN_FILENO) && LeFrase("Repita a frase secreta: ") != frase) {
+            const QString frase = orv::LeSegredoDoTerminal("Frase secreta (ao menos 8 caracteres): ");
+            if (isatty(STDIN_FILENO) && orv::LeSegredoDoTerminal("Repita a frase secreta: ") != frase) {
                 std::fprintf(stderr, "As frases não conferem!\n");
                 return 1;
             }
             orv::ExportaChaveLoja(arquivo, frase);
             std::printf("Chave exportada para %s\n", qPrintable(arquivo));
         } else {
-            const QString frase = LeFrase("Frase secreta: ");
+            const QString frase = orv::LeSegredoDoTerminal("Frase secreta: ");
             const QByteArray anterior = orv::ImportaChaveLoja(arquivo, frase);
             const int recifradas = orv::RecifraAliases(anterior);
             std::printf("Chave importada em %s\n", qPrintable(orv::Instalacao::ArquivoChave()));

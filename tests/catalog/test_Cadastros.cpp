@@ -1,5 +1,8 @@
 #include "catalog/Cadastros.h"
 #include "CatalogoTeste.h"
+#include "foundation/CadastroDados.h"
+
+#include <functional>
 
 using namespace orv;
 
@@ -176,4 +179,60 @@ TEST_F(CadastrosDb, AplicacoesAnosAbertosEValidacao) {
     EXPECT_EQ(ValorSQL("Select AnoFin From Aplicacoes Where CodAplic = 2").toInt(), 9999);
     ExcluiAplicacao(2);
     EXPECT_EQ(ListaAplicacoes(p).size(), 1);
+}
+
+// The window loaded a record; another workstation changed or deleted it before the window saved.
+TEST_F(CadastrosDb, AlteracaoSoDoQueMudouSobreOQueFoiLido) {
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* nome;
+        TCadastro c;
+        const char* codigo;
+        const char* outraFaz;                              // committed after the load
+        std::function<void(TRegistroCadastro&)> usuario;   // what the user changed on screen
+        bool recusa;
+        const char* depois;                                // the stored row afterwards, "Select ... || ..."
+        const char* esperado;
+    } casos[] = {
+        {"margem mudada lá, nome aqui", TCadastro::Fabricantes, "2", "Update Fabricantes set MargLucIni = 40 Where CodFabr = 2",
+         [](TRegistroCadastro& r) { r.Nome = "NGK DO BRASIL"; }, false,
+         "Select DesFabr || '|' || cast(MargLucIni as integer) From Fabricantes Where CodFabr = 2", "NGK DO BRASIL|40"},
+        {"nome mudado lá, nome aqui", TCadastro::Fabricantes, "2", "Update Fabricantes set DesFabr = 'NGK SPARK' Where CodFabr = 2",
+         [](TRegistroCadastro& r) { r.Nome = "NGK LTDA"; }, true, "Select DesFabr From Fabricantes Where CodFabr = 2", "NGK SPARK"},
+        {"grupo mudado lá, nada aqui", TCadastro::DescProd, "1", "Update DescProd set CodSubGru = 2 Where CodDescPro = 1",
+         [](TRegistroCadastro&) {}, false, "Select CodGru || '|' || CodSubGru From DescProd Where CodDescPro = 1", "1|2"},
+        {"excluída lá, nome aqui", TCadastro::Unidades, "UN", "Delete From Unidades Where CodUn = 'UN'",
+         [](TRegistroCadastro& r) { r.Nome = "UNIDADE"; }, true, "Select Count(*) From Unidades Where CodUn = 'UN'", "0"},
+        {"excluída lá, nada aqui", TCadastro::Unidades, "UM", "Delete From Unidades Where CodUn = 'UM'", [](TRegistroCadastro&) {},
+         true, "Select Count(*) From Unidades Where CodUn = 'UM'", "0"},
+    };
+    ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (2, 'SUS', 'SUSPENSAO')");
+    ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('UN', 'UNID')");
+    ExecutaSQL("Insert into Unidades (CodUn, DesUn) values ('UM', 'UNID2')");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto lido = CarregaCadastro(c.c, c.codigo);
+        ASSERT_TRUE(lido);
+        ExecutaSQL(c.outraFaz, {}, outra);
+        TRegistroCadastro r = *lido;
+        c.usuario(r);
+        if (c.recusa) {
+            try {
+                GravaCadastro(c.c, 'A', r, zcnOrvalis(), &*lido);
+                ADD_FAILURE() << "gravou sobre a outra estação";
+            } catch (const EOrvalis& e) {
+                EXPECT_EQ(e.Mensagem(), kMsgRegistroOutraEstacao);
+            }
+        } else {
+            GravaCadastro(c.c, 'A', r, zcnOrvalis(), &*lido);
+        }
+        EXPECT_EQ(ValorSQL(c.depois).toString(), QString::fromUtf8(c.esperado));
+    }
+    // A record deleted elsewhere is not deleted "again" without a word.
+    try {
+        ExcluiCadastro(TCadastro::Unidades, "UN");
+        ADD_FAILURE();
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgRegistroOutraEstacao);
+    }
 }

@@ -167,6 +167,49 @@ TEST_F(ProdutosDb, DuasEstacoesVendaEnquantoJanelaSalva) {
     EXPECT_EQ(n, 4);
 }
 
+// The window loaded the product; another workstation changed it before the window saved.
+TEST_F(ProdutosDb, AlteracaoGravaSoOQueOUsuarioMudouSobreOQueFoiLido) {
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* nome;
+        const char* outraMuda;        // what the other workstation committed after the load (';' between statements)
+        QString campo;                // what the user changed on screen
+        QVariant valor;
+        bool recusa;
+        QVariant prevenda, local;     // stored afterwards
+    } casos[] = {
+        {"preço mudado lá, local aqui", "Update Produtos set PreVenda = 17 Where CodPro = ?", "LOCAL", "A-12", false, 17.0, "A-12"},
+        {"local mudado lá, local aqui", "Update Produtos set Local = 'B-1' Where CodPro = ?", "LOCAL", "A-12", true, 13.5, "B-1"},
+        {"preço mudado lá, preço aqui", "Update Produtos set PreVenda = 17 Where CodPro = ?", "PREVENDA", 14.0, true, 17.0, QVariant()},
+        {"excluído lá", "Delete From ProdutosMov Where CodPro = ?;Delete From Produtos Where CodPro = ?", "LOCAL", "A-12", true,
+         QVariant(), QVariant()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int p = NovoProduto(QStringLiteral("R%1").arg(Conta("Select Count(*) From Produtos")), 10);
+        TProdutoCarregado carregado = Carregado(p);
+        const TDadosProduto tela = Dados(carregado.CodProFabrAnterior);
+        carregado.Tela = tela;
+        carregado.Originais = *CarregaProduto(p);
+        for (const QString& comando : QString::fromUtf8(c.outraMuda).split(';')) ExecutaSQL(comando, {p}, outra);
+        TDadosProduto d = tela;
+        d[c.campo] = c.valor;
+        if (c.recusa) {
+            try {
+                AlteraProduto(carregado, d, 10.0, QString());
+                ADD_FAILURE() << "gravou sobre a alteração de outra estação";
+            } catch (const EOrvalis& e) {
+                EXPECT_EQ(e.Mensagem(), kMsgProdutoAlteradoOutraEstacao);
+            }
+        } else {
+            AlteraProduto(carregado, d, 10.0, QString());
+        }
+        auto texto = [](const QVariant& v) { return v.isNull() ? QStringLiteral("<nulo>") : v.toString(); };
+        EXPECT_EQ(texto(ValorSQL("Select PreVenda From Produtos Where CodPro = ?", {p})), texto(c.prevenda));
+        EXPECT_EQ(texto(ValorSQL("Select Local From Produtos Where CodPro = ?", {p})), texto(c.local));
+    }
+}
+
 TEST_F(ProdutosDb, TrocaDeReferenciaReescreveSimilaresDosOutros) {
     const int p = NovoProduto("R1", 0, 1);
     const int q = NovoProduto("R2", 0, 2);
@@ -314,7 +357,7 @@ TEST(CodigoBarras, InternoEan13) {
     EXPECT_EQ(DigitoVerificadorEAN13("789100031550"), 7);  // a published EAN-13: 7891000315507
 }
 
-TEST(Imagem, SoDentroDaPastaENomeQueCabe) {
+TEST(Imagem, SoUmArquivoDaPropriaPastaENomeQueCabe) {
     QTemporaryDir pasta, fora;
     QDir(pasta.path()).mkdir("sub");
     auto cria = [](const QString& f) {
@@ -322,14 +365,33 @@ TEST(Imagem, SoDentroDaPastaENomeQueCabe) {
         a.open(QIODevice::WriteOnly);
         a.write("x");
     };
+    cria(pasta.filePath("vela.png"));
     cria(pasta.filePath("sub/vela.png"));
-    cria(fora.filePath("vela.png"));
+    cria(fora.filePath("segredo.png"));
     cria(pasta.filePath("um-nome-longo-demais-para-a-coluna.png"));
-    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/vela.png"), pasta.path()), QString("sub/vela.png"));
-    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/../sub/vela.png"), pasta.path() + "/"), QString("sub/vela.png"));
-    EXPECT_THROW(NomeImagemProduto(fora.filePath("vela.png"), pasta.path()), EOrvalis);
-    EXPECT_THROW(NomeImagemProduto(pasta.filePath("sub/vela.png"), QString()), EOrvalis);
-    EXPECT_THROW(NomeImagemProduto(pasta.filePath("um-nome-longo-demais-para-a-coluna.png"), pasta.path()), EOrvalis);
-    EXPECT_EQ(ArquivoImagemProduto("sub/vela.png", pasta.path()), pasta.filePath("sub/vela.png"));
-    EXPECT_EQ(ArquivoImagemProduto("sub/outra.png", pasta.path()), QString());
+    QFile::link(fora.filePath("segredo.png"), pasta.filePath("atalho.png"));
+    // What the user chooses in the file dialog.
+    EXPECT_EQ(NomeImagemProduto(pasta.filePath("vela.png"), pasta.path()), QString("vela.png"));
+    EXPECT_EQ(NomeImagemProduto(pasta.filePath("sub/../vela.png"), pasta.path() + "/"), QString("vela.png"));
+    for (const QString& recusado : {pasta.filePath("sub/vela.png"), fora.filePath("segredo.png"), pasta.filePath("atalho.png"),
+                                    pasta.filePath("um-nome-longo-demais-para-a-coluna.png")})
+        EXPECT_THROW(NomeImagemProduto(recusado, pasta.path()), EOrvalis) << recusado.toStdString();
+    EXPECT_THROW(NomeImagemProduto(pasta.filePath("vela.png"), QString()), EOrvalis);
+    // What a stored name (typed, imported or written by another program) leads to.
+    const QString relFora = QDir(pasta.path()).relativeFilePath(fora.filePath("segredo.png"));
+    const struct {
+        QString nome;
+        QString arquivo;
+    } nomes[] = {
+        {"vela.png", pasta.filePath("vela.png")},
+        {"\\vela.png", pasta.filePath("vela.png")},   // stored by older installations after the folder text
+        {"outra.png", QString()},
+        {"sub/vela.png", QString()},
+        {relFora, QString()},
+        {fora.filePath("segredo.png"), QString()},
+        {"..\\segredo.png", QString()},
+        {"atalho.png", QString()},
+        {"..", QString()},
+    };
+    for (const auto& n : nomes) EXPECT_EQ(ArquivoImagemProduto(n.nome, pasta.path()), n.arquivo) << n.nome.toStdString();
 }

@@ -152,6 +152,13 @@ TEST_F(CopiaMovimentoDb, RecusasNaoGravamNoDestino) {
         {"nota inexistente", "", "", [](QSqlDatabase d) { CopiaEntrada(5, "1", d); }, "Nota fiscal não encontrada!"},
         {"fornecedor fora do destino", "", "Update Fornecedores Set CnpjFor = '99888777000100' Where CodFor = 8",
          [](QSqlDatabase d) { CopiaEntrada(5, "7001", d); }, "Fornecedor não cadastrado no banco destino!"},
+        // Only what may travel: a sale still standing and not invoiced here, a closed invoice.
+        {"pedido cancelado", "Update Pedidos Set Cancelado = 'S' Where CodPed = 500", "", [](QSqlDatabase d) { CopiaOrcamentoPV(500, d); },
+         "O PV 500 está cancelado e não pode ser exportado!\rUma venda cancelada não segue para outro banco."},
+        {"pedido com NF-e", "Update Pedidos Set CodNF = 9 Where CodPed = 500", "", [](QSqlDatabase d) { CopiaOrcamentoPV(500, d); },
+         "O PV 500 já tem a nota fiscal eletrônica 9 e não pode ser exportado!\rUma venda faturada neste banco não segue para outro."},
+        {"nota aberta", "Update NF Set Status = 'N' Where NumNF = '7001'", "", [](QSqlDatabase d) { CopiaEntrada(5, "7001", d); },
+         "A nota fiscal 7001 ainda não foi fechada e não pode ser exportada!\rFeche a nota antes de exportá-la."},
         {"outra versão do banco", "", "Alter Table ItemNF Drop ValUnit", [](QSqlDatabase d) { CopiaEntrada(5, "7001", d); },
          "A tabela ITEMNF do banco destino não possui a coluna VALUNIT!\rOs bancos estão em versões diferentes; nada foi exportado."},
     };
@@ -161,6 +168,8 @@ TEST_F(CopiaMovimentoDb, RecusasNaoGravamNoDestino) {
         EXPECT_EQ(Recusa([&] { c.copia(destino); }), c.mensagem) << c.caso;
         EXPECT_EQ(Destino(), "1/0/0/0") << c.caso;
         ExecutaSQL("Update Clientes Set CpfCli = '12345678909' Where CodCli = 10");
+        ExecutaSQL("Update Pedidos Set Cancelado = 'N', CodNF = Null Where CodPed = 500");
+        ExecutaSQL("Update NF Set Status = 'S'");
         ExecutaSQL("Update Produtos Set ReferenciaInterna = 'REF' || CodPro");
         ExecutaSQL("Update Produtos Set ReferenciaInterna = 'REF2' Where CodPro = 72", {}, destino);
         ExecutaSQL("Update Fornecedores Set CnpjFor = '11222333000181' Where CodFor = 8", {}, destino);

@@ -1,13 +1,51 @@
 #include "NFeTeste.h"
 
+#include "exchange/NFManual.h"
 #include "foundation/Erros.h"
+#include "sales/pedidos/Devolucoes.h"
 
 using namespace orv;
 using namespace orv::exportacao;
 
 namespace {
 
-class ExportacaoNFeDb : public orvteste::NFeDb {};
+class ExportacaoNFeDb : public orvteste::NFeDb {
+public:
+    // Every table the invoicing and the manual invoice write, rows whole, amounts to four decimals
+    // (a value of more than two decimals shows).
+    static QString Tabelas() {
+        QStringList r;
+        for (const char* sql : {
+                 "Select List(NumNF || ':' || CodCli || ':' || Cast(TotalItens As Numeric(18,4)) || ':' || Cast(Desconto As Numeric(18,4)) "
+                 "|| ':' || Cast(TotalNota As Numeric(18,4)), ' ') From (Select * From NFVenda Order By NumNF)",
+                 "Select List(NumNF || ':' || Item || ':' || CodPro || ':' || Qtd || ':' || CodNat, ' ') From "
+                 "(Select * From NFVendaItens Order By NumNF, Item)",
+                 "Select List(NumNF || ':' || NParc || ':' || Cast(Valor As Numeric(18,4)), ' ') From "
+                 "(Select * From NFVendaParcelas Order By NumNF, NParc)",
+                 "Select List(CodPed || '=' || Coalesce(CodNF, '-') || '/' || CodCli, ' ') From (Select * From Pedidos Order By CodPed)",
+                 "Select List(NumNF || ':' || CodCli, ' ') From (Select * From NFSaida Order By NumNF)",
+                 "Select List(NumNF || ':' || NumItem || ':' || CodPed, ' ') From (Select * From ItemNFSaida Order By NumNF, NumItem)"})
+            r << ValorSQL(sql).toString();
+        return r.join(" | ");
+    }
+    // Customer 11 as a final consumer without registration in Sao Paulo, where ICMS is 18 % inside
+    // and 7 % coming from Parana.
+    static void Cliente11EmSaoPaulo() {
+        ExecutaSQL("Update Or Insert Into Icms (UfDest, IcmsUfDest, IcmsInter) Values ('SP', 18, 7) Matching (UfDest)");
+        ExecutaSQL("Update Clientes Set CodCidade = (Select Min(CodCidade) From Cidades Where UF = 'SP'), ConsumidorFinal = 'S', "
+                   "IeCli = 'ISENTO' Where CodCli = 11");
+    }
+    // Two units of R-10 given back at another workstation.
+    static void DevolveDuas(QSqlDatabase db) {
+        vendas::TGravacaoDevolucao g;
+        g.Pedido.CodPed = kPed;
+        g.Pedido.CodCli = 10;
+        g.Pedido.Produtos = {{1, "R-10", 3, 100, 0, "N"}};
+        g.Item = {2, "DEFEITO"};
+        g.Usuario = "BETO";
+        vendas::GravaDevolucao(g, db);
+    }
+};
 
 TEST_F(ExportacaoNFeDb, UmPedidoDaCargaAConfirmacao) {
     TExportacaoNFe e;
@@ -227,6 +265,180 @@ TEST_F(ExportacaoNFeDb, AcrescimosEParcelasEPadroes) {
     EXPECT_EQ(f.Cabecalho.ObsFiscal, "DOCUMENTO EMITIDO POR ME");
     EXPECT_EQ(f.Cabecalho.CampoImp, 2);
     EXPECT_EQ(f.Cabecalho.FretePorConta, kFreteDestinatario);
+}
+
+// The invoice made out to another customer than the sale's, in another state and a final
+// consumer: every line's CFOP, ICMS and destination-state share are his; the orders and their
+// receivable stay the sale's.
+TEST_F(ExportacaoNFeDb, OutroClienteNaJanelaTemImpostosCalculadosParaEle) {
+    Cliente11EmSaoPaulo();
+    TExportacaoNFe e;
+    ASSERT_TRUE(e.Abre(10, kPed, QString()));
+    EXPECT_EQ(e.Linhas().value(0).CodFiscal, 5102);
+    // A customer that does not exist, or whose registry is incomplete, is refused: the invoice keeps its own.
+    ExecutaSQL("Update Clientes Set Tel1Cli = Null Where CodCli = 12");
+    for (int codCli : {999, 12}) {
+        EXPECT_FALSE(e.TrocaCliente(codCli));
+        EXPECT_EQ(e.Cabecalho.CodCli, 10);
+    }
+    ASSERT_TRUE(e.TrocaCliente(11));
+    EXPECT_EQ(e.Cabecalho.CodCli, 11);
+    ASSERT_EQ(e.Linhas().size(), 2);
+    for (const TLinhaNFe& l : e.Linhas()) {
+        EXPECT_EQ(l.CodFiscal, 6102);
+        EXPECT_DOUBLE_EQ(l.PerIcms, 7);
+        EXPECT_DOUBLE_EQ(l.PICMSInterPart, 40);
+    }
+    EXPECT_EQ(e.Parcelas.size(), 3);
+    dialogos.Respostas = {true};
+    ASSERT_EQ(e.Confirma(Ultima("41")), 42);
+    // 300,00 and 20,00 at 18 % against 7 %: 33,00 and 2,20 of difference, 40 % to the destination.
+    EXPECT_EQ(ValorSQL("Select List(Item || ':' || CodNat || ':' || Cast(PerIcms As Integer) || ':' || Cast(VlrIcms As Numeric(18,4)) || "
+                       "':' || Cast(VIcmsUfDest As Numeric(18,4)) || ':' || Cast(VIcmsUfRemet As Numeric(18,4)), ' ') "
+                       "From (Select * From NFVendaItens Where NumNF = 42 Order By Item)")
+                  .toString(),
+              "1:2:7:21.0000:13.2000:19.8000 2:2:7:1.4000:0.8800:1.3200");
+    EXPECT_EQ(ValorSQL("Select CodCli || ':' || Cast(VIcmsUfDest As Numeric(18,4)) || ':' || Cast(VIcmsUfRemet As Numeric(18,4)) "
+                       "From NFVenda Where NumNF = 42")
+                  .toString(),
+              "11:14.0800:21.1200");
+    EXPECT_EQ(CodNF(kPed).toInt(), 42);
+    EXPECT_EQ(ValorSQL("Select CodCli From Pedidos Where CodPed = 500").toInt(), 10);
+}
+
+// Stale invoices: between the load and "Confirmar" another workstation changes the invoice's
+// customer, the order's customer or lines, or puts the sale on paper. Nothing is written; the
+// invoice is worked out again from the stored rows where it still can be, and then it goes.
+struct CasoVelho {
+    const char* nome;
+    std::function<void(QSqlDatabase)> outra;
+    const char* mensagem;
+    const char* depois;   // the lines "item:product:quantity:operation" once confirmed again; "": it cannot be
+};
+const CasoVelho kCasosVelhos[] = {
+    {"cliente da nota deixa de ser consumidor final",
+     [](QSqlDatabase o) { ExecutaSQL("Update Clientes Set ConsumidorFinal = 'N', IeCli = '1234567890' Where CodCli = 11", {}, o); },
+     "O cadastro do cliente da nota foi alterado por outro usuário!", "1:1:3:2 2:2:1:2"},
+    {"devolucao depois da carga", [](QSqlDatabase o) { ExportacaoNFeDb::DevolveDuas(o); }, "PV 500 foi alterado por outro usuário!",
+     "1:1:1:2 2:2:1:2"},
+    {"pedido passa a outro cliente", [](QSqlDatabase o) { ExecutaSQL("Update Pedidos Set CodCli = 12 Where CodPed = 500", {}, o); },
+     "PV 500 foi alterado por outro usuário!", ""},
+    {"nota manual emitida em outra estacao",
+     [](QSqlDatabase o) {
+         TExportacaoNFManual m(o);
+         ASSERT_TRUE(m.DefineCliente(10));
+         ASSERT_TRUE(m.CarregaItensDocumento("500"));
+         ASSERT_EQ(m.Confirma().size(), 1);
+     },
+     "Nota fiscal manual 000124 já emitida para o PV 500!", ""},
+};
+
+class NotaVelhaNFeDb : public ExportacaoNFeDb, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NotaVelhaNFeDb, NadaGravadoSobreLinhasVelhas) {
+    const CasoVelho& k = kCasosVelhos[GetParam()];
+    SCOPED_TRACE(k.nome);
+    Cliente11EmSaoPaulo();
+    ExecutaSQL("Update Config Set UltimaNF = 123, LayoutNF = '1100'");
+    cdsConfig().Carrega();
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TExportacaoNFe e;
+    ASSERT_TRUE(e.Abre(10, kPed, QString()));
+    ASSERT_TRUE(e.TrocaCliente(11));
+    ASSERT_EQ(e.Linhas().value(0).PICMSInterPart, 40);
+    k.outra(outra);
+    const QString antes = Tabelas();
+    dialogos.Mensagens.clear();
+    dialogos.Respostas = {true, true};
+    EXPECT_EQ(e.Confirma(Ultima("41")), 0);
+    EXPECT_TRUE(dialogos.Textos().join("|").contains(k.mensagem)) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Tabelas(), antes);
+    dialogos.Respostas = {true, true};
+    if (!*k.depois) {
+        EXPECT_EQ(e.Confirma(Ultima("41")), 0);
+        EXPECT_EQ(Tabelas(), antes);
+        return;
+    }
+    ASSERT_EQ(e.Confirma(Ultima("41")), 42) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select List(Item || ':' || CodPro || ':' || Cast(Qtd As Integer) || ':' || CodNat, ' ') From "
+                       "(Select * From NFVendaItens Where NumNF = 42 Order By Item)")
+                  .toString(),
+              k.depois);
+    EXPECT_EQ(CodNF(kPed).toInt(), 42);
+    EXPECT_EQ(ValorSQL("Select CodCli From NFVenda Where NumNF = 42").toInt(), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, NotaVelhaNFeDb, ::testing::Range(0, static_cast<int>(std::size(kCasosVelhos))));
+
+// One fiscal document per sale, whichever comes first: on paper, then as NF-e, and the reverse;
+// each refusal names the document that holds the sale.
+TEST_F(ExportacaoNFeDb, UmDocumentoFiscalPorVenda) {
+    ExecutaSQL("Update Config Set UltimaNF = 123, LayoutNF = '1100'");
+    cdsConfig().Carrega();
+    TExportacaoNFManual m;
+    ASSERT_TRUE(m.DefineCliente(10));
+    ASSERT_TRUE(m.CarregaItensDocumento("500"));
+    ASSERT_EQ(m.Confirma(), QVector<int>{124});
+    const QString comPapel = Tabelas();
+    TExportacaoNFe e;
+    EXPECT_FALSE(e.Abre(10, kPed, QString()));
+    EXPECT_EQ(dialogos.Textos().last(), "Nota fiscal manual 000124 já emitida para o PV 500! Um pedido tem um só documento fiscal.");
+    EXPECT_EQ(Tabelas(), comPapel);
+
+    // The other way round: the NF-e first, then paper refused.
+    ExecutaSQL("Delete From NFSaida");
+    TExportacaoNFe f;
+    ASSERT_TRUE(f.Abre(10, kPed, QString()));
+    dialogos.Respostas = {true};
+    ASSERT_EQ(f.Confirma(Ultima("41")), 42);
+    const QString comNFe = Tabelas();
+    TExportacaoNFManual n;
+    ASSERT_TRUE(n.DefineCliente(10));
+    EXPECT_FALSE(n.CarregaItensDocumento("500"));
+    EXPECT_EQ(dialogos.Textos().last(), "Nota fiscal eletrônica 42 já emitida para o PV 500! Um pedido tem um só documento fiscal.");
+    EXPECT_TRUE(n.Confirma().isEmpty());
+    EXPECT_EQ(Tabelas(), comNFe);
+}
+
+// Amounts of shop size with a general discount of 3,5 %: what is stored is money of two decimals,
+// the cent the lines' discounts lack on the first one, the instalments adding up to the total with
+// the rest on the last; the unit prices keep theirs.
+TEST_F(ExportacaoNFeDb, DinheiroGravadoEmCentavos) {
+    for (int p : {3, 4})
+        ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, CodFiscal, Origem, Tributacao, Icms) values (?, ?, '87083090', 0, 0, 18)",
+                   {p, QString("P-%1").arg(p)});
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, ValFrete, "
+               "ValDespAce, TotalPed) values (700, 1, 10, 1, 2, '2026-06-20', '10:00', 'N', 3.5, 0, 0, 10401.43)");
+    const struct {
+        int codPro;
+        double qtd, preco, desconto;
+    } linhas[] = {{1, 3, 1234.56, 0}, {2, 2, 1999.99, 5}, {3, 1, 1000.05, 0}, {4, 7, 333.33, 2.5}};
+    for (const auto& l : linhas)
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, PrecoInf, Desconto) values (700, ?, ?, ?, ?, ?)",
+                   {l.codPro, l.qtd, l.preco, l.preco, l.desconto});
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed) values (10, '700', '2026-06-20', 10401.43, 1, 700)");
+    for (int i = 1; i <= 3; ++i)
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Inativa) values (10, '700', ?, 3467.14, ?, 'N')",
+                   {i, QDate::currentDate().addDays(30 * i)});
+    TExportacaoNFe e;
+    ASSERT_TRUE(e.Abre(10, 700, QString()));
+    dialogos.Respostas = {true};
+    ASSERT_EQ(e.Confirma(Ultima("0")), 1);
+    EXPECT_EQ(ValorSQL("Select Cast(TotalItens As Numeric(18,4)) || ' ' || Cast(Desconto As Numeric(18,4)) || ' ' || "
+                       "Cast(TotalNota As Numeric(18,4)) || ' ' || Cast(BaseIcms As Numeric(18,4)) || ' ' || Cast(VlrIcms As Numeric(18,4)) "
+                       "From NFVenda Where NumNF = 1")
+                  .toString(),
+              "11037.0200 635.5900 10401.4300 10401.4300 1872.2600");
+    EXPECT_EQ(ValorSQL("Select List(CodPro || ':' || Cast(PreVenda As Numeric(18,4)) || ':' || Cast(TotalItem As Numeric(18,4)) || ':' || "
+                       "Cast(Desconto As Numeric(18,4)) || ':' || Cast(VlrIcms As Numeric(18,4)), ' ') From "
+                       "(Select * From NFVendaItens Where NumNF = 1 Order By Item)")
+                  .toString(),
+              "1:1234.5600:3703.6800:129.6400:643.3300 2:1999.9900:3999.9800:333.0000:660.0600 3:1000.0500:1000.0500:35.0000:173.7100 "
+              "4:333.3300:2333.3100:137.9500:395.1600");
+    EXPECT_EQ(ValorSQL("Select List(NParc || ':' || Cast(Valor As Numeric(18,4)), ' ') From "
+                       "(Select * From NFVendaParcelas Where NumNF = 1 Order By NParc)")
+                  .toString(),
+              "1:3467.1400 2:3467.1400 3:3467.1500");
 }
 
 }  // namespace

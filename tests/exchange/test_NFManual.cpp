@@ -113,8 +113,11 @@ TEST_F(NFManualDb, RecusasEFalhasNaoGravamNada) {
         {"ultima nota vazia", [] { ExecutaSQL("Update Config Set UltimaNF = Null"); }, "", "Verifique a numeração da última nota fiscal emitida!"},
         {"proximo numero ja usado", [] { ExecutaSQL("Insert into NFSaida (NumNF, CodCli) values (124, 10)"); }, "",
          "A nota número 000124 já foi gerada!"},
+        // The refusal names the document that holds the sale.
         {"faturado em NF-e em outra estacao", [] { ExecutaSQL("Update Pedidos Set CodNF = 5 Where CodPed = 600"); }, "",
-         "PV 600 foi faturado ou cancelado"},
+         "Nota fiscal eletrônica 5 já emitida para o PV 600!"},
+        {"cancelado em outra estacao", [] { ExecutaSQL("Update Pedidos Set Cancelado = 'S' Where CodPed = 600"); }, "",
+         "PV 600 foi cancelado em outra estação!"},
         {"falha na segunda nota", {}, "NFSAIDA", "Ocorreu um erro ao tentar gerar as Notas Fiscais:\r\nqueda"},
         {"falha na auditoria", {}, "AUDITORIA", "queda"},
     };
@@ -122,7 +125,7 @@ TEST_F(NFManualDb, RecusasEFalhasNaoGravamNada) {
         SCOPED_TRACE(k.nome);
         ExecutaSQL("Delete From NFSaida");
         ExecutaSQL("Update Config Set UltimaNF = 123");
-        ExecutaSQL("Update Pedidos Set CodNF = Null Where CodPed = 600");
+        ExecutaSQL("Update Pedidos Set CodNF = Null, Cancelado = 'N' Where CodPed = 600");
         TExportacaoNFManual m;
         m.DefineCliente(10);
         ASSERT_TRUE(m.CarregaItensDocumento("600"));

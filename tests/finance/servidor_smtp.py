@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """A small SMTP stand-in for tests: listens on loopback, prints its port, and writes every message
 it receives to the folder given (one file per message: the envelope's recipients, a blank line,
-then the message as sent). Stops when its standard input closes."""
+then the message as sent). With a certificate and its key as two more arguments it offers STARTTLS
+and takes a login only inside TLS. Stops when its standard input closes."""
 import os
 import socketserver
+import ssl
 import sys
 import threading
 
 pasta = sys.argv[1]
+contexto = None
+if len(sys.argv) >= 4:
+    contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    contexto.load_cert_chain(sys.argv[2], sys.argv[3])
 contador = [0]
 trava = threading.Lock()
 
@@ -26,7 +32,24 @@ class Sessao(socketserver.StreamRequestHandler):
                 return
             comando = linha.decode("utf-8", "replace").strip()
             verbo = comando.split(" ")[0].upper()
-            if verbo in ("EHLO", "HELO"):
+            if verbo in ("EHLO", "HELO") and contexto is not None:
+                if isinstance(self.connection, ssl.SSLSocket):
+                    self.responde("250-teste")
+                    self.responde("250 AUTH PLAIN")
+                else:
+                    self.responde("250-teste")
+                    self.responde("250 STARTTLS")
+            elif verbo == "STARTTLS" and contexto is not None:
+                self.responde("220 pronto")
+                self.connection = contexto.wrap_socket(self.connection, server_side=True)
+                self.rfile = self.connection.makefile("rb")
+                self.wfile = self.connection.makefile("wb")
+            elif verbo == "AUTH" and isinstance(self.connection, ssl.SSLSocket):
+                if len(comando.split(" ")) < 3:
+                    self.responde("334 ")
+                    self.rfile.readline()
+                self.responde("235 OK")
+            elif verbo in ("EHLO", "HELO"):
                 self.responde("250 teste")
             elif verbo == "MAIL":
                 destinos = []

@@ -54,7 +54,7 @@ TEST(MensagensBanco, TextoDoServidorLidoPorTipo) {
         {"violation of PRIMARY or UNIQUE KEY constraint \"PK_UF\" on table \"UF\"\nProblematic key value is (\"CODUF\" = 'PR')",
          -803, TTipoRecusa::Duplicada, "PK_UF", ""},
         {"attempt to store duplicate value (visible to active transactions) in unique index \"UK_VEICULOS_PLACA\"",
-         -803, TTipoRecusa::Duplicada, "", ""},
+         -803, TTipoRecusa::Duplicada, "UK_VEICULOS_PLACA", ""},
         {"Operation violates CHECK constraint CK_CTPAGAR_MESREFGNRE on view or table CTPAGAR\nAt trigger 'CHECK_71'", -297,
          TTipoRecusa::Verificacao, "CK_CTPAGAR_MESREFGNRE", ""},
         {"validation error for column \"CLIENTES\".\"NOMECLI\", value \"*** null ***\"", -625, TTipoRecusa::Nulo, "", ""},

@@ -3,6 +3,7 @@
 #include "foundation/ModeloRelatorio.h"
 #include "foundation/RelatorioDinamico.h"
 #include "support/BancoTeste.h"
+#include "support/LePlanilha.h"
 
 #include <QDate>
 #include <QDir>
@@ -157,6 +158,30 @@ TEST(RelatorioExportacao, CsvNaoGeraFormulaEHtmlEscapa) {
     EXPECT_EQ(x.read(2), QByteArray("PK"));
     EXPECT_FALSE(QFile::exists(xlsx + ".tmp"));
     EXPECT_THROW(ExportaTabela(QDir(dir.path()).filePath("r.doc"), t), EOrvalis);
+}
+
+// A workbook's columns fitted to their titles and widest cells as shown (a money cell of
+// 9.999.999,99 with its "R$", a date, a long name, a short code under a long title), money as
+// money, real numbers grouped by thousands and dates as date cells.
+TEST(RelatorioExportacao, PlanilhaComColunasNaLarguraDoConteudo) {
+    QTemporaryDir dir;
+    TTabelaExportacao t;
+    t.Titulos = {"Código do cliente", "Nome", "Valor", "Vencimento", "Quantidade", "Taxa"};
+    t.Formatos = {TFormatoCelula::Automatico, TFormatoCelula::Automatico, TFormatoCelula::Dinheiro, TFormatoCelula::Automatico,
+                  TFormatoCelula::Quantidade};
+    const QList<QVariantList> linhas = {{7, "ANA", 9999999.99, QDate(2026, 12, 1), 12, 1.5},
+                                        {12345, "AUTO PECAS BOA VIAGEM LTDA", -1234.56, QDate(2026, 12, 31), 99999.5, 0.25}};
+    t.Linhas = int(linhas.size());
+    t.Valor = [&](int l, int c) { return linhas[l][c]; };
+    const QString xlsx = QDir(dir.path()).filePath("r.xlsx");
+    ExportaTabela(xlsx, t);
+    EXPECT_EQ(orvteste::LinhasPlanilha(xlsx)[1], "7\tANA\t9999999.99\t46357\t12\t1.5");
+    const QString dinheiro = "[$R$-416] #,##0.00;-[$R$-416] #,##0.00";
+    EXPECT_EQ(orvteste::FormatosLinhaPlanilha(xlsx, 2),
+              QStringList({"General", "General", dinheiro, "dd/mm/yyyy", "#,##0.00", "#,##0.00"}).join('\t'));
+    // "Código do cliente" 17, "AUTO PECAS BOA VIAGEM LTDA" 26, "R$ 9.999.999,99" 15, a date 10,
+    // "99.999,50" 9 under "Quantidade" 10, "1,50" under "Taxa".
+    EXPECT_EQ(orvteste::LargurasPlanilha(xlsx), QStringList({"A:19", "B:28", "C:17", "D:12", "E:12", "F:6"}));
 }
 
 TEST(RelatorioCubo, SomaPorLinhaEColuna) {
@@ -368,5 +393,72 @@ TEST_F(RelatorioDinamicoDb, UsuarioDosRelatoriosNaoLeSegredos) {
         for (int i = 0; i < r.NumColunas(); ++i)
             EXPECT_FALSE(ColunasSecretas().value(QString(visao).mid(4)).contains(r.NomeColuna(i).toUpper()))
                 << visao << " " << r.NomeColuna(i).toStdString();
+    }
+}
+
+// A result that fails after its first page (the row 5000 of 10000 divides by zero): the rows read
+// stay, the result says it is incomplete, and the reason comes in the system's words, once.
+TEST_F(RelatorioDinamicoDb, ErroDepoisDaPrimeiraPaginaDeixaAListaIncompleta) {
+    const QString sql =
+        "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 100) "
+        "select (a.i - 1) * 100 + b.i Linha, 1 / (5000 - ((a.i - 1) * 100 + b.i)) Conta from n a cross join n b";
+    TModeloRelatorio m;
+    QStringList falhas;
+    QObject::connect(&m, &TModeloRelatorio::FalhaLeitura, [&](const QString& t) { falhas << t; });
+    m.Abre(sql, {});
+    ASSERT_EQ(m.rowCount(), TModeloRelatorio::kPrimeiraPagina);
+    EXPECT_FALSE(m.Incompleto());
+    while (m.canFetchMore(QModelIndex())) m.fetchMore(QModelIndex());
+    EXPECT_TRUE(m.Incompleto());
+    EXPECT_TRUE(m.Completo());   // nothing more is read
+    EXPECT_GE(m.rowCount(), TModeloRelatorio::kPrimeiraPagina);
+    EXPECT_LT(m.rowCount(), 5000);
+    ASSERT_EQ(falhas.size(), 1);
+    EXPECT_FALSE(falhas[0].contains("arithmetic", Qt::CaseInsensitive)) << falhas[0].toStdString();
+    EXPECT_FALSE(falhas[0].isEmpty());
+    // Reading everything (a filter, the totals) stops the same way, without throwing.
+    m.Abre(sql, {});
+    EXPECT_NO_THROW(m.BuscaTodos());
+    EXPECT_TRUE(m.Incompleto());
+    EXPECT_EQ(falhas.size(), 2);
+    // A new run starts whole again.
+    m.Abre("select IdRel from relatorios", {});
+    EXPECT_FALSE(m.Incompleto());
+}
+
+// The registry's save writes only what the user changed, and only while the stored report still
+// holds what was read there: another workstation's new title or statement is never overwritten
+// unseen, and a change to another column of the same report is kept.
+TEST_F(RelatorioDinamicoDb, AlteracaoGravaSoOQueMudouSobreOQueFoiLido) {
+    const int id = IncluiRelatorio({0, "Vendas do dia", "Vendas", "select 1 from rdb$database", false});
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* outraEstacao;   // what the other workstation saved between load and save
+        std::function<void(TRelatorio&)> muda;   // what this window changed
+        TGravacaoRelatorio resultado;
+        const char* desc;
+        const char* sentenca;
+    } casos[] = {
+        {"update relatorios set Sentenca = 'select 2 from rdb$database'", [](TRelatorio& r) { r.DescRelatorio = "Vendas de hoje"; },
+         TGravacaoRelatorio::Gravado, "Vendas de hoje", "select 2 from rdb$database"},
+        {"update relatorios set Sentenca = 'select 3 from rdb$database'", [](TRelatorio& r) { r.Sentenca = "select 4 from rdb$database"; },
+         TGravacaoRelatorio::AlteradoEmOutraEstacao, "Vendas de hoje", "select 3 from rdb$database"},
+        {"update relatorios set DescRelatorio = 'Titulo novo'", [](TRelatorio& r) { r.DescRelatorio = "Outro titulo"; },
+         TGravacaoRelatorio::AlteradoEmOutraEstacao, "Titulo novo", "select 3 from rdb$database"},
+        {nullptr, [](TRelatorio&) {}, TGravacaoRelatorio::Gravado, "Titulo novo", "select 3 from rdb$database"},
+        {"delete from relatorios", [](TRelatorio& r) { r.Inativo = true; }, TGravacaoRelatorio::NaoExiste, nullptr, nullptr},
+    };
+    for (const auto& c : casos) {
+        const TRelatorio lido = *LeRelatorio(id);
+        if (c.outraEstacao) ExecutaSQL(QString::fromLatin1(c.outraEstacao), {}, outra);
+        TRelatorio novo = lido;
+        c.muda(novo);
+        EXPECT_EQ(GravaAlteracaoRelatorio(lido, novo), c.resultado) << (c.outraEstacao ? c.outraEstacao : "-");
+        if (c.desc) {
+            const auto agora = LeRelatorio(id);
+            ASSERT_TRUE(agora);
+            EXPECT_EQ(agora->DescRelatorio, QString::fromLatin1(c.desc));
+            EXPECT_EQ(agora->Sentenca, QString::fromLatin1(c.sentenca));
+        }
     }
 }

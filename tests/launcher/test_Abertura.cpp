@@ -251,3 +251,20 @@ TEST_F(AberturaFtp, SenhaGravadaCifradaPelaFerramenta) {
     EXPECT_TRUE(c.ErroConfig.isEmpty()) << qPrintable(c.ErroConfig);
     EXPECT_EQ(c.Senha, QStringLiteral("orv123"));
 }
+
+// A program of the management application's name on the search path is never started: only the
+// one in the program folder.
+TEST(IniciaGestao, SoDaPastaDoPrograma) {
+    QTemporaryDir programa, outra;
+    const QString estranho = QDir(outra.path()).filePath(arq::Gestao);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVALIS_TESTE_SUBSTITUTA), estranho));
+    QFile::setPermissions(estranho, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray caminho = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(outra.path()) + ':' + caminho);
+    orv::TConfigLancador c;
+    c.Pasta = programa.path();
+    c.ArgumentoInicio = QString::fromLatin1(orv::kArgumentoInicioPadrao);
+    const bool iniciou = orv::IniciaGestao(c);
+    qputenv("PATH", caminho);
+    EXPECT_FALSE(iniciou);
+}

@@ -3,6 +3,8 @@
 #include "foundation/BiblioBanco.h"
 #include "logistics/Entregas.h"
 #include "logistics/FluxoPedido.h"
+#include "sales/FechamentoPedido.h"
+#include "sales/pedidos/CancelamentoPedido.h"
 
 using namespace orv;
 using namespace orv::logistica;
@@ -141,6 +143,20 @@ protected:
         }
         return l.join(';');
     }
+    // Every column of every row of the tables, for a refusal that must change nothing at all.
+    static QStringList Conteudo(std::initializer_list<const char*> tabelas) {
+        QStringList l;
+        for (const char* t : tabelas) {
+            QSqlQuery q = ExecutaSQL(QStringLiteral("Select * From %1 Order By 1, 2").arg(QLatin1String(t)));
+            while (q.next()) {
+                QStringList r;
+                for (int i = 0; i < q.record().count(); ++i) r << q.value(i).toString();
+                l << r.join('|');
+            }
+            l << QStringLiteral("/");
+        }
+        return l;
+    }
     template <class F>
     static QString Recusa(F&& f) {
         try {
@@ -245,6 +261,62 @@ TEST_F(FluxoPedidoDb, DuasEstacoesNoMesmoPedido) {
     ExecutaSQL("Update Pedidos Set Cancelado = 'S' Where CodPed = 8");
     EXPECT_EQ(Recusa([&] { IniciaSeparacao(v8, "ANA"); }), kMsgPedidoCancelado);
     EXPECT_EQ(Historico(8).size(), 1);
+}
+
+// An order as the counter closes a sale (the closing writes its first phase), then started at
+// two workstations within the same second: the one that acts second gets the picking's own warning,
+// not the plain refusal, because every writer dates the history by the server's clock to the whole
+// second and the newest row is read right. Nothing of the refused step is written.
+TEST_F(FluxoPedidoDb, FechamentoDaVendaEDuasEstacoesNoMesmoSegundo) {
+    ExecutaSQL("Update Config Set TemEntrSep = 'A', FormaPagTV = 0");
+    cdsConfig().Carrega();
+    const auto fechaVenda = [] {
+        vendas::TPedidoFechamento p;
+        p.CodOrc = ValorSQL("Insert Into Orcamentos (CodVen, CodCli, TipoOrc, Data, CodFinal, CodCondPag) "
+                            "Values (1, 10, 'O', Current_Date, 1, 1) Returning CodOrc")
+                       .toInt();
+        p.CodVen = 1;
+        p.CodCli = 10;
+        p.CodFinal = p.CodCondPag = 1;
+        p.TipoEntrega = "E";
+        p.DataOrc = QDate::currentDate();
+        ExecutaSQL("Insert Into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, PrecoInf, Desconto) Values (?, 2, 1, 20, 20, 0)", {p.CodOrc});
+        vendas::TLinhaFechamento l;
+        l.CodPro = 2;   // negative stock allowed: every round sells again
+        l.CodProFabr = "F-20";
+        l.Qtd = 1;
+        l.PreVenda = l.PrecoInf = 20;
+        p.Linhas << l;
+        p.TotalProdutos = p.ValorOrcamento = p.ValorLiquido = 20;
+        return vendas::GravaPedido(p, vendas::TConfigFechamento::Le());
+    };
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        SCOPED_TRACE(rodada);
+        const int cod = fechaVenda();
+        ASSERT_EQ(Historico(cod), QStringList{"AS||ANA"});
+        const TFaseVista aqui = Visto(cod);
+        IniciaSeparacao(Visto(cod, outra), "BIA", outra);
+        const QStringList antes = Conteudo({"PEDIDOS", "PEDIDOSITENS", "PEDIDOSFLUXO"});
+        EXPECT_EQ(Recusa([&] { IniciaSeparacao(aqui, "ANA"); }), kMsgJaEmSeparacao);
+        EXPECT_EQ(Conteudo({"PEDIDOS", "PEDIDOSITENS", "PEDIDOSFLUXO"}), antes);
+        EXPECT_EQ(UltimaLinhaFluxo(cod)->Fase, "ES");
+        EXPECT_EQ(Fase(cod), "ES");
+    }
+    // The cancellation at the counter writes its finishing row the same way.
+    const int cancelado = fechaVenda();
+    vendas::TCancelamento c;
+    c.Pedido.CodPed = cancelado;
+    c.Pedido.CodCli = 10;
+    c.Pedido.Produtos = {{2, "F-20", 1}};
+    c.Motivo = "DESISTIU";
+    c.Supervisor = "ANA";
+    vendas::GravaCancelamento(c);
+    EXPECT_EQ(UltimaLinhaFluxo(cancelado)->Fase, "FN");
+    // One precision for every row, whoever wrote it.
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo").toInt(), 12);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where Extract(Millisecond From Hora) <> 0").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where Data <> Current_Date").toInt(), 0);
 }
 
 TEST_F(FluxoPedidoDb, UltimaLinhaEReSincronizacao) {

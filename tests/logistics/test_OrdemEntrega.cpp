@@ -218,6 +218,47 @@ TEST_F(OrdemEntregaDb, ExcluirLevaParadasEItens) {
     EXPECT_TRUE(ItensDaOrdem(NovaOrdem()).isEmpty());
 }
 
+// Loaded open in "Excluir" here, closed at another workstation before "Confirmar": the delete is
+// refused with the system's words and the order, its stops and carried orders stay as the other
+// workstation left them.
+TEST_F(OrdemEntregaDb, ExcluirOrdemFechadaEmOutraEstacaoRecusado) {
+    const int o = NovaOrdem();
+    InsereRota(o, TTipoDestino::Cliente, Cliente(1001));
+    InsereRota(o, TTipoDestino::Cliente, Cliente(1002));
+    const auto conteudo = [] {
+        QStringList l;
+        for (const char* sql : {"Select * From OrdemEntrega Order By CodOrdemEntr", "Select * From Rotas Order By CodOrdemEntr, CodRota",
+                                "Select * From ItemOrdemEntrega Order By CodOrdemEntr, CodItem"}) {
+            QSqlQuery q = ExecutaSQL(sql);
+            while (q.next()) {
+                QStringList r;
+                for (int i = 0; i < q.record().count(); ++i) r << q.value(i).toString();
+                l << r.join('|');
+            }
+            l << "/";
+        }
+        return l;
+    };
+    TDadosOrdem vista;   // what the window loaded in "Excluir"
+    vista.Codigo = o;
+    vista.CodEntr = "1";
+    ASSERT_TRUE(OrdemAberta(o));
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    LiberaOrdem(o, outra);
+    FechaOrdem(vista, outra);
+    const QStringList fechada = conteudo();
+    ASSERT_EQ(fechada.count("/"), 3);
+    EXPECT_EQ(Conta("Select Count(*) From ItemOrdemEntrega"), 2);
+    try {
+        GravaOrdem('E', vista);
+        ADD_FAILURE() << "excluiu a ordem fechada";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), kMsgOrdemAlterada.arg(o));
+    }
+    EXPECT_EQ(conteudo(), fechada);
+    EXPECT_FALSE(TransacaoAberta());
+}
+
 // The header: an emptied field clears its column; a closed order refuses a stale window unless the
 // user may edit closed orders; closing checks the stored rows and is conditional on the order open.
 TEST_F(OrdemEntregaDb, GravaFechaELibera) {

@@ -120,4 +120,49 @@ TEST_F(RelSeparacaoDb, RelatorioDeEntregas) {
     EXPECT_TRUE(total.contains("Totais entregador                 1 dia ")) << total.toStdString();
 }
 
+// Three closed runs of two delivery men over two customers of two sellers, stops delivered and not,
+// orders and loose stops, enough for several pages: by delivery man, by customer and by seller, the
+// groups in name order, delivered stops before the others, each group's totals, the general ones.
+TEST_F(RelSeparacaoDb, RelatorioDeEntregasPorGrupoEmVariasPaginas) {
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (1, 'JOSE CARLOS', 'S')");
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (2, 'ANTONIO', 'S')");
+    for (int cod = 10; cod <= 45; ++cod) {
+        const int cli = cod % 2 ? 11 : 10;
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado, TotalPed) "
+                   "values (?, ?, ?, 1, 1, '2026-12-10', 'N', ?)",
+                   {cod, cli == 10 ? 1 : 2, cli, 1000 + cod * 37.25});
+    }
+    const QVariant nulo(QMetaType(QMetaType::Int));
+    int pedido = 10;
+    for (int rota = 1; rota <= 3; ++rota) {
+        ExecutaSQL("Insert into OrdemEntrega (CodOrdemEntr, CodEntr, DataEmitida, Status, KmSaida, KmChegada) values (?, ?, ?, 'F', ?, ?)",
+                   {rota, rota == 2 ? 2 : 1, QStringLiteral("2026-12-%1 08:00:00").arg(9 + rota), 1000 * rota, 1000 * rota + 42});
+        for (int parada = 1; parada <= 14; ++parada) {
+            const bool avulsa = parada % 5 == 0;
+            const int cli = avulsa ? 0 : (pedido % 2 ? 11 : 10);
+            ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, CodPed, Nome, Status) values (?, ?, ?, ?, ?, ?)",
+                       {rota, parada, avulsa ? nulo : QVariant(cli), avulsa ? nulo : QVariant(pedido),
+                        avulsa ? QStringLiteral("DEPOSITO %1").arg(parada) : (cli == 10 ? QStringLiteral("OFICINA DO ZE") : QStringLiteral("AUTO PECAS BOA")),
+                        parada % 4 == 0 ? QVariant((parada / 4) % 5 + 1) : QVariant(0)});
+            if (!avulsa) ++pedido;
+        }
+    }
+    TFiltroRelEntrega f;
+    f.De = QDate(2026, 12, 1);
+    f.Ate = QDate(2026, 12, 31);
+    const struct {
+        int tipo;
+        const char* golden;
+    } casos[] = {{0, "logistics/rel_entrega_por_entregador.txt"}, {1, "logistics/rel_entrega_por_cliente.txt"},
+                 {2, "logistics/rel_entrega_por_vendedor.txt"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.golden);
+        f.Tipo = c.tipo;
+        const auto doc = MontaRelEntrega(f);
+        EXPECT_GE(doc->QuantidadePaginas(), 2);
+        const QByteArray texto = doc->TextoSimples().toUtf8();
+        EXPECT_EQ(texto, orvteste::Golden(c.golden, texto));
+    }
+}
+
 }  // namespace

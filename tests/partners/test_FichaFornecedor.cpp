@@ -11,7 +11,7 @@ class FichaFornecedorDb : public orvteste::BancoTesteDb {};
 TEST_F(FichaFornecedorDb, DesempenhoDeCompras) {
     const QDate hoje(2026, 3, 10);
     // A database from before the purchase invoices: their tables are not there yet.
-    for (const char* t : {"NFENTREF", "ITEMNF", "NF"}) ExecutaSQL(QString("Drop table ") + t);
+    for (const char* t : {"NFPEDIDOSCOMPRA", "NFENTREF", "ITEMNF", "NF"}) ExecutaSQL(QString("Drop table ") + t);
     EXPECT_FALSE(NotasCompraDisponiveis());
     auto m = DesempenhoFornecedor(1, hoje);
     ASSERT_EQ(m.size(), 12);

@@ -1,5 +1,7 @@
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Cifra.h"
+#include "foundation/Instalacao.h"
 #include "partners/Fornecedores.h"
 #include "support/BancoTeste.h"
 
@@ -180,4 +182,49 @@ TEST_F(FornecedoresDb, CNPJComLetrasGuardadoEComparadoInteiro) {
     auto lido = CarregaFornecedor("1");
     ASSERT_TRUE(lido);
     EXPECT_EQ(lido->CNPJ, "12ABC345000188");
+}
+
+// The quotation password on three workstations of one shop: A holds the shop's key, B has no key at
+// all and C a key of its own. Every one reads what A stored with the routine the supplier window
+// uses; B and C neither erase it by saving the supplier nor store one the others cannot read.
+TEST_F(FornecedoresDb, SenhaDeCotacaoComAChaveDaLoja) {
+    QTemporaryDir estacaoA, estacaoB, estacaoC;
+    const QString pasta = PastaPrograma();
+    DefinePastaPrograma(estacaoA.path());
+    ASSERT_EQ(ConfereChaveLoja(), TEstadoChaveLoja::Criada);
+    TFornecedor f = Forn("distribuidora sul");
+    f.Senha = f.ConfirmaSenha = "abc12";
+    GravaFornecedor('I', f);
+    auto guardada = [] { return ValorSQL("Select Senha From Fornecedores").toString(); };
+    const QString daLoja = guardada();
+    EXPECT_EQ(CifraSenhaFornecedor(daLoja), "abc12");
+    EXPECT_EQ(DecodificaLoja(daLoja), "abc12");
+
+    for (const QTemporaryDir* d : {&estacaoB, &estacaoC}) {
+        DefinePastaPrograma(d->path());
+        if (d == &estacaoC) Instalacao::ChaveOuCria();
+        EXPECT_EQ(ConfereChaveLoja(), d == &estacaoB ? TEstadoChaveLoja::Ausente : TEstadoChaveLoja::Diferente);
+        auto lido = CarregaFornecedor(f.Codigo);
+        ASSERT_TRUE(lido);
+        EXPECT_EQ(lido->Senha, "");   // unreadable here
+        lido->Nome = "DISTRIBUIDORA SUL LTDA";
+        GravaFornecedor('A', *lido);
+        EXPECT_EQ(guardada(), daLoja);
+        // A new password typed here would be unreadable elsewhere: refused, nothing written.
+        lido->Nome = "OUTRO NOME";
+        lido->Senha = lido->ConfirmaSenha = "nova1";
+        EXPECT_THROW(GravaFornecedor('A', *lido), EOrvalis);
+        EXPECT_EQ(guardada(), daLoja);
+        EXPECT_EQ(ValorSQL("Select NomeFor From Fornecedores").toString(), "DISTRIBUIDORA SUL LTDA");
+    }
+
+    // Back on A it reads as typed; cleared where it can be read, none is stored.
+    DefinePastaPrograma(estacaoA.path());
+    auto lido = CarregaFornecedor(f.Codigo);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->Senha, "abc12");
+    lido->Senha = lido->ConfirmaSenha = "";
+    GravaFornecedor('A', *lido);
+    EXPECT_TRUE(ValorSQL("Select Senha From Fornecedores").isNull());
+    DefinePastaPrograma(pasta);
 }

@@ -112,3 +112,37 @@ TEST_F(RegistroParceiroDb, DuasEstacoesIncluindoAoMesmoTempo) {
         EXPECT_EQ(e.Mensagem(), kMsgChaveConcorrente);
     }
 }
+
+// A duplicate of another unique key than the one the routine numbers (a group's name, a unit's) is
+// the user's to correct: one try, the key's own words, never "another workstation".
+TEST_F(RegistroParceiroDb, OutraChaveUnicaDuplicadaNaoEhConcorrencia) {
+    ExecutaSQL("Insert Into PlanoCtGrupos (CodGrupo, DescGrupo, Tipo) Values (5, 'DESPESAS FIXAS', 'D')");
+    ExecutaSQL("Insert Into UnidadeCusto (CodUC, DesUC) Values (1, 'MATRIZ')");
+    const struct {
+        const char* tabela;
+        const char* campo;
+        const char* insercao;
+        const char* mensagem;
+    } casos[] = {
+        {"PlanoCtGrupos", "CodGrupo", "Insert Into PlanoCtGrupos (CodGrupo, DescGrupo, Tipo) Values (:k, 'DESPESAS FIXAS', 'D')",
+         "Descrição do grupo de contas já existente!"},
+        {"UnidadeCusto", "CodUC", "Insert Into UnidadeCusto (CodUC, DesUC) Values (:k, 'MATRIZ')",
+         "Descrição da unidade de custo já existente!"},
+    };
+    for (const auto& c : casos) {
+        int tentativas = 0;
+        try {
+            GravaComChaveNova(c.tabela, c.campo, [&](int k) {
+                ++tentativas;
+                ExecutaSQL(QString::fromLatin1(c.insercao), {k});
+            });
+            FAIL() << c.tabela;
+        } catch (const EBancoDados& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.mensagem)) << c.tabela;
+        } catch (const EOrvalis& e) {
+            ADD_FAILURE() << c.tabela << ": " << e.Mensagem().toStdString();
+        }
+        EXPECT_EQ(tentativas, 1) << c.tabela;
+    }
+    EXPECT_EQ(ValorSQL("Select Count(*) From PlanoCtGrupos Where DescGrupo = 'DESPESAS FIXAS'").toInt(), 1);
+}

@@ -182,6 +182,9 @@ protected:
         if (IsSkipped()) return;
         ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha) values ('SUPER', 'SUPERVISOR', :h)", {HashSenha("abc")});
         ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE1, PE3) values ('SUPER', 1, 'S', 'N')");
+        // A former supervisor: every right still stored, the user marked inactive.
+        ExecutaSQL("Insert into Usuarios (Usuario, NomeUsu, Senha, Inativo) values ('ANTIGO', 'EX GERENTE', :h, 'S')", {HashSenha("abc")});
+        ExecutaSQL("Insert into Acesso (Usuario, CodModulo, PE1, PE3) values ('ANTIGO', 1, 'S', 'S')");
         TTentativasSenha::Zera();
     }
 };
@@ -200,10 +203,14 @@ TEST_F(AutorizacaoDb, DireitoSenhaEColuna) {
         {"NINGUEM", "abc", "PE1", 1, TResultadoAutorizacao::UsuarioNaoCadastrado},
         {" ", "abc", "PE1", 1, TResultadoAutorizacao::UsuarioVazio},
         {"SUPER", " ", "PE1", 1, TResultadoAutorizacao::SenhaVazia},
+        {"ANTIGO", "abc", "PE1", 1, TResultadoAutorizacao::UsuarioInativo},
+        {"ANTIGO", "abc", "", 1, TResultadoAutorizacao::UsuarioInativo},
+        {"ANTIGO", "abd", "PE1", 1, TResultadoAutorizacao::SenhaInvalida},  // the password is checked first
     };
     for (const auto& c : casos)
         EXPECT_EQ(VerificaAutorizacao(c.usuario, c.senha, c.coluna, c.modulo), c.r) << c.usuario.toStdString() << c.coluna.toStdString();
     EXPECT_EQ(MensagemAutorizacao(TResultadoAutorizacao::SemPermissao), "Usuário sem permissão para essa operação!");
+    EXPECT_EQ(MensagemAutorizacao(TResultadoAutorizacao::UsuarioInativo), "Usuário inativo!");
     // A column that is not a known right never reaches the statement.
     for (const char* coluna : {"PE1 = 'S' or 1", "SENHA", "PE13", "INCLUSAO;"})
         EXPECT_THROW(VerificaAutorizacao("SUPER", "abc", coluna, 1), EOrvalis) << coluna;

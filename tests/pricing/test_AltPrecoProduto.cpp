@@ -2,6 +2,9 @@
 #include "foundation/Erros.h"
 #include "pricing/AltPrecoProduto.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 using namespace orv;
 using namespace orvteste;
 
@@ -18,6 +21,23 @@ protected:
         Produto(12, "N12", {{"PRECUS", 11.0}, {"MARGLUC", 50.0}, {"PREVENDA", 16.5}}, 0, 2);
         ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (11, 'BP6ES', 1)");
         ExecutaSQL("Insert into Similares (CodPro, CodSim, CodFabr) values (12, 'BP6ES', 1)");
+    }
+    // The product as the window lists it: what it saves over.
+    static TAlvoAltPreco Alvo(int cod, QSqlDatabase db = zcnOrvalis()) {
+        const auto p = LeProdutoAltPreco(cod, db);
+        EXPECT_TRUE(p) << cod;
+        return p ? TAlvoAltPreco{p->CodPro, p->Estoque, p->PreCus, p->MargLuc, p->PreVenda} : TAlvoAltPreco{cod};
+    }
+    // Every row of the table, every column, as text.
+    static QStringList Tabela(const char* tabela, const char* ordem) {
+        QStringList l;
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select * From %1 Order by %2").arg(tabela, ordem));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
+            l << c.join('|');
+        }
+        return l;
     }
     // Runs as another user on another connection.
     template <class F>
@@ -71,7 +91,7 @@ TEST_F(AltPrecoProdutoDb, DuasEstacoesNoMesmoProduto) {
     EXPECT_TRUE(avisos[0].contains("ANA")) << avisos[0].toStdString();
     // BETO cannot write a product he does not hold.
     ComoUsuario("BETO", [&] {
-        EXPECT_THROW(GravaAltPreco({20, 10, 22, 3, QDate::currentDate()}, {{11, 3}}, true, outra), EOrvalis);
+        EXPECT_THROW(GravaAltPreco({20, 10, 22, 3, QDate::currentDate()}, {Alvo(11, outra)}, true, outra), EOrvalis);
     });
     EXPECT_EQ(Coluna(11, "PRECUS").toDouble(), 12.0);
     // Released: BETO's release never frees ours.
@@ -85,7 +105,7 @@ TEST_F(AltPrecoProdutoDb, ExecutarEmTodosEstoqueSoOndeMuda) {
     TListaTravas travas;
     TravaListados(travas, {10, 11, 12});
     // Stock 5 over stock 5, 3 and 0; cost of a thousand and more.
-    GravaAltPreco({1234.5, 20, 1481.4, 5, QDate::currentDate()}, {{10, 5}, {11, 3}, {12, 0}}, false);
+    GravaAltPreco({1234.5, 20, 1481.4, 5, QDate::currentDate()}, {Alvo(10), Alvo(11), Alvo(12)}, false);
     for (int cod : {10, 11, 12}) {
         SCOPED_TRACE(cod);
         EXPECT_EQ(Coluna(cod, "ESTOQUE").toDouble(), 5);
@@ -99,13 +119,56 @@ TEST_F(AltPrecoProdutoDb, ExecutarEmTodosEstoqueSoOndeMuda) {
     EXPECT_EQ(ValorSQL("Select QtdMov From ProdutosMov Where CodPro = 12 and Historico = ?", {kHistoricoAltPreco}).toDouble(), 5);
     EXPECT_EQ(Coluna(10, "PRECUSANT").toDouble(), 10.0);
     // Saved again with the same cost: the previous cost stays; a sale meanwhile is kept.
+    const TAlvoAltPreco visto = Alvo(10);
     ExecutaSQL("Update Produtos set Estoque = 4 Where CodPro = 10");
-    GravaAltPreco({1234.5, 25, 1543.13, 5, QDate::currentDate()}, {{10, 5}}, true);
+    GravaAltPreco({1234.5, 25, 1543.13, 5, QDate::currentDate()}, {visto}, true);
     EXPECT_EQ(Coluna(10, "PRECUSANT").toDouble(), 10.0);
     EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), 4);
     EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 25);
     // After the locks are given back nothing more is written.
     LiberaListados(travas);
-    EXPECT_THROW(GravaAltPreco({1, 1, 1, 5, QDate::currentDate()}, {{10, 5}}, true), EOrvalis);
+    EXPECT_THROW(GravaAltPreco({1, 1, 1, 5, QDate::currentDate()}, {Alvo(10)}, true), EOrvalis);
     EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 1234.5);
+}
+
+// Another workstation changes the product's prices between the load and the save (its bulk change,
+// a purchase invoice closing): the save writes only what the user changed, and only over the
+// prices it read.
+TEST_F(AltPrecoProdutoDb, OutraEstacaoMudouOsPrecosDepoisDaCarga) {
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* nome;
+        TValoresAltPreco valores;   // what the user leaves in the fields (cost 10, margin 50, price 15 loaded, stock 5)
+        bool recusa;
+        double precus, margluc, prevenda, estoque;
+    } casos[] = {
+        {"nova margem: recusada, nada gravado", {10, 60, 16, 5, QDate::currentDate()}, true, 10, 50, 17, 5},
+        {"só o estoque: o preço do outro fica", {10, 50, 15, 8, QDate::currentDate()}, false, 10, 50, 17, 8},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutaSQL("Update Produtos set PreCus = 10, MargLuc = 50, PreVenda = 15 Where CodPro = 10");
+        TListaTravas travas;
+        TravaListados(travas, {10});
+        const TAlvoAltPreco visto = Alvo(10);
+        ExecutaSQL("Update Produtos set PreVenda = 17 Where CodPro = 10", {}, outra);
+        const QStringList produtos = Tabela("Produtos", "CodPro"), movimentos = Tabela("ProdutosMov", "CodMov");
+        if (c.recusa) {
+            try {
+                GravaAltPreco(c.valores, {visto}, true);
+                ADD_FAILURE() << "gravou sobre os preços do outro";
+            } catch (const EPrecosAlterados& e) {
+                EXPECT_TRUE(e.Mensagem().startsWith("Os preços do produto Cód.Interno 10 foram alterados por outro usuário!"));
+            }
+            EXPECT_EQ(Tabela("Produtos", "CodPro"), produtos);
+            EXPECT_EQ(Tabela("ProdutosMov", "CodMov"), movimentos);
+        } else {
+            GravaAltPreco(c.valores, {visto}, true);
+        }
+        EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), c.precus);
+        EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), c.margluc);
+        EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), c.prevenda);
+        EXPECT_EQ(Coluna(10, "ESTOQUE").toDouble(), c.estoque);
+        LiberaListados(travas);
+    }
 }

@@ -291,19 +291,15 @@ TEST_F(AlteracaoFiltroDb, FalhaNoMeioNaoDeixaNada) {
     Confere(1, {{"MARGLUC", 30.0}, {"PREVENDA", 2000.0}});
     EXPECT_EQ(DataAna(1), QDate(2020, 1, 1));
     EXPECT_EQ(Auditorias(), 0);
-    // The per-product members: product 1 written before 4 fails, and rolled back with it.
-    EXPECT_THROW(ExecutaPorProduto(Fabricante("1"), M::Desconto,
-                                   [](const QList<int>& c) { return AlteraDescontosListados(c, {"3"}); }),
-                 EOrvalis);
+    // The discounts: product 1 written before 4 fails, and rolled back with it.
+    EXPECT_THROW(ExecutaAlteracaoFiltro(Fabricante("1"), M::Desconto, ComandoDescontos({"3"}, QDate::currentDate())), EOrvalis);
     Confere(1, {{"DESC1", QVariant()}, {"DESCTAB", 10.0}});
 }
 
 TEST_F(AlteracaoFiltroDb, TabelaDescontosAcrescimosPorProduto) {
     const QVariant nulo;
     // Discounts 2 = 10, 3 = 5 and "Dif ICMS" 3: combined 14.5, the rest NULL.
-    TResultadoFiltro r = ExecutaPorProduto(Fabricante("1"), M::Desconto, [](const QList<int>& c) {
-        return AlteraDescontosListados(c, {"3", "10", "5"});
-    });
+    TResultadoFiltro r = ExecutaAlteracaoFiltro(Fabricante("1"), M::Desconto, ComandoDescontos({"3", "10", "5"}, QDate::currentDate()));
     EXPECT_EQ(r.Alterados, 4);
     Confere(1, {{"DESCTAB", 14.5}, {"DESC1", 3.0}, {"DESC2", 10.0}, {"DESC3", 5.0}, {"DESC4", nulo}, {"DESC12", nulo}});
     Confere(5, {{"DESCTAB", nulo}});
@@ -311,7 +307,7 @@ TEST_F(AlteracaoFiltroDb, TabelaDescontosAcrescimosPorProduto) {
 
     // Cost from list price: 119.924 and 155.9012; no list price (0 or NULL) left alone; no analysis date.
     r = ExecutaPorProduto(Fabricante("1"), M::CustoPelaTabela,
-                          [](const QList<int>& c) { return CustoTabelaListados(c, zcnOrvalis(), false); });
+                          [](QSqlDatabase db) { return CustoTabelaEmBlocos(db, false, false); }, 500);
     EXPECT_EQ(r.Alterados, 2);
     EXPECT_EQ(r.Ignorados, 2);
     Confere(1, {{"PRECUS", 119.924}, {"PREVENDA", 155.9012}, {"PRECUSANT", nulo}});
@@ -319,13 +315,11 @@ TEST_F(AlteracaoFiltroDb, TabelaDescontosAcrescimosPorProduto) {
     EXPECT_EQ(DataAna(1), QDate(2020, 1, 1));
 
     // Surcharges: ICMS 12, the others 0 (never NULL).
-    r = ExecutaPorProduto(Fabricante("2"), M::Acrescimos, [](const QList<int>& c) {
-        return AlteraAcrescimosListados(c, {12, 0, 0, 0, 0, 0});
-    });
+    r = ExecutaAlteracaoFiltro(Fabricante("2"), M::Acrescimos, ComandoAcrescimos({12, 0, 0, 0, 0, 0}, QDate::currentDate()));
     EXPECT_EQ(r.Alterados, 1);
     Confere(5, {{"PERICMS", 12.0}, {"PERIPI", 0.0}, {"PEROUTDESP", 0.0}});
     // No product matched: the change is not even called.
-    r = ExecutaPorProduto(Fabricante("9"), M::Desconto, [](const QList<int>&) -> TResultadoLista { throw EOrvalis("nunca"); });
+    r = ExecutaPorProduto(Fabricante("9"), M::CustoPelaTabela, [](QSqlDatabase) -> TAlteraBloco { return [](const QList<int>&) -> int { throw EOrvalis("nunca"); }; }, 500);
     EXPECT_FALSE(r.Encontrados());
 }
 

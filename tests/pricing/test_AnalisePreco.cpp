@@ -1,6 +1,8 @@
 #include "PrecosTeste.h"
 #include "foundation/Erros.h"
+#include "catalog/Estoque.h"
 #include "pricing/AnalisePreco.h"
+#include "pricing/FormulasPreco.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -182,6 +184,57 @@ TEST_F(AnalisePrecoDb, CustoTabelaTudoOuNada) {
     ConfereColuna(4, "PRECUS", 100.0);
 }
 
+// The stored cost and price are the program's own figures to the last bit, whatever the
+// fractions, with a missing percentage or discount taken as 0 and a held product left alone.
+TEST_F(AnalisePrecoDb, CustoTabelaComOsNumerosDoPrograma) {
+    struct TCaso {
+        const char* nome;
+        QVariantMap colunas;
+    };
+    const QVariant nulo;
+    const TCaso casos[] = {
+        {"frações", {{"PRETAB", 123.457}, {"DESCTAB", 7.3}, {"PERIPI", 3.33}, {"PERFRETE", 1.7}, {"PERICMS", 17.65},
+                     {"PERENCFIN", 0.1}, {"PERDESPACE", 0.07}, {"PEROUTDESP", 2.2}, {"MARGLUC", 33.333}}},
+        {"sem desconto nem margem", {{"PRETAB", 0.3}, {"DESCTAB", nulo}, {"PERIPI", 10.0}, {"PERFRETE", nulo}, {"PERICMS", nulo},
+                                     {"PERENCFIN", nulo}, {"PERDESPACE", nulo}, {"PEROUTDESP", nulo}, {"MARGLUC", nulo}}},
+        {"desconto negativo", {{"PRETAB", 1e7 / 3}, {"DESCTAB", -2.5}, {"PERIPI", 0.0}, {"PERFRETE", 0.01}, {"PERICMS", 99.99},
+                               {"PERENCFIN", 1e-3}, {"PERDESPACE", 0.0}, {"PEROUTDESP", 0.0}, {"MARGLUC", 12.5}}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList sets;
+        QVariantList valores;
+        for (auto i = c.colunas.begin(); i != c.colunas.end(); ++i) {
+            sets << i.key() + QStringLiteral(" = ?");
+            valores << i.value();
+        }
+        valores << 1;
+        ExecutaSQL(QStringLiteral("Update Produtos set %1 Where CodPro = ?").arg(sets.join(QStringLiteral(", "))), valores);
+        ExecutaSQL("Update Produtos set PreTab = 500, TravaProd = 'S', UsuarioAtivo = 'CARLA' Where CodPro = 4");
+        auto real = [&](const char* n) { return c.colunas.value(QString::fromLatin1(n)).toDouble(); };
+        TPrecosProduto p;
+        p.PreTab = real("PRETAB");
+        p.DescTab = real("DESCTAB");
+        p.PerIPI = real("PERIPI");
+        p.PerFrete = real("PERFRETE");
+        p.PerICMS = real("PERICMS");
+        p.PerEncFin = real("PERENCFIN");
+        p.PerDespAce = real("PERDESPACE");
+        p.PerOutDesp = real("PEROUTDESP");
+        const double custo = CustoPelaTabela(p);
+        const double venda = AplicaPercentual(custo, real("MARGLUC"));
+
+        const TResultadoLista r = CustoTabelaListados({1, 4});
+        EXPECT_EQ(r.Alterados, 1);
+        ASSERT_EQ(r.EmUso.size(), 1);
+        EXPECT_EQ(r.EmUso[0].CodPro, 4);
+        EXPECT_EQ(Coluna(1, "PRECUS").toDouble(), custo);
+        EXPECT_EQ(Coluna(1, "PREVENDA").toDouble(), venda);
+        ConfereColuna(4, "PRECUS", 50.0);
+        ConfereColuna(4, "PREVENDA", 80.0);
+    }
+}
+
 TEST_F(AnalisePrecoDb, GravaAnaliseSoSobreOQueFoiLido) {
     const auto d = CarregaDadosAnalise(1);
     ASSERT_TRUE(d);
@@ -245,4 +298,60 @@ TEST_F(AnalisePrecoDb, ListaDoFiltro) {
     EXPECT_EQ(l[0].DescDescPro, "VELA DE IGNICAO");
     f.CodFabr = "2";
     EXPECT_TRUE(LeListaAnalise(MontaFiltroProdutos(f)).empty());
+}
+
+TEST_F(AnalisePrecoDb, MudancasDaListaPulamOsProdutosEmAlteracao) {
+    // 2 is open in a product window at another workstation; 3 in this user's own (the analysis
+    // opened from that window, F3).
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'CARLA' Where CodPro = 2");
+    ExecutaSQL("Update Produtos set TravaProd = 'S', UsuarioAtivo = 'ANA' Where CodPro = 3");
+    const struct {
+        bool aceitaPropria;
+        QList<TProdutoEmUso> emUso;
+        QVariant promocao3;
+    } casos[] = {
+        {false, {{2, "CARLA"}, {3, "ANA"}}, QVariant()},
+        {true, {{2, "CARLA"}}, "QUEIMA"},
+    };
+    for (const auto& c : casos) {
+        ExecutaSQL("Update Produtos set Promocao = null");
+        const TResultadoLista r = AlteraPromocaoListados(todos, "queima", "S", zcnOrvalis(), TOpcoesLista{nullptr, c.aceitaPropria});
+        EXPECT_EQ(r.EmUso, c.emUso);
+        EXPECT_EQ(r.Alterados, 4 - int(c.emUso.size()));
+        ConfereColuna(1, "PROMOCAO", "QUEIMA");
+        ConfereColuna(2, "PROMOCAO", QVariant());
+        ConfereColuna(3, "PROMOCAO", c.promocao3);
+        EXPECT_TRUE(MensagemResultado("Promocao configurada com sucesso!", r, QString())
+                        .endsWith("em alteração em outra janela não foram alterados: " + QString(c.aceitaPropria ? "2 (CARLA)." : "2 (CARLA), 3 (ANA).")));
+    }
+}
+
+// A product open in a product window or in "Analise de preço por produto" is not saved over from
+// the analysis: only the holder's own analysis (opened from its product window) saves it.
+TEST_F(AnalisePrecoDb, GravaAnaliseRespeitaOProdutoEmAlteracao) {
+    const struct {
+        const char* titular;
+        bool aceitaPropria;
+        bool grava;
+    } casos[] = {{"CARLA", false, false}, {"CARLA", true, false}, {"ANA", false, false}, {"ANA", true, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.titular).arg(c.aceitaPropria).toStdString());
+        ExecutaSQL("Update Produtos set PreCus = 1000, MargLuc = 25, PreVenda = 1250, TravaProd = 'S', UsuarioAtivo = ? Where CodPro = 1",
+                   {c.titular});
+        const auto d = CarregaDadosAnalise(1);
+        TGravacaoAnalise g{1, 2000, 0, 1000, 30, 1300, 40, 1400};
+        if (c.grava) {
+            GravaAnalise(g, d->Precos, zcnOrvalis(), c.aceitaPropria);
+            ConfereColuna(1, "PREVENDA", 1300.0);
+        } else {
+            try {
+                GravaAnalise(g, d->Precos, zcnOrvalis(), c.aceitaPropria);
+                ADD_FAILURE() << "gravou o produto em alteração";
+            } catch (const ETravaProduto& e) {
+                EXPECT_EQ(e.Mensagem(), QStringLiteral("Não foi possível gravar o produto 1!\r\nEle está sendo alterado pelo usuário %1!")
+                                            .arg(c.titular));
+            }
+            ConfereColuna(1, "PREVENDA", 1250.0);
+        }
+    }
 }

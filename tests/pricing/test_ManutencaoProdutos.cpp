@@ -155,7 +155,8 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueEmBlocosGravaOQueAlteraEstoqueGrava) {
         for (int i = 0; i < 5; ++i) AlteraEstoque(5000 + i, kHistZerarEstoque, 0, zcnOrvalis(), "-");
         t.Confirma();
     }
-    // Given in reverse: the movements are numbered in the order of the list.
+    // Given in reverse: within each chunk the products are taken, and their movements numbered, in
+    // code order, the order of every stock writer (the second chunk is the list's last five).
     QList<int> codigos;
     for (int c = 3004; c >= 1000; --c) codigos << c;
     QList<int> vistos;
@@ -164,7 +165,7 @@ TEST_F(ManutencaoProdutosDb, ZeraEstoqueEmBlocosGravaOQueAlteraEstoqueGrava) {
     EXPECT_EQ(Conta("Select Count(*) From Produtos Where CodPro between 1000 and 3004 and Estoque <> 0"), 0);
     EXPECT_EQ(Conta("Select Count(*) From ProdutosMov Where CodPro between 1000 and 3004"), 2005);
     EXPECT_EQ(Conta("Select Count(*) From ProdutosMov a join ProdutosMov b on b.CodPro = a.CodPro - 1 "
-                    "Where a.CodPro between 1001 and 3004 and b.CodMov <= a.CodMov"), 0);
+                    "Where a.CodPro between 1001 and 3004 and a.CodPro <> 1005 and b.CodMov >= a.CodMov"), 0);
     const char* colunas = "Data, Historico, QtdMov, QtdAtual, QtdAnterior, Usuario, Terminal";
     for (int i = 0; i < 5; ++i) {
         const auto linha = [&](int cod) {
@@ -249,18 +250,41 @@ TEST_F(ManutencaoProdutosDb, InativaSemVendaDesdeAData) {
     for (const auto& p : ProdutosSemVenda(ref, false, TOrdemInativacao::Estoque)) codigos << p.CodPro;
     EXPECT_EQ(codigos, (QList<int>{11, 12, 14, 10}));
 
-    // Stock 7 among the marked: refused with its code and stock, nothing inactivated.
-    try {
-        InativaProdutos({12, 10}, ref);
-        ADD_FAILURE() << "devia recusar";
-    } catch (const EOrvalis& e) {
-        EXPECT_EQ(e.Mensagem(), "O produto deve estar com estoque zero para ser inativado!\rProduto 10 - Estoque: 7,00");
-    }
-    EXPECT_EQ(Coluna(12, "INATIVO").toString(), "N");
-    // 13 was sold after the date (another workstation, after the list): counted out, left active.
-    EXPECT_EQ(InativaProdutos({12, 13, 14}, ref), 2);
-    EXPECT_EQ(Coluna(12, "INATIVO").toString(), "S");
+    // 13 was sold after the date (another workstation, after the list): left active and counted out.
+    QList<int> contagem;
+    const TInativacaoProdutos r = InativaProdutos({12, 13, 14}, ref, [&](int n) { contagem << n; });
+    EXPECT_EQ(r.Inativados, (QList<int>{12, 14}));
+    EXPECT_EQ(r.Deixados, 1);
+    EXPECT_TRUE(r.Recusa.isEmpty());
+    EXPECT_EQ(contagem, (QList<int>{1, 2}));
     EXPECT_EQ(Coluna(13, "INATIVO").toString(), "N");
-    EXPECT_EQ(Coluna(14, "INATIVO").toString(), "S");
-    EXPECT_EQ(InativaProdutos({12}, ref), 0);
+    EXPECT_TRUE(InativaProdutos({12}, ref).Inativados.isEmpty());
+}
+
+TEST_F(ManutencaoProdutosDb, InativacaoParaNoProdutoComEstoqueEGuardaOsAnteriores) {
+    const QDate ref(2026, 3, 1);
+    Produto(20, "A0", {}, 0);
+    Produto(21, "A1", {}, 0);
+    Produto(22, "A2", {}, 4);
+    Produto(23, "A3", {}, 0);
+    const struct {
+        QList<int> marcados;
+        QList<int> inativados;
+        QString recusa;
+    } casos[] = {
+        // Stocks 0, 0, 4: the first two inactive, the run stopped at the third with its code and stock.
+        {{20, 21, 22, 23}, {20, 21}, "O produto deve estar com estoque zero para ser inativado!\rProduto 22 - Estoque: 4,00"},
+        // The product with stock first: nothing inactivated.
+        {{22, 23}, {}, "O produto deve estar com estoque zero para ser inativado!\rProduto 22 - Estoque: 4,00"},
+    };
+    for (const auto& c : casos) {
+        ExecutaSQL("Update Produtos set Inativo = 'N'");
+        const TInativacaoProdutos r = InativaProdutos(c.marcados, ref);
+        EXPECT_EQ(r.Inativados, c.inativados);
+        EXPECT_EQ(r.Recusa, c.recusa);
+        QList<int> inativos;
+        QSqlQuery q = ExecutaSQL("Select CodPro From Produtos Where Inativo = 'S' Order by CodPro");
+        while (q.next()) inativos << q.value(0).toInt();
+        EXPECT_EQ(inativos, c.inativados);
+    }
 }

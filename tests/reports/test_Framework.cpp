@@ -7,7 +7,7 @@
 #include "platform/ImpressaoAcompanhada.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/ConsultaRelatorio.h"
-#include "reports/FluxoPagina.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 #include "reports/ValoresRelatorio.h"
 #include "support/BancoTeste.h"

@@ -146,24 +146,145 @@ TEST_F(ImpressaoPedidoDb, PedidoSemDiferencaDaCondicao) {
 }
 
 TEST_F(ImpressaoPedidoDb, EntregaEObservacaoGravadasAntesDaImpressao) {
-    GravaEntregaObs(1234, "Cliente Retira", "  RETIRA NO BALCAO ");
-    EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 1234").toString(),
-              "C|RETIRA NO BALCAO");
-    GravaEntregaObs(1234, "", "");
-    EXPECT_TRUE(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").isNull());
+    const auto gravado = [] { return ValorSQL("Select Coalesce(TipoEntrega, '-') || '|' || Coalesce(ObsImpressao, '-') From Pedidos Where CodPed = 1234").toString(); };
+    TEntregaObs r = GravaEntregaObs(1234, LeEntregaObs(1234), "Cliente Retira", "  RETIRA NO BALCAO ");
+    EXPECT_EQ(gravado(), "C|RETIRA NO BALCAO");
+    EXPECT_EQ(r.Tipo + "|" + r.Observacao, "C|RETIRA NO BALCAO");
+    GravaEntregaObs(1234, LeEntregaObs(1234), "", "");
+    EXPECT_EQ(gravado(), "-|");
     // A cancelled order keeps what it had.
     ExecutaSQL("Update Pedidos Set Cancelado = 'S', TipoEntrega = 'E' Where CodPed = 1234");
-    GravaEntregaObs(1234, "Cliente Retira", "X");
-    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+    GravaEntregaObs(1234, LeEntregaObs(1234), "Cliente Retira", "X");
+    EXPECT_EQ(gravado(), "E|");
     // A database refusal stops the print with a message of ours.
     ExecutaSQL("Update Pedidos Set Cancelado = 'N' Where CodPed = 1234");
     try {
-        GravaEntregaObs(1234, "Entregar", QString(600, QLatin1Char('X')));
+        GravaEntregaObs(1234, LeEntregaObs(1234), "Entregar", QString(600, QLatin1Char('X')));
         ADD_FAILURE() << "a note too long for its column was accepted";
     } catch (const EOrvalis& e) {
         EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível gravar o tipo de entrega")) << e.Mensagem().toStdString();
     }
-    EXPECT_EQ(ValorSQL("Select TipoEntrega From Pedidos Where CodPed = 1234").toString(), "E");
+    EXPECT_EQ(gravado(), "E|");
+}
+
+// The print window read the order, another workstation changed it, then the user printed: only what
+// the user changed in the window is written, over what it read; the delivery phase moves only from
+// the phase the window checked.
+TEST_F(ImpressaoPedidoDb, JanelaDeImpressaoComPedidoAlteradoEmOutraEstacao) {
+    ExecutaSQL("Update Config Set TemEntrSep = 'A'");
+    cdsConfig().Carrega();
+    enum TOutra { Nada, Entrega, Observacao, Ambos, Fase };
+    const struct {
+        const char* caso;
+        TOutra outra;                 // what the other workstation changed after the window read the order
+        const char* tipo;             // the window's box and note when printing
+        const char* obs;
+        bool entraNaEntrega;
+        QString recusa;               // empty: written
+        const char* gravado;          // kind|note|phase afterwards
+    } casos[] = {
+        {"nada mudou na janela", Ambos, "Cliente Retira", "RETIRA AS 15H", false, "", "E|ENTREGAR NA OFICINA|SF"},
+        {"so a observacao mudou", Entrega, "Cliente Retira", "LIGAR ANTES", false, "", "E|LIGAR ANTES|SF"},
+        {"observacao mudada nas duas", Observacao, "Cliente Retira", "LIGAR ANTES", false, kMsgEntregaObsAlterada.arg(1234),
+         "C|ENTREGAR NA OFICINA|SF"},
+        {"entrega mudada nas duas", Entrega, "", "RETIRA AS 15H", false, kMsgEntregaObsAlterada.arg(1234), "E|RETIRA AS 15H|SF"},
+        {"para entrega da fase vista", Nada, "Entregar", "RETIRA AS 15H", true, "", "E|RETIRA AS 15H|AR"},
+        {"para entrega com outra fase", Fase, "Entregar", "RETIRA AS 15H", true, kMsgFaseAlterada.arg(1234), "C|RETIRA AS 15H|ES"},
+    };
+    QSqlDatabase outra = banco->AbreOutra("balcao2");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Delete From PedidosFluxo");
+        ExecutaSQL("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) values (Gen_ID(Gen_PedidosFluxo, 1), 1234, "
+                   "'ANA', Current_Date, Current_Time, 'SF')");
+        ExecutaSQL("Update Pedidos Set TipoEntrega = 'C', ObsImpressao = 'RETIRA AS 15H', Fase = 'SF', "
+                   "CodFluxo = (Select Max(CodFluxo) From PedidosFluxo) Where CodPed = 1234");
+        const TEntregaObs lido = LeEntregaObs(1234);
+        const TFaseVista fase = UltimaFasePedido(1234);
+        ASSERT_EQ(fase.Fase, "SF");
+        switch (c.outra) {
+        case Nada: break;
+        case Entrega: ExecutaSQL("Update Pedidos Set TipoEntrega = 'E' Where CodPed = 1234", {}, outra); break;
+        case Ambos:
+            ExecutaSQL("Update Pedidos Set TipoEntrega = 'E', ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 1234", {}, outra);
+            break;
+        case Observacao: ExecutaSQL("Update Pedidos Set ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 1234", {}, outra); break;
+        case Fase:
+            ExecutaSQL("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) values (Gen_ID(Gen_PedidosFluxo, 1), 1234, "
+                       "'BETO', Current_Date, Current_Time, 'ES')",
+                       {}, outra);
+            ExecutaSQL("Update Pedidos Set Fase = 'ES', CodFluxo = (Select Max(CodFluxo) From PedidosFluxo) Where CodPed = 1234", {}, outra);
+            break;
+        }
+        QString recusa;
+        try {
+            const TEntregaObs r =
+                GravaEntregaObs(1234, lido, c.tipo, c.obs, c.entraNaEntrega ? std::optional<TFaseVista>(fase) : std::nullopt, "ANA");
+            // What the print shows: the order as it now stands.
+            const TEntregaObs agora = LeEntregaObs(1234);
+            EXPECT_EQ(r.Tipo + "|" + r.Observacao, agora.Tipo + "|" + agora.Observacao);
+        } catch (const EOrvalis& e) {
+            recusa = e.Mensagem();
+        }
+        EXPECT_EQ(recusa, c.recusa);
+        EXPECT_EQ(ValorSQL("Select Coalesce(TipoEntrega, '-') || '|' || ObsImpressao || '|' || Fase From Pedidos Where CodPed = 1234")
+                      .toString(),
+                  c.gravado);
+        EXPECT_EQ(ValorSQL("Select Count(*) From PedidosFluxo Where Fase = 'AR'").toInt(), QString(c.gravado).endsWith("AR") ? 1 : 0);
+    }
+}
+
+
+// "Folha inteira" with a shop's amounts: every amount column holds 9.999.999,99 and the quantity
+// 99.999,999, right-aligned with a blank before the next column, so that a line total of 1.000,00 or
+// more never runs into the discount ("0,002469,00"); the description is cut instead.
+TEST_F(ImpressaoPedidoDb, FolhaInteiraComValoresDeUmaLoja) {
+    ExecutaSQL("Insert into Aplicadores (CodAplic, NomeAplic) values (7, 'CARLOS')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (3, 'TROCA OLEO MOTOR', 1, 1, 0)");
+    ExecutaSQL("Insert into Servicos (CodServico, CodDesc, Valor) values (5, 3, 45)");
+    const struct {
+        const char* caso;
+        double qtd, preco, desconto;   // the first line (product 1); the second: 99.999,999 of product 2 when `qtdMaxima`
+        bool qtdMaxima;
+        double frete, despesas, descontoGeral, servico, parcela;
+        const char* golden;
+    } casos[] = {
+        {"999,99", 1, 999.99, 0, false, 999.99, 999.99, 10, 999.99, 999.99, "sales/pedido_folha_inteira_999.txt"},
+        {"1.000,00", 1, 1000, 0, false, 1000, 1000, 10, 1000, 1000, "sales/pedido_folha_inteira_1000.txt"},
+        {"99.999,99", 1, 99999.99, 5, false, 99999.99, 99999.99, 10, 99999.99, 99999.99, "sales/pedido_folha_inteira_99999.txt"},
+        {"9.999.999,99", 1, 9999999.99, 0, true, 0, 0, 0, 0, 9999999.99, "sales/pedido_folha_inteira_9999999.txt"},
+        {"negativo", -2, 617.28, 0, false, 0, 0, 0, 0, -1234.56, "sales/pedido_folha_inteira_negativo.txt"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (const char* t : {"Delete From PedidosItens", "Delete From PedidosServicos", "Delete From CtItRec"}) ExecutaSQL(t);
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 1, ?, ?, ?)", {c.qtd, c.preco, c.desconto});
+        if (c.qtdMaxima) ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto) values (1234, 2, 99999.999, 0, 0)");
+        if (c.servico != 0)
+            ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, DescServ, Qtd, Valor, PrecoInf, Desconto, Cancelado, CodAplic) "
+                       "values (1234, 1, 5, 'TROCA', 1, ?, ?, 0, 'N', 7)",
+                       {c.servico, c.servico});
+        ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (10, '1234', 1, '1234', ?, '2026-07-20')",
+                   {c.parcela});
+        const double itens = c.qtd * c.preco * (1 - c.desconto / 100.0);
+        ExecutaSQL("Update Pedidos Set Desconto = ?, ValFrete = ?, ValDespAce = ?, TotalItens = ?, TotalServicos = ?, TotalPed = ? "
+                   "Where CodPed = 1234",
+                   {c.descontoGeral, c.frete, c.despesas, itens, c.servico, itens * (1 - c.descontoGeral / 100.0) + c.servico});
+        TOpcoesPedido o = Opcoes();
+        o.TipoPV = "I";
+        const auto doc = MontaPedido(1234, o);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->QuantidadePaginas(), 1);
+        const QStringList linhas = doc->TextoPagina(0).split('\n');
+        for (const QString& l : linhas) {
+            EXPECT_LE(l.size(), 96) << l.toStdString();
+            // Item and service lines: a blank before every amount column, whatever the amounts.
+            if (l.startsWith("A-01-") || l.startsWith("TROCA OLEO"))
+                for (int coluna : {53, 63, 74, 85}) { EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString(); }
+        }
+        const QByteArray texto = doc->TextoSimples().toUtf8();
+        EXPECT_EQ(texto, orvteste::Golden(c.golden, texto)) << c.golden;
+    }
 }
 
 }  // namespace

@@ -240,3 +240,41 @@ TEST_F(OrdemServicoDb, ExcluirServicoTiraSoAquelaLinha) {
     }
     EXPECT_EQ(Conta("Select Count(*) From OrcamentosServicos"), 1);
 }
+
+// Another counter takes the open service order over ("Assumir") while it is on this screen: the
+// deletion of a service line writes nothing and says who has the order now, never that it closed.
+TEST_F(OrdemServicoDb, ExcluirServicoDeOrdemAssumidaDizQuemATem) {
+    const struct {
+        const char* caso;
+        int codVen;                  // the seller who takes it over
+        const char* abertoEm;        // the counter where he opened it since (empty: not yet)
+        const char* esperado;
+    } casos[] = {
+        {"outro vendedor, ainda nao aberta", 2, "", "O orçamento %1 foi assumido pelo vendedor MARIA em outro terminal!"},
+        {"outro vendedor em outro balcao", 2, "BALCAO-2", "O orçamento %1 foi assumido pelo vendedor MARIA no terminal BALCAO-2!"},
+        {"o mesmo vendedor em outro balcao", 1, "BALCAO-2", "Orçamento em uso no terminal BALCAO-2!"},
+    };
+    QSqlDatabase outra = banco->AbreOutra("balcao2");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Vendedores Set OrcamentoCorrente = 0");
+        auto t = OrdemComServico();
+        const int orc = t->OrcamentoAtual;
+        AssumeOrcamento(orc, c.codVen, "BALCAO-1", outra);
+        if (*c.abertoEm) ExecutaSQL("Update Orcamentos Set TerminalOrc = ? Where CodOrc = ?", {c.abertoEm, orc}, outra);
+        const QString antes = ValorSQL("Select List(Item) From OrcamentosServicos Where CodOrc = ?", {orc}).toString();
+        QString mensagem;
+        try {
+            ExcluiServicoOrcamento(*t, 2);
+        } catch (const EOrvalis& e) {
+            mensagem = e.Mensagem();
+        }
+        EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8(c.esperado).arg(orc))) << mensagem.toStdString();
+        EXPECT_NE(mensagem, kMsgOrcamentoFechado);
+        EXPECT_EQ(ValorSQL("Select List(Item) From OrcamentosServicos Where CodOrc = ?", {orc}).toString(), antes);
+        EXPECT_TRUE(t->SomenteLeitura);
+        // The terminal's own check after an error says the same, not "fechado em outro terminal".
+        EXPECT_EQ(t->OrcamentoAssumido().has_value(), c.codVen != 1);
+        ExecutaSQL("Delete From Orcamentos");
+    }
+}

@@ -99,17 +99,23 @@ TEST_F(TerminalVendasDb, EntradasInvalidasNaoGravamNada) {
     EXPECT_EQ(dialogos.Textos().last(), "Informe o vendedor e o cliente!");
     struct {
         std::function<bool()> acao;
-        QString mensagem;
+        QString mensagem;   // empty: refused without a word
     } casos[] = {
         {[&] { return t.DefineCliente(12); }, "Cliente inativo!"},
         {[&] { return t.DefineCliente(99); }, "Cliente não cadastrado!"},
-        {[&] { return t.DefineCondPag(3); }, "Condição de pagamento inválida!"},
-        {[&] { return t.DefineFinalizadora(9); }, "Finalizadora inválida!"},
+        // No payment form before a customer, no condition before a payment form.
+        {[&] { return t.DefineFinalizadora(1); }, "Informe o cliente!"},
+        {[&] { return t.DefineCondPag(1); }, ""},
+        {[&] { return t.DefineCliente(10) && t.DefineFinalizadora(9); }, "Finalizadora inválida!"},
+        {[&] { return t.DefineFinalizadora(1) && t.DefineCondPag(3); }, "Condição de pagamento inválida!"},
     };
     for (auto& c : casos) {
+        const qsizetype antes = dialogos.Textos().size();
         EXPECT_FALSE(c.acao()) << c.mensagem.toStdString();
-        EXPECT_EQ(dialogos.Textos().last(), c.mensagem);
+        if (c.mensagem.isEmpty()) { EXPECT_EQ(dialogos.Textos().size(), antes); }
+        else { EXPECT_EQ(dialogos.Textos().last(), c.mensagem); }
     }
+    EXPECT_FALSE(t.CodCondPag.has_value());
     ASSERT_TRUE(t.DefineCliente(10));
     for (double q : {0.0, -2.0, std::nan("")}) {
         EXPECT_FALSE(t.AdicionaProduto(kProdA, q));
@@ -717,4 +723,58 @@ TEST_F(TerminalVendasDb, FreteDaEntregaPeloBairro) {
     for (const auto& b : l) regioes << b.Regiao + "/" + b.Bairro;
     regioes.sort();
     EXPECT_EQ(regioes, QStringList({"CENTRO/ZONA 7", "ZONA SUL/"}));
+}
+
+// A quote loaded with a general discount while one of its lines allows none loses the discount with
+// the warning; an expired quote whose product has lost its sale price keeps that line at its quoted
+// price (never 0,00) and names the product.
+TEST_F(TerminalVendasDb, OrcamentoCarregadoDescontoGeralEPrecoApagado) {
+    ExecutaSQL("Update Config Set DiasValOrc = 10");
+    cdsConfig().Carrega();
+    const struct {
+        const char* caso;
+        int diasAtras;
+        const char* permiteDesc;     // product 1's PERMITEDESC
+        const char* preVenda1;       // product 1's price now ("NULL": emptied)
+        double descontoGeral;        // after the load
+        double precoInf1, precoInf2; // the lines' base prices after the load
+        QString aviso;               // empty: none
+    } casos[] = {
+        {"item sem desconto", 0, "N", "100", 0, 80, 18, kMsgItensSemDesconto},
+        {"itens com desconto", 0, "S", "100", 3, 80, 18, ""},
+        {"vencido com preco apagado", 11, "S", "NULL", 0, 80, 20, kMsgItensSemPrecoVenda + "R-10"},
+        {"vencido com preco zero", 11, "S", "0", 0, 80, 20, kMsgItensSemPrecoVenda + "R-10"},
+        {"vencido com preco", 11, "S", "100", 0, 100, 20, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Delete From Orcamentos");
+        ExecutaSQL(QString("Update Produtos Set PermiteDesc = '%1', PreVenda = %2 Where CodPro = 1").arg(c.permiteDesc, c.preVenda1));
+        const int orc = ValorSQL("Insert into Orcamentos (CodVen, CodCli, CodCondPag, CodFinal, Desconto, TipoOrc, Data) "
+                                 "values (1, 10, 1, 1, 3, 'O', Current_Date - Cast(? As Integer)) Returning CodOrc",
+                                 {c.diasAtras})
+                            .toInt();
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 1, 2, 80, 5, 80)", {orc});
+        ExecutaSQL("Insert into OrcamentosItens (CodOrc, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (?, 2, 1, 18, 0, 18)", {orc});
+        ExecutaSQL("Update Vendedores Set OrcamentoCorrente = ? Where CodVen = 1", {orc});
+        dialogos.Mensagens.clear();
+        TTerminalVendas t(QStringLiteral("BALCAO-1"));
+        t.DefineVendedor(Vendedor(1), false);
+        ASSERT_EQ(t.OrcamentoAtual, orc);
+        EXPECT_DOUBLE_EQ(t.DescontoGeral, c.descontoGeral);
+        for (const TLinhaOrcamento& l : t.Linhas) {
+            EXPECT_GT(l.PreVenda, 0) << l.CodPro;
+            EXPECT_DOUBLE_EQ(l.PrecoInf, l.CodPro == 1 ? c.precoInf1 : c.precoInf2) << l.CodPro;
+        }
+        const QStringList textos = dialogos.Textos();
+        if (c.aviso.isEmpty()) {
+            EXPECT_FALSE(textos.contains(kMsgItensSemDesconto) || textos.join('|').contains(kMsgItensSemPrecoVenda))
+                << textos.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(textos.contains(c.aviso)) << textos.join('|').toStdString();
+        }
+        // The discount dropped is saved with the header, as every header change.
+        ASSERT_TRUE(t.GravaCabecalho() || !t.CabecalhoAlterado);
+        EXPECT_DOUBLE_EQ(ValorSQL("Select Desconto From Orcamentos Where CodOrc = ?", {orc}).toDouble(), c.descontoGeral);
+    }
 }

@@ -2,7 +2,10 @@
 #include "foundation/Instalacao.h"
 #include "shell/ArquivosLocais.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -117,4 +120,36 @@ TEST_F(ArquivosLocais, ImpressorasIdaEVoltaEArquivoCorrompido) {
 
     Escreve(ArquivoImpressoras(), "não é xml");
     EXPECT_THROW(CarregaImpressoras(), EOrvalis);
+}
+
+// The installer's tool: the database password comes from the input, never from the command line
+// (which every user of the computer reads in the process list).
+TEST_F(ArquivosLocais, FerramentaDoAliasLeASenhaDaEntrada) {
+    const QString ferramenta = QDir(QCoreApplication::applicationDirPath()).filePath("orvalis_alias");
+    if (!QFileInfo(ferramenta).isExecutable()) GTEST_SKIP() << "orvalis_alias não foi construído";
+    auto roda = [&](const QStringList& args, const QByteArray& entrada, QByteArray* erro = nullptr) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVALIS_INI");
+        p.setProcessEnvironment(env);
+        p.start(ferramenta, QStringList{"--pasta", pasta.path()} + args);
+        p.write(entrada);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000)) return -1;
+        if (erro) *erro = p.readAllStandardError();
+        return p.exitCode();
+    };
+    ASSERT_EQ(roda({"--servidor", "servidor/3050", "--usuario", "KORDA", "--senha", "MATRIZ", "/dados/matriz.fdb"}, "n0va s3nha\n"), 0);
+    QList<TAliasBD> lidos = CarregaAliases();
+    ASSERT_EQ(lidos.size(), 1);
+    EXPECT_EQ(lidos[0].SenhaBD, "n0va s3nha");
+    EXPECT_FALSE(Conteudo(ArquivoAliases()).contains("n0va"));
+    // A password written after --senha is refused, and nothing is stored.
+    QByteArray erro;
+    EXPECT_EQ(roda({"--senha", "exposta", "FILIAL", "/dados/filial.fdb"}, "", &erro), 2);
+    EXPECT_TRUE(QString::fromUtf8(erro).contains("não é aceita na linha de comando")) << erro.constData();
+    EXPECT_EQ(roda({"--senha=exposta", "FILIAL", "/dados/filial.fdb"}, "", &erro), 2);
+    lidos = CarregaAliases();
+    ASSERT_EQ(lidos.size(), 1);
+    EXPECT_EQ(lidos[0].NomeAlias, "MATRIZ");
 }

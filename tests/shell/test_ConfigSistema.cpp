@@ -1,8 +1,11 @@
 #include "foundation/BiblioBanco.h"
+#include "foundation/ChaveLoja.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Erros.h"
 #include "shell/ConfigSistema.h"
 #include "support/BancoTeste.h"
+
+#include <QSqlQuery>
 
 using namespace orv;
 
@@ -112,6 +115,38 @@ TEST_F(ConfigSistemaDb, SenhaVaziaNaoMudaEDigitadaEhCifrada) {
     EXPECT_EQ(cdsConfig().Segredo("SENHASERVIDORREMOTO"), "XYZ123");
     EXPECT_EQ(cdsConfig().Segredo("SENHASMTP"), "antiga");
     EXPECT_EQ(cdsConfig().Segredo("SENHACERTDIG"), "senha do pfx");
+}
+
+// The distributor network's key is kept as the passwords are: encrypted with the shop's key, never
+// read into the window, out of the report user's view; one an older version left in clear is
+// encrypted once, and a key typed again replaces it.
+TEST_F(ConfigSistemaDb, ChaveDaRedeCifradaComAChaveDaLoja) {
+    ExecutaSQL("Update Config Set ChaveCDC = 'CDC-1234-5678'");
+    TConfigJanela c = LeConfigJanela();
+    EXPECT_TRUE(c.TemChaveCDC);
+    EXPECT_FALSE(c.Valores.contains("CHAVECDC"));
+    EXPECT_TRUE(CifraChaveCDCEmClaro());
+    EXPECT_FALSE(CifraChaveCDCEmClaro());   // already encrypted: nothing more
+    const QString cifrada = ValorSQL("Select ChaveCDC From Config").toString();
+    EXPECT_FALSE(cifrada.contains("1234"));
+    EXPECT_EQ(DecodificaLoja(cifrada), "CDC-1234-5678");
+    // Saved untouched, it stays; typed again, the new one is stored encrypted.
+    c = LeConfigJanela();
+    GravaConfigJanela(c.Sequencia, Alteracao(c));
+    EXPECT_EQ(ValorSQL("Select ChaveCDC From Config").toString(), cifrada);
+    c = LeConfigJanela();
+    TAlteracaoConfig a = Alteracao(c);
+    a.NovaChaveCDC = QString(50, QChar(0x00C7));   // the longest the field takes, two bytes a letter
+    GravaConfigJanela(c.Sequencia, a);
+    cdsConfig().Recarrega();
+    EXPECT_EQ(cdsConfig().Segredo("CHAVECDC"), QString(50, QChar(0x00C7)));
+    // The report user's view of the settings row has every column but the secrets.
+    QStringList visao;
+    QSqlQuery q = ExecutaSQL("Select Trim(RDB$FIELD_NAME) From RDB$RELATION_FIELDS Where RDB$RELATION_NAME = 'REL_CONFIG'");
+    while (q.next()) visao << q.value(0).toString();
+    EXPECT_TRUE(visao.contains("EMPRESA"));
+    for (const char* segredo : {"CHAVECDC", "SENHASMTP", "SENHASERVIDORREMOTO", "SENHACERTDIG"})
+        EXPECT_FALSE(visao.contains(segredo)) << segredo;
 }
 
 TEST_F(ConfigSistemaDb, VerificacoesAntesDeGravar) {

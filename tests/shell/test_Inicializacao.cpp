@@ -20,6 +20,8 @@ public:
     QString Login = "ANA";
     QString Pasta;
     bool ErroConfig = false;
+    bool PorServidor = false;
+    QStringList Modulos;   // the logged user's, as the rights give them
     QStringList Passos;
     QList<QDateTime> Relogio;
 
@@ -33,7 +35,11 @@ protected:
     void PosicionaSair() override { Passos << "sair"; }
     void LimpaPadroes() override { Passos << "padroes"; }
     void AplicaCorIdentificacao() override { Passos << "cor"; }
-    void AplicaPermissoes() override { Passos << "permissoes"; }
+    void AplicaPermissoes() override {
+        Passos << "permissoes";
+        ModulosUsuarioAtual = Modulos;
+    }
+    bool ConexaoPorServidor() override { return PorServidor; }
     void MontaMenuRelDinamicos() override { Passos << "reldin"; }
     void DefineTitulo(const QString& t) override { Passos << "titulo:" + t; }
     void InstalaAtalhos() override { Passos << "atalhos"; }
@@ -82,6 +88,44 @@ TEST_F(Inicializacao, SequenciaCompletaNaOrdem) {
 
 // A settings file written by hand, open to every user of the computer while it holds the
 // administrator's password: the start warns before the login and narrows it to its owner.
+// The built-in database passwords, still in use when Orvalis.ini gives none: said at login to a user
+// who may change the configuration, on a workstation that reaches the database through a server.
+TEST_F(Inicializacao, SenhasPadraoDoBancoAvisadasAQuemConfigura) {
+    const QString aviso = "Esta instalação ainda usa a senha padrão destes usuários do banco de dados:\r\n"
+                          "- SYSDBA (Banco/SenhaAdministrador1)\r\n- SYSDBA (Banco/SenhaAdministrador2)\r\n"
+                          "- KORDA (Banco/SenhaComum)\r\n- ORVRELAT (Banco/SenhaRelatorios)\r\n"
+                          "Troque cada senha no servidor de banco de dados e informe a nova no arquivo Orvalis.ini de cada "
+                          "computador, na chave indicada.";
+    const struct {
+        bool servidor;
+        QStringList modulos;
+        bool avisa;
+    } casos[] = {
+        {true, {"26", "47"}, true},
+        {true, {"26"}, false},     // no configuration right: not his to change
+        {false, {"47"}, false},    // an embedded database checks no password
+    };
+    for (const auto& c : casos) {
+        TInicioRoteiro i;
+        i.Pasta = pasta.path();
+        i.PorServidor = c.servidor;
+        i.Modulos = c.modulos;
+        dialogos.Mensagens.clear();
+        EXPECT_TRUE(i.IniciaSistema(args));
+        EXPECT_EQ(dialogos.Textos(), c.avisa ? QStringList{aviso} : QStringList{}) << c.servidor << c.modulos.join(",").toStdString();
+    }
+    // Each password changed in the settings leaves the list; all changed, nothing is said.
+    Instalacao::DefineValor("Banco/SenhaComum", "nova-comum");
+    EXPECT_FALSE(AvisoSenhasPadrao(true, true).contains("KORDA"));
+    EXPECT_TRUE(AvisoSenhasPadrao(true, true).contains("Banco/SenhaAdministrador1"));
+    Instalacao::DefineValor("Banco/SenhaAdministrador1", "nova-adm");
+    Instalacao::DefineValor("Banco/SenhaAdministrador2", "nova-adm");
+    Instalacao::DefineValor("Banco/SenhaRelatorios", "nova-rel");
+    EXPECT_EQ(AvisoSenhasPadrao(true, true), "");
+    EXPECT_TRUE(SenhasPadraoEmUso().isEmpty());
+    ModulosUsuarioAtual.clear();
+}
+
 TEST_F(Inicializacao, IniAbertoATodosEhAvisadoEFechadoAoDono) {
     const QString ini = QDir(pasta.path()).filePath("Orvalis.ini");
     {

@@ -167,6 +167,15 @@ TEST_F(PermissoesDb, EliminarSenhaDeixaAVaziaParaOProximoLogin) {
     EliminaSenhaUsuario(" ana ");
     EXPECT_TRUE(ValorSQL("Select Senha From Usuarios Where Usuario = 'ANA'").isNull());
     EXPECT_THROW(EliminaSenhaUsuario("NINGUEM"), EOrvalis);
+    // The support login: whoever cleared it would take it over at the next login.
+    ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha) Values ('SUPORTE', 'SUPORTE', 'hash-do-suporte')");
+    try {
+        EliminaSenhaUsuario(" suporte ");
+        FAIL() << "eliminou a senha do suporte";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), "A senha do usuário de suporte técnico não pode ser eliminada!");
+    }
+    EXPECT_EQ(ValorSQL("Select Senha From Usuarios Where Usuario = 'SUPORTE'").toString(), "hash-do-suporte");
 }
 
 TEST_F(PermissoesDb, ArvoreDeModulosEDeRelatorios) {

@@ -361,6 +361,11 @@ protected:
             << dialogos.Textos().join(QStringLiteral("|")).toStdString() << login.Pendentes().toStdString();
         ASSERT_TRUE(login.Concluido()) << login.Pendentes().toStdString();
         ASSERT_FALSE(menu->FimSolicitado()) << dialogos.Textos().join(QStringLiteral("|")).toStdString();
+        // The private test server keeps the installation's default passwords, which the login tells
+        // a user with the configuration right about: not what the test is about.
+        std::erase_if(dialogos.Mensagens, [](const TDialogosRoteiro::TMensagem& m) {
+            return m.Texto.startsWith(QStringLiteral("Esta instalação ainda usa a senha padrão"));
+        });
         // The user starts from the menu bar (the offscreen platform gives the focus back to nothing).
         menu->activateWindow();
         ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
@@ -432,13 +437,19 @@ protected:
         return true;
     }
 
-    // The visible top-level window of class T once it is the active window.
+    // The visible top-level window of class T once it is the active window. On the offscreen
+    // platform a window closed just before may hand the activation back to the main window after
+    // the new one was shown (a loaded machine orders those events either way); a window manager
+    // gives it to the window just opened, so the wait does the same.
     template <class T>
     T* EsperaJanela() {
         T* achada = nullptr;
         Espera([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && t->isActiveWindow()) achada = t;
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) {
+                    if (t->isActiveWindow()) achada = t;
+                    else if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) t->activateWindow();
+                }
             return achada != nullptr;
         });
         return achada;

@@ -1,10 +1,12 @@
 #include "catalog/etiquetas/ModeloEtiquetas.h"
 
+#include "foundation/CadastroDados.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 
 #include <cfenv>
 #include <cmath>
+#include <QMap>
 
 namespace orv {
 
@@ -167,15 +169,77 @@ void IncluiModelo(TModeloEtiqueta& m, QSqlDatabase db) {
     m.Codigo = novo.Codigo;
 }
 
-void AlteraModelo(const TModeloEtiqueta& m, QSqlDatabase db) {
+void AlteraModelo(const TModeloEtiqueta& lido, const TModeloEtiqueta& m, QSqlDatabase db) {
     ValidaModelo(m);
-    TTransacao t(db);
-    // Touching the header locks the model against another workstation rewriting it meanwhile.
-    QSqlQuery q = ExecutaSQL(QStringLiteral("Update ModeloEtiquetas Set CodEtiqueta = CodEtiqueta Where CodEtiqueta = ?"),
-                             {m.Codigo}, db);
-    if (q.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("Modelo de etiqueta não encontrado!"));
-    GravaItens(m, db);
-    t.Confirma();
+    // A field's columns as stored: the catalogue's own expression, flags as 'S'/'N'.
+    const auto colunas = [](const QString& tabela, const TCampoEtiqueta& c) {
+        const auto cat = CampoDoCatalogo(tabela, c.Campo);
+        const auto sn = [](bool b) { return b ? QStringLiteral("S") : QStringLiteral("N"); };
+        return QList<std::pair<QString, QVariant>>{
+            {QStringLiteral("DescItem"), c.Descricao}, {QStringLiteral("Campo"), cat ? cat->Expressao : c.Campo},
+            {QStringLiteral("Esquerda"), c.Esquerda},  {QStringLiteral("Altura"), c.Altura},
+            {QStringLiteral("Filtro"), c.Filtro},      {QStringLiteral("Imprimir"), sn(c.Imprimir)},
+            {QStringLiteral("CampoMestre"), sn(c.Mestre)}, {QStringLiteral("PesqComEnter"), sn(c.PesqComEnter)}};
+    };
+    QMap<int, TCampoEtiqueta> antes, depois;
+    for (const TCampoEtiqueta& c : lido.Campos) antes.insert(c.CodItem, c);
+    for (const TCampoEtiqueta& c : m.Campos) depois.insert(c.CodItem, c);
+    const auto outraEstacao = [] { return EOrvalis(kMsgRegistroOutraEstacao); };
+    try {
+        TTransacao t(db);
+        // Touching the header locks the model against another workstation writing it meanwhile.
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update ModeloEtiquetas Set CodEtiqueta = CodEtiqueta Where CodEtiqueta = ?"),
+                                 {m.Codigo}, db);
+        if (q.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("Modelo de etiqueta não encontrado!"));
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+            const auto velhas = colunas(lido.Tabela, it.value());
+            QStringList onde{QStringLiteral("CodEtiqueta = ?"), QStringLiteral("CodItem = ?")};
+            QVariantList valores{m.Codigo, it.key()};
+            if (!depois.contains(it.key())) {
+                for (const auto& [nome, valor] : velhas) {
+                    onde << nome + QStringLiteral(" = ?");
+                    valores << valor;
+                }
+                if (ExecutaSQL(QStringLiteral("Delete From EtiquetasItens Where ") + onde.join(QStringLiteral(" And ")), valores, db)
+                        .numRowsAffected() != 1)
+                    throw outraEstacao();
+                continue;
+            }
+            const auto novas = colunas(m.Tabela, depois.value(it.key()));
+            QStringList sets;
+            QVariantList novosValores;
+            for (int i = 0; i < velhas.size(); ++i) {
+                if (velhas[i].second == novas[i].second) continue;
+                sets << novas[i].first + QStringLiteral(" = ?");
+                novosValores << novas[i].second;
+                onde << velhas[i].first + QStringLiteral(" = ?");
+                valores << velhas[i].second;
+            }
+            if (sets.isEmpty()) continue;
+            if (ExecutaSQL(QStringLiteral("Update EtiquetasItens Set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" Where ") +
+                               onde.join(QStringLiteral(" And ")),
+                           novosValores + valores, db)
+                    .numRowsAffected() != 1)
+                throw outraEstacao();
+        }
+        for (auto it = depois.cbegin(); it != depois.cend(); ++it) {
+            if (antes.contains(it.key())) continue;
+            QStringList nomes{QStringLiteral("CodEtiqueta"), QStringLiteral("CodItem")};
+            QVariantList valores{m.Codigo, it.key()};
+            for (const auto& [nome, valor] : colunas(m.Tabela, it.value())) {
+                nomes << nome;
+                valores << valor;
+            }
+            ExecutaSQL(QStringLiteral("Insert Into EtiquetasItens (%1) Values (%2)")
+                           .arg(nomes.join(QStringLiteral(", ")), QStringList(nomes.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                       valores, db);
+        }
+        t.Confirma();
+    } catch (const EBancoDados& e) {
+        // A field another workstation added under the same number meanwhile.
+        if (e.ChaveDuplicada()) throw outraEstacao();
+        throw;
+    }
 }
 
 bool ExcluiModelo(int codigo, QSqlDatabase db) {

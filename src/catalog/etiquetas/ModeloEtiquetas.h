@@ -77,10 +77,13 @@ QList<int> LinhasHorizontaisDesigner();
 // expression is not in the catalogue of the model's table (the message names the field).
 void ValidaModelo(const TModeloEtiqueta& m);
 // "Inclusão": a new model (its code from ProximoCodigo, set into m.Codigo) with all its fields.
-// "Alteração": rewrites every field of the model m.Codigo; the header keeps its values.
-// One transaction: header and every field, or nothing.
+// "Alteração": writes only what changed from `lido` (the model as the window loaded it): fields
+// removed, added, and the changed columns of the others, each only while the stored field still
+// holds what was read (rows counted), so another workstation's change to the same model is never
+// overwritten unseen ("alterado ou excluído em outra estação", nothing written); the header keeps
+// its values. One transaction: every field, or nothing.
 void IncluiModelo(TModeloEtiqueta& m, QSqlDatabase db = zcnOrvalis());
-void AlteraModelo(const TModeloEtiqueta& m, QSqlDatabase db = zcnOrvalis());
+void AlteraModelo(const TModeloEtiqueta& lido, const TModeloEtiqueta& m, QSqlDatabase db = zcnOrvalis());
 // Deletes the model and its fields. False when no such model exists any more.
 bool ExcluiModelo(int codigo, QSqlDatabase db = zcnOrvalis());
 // The model and its fields in CODITEM order; nullopt when the code does not exist.

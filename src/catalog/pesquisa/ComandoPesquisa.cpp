@@ -190,8 +190,14 @@ TLinhas RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, con
     // is given, and as inner joins: the condition on them already drops the products without a
     // matching application, and an inner join lets the optimizer start from the applications'
     // index. A product then comes once per matching application; the copy keeps the first.
-    const bool modelo = Preenchido(c.CodMod);
-    const bool montadora = Preenchido(c.CodMon);
+    // A maker, model or vehicle maker typed by name and not chosen in its list narrows the search
+    // by the beginning of that name: a name never leaves the criterion out, so it never lists the
+    // whole catalogue.
+    const bool modeloPorNome = !Preenchido(c.CodMod) && Preenchido(c.DesMod);
+    const bool montadoraPorNome = !Preenchido(c.CodMon) && Preenchido(c.DesMon);
+    const bool fabricantePorNome = !Preenchido(c.CodFabr) && Preenchido(c.DesFabr);
+    const bool modelo = Preenchido(c.CodMod) || modeloPorNome;
+    const bool montadora = Preenchido(c.CodMon) || montadoraPorNome || modeloPorNome;
     const bool ano = Preenchido(c.Ano);
     if (soCodigo)
         l << QStringLiteral("Select a.CodPro as CodProOrdem");
@@ -239,6 +245,13 @@ TLinhas RamoPrincipal(const TCriteriosPesquisa& c, const TOpcoesPesquisa& o, con
         l << QStringLiteral("and h.CodMon = ?");
         v << n;
     }
+    if (fabricantePorNome)
+        l << QStringLiteral("and ") + CondicaoPadrao(QStringLiteral("c.DesFabr"), c.DesFabr.trimmed().toUpper() + QLatin1Char('%'), v);
+    if (modeloPorNome)
+        l << QStringLiteral("and ") + CondicaoPadrao(QStringLiteral("h.DesMod"), c.DesMod.trimmed().toUpper() + QLatin1Char('%'), v);
+    if (montadoraPorNome)
+        l << QStringLiteral("and exists (Select 1 From Montadoras m Where m.CodMon = h.CodMon and ") +
+                 CondicaoPadrao(QStringLiteral("m.DesMon"), c.DesMon.trimmed().toUpper() + QLatin1Char('%'), v) + QLatin1Char(')');
     if (TextoInteiro(c.Ano, &n)) {
         l << QStringLiteral("and e.AnoIni <= ?") << QStringLiteral("and e.AnoFin >= ?");
         v << n << n;

@@ -78,28 +78,21 @@ QString ColunaOrdemFiltro(const QString& item) {
 }
 
 QStringList BaseFiltroProdutos() {
-    // CodProFabrNum closes the select list: the numeric reference order needs it there, since a
-    // DISTINCT statement can only be ordered by what it selects.
+    // One row per product: every join is to the row the product names (description, maker, group,
+    // subgroup), so no DISTINCT has to sort the whole answer before its first row. Vehicle
+    // applications, which a product has many of, enter only as a semi-join (MontaFiltroProdutos).
     return {
-        QStringLiteral("Select distinct a.CodPro, a.ReferenciaInterna, b.DescDescPro, a.CNA,"),
+        QStringLiteral("Select a.CodPro, a.ReferenciaInterna, b.DescDescPro, a.CNA,"),
         QStringLiteral("a.CodBarras, a.CodProFabr, c.DesFabr, a.Local, a.InfCompl, d.DescGru,"),
         QStringLiteral("f.DescGru as DescSubGru, a.Estoque, a.PreCus, a.MargLuc, a.PreVenda,"),
         QStringLiteral("(a.Estoque * a.PreCus) as TCusto, (a.Estoque * a.PreVenda) as TVenda, a.Inativo,"),
         QStringLiteral("a.CodFiscal, a.TemPIS, a.Origem, a.Tributacao, a.SitTribut, a.Pis, a.Cofins,"),
         QStringLiteral("a.Curva, a.GrupoSim, a.Cest, a.DataCadastro, a.CodProFabrNum"),
-        QStringLiteral("from ((((((Produtos a"),
-        QStringLiteral("left join DescProd b"),
-        QStringLiteral("on a.CodDescPro = b.CodDescPro)"),
-        QStringLiteral("left join Fabricantes c"),
-        QStringLiteral("on a.CodFabr = c.CodFabr)"),
-        QStringLiteral("left join GrupoProd d"),
-        QStringLiteral("on b.CodGru = d.CodGru)"),
-        QStringLiteral("left join Aplicacoes e"),
-        QStringLiteral("on a.CodPro = e.CodPro)"),
-        QStringLiteral("left join GrupoProd f"),
-        QStringLiteral("on b.CodSubGru = f.CodGru)"),
-        QStringLiteral("left join Modelos g"),
-        QStringLiteral("on e.CodMod = g.CodMod)"),
+        QStringLiteral("from Produtos a"),
+        QStringLiteral("left join DescProd b on a.CodDescPro = b.CodDescPro"),
+        QStringLiteral("left join Fabricantes c on a.CodFabr = c.CodFabr"),
+        QStringLiteral("left join GrupoProd d on b.CodGru = d.CodGru"),
+        QStringLiteral("left join GrupoProd f on b.CodSubGru = f.CodGru"),
         QStringLiteral("Where 1=1"),
     };
 }
@@ -117,14 +110,22 @@ TFiltroSQL MontaFiltroProdutos(const TFiltroProdutos& f, const QList<int>& produ
     } codigos[] = {
         {&f.CodDescPro, "and a.CodDescPro = ", "Descrição"}, {&f.CodFabr, "and a.CodFabr = ", "Fabricante"},
         {&f.CodGru, "and b.CodGru = ", "Grupo"},              {&f.CodSubGru, "and b.CodSubGru = ", "SubGrupo"},
-        {&f.CodMod, "and e.CodMod = ", "Modelo"},             {&f.CodMon, "and g.CodMon = ", "Montadora"},
     };
     for (const auto& c : codigos)
         if (Preenchido(*c.valor))
             m.Linha(QString::fromLatin1(c.linha) + m.Inteiro(*c.valor, QString::fromUtf8(c.campo)));
-    if (Preenchido(f.Ano)) {
-        m.Linha(QStringLiteral("and e.AnoIni <= ") + m.Inteiro(f.Ano, QStringLiteral("Ano")));
-        m.Linha(QStringLiteral("and e.AnoFin >= ") + m.Inteiro(f.Ano, QStringLiteral("Ano")));
+    // Model, maker and year are met by one and the same application of the product.
+    if (Preenchido(f.CodMod) || Preenchido(f.CodMon) || Preenchido(f.Ano)) {
+        m.Linha(Preenchido(f.CodMon) ? QStringLiteral("and exists (Select 1 From Aplicacoes e join Modelos g on g.CodMod = e.CodMod")
+                                     : QStringLiteral("and exists (Select 1 From Aplicacoes e"));
+        m.Linha(QStringLiteral("Where e.CodPro = a.CodPro"));
+        if (Preenchido(f.CodMod)) m.Linha(QStringLiteral("and e.CodMod = ") + m.Inteiro(f.CodMod, QStringLiteral("Modelo")));
+        if (Preenchido(f.CodMon)) m.Linha(QStringLiteral("and g.CodMon = ") + m.Inteiro(f.CodMon, QStringLiteral("Montadora")));
+        if (Preenchido(f.Ano)) {
+            m.Linha(QStringLiteral("and e.AnoIni <= ") + m.Inteiro(f.Ano, QStringLiteral("Ano")));
+            m.Linha(QStringLiteral("and e.AnoFin >= ") + m.Inteiro(f.Ano, QStringLiteral("Ano")));
+        }
+        m.Linha(QStringLiteral(")"));
     }
     if (Preenchido(f.QuantEstoqueIni))
         m.Linha(QStringLiteral("and a.Estoque >= ") + m.Inteiro(f.QuantEstoqueIni, QStringLiteral("Estoque")));
@@ -169,10 +170,11 @@ TFiltroSQL MontaFiltroProdutos(const TFiltroProdutos& f, const QList<int>& produ
         const QString c = ColunaOrdemFiltro(item);
         if (!c.isEmpty()) colunas << c;
     }
-    if (!colunas.isEmpty()) {
-        m.Linha(QStringLiteral("Order By "));
-        m.Linha(colunas.join(QLatin1Char(',')));
-    }
+    // Without an order chosen the products come by their code, as they always have: the primary
+    // key gives them in that order as they are found, without sorting the answer first.
+    if (colunas.isEmpty()) colunas << QStringLiteral("CodPro");
+    m.Linha(QStringLiteral("Order By "));
+    m.Linha(colunas.join(QLatin1Char(',')));
     return r;
 }
 

@@ -323,7 +323,10 @@ bool TfrmCadastroCatalogo::Grava() {
             }
             return true;
         }
-        GravaCadastro(m_c.Cadastro, Modo[0], r);
+        // A loaded record is written over what was read: another workstation's change in the
+        // meantime is not set back, and a record deleted there is not "saved".
+        const bool sobreLido = Modo == QLatin1String("A") && m_carregado;
+        GravaCadastro(m_c.Cadastro, Modo[0], r, zcnOrvalis(), sobreLido ? &m_lido : nullptr);
         m_codigo->setText(r.Codigo);
     } catch (const EOrvalis& e) {
         // A duplicate key of two stations numbering at once, or a code that is not a number:
@@ -369,6 +372,7 @@ bool TfrmCadastroCatalogo::CarregaPorCodigo() {
     if (QLineEdit* e = Campo(m_c.MargIni)) e->setText(r->MargLucIni);
     if (QLineEdit* e = Campo(m_c.MargFin)) e->setText(r->MargLucFin);
     m_carregado = true;
+    m_lido = *r;
     m_chave = m_codigo->text().trimmed();
     MarcaInicio();
     return true;
@@ -446,6 +450,7 @@ void TfrmCadastroCatalogo::btnIncluirApelidosClick() {
         Modo = QStringLiteral("A");
         m_carregado = true;
         m_chave = m_codigo->text().trimmed();
+        if (const auto gravado = CarregaCadastro(m_c.Cadastro, m_chave)) m_lido = *gravado;
         MarcaInicio();
     }
     if (m_codigo->text().trimmed().isEmpty()) return;

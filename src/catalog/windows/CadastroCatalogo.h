@@ -88,6 +88,7 @@ private:
     QString m_inicio;
     bool m_carregado = false;
     QString m_chave;  // code of the record loaded: Alteração and Exclusão act on it only
+    orv::TRegistroCadastro m_lido;   // the record as loaded: what a change is written over
     QLineEdit* m_codigo = nullptr;
     QLineEdit* m_nome = nullptr;
 };

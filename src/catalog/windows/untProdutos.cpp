@@ -33,6 +33,8 @@
 #include <QPixmap>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QDynamicPropertyChangeEvent>
 
 using namespace orv;
 
@@ -334,9 +336,13 @@ TfrmProdutos::TfrmProdutos(QWidget* parent) : QMainWindow(parent), ui(new Ui::Tf
                                        ui->edtImpFat, ui->msePreCus, ui->mseMargLuc, ui->msePreVenda, ui->mseMargLuc2,
                                        ui->msePreVenda2};
     for (QLineEdit* e : numeros) {
-        // Prices and costs are amounts: "1.234,56" is typed and shown with its thousands.
-        if (e == ui->msePreCus || e == ui->msePreVenda || e == ui->msePreVenda2) ConfiguraEditValor(e);
-        else TrocaPontoPorVirgula(e);
+        // Every figure is read as the one money edit reads it: "1.600,00" is a thousand six
+        // hundred, in the stock as in a price. The stock and the margins may be negative; the
+        // quantity per package takes a fraction of four places.
+        TOpcoesValor o;
+        o.PermiteNegativo = e == ui->mseEstoque || e == ui->mseMargLuc || e == ui->mseMargLuc2;
+        if (e == ui->edtQtdEmb) o.Casas = 4;
+        ConfiguraEditValor(e, o);
         e->installEventFilter(this);
     }
     for (QLineEdit* e : {ui->dbleCodProFabr, ui->dbleRefInterna, ui->mseCodFabr}) e->installEventFilter(this);
@@ -448,8 +454,10 @@ void TfrmProdutos::LiberaTravas() {
 }
 
 bool TfrmProdutos::LiberaTravaEmErro() {
+    // Without its lock the window must not stay on the product: it gives it back and closes.
+    if (ui->mseCodPro->text().trimmed().isEmpty()) return false;
     LiberaTravas();
-    return false;
+    return true;
 }
 
 bool TfrmProdutos::TemAlteracoesPendentes() const {
@@ -458,11 +466,16 @@ bool TfrmProdutos::TemAlteracoesPendentes() const {
 }
 
 void TfrmProdutos::SalvaAlteracoes() {
-    // The lock was given back by LiberaTravas; the save takes its own.
-    if (Valida()) Salva();
+    // The lock is still this window's: a save refused leaves the product here, held.
+    if (Valida() && Salva()) {
+        LiberaTravas();
+        Modo.clear();
+        LimpaCampos();
+    }
 }
 
 void TfrmProdutos::DescartaAlteracoes() {
+    LiberaTravas();
     Modo.clear();
     LimpaCampos();
 }
@@ -485,7 +498,7 @@ void TfrmProdutos::keyPressEvent(QKeyEvent* e) {
         if (ui->btnIncluirImagem->isEnabled()) btnIncluirImagemClick();
         return;
     case Qt::Key_F12:
-        if ((Modo == "A" || Modo == "E" || Modo == "P") && PesquisaProduto) {
+        if ((Modo == "A" || Modo == "E" || Modo == "P") && PesquisaProduto && PodeDescartar()) {
             const QString codigo = PesquisaProduto();
             if (codigo.isEmpty()) return;
             if (Modo == QLatin1String("A")) LiberaTrava(true);
@@ -522,6 +535,15 @@ bool TfrmProdutos::eventFilter(QObject* o, QEvent* e) {
         }
         return true;
     }
+    if (auto* campo = qobject_cast<QLineEdit*>(o); campo && EhEditValor(campo)) {
+        // What the field held when the user came in: a value refused on leaving puts it back, so
+        // that what is saved is never the remains of a refusal.
+        if (e->type() == QEvent::FocusIn) m_valorAoEntrar[campo] = campo->text();
+        if (e->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "orvValorInvalido" &&
+            campo->property("orvValorInvalido").toBool() && m_valorAoEntrar.contains(campo))
+            campo->setText(m_valorAoEntrar.value(campo));
+    }
     if (e->type() != QEvent::FocusOut || m_carregando) return false;
     auto* campo = qobject_cast<QLineEdit*>(o);
     if (!campo || !campo->isEnabled()) return false;
@@ -556,8 +578,33 @@ bool TfrmProdutos::eventFilter(QObject* o, QEvent* e) {
         QTimer::singleShot(0, campo, [campo] { campo->setFocus(); });
         return false;
     }
+    // A percentage is a share: above 100 it is refused at once (digits typed a field too far
+    // away), the value it had kept.
+    if (const QString rotulo = RotuloPercentual(campo); !rotulo.isEmpty() && ValorEdit(campo) > 100 && !m_validando) {
+        MostraErro(QStringLiteral("Valor inválido para o campo %1!").arg(rotulo));
+        // Marked refused as the money edit marks its own refusals: a key that acts after it (Alt+C)
+        // is dropped, and the value the field had comes back.
+        campo->setProperty("orvValorInvalido", true);
+        QTimer::singleShot(0, campo, [campo] {
+            campo->setFocus();
+            campo->selectAll();
+        });
+        return false;
+    }
     RecalculaPreco(campo);
     return false;
+}
+
+QString TfrmProdutos::RotuloPercentual(const QLineEdit* campo) const {
+    const QList<QPair<const QLineEdit*, QString>> percentuais = {
+        {ui->edtICMS, QStringLiteral("% ICMS")},         {ui->mseIPI, QStringLiteral("% IPI")},
+        {ui->edtIcmsSub, QStringLiteral("% ICMS Sub.Trib.")}, {ui->edtBaseIcmsRed, QStringLiteral("% Base cálc.red.")},
+        {ui->edtPIS, QStringLiteral("% PIS")},           {ui->edtCofins, QStringLiteral("% Cofins")},
+        {ui->mseComissao, QStringLiteral("Comissão")},    {ui->mseDescontoMaximo, QStringLiteral("Desconto máximo")},
+    };
+    for (const auto& [e, rotulo] : percentuais)
+        if (e == campo) return rotulo;
+    return QString();
 }
 
 void TfrmProdutos::RecalculaPreco(QLineEdit* origem) {
@@ -663,6 +710,8 @@ void TfrmProdutos::LiberaTrava(bool soComTitular) {
 }
 
 void TfrmProdutos::LimpaCampos() {
+    m_tela.reset();
+    m_originais.clear();
     m_carregando = true;
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!ui->tabClassSimilares->isAncestorOf(e)) e->clear();
@@ -698,6 +747,7 @@ void TfrmProdutos::Operacao(const QString& status, const QString& modo, bool lib
     HabilitaDados(inclusao);
     ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
     if (inclusao) PadroesInclusao();
+    MarcaInicio();
     if (liberaEFoca) FocoPadrao();
 }
 
@@ -763,10 +813,35 @@ void TfrmProdutos::PadroesInclusao() {
     m_carregando = false;
 }
 
-void TfrmProdutos::btnIncluirClick() { Operacao(QStringLiteral("Inclusão"), QStringLiteral("I")); }
-void TfrmProdutos::btnAlterarClick() { Operacao(QStringLiteral("Alteração"), QStringLiteral("A")); }
-void TfrmProdutos::btnExcluirClick() { Operacao(QStringLiteral("Exclusão"), QStringLiteral("E")); }
-void TfrmProdutos::btnPesquisarClick() { Operacao(QStringLiteral("Pesquisa"), QStringLiteral("P")); }
+void TfrmProdutos::btnIncluirClick() {
+    if (PodeDescartar()) Operacao(QStringLiteral("Inclusão"), QStringLiteral("I"));
+}
+void TfrmProdutos::btnAlterarClick() {
+    if (PodeDescartar()) Operacao(QStringLiteral("Alteração"), QStringLiteral("A"));
+}
+void TfrmProdutos::btnExcluirClick() {
+    if (PodeDescartar()) Operacao(QStringLiteral("Exclusão"), QStringLiteral("E"));
+}
+void TfrmProdutos::btnPesquisarClick() {
+    if (PodeDescartar()) Operacao(QStringLiteral("Pesquisa"), QStringLiteral("P"));
+}
+
+QString TfrmProdutos::Instantaneo() const {
+    QStringList t;
+    const TDadosProduto d = DadosDaTela();
+    for (auto i = d.cbegin(); i != d.cend(); ++i) t << i.key() + QLatin1Char('=') + (i.value().isNull() ? QString() : i.value().toString());
+    t << ui->mseEstoque->text().trimmed() << ui->mseCodPro->text().trimmed();
+    return t.join(QChar(0x1f));
+}
+
+void TfrmProdutos::MarcaInicio() { m_inicio = Instantaneo(); }
+
+bool TfrmProdutos::PodeDescartar() {
+    const bool digitando = Modo == QLatin1String("I") || (Modo == QLatin1String("A") && !ui->mseCodPro->text().trimmed().isEmpty());
+    if (!digitando || Instantaneo() == m_inicio) return true;
+    // What was typed is never dropped without a question.
+    return Confirma(QStringLiteral("Os dados digitados não foram gravados e serão perdidos! Deseja continuar?"));
+}
 
 void TfrmProdutos::btnLimparClick() {
     ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
@@ -800,6 +875,7 @@ void TfrmProdutos::btnListarClick() {
 }
 
 void TfrmProdutos::EscolheDaLista(const QString& codigo) {
+    if (!PodeDescartar()) return;
     if (Modo == QLatin1String("A")) LiberaTrava(true);
     btnLimparClick();
     btnAlterarClick();
@@ -843,7 +919,7 @@ void TfrmProdutos::btnFiltroClick() {
 void TfrmProdutos::stgFiltroEscolhe() {
     if (TextoCelula(ui->stgFiltro, 0, 1).isEmpty()) return;
     const QString codigo = TextoCelula(ui->stgFiltro, ui->stgFiltro->currentRow(), 1);
-    if (codigo.isEmpty()) return;
+    if (codigo.isEmpty() || !PodeDescartar()) return;
     if (Modo == QLatin1String("A")) LiberaTrava(true);
     btnLimparClick();
     if (Modo.isEmpty() || Modo == QLatin1String("I")) Operacao(QStringLiteral("Alteração"), QStringLiteral("A"), false);
@@ -1015,8 +1091,15 @@ bool TfrmProdutos::CarregaProduto(const QString& codigo) {
     CarregaSimilares();
     CarregaProdRel();
     m_carregando = false;
+    GuardaCarga(*d);
     if (Modo == QLatin1String("A")) TravaProduto(QString::number(cod), QStringLiteral("S"), QString(), true);
     return true;
+}
+
+void TfrmProdutos::GuardaCarga(const TDadosProduto& armazenado) {
+    m_originais = armazenado;
+    m_tela = DadosDaTela();
+    MarcaInicio();
 }
 
 void TfrmProdutos::btnAnaPrecoClick() {
@@ -1046,6 +1129,14 @@ void TfrmProdutos::RecarregaPrecos() {
     ui->mseDataAna->setText(d->value(QStringLiteral("DATAANA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     ui->mseDataAltPrevenda->setText(d->value(QStringLiteral("DATAALTPREVENDA")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_carregando = carregando;
+    // The analysis wrote these prices: they are what the save starts from now, the rest as it was.
+    if (m_tela) {
+        const TDadosProduto tela = DadosDaTela();
+        for (const char* c : {"PRECUS", "MARGLUC", "PREVENDA", "MARGLUC2", "PREVENDA2"}) {
+            (*m_tela)[QLatin1String(c)] = tela.value(QLatin1String(c));
+            m_originais[QLatin1String(c)] = d->value(QLatin1String(c));
+        }
+    }
 }
 
 void TfrmProdutos::MostraImagem(const QString& arquivo) {
@@ -1085,6 +1176,10 @@ void TfrmProdutos::CarregaProdRel() {
 // ---- Validation and save ----------------------------------------------------------------------------
 
 bool TfrmProdutos::Valida() {
+    // Showing the first page takes the focus from a field of another: its own check on leaving
+    // must not change what is being validated here.
+    m_validando = true;
+    const auto fim = qScopeGuard([this] { m_validando = false; });
     ui->pgcProdutos->setCurrentWidget(ui->tabGeral);
     auto falha = [this](const QString& msg, TTipoMensagem tipo, QWidget* campo, QWidget* pagina = nullptr) {
         Dialogos().Mensagem(msg, tipo);
@@ -1116,15 +1211,83 @@ bool TfrmProdutos::Valida() {
     }
     if (!ui->mseSitTribut->text().trimmed().isEmpty() && !BuscaNome(ui->mseSitTribut))
         return falha(kMsgSitTributInvalida, TTipoMensagem::Aviso, ui->mseSitTribut, ui->tabPerfilFiscal);
-    // A reduced base is a share of the full one: no more than 100 %.
-    double baseRed = 0;
-    if (TentaLerValor(ui->edtBaseIcmsRed->text(), baseRed) && (baseRed < 0 || baseRed > 100))
-        return falha(QStringLiteral("Valor inválido para o campo % Base cálc.red.!"), TTipoMensagem::Erro, ui->edtBaseIcmsRed,
-                     ui->tabPerfilFiscal);
+    // A percentage is a share of something: no more than 100 % (the reduced base of the full one,
+    // a rate of the price, a discount).
+    for (QLineEdit* e : {ui->mseComissao, ui->mseDescontoMaximo, ui->edtICMS, ui->mseIPI, ui->edtIcmsSub, ui->edtBaseIcmsRed,
+                         ui->edtPIS, ui->edtCofins}) {
+        const double v = ValorEdit(e);
+        if (v < 0 || v > 100)
+            return falha(QStringLiteral("Valor inválido para o campo %1!").arg(RotuloPercentual(e)), TTipoMensagem::Erro, e,
+                         ui->tabPerfilFiscal->isAncestorOf(e) ? ui->tabPerfilFiscal : nullptr);
+    }
     double icms = 0;
     if (TentaLerValor(ui->edtICMS->text(), icms) && icms > 18)
         return Confirma(QStringLiteral("Valor do ICMS : ") + ui->edtICMS->text() + QStringLiteral(". Confirma?"));
     return true;
+}
+
+// The product as the fields show it, in the form it is saved.
+TDadosProduto TfrmProdutos::DadosDaTela() const {
+    const QString ref = ui->dbleCodProFabr->text().trimmed();
+    TDadosProduto d;
+    d["CODFABR"] = ui->mseCodFabr->text().trimmed().toInt();
+    d["CODPROFABR"] = ref;
+    d["CODDESCPRO"] = ui->mseCodDescPro->text().trimmed().toInt();
+    d["INFCOMPL"] = Texto(ui->memInfCompl->toPlainText().toUpper());
+    d["CODUN"] = Texto(ui->mseCodUn->text().toUpper());
+    d["LOCAL"] = Texto(ui->mseLocal->text());
+    d["CODIGOANP"] = Texto(ui->mseCodigoANP->text());
+    d["UFANP"] = Texto(ui->cbbUFANP->currentText());
+    d["CURVA"] = Texto(ui->mseCurva->text().toUpper());
+    d["CNA"] = Texto(ui->edtCNA->text());
+    d["CODBARRAS"] = Texto(ui->dbleCodBarras->text());
+    d["COMISSAO"] = Valor(ui->mseComissao);
+    d["ICMS"] = Valor(ui->edtICMS);
+    d["SITTRIBUT"] = Texto(ui->mseSitTribut->text().toUpper());
+    d["TRIBUTACAO"] = ui->cbbTributacao->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbTributacao->currentText().left(2).toInt());
+    d["ORIGEM"] = ui->cbbOrigem->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbOrigem->currentText().left(1).toInt());
+    d["PESO"] = Valor(ui->msePeso);
+    d["PERMITEDESC"] = Primeira(ui->cbbPermiteDesc);
+    d["TRAVAPRECO"] = Primeira(ui->cbbTravaPreco);
+    d["PERMITENEG"] = Primeira(ui->cbbPermiteNeg);
+    d["ESTMINIMO"] = ui->mseEstMinimo->text().trimmed().isEmpty() ? QVariant(0.0) : Valor(ui->mseEstMinimo);
+    d["REFERENCIAINTERNA"] = Texto(ui->dbleRefInterna->text());
+    d["COMISSIONADO"] = Primeira(ui->cbbComissionado);
+    d["ESTMAXIMO"] = Valor(ui->mseEstMaximo);
+    d["DESCONTOMAXIMO"] = Valor(ui->mseDescontoMaximo);
+    d["INATIVO"] = ui->ckbInativo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    d["CODFISCAL"] = Texto(ui->edtClassFiscal->text());
+    d["CEST"] = Texto(ui->edtCEST->text());
+    d["IPI"] = Valor(ui->mseIPI);
+    d["ICMSSUB"] = Valor(ui->edtIcmsSub);
+    d["BASEICMSRED"] = Valor(ui->edtBaseIcmsRed);
+    d["MVA"] = Valor(ui->edtMVA);
+    d["PIS"] = Valor(ui->edtPIS);
+    d["COFINS"] = Valor(ui->edtCofins);
+    d["IR"] = Valor(ui->edtIR);
+    d["CSLL"] = Valor(ui->edtCSLL);
+    d["IMPFAT"] = Valor(ui->edtImpFat);
+    d["IAT"] = ui->cbbIAT->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbIAT->currentIndex());
+    d["PRODPROPRIA"] = ui->cbbProdPropria->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbProdPropria->currentIndex());
+    d["COMPRASUBTRIB"] = Texto(Primeira(ui->cbbCompraSubTrib));
+    d["OBSFISCAL"] = Texto(ui->edtObsFiscal->text());
+    d["MONOFASICO"] = Texto(Primeira(ui->cbbMonoFasico));
+    d["CSTIPI"] = ui->cbbCSTIPI->currentText().left(2);
+    d["CSTPIS"] = ui->cbbCSTPIS->currentText().left(2);
+    d["CSTCOFINS"] = ui->cbbCSTCofins->currentText().left(2);
+    d["GRUPOSIM"] = Texto(ui->cbbGrupoSim->currentText());
+    d["PRECUS"] = Valor(ui->msePreCus);
+    d["MARGLUC"] = Valor(ui->mseMargLuc);
+    d["PREVENDA"] = Valor(ui->msePreVenda);
+    d["MARGLUC2"] = Valor(ui->mseMargLuc2);
+    d["PREVENDA2"] = Valor(ui->msePreVenda2);
+    d["QTDMULT"] = ui->mseQtdMult->text().trimmed().isEmpty() ? QVariant() : QVariant(ui->mseQtdMult->text().toInt());
+    d["QTDEMB"] = Valor(ui->edtQtdEmb);
+    d["IMAGEM"] = Texto(NomeImagem);
+    // Text parameters must be typed: an empty combo goes as an empty text, never as a number.
+    for (const char* c : {"PERMITEDESC", "TRAVAPRECO", "PERMITENEG", "COMISSIONADO", "CSTIPI", "CSTPIS", "CSTCOFINS"})
+        d[c] = d[c].toString();
+    return d;
 }
 
 bool TfrmProdutos::Salva() {
@@ -1150,64 +1313,7 @@ bool TfrmProdutos::Salva() {
             }
             return true;
         }
-        TDadosProduto d;
-        d["CODFABR"] = ui->mseCodFabr->text().trimmed().toInt();
-        d["CODPROFABR"] = ref;
-        d["CODDESCPRO"] = ui->mseCodDescPro->text().trimmed().toInt();
-        d["INFCOMPL"] = Texto(ui->memInfCompl->toPlainText().toUpper());
-        d["CODUN"] = Texto(ui->mseCodUn->text().toUpper());
-        d["LOCAL"] = Texto(ui->mseLocal->text());
-        d["CODIGOANP"] = Texto(ui->mseCodigoANP->text());
-        d["UFANP"] = Texto(ui->cbbUFANP->currentText());
-        d["CURVA"] = Texto(ui->mseCurva->text().toUpper());
-        d["CNA"] = Texto(ui->edtCNA->text());
-        d["CODBARRAS"] = Texto(ui->dbleCodBarras->text());
-        d["COMISSAO"] = Valor(ui->mseComissao);
-        d["ICMS"] = Valor(ui->edtICMS);
-        d["SITTRIBUT"] = Texto(ui->mseSitTribut->text().toUpper());
-        d["TRIBUTACAO"] = ui->cbbTributacao->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbTributacao->currentText().left(2).toInt());
-        d["ORIGEM"] = ui->cbbOrigem->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbOrigem->currentText().left(1).toInt());
-        d["PESO"] = Valor(ui->msePeso);
-        d["PERMITEDESC"] = Primeira(ui->cbbPermiteDesc);
-        d["TRAVAPRECO"] = Primeira(ui->cbbTravaPreco);
-        d["PERMITENEG"] = Primeira(ui->cbbPermiteNeg);
-        d["ESTMINIMO"] = ui->mseEstMinimo->text().trimmed().isEmpty() ? QVariant(0.0) : Valor(ui->mseEstMinimo);
-        d["REFERENCIAINTERNA"] = Texto(ui->dbleRefInterna->text());
-        d["COMISSIONADO"] = Primeira(ui->cbbComissionado);
-        d["ESTMAXIMO"] = Valor(ui->mseEstMaximo);
-        d["DESCONTOMAXIMO"] = Valor(ui->mseDescontoMaximo);
-        d["INATIVO"] = ui->ckbInativo->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
-        d["CODFISCAL"] = Texto(ui->edtClassFiscal->text());
-        d["CEST"] = Texto(ui->edtCEST->text());
-        d["IPI"] = Valor(ui->mseIPI);
-        d["ICMSSUB"] = Valor(ui->edtIcmsSub);
-        d["BASEICMSRED"] = Valor(ui->edtBaseIcmsRed);
-        d["MVA"] = Valor(ui->edtMVA);
-        d["PIS"] = Valor(ui->edtPIS);
-        d["COFINS"] = Valor(ui->edtCofins);
-        d["IR"] = Valor(ui->edtIR);
-        d["CSLL"] = Valor(ui->edtCSLL);
-        d["IMPFAT"] = Valor(ui->edtImpFat);
-        d["IAT"] = ui->cbbIAT->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbIAT->currentIndex());
-        d["PRODPROPRIA"] = ui->cbbProdPropria->currentIndex() < 0 ? QVariant() : QVariant(ui->cbbProdPropria->currentIndex());
-        d["COMPRASUBTRIB"] = Texto(Primeira(ui->cbbCompraSubTrib));
-        d["OBSFISCAL"] = Texto(ui->edtObsFiscal->text());
-        d["MONOFASICO"] = Texto(Primeira(ui->cbbMonoFasico));
-        d["CSTIPI"] = ui->cbbCSTIPI->currentText().left(2);
-        d["CSTPIS"] = ui->cbbCSTPIS->currentText().left(2);
-        d["CSTCOFINS"] = ui->cbbCSTCofins->currentText().left(2);
-        d["GRUPOSIM"] = Texto(ui->cbbGrupoSim->currentText());
-        d["PRECUS"] = Valor(ui->msePreCus);
-        d["MARGLUC"] = Valor(ui->mseMargLuc);
-        d["PREVENDA"] = Valor(ui->msePreVenda);
-        d["MARGLUC2"] = Valor(ui->mseMargLuc2);
-        d["PREVENDA2"] = Valor(ui->msePreVenda2);
-        d["QTDMULT"] = ui->mseQtdMult->text().trimmed().isEmpty() ? QVariant() : QVariant(ui->mseQtdMult->text().toInt());
-        d["QTDEMB"] = Valor(ui->edtQtdEmb);
-        d["IMAGEM"] = Texto(NomeImagem);
-        // Text parameters must be typed: an empty combo goes as an empty text, never as a number.
-        for (const char* c : {"PERMITEDESC", "TRAVAPRECO", "PERMITENEG", "COMISSIONADO", "CSTIPI", "CSTPIS", "CSTCOFINS"})
-            d[c] = d[c].toString();
+        const TDadosProduto d = DadosDaTela();
         double estoque = 0;
         TentaLerValor(ui->mseEstoque->text(), estoque);
         if (alteracao) {
@@ -1216,6 +1322,8 @@ bool TfrmProdutos::Salva() {
             c.EstoqueAnterior = EstoqueAnterior;
             c.CodProFabrAnterior = CodProFabrAnterior;
             c.CodFabrAnterior = CodFabrAnterior;
+            c.Tela = m_tela;
+            c.Originais = m_originais;
             QString motivo;
             if (EstoqueAlterado(EstoqueAnterior, estoque)) {
                 const auto m = PedeMotivo ? PedeMotivo() : std::nullopt;
@@ -1265,6 +1373,7 @@ bool TfrmProdutos::SalvaPrimeiro() {
     if (ui->mseCodPro->text().trimmed().isEmpty() || ui->mseCodPro->text().toInt() == antes) return false;
     CodFabrAnterior = ui->mseCodFabr->text().trimmed();
     CodProFabrAnterior = ui->dbleCodProFabr->text().trimmed();
+    if (const auto gravado = orv::CarregaProduto(ui->mseCodPro->text().toInt())) GuardaCarga(*gravado);
     Modo = QStringLiteral("A");
     ui->btnCopiaProd->setEnabled(false);
     return true;

@@ -2,8 +2,10 @@
 // The product registry window: creates, changes, shows and deletes products, with their prices,
 // fiscal profile, vehicle applications, similars and sale suggestions, and holds the record lock of
 // the product it shows in change mode.
+#include "catalog/Produtos.h"
 #include "foundation/windows/JanelaFechamento.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QTableWidget>
 #include <functional>
@@ -105,6 +107,16 @@ private:
     void PadroesInclusao();
     void FocoPadrao();
     bool Valida();
+    orv::TDadosProduto DadosDaTela() const;
+    // The fields right after the load and the stored row they came from: the save writes only what
+    // the user changed since, and only while the row still holds it.
+    void GuardaCarga(const orv::TDadosProduto& armazenado);
+    // What the fields held when the mode was chosen or the product loaded; a mode, a search or a
+    // list choice that would drop something typed since asks first.
+    QString Instantaneo() const;
+    void MarcaInicio();
+    bool PodeDescartar();
+    QString m_inicio;
     bool Salva();
     bool SalvaPrimeiro();
     void LiberaTrava(bool soComTitular);
@@ -114,6 +126,12 @@ private:
     void RecalculaPreco(QLineEdit* origem);
     bool TemDireito(int modulo, const QString& coluna = QString()) const;
     bool m_carregando = false;
+    bool m_validando = false;
+    // The caption a percentage field is refused with above 100; empty for the other fields.
+    QString RotuloPercentual(const QLineEdit* campo) const;
+    QHash<const QLineEdit*, QString> m_valorAoEntrar;
+    std::optional<orv::TDadosProduto> m_tela;
+    orv::TDadosProduto m_originais;
     bool m_semPE1 = false;
     bool m_semPE2 = false;
 };

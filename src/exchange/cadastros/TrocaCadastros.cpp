@@ -26,6 +26,7 @@ namespace {
 // Exchange files are large by nature: a catalogue of a few hundred thousand products.
 constexpr qint64 kLimiteArquivo = 1024LL * 1024 * 1024;
 const QString kSufixoNovo = QStringLiteral(".novo");
+const QString kSufixoAnterior = QStringLiteral(".anterior");
 
 bool ColunaSecreta(const QString& nome) { return nome.startsWith(QLatin1String("SENHA"), Qt::CaseInsensitive); }
 
@@ -103,7 +104,40 @@ QStringList ArquivosTroca() {
     return l;
 }
 
-void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvisoTroca& aviso, QSqlDatabase db) {
+void TrocaConjuntoArquivos(const QList<QPair<QString, QString>>& novosEFinais, const TRenomeiaArquivo& renomeiaTeste) {
+    const TRenomeiaArquivo renomeia =
+        renomeiaTeste ? renomeiaTeste : TRenomeiaArquivo([](const QString& de, const QString& para) { return QFile::rename(de, para); });
+    QList<QPair<QString, QString>> guardados;   // (final, set aside)
+    QStringList colocados;                      // finals that hold a new file now
+    // Back to the old set: the new files placed are taken away, the old ones return to their names.
+    auto desfaz = [&] {
+        for (const QString& f : colocados) QFile::remove(f);
+        for (const auto& [final, anterior] : guardados)
+            if (!QFile::exists(final)) QFile::rename(anterior, final);
+        for (const auto& [novo, final] : novosEFinais) QFile::remove(novo);
+    };
+    for (const auto& [novo, final] : novosEFinais) {
+        if (!QFile::exists(final)) continue;
+        const QString anterior = final + kSufixoAnterior;
+        QFile::remove(anterior);
+        if (!renomeia(final, anterior)) {
+            desfaz();
+            throw EOrvalis(QStringLiteral("Não foi possível substituir o arquivo %1!").arg(final));
+        }
+        guardados.append({final, anterior});
+    }
+    for (const auto& [novo, final] : novosEFinais) {
+        if (!renomeia(novo, final)) {
+            desfaz();
+            throw EOrvalis(QStringLiteral("Não foi possível substituir o arquivo %1!").arg(final));
+        }
+        colocados << final;
+    }
+    for (const auto& [final, anterior] : guardados) QFile::remove(anterior);
+}
+
+void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvisoTroca& aviso, QSqlDatabase db,
+                      const TRenomeiaArquivo& renomeia) {
     if (!referencia.isValid()) throw EOrvalis(QStringLiteral("Data de referência inválida!"));
     const QDir dir(pasta);
     QStringList novos;
@@ -189,14 +223,13 @@ void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvis
         throw EOrvalis(QStringLiteral("Não foi possível exportar os cadastros (%1); os arquivos anteriores foram mantidos.\n").arg(atual) +
                        e.Mensagem());
     }
-    // The eleven in place together: each new one replaces its old one only once all were written.
-    for (const QString& n : novos) {
-        const QString final = n.chopped(kSufixoNovo.size());
-        QFile::remove(final);
-        if (!QFile::rename(n, final)) {
-            descarta();
-            throw EOrvalis(QStringLiteral("Não foi possível substituir o arquivo %1!").arg(final));
-        }
+    // The eleven in place together, once all were written: the old set stays whole until then.
+    QList<QPair<QString, QString>> pares;
+    for (const QString& n : novos) pares.append({n, n.chopped(kSufixoNovo.size())});
+    try {
+        TrocaConjuntoArquivos(pares, renomeia);
+    } catch (const EOrvalis& e) {
+        throw EOrvalis(e.Mensagem() + QStringLiteral("\nOs arquivos anteriores foram mantidos."));
     }
 }
 

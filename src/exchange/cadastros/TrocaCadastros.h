@@ -11,6 +11,8 @@
 #include "foundation/Conexao.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -24,10 +26,20 @@ using TAvisoTroca = std::function<void(const QString& texto)>;
 // ---- Export -------------------------------------------------------------------------------------
 // The file names in the order they are written.
 QStringList ArquivosTroca();
+// How a file is renamed: QFile::rename unless a test breaks one on purpose.
+using TRenomeiaArquivo = std::function<bool(const QString& de, const QString& para)>;
+
 // Writes the eleven files into pasta; suppliers, customers and products changed on or after
 // referencia only. EOrvalis for a reference date that is not a date or a folder that cannot be
 // written; nothing of the previous set is lost.
-void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvisoTroca& aviso = {}, QSqlDatabase db = zcnOrvalis());
+void ExportaCadastros(const QString& pasta, const QDate& referencia, const TAvisoTroca& aviso = {}, QSqlDatabase db = zcnOrvalis(),
+                      const TRenomeiaArquivo& renomeia = {});
+
+// Puts a set of files in place as one: each (new, final) pair's final file is set aside first, then
+// every new file takes its final name, then the set-aside ones go. A rename that fails on the way
+// puts back every old file and removes every new one, so the folder holds the whole old set or the
+// whole new one, never a mix. EOrvalis naming the file that could not be moved.
+void TrocaConjuntoArquivos(const QList<QPair<QString, QString>>& novosEFinais, const TRenomeiaArquivo& renomeia = {});
 
 // ---- Import -------------------------------------------------------------------------------------
 struct TOpcoesImportacao {

@@ -9,6 +9,10 @@
 namespace Ui {
 class TfrmExportaNFSef;
 }
+namespace orv::exportacao {
+class TCampoBusca;
+}
+class TDBZLookUpEdit;
 
 class TfrmExportaNFSef : public QWidget {
     Q_OBJECT
@@ -22,15 +26,16 @@ protected:
 
 private:
     bool ExigeCliente();
-    void BuscaCliente();
-    void CarregaDocumento();
-    void CarregaAgrupamento();
+    void ConfiguraDocumentos();
+    void Busca(TDBZLookUpEdit* documentoOuGrupo);
     void MostraLinhas();
     void Limpa();
     void btnConfirmarClick();
 
     std::unique_ptr<Ui::TfrmExportaNFSef> ui;
     orv::exportacao::TExportacaoNFManual m_export;
+    orv::exportacao::TCampoBusca* m_cliente = nullptr;
+    QString m_escolhido;   // the document the look-up just gave
 };
 
 extern TfrmExportaNFSef* frmExportaNFSef;

@@ -1,5 +1,7 @@
 #include "exchange/windows/untExportaNFe.h"
 
+#include "exchange/windows/CamposBusca.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
@@ -9,11 +11,14 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/RotinasFormulario.h"
 #include "ui_untExportaNFe.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QKeyEvent>
 
 using namespace orv;
@@ -66,9 +71,13 @@ TfrmExportaNFe::TfrmExportaNFe(TExportacaoNFe& nota, QWidget* parent) : QDialog(
         while (uf.Proxima()) ui->cbbUFVeic->addItem(uf.Texto(0));
     }
     InstalaNavegacao(this);
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodCli), static_cast<QWidget*>(ui->edtCodTrans),
-                       static_cast<QWidget*>(ui->grdParcelas), static_cast<QWidget*>(ui->grdItens)})
-        w->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(ui->grdParcelas), static_cast<QWidget*>(ui->grdItens)}) w->installEventFilter(this);
+    // The customer and the carrier by code, or by part of the name from their lists.
+    ConfiguraBuscaCliente(ui->dbleNomeCli, ui->edtCodCli, QStringLiteral("Clientes"));
+    m_cliente = new TCampoBusca(
+        ui->edtCodCli, ui->dbleNomeCli, [this](const QString& c) { return TrocaCliente(c); }, [this] { return ui->edtDespAcess; });
+    ConfiguraBuscaTransportadora(ui->dbleNomeTrans, ui->edtCodTrans);
+    m_transportadora = new TCampoBusca(ui->edtCodTrans, ui->dbleNomeTrans, {}, [this] { return ui->edtPlaca; });
     // A tab chosen by its key takes the focus to its first field, so the keys go on from there.
     connect(ui->pgcNota, &QTabWidget::currentChanged, this, [this] {
         QWidget* p = ui->pgcNota->currentWidget();
@@ -118,8 +127,12 @@ void TfrmExportaNFe::MostraNota() {
     const TCabecalhoNFe& c = m_nota.Cabecalho;
     ui->edtSerie->setText(c.Serie);
     ui->edtSubSerie->setText(c.SubSerie);
-    ui->edtCodCli->setText(QString::number(c.CodCli));
-    ui->lblNomeCli->setText(LeClienteNFe(c.CodCli).Nome);
+    m_cliente->Define(QString::number(c.CodCli), LeClienteNFe(c.CodCli).Nome);
+    m_transportadora->Define(c.CodTrans ? QString::number(*c.CodTrans) : QString(),
+                             c.CodTrans ? ValorLeitura(QStringLiteral("Select NomeTrans From Transportadoras Where CodTrans = ?"),
+                                                       {*c.CodTrans})
+                                              .toString()
+                                        : QString());
     DefineValorEdit(ui->edtTotalItens, m_nota.Totais().TotalItens + m_nota.Totais().TotalServicos);
     DefineValorEdit(ui->edtValorFrete, c.VlrFrete);
     DefineValorEdit(ui->edtDesconto, m_nota.Totais().Desconto);
@@ -219,8 +232,7 @@ void TfrmExportaNFe::LeCabecalho() {
                       : ui->rbTerceiros->isChecked()    ? kFreteTerceiros
                                                         : kSemFrete;
     c.CampoImp = ui->rbRefInterna->isChecked() ? 1 : ui->rbNenhum->isChecked() ? 2 : 0;
-    const QString trans = ui->edtCodTrans->text().trimmed();
-    c.CodTrans = ValidaNumero(trans) && !ui->lblNomeTrans->text().isEmpty() ? std::optional<int>(trans.toInt()) : std::nullopt;
+    c.CodTrans = m_transportadora->Vazio() ? std::nullopt : std::optional<int>(m_transportadora->Codigo().toInt());
     c.PlacaVeic = ui->edtPlaca->text().trimmed();
     c.UfVeic = ui->cbbUFVeic->currentText();
     auto opcional = [](QLineEdit* e) { return e->text().trimmed().isEmpty() ? std::nullopt : std::optional<double>(ValorEdit(e)); };
@@ -245,29 +257,12 @@ void TfrmExportaNFe::AtualizaAbaTransportadora() {
     ui->pgcNota->setTabVisible(aba, !ui->rbSemFrete->isChecked());
 }
 
-void TfrmExportaNFe::BuscaCliente() {
-    const QString t = ui->edtCodCli->text().trimmed();
-    const TClienteNFe c = LeClienteNFe(t.toInt());
-    if (!ValidaNumero(t) || !c.Existe) {
-        MostraAviso(QStringLiteral("Cliente não encontrado!"));
-        ui->edtCodCli->setText(QString::number(m_nota.Cabecalho.CodCli));
-        return;
-    }
-    m_nota.Cabecalho.CodCli = c.CodCli;
-    ui->lblNomeCli->setText(c.Nome);
-}
-
-void TfrmExportaNFe::BuscaTransportadora() {
-    const QString t = ui->edtCodTrans->text().trimmed();
-    ui->lblNomeTrans->clear();
-    if (t.isEmpty()) return;
-    const QVariant nome = ValidaNumero(t) ? ValorLeitura(QStringLiteral("Select NomeTrans From Transportadoras Where CodTrans = ?"), {t.toInt()})
-                                          : QVariant();
-    if (!nome.isValid()) {
-        MostraAviso(QStringLiteral("Transportadora não encontrada!"));
-        return;
-    }
-    ui->lblNomeTrans->setText(nome.toString());
+bool TfrmExportaNFe::TrocaCliente(const QString& codigo) {
+    // What was typed so far goes with the invoice worked out again for the new customer.
+    LeCabecalho();
+    if (!m_nota.TrocaCliente(codigo.toInt())) return false;
+    MostraNota();
+    return true;
 }
 
 bool TfrmExportaNFe::eventFilter(QObject* o, QEvent* e) {
@@ -278,17 +273,6 @@ bool TfrmExportaNFe::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (enter && o == ui->edtCodCli) {
-            BuscaCliente();
-            focusNextChild();
-            return true;
-        }
-        if (enter && o == ui->edtCodTrans) {
-            BuscaTransportadora();
-            ui->edtPlaca->setFocus();
-            return true;
-        }
         // Ctrl+Tab changes the tab from the grids too, which would take it for themselves.
         if ((o == ui->grdItens || o == ui->grdParcelas) && (k->modifiers() & Qt::ControlModifier) &&
             (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
@@ -304,7 +288,6 @@ bool TfrmExportaNFe::eventFilter(QObject* o, QEvent* e) {
             if (k->key() == Qt::Key_Down && ui->grdParcelas->currentRow() == ui->grdParcelas->rowCount() - 1) return true;
         }
     }
-    if (e->type() == QEvent::FocusOut && o == ui->edtCodTrans) BuscaTransportadora();
     return QDialog::eventFilter(o, e);
 }
 
@@ -327,13 +310,18 @@ void TfrmExportaNFe::btnPadraoClick() {
 
 void TfrmExportaNFe::btnConfirmarClick() {
     if (!ConfirmaCampoEmEdicao()) return;
+    if (!m_cliente->ConfirmaDigitado() || !m_transportadora->ConfirmaDigitado()) return;
     LeCabecalho();
     TPerguntasNFe perguntas;
     perguntas.UltimaNota = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString t = QInputDialog::getText(this, QStringLiteral("Nota fiscal"), QStringLiteral("Informe nº última NF"),
-                                                QLineEdit::Normal, QStringLiteral("0"), &ok);
-        return ok ? std::optional<QString>(t) : std::nullopt;
+        QInputDialog d(this);
+        d.setWindowTitle(QStringLiteral("Nota fiscal"));
+        d.setLabelText(QStringLiteral("Informe nº última NF"));
+        d.setTextValue(QStringLiteral("0"));
+        // The dialog takes its layout's width: its text is made wide enough for the title.
+        if (auto* texto = d.findChild<QLabel*>()) texto->setMinimumWidth(LarguraDoTitulo(&d) - 24);
+        if (d.exec() != QDialog::Accepted) return std::nullopt;
+        return d.textValue();
     };
     const int n = m_nota.Confirma(perguntas);
     MostraNota();

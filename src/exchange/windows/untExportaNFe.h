@@ -12,6 +12,9 @@
 namespace Ui {
 class TfrmExportaNFe;
 }
+namespace orv::exportacao {
+class TCampoBusca;
+}
 
 namespace orv {
 
@@ -39,8 +42,7 @@ private:
     void SomaParcelas();
     void LeCabecalho();
     void edtTotalItensExit();
-    void BuscaCliente();
-    void BuscaTransportadora();
+    bool TrocaCliente(const QString& codigo);
     void AtualizaAbaTransportadora();
     void ParcelaEditada(int linha, int coluna);
     void btnConfirmarClick();
@@ -48,6 +50,8 @@ private:
 
     std::unique_ptr<Ui::TfrmExportaNFe> ui;
     orv::exportacao::TExportacaoNFe& m_nota;
+    orv::exportacao::TCampoBusca* m_cliente = nullptr;
+    orv::exportacao::TCampoBusca* m_transportadora = nullptr;
     int m_numero = 0;
     bool m_mostrando = false;
 };

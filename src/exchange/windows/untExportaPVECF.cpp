@@ -1,5 +1,7 @@
 #include "exchange/windows/untExportaPVECF.h"
 
+#include "exchange/windows/CamposBusca.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Configuracao.h"
@@ -11,6 +13,7 @@
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "shell/ExportaCadastros.h"
 #include "ui_untExportaPVECF.h"
 
@@ -58,9 +61,10 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
              ui->edtFrete,
              ui->edtDespAce,
              ui->edtTotalGeral,
-             ui->lblDesCondPag,
+             ui->dbleDesCondPag,
              ui->dbgItens,
              ui->btnConfirmar,
+             nullptr,
              {},
              {},
              -1,
@@ -74,9 +78,10 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
              ui->edtFretePV,
              ui->edtDespAcePV,
              ui->edtTotalGeralPV,
-             ui->lblDesCondPagPV,
+             ui->dbleDesCondPagPV,
              ui->dbgItensPV,
              ui->btnConfirmarPV,
+             nullptr,
              {},
              {},
              -1,
@@ -97,9 +102,11 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
             e->setText(t.toUpper());
             e->setCursorPosition(p);
         });
-        for (QWidget* w : {static_cast<QWidget*>(a->Pedido), static_cast<QWidget*>(a->Agrupamento), static_cast<QWidget*>(a->CodCondPag),
-                           static_cast<QWidget*>(a->Grade)})
+        for (QWidget* w : {static_cast<QWidget*>(a->Pedido), static_cast<QWidget*>(a->Agrupamento), static_cast<QWidget*>(a->Grade)})
             w->installEventFilter(this);
+        // The payment condition by code, or by part of its description.
+        ConfiguraBuscaCondPag(a->DesCondPag, a->CodCondPag);
+        a->Cond = new TCampoBusca(a->CodCondPag, a->DesCondPag, {}, [a] { return a->Observacao; });
         connect(a->Confirmar, &QPushButton::clicked, this, [this, a] { Confirma(*a); });
         connect(a->Grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, a](int c) {
             QVector<bool> marcas(a->Lista.Itens.size(), false);
@@ -115,8 +122,21 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
         ConfiguraEditValor(e, {2, false, false});
         e->installEventFilter(this);
     }
-    ui->edtCodCli->installEventFilter(this);
-    ui->edtCodCliPV->installEventFilter(this);
+    // The customers by code, or by part of the name or trade name. By document the customer stays
+    // until "Limpar"; by order 0 is the final consumer.
+    ConfiguraBuscaCliente(ui->dbleNomeCli, ui->edtCodCli, QStringLiteral("Cliente"));
+    ConfiguraBuscaCliente(ui->dbleNomeCliPV, ui->edtCodCliPV, QStringLiteral("Cliente"));
+    for (TDBZLookUpEdit* l : {ui->dbleNomeCli, ui->dbleNomeCliPV}) l->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    m_clienteDoc = new TCampoBusca(
+        ui->edtCodCli, ui->dbleNomeCli,
+        [this](const QString&) {
+            ui->edtCodCli->setEnabled(false);
+            ui->dbleNomeCli->setEnabled(false);
+            return true;
+        },
+        [this] { return ui->dbleDocumento; });
+    m_clientePV = new TCampoBusca(ui->edtCodCliPV, ui->dbleNomeCliPV, {}, [this] { return ui->edtCodCondPagPV; });
+    m_clientePV->CodigoFixo(QStringLiteral("0"), QStringLiteral("CONSUMIDOR FINAL"));
     connect(ui->btnLimpar, &QPushButton::clicked, this, [this] { Limpa(m_doc); });
     connect(ui->btnLimparPV, &QPushButton::clicked, this, [this] { Limpa(m_ped); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
@@ -142,53 +162,7 @@ TfrmExportaPVECF::TfrmExportaPVECF(QWidget* parent) : QWidget(parent), ui(new Ui
 
 TfrmExportaPVECF::~TfrmExportaPVECF() = default;
 
-int TfrmExportaPVECF::CodigoCliente() const { return ui->edtCodCli->isEnabled() ? 0 : ui->edtCodCli->text().trimmed().toInt(); }
-
-void TfrmExportaPVECF::BuscaCliente() {
-    const QString t = ui->edtCodCli->text().trimmed();
-    const QVariant nome = ValidaNumero(t) ? ValorLeitura(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {t.toInt()})
-                                          : QVariant();
-    if (!nome.isValid()) {
-        ui->lblNomeCli->clear();
-        MostraAviso(QStringLiteral("Registro não encontrado!"));
-        return;
-    }
-    // The customer stays until "Limpar".
-    ui->lblNomeCli->setText(nome.toString());
-    ui->edtCodCli->setEnabled(false);
-    ui->dbleDocumento->setFocus();
-}
-
-bool TfrmExportaPVECF::BuscaClientePV() {
-    const QString t = ui->edtCodCliPV->text().trimmed();
-    if (t == QLatin1String("0")) {
-        ui->lblNomeCliPV->setText(QStringLiteral("CONSUMIDOR FINAL"));
-        return true;
-    }
-    const QVariant nome = ValidaNumero(t) ? ValorLeitura(QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), {t.toInt()})
-                                          : QVariant();
-    if (!nome.isValid()) {
-        ui->lblNomeCliPV->clear();
-        MostraAviso(QStringLiteral("Registro não encontrado!"));
-        return false;
-    }
-    ui->lblNomeCliPV->setText(nome.toString());
-    return true;
-}
-
-bool TfrmExportaPVECF::BuscaCondPag(TAba& a) {
-    const QString t = a.CodCondPag->text().trimmed();
-    const QVariant d = ValidaNumero(t)
-                           ? ValorLeitura(QStringLiteral("Select DesCondPag From CondPag Where CodCondPag = ?"), {t.toInt()})
-                           : QVariant();
-    if (!d.isValid()) {
-        a.DesCondPag->clear();
-        MostraAviso(QStringLiteral("Registro não encontrado!"));
-        return false;
-    }
-    a.DesCondPag->setText(d.toString());
-    return true;
-}
+int TfrmExportaPVECF::CodigoCliente() const { return ui->edtCodCli->isEnabled() ? 0 : m_clienteDoc->Codigo().toInt(); }
 
 bool TfrmExportaPVECF::IncluiPedido(TAba& a, int codPed) {
     try {
@@ -338,16 +312,14 @@ void TfrmExportaPVECF::Limpa(TAba& a) {
     a.Pedido->clear();
     a.Agrupamento->clear();
     if (a.PorPedido) {
-        ui->edtCodCliPV->setText(QStringLiteral("0"));
-        ui->lblNomeCliPV->setText(QStringLiteral("CONSUMIDOR FINAL"));
-        a.CodCondPag->clear();
-        a.DesCondPag->clear();
+        m_clientePV->Define(QStringLiteral("0"), QStringLiteral("CONSUMIDOR FINAL"));
+        a.Cond->Limpa();
         DefineValorEdit(ui->edtDescontoValor, 0);
         DefineValorEdit(ui->edtDescontoPerc, 0);
     } else {
         ui->edtCodCli->setEnabled(true);
-        ui->edtCodCli->clear();
-        ui->lblNomeCli->clear();
+        ui->dbleNomeCli->setEnabled(true);
+        m_clienteDoc->Limpa();
         ui->ckbDescontoAgrupamento->setEnabled(true);
     }
     Mostra(a);
@@ -356,33 +328,48 @@ void TfrmExportaPVECF::Limpa(TAba& a) {
 
 void TfrmExportaPVECF::Confirma(TAba& a) {
     if (a.Lista.Pedidos.isEmpty()) return;
-    if (a.PorPedido && ui->edtCodCliPV->text().trimmed().isEmpty()) {
+    // What is typed in the code fields counts, as if they had been left.
+    if (a.PorPedido && !m_clientePV->ConfirmaDigitado()) {
+        MostraAviso(QStringLiteral("Cliente invalido!"));
+        ui->edtCodCliPV->setFocus();
+        return;
+    }
+    if (!a.Cond->ConfirmaDigitado()) {
+        a.CodCondPag->setFocus();
+        return;
+    }
+    if (a.PorPedido && m_clientePV->Vazio()) {
         MostraAviso(QStringLiteral("Cliente para exportação deve ser informado!"));
         ui->edtCodCliPV->setFocus();
         return;
     }
-    if (a.CodCondPag->text().trimmed().isEmpty()) {
+    if (a.Cond->Vazio()) {
         MostraAviso(QStringLiteral("Condição de pagamento deve ser informada!"));
         a.CodCondPag->setFocus();
         return;
     }
-    if (!BuscaCondPag(a)) {
+    // The stored rows decide: a condition or customer deleted since it was chosen is refused.
+    if (!ValorLeitura(QStringLiteral("Select 1 From CondPag Where CodCondPag = ?"), {a.Cond->Codigo().toInt()}).isValid()) {
+        MostraAviso(QStringLiteral("Registro não encontrado!"));
+        a.Cond->Limpa();
         a.CodCondPag->setFocus();
         return;
     }
-    if (a.PorPedido && !BuscaClientePV()) {
+    if (a.PorPedido && m_clientePV->Codigo() != QLatin1String("0") &&
+        !ValorLeitura(QStringLiteral("Select 1 From Clientes Where CodCli = ?"), {m_clientePV->Codigo().toInt()}).isValid()) {
+        MostraAviso(QStringLiteral("Registro não encontrado!"));
         MostraAviso(QStringLiteral("Cliente invalido!"));
         ui->edtCodCliPV->setFocus();
         return;
     }
     if (!orv::Confirma(QStringLiteral("Deseja exportar pedido para ECF?"))) return;
-    a.Lista.CodCondPag = a.CodCondPag->text().trimmed().toInt();
+    a.Lista.CodCondPag = a.Cond->Codigo().toInt();
     a.Lista.Observacao = a.Observacao->text().trimmed();
     int n = 0;
     {
         TCursorEspera espera;
         if (a.PorPedido) {
-            n = ExportaPorPedido(a.Lista, ui->edtCodCliPV->text().trimmed().toInt());
+            n = ExportaPorPedido(a.Lista, m_clientePV->Codigo().toInt());
         } else {
             TConfig& cfg = cdsConfig();
             if (!cfg.Carregado()) cfg.Carrega();
@@ -413,14 +400,6 @@ bool TfrmExportaPVECF::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return QWidget::eventFilter(o, e);
-        if (o == ui->edtCodCli) {
-            if (ui->edtCodCli->isEnabled()) BuscaCliente();
-            return true;
-        }
-        if (o == ui->edtCodCliPV) {
-            if (BuscaClientePV()) ui->edtCodCondPagPV->setFocus();
-            return true;
-        }
         if (o == ui->edtDescontoValor || o == ui->edtDescontoPerc) {
             AplicaDesconto(o == ui->edtDescontoPerc);
             return true;
@@ -432,10 +411,6 @@ bool TfrmExportaPVECF::eventFilter(QObject* o, QEvent* e) {
             }
             if (o == a->Agrupamento) {
                 BuscaAgrupamento(*a);
-                return true;
-            }
-            if (o == a->CodCondPag) {
-                if (BuscaCondPag(*a)) a->Observacao->setFocus();
                 return true;
             }
         }

@@ -13,6 +13,10 @@ class TfrmExportaPVECF;
 }
 class QLabel;
 class QLineEdit;
+class TDBZLookUpEdit;
+namespace orv::exportacao {
+class TCampoBusca;
+}
 class QPushButton;
 class QTableWidget;
 
@@ -32,18 +36,16 @@ private:
         bool PorPedido = false;
         QLineEdit *Pedido = nullptr, *Agrupamento = nullptr, *CodCondPag = nullptr, *Observacao = nullptr;
         QLineEdit *TotalItens = nullptr, *Frete = nullptr, *DespAce = nullptr, *TotalGeral = nullptr;
-        QLabel* DesCondPag = nullptr;
+        TDBZLookUpEdit* DesCondPag = nullptr;
         QTableWidget* Grade = nullptr;
         QPushButton* Confirmar = nullptr;
+        orv::exportacao::TCampoBusca* Cond = nullptr;
         orv::exportacao::TListaPV Lista;
         orv::exportacao::TAgrupamentoPV Agrup;
         int ColunaOrdem = -1;
         QMap<int, bool> Direcoes;
     };
     int CodigoCliente() const;
-    void BuscaCliente();
-    bool BuscaClientePV();
-    bool BuscaCondPag(TAba& a);
     void BuscaPedido(TAba& a);
     bool IncluiPedido(TAba& a, int codPed);
     void BuscaAgrupamento(TAba& a);
@@ -54,6 +56,8 @@ private:
 
     std::unique_ptr<Ui::TfrmExportaPVECF> ui;
     TAba m_doc, m_ped;
+    orv::exportacao::TCampoBusca* m_clienteDoc = nullptr;
+    orv::exportacao::TCampoBusca* m_clientePV = nullptr;
 };
 
 extern TfrmExportaPVECF* frmExportaPVECF;

@@ -6,6 +6,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "foundation/Sessao.h"
 
 #include <QMap>
@@ -567,15 +568,21 @@ bool ImprimeRelLancamentos(TImpressoraTexto& rdp, const TFiltroRelLanc& f, const
     const QString mascara = QStringLiteral("######0.00");
     double resultado = 0;
     int i = 0;
+    // A group's or a subgroup's heading stands with the headings below it and the first account
+    // on one page: when they would pass line 58 the page breaks before the heading.
+    auto bloco = [&](int linhas, bool comEmpresa) {
+        if (!BlocoCabe(linha, linhas, 58)) linha = 59;
+        quebra(comEmpresa);
+    };
     while (i < itens.size()) {
         const TItem g = itens[i];
-        quebra(true);
+        bloco(3, true);
         rdp.Imprime(linha, 1, Dois(g.Gru) + QStringLiteral(" - ") + g.DesGru);
         rdp.Imprime(linha, 60, FormataAlinhado(mascara, soma(i, [&](const TItem& x) { return x.Gru == g.Gru; })));
         ++linha;
         while (i < itens.size() && itens[i].Gru == g.Gru) {
             const TItem s = itens[i];
-            quebra(false);
+            bloco(2, false);
             rdp.Imprime(linha, 4, Dois(s.Gru) + QLatin1Char('.') + Dois(s.Sub) + QStringLiteral(" - ") + s.DesSub);
             rdp.Imprime(linha, 75,
                         FormataAlinhado(mascara, soma(i, [&](const TItem& x) { return x.Gru == g.Gru && x.Sub == s.Sub; })));

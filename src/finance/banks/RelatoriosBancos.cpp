@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 
 namespace orv::bancos {
 
@@ -135,6 +136,8 @@ int MontaRelatorioCheques(TImpressoraTexto& rdp, const TFiltroRelCheques& f, QSq
     if (linha > 66) {
         rdp.NovaPagina();
         linha = 1;
+        ++pagina;
+        cabecalho();
     }
     rdp.Imprime(linha, 70, QStringLiteral("Total ----------------> "));
     rdp.Imprime(linha, 111, Valor10(total));
@@ -223,8 +226,14 @@ void MontaRelatorioLancUC(TImpressoraTexto& rdp, const TFiltroRelLancUC& f, QSql
         while (t.Proxima()) tipos << qMakePair(t.Texto(0).trimmed(), t.Real(1));
     }
     double corrente = 0;
+    // A kind's or a group's heading stands with what follows it down to the first account on one
+    // page: when they would pass line 58 the page breaks before the heading.
+    const auto bloco = [&](int linhas, bool dentroDoTipo) {
+        if (!BlocoCabe(linha, linhas, 58)) linha = 59;
+        quebra(dentroDoTipo);
+    };
     for (const auto& [tipo, totalTipo] : tipos) {
-        quebra(false);
+        bloco(3, false);
         rdp.Imprime(linha, 1, (tipo == QLatin1String("C") ? QStringLiteral("01 - CREDITO") : QStringLiteral("02 - DEBITO")));
         rdp.Imprime(linha, 60, Valor10(std::abs(totalTipo)));
         ++linha;
@@ -246,7 +255,7 @@ void MontaRelatorioLancUC(TImpressoraTexto& rdp, const TFiltroRelLancUC& f, QSql
                 double totalGrupo = 0;
                 for (const TConta& x : contas)
                     if (x.Grupo == c.Grupo) totalGrupo += x.Total;
-                quebra(true);
+                bloco(2, true);
                 rdp.Imprime(linha, 4, QStringLiteral("%1 - %2").arg(c.Grupo, 2, 10, QLatin1Char('0')).arg(c.NomeGrupo));
                 rdp.Imprime(linha, 74, Valor10(std::abs(totalGrupo)));
                 ++linha;

@@ -1,5 +1,8 @@
 #include "finance/caixa/Cheques.h"
 
+#include "finance/Financeiro.h"
+#include "finance/banks/ControleCheques.h"
+
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioDigitos.h"
 #include "foundation/Erros.h"
@@ -96,7 +99,32 @@ bool Vinculado(int item, QSqlDatabase db) {
         .isValid();
 }
 
+// The cheque as stored, its row taken for this transaction, and why the page may not act on it:
+// gone, or moved to another status since the page loaded it.
+TCheque ChequeNoStatusVisto(int item, const QString& statusVisto, QSqlDatabase db) {
+    // Taking the row first: a status change at another workstation then waits for us or makes us
+    // retry on the row as it is, never slips in between the checks and the write.
+    ExecutaSQL(QStringLiteral("Update Cheques Set Status = Status Where Item = ?"), {item}, db);
+    const auto atual = LeCheque(item, db);
+    if (!atual) throw EOrvalis(QStringLiteral("Cheque não encontrado; pode ter sido excluído por outro usuário."));
+    if (atual->Status != statusVisto) throw EOrvalis(MsgChequeAlterado(*atual));
+    return *atual;
+}
+
+// Settled at the cashier by a redemption or a discount: the entry that did it owns the cheque.
+bool BaixadoNoCaixa(int item, QSqlDatabase db) {
+    return ValorSQL(QStringLiteral("Select 1 From Cheques Where Item = ? And DataBaixa Is Not Null"), {item}, db).isValid();
+}
+
+const QString kMsgBaixado = QStringLiteral("Cheque baixado no caixa (resgate ou desconto); exclua o lançamento que o baixou.");
+const QString kMsgMovimento = QStringLiteral("Cheque com movimentação financeira; desfaça a movimentação em \"Controle de Cheques\".");
+
 }  // namespace
+
+QString MsgChequeAlterado(const TCheque& atual) {
+    return QStringLiteral("Cheque nº %1 foi alterado por outro usuário: agora está \"%2\".\rNada foi gravado; consulte os cheques novamente.")
+        .arg(atual.NumCheque, financeiro::SituacaoCheque(atual.Status));
+}
 
 const QVector<TStatusCheque>& StatusCheques() {
     static const QVector<TStatusCheque> s = {
@@ -177,24 +205,31 @@ void AlteraCheque(const TCheque& c, QSqlDatabase db) {
     if (const auto a = ValidaCheque(c, db)) throw EOrvalis(a->Mensagem);
     RepeteEmConflito(db, [&] {
         TTransacao t(db);
-        const auto atual = LeCheque(c.Item, db);
-        if (!atual) throw EOrvalis(QStringLiteral("Cheque não encontrado; pode ter sido excluído por outro usuário."));
-        if (Fmt(atual->Valor) != Fmt(c.Valor) && Vinculado(c.Item, db)) throw EOrvalis(kMsgVinculado);
+        const TCheque atual = ChequeNoStatusVisto(c.Item, c.Status, db);
+        const bool valorMuda = Fmt(atual.Valor) != Fmt(c.Valor);
+        const bool chequeMuda = valorMuda || atual.NumCheque != c.NumCheque.trimmed() || atual.NumBco != c.NumBco.trimmed() ||
+                                atual.NumAgencia != c.NumAgencia.trimmed();
+        if (valorMuda && Vinculado(c.Item, db)) throw EOrvalis(kMsgVinculado);
+        if (chequeMuda && BaixadoNoCaixa(c.Item, db)) throw EOrvalis(kMsgBaixado);
+        if (chequeMuda && bancos::ChequeTemLancamentos(atual.NumCheque, atual.NumBco, atual.NumAgencia, db)) throw EOrvalis(kMsgMovimento);
         // Status, shift and entry stay as stored: the page cannot move them.
         QSqlQuery u = ExecutaSQL(QStringLiteral("Update Cheques Set CodCli = ?, NumBco = ?, NumAgencia = ?, ContaCorrente = ?, NumCheque = ?, "
                                                 "Especie = ?, NumAut = ?, DataVenc = ?, DataEntr = ?, Valor = ?, Emitente = ?, CpfEmi = ?, "
                                                 "CnpjEmi = ?, EndEmi = ?, TelEmi = ?, CelEmi = ?, CodFor = ?, Obs = ? Where Item = ? And Status = ?"),
-                                 Valores(c).mid(0, 18) + QVariantList{c.Item, atual->Status}, db);
+                                 Valores(c).mid(0, 18) + QVariantList{c.Item, atual.Status}, db);
         if (u.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("Cheque alterado por outro usuário; consulte-o novamente."));
         t.Confirma();
     });
 }
 
-void ExcluiCheque(int item, QSqlDatabase db) {
+void ExcluiCheque(int item, const QString& statusVisto, QSqlDatabase db) {
     RepeteEmConflito(db, [&] {
         TTransacao t(db);
+        const TCheque atual = ChequeNoStatusVisto(item, statusVisto, db);
         if (Vinculado(item, db)) throw EOrvalis(kMsgVinculado);
-        QSqlQuery d = ExecutaSQL(QStringLiteral("Delete From Cheques Where Item = ?"), {item}, db);
+        if (BaixadoNoCaixa(item, db)) throw EOrvalis(kMsgBaixado);
+        if (bancos::ChequeTemLancamentos(atual.NumCheque, atual.NumBco, atual.NumAgencia, db)) throw EOrvalis(kMsgMovimento);
+        QSqlQuery d = ExecutaSQL(QStringLiteral("Delete From Cheques Where Item = ? And Status = ?"), {item, statusVisto}, db);
         if (d.numRowsAffected() != 1) throw EOrvalis(QStringLiteral("Cheque não encontrado; pode ter sido excluído por outro usuário."));
         t.Confirma();
     });

@@ -33,12 +33,21 @@ QString DiasRestantes(const QDate& vencimento, const QDate& hoje);
 
 // Stores a new cheque of the page (checked first) and returns its item.
 int IncluiCheque(const TCheque& c, QSqlDatabase db = zcnOrvalis());
-// Writes the page's changes of a stored cheque. The status stays as stored. A cheque that paid a
-// cashier entry keeps its value: "Cheque vinculado a lançamento do caixa; exclua o lançamento."
+// "Cheque nº N foi alterado por outro usuário: agora está "Depositado". ...": the page loaded
+// the cheque in another status than it now has.
+QString MsgChequeAlterado(const TCheque& atual);
+
+// Writes the page's changes of a stored cheque, only while it still has the status the page loaded
+// (`c.Status`; the page never changes it): a cheque deposited, passed on or settled meanwhile is
+// refused with "alterado por outro usuário". Its value, number, bank and agency stay as stored
+// when a cashier entry was paid with it ("Cheque vinculado a lançamento do caixa; exclua o
+// lançamento."), when a redemption or discount settled it, or when the cost-unit ledger holds a
+// movement of it.
 void AlteraCheque(const TCheque& c, QSqlDatabase db = zcnOrvalis());
-// Deletes a cheque typed in by hand. One that paid a cashier entry is refused with the same
-// message: its entry's deletion removes it.
-void ExcluiCheque(int item, QSqlDatabase db = zcnOrvalis());
+// Deletes a cheque typed in by hand, only while it has the status the page loaded. One that paid a
+// cashier entry is refused with the same message (its entry's deletion removes it), and so is one
+// settled by a redemption or discount or named by a ledger movement.
+void ExcluiCheque(int item, const QString& statusVisto, QSqlDatabase db = zcnOrvalis());
 
 // Writes the cheques of a receipt in the caller's transaction: each takes its item, the shift and
 // entry, and one link per instalment paid. Returns the items.

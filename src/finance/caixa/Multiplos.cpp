@@ -154,6 +154,7 @@ TEntregaMultipla Entrega(const QVector<TContaListada>& contas, qint64 total, int
         m.Credito = c.Credito();
         m.ValPrest = std::fabs(c.ValPrest) - c.Desconto + c.Acrescimo;
         m.VlrOrdem = c.ValPrest;
+        m.Visto = financeiro::TValoresParcela{c.ValPrest, c.Desconto, c.Acrescimo};
         if (receber)
             m.Historico = m.Credito ? QStringLiteral("PAGTO. CRÉDITO CLIENTES")
                                     : QStringLiteral("CLIENTE : %1 - DOC : %2 - %3").arg(QString::number(c.Codigo).left(12), c.Documento.trimmed()).arg(c.NPrest);
@@ -354,14 +355,15 @@ void BaixaLinhaReceber(TEscritaCaixa& e, const TContaMultipla& c, double pago, d
     if (!c.Credito)
         ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodCli = ? And Documento = ? And CodConta Is Distinct From ?"),
                    {codContaPC, c.Codigo, c.Documento, codContaPC}, db);
+    QVariantList params{Arredonda(pago, 2), e.Data(), descTR, acrescTR, c.Codigo, c.Documento, c.NPrest};
+    if (c.Visto) params += financeiro::ParametrosVistos(*c.Visto);
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
                                             "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
-                                            "And Coalesce(Inativa, 'N') <> 'S' And ") + financeiro::kSemGrupoBaixa,
-                             {Arredonda(pago, 2), e.Data(), descTR, acrescTR, c.Codigo, c.Documento, c.NPrest}, db);
-    if (u.numRowsAffected() != 1) {
-        const QString onde = JaLancado(true, c.Codigo, c.Documento, c.NPrest, codTR, db);
-        throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(true, c.Codigo, c.Documento, c.NPrest, db) : onde);
-    }
+                                            "And Coalesce(Inativa, 'N') <> 'S' And ") +
+                                 financeiro::kSemGrupoBaixa + (c.Visto ? QStringLiteral(" And ") + financeiro::kValoresVistos : QString()),
+                             params, db);
+    if (u.numRowsAffected() != 1)
+        financeiro::RecusaBaixa(true, c.Codigo, c.Documento, c.NPrest, JaLancado(true, c.Codigo, c.Documento, c.NPrest, codTR, db), c.Visto, db);
     if (c.DocGrupo != financeiro::kDocGrupo) return;
     struct TMembro {
         QString Documento;
@@ -584,14 +586,15 @@ QVector<int> ConfirmaPagamentoMultiplo(const TPagamentoMultiplo& p, QSqlDatabase
                        {*p.CodContaPC, c.Codigo, l.Documento, *p.CodContaPC}, db);
             // A supplier credit is settled at its own (negative) value, as a customer credit is.
             const double pago = c.Credito ? -std::fabs(c.ValPrest) : Arredonda(c.ValPrest, 2);
+            QVariantList params{pago, e.Data(), c.Codigo, l.Documento, c.NPrest};
+            if (c.Visto) params += financeiro::ParametrosVistos(*c.Visto);
             QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItPag Set ValPagto = ?, DataPagto = ? "
                                                     "Where CodFor = ? And Documento = ? And NPrest = ? And DataPagto Is Null And ") +
-                                         financeiro::kSemGrupoBaixa,
-                                     {pago, e.Data(), c.Codigo, l.Documento, c.NPrest}, db);
-            if (u.numRowsAffected() != 1) {
-                const QString onde = JaLancado(false, c.Codigo, l.Documento, c.NPrest, p.CodTR, db);
-                throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(false, c.Codigo, l.Documento, c.NPrest, db) : onde);
-            }
+                                         financeiro::kSemGrupoBaixa + (c.Visto ? QStringLiteral(" And ") + financeiro::kValoresVistos : QString()),
+                                     params, db);
+            if (u.numRowsAffected() != 1)
+                financeiro::RecusaBaixa(false, c.Codigo, l.Documento, c.NPrest, JaLancado(false, c.Codigo, l.Documento, c.NPrest, p.CodTR, db), c.Visto,
+                                        db);
             res << n;
         }
     });

@@ -63,6 +63,9 @@ struct TContaMultipla {
     bool Credito = false;
     bool Desdobrar = false;
     double Desdobramento = 0;
+    // The stored value, discount and surcharge the listing showed: the settlement is refused
+    // (EParcelaAlterada) when another workstation changed them since.
+    std::optional<financeiro::TValoresParcela> Visto;
 };
 
 struct TEntregaMultipla {

@@ -116,14 +116,14 @@ TResultadoPagamento ConfirmaPagamento(const TPagamento& p, QSqlDatabase db) {
                    {*p.CodContaPC, p.CodFor, l.Documento}, db);
         const double dif = p.Diferenca();
         const double pago = p.Total() - (dif > 0 && !Zero(dif) ? dif : 0);
+        QVariantList params{Arredonda(pago, 2), e.Data(), p.Desconto, p.Acrescimo, p.CodFor, l.Documento, p.NPrest};
+        if (p.Visto) params += financeiro::ParametrosVistos(*p.Visto);
         QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItPag Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
-                                                "Where CodFor = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
-                                                "And (DocGrupo Is Null Or DocGrupo = '' Or DocGrupo = 'GRUPO')"),
-                                 {Arredonda(pago, 2), e.Data(), p.Desconto, p.Acrescimo, p.CodFor, l.Documento, p.NPrest}, db);
-        if (u.numRowsAffected() != 1) {
-            const QString onde = JaPago(p.CodFor, l.Documento, p.NPrest, p.CodTR, n, db);
-            throw EOrvalis(!onde.isEmpty() ? onde : financeiro::MsgBaixaRecusada(false, p.CodFor, l.Documento, p.NPrest, db));
-        }
+                                                "Where CodFor = ? And Documento = ? And NPrest = ? And DataPagto Is Null And ") +
+                                     financeiro::kSemGrupoBaixa + (p.Visto ? QStringLiteral(" And ") + financeiro::kValoresVistos : QString()),
+                                 params, db);
+        if (u.numRowsAffected() != 1)
+            financeiro::RecusaBaixa(false, p.CodFor, l.Documento, p.NPrest, JaPago(p.CodFor, l.Documento, p.NPrest, p.CodTR, n, db), p.Visto, db);
         const auto parcela = LeParcelaPagar(p.CodFor, l.Documento, p.NPrest, db);
         if (parcela && parcela->DocGrupo == financeiro::kDocGrupo) {
             struct TMembro {

@@ -39,6 +39,9 @@ struct TPagamento {
     // dialog filled before).
     QDate VencimentoDesdobro;
     double AcrescimoDesdobro = 0;
+    // The instalment's stored value, discount and surcharge as the page read them: the settlement
+    // is refused (EParcelaAlterada) when another workstation changed them since.
+    std::optional<financeiro::TValoresParcela> Visto;
     double Total() const { return Valor - Desconto + Acrescimo; }
     double Diferenca() const;   // total less the rows: above 0 missing
 };

@@ -172,14 +172,16 @@ bool BaixaContaReceber(TEscritaCaixa& e, const TRecebimento& r, double valorPago
     // Rows whose values stay are not written: every page a commit must force costs a disk write.
     ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodCli = ? And Documento = ? And CodConta Is Distinct From ?"),
                {*r.CodContaPC, r.CodCli, r.Documento, *r.CodContaPC}, db);
+    QVariantList params{Arredonda(valorPago, 2), e.Data(), r.Desconto, r.Acrescimo, r.CodCli, r.Documento, r.NPrest};
+    if (r.Visto) params += financeiro::ParametrosVistos(*r.Visto);
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update CtItRec Set ValPagto = ?, DataPagto = ?, DescTR = ?, AcrescTR = ? "
                                             "Where CodCli = ? And Documento = ? And NPrest = ? And DataPagto Is Null "
-                                            "And Coalesce(Inativa, 'N') <> 'S' And ") + financeiro::kSemGrupoBaixa,
-                             {Arredonda(valorPago, 2), e.Data(), r.Desconto, r.Acrescimo, r.CodCli, r.Documento, r.NPrest}, db);
-    if (u.numRowsAffected() != 1) {
-        const QString onde = JaRecebido(r.CodCli, r.Documento, r.NPrest, r.CodTR, codLanc, db);
-        throw EOrvalis(onde.isEmpty() ? financeiro::MsgBaixaRecusada(true, r.CodCli, r.Documento, r.NPrest, db) : onde);
-    }
+                                            "And Coalesce(Inativa, 'N') <> 'S' And ") +
+                                 financeiro::kSemGrupoBaixa + (r.Visto ? QStringLiteral(" And ") + financeiro::kValoresVistos : QString()),
+                             params, db);
+    if (u.numRowsAffected() != 1)
+        financeiro::RecusaBaixa(true, r.CodCli, r.Documento, r.NPrest, JaRecebido(r.CodCli, r.Documento, r.NPrest, r.CodTR, codLanc, db), r.Visto,
+                                db);
     const auto parcela = LeParcelaReceber(r.CodCli, r.Documento, r.NPrest, db);
     if (!parcela || parcela->DocGrupo != financeiro::kDocGrupo) return false;
 

@@ -4,6 +4,7 @@
 // into a new instalment; a customer credit taken in; the split of an instalment (receivable or
 // payable). The window asks everything first (the split's due date, the credit's history, the
 // change in a form that is not cash) and then calls one function that writes in one transaction.
+#include "finance/Financeiro.h"
 #include "finance/caixa/Cheque.h"
 #include "finance/caixa/TerminalFinanceiro.h"
 #include "finance/cartoes/Cartoes.h"
@@ -66,6 +67,9 @@ struct TRecebimento {
     QVector<cartoes::TCartaoTerminal> Cartoes;   // the cards that paid the card tenders (asked before)
     // Cheques registered during this receipt: written with it and linked to the instalment.
     QVector<TCheque> Cheques;
+    // The instalment's stored value, discount and surcharge as the page read them: the settlement
+    // is refused (EParcelaAlterada) when another workstation changed them since.
+    std::optional<financeiro::TValoresParcela> Visto;
 
     double Total() const { return Valor - Desconto + Acrescimo; }
     // Total less the tenders plus the change: above 0 missing, below 0 surplus.
@@ -98,8 +102,9 @@ struct TResultadoRecebimento {
 };
 
 // Validates (throws the check's message) and writes the receipt in one transaction: the entry
-// with its tender and change lines, the settlement (conditional on the instalment still open: a
-// second shift receiving it meanwhile is told where it was received and writes nothing), the
+// with its tender and change lines, the settlement (conditional on the instalment still open and,
+// with `Visto`, still at the values shown: a second shift receiving it meanwhile is told where it
+// was received, a changed value is named, and nothing is written), the
 // group's members, the order's cashier discount and surcharge, the removal of the order's payment
 // split, the split instalment and the credit entry with its document and links.
 TResultadoRecebimento ConfirmaRecebimento(const TRecebimento& r, QSqlDatabase db = zcnOrvalis());

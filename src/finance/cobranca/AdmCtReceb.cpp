@@ -98,7 +98,10 @@ QString OrdemAdm(int coluna) {
 
 TConsultaAdm MontaFiltroAdm(const TFiltroAdm& f, const QDate& hoje) {
     TConsultaAdm r = CondicoesAdm(f, hoje);
-    const QString coluna = OrdemAdm(f.Ordem);
+    QString coluna = OrdemAdm(f.Ordem);
+    // Days overdue run against the due date: the other way round is the due date ascending.
+    if (f.Decrescente && !coluna.isEmpty())
+        coluna = coluna.endsWith(QLatin1String(" desc")) ? coluna.chopped(5) : coluna + QStringLiteral(" desc");
     const QString ordem = coluna.isEmpty() ? QStringLiteral("order by a.DataEmi, a.Documento, a.CodCli")
                                            : QStringLiteral("order by %1, a.CodCli, a.Documento, c.NPrest").arg(coluna);
     r.Sql = QStringLiteral(

@@ -46,6 +46,7 @@ struct TFiltroAdm {
     // grid "Títulos" clicked (1 document, 2 instalment, 3 duplicata, 4 due date, 5 value, 10 name,
     // 12 days overdue, 13 customer), the key after it.
     int Ordem = 0;
+    bool Decrescente = false;   // a clicked column's order the other way round
 };
 
 struct TConsultaAdm {

@@ -291,6 +291,17 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
     return r;
 }
 
+QString AvisoRemessaSemProtestoMulta(const TContaCobranca& conta) {
+    const int banco = conta.Conta.Banco;
+    if (conta.Layout != TLayoutCnab::c400 || (banco != bcoItau && banco != bcoBancoDoBrasil)) return {};
+    if (conta.DiasProtesto <= 0 && !(conta.Multa > 0)) return {};
+    return QStringLiteral("A remessa CNAB 400 do %1 não leva instrução de protesto nem multa: os boletos serão registrados no banco "
+                          "sem protesto e sem multa (o boleto impresso mostra as instruções).\r"
+                          "Para enviá-las, use o layout CNAB 240 nesta unidade de custo ou combine-as com o banco.\r"
+                          "Deseja gerar os boletos e a remessa assim mesmo?")
+        .arg(banco == bcoItau ? QStringLiteral("Itaú") : QStringLiteral("Banco do Brasil"));
+}
+
 void VerificaRemessa(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas, QSqlDatabase db) {
     if (!RemessaDisponivel(conta.Conta.Banco, conta.Layout))
         throw EOrvalis(MensagemLayoutIndisponivel(conta.Conta.Banco, conta.Layout) +

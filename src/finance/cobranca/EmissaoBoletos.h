@@ -78,6 +78,11 @@ TResultadoEmissao EmiteBoletos(const TContaCobranca& conta, const QVector<TLinha
 // a marked payer whose CNPJ (with letters) the layout's registration field cannot carry.
 void VerificaRemessa(const TContaCobranca& conta, const QVector<TLinhaAdm>& marcadas = {}, QSqlDatabase db = zcnOrvalis());
 
+// What a CNAB 400 remittance of Itaú or Banco do Brasil leaves out: its records carry no protest
+// instruction and no fine, so a cost unit with protest days or a fine is told so, as a question,
+// before anything is issued. Empty for every other bank, layout or cost unit.
+QString AvisoRemessaSemProtestoMulta(const TContaCobranca& conta);
+
 // The remittance number to propose: the cost unit's last one plus 1.
 int ProximoNumeroRemessa(int codConta, QSqlDatabase db = zcnOrvalis());
 

@@ -25,11 +25,16 @@ namespace {
 class TLeitorLinhas {
 public:
     explicit TLeitorLinhas(QIODevice& d) : m_d(d) {}
-    // False at the end of the file; a last line without its end still counts.
+    // False at the end of the file; a last line without its end still counts. A line longer than
+    // kMaximoLinha is cut there and Longa() says so: a file without line breaks is not held whole.
     bool Proxima(QByteArray& linha) {
         linha.clear();
         bool algo = false;
         for (;;) {
+            if (linha.size() > kMaximoLinha) {
+                m_longa = true;
+                return true;
+            }
             if (m_pos >= m_buf.size()) {
                 m_buf = m_d.read(1 << 16);
                 m_pos = 0;
@@ -45,11 +50,11 @@ public:
             const char* ini = m_buf.constData() + m_pos;
             const qsizetype resta = m_buf.size() - m_pos;
             qsizetype i = 0;
-            while (i < resta && ini[i] != '\n' && ini[i] != '\r') ++i;
+            while (i < resta && ini[i] != '\n' && ini[i] != '\r' && linha.size() + i <= kMaximoLinha) ++i;
             linha.append(ini, i);
             algo = true;
-            if (i == resta) {
-                m_pos = m_buf.size();
+            if (i == resta || linha.size() > kMaximoLinha) {
+                m_pos += i;
                 continue;
             }
             m_pularLF = ini[i] == '\r';
@@ -58,11 +63,16 @@ public:
         }
     }
 
+    bool Longa() const { return m_longa; }
+    // Return records are 240 or 400 characters; a line far past that is no record of any bank.
+    static constexpr qsizetype kMaximoLinha = 2000;
+
 private:
     QIODevice& m_d;
     QByteArray m_buf;
     qsizetype m_pos = 0;
     bool m_pularLF = false;   // a CR ended the last line: a LF right after it belongs to it
+    bool m_longa = false;
 };
 
 struct EPara {
@@ -285,6 +295,14 @@ public:
                 d.Data = DataRetorno(CampoRel(i, m_l.DtInc, m_l.DtPos, m_l.DtTam, QStringLiteral("data de pagamento")), m_hoje);
                 d.ValorCentavos = Centavos(CampoRel(i, m_l.VlrInc, m_l.VlrPos, m_l.VlrTam, QStringLiteral("valor do título")),
                                            i + m_l.VlrInc, QStringLiteral("valor do título"));
+                // Bradesco's own number has 11 digits and its check digit may be 'P': a field that
+                // holds the digit too (71-82 of its 400 record, 12 wide) or ends in 'P' carries it at
+                // its end, and the instalment keeps the number without it.
+                if (m_l.IdTipo == 1 && m_l.Banco == 237 && d.Ident.size() > 1 &&
+                    (m_l.DocTam == 12 || d.Ident.endsWith(QLatin1Char('P'), Qt::CaseInsensitive))) {
+                    const QChar dv = d.Ident.back();
+                    if (dv.toUpper() == QLatin1Char('P') || (dv.isDigit() && dv.unicode() < 128)) d.Ident.chop(1);
+                }
                 // Whatever the field's width (20 positions in a 240 segment): digits only, read as a
                 // whole number when it is matched.
                 if (m_l.IdTipo == 1 && !d.Ident.isEmpty()) {
@@ -315,6 +333,11 @@ private:
             m_fim = true;
             return false;
         }
+        if (m_leitor.Longa())
+            throw EPara{QStringLiteral("Arquivo de retorno inválido: a linha %1 tem mais de %2 caracteres, e um registro de retorno tem "
+                                       "240 ou 400. O arquivo não tem quebras de linha ou não é um arquivo de retorno do banco.")
+                            .arg(FormataFloat(QStringLiteral("###,###,##0"), m_base + static_cast<double>(m_janela.size())),
+                                 FormataFloat(QStringLiteral("###,###,##0"), double(TLeitorLinhas::kMaximoLinha)))};
         if (m_primeira) {
             m_primeira = false;
             if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);

@@ -169,6 +169,18 @@ void ValidaAgrupamento(const TAgrupamento& a) {
         throw EOrvalis(QStringLiteral("O novo documento deve ter no máximo 12 caracteres!"));
 }
 
+bool DocumentoAgrupamentoExiste(TLado lado, int codParc, const QString& documento, QSqlDatabase db) {
+    const TTabelasLado& t = Tabelas(lado);
+    return ValorSQL(QStringLiteral("Select 1 From %1 Where %2 = :pCod And Documento = :pDoc").arg(t.Cabecalho, t.Parceiro),
+                    {codParc, documento.trimmed()}, db)
+        .isValid();
+}
+
+QString MsgDocumentoAgrupamentoExiste(TLado lado) {
+    return lado == TLado::Receber ? QStringLiteral("O documento informado já existe para o cliente!")
+                                  : QStringLiteral("Documento já existe para este fornecedor!");
+}
+
 QString Agrupa(const TAgrupamento& a, QSqlDatabase db) {
     ValidaAgrupamento(a);
     const bool receber = a.Lado == TLado::Receber;
@@ -189,11 +201,7 @@ QString Agrupa(const TAgrupamento& a, QSqlDatabase db) {
             ExecutaSQL(QStringLiteral("Update NumeracaoAgrupamento set Ultimo = :pUltimo Where Tipo = :pTipo"), {n, t.Sigla}, db);
             doc = QStringLiteral("AG%1").arg(n);
         }
-        if (ValorSQL(QStringLiteral("Select 1 From %1 Where %2 = :pCod And Documento = :pDoc").arg(t.Cabecalho, t.Parceiro),
-                     {a.CodParc, doc}, db)
-                .isValid())
-            throw EOrvalis(receber ? QStringLiteral("O documento informado já existe para o cliente!")
-                                   : QStringLiteral("Documento já existe para este fornecedor!"));
+        if (DocumentoAgrupamentoExiste(a.Lado, a.CodParc, doc, db)) throw EOrvalis(MsgDocumentoAgrupamentoExiste(a.Lado));
 
         QVector<TParcelaGrupo> parcelas;
         if (!a.Personalizadas.isEmpty()) {

@@ -101,6 +101,11 @@ struct TAgrupamento {
 // Checks that need no database, in the window's order; throws EOrvalis with the message.
 void ValidaAgrupamento(const TAgrupamento& a);
 
+// Whether the partner already has a document of that number: the window refuses a typed one
+// before asking, with MsgDocumentoAgrupamentoExiste; the write checks it again under its lock.
+bool DocumentoAgrupamentoExiste(TLado lado, int codParc, const QString& documento, QSqlDatabase db = zcnOrvalis());
+QString MsgDocumentoAgrupamentoExiste(TLado lado);
+
 // Writes the group in one transaction and returns its document. Refuses a document the partner
 // already has, a condition without instalments and a member changed meanwhile; the "AG" number,
 // when taken here, is taken under a lock so that two workstations never share it.

@@ -222,10 +222,9 @@ TRelatorioGrafico MontaRelatorioAgrupamento(const TDadosRelatorioAgrupamento& d,
             p.Texto(QString::number(r.CodPed), 0, 0.1);
             p.Texto(Data(r.DataDev), 0, 1.2);
             p.Texto(Alinhado(QStringLiteral("#######0.00"), r.Valor), 0, 2.3);
-            if (i == d.Devolucoes.size() - 1) {
-                p.NovaLinha();
-                p.Texto(QStringLiteral("___________"), 0, 2.3);
-            }
+            // The rule under the last value, on its own line: the underscores sit at the foot of
+            // the characters, so the total below reads as its sum.
+            if (i == d.Devolucoes.size() - 1) p.Texto(QStringLiteral("___________"), 0, 2.3);
         }
         p.NovaLinha();
         p.Texto(QStringLiteral("TOTAL DAS DEVOLUÇÕES"), 0, 0.1);

@@ -17,6 +17,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 using namespace orv;
 using namespace orv::financeiro;
@@ -159,7 +160,9 @@ TfrmAgrupaContas::TfrmAgrupaContas(TLado lado, QWidget* parent)
     connect(ui->btnAgrupar, &QPushButton::clicked, this, [this] { btnAgruparClick(false); });
     connect(ui->btnGerarNFe, &QPushButton::clicked, this, [this] { btnAgruparClick(true); });
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui->grdDocumentos, &QTableWidget::cellDoubleClicked, this, [this](int l, int) { Marca(l); });
+    // A mouse press on a row toggles its mark (the second press of a double click arrives as a
+    // double click, which toggles nothing more): see eventFilter.
+    ui->grdDocumentos->viewport()->installEventFilter(this);
     connect(ui->grdDocumentos->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         const bool pagar = m_lado == TLado::Pagar;
         const bool ordenou = OrdenaLista(ui->grdDocumentos, m_colunaOrdem, m_direcoes, coluna, m_lista, m_marcas,
@@ -462,6 +465,15 @@ void TfrmAgrupaContas::btnAgruparClick(bool gerarNFe) {
         return aviso(ui->mseCodFinal, QStringLiteral("Finalizadora inválida!"), true);
     if (!receber && ui->mseNovoDocumento->text().trimmed().isEmpty())
         return aviso(ui->mseNovoDocumento, QStringLiteral("Informe o novo documento!"));
+    // A number the partner already has is told before the question; the suggested payables
+    // number is taken afresh when the group is written, so only a typed one is looked at here.
+    if (const QString digitado = ui->mseNovoDocumento->text().trimmed();
+        !digitado.isEmpty() && (receber || digitado != m_sugerido) &&
+        DocumentoAgrupamentoExiste(m_lado, ui->mseCodParceiro->text().trimmed().toInt(), digitado)) {
+        aviso(ui->mseNovoDocumento, MsgDocumentoAgrupamentoExiste(m_lado), receber);
+        ui->mseNovoDocumento->selectAll();
+        return;
+    }
 
     if (!Confirma(gerarNFe ? QStringLiteral("Deseja realizar agrupamento e exportar para a nota fiscal eletrônica?")
                            : QStringLiteral("Deseja realizar agrupamento?")))
@@ -536,6 +548,15 @@ void TfrmAgrupaContas::btnAgruparClick(bool gerarNFe) {
 }
 
 bool TfrmAgrupaContas::eventFilter(QObject* o, QEvent* e) {
+    if (o == ui->grdDocumentos->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const int linha = ui->grdDocumentos->rowAt(m->position().toPoint().y());
+        if (m->button() == Qt::LeftButton && linha >= 0) {
+            ui->grdDocumentos->setCurrentCell(linha, std::max(0, ui->grdDocumentos->columnAt(m->position().toPoint().x())));
+            Marca(linha);
+        }
+        return false;
+    }
     // The grid would take Alt+letter for its keyboard search: the buttons' keys go through.
     if (e->type() == QEvent::ShortcutOverride && o == ui->grdDocumentos &&
         (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)) {

@@ -16,6 +16,7 @@
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include <QTimer>
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -62,23 +63,30 @@ bool CompetenciaValida(const QString& t) {
 }
 
 // The instalments as the grid shows them: the columns in the register's order, money as money and
-// the derived total and cashier entry.
+// the derived total and cashier entry. Painting reads nothing from the database: the cashier
+// entries and the names of the places of payment are taken when the rows change, by number.
 class TGradeParcelas : public QAbstractTableModel {
 public:
-    TGradeParcelas(TCadastroDados* dados, std::function<QString(int nprest)> trLanc, QObject* parent)
-        : QAbstractTableModel(parent), m_dados(dados), m_trLanc(std::move(trLanc)) {
+    TGradeParcelas(TCadastroDados* dados, std::function<QHash<int, QString>()> trLanc, QObject* parent)
+        : QAbstractTableModel(parent), m_dados(dados), m_leTrLanc(std::move(trLanc)) {
         auto refaz = [this] {
             beginResetModel();
             m_linhas = m_dados->rowCount();
+            Rele();
             endResetModel();
         };
         connect(m_dados, &QAbstractItemModel::modelReset, this, refaz);
         connect(m_dados, &QAbstractItemModel::rowsInserted, this, refaz);
         connect(m_dados, &QAbstractItemModel::rowsRemoved, this, refaz);
         connect(m_dados, &QAbstractItemModel::layoutChanged, this, refaz);
-        connect(m_dados, &QAbstractItemModel::dataChanged, this, [this, refaz] {
-            if (m_linhas != m_dados->rowCount()) refaz();
-            else if (m_linhas > 0) emit dataChanged(index(0, 0), index(m_linhas - 1, columnCount() - 1));
+        connect(m_dados, &QAbstractItemModel::dataChanged, this, [this, refaz](const QModelIndex& de, const QModelIndex& ate) {
+            if (m_linhas != m_dados->rowCount()) {
+                refaz();
+            } else if (m_linhas > 0) {
+                // An instalment edited may name a place of payment not read yet.
+                LeLocais(de.isValid() ? de.row() : 0, ate.isValid() ? ate.row() : m_linhas - 1);
+                emit dataChanged(index(0, 0), index(m_linhas - 1, columnCount() - 1));
+            }
         });
     }
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : m_linhas; }
@@ -108,12 +116,11 @@ public:
         case 7: return Dinheiro(v("VALPREST").toDouble() + v("ACRESCIMO").toDouble() - v("DESCONTO").toDouble());
         case 8: return v("DATAPAGTO").isNull() && v("VALPAGTO").toDouble() == 0 ? QString() : m("VALPAGTO");
         case 9: return d("DATAPAGTO");
-        case 10: return m_trLanc(v("NPREST").toInt());
+        case 10: return m_trLanc.value(v("NPREST").toInt());
         case 11: return v("DOCGRUPO");
         case 12: {
             const QVariant cod = v("CODLOCALPAG");
-            if (cod.isNull()) return QString();
-            return ValorSQL(QStringLiteral("Select DesLocalPag From LocalPag Where CodLocalPag = :pCod"), {cod});
+            return cod.isNull() ? QString() : m_locais.value(cod.toInt());
         }
         case 13: return v("ESPECIE");
         }
@@ -124,8 +131,37 @@ private:
     static constexpr const char* kTitulos[] = {"Parc.",    "Duplicata",   "Competência", "Vlr.Parcela", "Vencimento",
                                                "Acréscimo", "Desconto",   "Total",       "Vlr.Pago",    "Data pagto.",
                                                "TR/Lanc.", "Agrupamento", "Local pagto.", "Espécie"};
+    // The names of the places the rows name, in one statement (a handful of codes), and the
+    // cashier entries of the loaded document.
+    void Rele() {
+        m_trLanc = m_leTrLanc ? m_leTrLanc() : QHash<int, QString>();
+        LeLocais(0, m_linhas - 1);
+    }
+    void LeLocais(int de, int ate) {
+        QSet<int> codigos;
+        const int coluna = m_dados->IndiceCampo(QStringLiteral("CODLOCALPAG"));
+        for (int r = std::max(0, de); coluna >= 0 && r <= ate && r < m_linhas; ++r) {
+            const QVariant c = m_dados->data(m_dados->index(r, coluna));
+            if (!c.isNull()) codigos.insert(c.toInt());
+        }
+        QSet<int> faltam;
+        for (int c : std::as_const(codigos))
+            if (!m_locais.contains(c)) faltam.insert(c);
+        if (faltam.isEmpty()) return;
+        QStringList marcas;
+        QVariantList valores;
+        for (int c : std::as_const(faltam)) {
+            marcas << QStringLiteral("?");
+            valores << c;
+        }
+        TLeituraSQL q(QStringLiteral("Select CodLocalPag, DesLocalPag From LocalPag Where CodLocalPag In (%1)").arg(marcas.join(QLatin1Char(','))),
+                      valores);
+        while (q.Proxima()) m_locais.insert(q.Inteiro(0), q.Texto(1).trimmed());
+    }
+
     TCadastroDados* m_dados;
-    std::function<QString(int)> m_trLanc;
+    std::function<QHash<int, QString>()> m_leTrLanc;
+    QHash<int, QString> m_trLanc, m_locais;
     int m_linhas = 0;
 };
 
@@ -341,11 +377,11 @@ TfrmContasPagar::TfrmContasPagar(QWidget* parent) : TfrmCadastroItens(parent) {
     connect(btnCancBaixa, &QPushButton::clicked, this, &TfrmContasPagar::btnCancBaixaClick);
 
     // The grid through the register's columns; its cursor moves the instalments' buffer.
-    auto* grade = new TGradeParcelas(cdsDetalhe, [this](int nprest) {
+    auto* grade = new TGradeParcelas(cdsDetalhe, [this] {
+        QHash<int, QString> r;
         if (m_carregado)
-            for (const auto& p : m_carregado->Itens)
-                if (p.NPrest == nprest) return p.TRCodLanc();
-        return QString();
+            for (const auto& p : m_carregado->Itens) r.insert(p.NPrest, p.TRCodLanc());
+        return r;
     }, this);
     dbgDetalhe()->setModel(grade);
     dbgDetalhe()->horizontalHeader()->setStretchLastSection(true);
@@ -797,6 +833,7 @@ bool TfrmContasPagar::btnConfirmarClick() {
     const bool exclusao = Modo == QLatin1String("E");
     const bool inclusao = Modo == QLatin1String("I");
     if (BotaoItem(QStringLiteral("btnConfirmarItem"))->isEnabled() && !btnConfirmarItemClick()) return false;
+    if (!exclusao && (!VerificaDocumentoNovo() || !VerificaDataEmissao())) return false;
     if (!exclusao) {
         if (!GravaControles()) return false;
         if (cdsCadastro->EmEdicao()) cdsCadastro->Post();
@@ -900,7 +937,43 @@ void TfrmContasPagar::btnCancBaixaClick() {
     Recarrega(p.NPrest);
 }
 
+bool TfrmContasPagar::VerificaDataEmissao() {
+    if (TextoDataEdit(edtDataEmi).isEmpty()) return true;
+    edtDataEmi->setText(CompletaData(edtDataEmi->text()));
+    const QDate d = QDate::fromString(edtDataEmi->text(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid() || d <= QDate::currentDate()) return true;
+    MostraAviso(QStringLiteral("Data maior que a data atual!"));
+    edtDataEmi->setFocus();
+    edtDataEmi->selectAll();
+    return false;
+}
+
+bool TfrmContasPagar::VerificaDocumentoNovo() {
+    if (Modo != QLatin1String("I")) return true;
+    bool ok = false;
+    const int cod = edtCodFor->text().trimmed().toInt(&ok);
+    if (!ok || dbleDocumento->text().trimmed().isEmpty() ||
+        !ValorSQL(QStringLiteral("Select 1 From CtPagar Where CodFor = :pCod And Documento = :pDoc"), {cod, dbleDocumento->text().trimmed()})
+             .isValid())
+        return true;
+    MostraErro(QStringLiteral("Erro! Documento já cadastrado!"));
+    dbleDocumento->setFocus();
+    return false;
+}
+
 bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
+    // Leaving the field by Tab or the mouse checks it as Enter does; after the focus has moved, so
+    // that the message and the return to the field come once it has settled.
+    if (e->type() == QEvent::FocusOut && (o == edtDataEmi || o == dbleDocumento)) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason)
+            QTimer::singleShot(0, this, [this, data = o == edtDataEmi] {
+                // Back in the field already: a confirm that refused it has said why.
+                if ((data ? static_cast<QWidget*>(edtDataEmi) : dbleDocumento)->hasFocus()) return;
+                if (data) VerificaDataEmissao();
+                else VerificaDocumentoNovo();
+            });
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == edtCompetencia && k->key() == Qt::Key_Backspace) {
@@ -928,31 +1001,13 @@ bool TfrmContasPagar::eventFilter(QObject* o, QEvent* e) {
             }
             if (o == dbleDocumento) {
                 if (Modo == QLatin1String("I")) {
-                    bool ok = false;
-                    const int cod = edtCodFor->text().trimmed().toInt(&ok);
-                    if (ok && !dbleDocumento->text().trimmed().isEmpty() &&
-                        ValorSQL(QStringLiteral("Select 1 From CtPagar Where CodFor = :pCod And Documento = :pDoc"),
-                                 {cod, dbleDocumento->text().trimmed()})
-                            .isValid()) {
-                        MostraErro(QStringLiteral("Erro! Documento já cadastrado!"));
-                        dbleDocumento->setFocus();
-                        return true;
-                    }
-                    edtDataEmi->setFocus();
+                    if (VerificaDocumentoNovo()) edtDataEmi->setFocus();
                     return true;
                 }
                 if (!Modo.isEmpty() && !dbleDocumento->text().trimmed().isEmpty()) LocalizaDocumento();
                 return true;
             }
-            if (o == edtDataEmi) {
-                edtDataEmi->setText(CompletaData(edtDataEmi->text()));
-                const QDate d = QDate::fromString(edtDataEmi->text(), QStringLiteral("dd/MM/yyyy"));
-                if (d.isValid() && d > QDate::currentDate()) {
-                    MostraAviso(QStringLiteral("Data maior que a data atual!"));
-                    edtDataEmi->setFocus();
-                    return true;
-                }
-            }
+            if (o == edtDataEmi && !VerificaDataEmissao()) return true;
             if (o == edtCodConta) {
                 if (!edtCodConta->text().trimmed().isEmpty()) {
                     const QString nome =

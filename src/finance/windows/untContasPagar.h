@@ -50,6 +50,11 @@ public:
     bool CarregaDocumentoTela(int codFor, const QString& documento);
     // The supplier of the code typed; false (with a message) when unknown or refused.
     bool BuscaFornecedor();
+    // The checks of the emission date ("Data maior que a data atual!") and of a new document's
+    // number ("Erro! Documento já cadastrado!"), run on leaving the field and again on confirming;
+    // false (with the message, the focus back on the field) when refused.
+    bool VerificaDataEmissao();
+    bool VerificaDocumentoNovo();
     // Instalment and settlement buttons for the current instalment (the cursor moved).
     void AtualizaBotoes();
 

@@ -423,7 +423,7 @@ TfrmContasReceber::TfrmContasReceber(QWidget* parent) : TfrmCadastroItens(parent
     grade->verticalHeader()->hide();
     connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { AjustaBotoes(); });
 
-    AplicaPermissoes(43, this, {btnBaixar, btnImprimeFatura, lblIncluirCredito, lblAlterarValores, nullptr});
+    AplicaPermissoes(43, this, {btnBaixar, btnImprimeFatura, lblIncluirCredito, lblAlterarValores, btnNFe});
     // Cancelling a settlement takes the settling right.
     if (Tag(btnBaixar) == kTagNegado) DefineTag(btnCancBaixa, kTagNegado);
     btnIncluirCredito->setVisible(Tag(lblIncluirCredito) != kTagNegado);
@@ -579,7 +579,7 @@ void TfrmContasReceber::AjustaBotoes() {
     btnBaixar->setEnabled(temCliente && modoBaixa && p && !p->Paga() && Tag(btnBaixar) != kTagNegado);
     btnImprimeFatura->setEnabled(temCliente && !Modo.isEmpty() && Modo != QLatin1String("E") && !editando &&
                                  Tag(btnImprimeFatura) != kTagNegado);
-    btnNFe->setEnabled(temCliente && m_carregado.has_value() && Modo != QLatin1String("E") && !editando);
+    btnNFe->setEnabled(temCliente && m_carregado.has_value() && Modo != QLatin1String("E") && !editando && Tag(btnNFe) != kTagNegado);
     if (p) dbleDesLocalPag->setText(p->DesLocalPag);
     {
         const QVariant remessa = cdsDetalhe->Linhas() > 0 ? cdsDetalhe->Valor(QStringLiteral("FEZREMESSA")) : QVariant();

@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/RotinasFormulario.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 
 namespace orv {
 
@@ -42,12 +44,19 @@ private:
 }  // namespace
 
 bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento) {
+    // A combo box keeps its arrows, with or without Alt: Down and Up change its choice, Alt+Down
+    // opens its list. Enter still moves on.
+    if (Evento->key() == Qt::Key_Down || Evento->key() == Qt::Key_Up)
+        for (QWidget* f = QApplication::focusWidget(); f && !f->isWindow(); f = f->parentWidget())
+            if (qobject_cast<QComboBox*>(f)) return false;
     int key = Evento->key();
     const TMovimentoFoco m = NavegaTeclas(key);
     if (m == TMovimentoFoco::Nenhum || !Form) return false;
     QWidget* janela = Form->window();
     QWidget* atual = QApplication::focusWidget();
-    if (!atual || atual->window() != janela) atual = janela;
+    // A modal list just closed leaves the window without the activation for a moment: the field it
+    // remembers is where the user was, never the window's first field.
+    if (!atual || atual->window() != janela) atual = janela->focusWidget() ? janela->focusWidget() : janela;
     QWidget* w = atual;
     for (int i = 0; i < 1000; ++i) {
         w = m == TMovimentoFoco::Proximo ? w->nextInFocusChain() : w->previousInFocusChain();
@@ -115,11 +124,25 @@ private:
 };
 }  // namespace
 
+// Every window and dialog, as it is shown: its frame on the screen.
+class TPosicaoJanelas : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && !e->spontaneous()) PosicionaNaTela(w);
+        }
+        return false;
+    }
+};
+
 void InstalaConfirmacaoCampos() {
     static QPointer<QObject> filtro;
     if (filtro || !qApp) return;
     filtro = new TConfirmacaoCampos(qApp);
     qApp->installEventFilter(filtro);
+    qApp->installEventFilter(new TPosicaoJanelas(filtro));
 }
 
 bool ConfirmaCampoEmEdicao() {
@@ -223,8 +246,52 @@ void CompletaAoSair(QLineEdit* Edit, std::function<QString(const QString&)> Comp
     Edit->installEventFilter(new TCompletaAoSair(Edit, std::move(Completa)));
 }
 
+namespace {
+// A date edit selects what it holds whenever it takes the focus, for any reason (the window
+// opening, Tab, Enter from the field before, a click, a dialog closing), so what the user types
+// replaces it. A masked edit would otherwise put the cursor after its last digit, where typing
+// changes nothing. The selection follows the edit's own handling of the focus (and of the click
+// that gave it); a key typed before that is handled selects first.
+class TSelecionaAoEntrar : public QObject {
+public:
+    explicit TSelecionaAoEntrar(QLineEdit* e) : QObject(e), m_edit(e) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        switch (ev->type()) {
+        case QEvent::FocusIn:
+            if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) break;   // back from its own menu
+            m_pendente = true;
+            QTimer::singleShot(0, this, [this] { Seleciona(); });
+            break;
+        case QEvent::KeyPress:
+            Seleciona();
+            break;
+        case QEvent::FocusOut:
+            m_pendente = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Seleciona() {
+        if (!m_pendente) return;
+        m_pendente = false;
+        if (m_edit && m_edit->hasFocus() && !m_edit->isReadOnly()) m_edit->selectAll();
+    }
+    QPointer<QLineEdit> m_edit;
+    bool m_pendente = false;
+};
+}  // namespace
+
 void CompletaDataAoSair(QLineEdit* Edit) {
     CompletaAoSair(Edit, [](const QString& t) { return CompletaData(t); });
+    if (Edit->property("orvSelecionaAoEntrar").toBool()) return;
+    Edit->setProperty("orvSelecionaAoEntrar", true);
+    Edit->installEventFilter(new TSelecionaAoEntrar(Edit));
 }
 
 void ConfiguraEditData(QLineEdit* Edit) {

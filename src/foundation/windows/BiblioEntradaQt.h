@@ -16,6 +16,7 @@ namespace orv {
 
 // Enter/Down move the focus to the next control of the window's tab order, Up to the previous one;
 // true when the key was handled (the event is then accepted). Form: the window (or any widget of it).
+// In a combo box the arrows (and Alt+Down) stay the combo's own: only Enter moves on from it.
 bool NavegaTeclas(QWidget* Form, QKeyEvent* Evento);
 // Installs NavegaTeclas on every edit, combo, check box and button of the window (key preview).
 void InstalaNavegacao(QWidget* Form);

@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QTabWidget>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -327,6 +329,46 @@ public:
     }
 };
 }  // namespace
+
+int LarguraDoTitulo(const QWidget* Janela) {
+    QString titulo = Janela->windowTitle();
+    const QString programa = QGuiApplication::applicationDisplayName();
+    if (!programa.isEmpty() && programa != titulo) titulo += QStringLiteral(" \u2014 ") + programa;
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    return std::min(QFontMetrics(fonte).horizontalAdvance(titulo) + 160, kLarguraTelaMinima - 16);   // icon and three buttons
+}
+
+QMargins MargensDaMoldura(const QWidget* Janela) {
+    if (Janela->windowFlags() & Qt::FramelessWindowHint) return QMargins();
+    const QRect moldura = Janela->frameGeometry(), cliente = Janela->geometry();
+    const QMargins reais(cliente.left() - moldura.left(), cliente.top() - moldura.top(), moldura.right() - cliente.right(),
+                         moldura.bottom() - cliente.bottom());
+    if (reais.top() > 0) return reais;
+    return QMargins(8, 32, 8, 8);   // the room CabeNaTela leaves (16 wide, 40 high)
+}
+
+void PosicionaNaTela(QWidget* Janela) {
+    if (!Janela || !Janela->isWindow() || (Janela->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const Qt::WindowType tipo = Janela->windowType();
+    if (tipo != Qt::Window && tipo != Qt::Dialog) return;   // menus, tips and pop-up lists place themselves
+    QScreen* tela = Janela->screen();
+    if (QWidget* dono = Janela->parentWidget() ? Janela->parentWidget()->window() : QApplication::activeWindow())
+        if (dono != Janela && dono->screen()) tela = dono->screen();
+    if (!tela) return;
+    const QRect livre = tela->availableGeometry();
+    const QMargins m = MargensDaMoldura(Janela);
+    const QSize moldura = Janela->size().grownBy(m);
+    // A dialog already stands over its owner (Qt centred it there); a window nobody placed would be
+    // left to the window manager, which may put it partly below the screen.
+    const bool colocada = Janela->testAttribute(Qt::WA_Moved) || tipo == Qt::Dialog;
+    // A window's position (pos(), move()) is its frame's top-left corner.
+    QPoint canto = colocada ? Janela->pos()
+                            : livre.topLeft() + QPoint((livre.width() - moldura.width()) / 2, (livre.height() - moldura.height()) / 2);
+    canto.setX(std::max(livre.left(), std::min(canto.x(), livre.right() + 1 - moldura.width())));
+    canto.setY(std::max(livre.top(), std::min(canto.y(), livre.bottom() + 1 - moldura.height())));
+    if (!colocada || canto != Janela->pos()) Janela->move(canto);
+}
 
 void CabeNaTela(QWidget* Janela) {
     // Every window opened through AbreFormulario passes here first.

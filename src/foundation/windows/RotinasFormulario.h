@@ -78,6 +78,18 @@ inline constexpr int kAlturaTelaMinima = 768;
 // limited to the smallest screen and to the screen it is on.
 void CabeNaTela(QWidget* Janela);
 
+// Where a window is shown, its frame (title bar and borders included) lies on its screen: a window
+// nobody placed opens centred on the screen's free area, one placed (a dialog over its owner, a
+// position kept) is moved back inside. One application-wide rule for every window and dialog,
+// installed with the field confirmation (InstalaConfirmacaoCampos).
+void PosicionaNaTela(QWidget* Janela);
+// How wide a small dialog must be for its title bar to show the title whole: the title with the
+// program's name the window manager writes after it, the icon and the bar's buttons.
+int LarguraDoTitulo(const QWidget* Janela);
+// The frame's extra size around the client area: the window manager's once the window was shown,
+// a title bar and borders of the usual size before.
+QMargins MargensDaMoldura(const QWidget* Janela);
+
 // The registry operations Ctrl+I, Ctrl+A, Ctrl+E, Ctrl+P and Ctrl+L win over the standard keys
 // of the window's edits (Ctrl+A is select-all in a line edit): one application-wide filter, owned
 // by the window, so that fields created after the window was shown take part too.

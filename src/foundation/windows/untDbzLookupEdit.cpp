@@ -374,6 +374,8 @@ void TDBZLookUpEdit::ExecuteLookUp() {
         m_escolhendo = true;
         const int r = f->exec();
         m_escolhendo = false;
+        // Back to the field's window, as the user left it for the list.
+        if (QWidget* w = window(); w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
         if (frmDbzLookupEditForm == f) EscolhaFeita(r);
         if (m_aborted && OnAbort) OnAbort(this);
     }

@@ -1,5 +1,6 @@
 #include "foundation/windows/untGerenciarGRD.h"
 
+#include "foundation/CadastroDados.h"
 #include "foundation/Conexao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -231,6 +232,7 @@ bool TfrmGerenciarGRD::CarregaRelatorio() {
     ui->mmSql->setPlainText(r->Sentenca);
     ui->cmbInativo->setCurrentIndex(r->Inativo ? 1 : 0);
     m_carregado = r->IdRel;
+    m_lido = *r;
     return true;
 }
 
@@ -290,9 +292,16 @@ void TfrmGerenciarGRD::btnConfirmarClick() {
         if (Modo == QLatin1String("I")) {
             IncluiRelatorio(r);
         } else if (Modo == QLatin1String("A")) {
-            if (!AlteraRelatorio(r)) {
+            switch (GravaAlteracaoRelatorio(m_lido, r)) {
+            case TGravacaoRelatorio::Gravado:
+                break;
+            case TGravacaoRelatorio::NaoExiste:
                 MostraInformacao(QStringLiteral("Código não cadastrado!"));
                 btnLimparClick();
+                return;
+            case TGravacaoRelatorio::AlteradoEmOutraEstacao:
+                // What the user typed stays on screen; nothing was written.
+                MostraAviso(kMsgRegistroOutraEstacao);
                 return;
             }
         } else if (Modo == QLatin1String("E")) {

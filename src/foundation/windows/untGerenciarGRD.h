@@ -3,6 +3,8 @@
 // of ".rel" packages. After every save and import the main window rebuilds its "Relatórios
 // Dinâmicos" menu and reloads the logged user's report rights (through the openers registered as
 // "MontaMenuRelDinamicos" and "CarregaAcessoRelDinamicos").
+#include "foundation/RelatorioDinamico.h"
+
 #include <QWidget>
 
 namespace Ui {
@@ -48,6 +50,7 @@ private:
     Ui::TfrmGerenciarGRD* ui;
     QMenuBar* m_menu;
     int m_carregado = 0;  // the report loaded; Alteração and Exclusão act on it only
+    orv::TRelatorio m_lido;   // as loaded: Alteração writes only what the user changed from it
     TDBZList* dblLista;
 };
 

@@ -63,10 +63,19 @@ TfrmRelatorio::TfrmRelatorio(QWidget* owner, bool EditaSQL, const QString& Conex
     auto contagem = [this] {
         ui->lblRegistros->setText(QStringLiteral("%1 registro(s)%2")
                                       .arg(m_filtro->rowCount())
-                                      .arg(m_dados->Completo() ? QString() : QStringLiteral("...")));
+                                      .arg(m_dados->Incompleto() ? QStringLiteral(" - lista incompleta")
+                                           : m_dados->Completo() ? QString()
+                                                                 : QStringLiteral("...")));
         ui->lblVazio->setVisible(m_filtro->rowCount() == 0);
         ui->cxgtRelatorio->setVisible(m_filtro->rowCount() > 0);
     };
+    // A reading stopped on an error says so once the grid is done with its own work, and the
+    // count says the list is incomplete.
+    connect(m_dados, &TModeloRelatorio::FalhaLeitura, this, [this, contagem](const QString& mensagem) {
+        contagem();
+        MostraErro(QStringLiteral("A leitura do relatório foi interrompida!\r\n") + mensagem +
+                   QStringLiteral("\r\nA lista mostra só os registros lidos até o erro."));
+    }, Qt::QueuedConnection);
     connect(m_filtro, &QAbstractItemModel::rowsInserted, this, contagem);
     connect(m_filtro, &QAbstractItemModel::rowsRemoved, this, contagem);
     connect(m_filtro, &QAbstractItemModel::modelReset, this, contagem);

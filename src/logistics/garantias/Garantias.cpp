@@ -368,9 +368,12 @@ int TrocaProduto(const TGarantia& vista, const TTroca& t, const QString& usuario
         const double u = PrecoTroca(item);
         const double total = R4(vista.Qtd * u);
         const double totalDoc = Arredonda(total, 2);
+        // Issued now by the server's clock, its time to the minute as the counter's orders show it.
         novo = ValorSQL(QStringLiteral("Insert into Pedidos (CodVen, CodCli, CodFinal, Data, Desconto, CodCondPag, Hora, Cancelado, ValFrete, "
                                        "ValDespAce, Observacao, TotalPed, TotalItens, TotalServicos, VlrDescItens) "
-                                       "values (?, ?, ?, Current_Date, 0, ?, Current_Time, 'N', 0, 0, ?, ?, ?, 0, 0) Returning CodPed"),
+                                       "values (?, ?, ?, Current_Timestamp, 0, ?, "
+                                       "Cast(Substring(Cast(Current_Time As VarChar(13)) From 1 For 5) || ':00' As Time), "
+                                       "'N', 0, 0, ?, ?, ?, 0, 0) Returning CodPed"),
                         {t.CodVen, codCli, t.CodFinal, t.CodCondPag,
                          QStringLiteral("PV REF. TROCA DA GARANTIA Nº ") + QString::number(vista.CodGarantia), total, total},
                         db)

@@ -37,6 +37,7 @@ void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QString& cam
     l->setEditName(editCodigo);
     l->setLookUpWindowCaption(titulo);
     l->setColTitles(titulos);
+    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
     // Last: the connection learns the kind of the code column from the table.
     l->setZConection(zcnOrvalis());
     if (condicao.isEmpty()) return;
@@ -45,6 +46,61 @@ void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QString& cam
     l->OnSendQuery = [select, condicao, campoNome](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
         if (metodo == QLatin1String("DoLookUp")) linhas = {select, QStringLiteral(" where ") + condicao, QStringLiteral(" order by ") + campoNome};
     };
+}
+
+void ConfiguraBuscaComeco(TDBZLookUpEdit* l, const QString& tabela, const QString& campoNome, const QString& campoCodigo,
+                          const QString& editCodigo, const QString& titulo, const QStringList& colunas, const QStringList& titulos,
+                          const QString& filtro) {
+    ConfiguraBusca(l, tabela, campoNome, campoCodigo, editCodigo, titulo, colunas, titulos);
+    const QString select = QStringLiteral("Select ") + colunas.join(QStringLiteral(", ")) + QStringLiteral(" from ") + tabela;
+    const QString e = filtro.isEmpty() ? QString() : QStringLiteral(" and (") + filtro + QStringLiteral(")");
+    l->OnSendQuery = [select, e, campoNome, campoCodigo](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString& valor) {
+        if (metodo == QLatin1String("SearchByReturnField")) {
+            linhas = {select, QStringLiteral(" where ") + campoCodigo + QStringLiteral(" = :StrParam") + e};
+            return;
+        }
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        QVariantList v;
+        const QString condicao = CondicaoComeco(campoNome, valor, v);
+        if (!v.isEmpty()) valor = v.first().toString();
+        linhas = {select, QStringLiteral(" where ") + QString(condicao).replace(QLatin1Char('?'), QStringLiteral(":StrParam")) + e,
+                  QStringLiteral(" order by ") + campoNome};
+    };
+}
+
+void BuscaClientesGarantia(TDBZLookUpEdit* l, const QString& editCodigo) {
+    ConfiguraBusca(l, QStringLiteral("CLIENTES"), QStringLiteral("NOMECLI"), QStringLiteral("CODCLI"), editCodigo,
+                   QStringLiteral("Cadastro de clientes"), {QStringLiteral("CODCLI"), QStringLiteral("NOMEFANTCLI"), QStringLiteral("NOMECLI")},
+                   {QStringLiteral("Código"), QStringLiteral("Nome Fantasia"), QStringLiteral("Razão")});
+    l->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    // Any part of the name or of the trade name, whatever the case it is typed in.
+    l->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString& valor) {
+        if (metodo != QLatin1String("DoLookUp")) return;
+        while (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        linhas = {QStringLiteral("Select CODCLI, NOMEFANTCLI, NOMECLI from CLIENTES where NOMECLI containing :StrParam "
+                                 "or NOMEFANTCLI containing :StrParam order by NOMECLI")};
+    };
+}
+
+void BuscaFornecedoresGarantia(TDBZLookUpEdit* l, const QString& editCodigo) {
+    BuscaFornecedores(l, editCodigo);
+    l->setLookUpWindowCaption(QStringLiteral("Cadastro de fornecedores"));
+}
+
+bool ProcuraNome(TDBZLookUpEdit* nome, QWidget* depois) {
+    if (nome->text().trimmed().isEmpty() && !PeloF4(nome)) {
+        ProximoCampo(nome);
+        return false;
+    }
+    nome->ExecuteLookUp();
+    // Back from the list to the field's window (the list was a window of its own).
+    if (QWidget* w = nome->window(); w && !w->isActiveWindow()) w->activateWindow();
+    if (!nome->Found() || nome->Aborted()) {
+        nome->setFocus();
+        return false;
+    }
+    if (depois) depois->setFocus();
+    return true;
 }
 
 void BuscaClientes(TDBZLookUpEdit* l, const QString& editCodigo, const QString& titulo) {

@@ -39,6 +39,20 @@ std::optional<std::pair<QDate, QDate>> PeriodoDigitado(const TCamposFiltro& c);
 void ConfiguraBusca(TDBZLookUpEdit* l, const QString& tabela, const QString& campoNome, const QString& campoCodigo,
                     const QString& editCodigo, const QString& titulo, const QStringList& colunas, const QStringList& titulos,
                     const QString& condicao = QString());
+// A look-up over `tabela` by the beginning of `campoNome` (its index serves it), narrowed by
+// `filtro` (a fixed condition of the code, or empty), ordered by the name; the code goes to the edit
+// `editCodigo` and a code typed there is looked up under the same filter.
+void ConfiguraBuscaComeco(TDBZLookUpEdit* l, const QString& tabela, const QString& campoNome, const QString& campoCodigo,
+                          const QString& editCodigo, const QString& titulo, const QStringList& colunas, const QStringList& titulos,
+                          const QString& filtro = QString());
+// Customers whose name or trade name contains the typed text, ordered by name, the columns as the
+// warranty filters show them (code, trade name, name).
+void BuscaClientesGarantia(TDBZLookUpEdit* l, const QString& editCodigo);
+// Suppliers by the beginning of the name or of the trade name, as the warranty filters show them.
+void BuscaFornecedoresGarantia(TDBZLookUpEdit* l, const QString& editCodigo);
+// Enter on a look-up that found its row (one, or one chosen in the list) moves to `depois`; an
+// unknown name says so and keeps the focus. True when a row was taken.
+bool ProcuraNome(TDBZLookUpEdit* nome, QWidget* depois);
 // The name of the code in the look-up's companion edit; false (after the message) when nothing or
 // no number was found.
 bool ProcuraCodigo(TDBZLookUpEdit* nome);

@@ -51,6 +51,18 @@ void Colunas(QTableWidget* g, const QStringList& t, int estica) {
     g->horizontalHeader()->setSectionResizeMode(estica, QHeaderView::Stretch);
 }
 
+// The code typed names a delivery man (his name shown); otherwise the message, the focus kept.
+bool EntregadorConfere(QLineEdit* cod, TDBZLookUpEdit* nome) {
+    if (!CodigoDigitado(cod->text()) || !ProcuraCodigo(nome)) {
+        if (!CodigoDigitado(cod->text())) MostraAviso(QStringLiteral("Entregador não encontrado!"));
+        nome->clear();
+        cod->setFocus();
+        cod->selectAll();
+        return false;
+    }
+    return true;
+}
+
 QLineEdit* Campo(QFormLayout* f, const QString& rotulo, const char* nome, const QString& texto, int largura, bool maiusculas = true) {
     auto* e = new QLineEdit(texto);
     e->setObjectName(QLatin1String(nome));
@@ -58,6 +70,32 @@ QLineEdit* Campo(QFormLayout* f, const QString& rotulo, const char* nome, const 
     if (maiusculas) Maiusculas(e);
     f->addRow(rotulo, e);
     return e;
+}
+
+// The delivery man of a dialog: his code and the look-up of his name (the beginning of it, Enter or
+// F4), in the form's row `linha` (at the end when -1). A code or a name found moves to `depois`;
+// an unknown one says so and keeps the focus.
+std::pair<QLineEdit*, TDBZLookUpEdit*> CampoEntregador(QFormLayout* f, const TRota& r, QWidget* depois, int linha = -1) {
+    auto* cod = new QLineEdit(r.CodEntr ? QString::number(r.CodEntr) : QString());
+    cod->setObjectName(QStringLiteral("edtCodEntr"));
+    cod->setMaxLength(3);
+    cod->setMaximumWidth(60);
+    auto* nome = new TDBZLookUpEdit;
+    nome->setObjectName(QStringLiteral("dbleNomeEntr"));
+    nome->setText(r.Entregador);
+    Maiusculas(nome);
+    auto* l = new QHBoxLayout;
+    l->addWidget(cod);
+    l->addWidget(nome, 1);
+    f->insertRow(linha, QStringLiteral("Entregador"), l);
+    // The look-up finds its companion code edit by name in the dialog, so it is set up once placed.
+    BuscaEntregadores(nome, QStringLiteral("edtCodEntr"));
+    AoEnter(cod, [cod, nome, depois] {
+        if (EntregadorConfere(cod, nome)) depois->setFocus();
+    });
+    AoEnter(nome, [nome, depois] { ProcuraNome(nome, depois); });
+    F4AbreLista(nome);
+    return {cod, nome};
 }
 
 // Confirmar runs `confere` first and keeps the dialog open while it says no.
@@ -646,23 +684,16 @@ bool TfrmEntregas::IniciaEntrega() {
     }
     std::unique_ptr<TfrmDinamico> d(CriaFormDinamico(QStringLiteral("Agendar rota"), 260, 550, 2, kBotoes, {true, true}, this));
     auto* f = new QFormLayout(d->pnlDinamico);
-    QLineEdit* cod = Campo(f, QStringLiteral("Entregador"), "edtCodEntr", r->CodEntr ? QString::number(r->CodEntr) : QString(), 3);
-    auto* nome = new QLabel(r->Entregador);
-    nome->setObjectName(QStringLiteral("lblNomeEntr"));
-    f->addRow(QString(), nome);
+    const auto [cod, nome] = CampoEntregador(f, *r, d->btnDinamicoConfirmar);
     QLineEdit* obs = Campo(f, QStringLiteral("Observação"), "edtObservacao", r->Observacao, 255);
-    AoEnter(cod, [&] {
-        const auto c = CodigoDigitado(cod->text());
-        const QVariant n = c ? ValorLeitura(QStringLiteral("Select DesEntr From Entregadores Where CodEntr = ?"), QVariantList{*c}) : QVariant();
-        nome->setText(n.toString());
-        if (!n.isValid()) MostraAviso(QStringLiteral("Entregador não cadastrado!"));
-        else d->btnDinamicoConfirmar->setFocus();
-    });
-    ConfirmaSe(d.get(), [&] {
-        if (!cod->text().trimmed().isEmpty()) return true;
-        MostraAviso(kMsgInformeEntregador);
-        cod->setFocus();
-        return false;
+    ConfirmaSe(d.get(), [&, cod = cod, nome = nome] {
+        if (cod->text().trimmed().isEmpty()) {
+            MostraAviso(kMsgInformeEntregador);
+            cod->setFocus();
+            return false;
+        }
+        // A code left by Tab is checked here as on its Enter.
+        return EntregadorConfere(cod, nome);
     });
     cod->setFocus();
     if (d->exec() != QDialog::Accepted) return false;
@@ -700,16 +731,18 @@ bool TfrmEntregas::FinalizaEntrega() {
     lay->addWidget(g);
     auto* f = new QFormLayout;
     lay->addLayout(f);
-    QLineEdit* cod = Campo(f, QStringLiteral("Entregador"), "edtCodEntr", r->CodEntr ? QString::number(r->CodEntr) : QString(), 3);
     QLineEdit* saida = Campo(f, QStringLiteral("Km saída"), "edtKmSaida", QString(), 12, false);
     QLineEdit* chegada = Campo(f, QStringLiteral("Km chegada"), "edtKmChegada", QString(), 12, false);
+    // The delivery man above the readings; his code found moves on to the arrival.
+    const auto [cod, nome] = CampoEntregador(f, *r, chegada, 0);
     QLineEdit* obs = Campo(f, QStringLiteral("Observação"), "edtObservacao", r->Observacao, 255);
-    for (QLineEdit* e : {cod, saida, chegada}) AoEnter(e, [e] { ProximoCampo(e); });
+    for (QLineEdit* e : {saida, chegada}) AoEnter(e, [e] { ProximoCampo(e); });
     TFinalizacao fin;
     ConfirmaSe(d.get(), [&] {
         fin = TFinalizacao{cod->text(), saida->text(), chegada->text(), obs->text(), {}};
         for (int i = 0; i < paradas.size(); ++i) fin.Paradas << TResultadoParada{paradas[i].CodRota, DocumentoParada(paradas[i]), status[i]->currentText()};
-        const auto falha = ValidaFinalizacao(fin);
+        auto falha = ValidaFinalizacao(fin);
+        if (!falha && !EntregadorConfere(cod, nome)) return false;
         if (!falha) return true;
         MostraAviso(falha->Mensagem);
         QLineEdit* campo = falha->Campo == QLatin1String("Entregador") ? cod

@@ -1,6 +1,7 @@
 #include "logistics/windows/untInsereRota.h"
 
 #include "foundation/Dialogos.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/windows/FiltrosRelatorio.h"
 #include "logistics/windows/TeclasDialogo.h"
@@ -26,10 +27,14 @@ TfrmInsereRota::TfrmInsereRota(QWidget* parent) : QDialog(parent), ui(new Ui::Tf
     ui->setupUi(this);
     ui->rbClientes->setChecked(true);
     for (QLineEdit* e : {ui->edtNome, ui->edtEndereco, ui->edtNumero, ui->edtComplemento, ui->edtBairro, ui->edtCidade, ui->edtEstado,
-                         ui->edtCEP, static_cast<QLineEdit*>(ui->dbleCliente), static_cast<QLineEdit*>(ui->dbleFornecedor)})
+                         ui->edtCEP, static_cast<QLineEdit*>(ui->dbleCliente), static_cast<QLineEdit*>(ui->dbleFornecedor),
+                         static_cast<QLineEdit*>(ui->dbleEstado)})
         Maiusculas(e);
     BuscaClientes(ui->dbleCliente, QStringLiteral("edtCodCli"), QStringLiteral("Cadastro de clientes"));
+    ui->dbleCliente->setListFields({QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"), QStringLiteral("NOMEFANTCLI")});
+    ui->dbleCliente->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome de fantasia")});
     BuscaFornecedores(ui->dbleFornecedor, QStringLiteral("edtCodFor"));
+    ConfiguraListas();
     ui->grdItens->setColumnCount(6);
     ui->grdItens->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Cod.Cliente"), QStringLiteral("Cod.Forn"),
                                              QStringLiteral("Nome"), QStringLiteral("Pedido"), QStringLiteral("Compra")});
@@ -40,12 +45,87 @@ TfrmInsereRota::TfrmInsereRota(QWidget* parent) : QDialog(parent), ui(new Ui::Tf
             if (marcado) EscolheTipo();
         });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // F4 opens the lists as Enter does, before the dialog's own keys see it.
+    for (QWidget* w : {static_cast<QWidget*>(ui->dbleCliente), static_cast<QWidget*>(ui->dbleFornecedor), static_cast<QWidget*>(ui->edtPedido),
+                       static_cast<QWidget*>(ui->edtOrdem), static_cast<QWidget*>(ui->dbleEstado)})
+        F4AbreLista(w);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmInsereRota::Confirmar);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmInsereRota::EscolheTipo);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmInsereRota::~TfrmInsereRota() { delete ui; }
+
+// The pick lists of the carried orders (of the customer or supplier typed, or all; only the number
+// typed when there is one; newest first) and of the states. Typed values are bound.
+void TfrmInsereRota::ConfiguraListas() {
+    auto* ped = ui->edtPedido;
+    ped->setTableName(QStringLiteral("PEDIDOS"));
+    ped->setLookUpField(QStringLiteral("CODPED"));
+    ped->setReturnField(QStringLiteral("CODPED"));
+    ped->setListFields({QStringLiteral("CODPED"), QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("VALOR")});
+    ped->setColTitles({QStringLiteral("PV"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Valor")});
+    ped->setDisplayFormats({QString(), QString(), QStringLiteral("hh:nn"), QStringLiteral("#0.00")});
+    ped->setLookUpWindowCaption(QStringLiteral("Pedidos"));
+    ped->setLookUpWindowWidth(480);
+    ped->setMessageNotFound(QStringLiteral("Nenhum pedido de venda encontrado!"));
+    ped->setGridOptions(ped->GridOptions() | TDBZLookUpEdit::goTitles);
+    ped->OnSendQuery = [this](TDBZLookUpEdit* l, const QString&, QStringList& linhas, QString& valor) {
+        while (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        QString onde = QStringLiteral(" Where 1 = 1");
+        l->Params.clear();
+        if (const auto c = CodigoDigitado(ui->edtCodCli->text())) {
+            onde += QStringLiteral(" And p.CodCli = :pCodCli");
+            l->Params.insert(QStringLiteral("pCodCli"), *c);
+        }
+        if (const auto n = CodigoDigitado(valor)) {
+            onde += QStringLiteral(" And p.CodPed = :pCodPed");
+            l->Params.insert(QStringLiteral("pCodPed"), *n);
+        }
+        // The value a carried order is given: its lines net of the line and order discounts, plus
+        // freight and expenses.
+        linhas = {QStringLiteral("Select p.CodPed, p.Data, p.Hora, Coalesce((Select Sum(i.Qtd * i.PreVenda * (1 - Coalesce(i.Desconto, 0) / 100)) "
+                                 "From PedidosItens i Where i.CodPed = p.CodPed), 0) * (1 - Coalesce(p.Desconto, 0) / 100) + "
+                                 "Coalesce(p.ValFrete, 0) + Coalesce(p.ValDespAce, 0) As Valor From Pedidos p") +
+                      onde,
+                  QStringLiteral(" Order By p.CodPed Desc")};
+    };
+    auto* ord = ui->edtOrdem;
+    ord->setTableName(QStringLiteral("PEDIDODECOMPRA"));
+    ord->setLookUpField(QStringLiteral("CODPEDCOMPRA"));
+    ord->setReturnField(QStringLiteral("CODPEDCOMPRA"));
+    ord->setListFields({QStringLiteral("CODPEDCOMPRA"), QStringLiteral("CODFOR"), QStringLiteral("NOMEFOR"), QStringLiteral("DATA"),
+                        QStringLiteral("VALOR")});
+    ord->setColTitles({QStringLiteral("Cód.Ped."), QStringLiteral("Cod.Forn."), QStringLiteral("Nome Fornecedor"), QStringLiteral("Data"),
+                       QStringLiteral("Valor")});
+    ord->setDisplayFormats({QString(), QString(), QString(), QStringLiteral("dd/mm/yyyy"), QStringLiteral("#0.00")});
+    ord->setLookUpWindowCaption(QStringLiteral("Ordem/Pedido de Compra"));
+    ord->setLookUpWindowWidth(640);
+    ord->setMessageNotFound(QStringLiteral("Nenhuma ordem/pedido de compra encontrado!"));
+    ord->setGridOptions(ord->GridOptions() | TDBZLookUpEdit::goTitles);
+    ord->OnSendQuery = [this](TDBZLookUpEdit* l, const QString&, QStringList& linhas, QString& valor) {
+        while (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        QString onde = QStringLiteral(" Where 1 = 1");
+        l->Params.clear();
+        if (const auto c = CodigoDigitado(ui->edtCodFor->text())) {
+            onde += QStringLiteral(" And c.CodFor = :pCodFor");
+            l->Params.insert(QStringLiteral("pCodFor"), *c);
+        }
+        if (const auto n = CodigoDigitado(valor)) {
+            onde += QStringLiteral(" And c.CodPedCompra = :pCodOrdem");
+            l->Params.insert(QStringLiteral("pCodOrdem"), *n);
+        }
+        linhas = {QStringLiteral("Select c.CodPedCompra, c.CodFor, f.NomeFor, c.Data, Coalesce((Select Sum(i.Qtde * i.PreCus) From "
+                                 "PedidoDeCompraItens i Where i.CodPedCompra = c.CodPedCompra), 0) As Valor From PedidoDeCompra c "
+                                 "Left Join Fornecedores f on f.CodFor = c.CodFor") +
+                      onde,
+                  QStringLiteral(" Order By c.CodPedCompra Desc")};
+    };
+    ConfiguraBuscaComeco(ui->dbleEstado, QStringLiteral("UF"), QStringLiteral("DESUF"), QStringLiteral("CODUF"), QStringLiteral("edtEstado"),
+                         QStringLiteral("Estados"), {QStringLiteral("CODUF"), QStringLiteral("DESUF")},
+                         {QStringLiteral("UF"), QStringLiteral("Estado")});
+    ui->dbleEstado->setMessageNotFound(QStringLiteral("Estado não encontrado!"));
+}
 
 TTipoDestino TfrmInsereRota::Tipo() const {
     return ui->rbClientes->isChecked() ? TTipoDestino::Cliente : ui->rbFornecedores->isChecked() ? TTipoDestino::Fornecedor : TTipoDestino::NaoCadastrado;
@@ -101,7 +181,13 @@ void TfrmInsereRota::Preenche(const TParada& p, bool comComplemento) {
     ui->edtBairro->setText(p.Bairro.left(20));
     ui->edtCidade->setText(p.Cidade);
     ui->edtEstado->setText(p.UF);
+    ui->dbleEstado->setText(NomeEstado(p.UF));
     ui->edtCEP->setText(p.CEP);
+}
+
+QString TfrmInsereRota::NomeEstado(const QString& uf) {
+    if (uf.trimmed().isEmpty()) return QString();
+    return ValorLeitura(QStringLiteral("Select DesUF From UF Where CodUF = ?"), {uf.trimmed().toUpper()}).toString();
 }
 
 bool TfrmInsereRota::JaNaGrade(int coluna, int numero) const {
@@ -226,9 +312,33 @@ bool TfrmInsereRota::eventFilter(QObject* o, QEvent* e) {
     if (!Enter(e)) return QDialog::eventFilter(o, e);
     if (o == ui->edtCodCli && !ui->edtCodCli->text().trimmed().isEmpty()) ClienteDigitado();
     else if (o == ui->edtCodFor && !ui->edtCodFor->text().trimmed().isEmpty()) FornecedorDigitado();
-    else if (o == ui->edtPedido && !ui->edtPedido->text().trimmed().isEmpty()) PedidoDigitado();
-    else if (o == ui->edtOrdem && !ui->edtOrdem->text().trimmed().isEmpty()) OrdemDigitada();
-    else if (o == ui->dbleCliente || o == ui->dbleFornecedor) {
+    else if (o == ui->edtPedido || o == ui->edtOrdem) {
+        // A number typed is taken as it stands; an empty field lists the orders to choose from.
+        auto* l = static_cast<TDBZLookUpEdit*>(o);
+        if (l->text().trimmed().isEmpty()) {
+            l->ExecuteLookUp();
+            activateWindow();
+            if (!l->Found() || l->Aborted() || l->text().trimmed().isEmpty()) {
+                l->setFocus();
+                return true;
+            }
+        }
+        if (o == ui->edtPedido) PedidoDigitado();
+        else OrdemDigitada();
+    } else if (o == ui->edtEstado) {
+        if (ui->edtEstado->text().trimmed().isEmpty()) {
+            ui->dbleEstado->clear();
+            ProximoCampo(ui->edtEstado);
+        } else if (ProcuraCodigo(ui->dbleEstado)) {
+            ProximoCampo(ui->dbleEstado);
+        } else {
+            ui->dbleEstado->clear();
+            ui->edtEstado->selectAll();
+        }
+    } else if (o == ui->dbleEstado) {
+        ProcuraNome(ui->dbleEstado, nullptr);
+        if (ui->dbleEstado->Found() && !ui->dbleEstado->Aborted()) ProximoCampo(ui->dbleEstado);
+    } else if (o == ui->dbleCliente || o == ui->dbleFornecedor) {
         auto* l = static_cast<TDBZLookUpEdit*>(o);
         if (l->text().trimmed().isEmpty()) ProximoCampo(l);
         else {

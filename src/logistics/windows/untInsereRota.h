@@ -27,6 +27,8 @@ protected:
 
 private:
     orv::logistica::TTipoDestino Tipo() const;
+    void ConfiguraListas();
+    static QString NomeEstado(const QString& uf);
     void EscolheTipo();
     void CarregaItens();
     void Preenche(const orv::logistica::TParada& p, bool comComplemento);

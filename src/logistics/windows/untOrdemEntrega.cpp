@@ -49,6 +49,7 @@ TfrmOrdemEntrega::TfrmOrdemEntrega(QWidget* parent)
     frmInsereRota = new TfrmInsereRota(this);
     frmInsereRota->OnRotaIncluida = [this] { CarregaRotas(); };
     frmInsereKm = new TfrmInsereKm(this);
+    ConfiguraNumero();
     Maiusculas(ui->edtObservacao);
     Maiusculas(ui->dbleEntregador);
     BuscaEntregadores(ui->dbleEntregador, QStringLiteral("edtCodEntr"));
@@ -60,7 +61,7 @@ TfrmOrdemEntrega::TfrmOrdemEntrega(QWidget* parent)
     ui->grdRota->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     ui->lblDataEmitida->hide();
     ui->lblDataFechada->hide();
-    for (QLineEdit* e : {ui->edtEntrega, ui->edtCodEntr, ui->edtKmSaida, ui->edtKmChegada})
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ui->edtEntrega), ui->edtCodEntr, ui->edtKmSaida, ui->edtKmChegada})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             QString d;
             for (QChar c : t)
@@ -97,6 +98,50 @@ TfrmOrdemEntrega::TfrmOrdemEntrega(QWidget* parent)
             CarregaNumero(cod);
         }, Qt::QueuedConnection);
     };
+}
+
+// Enter in the number lists the orders, highest first: of the delivery man typed beside it, and
+// only the number typed when there is one; a single one is taken at once.
+void TfrmOrdemEntrega::ConfiguraNumero() {
+    auto* l = ui->edtEntrega;
+    l->setTableName(QStringLiteral("ORDEMENTREGA"));
+    l->setLookUpField(QStringLiteral("CODORDEMENTR"));
+    l->setReturnField(QStringLiteral("CODORDEMENTR"));
+    l->setListFields({QStringLiteral("CODORDEMENTR"), QStringLiteral("DESENTR"), QStringLiteral("DATAEMITIDA"), QStringLiteral("STATUS")});
+    l->setColTitles({QStringLiteral("Entrega"), QStringLiteral("Entregador"), QStringLiteral("Data/Hora"), QStringLiteral("Status")});
+    l->setDisplayFormats({QString(), QString(), QStringLiteral("dd/mm/yyyy hh:nn")});
+    l->setLookUpWindowCaption(QStringLiteral("Ordens de entrega"));
+    l->setLookUpWindowWidth(560);
+    l->setMessageNotFound(MsgNaoCadastrado);
+    l->setGridOptions(l->GridOptions() | TDBZLookUpEdit::goTitles);
+    l->OnSendQuery = [this](TDBZLookUpEdit* e, const QString&, QStringList& linhas, QString& valor) {
+        while (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        QString onde = QStringLiteral(" Where 1 = 1");
+        e->Params.clear();
+        if (const auto c = CodigoDigitado(ui->edtCodEntr->text())) {
+            onde += QStringLiteral(" And o.CodEntr = :pCodEntr");
+            e->Params.insert(QStringLiteral("pCodEntr"), *c);
+        }
+        if (const auto n = CodigoDigitado(valor)) {
+            onde += QStringLiteral(" And o.CodOrdemEntr = :pCodOrdem");
+            e->Params.insert(QStringLiteral("pCodOrdem"), *n);
+        }
+        linhas = {QStringLiteral("Select o.CodOrdemEntr, e.DesEntr, o.DataEmitida, o.Status From OrdemEntrega o "
+                                 "Left Join Entregadores e on e.CodEntr = o.CodEntr") +
+                      onde,
+                  QStringLiteral(" Order By o.CodOrdemEntr Desc")};
+    };
+}
+
+void TfrmOrdemEntrega::ListaNumeros() {
+    auto* l = ui->edtEntrega;
+    l->ExecuteLookUp();
+    activateWindow();
+    if (!l->Found() || l->Aborted() || l->text().trimmed().isEmpty()) {
+        l->setFocus();
+        return;
+    }
+    if (CarregaDoCodigo()) focusNextChild();
 }
 
 TfrmOrdemEntrega::~TfrmOrdemEntrega() {
@@ -492,6 +537,10 @@ bool TfrmOrdemEntrega::eventFilter(QObject* o, QEvent* e) {
         case Qt::Key_F6: InserirRota(); return true;
         case Qt::Key_F8: Fecha(); return true;
         default: break;
+        }
+        if (o == ui->edtEntrega && Enter(k) && Modo != QLatin1String("I") && !Modo.isEmpty()) {
+            ListaNumeros();
+            return true;
         }
         if (o == ui->grdRota && k->key() == Qt::Key_Delete) {
             ExcluiParada();

@@ -56,6 +56,8 @@ private:
     void Localiza(bool compra);
     void AbreEntregadores();
     void ExcluiParada();
+    void ConfiguraNumero();
+    void ListaNumeros();
     void Ajusta();
     bool Editavel() const;   // the fields of an open order, or of a closed one with module 112
 

@@ -5,6 +5,8 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
+#include "logistics/windows/FiltrosRelatorio.h"
 #include "logistics/windows/TeclasDialogo.h"
 #include "partners/RegistroParceiro.h"
 #include "partners/windows/untAutorizaOperacao.h"
@@ -422,10 +424,10 @@ bool TfrmSeparacaoPV::CancelaSeparacao() {
     auto* edtCod = new QLineEdit;
     edtCod->setObjectName(QStringLiteral("edtCodMot"));
     edtCod->setMaximumWidth(70);
-    auto* cbx = new QComboBox;
-    cbx->setObjectName(QStringLiteral("cbxMotivo"));
+    auto* dbl = new TDBZLookUpEdit;
+    dbl->setObjectName(QStringLiteral("dbleMotivo"));
     h->addWidget(edtCod);
-    h->addWidget(cbx, 1);
+    h->addWidget(dbl, 1);
     lay->addLayout(h);
     auto* hb = new QHBoxLayout;
     auto* btnNovo = new QPushButton(QStringLiteral("Cadastrar novo motivo"));
@@ -436,36 +438,55 @@ bool TfrmSeparacaoPV::CancelaSeparacao() {
     btnExclui->setObjectName(QStringLiteral("btnExcluirMotivo"));
     for (QPushButton* b : {btnNovo, btnAltera, btnExclui}) hb->addWidget(b);
     lay->addLayout(hb);
-    // The chosen reason is the combo's key: the code field only picks one, so what is changed,
-    // deleted or written is always the reason shown.
-    const auto carrega = [&](int escolher) {
-        const QSignalBlocker b(cbx);
-        cbx->clear();
-        cbx->addItem(QString(), 0);
-        TLeituraSQL q(QStringLiteral("Select CodMot, DesMot From MotNaoSep Order By DesMot"));
-        while (q.Proxima()) cbx->addItem(q.Texto(1), q.Inteiro(0));
-        cbx->setCurrentIndex(qMax(0, cbx->findData(escolher)));
-    };
-    const auto escolhido = [&] { return cbx->currentData().toInt(); };
+    // The reason is found by the beginning of its text (Enter or F4 lists them) or by its code.
+    ConfiguraBuscaComeco(dbl, QStringLiteral("MOTNAOSEP"), QStringLiteral("DESMOT"), QStringLiteral("CODMOT"), QStringLiteral("edtCodMot"),
+                         QStringLiteral("Motivo não separação"), {QStringLiteral("CODMOT"), QStringLiteral("DESMOT")},
+                         {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    dbl->setLookUpWindowWidth(400);
+    dbl->setLookUpWindowHeight(105);
+    dbl->setMessageNotFound(QStringLiteral("Motivo não encontrado!"));
+    Maiusculas(dbl);
+    // The chosen reason is the one the look-up found: what is changed, deleted or written is
+    // always the reason shown, never a code typed and not looked up.
+    int escolhido = 0;
     const auto ajusta = [&] {
-        const int c = escolhido();
-        edtCod->setText(c ? QString::number(c) : QString());
-        f->btnDinamicoConfirmar->setEnabled(c > 0);
-        btnAltera->setEnabled(c > 0);
-        btnExclui->setEnabled(c > 0);
+        f->btnDinamicoConfirmar->setEnabled(escolhido > 0);
+        btnAltera->setEnabled(escolhido > 0);
+        btnExclui->setEnabled(escolhido > 0);
     };
-    carrega(0);
+    const auto mostra = [&](int cod, const QString& texto) {
+        escolhido = cod;
+        const QSignalBlocker b1(edtCod), b2(dbl);
+        edtCod->setText(cod ? QString::number(cod) : QString());
+        dbl->setText(texto);
+        ajusta();
+    };
     ajusta();
-    connect(cbx, &QComboBox::currentIndexChanged, f.get(), [&] { ajusta(); });
+    for (QLineEdit* e : {edtCod, static_cast<QLineEdit*>(dbl)})
+        connect(e, &QLineEdit::textEdited, f.get(), [&] {
+            escolhido = 0;
+            ajusta();
+        });
+    dbl->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) { escolhido = codigo.toInt(); };
     AoEnter(edtCod, [&] {
-        const int i = cbx->findData(edtCod->text().trimmed().toInt());
-        if (i <= 0) {
+        const auto c = CodigoDigitado(edtCod->text());
+        const QVariant t = c ? ValorLeitura(QStringLiteral("Select DesMot From MotNaoSep Where CodMot = ?"), QVariantList{*c}) : QVariant();
+        if (!t.isValid()) {
+            mostra(0, QString());
             MostraAviso(QStringLiteral("Motivo não encontrado!"));
+            edtCod->setFocus();
             return;
         }
-        cbx->setCurrentIndex(i);
+        mostra(*c, t.toString());
         f->btnDinamicoConfirmar->setFocus();
     });
+    AoEnter(dbl, [&] {
+        escolhido = 0;
+        const bool achou = ProcuraNome(dbl, nullptr);
+        mostra(achou ? escolhido : 0, dbl->text());
+        if (achou) f->btnDinamicoConfirmar->setFocus();
+    });
+    F4AbreLista(dbl);
     const auto guarda = [&](const std::function<void()>& passo) {
         try {
             passo();
@@ -476,22 +497,28 @@ bool TfrmSeparacaoPV::CancelaSeparacao() {
     connect(btnNovo, &QPushButton::clicked, f.get(), [&] {
         const auto t = PedeTexto(f.get(), QStringLiteral("Motivo cancelamento "), QString(), 40);
         if (!t || !AutorizaOperacao(QStringLiteral("Incluir motivo"), QStringLiteral("PE4"), kModulo, p.Usuario)) return;
-        guarda([&] { carrega(IncluiMotivoNaoSep(*t)); ajusta(); });
+        guarda([&] { mostra(IncluiMotivoNaoSep(*t), t->trimmed().toUpper()); });
     });
     connect(btnAltera, &QPushButton::clicked, f.get(), [&] {
-        const int c = escolhido();
-        const auto t = PedeTexto(f.get(), QStringLiteral("Motivo cancelamento "), cbx->currentText(), 40);
+        const int c = escolhido;
+        const auto t = PedeTexto(f.get(), QStringLiteral("Motivo cancelamento "), dbl->text(), 40);
         if (!t || !AutorizaOperacao(QStringLiteral("Alterar motivo"), QStringLiteral("PE4"), kModulo, p.Usuario)) return;
-        guarda([&] { AlteraMotivoNaoSep(c, *t); carrega(c); ajusta(); });
+        guarda([&] {
+            AlteraMotivoNaoSep(c, *t);
+            mostra(c, t->trimmed().toUpper());
+        });
     });
     connect(btnExclui, &QPushButton::clicked, f.get(), [&] {
-        const int c = escolhido();
+        const int c = escolhido;
         if (!AutorizaOperacao(QStringLiteral("Excluir motivo"), QStringLiteral("PE4"), kModulo, p.Usuario)) return;
-        guarda([&] { ExcluiMotivoNaoSep(c); carrega(0); ajusta(); });
+        guarda([&] {
+            ExcluiMotivoNaoSep(c);
+            mostra(0, QString());
+        });
     });
     edtCod->setFocus();
-    if (f->exec() != QDialog::Accepted || escolhido() <= 0) return false;
-    const int motivo = escolhido();
+    if (f->exec() != QDialog::Accepted || escolhido <= 0) return false;
+    const int motivo = escolhido;
     if (!AutorizaOperacao(QStringLiteral("Cancelar separação"), QStringLiteral("PE2"), kModulo, p.Usuario)) return false;
     logistica::CancelaSeparacao(Visto(p), motivo, UsuarioAtual);
     return true;

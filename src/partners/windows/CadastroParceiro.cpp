@@ -4,6 +4,7 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/untRelatorio.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -224,6 +225,14 @@ void TfrmCadastroParceiro::CarregaEscolhido(const QString& codigo) {
 }
 
 void TfrmCadastroParceiro::btnListarClick() {
+    if (!m_sqlRelatorio.isEmpty()) {
+        TfrmRelatorio* f = TfrmRelatorio::CreateSQL(nullptr, false, kConexaoPrincipal, m_sqlRelatorio);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->show();
+        f->raise();
+        f->activateWindow();
+        return;
+    }
     if (dblLista) dblLista->ExecutaLista();
 }
 

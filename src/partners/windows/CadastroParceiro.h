@@ -76,6 +76,9 @@ protected:
     // row's key into the code field.
     void ConfiguraLista(const QStringList& sql, const QString& titulo, const QStringList& colunas,
                         const QStringList& formatos = {}, bool escolhe = true);
+    // "Listar" as the dynamic report window over a fixed SELECT whose columns carry their titles,
+    // the query not editable; it offers no choice back to the registry.
+    void ConfiguraRelatorio(const QString& sql) { m_sqlRelatorio = sql; }
 
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -83,6 +86,7 @@ protected:
 private:
     void EscolheModo(const QString& letra, const QString& palavra);
     bool m_mostrada = false;
+    QString m_sqlRelatorio;
 };
 
 // The plainest members: a key and a unique description, loaded, checked and written by their

@@ -20,9 +20,7 @@ TfrmAtivCli::TfrmAtivCli(QWidget* parent) : TfrmCadastroSimples(parent), ui(new 
     resize(520, 230);
     Modulo = 122;
     DefineRegistro(orv::DefAtividades(), ui->mseCodAtivCli, ui->dbleDesAtivCli, QStringLiteral("Atividades de clientes"));
-    // The activities' listing offers no choice back to the window.
-    ConfiguraLista({QStringLiteral("Select CodAtivCli, DesAtivCli From AtivCli"), QStringLiteral("Order by 2")},
-                   QStringLiteral("Atividades de clientes"), {QStringLiteral("Código"), QStringLiteral("Descrição")}, {}, false);
+    ConfiguraRelatorio(QStringLiteral("Select CodAtivCli \"Código\", DesAtivCli \"Descrição\" From AtivCli Order by 2"));
 }
 
 TfrmAtivCli::~TfrmAtivCli() { delete ui; }

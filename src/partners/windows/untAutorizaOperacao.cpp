@@ -76,6 +76,7 @@ void TfrmAutorizaOperacao::btnConfirmarClick() {
         ui->edtSenha->setFocus();
         return;
     case TResultadoAutorizacao::SemPermissao:
+    case TResultadoAutorizacao::UsuarioInativo:
         MostraAviso(MensagemAutorizacao(r));
         if (ui->edtUsuario->isEnabled()) ui->edtUsuario->setFocus();
         else ui->edtSenha->setFocus();

@@ -32,6 +32,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -222,6 +223,7 @@ TfrmClientes::TfrmClientes(QWidget* parent) : TfrmCadastroParceiro(parent), ui(n
     resize(900, 600);
     Modulo = 12;
     edtCodigo = ui->mseCodCli;
+    ui->mseCodCli->installEventFilter(this);
     dbleDescricao = ui->dbleNomeCli;
     for (QWidget* pagina : {ui->tsDadosPrincipais, ui->tsInfComplementares, ui->tsFinalizadoras, ui->tsEntregaCobranca, ui->tsVeiculos})
         for (QWidget* w : pagina->findChildren<QWidget*>())
@@ -642,6 +644,25 @@ bool TfrmClientes::eventFilter(QObject* o, QEvent* e) {
                     return true;
                 }
             }
+    }
+    // A code typed in Inclusão is checked as it is left: one already taken is said at once and
+    // cleared, and the field keeps the focus (Confirmar checks again).
+    if (e->type() == QEvent::FocusOut && o == ui->mseCodCli && Modo == QLatin1String("I") && ui->mseCodCli->isEnabled()) {
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        const QString codigo = ui->mseCodCli->text().trimmed();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !codigo.isEmpty()) {
+            bool existe = false;
+            try {
+                existe = CodigoExiste(codigo);
+            } catch (const EOrvalis& erro) {
+                MostraErro(erro.Mensagem());
+            }
+            if (existe) {
+                MostraInformacao(QStringLiteral("Código já cadastrado!"));
+                ui->mseCodCli->clear();
+                QTimer::singleShot(0, ui->mseCodCli, [c = ui->mseCodCli] { c->setFocus(); });
+            }
+        }
     }
     // Amounts are shown as money once the field is left; a text that is not one stays for the check.
     if (e->type() == QEvent::FocusOut)

@@ -88,8 +88,7 @@ TfrmFinalizadoras::TfrmFinalizadoras(QWidget* parent) : TfrmCadastroParceiro(par
         ui->mseCodCondPag->setText(codigo);
         ui->btnIncluirCond->setFocus();
     };
-    ConfiguraLista({QStringLiteral("Select CodFinal, DesFinal From Finalizadoras"), QStringLiteral("Order by DesFinal")},
-                   QStringLiteral("Finalizadoras"), {QStringLiteral("Código"), QStringLiteral("Descrição")}, {}, false);
+    ConfiguraRelatorio(QStringLiteral("Select CodFinal \"Código\", DesFinal \"Descrição\" From Finalizadoras Order by DesFinal"));
 }
 
 TfrmFinalizadoras::~TfrmFinalizadoras() { delete ui; }

@@ -136,7 +136,22 @@ TfrmFornecedores::TfrmFornecedores(QWidget* parent) : TfrmCadastroParceiro(paren
     ConfiguraBuscaDados(ui->dbleDesFabr, QStringLiteral("Fabricantes"), QStringLiteral("CodFabr"), QStringLiteral("DesFabr"),
                         QStringLiteral("Fabricantes"), {QStringLiteral("Código"), QStringLiteral("Fabricante")});
     ConfiguraBusca(QStringLiteral("Fornecedores"), QStringLiteral("CodFor"), QStringLiteral("NomeFor"), QStringLiteral("Fornecedores"),
-                   {QStringLiteral("Código"), QStringLiteral("Fornecedor")});
+                   {QStringLiteral("Código"), QStringLiteral("Fornecedor"), QStringLiteral("Nome de fantasia"), QStringLiteral("CNPJ")});
+    // A typed name is the beginning of the name or of the trade name, both through their indexes.
+    ui->dbleNomeFor->setListFields({QStringLiteral("CodFor"), QStringLiteral("NomeFor"), QStringLiteral("NomeFantFor"),
+                                    QStringLiteral("CnpjFor")});
+    ui->dbleNomeFor->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& param) {
+        if (linhas.size() < 2 || !linhas[1].contains(QLatin1String("like :StrParam"))) return;
+        while (param.endsWith(QLatin1Char('%'))) param.chop(1);
+        QVariantList v;
+        const QString nome = CondicaoComeco(QStringLiteral("NomeFor"), param, v);
+        const QString fantasia = CondicaoComeco(QStringLiteral("NomeFantFor"), param, v);
+        param = v.value(0).toString();
+        linhas = {QStringLiteral("Select CodFor, NomeFor, NomeFantFor, CnpjFor from Fornecedores where (") +
+                      QString(nome).replace(QLatin1Char('?'), QStringLiteral(":StrParam")) + QStringLiteral(" or ") +
+                      QString(fantasia).replace(QLatin1Char('?'), QStringLiteral(":StrParam")) + QStringLiteral(")"),
+                  QStringLiteral(" order by NomeFor")};
+    };
     ConfiguraLista({QStringLiteral("Select f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.BairroFor, c.DescCidade, f.CodUF, f.CepFor, "
                                    "f.TelFor, f.FaxFor, f.ContatoFor, f.CNPJFor, f.IEFor, f.Observacao From Fornecedores f "
                                    "Left Join Cidades c on c.CodCidade = f.CodCidade"),

@@ -4,6 +4,9 @@
 #include "foundation/Erros.h"
 #include "ui_untVisualizacao.h"
 
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 namespace orv {
@@ -185,6 +189,7 @@ TfrmVisualizacao::TfrmVisualizacao(std::shared_ptr<TDocumentoTexto> doc, QWidget
     connect(ui->edtProcurar, &QLineEdit::returnPressed, this, [this] { Procura(ui->edtProcurar->text()); });
     connect(ui->btnFechar, &QToolButton::clicked, this, &QDialog::accept);
     ui->scrPagina->viewport()->installEventFilter(this);
+    MontaBarra();
 
     m_zoom = m_doc->Config.PreviewZoom;
     ui->cbbZoom->setCurrentIndex(m_zoom == 50 ? 1 : m_zoom == 75 ? 2 : m_zoom == 100 ? 3 : m_zoom == 150 ? 4
@@ -333,8 +338,90 @@ void TfrmVisualizacao::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+void TfrmVisualizacao::MontaBarra() {
+    // The printer list takes the start of a long queue name (the list opens as wide as its longest
+    // entry), so one queue cannot push the rest of the bar off the window.
+    ui->cbbImpressora->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->cbbImpressora->setMinimumContentsLength(18);
+    ui->cbbImpressora->view()->setMinimumWidth(ui->cbbImpressora->view()->sizeHintForColumn(0) + 24);
+    ui->cbbImpressora->setToolTip(ui->cbbImpressora->currentText());
+    connect(ui->cbbImpressora, &QComboBox::currentTextChanged, ui->cbbImpressora, &QWidget::setToolTip);
+    ui->cbbZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const QList<QList<QWidget*>> grupos = {
+        {ui->btnPrimeira, ui->btnAnterior, ui->edtPagina, ui->lblPaginas, ui->btnProxima, ui->btnUltima},
+        {ui->lblZoom, ui->cbbZoom, ui->lblImpressora, ui->cbbImpressora},
+        {ui->btnImprimir, ui->btnGravar, ui->btnLer},
+        {ui->edtProcurar, ui->btnProcurar, ui->btnFechar}};
+    const QMargins margens = ui->layBotoes->contentsMargins();
+    const int espaco = ui->layBotoes->spacing();
+    delete ui->layBotoes;   // the widgets stay in the panel; the groups take them
+    ui->layBotoes = nullptr;
+    for (const QList<QWidget*>& g : grupos) {
+        auto* grupo = new QWidget(ui->pnlBotoes);
+        auto* l = new QHBoxLayout(grupo);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(espaco);
+        for (QWidget* w : g) {
+            w->setParent(grupo);
+            l->addWidget(w);
+        }
+        m_grupos << grupo;
+    }
+    auto* linhas = new QVBoxLayout(ui->pnlBotoes);
+    linhas->setContentsMargins(margens);
+    linhas->setSpacing(espaco);
+    // The tab order follows the bar as it reads, whatever the rows.
+    QWidget* anterior = nullptr;
+    for (const QList<QWidget*>& g : grupos)
+        for (QWidget* w : g) {
+            if (anterior) setTabOrder(anterior, w);
+            anterior = w;
+        }
+    ArrumaBarra(width());
+}
+
+void TfrmVisualizacao::ArrumaBarra(int largura) {
+    auto* linhas = qobject_cast<QVBoxLayout*>(ui->pnlBotoes->layout());
+    if (!linhas || m_grupos.isEmpty()) return;
+    const QMargins m = linhas->contentsMargins();
+    const int util = largura - m.left() - m.right();
+    QList<int> quais;
+    int linha = 0, usada = 0;
+    for (QWidget* g : m_grupos) {
+        const int w = g->sizeHint().width();
+        if (usada > 0 && usada + linhas->spacing() * 3 + w > util) {
+            ++linha;
+            usada = 0;
+        }
+        usada += (usada > 0 ? linhas->spacing() * 3 : 0) + w;
+        quais << linha;
+    }
+    if (quais == m_linhasBarra) return;
+    m_linhasBarra = quais;
+    while (QLayoutItem* item = linhas->takeAt(0)) {
+        if (QLayout* l = item->layout()) {
+            while (QLayoutItem* i = l->takeAt(0)) delete i;
+        }
+        delete item;
+    }
+    QHBoxLayout* atual = nullptr;
+    int linhaAtual = -1;
+    for (int i = 0; i < m_grupos.size(); ++i) {
+        if (quais[i] != linhaAtual) {
+            if (atual) atual->addStretch(1);
+            atual = new QHBoxLayout;
+            atual->setSpacing(linhas->spacing() * 3);
+            linhas->addLayout(atual);
+            linhaAtual = quais[i];
+        }
+        atual->addWidget(m_grupos[i]);
+    }
+    if (atual) atual->addStretch(1);
+}
+
 void TfrmVisualizacao::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
+    ArrumaBarra(e->size().width());
     if (m_zoom <= 0 && m_folha) AjustaTamanho();
 }
 

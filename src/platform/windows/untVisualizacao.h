@@ -52,6 +52,9 @@ private:
     void AtualizaPagina();
     void AtualizaContagem();
     void AjustaTamanho();
+    // The tool bar's groups in as many rows as the width needs, each button and caption whole.
+    void MontaBarra();
+    void ArrumaBarra(int largura);
     int Paginas() const { return m_prontas >= 0 ? m_prontas : m_doc->QuantidadePaginas(); }
     std::unique_ptr<Ui::TfrmVisualizacao> ui;
     std::shared_ptr<TDocumentoTexto> m_doc;
@@ -60,6 +63,8 @@ private:
     int m_zoom = -1;
     int m_prontas = -1;
     int m_achouPagina = -1, m_achouLinha = -1, m_achouColuna = -1;
+    QList<QWidget*> m_grupos;        // navigation, zoom and printer, printing and files, search and close
+    QList<int> m_linhasBarra;        // the row of each group as last arranged
 };
 
 // Shows the document modally.

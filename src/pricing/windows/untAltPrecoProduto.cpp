@@ -336,8 +336,16 @@ void TfrmAltPrecoProduto::Confirmar() {
         m_ui->edtCodProFabr->setFocus();
         return;
     }
+    TAlvoAltPreco alvo{m_codCarregado, m_estoqueVisto};
+    for (const TProdutoAltPreco& p : m_linhas)
+        if (p.CodPro == m_codCarregado) alvo = Alvo(p);
+    alvo.EstoqueVisto = m_estoqueVisto;
     try {
-        GravaAltPreco(Valores(), {{m_codCarregado, m_estoqueVisto}}, true);
+        GravaAltPreco(Valores(), {alvo}, true);
+    } catch (const EPrecosAlterados& e) {
+        MostraAviso(e.Mensagem());
+        Recarrega();
+        return;
     } catch (const EOrvalis& e) {
         MostraErro(QStringLiteral("Erro ao atualizar dados do produto!\r\n") + e.Mensagem());
         return;
@@ -353,15 +361,39 @@ void TfrmAltPrecoProduto::ExecutarEmTodos() {
         return;
     }
     QList<TAlvoAltPreco> alvos;
-    for (const TProdutoAltPreco& p : m_linhas) alvos << TAlvoAltPreco{p.CodPro, p.Estoque};
+    for (const TProdutoAltPreco& p : m_linhas) alvos << Alvo(p);
     try {
         GravaAltPreco(Valores(), alvos, false);
+    } catch (const EPrecosAlterados& e) {
+        MostraAviso(e.Mensagem());
+        Recarrega();
+        return;
     } catch (const EOrvalis& e) {
         MostraErro(QStringLiteral("Erro ao atualizar dados do produto!\r\n") + e.Mensagem());
         return;
     }
     MostraInformacao(QStringLiteral("Alteração gravada com sucesso!"));
     LiberaListados(m_travas);
+}
+
+TAlvoAltPreco TfrmAltPrecoProduto::Alvo(const TProdutoAltPreco& p) { return {p.CodPro, p.Estoque, p.PreCus, p.MargLuc, p.PreVenda}; }
+
+void TfrmAltPrecoProduto::Recarrega() {
+    // The listed products as stored now (their locks are still this window's), the one in the fields again.
+    for (TProdutoAltPreco& l : m_linhas) {
+        try {
+            if (const auto p = LeProdutoAltPreco(l.CodPro)) l = *p;
+        } catch (const EOrvalis& e) {
+            MostraErro(e.Mensagem());
+            return;
+        }
+    }
+    MostraGrade();
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (m_linhas[i].CodPro == m_codCarregado) {
+            m_ui->grdSimilares->setCurrentCell(i, 0);
+            CarregaLinha(i);
+        }
 }
 
 void TfrmAltPrecoProduto::Cancelar() {

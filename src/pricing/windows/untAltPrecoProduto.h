@@ -44,6 +44,10 @@ private:
     void FocoInicial();
     void MostraGrade();
     TValoresAltPreco Valores() const;
+    static TAlvoAltPreco Alvo(const TProdutoAltPreco& p);
+    // After a save refused because another workstation changed the prices: the grid and the fields
+    // as stored now.
+    void Recarrega();
     std::unique_ptr<Ui::TfrmAltPrecoProduto> m_ui;
     QList<TProdutoAltPreco> m_linhas;
     TListaTravas m_travas;

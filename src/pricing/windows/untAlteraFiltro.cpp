@@ -7,6 +7,7 @@
 #include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "pricing/windows/untAndamento.h"
 #include "ui_untAlteraFiltro.h"
 
 #include <QCheckBox>
@@ -202,6 +203,8 @@ void TfrmAlteraFiltro::Executar() {
     if (!ConfirmaCampoEmEdicao()) return;
     try {
         Sequencia();
+    } catch (const ECancelado& e) {
+        MostraInformacao(e.Mensagem());
     } catch (const EOrvalis& e) {
         MostraErro(m_falha + QString::fromUtf8(e.what()));
     }
@@ -212,8 +215,31 @@ bool TfrmAlteraFiltro::Conclui(const TResultadoFiltro& r, const QString& Sucesso
         MostraAviso(kMsgNenhumProduto);
         return false;
     }
-    MostraInformacao(MensagemResultado(Sucesso, {r.Alterados, r.Ignorados}, Motivo));
+    if (r.Alterados == 0 && r.Ignorados == 0) {
+        // Every product the filter matched is held for editing: nothing changed.
+        MostraAviso(QStringLiteral("Nenhum produto foi alterado!\r\n") + TextoProdutosEmUso(r.EmUso));
+        return false;
+    }
+    MostraInformacao(MensagemResultado(Sucesso, {r.Alterados, r.Ignorados, r.EmUso}, Motivo));
     return true;
+}
+
+TResultadoFiltro TfrmAlteraFiltro::Altera(const TComandoPreco& Comando, const std::optional<TAuditoriaAlteracao>& Auditoria) {
+    const TFiltroAlteracao f = Filtro();
+    TResultadoFiltro r;
+    ExecutaComAndamento(this, QStringLiteral("Alterando produtos"), [&](QSqlDatabase db, TAndamento& a) {
+        r = ExecutaAlteracaoFiltro(f, m_membro, Comando, Auditoria, db, &a);
+    });
+    return r;
+}
+
+TResultadoFiltro TfrmAlteraFiltro::AlteraPorProduto(const std::function<TAlteraBloco(QSqlDatabase)>& Bloco, int PorBloco) {
+    const TFiltroAlteracao f = Filtro();
+    TResultadoFiltro r;
+    ExecutaComAndamento(this, QStringLiteral("Alterando produtos"), [&](QSqlDatabase db, TAndamento& a) {
+        r = ExecutaPorProduto(f, m_membro, Bloco, PorBloco, db, &a);
+    });
+    return r;
 }
 
 QGridLayout* TfrmAlteraFiltro::Alteracoes() const { return m_ui->layAlteracoes; }

@@ -52,6 +52,10 @@ protected:
     // The success message, or that no product matched, with how many were left alone and why.
     // True when something was changed.
     bool Conclui(const TResultadoFiltro& r, const QString& Sucesso, const QString& Motivo = QString());
+    // The member's statement over the filter (and its audit), run off the window's thread with the
+    // progress window and its "Cancelar"; the product-by-product members hand their block writer.
+    TResultadoFiltro Altera(const TComandoPreco& Comando, const std::optional<TAuditoriaAlteracao>& Auditoria = {});
+    TResultadoFiltro AlteraPorProduto(const std::function<TAlteraBloco(QSqlDatabase)>& Bloco, int PorBloco);
     TTextosAuditoria TextosAuditoria() const;
 
     // Change fields, placed in the "Alterações" grid.

@@ -141,7 +141,7 @@ void TfrmAlteraICMSeTributacao::Sequencia() {
 }
 
 void TfrmAlteraICMSeTributacao::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoCamposFiscais(m_campos));
+    const TResultadoFiltro r = Altera(ComandoCamposFiscais(m_campos));
     if (Conclui(r, QStringLiteral("Atualização completa!"))) LimpaCampos();
 }
 
@@ -179,7 +179,7 @@ void TfrmAlteraPiseCodFiscal::ExecutaAlteracao() {
     const bool temPis = m_temPis->currentIndex() == 0;
     const TAuditoriaAlteracao aud{QStringLiteral("UTILITARIOS"),
                                   RelatoPisCodFiscal(TextosAuditoria(), m_semFiltro, temPis, m_ncm, UsuarioAtual)};
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoPisCodFiscal(temPis, m_ncm), aud);
+    const TResultadoFiltro r = Altera(ComandoPisCodFiscal(temPis, m_ncm), aud);
     if (!Conclui(r, QStringLiteral("Código Fiscal e Situacao do Pis atualizados com sucesso!"))) return;
     LimpaFiltro(cfGrupo | cfSubGrupo);
     m_codFiscal->clear();
@@ -227,7 +227,7 @@ void TfrmAlteraSitTribut::Sequencia() {
 }
 
 void TfrmAlteraSitTribut::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoSitTribut(m_codigo->text()));
+    const TResultadoFiltro r = Altera(ComandoSitTribut(m_codigo->text()));
     if (Conclui(r, QStringLiteral("Situação Tributária alterada com sucesso!"))) LimpaFiltro(cfGrupo | cfSubGrupo);
 }
 

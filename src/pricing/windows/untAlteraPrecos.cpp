@@ -68,7 +68,7 @@ void TfrmAlteraMargem::ExecutaAlteracao() {
     const TAuditoriaAlteracao aud{QStringLiteral("ANALISE DE PRECO"),
                                   RelatoMargem(false, TextosAuditoria(), Edit("mseMargemNova")->text(), UsuarioAtual)};
     const TResultadoFiltro r =
-        ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoMargem(m_margem, std::nullopt, QDate::currentDate()), aud);
+        Altera(ComandoMargem(m_margem, std::nullopt, QDate::currentDate()), aud);
     if (Conclui(r, QStringLiteral("Margem atualizada com sucesso!"), QStringLiteral("sem custo"))) LimpaCampos();
 }
 
@@ -92,7 +92,7 @@ void TfrmAltMargLucroPercentual::ExecutaAlteracao() {
     const TAuditoriaAlteracao aud{QStringLiteral("ANALISE DE PRECO"),
                                   RelatoMargem(true, TextosAuditoria(), m_percentual->text(), UsuarioAtual)};
     const TResultadoFiltro r =
-        ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoMargemPerc(m_valor, std::nullopt, QDate::currentDate()), aud);
+        Altera(ComandoMargemPerc(m_valor, std::nullopt, QDate::currentDate()), aud);
     if (Conclui(r, QStringLiteral("Margem de lucro atualizada com sucesso!"), kSemCusto)) LimpaFiltro(cfCurva | cfGrupo | cfSubGrupo);
 }
 
@@ -102,7 +102,7 @@ TfrmAltPreVendaPercentual::TfrmAltPreVendaPercentual(QWidget* parent)
 }
 
 void TfrmAltPreVendaPercentual::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoPrecoVenda(m_valor, std::nullopt, QDate::currentDate()));
+    const TResultadoFiltro r = Altera(ComandoPrecoVenda(m_valor, std::nullopt, QDate::currentDate()));
     if (Conclui(r, QStringLiteral("Preço de venda atualizado com sucesso!"), QStringLiteral("sem custo ou sem preço de venda")))
         LimpaFiltro(0);
 }
@@ -113,7 +113,7 @@ TfrmAltPreCusto::TfrmAltPreCusto(QWidget* parent)
 }
 
 void TfrmAltPreCusto::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoPrecoCusto(m_valor, QDate::currentDate()));
+    const TResultadoFiltro r = Altera(ComandoPrecoCusto(m_valor, QDate::currentDate()));
     if (Conclui(r, QStringLiteral("Preço de custo atualizado com sucesso!"), kSemCusto)) LimpaFiltro(cfCurva);
 }
 
@@ -123,7 +123,7 @@ TfrmAlteraPrecoTabela::TfrmAlteraPrecoTabela(QWidget* parent)
 }
 
 void TfrmAlteraPrecoTabela::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoPrecoTabela(m_valor, QDate::currentDate()));
+    const TResultadoFiltro r = Altera(ComandoPrecoTabela(m_valor, QDate::currentDate()));
     if (Conclui(r, QStringLiteral("Preço de tabela atualizada com sucesso!"), QStringLiteral("sem preço de tabela")))
         LimpaFiltro(cfGrupo | cfSubGrupo);
 }
@@ -162,8 +162,7 @@ void TfrmAlteraDesconto::CalculaDescontoNovo() {
 
 void TfrmAlteraDesconto::ExecutaAlteracao() {
     const QStringList descontos = Descontos();
-    const TResultadoFiltro r =
-        ExecutaPorProduto(Filtro(), m_membro, [&](const QList<int>& c) { return AlteraDescontosListados(c, descontos); });
+    const TResultadoFiltro r = Altera(ComandoDescontos(descontos, QDate::currentDate()));
     if (!Conclui(r, QStringLiteral("Descontos atualizados com sucesso!"))) return;
     LimpaFiltro(cfIPI | cfGrupo | cfSubGrupo);
     for (QLineEdit* e : m_descontos) e->clear();
@@ -198,8 +197,7 @@ TfrmAlteraAcrescimos::TfrmAlteraAcrescimos(QWidget* parent) : TfrmAlteraFiltro(T
 void TfrmAlteraAcrescimos::ExecutaAlteracao() {
     std::array<double, 6> valores{};
     for (int i = 0; i < 6; ++i) valores[size_t(i)] = ValorEdit(m_campos[i]);
-    const TResultadoFiltro r =
-        ExecutaPorProduto(Filtro(), m_membro, [&](const QList<int>& c) { return AlteraAcrescimosListados(c, valores); });
+    const TResultadoFiltro r = Altera(ComandoAcrescimos(valores, QDate::currentDate()));
     // The six fields keep what was typed: the next run writes what the window shows.
     if (Conclui(r, QStringLiteral("Impostos e acréscimos atualizados com sucesso!"))) LimpaFiltro(cfIPI);
 }
@@ -213,7 +211,7 @@ TfrmAltCustoPelaTabela::TfrmAltCustoPelaTabela(QWidget* parent) : TfrmAlteraFilt
 
 void TfrmAltCustoPelaTabela::ExecutaAlteracao() {
     const TResultadoFiltro r =
-        ExecutaPorProduto(Filtro(), m_membro, [](const QList<int>& c) { return CustoTabelaListados(c, zcnOrvalis(), false); });
+        AlteraPorProduto([](QSqlDatabase db) { return CustoTabelaEmBlocos(db, false, false); }, 500);
     if (Conclui(r, QStringLiteral("Custo atualizado com sucesso!"), QStringLiteral("sem preço de tabela"))) LimpaFiltro(cfCurva);
 }
 

@@ -79,7 +79,7 @@ void TfrmAlteraComissao::ExecutaAlteracao() {
             j->Reinicia();
         }
     } limpa{this};
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoComissao(letras[qMax(0, m_tipo->currentIndex())], comissao));
+    const TResultadoFiltro r = Altera(ComandoComissao(letras[qMax(0, m_tipo->currentIndex())], comissao));
     Conclui(r, QStringLiteral("Comissão atualizada com sucesso!"));
 }
 
@@ -146,7 +146,7 @@ void TfrmAlteraTravasProduto::ExecutaAlteracao() {
     if (m_chbGrupo->isChecked()) t.GrupoSim = m_cbbGrupo->currentText();
     t.AlteraQtdMult = m_chbMult->isChecked();
     if (!m_mult->text().trimmed().isEmpty()) t.QtdMult = m_mult->text().trimmed().toInt();
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoTravas(t));
+    const TResultadoFiltro r = Altera(ComandoTravas(t));
     if (!Conclui(r, QStringLiteral("Travas de produtos atualizadas com sucesso!"))) return;
     LimpaCampos();
     Reinicia();
@@ -168,7 +168,7 @@ std::optional<TFalhaAlteracao> TfrmAlteraLimEstoques::ChecaMembro() {
 
 void TfrmAlteraLimEstoques::ExecutaAlteracao() {
     const bool maximo = m_tipo->currentIndex() == 0;
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoLimiteEstoque(maximo, ValorEdit(m_limite)));
+    const TResultadoFiltro r = Altera(ComandoLimiteEstoque(maximo, ValorEdit(m_limite)));
     if (!Conclui(r, maximo ? QStringLiteral("Estoque máximo atualizado com sucesso!") : QStringLiteral("Estoque mínimo atualizado com sucesso!")))
         return;
     LimpaFiltro(cfGrupo | cfSubGrupo);
@@ -188,7 +188,7 @@ std::optional<TFalhaAlteracao> TfrmAlteraDescontoMaximo::ChecaMembro() {
 }
 
 void TfrmAlteraDescontoMaximo::ExecutaAlteracao() {
-    const TResultadoFiltro r = ExecutaAlteracaoFiltro(Filtro(), m_membro, ComandoDescontoMaximo(ValorEdit(m_desconto)));
+    const TResultadoFiltro r = Altera(ComandoDescontoMaximo(ValorEdit(m_desconto)));
     if (!Conclui(r, QStringLiteral("Desconto máximo atualizado com sucesso!"))) return;
     LimpaFiltro(cfGrupo | cfSubGrupo);
     m_desconto->clear();

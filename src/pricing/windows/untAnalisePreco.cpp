@@ -9,6 +9,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "pricing/windows/untAndamento.h"
 #include "pricing/windows/untDialogosAnalise.h"
 #include "pricing/windows/untEditaDescAcre.h"
 #include "ui_untAnalisePreco.h"
@@ -44,6 +45,14 @@ void Registra(TfrmAnalisePreco* j) {
         if (IListaJanelas* l = ListaJanelas()) l->JanelaFechada(static_cast<QWidget*>(o));
         if (frmAnalisePreco == o) frmAnalisePreco = nullptr;
     });
+}
+
+// The product registry window, reached by its class name: this unit does not include another
+// subsystem's window.
+bool JanelaProdutosAberta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("TfrmProdutos") && w->isVisible()) return true;
+    return false;
 }
 
 }  // namespace
@@ -326,8 +335,10 @@ bool TfrmAnalisePreco::eventFilter(QObject* o, QEvent* e) {
 
 bool TfrmAnalisePreco::Filtra(const QString& CodPro) {
     TFiltroSQL f;
-    if (!FiltraProdutos(f, CodPro, isVisible() ? this : nullptr)) return false;
+    const bool daJanela = isVisible();
+    if (!FiltraProdutos(f, CodPro, daJanela ? this : nullptr)) return false;
     m_filtro = f;
+    if (daJanela) m_margemPeloFiltro = true;
     CarregaProdutos();
     return true;
 }
@@ -421,6 +432,7 @@ void TfrmAnalisePreco::CarregaDadosProduto() {
     m_ui->edtCustoTabela->clear();
     m_ui->edtVendaTabela->clear();
     m_ui->lblMargemAdotada->setText(TextoMargemAdotada(v));
+    m_ui->lblMargemAdotada->setVisible((m_margemPeloFiltro && !m_modelo.Linhas.empty()) || JanelaProdutosAberta());
     if (d) CalculaValoresTabela();
 }
 
@@ -558,7 +570,11 @@ bool TfrmAnalisePreco::GravaAnalise() {
     g.PreVenda2 = Valor(m_ui->edtPrecoVenda2);
     m_ui->edtDataAna->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     try {
-        orv::GravaAnalise(g, m_lidos);
+        orv::GravaAnalise(g, m_lidos, zcnOrvalis(), Modo == 1);
+    } catch (const ETravaProduto& e) {
+        // What was typed stays: the user can save once the other window lets the product go.
+        MostraAviso(e.Mensagem());
+        return false;
     } catch (const EPrecosAlterados& e) {
         MostraAviso(e.Mensagem());
         // Out of edit mode first: the field still being typed in reckons its price as it loses the
@@ -617,9 +633,16 @@ void TfrmAnalisePreco::EdicaoRapida(bool ligar) {
 void TfrmAnalisePreco::CustoTabela() {
     if (!Confirma(QStringLiteral("Deseja alterar custo pela tabela do fabricante?"))) return;
     try {
-        const TResultadoLista r = CustoTabelaListados(Codigos());
+        const QList<int> codigos = Codigos();
+        if (codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
+        TResultadoLista r;
+        ExecutaComAndamento(this, QStringLiteral("Alterando custos pela tabela"), [&](QSqlDatabase db, TAndamento& a) {
+            r = CustoTabelaListados(codigos, db, true, TOpcoesLista{&a, Modo == 1});
+        });
         MostraInformacao(MensagemResultado(QStringLiteral("Preço de custo atualizado com sucesso!"), r,
                                            QStringLiteral("sem preço de tabela")));
+    } catch (const ECancelado& e) {
+        MostraInformacao(e.Mensagem());
     } catch (const EOrvalis& e) {
         if (e.Mensagem() == kMsgListaVazia) MostraInformacao(e.Mensagem());
         else MostraErro(QStringLiteral("Erro ao atualizar dados!\r\n") + e.Mensagem());
@@ -628,8 +651,9 @@ void TfrmAnalisePreco::CustoTabela() {
 }
 
 void TfrmAnalisePreco::AbreDialogo(QWidget* d) {
-    auto* dialogo = qobject_cast<QDialog*>(d);
+    auto* dialogo = qobject_cast<TfrmDialogoLista*>(d);
     if (!dialogo) return;
+    dialogo->AceitaTravaPropria = Modo == 1;
     dialogo->exec();
     delete dialogo;
     CarregaDadosProduto();

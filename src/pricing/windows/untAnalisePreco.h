@@ -88,6 +88,9 @@ private:
     bool m_rapido = false;
     bool m_carregando = false;
     bool m_temProduto = false;
+    // The adopted margin is shown once a filter run from the window has listed products (the list
+    // the window opens with does not show it by itself), and while the product window is open.
+    bool m_margemPeloFiltro = false;
 };
 
 extern TfrmAnalisePreco* frmAnalisePreco;

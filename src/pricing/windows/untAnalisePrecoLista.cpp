@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyle>
 
 namespace orv {
 
@@ -50,8 +51,21 @@ TfrmAnalisePrecoLista::TfrmAnalisePrecoLista(QWidget* parent)
                                   QStringLiteral("Pre Custo"), QStringLiteral("Margem"), QStringLiteral("Pre Venda"),
                                   QStringLiteral("Produto"), QStringLiteral("Estoque"), QStringLiteral("T.E.Custo"),
                                   QStringLiteral("T.E.Venda")});
-    const int larguras[] = {60, 100, 80, 80, 65, 80, 260, 70, 90, 90};
-    for (int c = 0; c < 10; ++c) g->setColumnWidth(c, larguras[c]);
+    // Every column in view at the window's opening size: the figures as wide as their title or
+    // their largest value needs, the references at a reading width, and the product's name taking
+    // what is left (it is the column that can be cut).
+    QHeaderView* h = g->horizontalHeader();
+    const QFontMetrics letra(g->font()), titulo(h->font());
+    const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+    const char* amostras[] = {"999999", "XXXXXXXXXX", "XXXXXXX", "9999999,99", "9999,99", "9999999,99", "", "99999,99",
+                              "9999999,99", "9999999,99"};
+    for (int c = 0; c < 10; ++c) {
+        if (c == 6) continue;
+        const QString t = g->horizontalHeaderItem(c)->text();
+        g->setColumnWidth(c, qMax(titulo.horizontalAdvance(t) + margem, letra.horizontalAdvance(QLatin1String(amostras[c])) + 10));
+    }
+    h->setSectionResizeMode(6, QHeaderView::Stretch);
+    h->setMinimumSectionSize(qMin(h->minimumSectionSize(), 40));
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(20);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);

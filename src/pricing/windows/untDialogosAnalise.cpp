@@ -7,6 +7,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RotinasFormulario.h"
+#include "pricing/windows/untAndamento.h"
 #include "ui_untAltAcrescimos.h"
 #include "ui_untAltDesconto.h"
 #include "ui_untAltMargPercentual.h"
@@ -55,10 +56,19 @@ void TfrmDialogoLista::Executar() {
     if (!ConfirmaCampoEmEdicao()) return;
     if (!Valida()) return;
     try {
-        const TResultadoLista r = Aplica();
+        if (m_codigos.isEmpty()) throw EOrvalis(kMsgListaVazia);
+        const TTrabalhoLista trabalho = Aplica();
+        TResultadoLista r;
+        // Off the window's thread: the list may be long and another workstation may hold a product.
+        ExecutaComAndamento(this, QStringLiteral("Alterando produtos"), [&](QSqlDatabase db, TAndamento& a) {
+            r = trabalho(db, TOpcoesLista{&a, AceitaTravaPropria});
+        });
         MostraInformacao(MensagemResultado(Sucesso(), r, Motivo()));
     } catch (const EConversao&) {
         MostraAviso(kMsgValorInvalido);
+        return;
+    } catch (const ECancelado& e) {
+        MostraInformacao(e.Mensagem());
         return;
     } catch (const EOrvalis& e) {
         if (e.Mensagem() == kMsgListaVazia) MostraInformacao(e.Mensagem());
@@ -86,8 +96,9 @@ bool TfrmAlteraMargem2::Valida() {
     }
     return Confirma(kConfirmaFiltro);
 }
-TResultadoLista TfrmAlteraMargem2::Aplica() {
-    return AlteraMargemListados(m_codigos, Opcional(m_ui->edtMargem), Opcional(m_ui->edtMargem2));
+TfrmDialogoLista::TTrabalhoLista TfrmAlteraMargem2::Aplica() {
+    const auto m = Opcional(m_ui->edtMargem), m2 = Opcional(m_ui->edtMargem2);
+    return [c = m_codigos, m, m2](QSqlDatabase db, const TOpcoesLista& o) { return AlteraMargemListados(c, m, m2, db, o); };
 }
 QString TfrmAlteraMargem2::Sucesso() const { return QStringLiteral("Margem atualizada com sucesso!"); }
 QString TfrmAlteraMargem2::Motivo() const { return QStringLiteral("sem preço de custo"); }
@@ -110,8 +121,9 @@ bool TfrmAltMargPercentual::Valida() {
     }
     return Confirma(kConfirmaFiltro);
 }
-TResultadoLista TfrmAltMargPercentual::Aplica() {
-    return AlteraMargemPercListados(m_codigos, Opcional(m_ui->edtPercentual), Opcional(m_ui->edtPercentual2));
+TfrmDialogoLista::TTrabalhoLista TfrmAltMargPercentual::Aplica() {
+    const auto p = Opcional(m_ui->edtPercentual), p2 = Opcional(m_ui->edtPercentual2);
+    return [c = m_codigos, p, p2](QSqlDatabase db, const TOpcoesLista& o) { return AlteraMargemPercListados(c, p, p2, db, o); };
 }
 QString TfrmAltMargPercentual::Sucesso() const { return QStringLiteral("Margem atualizada com sucesso!"); }
 QString TfrmAltMargPercentual::Motivo() const { return QStringLiteral("sem preço de custo ou sem margem"); }
@@ -138,10 +150,10 @@ TfrmAltDesconto::TfrmAltDesconto(const QList<int>& Codigos, QWidget* parent)
 }
 TfrmAltDesconto::~TfrmAltDesconto() = default;
 bool TfrmAltDesconto::Valida() { return true; }
-TResultadoLista TfrmAltDesconto::Aplica() {
+TfrmDialogoLista::TTrabalhoLista TfrmAltDesconto::Aplica() {
     QStringList t;
     for (int j = 1; j <= 12; ++j) t << findChild<QLineEdit*>(QStringLiteral("edtDesc%1").arg(j))->text();
-    return AlteraDescontosListados(m_codigos, t);
+    return [c = m_codigos, t](QSqlDatabase db, const TOpcoesLista& o) { return AlteraDescontosListados(c, t, db, o); };
 }
 QString TfrmAltDesconto::Sucesso() const { return QStringLiteral("Descontos atualizados com sucesso!"); }
 QString TfrmAltDesconto::Motivo() const { return QString(); }
@@ -159,10 +171,10 @@ TfrmAltAcrescimos::TfrmAltAcrescimos(const QList<int>& Codigos, QWidget* parent)
 }
 TfrmAltAcrescimos::~TfrmAltAcrescimos() = default;
 bool TfrmAltAcrescimos::Valida() { return true; }
-TResultadoLista TfrmAltAcrescimos::Aplica() {
-    return AlteraAcrescimosListados(m_codigos, {ValorEdit(m_ui->edtPerICMS), ValorEdit(m_ui->edtPerIPI), ValorEdit(m_ui->edtPerFrete),
-                                                ValorEdit(m_ui->edtPerEncFin), ValorEdit(m_ui->edtPerDespAce),
-                                                ValorEdit(m_ui->edtPerOutDesp)});
+TfrmDialogoLista::TTrabalhoLista TfrmAltAcrescimos::Aplica() {
+    const std::array<double, 6> v{ValorEdit(m_ui->edtPerICMS),   ValorEdit(m_ui->edtPerIPI),     ValorEdit(m_ui->edtPerFrete),
+                                  ValorEdit(m_ui->edtPerEncFin), ValorEdit(m_ui->edtPerDespAce), ValorEdit(m_ui->edtPerOutDesp)};
+    return [c = m_codigos, v](QSqlDatabase db, const TOpcoesLista& o) { return AlteraAcrescimosListados(c, v, db, o); };
 }
 QString TfrmAltAcrescimos::Sucesso() const { return QStringLiteral("Impostos e acréscimos atualizados com sucesso!"); }
 QString TfrmAltAcrescimos::Motivo() const { return QString(); }
@@ -181,7 +193,11 @@ bool TfrmAltPrecoTabela::Valida() {
     m_ui->edtPercentual->setFocus();
     return false;
 }
-TResultadoLista TfrmAltPrecoTabela::Aplica() { return AlteraPrecoTabelaListados(m_codigos, ValorEdit(m_ui->edtPercentual)); }
+TfrmDialogoLista::TTrabalhoLista TfrmAltPrecoTabela::Aplica() {
+    return [c = m_codigos, p = ValorEdit(m_ui->edtPercentual)](QSqlDatabase db, const TOpcoesLista& o) {
+        return AlteraPrecoTabelaListados(c, p, db, o);
+    };
+}
 QString TfrmAltPrecoTabela::Sucesso() const { return QStringLiteral("Preço de tabela alterado com sucesso!"); }
 QString TfrmAltPrecoTabela::Motivo() const { return QStringLiteral("sem preço de tabela"); }
 
@@ -199,7 +215,11 @@ bool TfrmAltPrecoCusto::Valida() {
     m_ui->edtPercentual->setFocus();
     return false;
 }
-TResultadoLista TfrmAltPrecoCusto::Aplica() { return AlteraPrecoCustoListados(m_codigos, ValorEdit(m_ui->edtPercentual)); }
+TfrmDialogoLista::TTrabalhoLista TfrmAltPrecoCusto::Aplica() {
+    return [c = m_codigos, p = ValorEdit(m_ui->edtPercentual)](QSqlDatabase db, const TOpcoesLista& o) {
+        return AlteraPrecoCustoListados(c, p, db, o);
+    };
+}
 QString TfrmAltPrecoCusto::Sucesso() const { return QStringLiteral("Preço de custo atualizada com sucesso!"); }
 QString TfrmAltPrecoCusto::Motivo() const { return QStringLiteral("sem preço de custo ou sem margem"); }
 
@@ -221,8 +241,9 @@ bool TfrmAltPrecoVenda::Valida() {
     }
     return Confirma(kConfirmaFiltro);
 }
-TResultadoLista TfrmAltPrecoVenda::Aplica() {
-    return AlteraPrecoVendaListados(m_codigos, Opcional(m_ui->edtPercentual), Opcional(m_ui->edtPercentual2));
+TfrmDialogoLista::TTrabalhoLista TfrmAltPrecoVenda::Aplica() {
+    const auto p = Opcional(m_ui->edtPercentual), p2 = Opcional(m_ui->edtPercentual2);
+    return [c = m_codigos, p, p2](QSqlDatabase db, const TOpcoesLista& o) { return AlteraPrecoVendaListados(c, p, p2, db, o); };
 }
 QString TfrmAltPrecoVenda::Sucesso() const { return QStringLiteral("Preço de venda atualizada com sucesso!"); }
 QString TfrmAltPrecoVenda::Motivo() const { return QStringLiteral("sem preço de custo"); }
@@ -251,8 +272,11 @@ bool TfrmAltPromocao::Valida() {
         return false;
     return true;
 }
-TResultadoLista TfrmAltPromocao::Aplica() {
-    return AlteraPromocaoListados(m_codigos, m_ui->edtPromocao->text(), m_ui->cmbGiroCompra->currentText().left(1));
+TfrmDialogoLista::TTrabalhoLista TfrmAltPromocao::Aplica() {
+    return [c = m_codigos, t = m_ui->edtPromocao->text(), g = m_ui->cmbGiroCompra->currentText().left(1)](QSqlDatabase db,
+                                                                                                          const TOpcoesLista& o) {
+        return AlteraPromocaoListados(c, t, g, db, o);
+    };
 }
 QString TfrmAltPromocao::Sucesso() const { return QStringLiteral("Promocao configurada com sucesso!"); }
 QString TfrmAltPromocao::Motivo() const { return QString(); }

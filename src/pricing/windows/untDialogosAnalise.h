@@ -33,11 +33,16 @@ class TfrmDialogoLista : public QDialog {
 public:
     TfrmDialogoLista(const QList<int>& Codigos, QWidget* parent);
     void Executar();
+    // The current user's own hold on a listed product does not keep it out (the analysis opened
+    // from the product window that holds it).
+    bool AceitaTravaPropria = false;
 
 protected:
     // Checks and questions; false stops before anything is written.
     virtual bool Valida() = 0;
-    virtual TResultadoLista Aplica() = 0;
+    // The change with the values read from the fields, to run off the window's thread.
+    using TTrabalhoLista = std::function<TResultadoLista(QSqlDatabase, const TOpcoesLista&)>;
+    virtual TTrabalhoLista Aplica() = 0;
     virtual QString Sucesso() const = 0;
     virtual QString Motivo() const { return QStringLiteral("sem custo"); }
     void Liga(QPushButton* executar, QPushButton* cancelar);
@@ -57,7 +62,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -74,7 +79,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -91,7 +96,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -108,7 +113,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -125,7 +130,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -142,7 +147,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -159,7 +164,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 
@@ -176,7 +181,7 @@ public:
 
 protected:
     bool Valida() override;
-    TResultadoLista Aplica() override;
+    TTrabalhoLista Aplica() override;
     QString Sucesso() const override;
     QString Motivo() const override;
 

@@ -164,27 +164,48 @@ QList<int> TfrmInativaProdutos::Marcados() const {
 void TfrmInativaProdutos::Confirmar() {
     if (!Confirma(QStringLiteral("Deseja realmente inativar todos os produtos selecionados?"))) return;
     const QList<int> marcados = Marcados();
-    int feitos = 0;
-    MostraAguarde(this, QStringLiteral("Inativando produtos! Aguarde..."));
+    const QString espera = QStringLiteral("Inativando produtos! Aguarde...");
+    TInativacaoProdutos r;
+    MostraAguarde(this, espera);
     try {
-        if (!marcados.isEmpty()) feitos = InativaProdutos(marcados, m_referencia);
+        if (!marcados.isEmpty())
+            r = InativaProdutos(marcados, m_referencia, [this, &espera](int feitos) {
+                MostraAguarde(this, espera + QStringLiteral(" ") + QString::number(feitos));
+            });
     } catch (const EOrvalis& e) {
         EscondeAguarde();
         MostraErro(e.Mensagem());
         return;
     }
     EscondeAguarde();
+    if (!r.Recusa.isEmpty()) {
+        // The run stopped at a product with stock: those inactivated before it leave the list, the
+        // rest stay as they were marked.
+        QList<TProdutoInativavel> resto;
+        QList<int> marcas;
+        for (int l = 0; l < m_lista.size(); ++l) {
+            if (r.Inativados.contains(m_lista[l].CodPro)) continue;
+            if (m_ui->grdProdutos->item(l, 0)->text() == kMarca) marcas << int(resto.size());
+            resto << m_lista[l];
+        }
+        m_lista = resto;
+        MostraLista();
+        for (int l : marcas) m_ui->grdProdutos->item(l, 0)->setText(kMarca);
+        m_ui->btnConfirmar->setEnabled(!m_lista.isEmpty());
+        MostraErro(r.Recusa);
+        return;
+    }
     m_lista.clear();
     MostraLista();
     m_ui->btnConfirmar->setEnabled(false);
-    if (marcados.isEmpty()) {
+    if (r.Inativados.isEmpty() && r.Deixados == 0) {
         MostraInformacao(QStringLiteral("Nenhum produto marcado!"));
-    } else if (feitos == marcados.size()) {
+    } else if (r.Deixados == 0) {
         MostraInformacao(QStringLiteral("Produtos inativados com sucesso!"));
     } else {
         MostraInformacao(QStringLiteral("%1 de %2 produtos marcados foram inativados; os demais foram vendidos ou inativados em "
                                         "outro computador depois da consulta.")
-                             .arg(feitos)
+                             .arg(r.Inativados.size())
                              .arg(marcados.size()));
     }
 }

@@ -208,8 +208,8 @@ void AlteraNotaFechadaCompleta(const TAlteracaoNfFechada& a, QSqlDatabase db) {
             if (a.CriaContasPagar) {
                 if (ExisteContaPagarNota(codFor, num, db))
                     throw EOrvalis(QStringLiteral("Já existe conta a pagar do fornecedor com o documento %1!").arg(num));
-                ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (?, ?, ?, ?)"),
-                           {codFor, num, emissao, a.TotalNota}, db);
+                ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (?, ?, ?, ?, ?)"),
+                           {codFor, num, emissao, a.TotalNota, ContaPagarEntrada(codFor, db)}, db);
                 geraParcelas(a.TotalNota);
             }
         } else {

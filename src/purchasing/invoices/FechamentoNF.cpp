@@ -125,8 +125,8 @@ QString GravaContasPagar(int codFor, const QString& numNF, double total, const Q
                  {codFor, numNF}, db)
             .isValid())
         return QStringLiteral("A nota fiscal já possui financeiro e não será recriado!");
-    ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (?, ?, ?, ?)"),
-               {codFor, numNF, emissao, total}, db);
+    ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (?, ?, ?, ?, ?)"),
+               {codFor, numNF, emissao, total, ContaPagarEntrada(codFor, db)}, db);
     GravaParcelasContasPagar(codFor, numNF, parcelas, db);
     return QString();
 }
@@ -190,6 +190,14 @@ double CustoEntradaItem(const TItemCustoEntrada& i, const TCabecalhoCustoEntrada
     u = u + c.VFrete * p / 100.0;
     u = u + c.ICMSFrete * p / 100.0;
     return u + st + extras;
+}
+
+QVariant ContaPagarEntrada(int codFor, QSqlDatabase db) {
+    const QVariant conta =
+        ValorSQL(QStringLiteral("Select Coalesce(f.CodContaPadrao, (Select First 1 c.CodContaEntradas from Config c)) "
+                                "from Fornecedores f Where f.CodFor = ?"),
+                 {codFor}, db);
+    return conta.isValid() && !conta.isNull() ? QVariant(conta.toInt()) : QVariant(QMetaType(QMetaType::Int));
 }
 
 bool OfereceContasPagar(std::optional<int> codCondPag, bool personalizado, QSqlDatabase db) {
@@ -456,6 +464,7 @@ QStringList FechaNota(const TListaFechamento& lista, const TOpcoesFechamento& op
         if (ContaLinhas(st) == 0) throw EOrvalis(kMsgNotaFechadaOutro);
         TCabecalhoNF cab;
         if (!MesmaFoto(FotoAtual(lista.CodFor, lista.NumNF, cab, db), lista.Foto)) throw EOrvalis(kMsgNotaAlterada);
+        TravaProdutosDe(lista.Linhas, [](const auto& l) { return l.CodPro; }, db);   // by code, as every stock writer
 
         ExecutaSQL(QStringLiteral("Delete from ResumoEntrada Where CodFor = ? and NumNF = ?"), {lista.CodFor, lista.NumNF.trimmed()},
                    db);
@@ -662,7 +671,9 @@ std::optional<TRecusaFechamento> VerificaInicioFechamento(int codFor, const QStr
     }
     if (c.CodNat &&
         ValorSQL(QStringLiteral("Select Count(*) from ItemNF Where CodFor = ? and NumNF = ?"), {codFor, numNF}, db).toInt() > 0 &&
-        ValorSQL(QStringLiteral("Select Count(*) from ItemNF Where CodFor = ? and NumNF = ? and CodNat = ?"), {codFor, numNF, *c.CodNat},
+        // An item without a fiscal operation takes the header's when the header is saved.
+        ValorSQL(QStringLiteral("Select Count(*) from ItemNF Where CodFor = ? and NumNF = ? and (CodNat = ? or CodNat is null)"),
+                 {codFor, numNF, *c.CodNat},
                  db)
                 .toInt() == 0)
         return TRecusaFechamento{QStringLiteral("O CFOP informado no cabecalho não consta em nenhum item da nota!"),

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -76,6 +77,9 @@ QVector<TParcelaGerada> ParcelasContasPagar(const QString& documento, double tot
 // Inserts the instalments of an existing payable (nothing paid, in no group), in the caller's transaction.
 void GravaParcelasContasPagar(int codFor, const QString& documento, const QVector<TParcelaGerada>& parcelas,
                               QSqlDatabase db = zcnOrvalis());
+// The chart account a purchase's payable is kept under: the supplier's default account, else the
+// configured account of purchase entries; none when neither is set.
+QVariant ContaPagarEntrada(int codFor, QSqlDatabase db = zcnOrvalis());
 // True when a payable is offered: a personalised schedule, or a condition with instalment rows.
 bool OfereceContasPagar(std::optional<int> codCondPag, bool personalizado, QSqlDatabase db = zcnOrvalis());
 

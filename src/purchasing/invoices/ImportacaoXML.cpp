@@ -139,27 +139,41 @@ void RelacionaLinha(TLinhaXML& linha, int codPro, const QString& altPreco, const
     Relaciona(linha, codPro, q.value(1).isNull() ? 1.0 : q.value(1).toDouble(), altPreco, altEstoque);
 }
 
+namespace {
+
+const QString kColunasCandidato = QStringLiteral("p.CodPro, p.CodProFabr, d.DescDescPro, p.InfCompl, p.Inativo, p.QtdEmb");
+const QString kDeCandidato = QStringLiteral(" From Produtos p Left Join DescProd d on d.CodDescPro = p.CodDescPro ");
+
+void LeCandidatos(QSqlQuery& q, QList<TCandidatoXML>& r) {
+    while (q.next()) {
+        TCandidatoXML c;
+        c.CodPro = q.value(0).toInt();
+        c.CodProFabr = q.value(1).toString();
+        c.DesPro = q.value(2).toString();
+        c.InfCompl = q.value(3).toString();
+        c.Inativo = q.value(4).toString() == QLatin1String("S");
+        c.QtdEmb = q.value(5).isNull() ? 1.0 : q.value(5).toDouble();
+        r << c;
+    }
+}
+
+// `primeiros` ahead of the others, each product once.
+void PoeNaFrente(QList<TCandidatoXML> primeiros, QList<TCandidatoXML>& r) {
+    for (const TCandidatoXML& c : r)
+        if (std::none_of(primeiros.begin(), primeiros.end(), [&](const TCandidatoXML& p) { return p.CodPro == c.CodPro; }))
+            primeiros << c;
+    r = primeiros;
+}
+
+}  // namespace
+
 TCandidatosXML BuscaProdutosRelacionados(int codFor, const QString& codigo, int codProLinha, QSqlDatabase db) {
     TCandidatosXML r;
-    const QString colunas = QStringLiteral("p.CodPro, p.CodProFabr, d.DescDescPro, p.InfCompl, p.Inativo, p.QtdEmb");
-    const QString de = QStringLiteral(" From Produtos p Left Join DescProd d on d.CodDescPro = p.CodDescPro ");
-    auto le = [&](QSqlQuery& q) {
-        while (q.next()) {
-            TCandidatoXML c;
-            c.CodPro = q.value(0).toInt();
-            c.CodProFabr = q.value(1).toString();
-            c.DesPro = q.value(2).toString();
-            c.InfCompl = q.value(3).toString();
-            c.Inativo = q.value(4).toString() == QLatin1String("S");
-            c.QtdEmb = q.value(5).isNull() ? 1.0 : q.value(5).toDouble();
-            r.Produtos << c;
-        }
-    };
-    QSqlQuery s = ExecutaSQL(QStringLiteral("Select ") + colunas + de +
+    QSqlQuery s = ExecutaSQL(QStringLiteral("Select ") + kColunasCandidato + kDeCandidato +
                                  QStringLiteral("Join ProdutosFor f on f.CodPro = p.CodPro "
                                                 "Where f.CodFor = ? and f.CodProFor = ? Order by p.CodPro"),
                              {codFor, codigo}, db);
-    le(s);
+    LeCandidatos(s, r.Produtos);
     if (!r.Produtos.isEmpty()) {
         r.Salvos = true;
         return r;
@@ -168,22 +182,50 @@ TCandidatosXML BuscaProdutosRelacionados(int codFor, const QString& codigo, int 
     // would answer by reading the whole catalogue.
     const QString ref = codigo.left(20);
     const QString ativo = QStringLiteral(" and Coalesce(p.Inativo, 'N') <> 'S'");
-    QSqlQuery a = ExecutaSQL(QStringLiteral("Select ") + colunas + de + QStringLiteral("Where p.CodProFabr = ?") + ativo, {ref}, db);
-    le(a);
-    QSqlQuery b = ExecutaSQL(QStringLiteral("Select ") + colunas + de +
+    QSqlQuery a = ExecutaSQL(QStringLiteral("Select ") + kColunasCandidato + kDeCandidato + QStringLiteral("Where p.CodProFabr = ?") + ativo,
+                             {ref}, db);
+    LeCandidatos(a, r.Produtos);
+    QSqlQuery b = ExecutaSQL(QStringLiteral("Select ") + kColunasCandidato + kDeCandidato +
                                  QStringLiteral("Join Similares s on s.CodPro = p.CodPro Where s.CodSim = ?") + ativo,
                              {ref}, db);
-    le(b);
+    LeCandidatos(b, r.Produtos);
     if (codProLinha > 0) {
-        QSqlQuery c = ExecutaSQL(QStringLiteral("Select ") + colunas + de + QStringLiteral("Where p.CodPro = ?") + ativo,
+        QSqlQuery c = ExecutaSQL(QStringLiteral("Select ") + kColunasCandidato + kDeCandidato + QStringLiteral("Where p.CodPro = ?") + ativo,
                                  {codProLinha}, db);
-        le(c);
+        LeCandidatos(c, r.Produtos);
     }
     std::sort(r.Produtos.begin(), r.Produtos.end(),
               [](const TCandidatoXML& x, const TCandidatoXML& y) { return x.CodPro < y.CodPro; });
     r.Produtos.erase(std::unique(r.Produtos.begin(), r.Produtos.end(),
                                  [](const TCandidatoXML& x, const TCandidatoXML& y) { return x.CodPro == y.CodPro; }),
                      r.Produtos.end());
+    return r;
+}
+
+TCandidatosXML CandidatosDoProduto(int codFor, int codPro, QSqlDatabase db) {
+    QList<TCandidatoXML> escolhido;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select ") + kColunasCandidato + kDeCandidato + QStringLiteral("Where p.CodPro = ?"),
+                             {codPro}, db);
+    LeCandidatos(q, escolhido);
+    if (escolhido.isEmpty()) return {};
+    TCandidatosXML r = BuscaProdutosRelacionados(codFor, escolhido.first().CodProFabr, codPro, db);
+    r.Salvos = false;
+    PoeNaFrente(escolhido, r.Produtos);
+    return r;
+}
+
+int MaiorCodigoProduto(QSqlDatabase db) {
+    return ValorSQL(QStringLiteral("Select Coalesce(Max(CodPro), 0) From Produtos"), {}, db).toInt();
+}
+
+TCandidatosXML CandidatosAposCadastro(int codFor, const QString& codigo, int codProLinha, int maiorAntes, QSqlDatabase db) {
+    TCandidatosXML r = BuscaProdutosRelacionados(codFor, codigo, codProLinha, db);
+    QList<TCandidatoXML> novos;
+    QSqlQuery q = ExecutaSQL(QStringLiteral("Select First 10 ") + kColunasCandidato + kDeCandidato +
+                                 QStringLiteral("Where p.CodPro > ? Order by p.CodPro Desc"),
+                             {maiorAntes}, db);
+    LeCandidatos(q, novos);
+    PoeNaFrente(novos, r.Produtos);
     return r;
 }
 
@@ -346,9 +388,14 @@ void GravaImportacaoXML(const TNFe& n, int codFor, const QString& numNF, const Q
     const TCFOPsXML cfops = VerificaCFOPsXML(n, db);
     QStringList notas;
     TTransacao t(db);
+    // The same document twice would take its goods into stock and payables twice: its key, on any
+    // invoice of any supplier, refuses it (the unique key refuses what another workstation just stored).
+    if (const auto dono = ChaveNFeCadastrada(n.Chave, 0, QString(), db)) throw EOrvalis(*dono);
     try {
         GravaNotaXML(n, codFor, numNF, cfops.CodNatCabecalho, db);
     } catch (const EBancoDados& e) {
+        if (e.ChaveDuplicada() && e.TextoServidor().contains(QLatin1String("UK_NF_CHAVENFE"), Qt::CaseInsensitive))
+            if (const auto dono = ChaveNFeCadastrada(n.Chave, 0, QString(), db)) throw EOrvalis(*dono);
         if (e.ChaveDuplicada()) throw EOrvalis(kMsgNotaXMLExiste);
         throw;
     }
@@ -385,6 +432,7 @@ std::optional<QString> GravaChaveNotaFechada(const TNFe& n, int codFor, const QS
     };
     if (semZeros(n.nNF) != semZeros(numNF))
         return QStringLiteral("A chave não foi gravada: o arquivo é da nota %1, não da nota %2.").arg(n.nNF, numNF.trimmed());
+    if (const auto dono = ChaveNFeCadastrada(n.Chave, codFor, numNF, db)) return *dono;
     QSqlQuery q = ExecutaSQL(QStringLiteral("Update NF set ChaveNFe = ? Where CodFor = ? and NumNF = ? and Status = 'S'"),
                              {n.Chave, codFor, numNF}, db);
     if (q.numRowsAffected() == 0) return kMsgNotaMudou;

@@ -90,12 +90,21 @@ struct TCandidatosXML {
 };
 TCandidatosXML BuscaProdutosRelacionados(int codFor, const QString& codigo, int codProLinha,
                                          QSqlDatabase db = zcnOrvalis());
+// The product chosen in the product search (F12, "Buscar produto"), first and whatever its state, then
+// the candidates of its reference; empty when the code names no product.
+TCandidatosXML CandidatosDoProduto(int codFor, int codPro, QSqlDatabase db = zcnOrvalis());
+// After the product registry was opened from the relation dialog: the products registered since
+// `maiorAntes` was the highest code (the newest first, at most 10), then the line's candidates.
+int MaiorCodigoProduto(QSqlDatabase db = zcnOrvalis());
+TCandidatosXML CandidatosAposCadastro(int codFor, const QString& codigo, int codProLinha, int maiorAntes,
+                                      QSqlDatabase db = zcnOrvalis());
 // "Salvar relacionados": every related line written for the supplier, marked with the invoice number.
 // Refused, with nothing written, for a number that is not whole or a code that does not fit.
 void SalvaRelacionados(int codFor, const QString& numNF, const QList<TLinhaXML>& linhas, QSqlDatabase db = zcnOrvalis());
 void ExcluiRelacaoFornecedor(int codFor, const QString& codigo, QSqlDatabase db = zcnOrvalis());
 
 // The header, the items and the release of this supplier's relations for the number, all or nothing.
+// A document whose access key an invoice already holds: EOrvalis with ChaveNFeCadastrada's message.
 // A number another workstation took meanwhile: EOrvalis(kMsgNotaXMLExiste). Notices (a code that
 // could not be remembered) are appended to `avisos` when given.
 void GravaImportacaoXML(const TNFe& n, int codFor, const QString& numNF, const QList<TLinhaXML>& linhas,

@@ -4,6 +4,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "platform/ImpressoraTexto.h"
 
 #include <QSqlQuery>
@@ -190,65 +191,85 @@ void ImprimeResumoEntrada(const TFiltroResumoEntrada& f, TImpressoraTexto& rdp, 
     };
     const QString titulo = QStringLiteral("RELATORIO RESUMO DE ENTRADA DE NF");
     const QString tracos(160, QLatin1Char('-'));
-    int linha = 1, pagina = 1;
-    auto colunas = [&] {
-        const std::pair<int, const char*> t[] = {{1, "ITEM"},     {6, "REF FABR"},   {28, "DESCRICAO"}, {50, "FABRICANTE"},
-                                                 {64, "EST ANT"}, {73, "QTD ENT"},   {82, "CTO ANT"},   {90, "CTO ATU"},
-                                                 {98, "CTO NF"},  {105, "MG ANT"},   {112, "MG ATU"},   {119, "VENDA ANT"},
-                                                 {129, "VENDA ATU"}, {139, "LOCAL"}};
-        for (const auto& [col, s] : t) rdp.Imprime(linha, col, QString::fromUtf8(s));
-        ++linha;
-        rdp.Imprime(linha++, 1, tracos);
+    // Amount columns hold 9.999.999,99, quantities 99.999,99 and margins 9999,99, each right-aligned
+    // with a blank before it; the location at the end of the line is cut to make the room.
+    struct TColuna {
+        int col;
+        const char* titulo;
+        const char* mascara;
     };
-    auto fornecedor = [&](const QString& codFor, const QString& nome, const QString& cnpj, const QString& num, bool comCnpj) {
-        rdp.Imprime(linha++, 1,
-                    QStringLiteral("Fornecedor: ") + codFor + QStringLiteral(" - ") + nome +
-                        (comCnpj ? QStringLiteral(" CNPJ: ") + cnpj : QString()) + QStringLiteral(" - Nota Fiscal: ") + num +
-                        PedidoDaNota(codFor.toInt(), num, db));
-    };
-    CabecalhoRD(rdp, titulo, linha, pagina);
-    const bool temLinhas = avanca();
+    static const TColuna kNumeros[] = {
+        {64, "EST ANT", "####0.00"},     {73, "QTD ENT", "####0.00"},    {82, "CTO ANT", "######0.00"},
+        {93, "CTO ATU", "######0.00"},   {104, "CTO NF", "######0.00"},  {115, "MG ANT", "###0.00"},
+        {123, "MG ATU", "###0.00"},      {131, "VENDA ANT", "######0.00"}, {142, "VENDA ATU", "######0.00"}};
+    const int kLocal = 153;
+    TFluxoPagina fluxo(rdp, 64);
+    bool temLinhas = false;
     QString forAnt, nomeAnt, cnpjAnt, numAnt;
+    auto colunas = [&](TFluxoPagina& p) {
+        const std::pair<int, const char*> t[] = {{1, "ITEM"}, {6, "REF FABR"}, {28, "DESCRICAO"}, {50, "FABRICANTE"}};
+        const int l = p.LinhaAtual();
+        for (const auto& [col, s] : t) p.Texto(l, col, QString::fromUtf8(s));
+        for (const TColuna& c : kNumeros) {
+            const QString s = QString::fromUtf8(c.titulo);
+            p.Texto(l, c.col + int(qstrlen(c.mascara)) - int(s.size()), s);
+        }
+        p.Texto(l, kLocal, QStringLiteral("LOCAL"));
+        p.Avanca();
+        p.Linha(1, tracos);
+    };
+    auto fornecedor = [&](TFluxoPagina& p, bool comCnpj) {
+        p.Linha(1, QStringLiteral("Fornecedor: ") + forAnt + QStringLiteral(" - ") + nomeAnt +
+                       (comCnpj ? QStringLiteral(" CNPJ: ") + cnpjAnt : QString()) + QStringLiteral(" - Nota Fiscal: ") + numAnt +
+                       PedidoDaNota(forAnt.toInt(), numAnt, db));
+    };
+    // Every page: the header, the invoice in hand with its supplier's CNPJ, the column titles.
+    fluxo.Cabecalho = [&](TFluxoPagina& p) {
+        p.CabecalhoRD(titulo);
+        if (temLinhas) fornecedor(p, true);
+        colunas(p);
+    };
+    temLinhas = avanca();
     if (temLinhas) {
         forAnt = q.value(0).toString(), nomeAnt = q.value(1).toString(), cnpjAnt = q.value(2).toString();
         numAnt = q.value(3).toString();
-        fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, true);
     }
-    colunas();
+    fluxo.Inicia();
     if (!temLinhas) return;
     do {
         const QString codFor = q.value(0).toString(), num = q.value(3).toString();
-        if (linha > 64) {
-            rdp.NovaPagina();
-            linha = 1;
-            ++pagina;
-            CabecalhoRD(rdp, titulo, linha, pagina);
-            fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, true);
-            colunas();
-        }
         // A new group whenever the invoice changes: two suppliers' invoices may share a number.
         if (codFor != forAnt || num != numAnt) {
             forAnt = codFor, nomeAnt = q.value(1).toString(), cnpjAnt = q.value(2).toString(), numAnt = num;
-            linha += 2;
-            fornecedor(forAnt, nomeAnt, cnpjAnt, numAnt, false);
-            colunas();
+            // Two blank lines, the supplier, the titles, the dashes and the group's first row on one
+            // page; otherwise the group opens the next page, whose header already names it.
+            if (BlocoCabe(fluxo.LinhaAtual(), 6, fluxo.UltimaLinha())) {
+                fluxo.Avanca(2);
+                fornecedor(fluxo, false);
+                colunas(fluxo);
+            } else {
+                fluxo.NovaPagina();
+            }
         }
-        const QString c = QStringLiteral("###0.00"), mg = QStringLiteral("##0.00"), pv = QStringLiteral("#####0.00");
-        rdp.Imprime(linha, 1, q.value(4).toString());
-        rdp.Imprime(linha, 6, q.value(6).toString().left(21));
-        rdp.Imprime(linha, 28, q.value(7).toString().left(19));
-        rdp.Imprime(linha, 50, q.value(8).toString().left(12));
-        rdp.ImprimeValor(linha, 64, c, q.value(9).toDouble());
-        rdp.ImprimeValor(linha, 73, c, q.value(10).toDouble());
-        rdp.ImprimeValor(linha, 82, c, q.value(11).toDouble());
-        rdp.ImprimeValor(linha, 90, c, q.value(12).toDouble());
-        if (f.MostrarCusto) rdp.ImprimeValor(linha, 98, c, UltimoCustoCompra(q.value(5).toInt(), db));
-        rdp.ImprimeValor(linha, 105, mg, q.value(13).toDouble());
-        rdp.ImprimeValor(linha, 112, mg, q.value(14).toDouble());
-        rdp.ImprimeValor(linha, 119, pv, q.value(15).toDouble());
-        rdp.ImprimeValor(linha, 129, pv, q.value(16).toDouble());
-        rdp.Imprime(linha, 139, q.value(17).toString());
-        ++linha;
+        const int linha = fluxo.ProximaLinha();
+        const double valores[] = {q.value(9).toDouble(),  q.value(10).toDouble(), q.value(11).toDouble(),
+                                  q.value(12).toDouble(), 0.0,                    q.value(13).toDouble(),
+                                  q.value(14).toDouble(), q.value(15).toDouble(), q.value(16).toDouble()};
+        fluxo.Texto(linha, 1, q.value(4).toString());
+        fluxo.Texto(linha, 6, q.value(6).toString().left(21));
+        fluxo.Texto(linha, 28, q.value(7).toString().left(19));
+        fluxo.Texto(linha, 50, q.value(8).toString().left(12));
+        for (int k = 0; k < int(std::size(kNumeros)); ++k) {
+            const TColuna& c = kNumeros[k];
+            // "CTO NF" is the product's last-entry cost now, and only when asked for.
+            if (k == 4) {
+                if (f.MostrarCusto) fluxo.Valor(linha, c.col, QString::fromLatin1(c.mascara), UltimoCustoCompra(q.value(5).toInt(), db));
+                continue;
+            }
+            fluxo.Valor(linha, c.col, QString::fromLatin1(c.mascara), valores[k]);
+        }
+        fluxo.Texto(linha, kLocal, q.value(17).toString().left(160 - kLocal + 1));
+        fluxo.Avanca();
     } while (avanca());
 }
 

@@ -91,8 +91,13 @@ void RecalculaItemNF(TCamposItemNF& c, QString* saido, const TCabecalhoItemNF& c
 
 void DescontoItemNF(TCamposItemNF& c, bool porPercentual, bool entradaXml) {
     QString& campo = porPercentual ? c.PerDesc : c.VlrDesc;
+    // An imported item keeps the document's values: its rate has four decimals, and two would move
+    // the closing's cost away from the document's discount.
+    if (entradaXml) {
+        campo = FormataFloat(porPercentual ? QStringLiteral("#0.0000") : QStringLiteral("#0.00"), Num(campo));
+        return;
+    }
     campo = FormataFloat(QStringLiteral("#0.00"), Num(campo));
-    if (entradaXml) return;
     const double bruto = Num(c.Qtd) * NumTolerante(c.ValUnit);
     if (porPercentual) {
         c.VlrDesc = FormataFloat(QStringLiteral("#0.00"), bruto * Num(c.PerDesc) / 100.0);

@@ -41,7 +41,8 @@ void RecalculaItemNF(TCamposItemNF& c, QString* saido, const TCabecalhoItemNF& c
 // discount (they are rewritten here).
 QString CalculaSubTrib(TCamposItemNF& c, const TCabecalhoItemNF& cab);
 
-// Leaving "% Desconto" (porPercentual) or "Vlr.desconto": the other one and "Vlr.item" follow.
+// Leaving "% Desconto" (porPercentual) or "Vlr.desconto": the other one and "Vlr.item" follow. An
+// imported item's field is only formatted, the rate with its four decimals.
 // With quantity x unit value at 0 a value cannot be turned into a percentage: EOrvalis says so.
 void DescontoItemNF(TCamposItemNF& c, bool porPercentual, bool entradaXml);
 

@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTime>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -15,6 +19,9 @@ namespace {
 
 constexpr const char* kNsNFe = "http://www.portalfiscal.inf.br/nfe";
 constexpr int kMaxElementos = 400000;
+// An NF-e nests about ten levels (the signature's certificate is the deepest); far below libxml2's
+// own limit, so a document built to exhaust the parser is named as such before the tree is built.
+constexpr int kMaxProfundidade = 64;
 
 [[noreturn]] void Recusa(const QString& motivo) {
     throw ENFeInvalida(QStringLiteral("O arquivo XML não pôde ser lido como NF-e: %1").arg(motivo));
@@ -87,6 +94,24 @@ QDate Data(const QString& t, const QString& campo) {
     return d;
 }
 
+// The layout's UTC date-time, "AAAA-MM-DDThh:mm:ss" followed by the issuer's offset ("-03:00"), which
+// the form requires: without it the moment is not known. The date is the one the issuer wrote.
+QDate DataHora(const QString& t, const QString& campo) {
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]{4}-[0-9]{2}-[0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(([+-])([0-9]{2}):([0-9]{2}))?$"));
+    const auto m = re.match(t);
+    if (!m.hasMatch())
+        Recusa(QStringLiteral("a data e hora %1 (\"%2\") não está no formato da NF-e (AAAA-MM-DDThh:mm:ss-03:00).")
+                   .arg(campo, t.left(30)));
+    if (m.captured(5).isEmpty())
+        Recusa(QStringLiteral("a data e hora %1 (\"%2\") não tem o fuso horário (como -03:00), que o padrão da NF-e exige.")
+                   .arg(campo, t.left(30)));
+    const bool horaValida = QTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()).isValid();
+    if (!horaValida || m.captured(7).toInt() > 14 || m.captured(8).toInt() > 59)
+        Recusa(QStringLiteral("a data e hora %1 (\"%2\") é inválida.").arg(campo, t.left(30)));
+    return Data(m.captured(1), campo);
+}
+
 void VerificaCodificacao(const QByteArray& xml) {
     if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF"))
         Recusa(QStringLiteral("o arquivo está em UTF-16; uma NF-e é gravada em UTF-8."));
@@ -102,6 +127,42 @@ void VerificaCodificacao(const QByteArray& xml) {
     // A DOCTYPE (and with it every entity declaration) is refused before the parser sees it.
     if (xml.contains("<!DOCTYPE") || xml.contains("<!ENTITY"))
         Recusa(QStringLiteral("o arquivo contém uma declaração DOCTYPE ou de entidades, que uma NF-e não tem."));
+}
+
+// One pass of the streaming reader before any tree is built: the nesting counted against our own
+// limit, and an inclusion of another file (XInclude) refused wherever it stands. libxml2 leaves an
+// XInclude unprocessed unless asked, but a document that points at other files is not an NF-e.
+void VerificaEstrutura(const QByteArray& xml) {
+    xmlResetLastError();
+    xmlTextReaderPtr leitor = xmlReaderForMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8",
+                                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!leitor) return;  // the tree's parse says what is wrong
+    struct TLibera {
+        xmlTextReaderPtr l;
+        ~TLibera() { xmlFreeTextReader(l); }
+    } libera{leitor};
+    auto fundo = [] {
+        Recusa(QStringLiteral("o arquivo tem elementos aninhados em mais de %1 níveis, o que uma NF-e não tem; "
+                              "por segurança ele não é lido.")
+                   .arg(kMaxProfundidade));
+    };
+    int maior = 0;
+    int r = 0;
+    while ((r = xmlTextReaderRead(leitor)) == 1) {
+        maior = std::max(maior, xmlTextReaderDepth(leitor));
+        if (maior > kMaxProfundidade) fundo();
+        if (xmlTextReaderNodeType(leitor) != XML_READER_TYPE_ELEMENT) continue;
+        const xmlChar* ns = xmlTextReaderConstNamespaceUri(leitor);
+        if (ns && (xmlStrEqual(ns, BAD_CAST "http://www.w3.org/2001/XInclude") ||
+                   xmlStrEqual(ns, BAD_CAST "http://www.w3.org/2003/XInclude")))
+            Recusa(QStringLiteral("o arquivo pede a inclusão de outro arquivo (XInclude), o que uma NF-e não faz; "
+                                  "por segurança ele não é lido."));
+    }
+    // The parser's own depth limit may stop the reader before our count passes ours.
+    if (r < 0) {
+        const xmlError* e = xmlGetLastError();
+        if (e && e->message && QByteArray(e->message).contains("depth")) fundo();
+    }
 }
 
 int ContaElementos(const xmlNode* raiz) {
@@ -147,6 +208,31 @@ void LeIPI(const xmlNode* imposto, TItemNFe& i, const QString& onde) {
     i.vIPI = Valor(trib, "vIPI", onde);
 }
 
+// The access key is built from the document's own data. A key with a valid check digit that names
+// another state, month, issuer, model, series or number belongs to another document, and storing it
+// would credit this invoice to it. Compared as text: an issuer's CNPJ may hold letters.
+void ConfereChave(const QString& chave, const QString& cUF, const TNFe& r, const QString& emitente14) {
+    struct TParte {
+        int inicio, tamanho;
+        QString documento;
+        const char* nome;
+    };
+    const TParte partes[] = {
+        {0, 2, cUF, "a UF"},
+        {2, 4, r.DataEmissao.toString(QStringLiteral("yyMM")), "o ano e mês de emissão"},
+        {6, 14, emitente14, "o CNPJ do emitente"},
+        {20, 2, QStringLiteral("55"), "o modelo"},
+        {22, 3, r.Serie.rightJustified(3, QLatin1Char('0')), "a série"},
+        {25, 9, r.nNF.rightJustified(9, QLatin1Char('0')), "o número"},
+    };
+    for (const TParte& p : partes) {
+        const QString naChave = chave.mid(p.inicio, p.tamanho);
+        if (naChave != p.documento)
+            Recusa(QStringLiteral("a chave de acesso não é a deste documento: %1 na chave é %2 e na nota é %3.")
+                       .arg(QString::fromUtf8(p.nome), naChave, p.documento));
+    }
+}
+
 TNFe LeDocumento(const xmlNode* raiz) {
     const xmlNode* nfe = nullptr;
     const xmlNode* prot = nullptr;
@@ -183,11 +269,16 @@ TNFe LeDocumento(const xmlNode* raiz) {
     r.nNF = QString::number(Inteiro(Texto(ide, "nNF"), QStringLiteral("nNF")));
     r.Serie = QString::number(Inteiro(Texto(ide, "serie"), QStringLiteral("serie")));
     const QString dh = Texto(ide, "dhEmi");
-    r.DataEmissao = dh.isEmpty() ? Data(Texto(ide, "dEmi"), QStringLiteral("dEmi")) : Data(dh, QStringLiteral("dhEmi"));
+    r.DataEmissao = dh.isEmpty() ? Data(Texto(ide, "dEmi"), QStringLiteral("dEmi")) : DataHora(dh, QStringLiteral("dhEmi"));
 
     const xmlNode* emitente = Filho(inf, "emit");
     r.EmitCNPJ = Texto(emitente, "CNPJ");
-    if (r.EmitCNPJ.isEmpty()) r.EmitCNPJ = Texto(emitente, "CPF");
+    // An issuer with a CPF has it zero-padded to the CNPJ's 14 places in the key.
+    QString emitente14 = r.EmitCNPJ;
+    if (r.EmitCNPJ.isEmpty()) {
+        r.EmitCNPJ = Texto(emitente, "CPF");
+        emitente14 = r.EmitCNPJ.rightJustified(14, QLatin1Char('0'));
+    }
     r.EmitNome = Texto(emitente, "xNome");
     if (r.EmitCNPJ.isEmpty()) Recusa(QStringLiteral("o CNPJ do emitente não foi informado."));
     const xmlNode* dest = Filho(inf, "dest");
@@ -265,6 +356,7 @@ TNFe LeDocumento(const xmlNode* raiz) {
         r.Chave = chaveId;
     }
     if (!ChaveNFeValida(r.Chave)) Recusa(QStringLiteral("a chave de acesso \"%1\" é inválida.").arg(r.Chave.left(50)));
+    ConfereChave(r.Chave, Texto(ide, "cUF"), r, emitente14);
     return r;
 }
 
@@ -297,6 +389,7 @@ TNFe LeNFe(const QByteArray& xml, qint64 limite) {
     if (xml.size() > limite)
         Recusa(QStringLiteral("o arquivo tem mais de %1 KB, o limite configurado.").arg(limite / 1024));
     VerificaCodificacao(xml);
+    VerificaEstrutura(xml);
     // No entity substitution, no DTD loading, no network; the default depth limit stays on.
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);

@@ -3,7 +3,9 @@
 // is signed, checked with the tax authority or sent. The file comes from outside, so it is read
 // defensively: a size limit before anything else, UTF-8 only, no DOCTYPE or entities, no network,
 // elements matched by namespace and name, every number checked against the layout's pattern.
-// A file that is not an authorised invoice is refused with a Portuguese reason (ENFeInvalida).
+// A file that is not an authorised invoice, or whose access key is not made of its own data, is
+// refused with a Portuguese reason (ENFeInvalida), as is one built to strain a reader: nested too
+// deep, asking to include other files.
 //
 //   TNFe n = LeArquivoNFe(caminho);       // throws ENFeInvalida
 //   for (const TItemNFe& i : n.Itens) ... i.cProd, i.qCom ...
@@ -49,7 +51,7 @@ struct TDuplicataNFe {
 
 struct TNFe {
     QString Versao;
-    QString Chave;  // the 44 characters of the access key
+    QString Chave;  // the 44 characters of the access key, made of this document's own data
     QString EmitCNPJ, EmitNome, DestCNPJ;
     QString nNF;    // without leading zeros
     QString Serie;

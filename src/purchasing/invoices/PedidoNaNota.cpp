@@ -26,11 +26,15 @@ TResultadoImportaPedido ImportaPedidoCompra(int codFor, const QString& numNF, co
     const QString num = numNF.trimmed();
     TResultadoImportaPedido r;
     TTransacao t(db);
-    QSqlQuery cab = ExecutaSQL(QStringLiteral("Select Status, CodPedCompra from NF Where CodFor = ? and NumNF = ?"),
+    QSqlQuery cab = ExecutaSQL(QStringLiteral("Select Status, CodPedCompra, CodNat from NF Where CodFor = ? and NumNF = ?"),
                                {codFor, num}, db);
     if (!cab.next()) throw EOrvalis(kMsgNotaMudou);
     if (cab.value(0).toString() == QLatin1String("S")) throw EOrvalis(kMsgNotaJaFechada);
-    if (!cab.value(1).isNull() && cab.value(1).toInt() == codPedCompra)
+    // The header names only the last order taken; the orders taken before it are listed apart.
+    if ((!cab.value(1).isNull() && cab.value(1).toInt() == codPedCompra) ||
+        ValorSQL(QStringLiteral("Select CodPedCompra from NfPedidosCompra Where CodFor = ? and NumNF = ? and CodPedCompra = ?"),
+                 {codFor, num, codPedCompra}, db)
+            .isValid())
         throw EOrvalis(QStringLiteral("O pedido de compra %1 já foi importado nesta nota fiscal!").arg(codPedCompra));
     if (!ValorSQL(QStringLiteral("Select CodPedCompra from PedidoDeCompra Where CodPedCompra = ?"), {codPedCompra}, db).isValid())
         throw EOrvalis(QStringLiteral("Pedido de compra %1 não encontrado!").arg(codPedCompra));
@@ -39,6 +43,8 @@ TResultadoImportaPedido ImportaPedidoCompra(int codFor, const QString& numNF, co
                                             "and Status <> 'S' and CodPedCompra is not distinct from ?"),
                              {codPedCompra, codFor, num, statusVisto, cab.value(1)}, db);
     if (g.numRowsAffected() != 1) throw EOrvalis(kMsgNotaMudou);
+    ExecutaSQL(QStringLiteral("Insert into NfPedidosCompra (CodFor, NumNF, CodPedCompra) values (?, ?, ?)"), {codFor, num, codPedCompra},
+               db);
 
     int numItem = ValorSQL(QStringLiteral("Select Coalesce(Max(NumItem), 0) from ItemNF Where CodFor = ? and NumNF = ?"),
                            {codFor, num}, db)
@@ -51,8 +57,8 @@ TResultadoImportaPedido ImportaPedidoCompra(int codFor, const QString& numNF, co
                        "Where i.CodPedCompra = ?"),
         {codPedCompra}, db);
     QSqlQuery ins = Prepara(QStringLiteral("Insert into ItemNF (CodFor, NumNF, NumItem, CodPro, Qtd, ValUnit, QtdEmb, PerICMS,"
-                                           " PerIPI, DifICMS, AltPreCusto, AltEstoque, FormaCalc, TotalMerc, TotalItem)"
-                                           " values (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                           " PerIPI, DifICMS, AltPreCusto, AltEstoque, FormaCalc, TotalMerc, TotalItem, CodNat)"
+                                           " values (?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                             db);
     int lidos = 0;
     while (itens.next()) {
@@ -70,7 +76,7 @@ TResultadoImportaPedido ImportaPedidoCompra(int codFor, const QString& numNF, co
         const double qtd = itens.value(1).toDouble(), custo = itens.value(2).toDouble();
         const QVariantList v{codFor, num, ++numItem, itens.value(0).toInt(), qtd, custo, TaxaOuNula(op.PerICMS),
                              TaxaOuNula(op.PerIPI), TaxaOuNula(op.DifICMS), op.AltPreCusto, op.AltEstoque, op.FormaCalc,
-                             qtd * custo, qtd * custo};
+                             qtd * custo, qtd * custo, cab.value(2)};
         for (int k = 0; k < v.size(); ++k) ins.bindValue(k, v[k]);
         Executa(ins);
         ++r.Inseridos;

@@ -31,9 +31,9 @@ struct TResultadoImportaPedido {
 
 // Appends one item per registered, active product of the purchase order `codPedCompra` to the
 // invoice and links the invoice to the order, in one transaction, only while the invoice is still
-// in the status seen and open. A purchase order already linked to this invoice is refused, as are
-// an order that does not exist and one whose every item is left out. Throws EOrvalis with nothing
-// written.
+// in the status seen and open. The items take the invoice's fiscal operation. A purchase order this
+// invoice has already taken (the last one or any before it) is refused, as are an order that does
+// not exist and one whose every item is left out. Throws EOrvalis with nothing written.
 TResultadoImportaPedido ImportaPedidoCompra(int codFor, const QString& numNF, const QString& statusVisto, int codPedCompra,
                                             const TOpcoesImportaPedido& op, QSqlDatabase db = zcnOrvalis());
 // The buyer's name of a purchase order (empty when none or no such order).

@@ -57,19 +57,50 @@ TProdutoAnalise LeProduto(const QSqlQuery& q) {
 
 // Similar products of p: those whose SIMILARES rows list p's manufacturer reference under p's make.
 // The mark is p's own row for the similar's code and make, the row F6 writes.
+const QString kColunasSimilar = QStringLiteral(
+    "P2.CodPro, P2.CodProFabr, P2.CodFabr, F2.DesFabr, P2.Estoque, P2.Precus, P2.PreVenda, P2.MargLuc, "
+    "P2.ReferenciaInterna, D2.DescDescPro, P2.DtUltEntrada, S2.Cotar, P2.GrupoSim ");
+// Joined to a product P: its similars P2 (each SIMILARES row keyed by product, code and make lists
+// P2 once for P's reference and make) and P's own mark for each of them.
+const QString kJuncoesSimilar = QStringLiteral(
+    "Join Similares S On S.CodSim = P.CodProFabr and S.CodFabr = P.CodFabr and S.CodPro <> P.CodPro and S.CodSim <> '' "
+    "Join Produtos P2 On P2.CodPro = S.CodPro "
+    "Left Join Fabricantes F2 On F2.CodFabr = P2.CodFabr "
+    "Left Join DescProd D2 On D2.CodDescPro = P2.CodDescPro "
+    "Left Join Similares S2 On S2.CodPro = P.CodPro and S2.CodSim = P2.CodProFabr and S2.CodFabr = P2.CodFabr ");
+
 QSqlQuery PreparaSimilares(const QString& ordem, QSqlDatabase db) {
-    return Prepara(QStringLiteral("Select Distinct P2.CodPro, P2.CodProFabr, P2.CodFabr, F.DesFabr, P2.Estoque, P2.Precus, "
-                                  "P2.PreVenda, P2.MargLuc, P2.ReferenciaInterna, D.DescDescPro, P2.DtUltEntrada, "
-                                  "S2.Cotar, P2.GrupoSim "
-                                  "From Similares S Join Produtos P2 On P2.CodPro = S.CodPro "
-                                  "Left Join Fabricantes F On F.CodFabr = P2.CodFabr "
-                                  "Left Join DescProd D On D.CodDescPro = P2.CodDescPro "
-                                  "Left Join Similares S2 On S2.CodPro = ? and S2.CodSim = P2.CodProFabr "
-                                  "and S2.CodFabr = P2.CodFabr "
-                                  "Where S.CodSim = ? and S.CodFabr = ? and S.CodPro <> ? and S.CodSim <> '' "
-                                  "Order By ") +
+    return Prepara(QStringLiteral("Select ") + kColunasSimilar +
+                       QStringLiteral("From Similares S Join Produtos P2 On P2.CodPro = S.CodPro "
+                                      "Left Join Fabricantes F2 On F2.CodFabr = P2.CodFabr "
+                                      "Left Join DescProd D2 On D2.CodDescPro = P2.CodDescPro "
+                                      "Left Join Similares S2 On S2.CodPro = ? and S2.CodSim = P2.CodProFabr "
+                                      "and S2.CodFabr = P2.CodFabr "
+                                      "Where S.CodSim = ? and S.CodFabr = ? and S.CodPro <> ? and S.CodSim <> '' "
+                                      "Order By ") +
                        ordem,
                    db);
+}
+
+// The similar's columns from position `de` on, in the order of kColunasSimilar.
+TSimilarAnalise LeSimilar(const QSqlQuery& q, int codProPai, int de) {
+    TSimilarAnalise s;
+    s.CodProPai = codProPai;
+    s.CodPro = q.value(de).toInt();
+    s.CodSim = q.value(de + 1).toString();
+    s.CodProFabr = s.CodSim;
+    s.CodFabr = q.value(de + 2).toInt();
+    s.DesFabr = q.value(de + 3).toString();
+    s.Estoque = q.value(de + 4).toDouble();
+    s.Precus = q.value(de + 5).toDouble();
+    s.PreVenda = q.value(de + 6).toDouble();
+    s.MargLuc = q.value(de + 7).toDouble();
+    s.ReferenciaInterna = q.value(de + 8).toString();
+    s.Descricao = q.value(de + 9).toString();
+    s.DtUltEntrada = q.value(de + 10).toDateTime().date();
+    s.Cotar = q.value(de + 11).toString() == QLatin1String("S");
+    s.GrupoSim = q.value(de + 12).toString().trimmed();
+    return s;
 }
 
 std::vector<TSimilarAnalise> LeSimilares(QSqlQuery& q, const TProdutoAnalise& p) {
@@ -79,25 +110,7 @@ std::vector<TSimilarAnalise> LeSimilares(QSqlQuery& q, const TProdutoAnalise& p)
     q.bindValue(3, p.CodPro);
     Executa(q);
     std::vector<TSimilarAnalise> r;
-    while (q.next()) {
-        TSimilarAnalise s;
-        s.CodProPai = p.CodPro;
-        s.CodPro = q.value(0).toInt();
-        s.CodSim = q.value(1).toString();
-        s.CodProFabr = s.CodSim;
-        s.CodFabr = q.value(2).toInt();
-        s.DesFabr = q.value(3).toString();
-        s.Estoque = q.value(4).toDouble();
-        s.Precus = q.value(5).toDouble();
-        s.PreVenda = q.value(6).toDouble();
-        s.MargLuc = q.value(7).toDouble();
-        s.ReferenciaInterna = q.value(8).toString();
-        s.Descricao = q.value(9).toString();
-        s.DtUltEntrada = q.value(10).toDateTime().date();
-        s.Cotar = q.value(11).toString() == QLatin1String("S");
-        s.GrupoSim = q.value(12).toString().trimmed();
-        r.push_back(s);
-    }
+    while (q.next()) r.push_back(LeSimilar(q, p.CodPro, 0));
     return r;
 }
 
@@ -226,7 +239,8 @@ TAnalise FiltraNecessidade(const TFiltroNecessidade& f, const QDate& hoje, const
         condProduto += QStringLiteral("and P.Curva In (") + marcas.join(',') + QStringLiteral(") ");
     }
 
-    QString sel = QStringLiteral("Select ") + kColunasProduto + kJuncoesProduto + QStringLiteral("Where P.CodPro > 0 ");
+    // The selection's conditions, read by the selection and by the statement of its similars.
+    QString sel = QStringLiteral("Where P.CodPro > 0 ");
     QVariantList valSel;
     if (f.VendaIni.isValid()) {
         sel += QStringLiteral("and Exists (Select 1 From PedidosItens PI Join Pedidos PV On PV.CodPed = PI.CodPed "
@@ -240,25 +254,44 @@ TAnalise FiltraNecessidade(const TFiltroNecessidade& f, const QDate& hoje, const
     valSel += valProduto;
     if (f.CodGru) sel += QStringLiteral("and D.CodGru = ? "), valSel << *f.CodGru;
     if (f.CodSubGru) sel += QStringLiteral("and D.CodSubGru = ? "), valSel << *f.CodSubGru;
-    sel += QStringLiteral("and P.Inativo <> 'S' Order By ");
+    sel += QStringLiteral("and P.Inativo <> 'S' ");
+    QString ordem = QStringLiteral("Order By ");
     switch (f.Ordem) {
-    case TOrdemNecessidade::CodFabricante: sel += QStringLiteral("P.CodProFabr"); break;
-    case TOrdemNecessidade::RefInterna: sel += QStringLiteral("P.ReferenciaInterna"); break;
-    case TOrdemNecessidade::Descricao: sel += QStringLiteral("D.DescDescPro"); break;
-    case TOrdemNecessidade::Local: sel += QStringLiteral("P.Local"); break;
+    case TOrdemNecessidade::CodFabricante: ordem += QStringLiteral("P.CodProFabr"); break;
+    case TOrdemNecessidade::RefInterna: ordem += QStringLiteral("P.ReferenciaInterna"); break;
+    case TOrdemNecessidade::Descricao: ordem += QStringLiteral("D.DescDescPro"); break;
+    case TOrdemNecessidade::Local: ordem += QStringLiteral("P.Local"); break;
     }
     std::vector<TProdutoAnalise> selecao;
     {
-        QSqlQuery q = ExecutaSQL(sel, valSel, db);
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select ") + kColunasProduto + kJuncoesProduto + sel + ordem, valSel, db);
         while (q.next()) selecao.push_back(LeProduto(q));
+    }
+    // Every selected product's similars in one statement (one per product cost a round trip and an
+    // execution each, most of the run over a large selection), each product's list by stock, highest first.
+    QHash<int, std::vector<TSimilarAnalise>> similares;
+    if (!selecao.empty()) {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select P.CodPro, ") + kColunasSimilar + QStringLiteral("From Produtos P ") +
+                                     QStringLiteral("Left Join DescProd D On D.CodDescPro = P.CodDescPro ") + kJuncoesSimilar + sel,
+                                 valSel, db);
+        while (q.next()) {
+            const int pai = q.value(0).toInt();
+            similares[pai].push_back(LeSimilar(q, pai, 1));
+        }
+        for (auto& lista : similares)
+            std::stable_sort(lista.begin(), lista.end(), [](const TSimilarAnalise& a, const TSimilarAnalise& b) {
+                return a.Estoque != b.Estoque ? a.Estoque > b.Estoque : a.CodPro < b.CodPro;
+            });
     }
 
     QHash<int, double> giro;
     {
         QVariantList v{per.GiroIni, per.GiroFim};
         v += valProduto;
+        // The sold product is joined only for the filter's conditions on it: over a year of sales the
+        // join alone is a lookup per sold line.
         QSqlQuery q = ExecutaSQL(QStringLiteral("Select PI.CodPro, Sum(PI.Qtd) ") + kCondicoesGiro.left(kCondicoesGiro.indexOf("Where")) +
-                                     QStringLiteral("Join Produtos P On P.CodPro = PI.CodPro ") +
+                                     (condProduto.isEmpty() ? QString() : QStringLiteral("Join Produtos P On P.CodPro = PI.CodPro ")) +
                                      kCondicoesGiro.mid(kCondicoesGiro.indexOf("Where")) + condProduto +
                                      QStringLiteral("Group By PI.CodPro"),
                                  v, db);
@@ -277,7 +310,6 @@ TAnalise FiltraNecessidade(const TFiltroNecessidade& f, const QDate& hoje, const
     TAnalise a;
     a.Agrupada = f.Agrupada && !f.EstoqueMinimo;
     QSet<int> similaresVistos;
-    QSqlQuery qs = PreparaSimilares(QStringLiteral("P2.Estoque Desc"), db);
     const int total = int(selecao.size());
     for (int i = 0; i < total; ++i) {
         if (progresso && !progresso(i, total)) break;
@@ -297,7 +329,7 @@ TAnalise FiltraNecessidade(const TFiltroNecessidade& f, const QDate& hoje, const
 
         TAcumuladorGrupos acc;
         acc.Soma(p.GrupoSim, p.TotalVendas, p.Estoque);
-        std::vector<TSimilarAnalise> sims = LeSimilares(qs, p);
+        std::vector<TSimilarAnalise> sims = similares.take(p.CodPro);
         for (TSimilarAnalise& s : sims) {
             s.Giro = std::max(0.0, giro.value(s.CodPro));
             s.Necessidade = NecessidadeIndividual(s.Giro, dias, per.QtdPeriodos, per.TipoPeriodo, s.Estoque).Necessidade;

@@ -34,6 +34,10 @@ TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, con
             enviar << TItemOrdemAncora{cna, p.Ean, i.Descricao, FormataFloat(QStringLiteral("#0.00"), i.Qtde)};
         } catch (const EOrvalis& e) {
             QString m = e.Mensagem();
+            // The network's answer about this product names it; anything else (no connection, a time
+            // limit, an answer that is none) is the service itself, and every other item would meet it.
+            if (!m.startsWith(QStringLiteral("Não foi possível consultar produto com CNA ") + cna))
+                throw EOrvalis(QStringLiteral("Não foi possível acessar o serviço da Rede Âncora; nada foi enviado.\n") + m);
             r.NaoEnviados << m.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
         }
     }

@@ -28,7 +28,8 @@ bool OrdemDaRedeAncora(const QString& integraAncora, const QString& cnpjForneced
 // True when the order was already put into the cart.
 bool OrdemEnviadaAncora(int codOrdem, QSqlDatabase db = zcnOrvalis());
 
-// Both phases. Throws EOrvalis when no item was identified (nothing sent) or with the network's
+// Both phases. Throws EOrvalis when the service cannot be reached or answers what is no answer (at
+// the first item, saying so), when no item was identified (nothing sent) or with the network's
 // message when the order call fails; nothing is marked then. After a sent order, marks it once.
 TResultadoCarrinho EnviaOrdemCarrinho(const TServicoAncora& s, int codOrdem, const std::vector<TItemCarrinho>& itens,
                                       QSqlDatabase db = zcnOrvalis());

@@ -12,6 +12,8 @@ namespace orv::compras {
 
 const QString kMsgPedidoCompraNaoEncontrado =
     QStringLiteral("Pedido de compra não encontrado! Pode ter sido excluído por outro usuário.");
+const QString kMsgPedidoNaNota =
+    QStringLiteral("Pedido de compra está vinculado a notas fiscais de entrada. Exclusão não permitida!");
 
 namespace {
 
@@ -154,11 +156,18 @@ void ExcluiPedidoCompra(int codigo, QSqlDatabase db) {
         if (!ValorSQL(QStringLiteral("Select First 1 1 From ListaCompras Where CodOrdemCompra = ?"), {codigo}, db).isNull())
             throw EOrvalis(QStringLiteral("Pedido de compra possui itens da lista de compras publicados. "
                                           "Exclusão não permitida!"));
-        // The invoice tables come with the purchase-entry subsystem; until then nothing points here.
+        // An invoice lists every order it took (the header names only the last one); the foreign key
+        // of that list also refuses a deletion that meets an import still running elsewhere.
+        if (ColunaExiste(QStringLiteral("NFPEDIDOSCOMPRA"), QStringLiteral("CODPEDCOMPRA"), db) &&
+            !ValorSQL(QStringLiteral("Select First 1 1 From NFPedidosCompra Where CodPedCompra = ?"), {codigo}, db).isNull())
+            throw EOrvalis(kMsgPedidoNaNota);
         if (ColunaExiste(QStringLiteral("NF"), QStringLiteral("CODPEDCOMPRA"), db) &&
             !ValorSQL(QStringLiteral("Select First 1 1 From NF Where CodPedCompra = ?"), {codigo}, db).isNull())
-            throw EOrvalis(QStringLiteral("Pedido de compra está vinculado a notas fiscais de entrada. "
-                                          "Exclusão não permitida!"));
+            throw EOrvalis(kMsgPedidoNaNota);
+        // Published quotations went out to suppliers, whose answers come back into them.
+        if (!ValorSQL(QStringLiteral("Select First 1 1 From CotacaoFornecedor Where CodPedCompra = ?"), {codigo}, db).isNull())
+            throw EOrvalis(QStringLiteral("Pedido de compra possui cotações eletrônicas publicadas para fornecedores "
+                                          "(\"Publicar cotação on-line\"). Exclusão não permitida!"));
         ExecutaSQL(QStringLiteral("Delete From PedidoDeCompraItens Where CodPedCompra = ?"), {codigo}, db);
         QSqlQuery q = ExecutaSQL(QStringLiteral("Delete From PedidoDeCompra Where CodPedCompra = ? and OrdemCompra is null"),
                                  {codigo}, db);
@@ -303,6 +312,46 @@ std::optional<TProdutoItem> LocalizaProdutoItem(TCampoProduto campo, const QStri
     p.CNA = q.value(5).toString();
     p.InfCompl = q.value(6).toString();
     return p;
+}
+
+std::optional<TBuscaProdutoItem> BuscaProdutoItem(TCampoProduto campo, const QString& texto) {
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty()) return std::nullopt;
+    TBuscaProdutoItem b;
+    QString cond, ordem;
+    // The description is searched from its own table: a condition on the right-hand side of an
+    // outer join would read the whole catalogue.
+    QString descricao = QStringLiteral("Left Join DescProd D On D.CodDescPro = P.CodDescPro ");
+    const auto comeco = [&](const QString& coluna) {
+        QVariantList v;
+        cond = CondicaoComeco(coluna, t, v).replace(QLatin1Char('?'), QStringLiteral(":StrParam"));
+        b.Valor = v.value(0).toString();
+        ordem = coluna;
+    };
+    switch (campo) {
+    case TCampoProduto::Codigo: {
+        bool ok = false;
+        const int c = QString(t).remove(QLatin1Char('%')).toInt(&ok);
+        if (!ok || c <= 0) return std::nullopt;
+        cond = QStringLiteral("P.CodPro = :StrParam");
+        b.Valor = QString::number(c);
+        ordem = QStringLiteral("P.CodPro");
+        break;
+    }
+    case TCampoProduto::RefInterna: comeco(QStringLiteral("P.ReferenciaInterna")); break;
+    case TCampoProduto::CodFabricante: comeco(QStringLiteral("P.CodProFabr")); break;
+    case TCampoProduto::CNA: comeco(QStringLiteral("P.CNA")); break;
+    case TCampoProduto::Descricao:
+        descricao = QStringLiteral("Join DescProd D On D.CodDescPro = P.CodDescPro ");
+        comeco(QStringLiteral("D.DescDescPro"));
+        break;
+    }
+    b.Linhas = {QStringLiteral("Select P.CodPro, P.CodProFabr, P.ReferenciaInterna, D.DescDescPro, F.DesFabr, P.CNA "
+                               "From Produtos P ") +
+                    descricao + QStringLiteral("Left Join Fabricantes F On F.CodFabr = P.CodFabr"),
+                QStringLiteral(" Where P.CodPro > 0 and ") + cond,
+                QStringLiteral(" Order By ") + ordem + QStringLiteral(", P.CodPro")};
+    return b;
 }
 
 std::optional<TUltimaEntrada> UltimaEntrada(int codPro, QSqlDatabase db) {

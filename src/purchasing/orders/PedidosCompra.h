@@ -16,6 +16,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -23,6 +24,7 @@
 namespace orv::compras {
 
 extern const QString kMsgPedidoCompraNaoEncontrado;  // deleted by another workstation, or never there
+extern const QString kMsgPedidoNaNota;               // taken into a purchase invoice: not deleted
 
 struct TPedidoCompra {
     int Codigo = 0;
@@ -68,8 +70,9 @@ void GravaObservacao(int codigo, const QString& observacao, QSqlDatabase db = zc
 void GravaPeriodo(int codigo, int qtdPeriodos, int tipoPeriodo, const QDate& ini, const QDate& fim,
                   QSqlDatabase db = zcnOrvalis());
 
-// Deletes the order with its items in one transaction. Refused, with the kind of row named, while
-// an order to a supplier, a purchase invoice or a published shopping-list row points to it.
+// Deletes the order with its items (and its manual quotations) in one transaction. Refused, with
+// the kind of row named, while an order to a supplier, a purchase invoice, a published
+// shopping-list row, an electronic quotation or a delivery order points to it.
 void ExcluiPedidoCompra(int codigo, QSqlDatabase db = zcnOrvalis());
 
 // What the item dialog writes.
@@ -116,6 +119,15 @@ struct TProdutoItem {
     QString ReferenciaInterna, CodProFabr, Descricao, Fabricante, CNA, InfCompl;
 };
 std::optional<TProdutoItem> LocalizaProdutoItem(TCampoProduto campo, const QString& texto, QSqlDatabase db = zcnOrvalis());
+// The item dialog's list of the products one field names: the code equal to the number typed (any
+// "%" left out), the other fields beginning with the text typed ("%" and "_" the user's own
+// wildcards), ordered by that field. Columns: code, manufacturer's reference, internal reference,
+// description, make, CNA. The text is the value of ":StrParam"; none when it cannot name a product.
+struct TBuscaProdutoItem {
+    QStringList Linhas;
+    QString Valor;
+};
+std::optional<TBuscaProdutoItem> BuscaProdutoItem(TCampoProduto campo, const QString& texto);
 
 // Date of the product's newest closed purchase invoice and its supplier ("-----" without one).
 // Empty when the invoice tables do not exist yet.

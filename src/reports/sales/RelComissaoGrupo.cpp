@@ -6,6 +6,7 @@
 #include "foundation/Instalacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QDir>
@@ -228,12 +229,16 @@ void MontaComissaoGrupo(TImpressoraTexto& rdp, const TFiltrosComissaoGrupo& f, Q
     while (q.Proxima()) {
         const bool devolucao = q.Texto(0).trimmed() == QLatin1String("DV");
         if (devolucao && !devolucoes && !primeiro) {
-            if (L + 6 > 60) {
+            // The returns' title, the rule that opens their order and their first line (up to line
+            // 61) on one page; otherwise they begin the next one, under its column heading.
+            if (BlocoCabe(L + 6, 3, 61)) {
+                L += 6;
+            } else {
                 ++pag;
                 rdp.NovaPagina();
                 L = 1;
-            } else {
-                L += 6;
+                rdp.Imprime(L, 1, heading);
+                ++L;
             }
             rdp.Imprime(L, 1, QStringLiteral("DEVOLUCOES"));
         }
@@ -266,12 +271,24 @@ void MontaComissaoGrupo(TImpressoraTexto& rdp, const TFiltrosComissaoGrupo& f, Q
         rdp.ImprimeValor(L, 126, m10, DeFixo4(Divide(Multiplica(Fixo4(b.Comissao), v.Total), kCem)));
     }
     L += 3;
-    quebra(false);
-    rdp.Imprime(L, 1, QStringLiteral("Grupo                                         Vendas    Devolucoes Vlr. liquido     Comissao"));
+    // The bands' summary, its heading and a line per band, on one page when it fits on one; a
+    // summary longer than a page repeats its heading on the next.
+    const QString resumo = QStringLiteral("Grupo                                         Vendas    Devolucoes Vlr. liquido     Comissao");
+    auto novaPaginaResumo = [&] {
+        ++pag;
+        rdp.NovaPagina();
+        L = 1;
+        rdp.Imprime(L, 1, resumo);
+    };
+    if (!BlocoCabe(L, int(faixas.size()) + 1, 60)) novaPaginaResumo();
+    else rdp.Imprime(L, 1, resumo);
     const QString m12 = QStringLiteral("########0.00");
     for (const TFaixa& b : faixas) {
         ++L;
-        quebra(false);
+        if (L > 60) {
+            novaPaginaResumo();
+            ++L;
+        }
         const TFixo4 liquido = b.TotalVendas - b.TotalDev;
         rdp.Imprime(L, 1, b.Rotulo());
         rdp.ImprimeValor(L, 41, m12, DeFixo4(b.TotalVendas));

@@ -5,6 +5,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <cmath>
@@ -138,6 +139,30 @@ void TotaisRelatorio(TPaginas& p, const TTotaisComissao& t) {
     p.T(L + 4, 45, QStringLiteral("Total comissão :        ") + FormataAlinhado(m, t.Comissao.Valor()));
 }
 
+// A number column of the per-order layouts: its heading ends where its numbers end.
+struct TColunaComissao {
+    int col;
+    const char* titulo;
+    const char* mascara;
+};
+// Every amount column holds 9.999.999,99 and the quantity 99.999,99, each with a blank before it;
+// the reference keeps 16 characters before them (it used to lose all but 8 under the quantity).
+const TColunaComissao kQtdPedido{31, "Qtde.", "####0.00"};
+const TColunaComissao kDireta[] = {kQtdPedido,
+                                   {41, "Preço Venda", "######0.00"},
+                                   {52, "Desconto", "######0.00"},
+                                   {63, "Desc.Geral", "######0.00"},
+                                   {74, "Desc.Fin", "######0.00"},
+                                   {85, "Total", "######0.00"},
+                                   {96, "Comissão", "######0.00"}};
+const TColunaComissao kIndireta[] = {kQtdPedido,
+                                     {41, "Preço Venda", "######0.00"},
+                                     {52, "Desconto", "######0.00"},
+                                     {63, "Desc.Geral", "######0.00"},
+                                     {74, "Total", "######0.00"},
+                                     {85, "Comissão", "######0.00"}};
+const int kRefPedido = 14, kLarguraRef = 16;
+
 // The direct and the indirect layouts: one group per order (per external seller and order).
 void PorPedido(TPaginas& p, TContexto& c, TLeituraSQL& q) {
     const bool direta = c.f.Tipo == TTipoComissao::Direta;
@@ -145,18 +170,29 @@ void PorPedido(TPaginas& p, TContexto& c, TLeituraSQL& q) {
         if (!Vazio(c.f.CodVen).isEmpty()) p.T(p.L - 2, 1, QStringLiteral("Vendedor : ") + c.nomeVen);
     };
     p.Cabecalho();
-    const QString heading =
-        direta ? QStringLiteral("Pedido   Ref.Fabr.   Qtde.  Preço Venda  Desconto  Desc.Geral      Desc.Fin      Total  Comissão")
-               : QStringLiteral("Pedido   Ref.Fabr.   Qtde.  Preço Venda  Desconto  Desc.Geral      Total  Comissão");
-    const QString m8 = QStringLiteral("####0.00"), m9 = QStringLiteral("#####0.00");
+    const TColunaComissao* colunas = direta ? kDireta : kIndireta;
+    const int n = direta ? int(std::size(kDireta)) : int(std::size(kIndireta));
+    const TColunaComissao& colTotal = colunas[n - 2];
+    const TColunaComissao& colComissao = colunas[n - 1];
+    auto heading = [&](int l) {
+        p.T(l, 5, QStringLiteral("Pedido"));
+        p.T(l, kRefPedido, QStringLiteral("Ref.Fabr."));
+        for (int i = 0; i < n; ++i) {
+            const QString t = QString::fromUtf8(colunas[i].titulo);
+            p.T(l, colunas[i].col + int(qstrlen(colunas[i].mascara)) - int(t.size()), t);
+        }
+    };
+    auto valor = [&](int i, double v) { p.V(p.L, colunas[i].col, QString::fromLatin1(colunas[i].mascara), v); };
     TTotaisComissao total;
     TSoma4 grupoTotal, grupoComissao;
     bool aberto = false;
     QString chave;
+    // The order's sums under its total and commission columns, the caption just before them.
     auto totaisGrupo = [&] {
-        p.T(p.L, 75, QStringLiteral("Totais Itens/Comissão"));
-        p.V(p.L, 100, m9, grupoTotal.Valor());
-        p.V(p.L, 110, m9, grupoComissao.Valor());
+        const QString rotulo = QStringLiteral("Totais Itens/Comissão");
+        p.T(p.L, colTotal.col - 1 - int(rotulo.size()), rotulo);
+        p.V(p.L, colTotal.col, QString::fromLatin1(colTotal.mascara), grupoTotal.Valor());
+        p.V(p.L, colComissao.col, QString::fromLatin1(colComissao.mascara), grupoComissao.Valor());
     };
     while (q.Proxima()) {
         const QString k = (direta ? QString() : q.Texto(cCodVenExterno) + QLatin1Char('/')) + q.Texto(cCodPed);
@@ -165,7 +201,9 @@ void PorPedido(TPaginas& p, TContexto& c, TLeituraSQL& q) {
                 totaisGrupo();
                 ++p.L;
             }
-            p.T(p.L + 1, 5, heading);
+            // A blank line, the heading and the order's first line above the last row line.
+            if (!BlocoCabe(p.L, 3, kUltimaLinha)) p.Quebra();
+            heading(p.L + 1);
             p.L += 2;
             grupoTotal = grupoComissao = TSoma4();
             aberto = true;
@@ -176,20 +214,15 @@ void PorPedido(TPaginas& p, TContexto& c, TLeituraSQL& q) {
         const double taxa = direta ? TaxaPorTipo(q.Texto(cComissionado), q.Real(cComissaoProd), TaxaVendedor(c, q.Inteiro(cCodVen)))
                                    : TaxaVendedor(c, q.Inteiro(cCodVenExterno), true);
         const double comissao = ComissaoLinha(taxa, v.Total);
-        p.T(p.L, 5, q.Texto(cCodPed));
-        p.T(p.L, 14, q.Texto(cCodProFabr));
-        p.V(p.L, 22, QStringLiteral("#####0.00"), l.Qtd);
-        p.V(p.L, 36, m8, l.PreVenda);
-        p.V(p.L, 46, m8, v.DescItem);
-        p.V(p.L, 58, m8, v.DescGeral);
-        if (direta) {
-            p.V(p.L, 69, QStringLiteral("##########0.00"), v.DescFin);
-            p.V(p.L, 83, m8, v.Total);
-            p.V(p.L, 93, m8, comissao);
-        } else {
-            p.V(p.L, 69, m8, v.Total);
-            p.V(p.L, 79, m8, comissao);
-        }
+        p.T(p.L, 5, q.Texto(cCodPed).left(kRefPedido - 6));
+        p.T(p.L, kRefPedido, q.Texto(cCodProFabr).left(kLarguraRef));
+        valor(0, l.Qtd);
+        valor(1, l.PreVenda);
+        valor(2, v.DescItem);
+        valor(3, v.DescGeral);
+        if (direta) valor(4, v.DescFin);
+        valor(n - 2, v.Total);
+        valor(n - 1, comissao);
         grupoTotal += v.Total;
         grupoComissao += comissao;
         total.Soma(l.Devolucao, v.Total, comissao);
@@ -198,6 +231,7 @@ void PorPedido(TPaginas& p, TContexto& c, TLeituraSQL& q) {
     }
     totaisGrupo();
     ++p.L;
+    if (!BlocoCabe(p.L, 5, p.r.TamanhoQteLinhas())) p.Quebra();
     TotaisRelatorio(p, total);
 }
 
@@ -336,7 +370,8 @@ void PorCliente(TPaginas& p, TContexto& c, TLeituraSQL& q) {
             linhaCliente(nome);
             if (porVendedor && tem && q.Inteiro(cCodVenCli) != codVenCli) {
                 ++p.L;
-                if (p.L > kUltimaLinha) p.Quebra();
+                // The seller's line and his first customer together above the last row line.
+                if (!BlocoCabe(p.L, 2, kUltimaLinha)) p.Quebra();
                 p.T(p.L, 5, QStringLiteral("Vendedor : ") + q.Texto(cNomeVenCli));
                 ++p.L;
             }
@@ -345,7 +380,7 @@ void PorCliente(TPaginas& p, TContexto& c, TLeituraSQL& q) {
     const QString m = QStringLiteral("######0.00");
     TSoma4 liquido = tBruto;
     liquido -= tDescontos;
-    if (p.L + 4 > p.r.TamanhoQteLinhas()) p.Quebra();
+    if (!BlocoCabe(p.L, 5, p.r.TamanhoQteLinhas())) p.Quebra();
     const int L = p.L;
     p.T(L + 3, 5, QStringLiteral("Total vendas :          ") + FormataAlinhado(m, tBruto.Valor()));
     p.T(L + 4, 5, QStringLiteral("Total vendas líquido :  ") + FormataAlinhado(m, liquido.Valor()));

@@ -5,6 +5,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/ConsultaRelatorio.h"
 #include "reports/TrabalhoRelatorio.h"
 #include "reports/sales/FiltrosVendas.h"
@@ -195,7 +196,9 @@ void Agrupada(TPaginaCurva& p, TCurvaABC& c, const TProgressoCurva& progresso) {
     const int grupos = c.Total.Quantidade();
     for (int g = 0; g < grupos; ++g) {
         const int r = c.Total.Registro(g);
-        if (p.Linha > 62) p.Cabecalho();
+        // With its products the group's four heading lines and its first product stand together
+        // above the last product line (64), or begin the next page.
+        if (itens ? !BlocoCabe(p.Linha, 5, 64) : p.Linha > 62) p.Cabecalho();
         if (itens) p.Tracos();
         LinhaGrupo(p, c, r);
         if (itens) {

@@ -74,7 +74,7 @@ void ImprimeAnalitico(TImpressoraTexto& rdp, const TFiltrosDevolucoes& f, QSqlDa
         qtd += d.Qtd;
         liquido += d.Liquido();
     }
-    int l = p.LinhaAtual();
+    int l = p.Reserva(2);
     p.Texto(l, 44, QStringLiteral("-------"));
     p.Texto(l, 87, QStringLiteral("----------"));
     p.Valor(l + 1, 44, QStringLiteral("###0.00"), qtd);
@@ -89,15 +89,20 @@ void ImprimeAnalitico(TImpressoraTexto& rdp, const TFiltrosDevolucoes& f, QSqlDa
     c.Adiciona(QStringLiteral("Order by 1"));
     TLeituraSQL q = c.Abre(db);
     if (!q.Proxima()) return;
+    // The section's title, its heading and its first order together above its last line (62);
+    // its later pages begin after a blank line.
+    p.Repeticao = [](TFluxoPagina& x) { x.Avanca(); };
     p.Avanca();
+    if (!BlocoCabe(p.LinhaAtual(), 3, 62)) p.NovaPagina();
+    p.ProximaLinha();
     p.Linha(1, QStringLiteral("Despesas ref. pedidos cancelados"));
     p.Linha(1, QStringLiteral("Pedido         Frete  Desp.acess.      Total"));
-    p.Repeticao = [](TFluxoPagina& x) { x.Avanca(); };
     double frete = 0, despesas = 0;
     do {
         const double fr = q.Real(2), de = q.Real(1);
         if (fr <= 0 && de <= 0) continue;
-        l = p.LinhaAtual();
+        if (p.LinhaAtual() > 62) p.NovaPagina();
+        l = p.ProximaLinha();
         p.Texto(l, 1, q.Texto(0));
         p.Valor(l, 11, kM10, fr);
         p.Valor(l, 23, kM10, de);
@@ -105,9 +110,9 @@ void ImprimeAnalitico(TImpressoraTexto& rdp, const TFiltrosDevolucoes& f, QSqlDa
         frete += fr;
         despesas += de;
         p.Avanca();
-        if (p.LinhaAtual() > 62) p.NovaPagina();
     } while (q.Proxima());
-    l = p.ProximaLinha();
+    // The totals stay with the last order when they fit on its page.
+    l = p.Reserva(1);
     p.TextoEstilo(l, 1, QStringLiteral("TOTAIS"), Snegrito);
     for (const auto& [coluna, valor] : {std::pair{11, frete}, std::pair{23, despesas}, std::pair{35, frete + despesas}}) {
         p.TextoEstilo(l, coluna, FormataAlinhado(kM10, valor), Snegrito);
@@ -148,7 +153,7 @@ void ImprimeSintetico(TImpressoraTexto& rdp, const TFiltrosDevolucoes& f, QSqlDa
         devolvido += o.ValorDevolvido;
         cancelado += o.ValorCancelado;
     }
-    const int l = p.LinhaAtual();
+    const int l = p.Reserva(2);
     p.Texto(l, 48, QStringLiteral("-----------"));
     p.Texto(l, 61, QStringLiteral("----------"));
     p.Texto(l, 73, QStringLiteral("----------"));

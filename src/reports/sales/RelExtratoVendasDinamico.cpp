@@ -123,7 +123,7 @@ void MontaVendasDinamicas(TImpressoraTexto& rdp, const QList<TLinhaDinamica>& li
         bruto += d.VlrBruto;
         liquido += d.VlrLiquido;
     }
-    const int l = p.LinhaAtual();
+    const int l = p.Reserva(2);
     p.Texto(l, 72, QStringLiteral("----------"));
     p.Texto(l, 96, QStringLiteral("--------"));
     p.Texto(l, 106, QStringLiteral("-------"));

@@ -35,9 +35,14 @@ TConsultaRelatorio ConsultaFaturamento(const TFiltroFaturamento& f) {
     q.Adiciona(QStringLiteral("Left Join Vendedores VO On VO.CodVen = O.CodVen"));
     q.Adiciona(QStringLiteral("Left Join Vendedores VP On VP.CodVen = PV.CodVen"));
     q.Adiciona(QStringLiteral("Left Join PdvPedVenda PD On PD.CodPed = PV.CodPedECF"));
-    // The coupon the pre-sale names: its number, printed on the pre-sale's day, not cancelled.
+    // The coupon the pre-sale names: its number, printed on the pre-sale's day by the printer the
+    // pre-sale names, not cancelled. A pre-sale that names no printer takes the coupon only when no
+    // other printer gave that number that day: two printers' coupons are never both its own.
     q.Adiciona(QStringLiteral("Left Join CupomFiscal CF On CF.Coo = (Case When Trim(PD.Coo) Similar To '[0-9]{1,9}' Then Cast(Trim(PD.Coo) as Integer) End)"));
     q.Adiciona(QStringLiteral("  And CF.Data >= PD.Data And CF.Data < PD.Data + 1 And Coalesce(CF.Cancelado, 'N') <> 'S'"));
+    q.Adiciona(QStringLiteral("  And (Exists (Select 1 From ECF E Where E.CodECF = CF.CodECF And E.Serie = Trim(PD.SerieECF))"));
+    q.Adiciona(QStringLiteral("    Or (Coalesce(Trim(PD.SerieECF), '') = '' And Not Exists (Select 1 From CupomFiscal C2 Where C2.Coo = CF.Coo"));
+    q.Adiciona(QStringLiteral("      And C2.CodECF <> CF.CodECF And C2.Data >= PD.Data And C2.Data < PD.Data + 1 And Coalesce(C2.Cancelado, 'N') <> 'S')))"));
     q.Adiciona(QStringLiteral("Left Join NFVenda NF On NF.NumNF = PV.CodNF"));
     q.Adiciona(QStringLiteral("Where 1 = 1"));
     if (!f.NaoExportados) q.Adiciona(QStringLiteral("And PV.CodPedECF > 0"));

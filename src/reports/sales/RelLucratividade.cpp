@@ -6,6 +6,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QHash>
@@ -63,9 +64,21 @@ struct TPaginas {
         r.Imprime(L, 1, QString(kLargura, QLatin1Char('-')));
         ++L;
     }
-    // A block of n lines from the current one: a new page without the header when it would not fit.
+    // What a new page begins with in the part being printed: the page header and, after it, the
+    // layout's headings; the returns list repeats only its heading.
+    std::function<void()> Quebra = [this] {
+        Cabecalho();
+        if (Titulos) Titulos();
+    };
+    std::function<void()> Titulos;
+    // A closing block of n lines from the current one (totals): a new page with its headings when
+    // it would pass the page's end.
     void Cabe(int n) {
-        if (L + n - 1 > r.TamanhoQteLinhas()) NovaPagina();
+        if (!BlocoCabe(L, n, r.TamanhoQteLinhas())) Quebra();
+    }
+    // A group's heading with its first row (n lines in all): above the last row line, or a new page.
+    void Bloco(int n) {
+        if (!BlocoCabe(L, n, kUltimaLinha)) Quebra();
     }
     void NovaPagina() {
         r.NovaPagina();
@@ -107,11 +120,17 @@ void Devolucoes(TPaginas& p, QSqlDatabase db) {
     const QString heading = QStringLiteral(
         "PV        Cliente             Cod.Prod. Ref.Fabricante      Fabricante          Descricao produto             Qtde          Valor");
     p.L += 2;
-    p.Cabe(3);
+    // The list's title, its heading and its first return together above the last row line.
+    p.Bloco(3);
     p.T(1, QStringLiteral("DEVOLUCOES NO PERIODO :"));
     ++p.L;
     p.T(1, heading);
     ++p.L;
+    p.Quebra = [&] {
+        p.NovaPagina();
+        p.T(1, heading);
+        ++p.L;
+    };
     double qtd = 0, valor = 0;
     do {
         p.T(1, q.Texto(0));
@@ -125,11 +144,7 @@ void Devolucoes(TPaginas& p, QSqlDatabase db) {
         qtd += q.Real(6);
         valor += q.Real(7);
         ++p.L;
-        if (p.L > kUltimaLinha) {
-            p.NovaPagina();
-            p.T(1, heading);
-            ++p.L;
-        }
+        if (p.L > kUltimaLinha) p.Quebra();
     } while (q.Proxima());
     p.Cabe(2);
     p.T(109, QStringLiteral("------"));
@@ -214,7 +229,8 @@ void PorPV(TPaginas& p, QSqlDatabase db) {
             if (lucroFin && *lucroFin < markup) continue;
         }
         if (impressas == 0) {
-            p.Cabe(3);
+            // The order's heading, its titles and its first line together above the last row line.
+            p.Bloco(3);
             imprimeCabecalhoPV();
         }
         const double unitario = qtd != 0 ? precoVenda - parte / qtd : precoVenda;
@@ -314,16 +330,15 @@ void PorFabricante(TPaginas& p, QSqlDatabase db) {
         p.T(83, QStringLiteral("Lucro %"));
         ++p.L;
     };
+    p.Titulos = titulos;
     p.Cabecalho();
     titulos();
     double ajustes = 0;
     for (const TGrupo& g : grupos) {
-        if (p.L > kUltimaLinha) {
-            p.Cabecalho();
-            titulos();
-        }
+        if (p.L > kUltimaLinha) p.Quebra();
         const double v = g.Venda - g.Desconto;
-        p.T(1, g.Nome);
+        // The name stops before the sale's column, which holds 9.999.999,99.
+        p.T(1, g.Nome.left(33));
         p.V(35, kM10, v);
         p.V(51, kM10, g.Custo);
         if (g.Custo > 0) {
@@ -416,11 +431,14 @@ void PorVendedor(TPaginas& p, const QVector<TVendedor>& vendedores, QSqlDatabase
         const char* t;
     } titulos[] = {{1, "Vendedor"},        {20, "Preço Venda"},     {34, "Preço Custo"},   {51, "Lucro $"},     {64, "Lucro %"},
                    {73, "Pre Venda Ind."}, {88, "Pre Custo Ind."}, {105, "Lucro $ Ind."}, {120, "Lucro % Ind."}};
-    for (const auto& t : titulos) p.T(t.col, QString::fromUtf8(t.t));
-    ++p.L;
+    p.Titulos = [&] {
+        for (const auto& t : titulos) p.T(t.col, QString::fromUtf8(t.t));
+        ++p.L;
+    };
+    p.Titulos();
     double v = 0, c = 0, vi = 0, ci = 0;
     for (const TVendedor& s : vendedores) {
-        if (p.L > kUltimaLinha) p.Cabecalho();
+        if (p.L > kUltimaLinha) p.Quebra();
         p.T(1, s.Nome);
         p.V(21, kM10, s.Venda);
         p.V(35, kM10, s.Custo);
@@ -479,16 +497,16 @@ void PorAtividade(TPaginas& p, QSqlDatabase db) {
     SomaAjustes(grupos, qs);
     const QString heading = QStringLiteral(
         "Atividade                             Preço Venda         Preço Custo              Lucro$              Lucro%");
+    p.Titulos = [&] {
+        p.T(1, heading);
+        p.L += 2;
+    };
     p.Cabecalho();
     p.T(1, heading);
     double v = 0, cu = 0, lucro = 0;
     for (const TGrupo& g : grupos) {
         p.L += 2;
-        if (p.L > kUltimaLinha) {
-            p.Cabecalho();
-            p.T(1, heading);
-            p.L += 2;
-        }
+        if (p.L > kUltimaLinha) p.Quebra();
         const double venda = g.Venda - g.Desconto;
         p.T(1, g.Nome);
         p.V(40, kM10, venda);

@@ -5,6 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 #include "reports/sales/FiltrosVendas.h"
 #include "reports/sales/RelExtratoVendasDinamico.h"
@@ -39,12 +40,13 @@ struct TPaginas {
         if (!TextoVazio(f.DataIni)) r.Imprime(L++, 1, QStringLiteral("Período : ") + f.DataIni + QStringLiteral(" a ") + f.DataFin);
         r.Imprime(L++, 1, QString(kLargura, QLatin1Char('-')));
     }
+    // The order's two lines, its titles and its first row stand together above the last row line,
+    // or begin the next page under its header.
     void Pedido(const QString& pv, const QString& data, const QString& vendedor, const QString& codCli, const QString& cliente) {
-        if (L > kUltima) Cabecalho();
+        if (!BlocoCabe(L, 4, kUltima)) Cabecalho();
         r.Imprime(L++, 1, QStringLiteral("PV : ") + pv + QStringLiteral("  Data de Emissão : ") + data + QStringLiteral("  VENDEDOR : ") +
                               vendedor);
         r.Imprime(L++, 1, QStringLiteral("Cliente : ") + codCli + QStringLiteral(" - ") + cliente);
-        if (L > kUltima) Cabecalho();
         const struct {
             int col;
             const char* t;

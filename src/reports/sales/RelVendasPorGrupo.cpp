@@ -210,7 +210,7 @@ void MontaVendasGrupo(TImpressoraTexto& rdp, const TVendasPorGrupo& v) {
         if (i + 1 < v.Linhas.size() && v.Linhas[i + 1].CodGru == d.CodGru) continue;
         // The group's end: two printed lines are already worth their subtotal.
         if (impressas >= 2) {
-            const int l = p.LinhaAtual();
+            const int l = p.Reserva(2);
             p.Texto(l, 34, kTracos);
             p.Valor(l + 1, 34, QStringLiteral("##0.00"), g.Qtd.Valor());
             p.Valor(l + 1, 41, QStringLiteral("######0.00"), g.TotalVendas.Valor());

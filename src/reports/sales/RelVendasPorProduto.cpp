@@ -17,9 +17,6 @@ namespace {
 const QString kCaptions = QStringLiteral("P.CodPro, P.CodProFabr, F.DesFabr, D.DescDescPro, P.Estoque");
 const QString kJuncoesProduto = QStringLiteral(
     "Inner Join Fabricantes F On P.CodFabr = F.CodFabr Inner Join DescProd D On P.CodDescPro = D.CodDescPro");
-const QString kHeading = QStringLiteral(
-    "Cód.Pr.  Ref.Fabr.    Fabricante        Descrição produto  Qt.vend.  Pr.Venda   Pr.custo    Lucro  Estoque     Vlr.dev.   "
-    "VlrEntr.  Venda 3M");
 
 // A status for each of a pass's rows would write the log a hundred thousand times: every
 // thousandth row and the last say where the pass is.
@@ -71,7 +68,7 @@ QString ArquivoLog() { return QDir(PastaPrograma()).filePath(QStringLiteral("Rel
 
 bool GravaLog(const QString& texto) {
     QFile f(ArquivoLog());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+    if (!AbreArquivoDono(f, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
     return f.write((texto + QLatin1Char('\n')).toUtf8()) >= 0;
 }
 
@@ -169,40 +166,71 @@ void ConfiguraVendasPorProduto(TImpressoraTexto& rdp) {
     rdp.Config.TitulodoRelatorio = QStringLiteral("RELATORIO DE VENDAS POR PRODUTOS");
 }
 
+namespace {
+
+// Amount columns hold 9.999.999,99 and the quantity and stock 99.999,99, each right-aligned with
+// a blank before it, the last ending at the page's last column; the description is cut before them.
+struct TColunaVenda {
+    int col;
+    const char* titulo;
+    const char* mascara;
+};
+const TColunaVenda kQtd{58, "Qt.vend.", "####0.00"}, kVenda{67, "Pr.Venda", "######0.00"}, kCusto{78, "Pr.custo", "######0.00"},
+    kLucro{89, "Lucro", "######0.00"}, kEstoque{100, "Estoque", "####0.00"}, kDev{109, "Vlr.dev.", "######0.00"},
+    kEntr{120, "VlrEntr.", "######0.00"}, k3M{131, "Venda 3M", "######0.00"};
+const TColunaVenda* const kNumeros[] = {&kQtd, &kVenda, &kCusto, &kLucro, &kEstoque, &kDev, &kEntr, &k3M};
+const int kFimDescricao = 56;
+
+void Titulos(TFluxoPagina& x) {
+    const int l = x.LinhaAtual();
+    const std::pair<int, const char*> textos[] = {{1, "Cód.Pr."}, {10, "Ref.Fabr."}, {23, "Fabricante"}, {41, "Descrição prod."}};
+    for (const auto& [col, t] : textos) x.Texto(l, col, QString::fromUtf8(t));
+    for (const TColunaVenda* c : kNumeros) {
+        const QString t = QString::fromUtf8(c->titulo);
+        x.Texto(l, c->col + int(qstrlen(c->mascara)) - int(t.size()), t);
+    }
+    x.Avanca();
+}
+
+void Valor(TFluxoPagina& p, int l, const TColunaVenda& c, double v) { p.Valor(l, c.col, QString::fromLatin1(c.mascara), v); }
+
+}  // namespace
+
 void MontaVendasPorProduto(TImpressoraTexto& rdp, const TVendasPorProduto& v) {
     TFluxoPagina p(rdp, 64);
     p.Cabecalho = [](TFluxoPagina& x) {
         x.CabecalhoRD(kTitulo);
-        x.Linha(1, kHeading);
+        Titulos(x);
     };
-    p.Repeticao = [](TFluxoPagina& x) { x.Linha(1, kHeading); };
+    p.Repeticao = Titulos;
     p.Inicia();
     for (const TProdutoVendido& d : v.Produtos) {
         const int l = p.ProximaLinha();
         p.Texto(l, 1, QString::number(d.CodPro));
-        p.Texto(l, 10, d.CodProFabr);
+        p.Texto(l, 10, d.CodProFabr.left(12));
         p.Texto(l, 23, d.DesFabr.left(12));
-        p.Texto(l, 41, d.DescDescPro.left(19));
-        p.Valor(l, 61, QStringLiteral("##0.00"), d.Qtd);
-        p.Valor(l, 68, QStringLiteral("######0.00"), d.PreVenda);
-        p.Valor(l, 79, QStringLiteral("######0.00"), d.PreCus);
-        p.Valor(l, 90, QStringLiteral("####0.00"), d.Lucro());
-        p.Valor(l, 100, QStringLiteral("###0.00"), d.Estoque);
-        p.Valor(l, 111, QStringLiteral("####0.00"), d.VlrDev.Valor());
-        p.Valor(l, 121, QStringLiteral("#####0.00"), d.VlrEntr.Valor());
-        p.Valor(l, 132, QStringLiteral("#####0.00"), d.Vendas3M.Valor());
+        p.Texto(l, 41, d.DescDescPro.left(kFimDescricao - 41 + 1));
+        Valor(p, l, kQtd, d.Qtd);
+        Valor(p, l, kVenda, d.PreVenda);
+        Valor(p, l, kCusto, d.PreCus);
+        Valor(p, l, kLucro, d.Lucro());
+        Valor(p, l, kEstoque, d.Estoque);
+        Valor(p, l, kDev, d.VlrDev.Valor());
+        Valor(p, l, kEntr, d.VlrEntr.Valor());
+        Valor(p, l, k3M, d.Vendas3M.Valor());
         p.Avanca();
     }
-    const int l = p.LinhaAtual();
-    p.Texto(l, 68, QStringLiteral("---------- ---------- --------             --------   --------"));
+    const int l = p.Reserva(2);
+    for (const TColunaVenda* c : {&kVenda, &kCusto, &kLucro, &kDev, &kEntr})
+        p.Texto(l, c->col, QString(int(qstrlen(c->mascara)), QLatin1Char('-')));
     p.Texto(l + 1, 41, QStringLiteral("TOTAIS"));
-    p.Valor(l + 1, 68, QStringLiteral("######0.00"), v.TotalVenda.Valor());
-    p.Valor(l + 1, 79, QStringLiteral("######0.00"), v.TotalCusto.Valor());
+    Valor(p, l + 1, kVenda, v.TotalVenda.Valor());
+    Valor(p, l + 1, kCusto, v.TotalCusto.Valor());
     TSoma4 lucro = v.TotalVenda;
     lucro -= v.TotalCusto;
-    p.Valor(l + 1, 90, QStringLiteral("####0.00"), lucro.Valor());
-    p.Valor(l + 1, 111, QStringLiteral("####0.00"), v.TotalDev.Valor());
-    p.Valor(l + 1, 121, QStringLiteral("#####0.00"), v.TotalEntr.Valor());
+    Valor(p, l + 1, kLucro, lucro.Valor());
+    Valor(p, l + 1, kDev, v.TotalDev.Valor());
+    Valor(p, l + 1, kEntr, v.TotalEntr.Valor());
 }
 
 TTabelaExportacao TabelaVendasPorProduto(const TVendasPorProduto& v) {
@@ -211,6 +239,9 @@ TTabelaExportacao TabelaVendasPorProduto(const TVendasPorProduto& v) {
                  QStringLiteral("QTD"),      QStringLiteral("PREVENDA"),   QStringLiteral("PRECUS"),  QStringLiteral("Lucro"),
                  QStringLiteral("VlrDev"),   QStringLiteral("VlrEntr"),    QStringLiteral("Vendas3M")};
     t.Linhas = int(v.Produtos.size());
+    using F = TFormatoCelula;
+    t.Formatos = {F::Automatico, F::Automatico, F::Automatico, F::Automatico, F::Quantidade, F::Dinheiro,
+                  F::Dinheiro,   F::Dinheiro,   F::Dinheiro,   F::Dinheiro,   F::Dinheiro};
     t.Valor = [&v](int linha, int coluna) -> QVariant {
         const TProdutoVendido& p = v.Produtos[linha];
         switch (coluna) {

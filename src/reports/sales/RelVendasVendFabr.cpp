@@ -4,6 +4,7 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/ConsultaRelatorio.h"
 #include "reports/TrabalhoRelatorio.h"
 #include "reports/sales/FiltrosVendas.h"
@@ -34,9 +35,14 @@ struct TPaginas {
     void Quebra() {
         if (L > kUltima) NovaPagina();
     }
-    // A block of n lines from the current one that would pass the page's end begins a new page.
+    // A closing block of n lines from the current one that would pass the page's end begins a new
+    // page.
     void Cabe(int n) {
-        if (L + n - 1 > r.TamanhoQteLinhas()) NovaPagina();
+        if (!BlocoCabe(L, n, r.TamanhoQteLinhas())) NovaPagina();
+    }
+    // A seller's heading with his first maker line (n lines in all) above the last row line.
+    void Bloco(int n) {
+        if (!BlocoCabe(L, n, kUltima)) NovaPagina();
     }
 };
 
@@ -109,7 +115,7 @@ void MontaVendFabr(TImpressoraTexto& r, const TFiltrosVendFabr& f, const QList<T
             if (vendedor != -1 && valorVend > 0) subtotal();
             ++p.L;
             const bool troca = l.Interno != internoAnterior;
-            p.Cabe(troca ? 3 : 2);
+            p.Bloco(troca ? 4 : 3);
             if (troca) {
                 r.Imprime(p.L, 3, QStringLiteral("Vendedores Externos"));
                 ++p.L;

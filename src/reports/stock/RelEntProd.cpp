@@ -3,6 +3,7 @@
 #include "catalog/Estoque.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 namespace orv::relatorios::estoque {
@@ -85,8 +86,9 @@ void AnaliticoNF(TImpressoraTexto& r, const TFiltroEntProd& f, QSqlDatabase db) 
         totalNotas += q.Real(4);
         totalItens += q.Real(5);
         double qtdNota = 0, custoNota = 0;
-        // The invoice's heading does not stand alone at the foot of a page.
-        if (L + 1 > 58) novaPagina(false);
+        // The invoice's heading, its item titles and its first item stand together above the
+        // last item line (59).
+        if (!BlocoCabe(L, 3, 59)) novaPagina(false);
         r.Imprime(L, 1, QStringLiteral("NOTA : ") + q.Texto(0));
         r.Imprime(L, 20, QStringLiteral("FORNECEDOR : ") + q.Texto(3));
         r.Imprime(L, 90, QStringLiteral("EMISSÃO : ") + DataTexto(q.Data(1)));
@@ -112,7 +114,7 @@ void AnaliticoNF(TImpressoraTexto& r, const TFiltroEntProd& f, QSqlDatabase db) 
             custoGeral += total;
         }
         // The five closing lines of an invoice stay together on one page.
-        if (L + 5 > r.TamanhoQteLinhas()) {
+        if (!BlocoCabe(L + 1, 5, r.TamanhoQteLinhas())) {
             novaPagina(false);
             L = 6;
         }
@@ -221,12 +223,11 @@ void AnaliticoFornecedor(TImpressoraTexto& r, const TFiltroEntProd& f, QSqlDatab
             L = 7;
         }
         if (q.Inteiro(0) != codFor) {
-            // A supplier change whose lines would pass the page's end starts the new supplier on
-            // a page of its own, under its name.
-            const bool cabe = L + 5 <= r.TamanhoQteLinhas();
+            // The supplier's subtotal closes its rows; the next supplier's name, titles and first
+            // row stand together above the last row line, or begin the next page.
             r.Imprime(L, 75, QStringLiteral("-------------"));
             r.ImprimeValor(L + 1, 75, QStringLiteral("######0.00"), subtotal);
-            if (cabe) {
+            if (BlocoCabe(L + 3, 3, 60)) {
                 L += 3;
             } else {
                 novaPagina();
@@ -302,9 +303,24 @@ void SinteticoFornecedor(TImpressoraTexto& r, const TFiltroEntProd& f, QSqlDatab
 TConsultaRelatorio ConsultaEntProd(const TFiltroEntProd& f) {
     TConsultaRelatorio q;
     if (!f.PorFornecedor && !f.Sintetico) {
-        q.Adiciona(QStringLiteral("Select a.NumNF, a.DtEmissao, a.CodFor, b.NomeFor, a.TotalNota, a.TotalItens From NF a "
-                                  "Inner Join Fornecedores b on a.CodFor = b.CodFor ") + kJuncaoItens);
-        q.Adiciona(QStringLiteral("Where 1 = 1"));
+        // The invoices in their order, read by the index as they come, each kept when one of its
+        // items passes the product filters: page 1 without grouping and sorting every invoice.
+        q.Adiciona(QStringLiteral("Select a.NumNF, a.DtEmissao, a.CodFor, "
+                                  "(Select b.NomeFor From Fornecedores b Where b.CodFor = a.CodFor) NomeFor, a.TotalNota, a.TotalItens "
+                                  "From NF a"));
+        q.Adiciona(QStringLiteral("Where a.Status = 'S'"));
+        Modelo(q, f, QStringLiteral("a"));
+        FiltrosNota(q, f, QStringLiteral("a"));
+        FiltrosNumeroSerie(q, f, QStringLiteral("a"));
+        q.Adiciona(QStringLiteral("and Exists (Select 1 From ItemNF c Inner Join Produtos e on c.CodPro = e.CodPro "
+                                  "Inner Join DescProd d on e.CodDescPro = d.CodDescPro"));
+        q.Adiciona(QStringLiteral("Where c.CodFor = a.CodFor and c.NumNF = a.NumNF"));
+        FiltrosProduto(q, f);
+        q.FiltroInteiro(QStringLiteral("and c.CodPro = :pCodPro"), f.CodPro);
+        q.FiltroTexto(QStringLiteral("and e.Local = :pLocal"), f.Local.trimmed());
+        q.Adiciona(QStringLiteral(")"));
+        q.Adiciona(QStringLiteral("Order by a.DtEmissao, a.NumNF"));
+        return q;
     } else if (f.PorFornecedor && !f.Sintetico) {
         q.Adiciona(QStringLiteral("Select distinct a.CodFor, b.nomefor, a.NumNF, a.DtEmissao, a.DtEntrada, a.Serie, a.totalnota from NF a "
                                   "Inner Join Fornecedores b On a.CodFor = b.CodFor ") + kJuncaoItens);
@@ -333,11 +349,7 @@ TConsultaRelatorio ConsultaEntProd(const TFiltroEntProd& f) {
     } else {
         FiltrosNumeroSerie(q, f, QStringLiteral("a"));
     }
-    if (!f.PorFornecedor && !f.Sintetico) {
-        q.Adiciona(QStringLiteral("group by a.NumNF, a.DtEmissao, a.CodFor, b.NomeFor,"));
-        q.Adiciona(QStringLiteral("a.TotalNota, a.TotalItens"));
-        q.Adiciona(QStringLiteral("Order by a.DtEmissao, a.NumNF"));
-    } else if (f.PorFornecedor && !f.Sintetico) {
+    if (f.PorFornecedor && !f.Sintetico) {
         q.Adiciona(QStringLiteral("Order by a.CodFor, a.DtEmissao, a.NumNF"));
     } else if (!f.PorFornecedor) {
         q.Adiciona(QStringLiteral("group by a.numnf, a.CodFor, F.NomeFor, a.DtEmissao, a.TotalNota"));

@@ -217,18 +217,18 @@ void MontaInventario(TImpressoraTexto& rdp, const TFiltroInventario& f, QSqlData
         totalEstoque += Centavos(estoque);
         totalValor += valor;
     }
-    const int L = fluxo.LinhaAtual() + 1;
+    const int L = fluxo.Reserva(2) + 1;
     fluxo.Texto(L, 60, QStringLiteral("TOTAL GERAL"));
     fluxo.Valor(L, 77, QStringLiteral("######0.00"), totalEstoque);
     fluxo.Valor(L, 100, QStringLiteral("######0.00"), totalValor);
 }
 
 bool ImprimeInventario(const TFiltroInventario& f, QSqlDatabase db) {
-    ConsultaInventario(f);
+    if (!ConsultaValida([&] { ConsultaInventario(f); })) return false;
     RenovaContexto(db);
     TImpressoraTexto rdp;
     ConfiguraInventario(rdp);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaInventario(r, f, db); }, kMsgErroRelatorio, TTratamentoErro::Repassa);
+    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaInventario(r, f, db); });
 }
 
 namespace {

@@ -161,7 +161,7 @@ void MontaSemGiro(TImpressoraTexto& rdp, const TFiltroSemGiro& f, QSqlDatabase d
         venda += q.Real(7);
         valVenda += q.Real(8);
     }
-    const int L = fluxo.LinhaAtual();
+    const int L = fluxo.Reserva(2);
     fluxo.Texto(L, 63, QStringLiteral("-------"));
     fluxo.Texto(L, 83, QStringLiteral("---------"));
     fluxo.Texto(L, 94, QStringLiteral("----------"));

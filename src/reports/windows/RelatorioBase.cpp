@@ -1,7 +1,10 @@
 #include "reports/windows/RelatorioBase.h"
 
+#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/LeituraSQL.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -39,7 +42,32 @@ void TfrmRelatorio::Imprimir() {
 }
 
 void TfrmRelatorio::PareiaCodigo(QLineEdit* codigo, TDBZLookUpEdit* lookup, QWidget* proximo) {
-    m_pares.append({codigo, lookup, proximo});
+    m_pares.append({codigo, lookup, proximo, false});
+}
+
+void TfrmRelatorio::PareiaCodigoInvertido(QLineEdit* codigo, TDBZLookUpEdit* lookup) {
+    m_pares.append({codigo, lookup, nullptr, true});
+}
+
+void TfrmRelatorio::CampoProduto(QLineEdit* codigo, QWidget* proximo) { m_produtos.append({codigo, proximo}); }
+
+bool TfrmRelatorio::EnterNoProduto(const TCampoProduto& c) {
+    const QString texto = c.Codigo->text().trimmed();
+    bool ok = false;
+    const int cod = texto.toInt(&ok);
+    const bool existe =
+        ok && ValorLeitura(QStringLiteral("Select 1 From Produtos Where CodPro = ?"), {cod}).isValid();
+    if (!existe) {
+        c.Codigo->setText(PesquisaProduto(QString()));
+        if (!isVisible()) return true;   // closed while the search was open
+        activateWindow();                // the search's window was the active one
+    }
+    if (c.Proximo) c.Proximo->setFocus();
+    else {
+        c.Codigo->setFocus();
+        focusNextChild();
+    }
+    return true;
 }
 
 void TfrmRelatorio::ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, const QString& campo, const QString& retorno,
@@ -123,8 +151,16 @@ bool TfrmRelatorio::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     if (enter) {
+        for (const TCampoProduto& c : m_produtos)
+            if (o == c.Codigo) return EnterNoProduto(c);
         for (const TPar& p : m_pares) {
             if (o != p.Codigo) continue;
+            if (p.Invertido) {
+                const bool achou = !p.Codigo->text().trimmed().isEmpty() && p.Lookup->SearchByReturnField();
+                p.Lookup->setFocus();
+                if (!achou) focusNextChild();
+                return true;
+            }
             if (!p.Codigo->text().trimmed().isEmpty() && p.Lookup->SearchByReturnField()) {
                 if (p.Proximo) {
                     p.Proximo->setFocus();

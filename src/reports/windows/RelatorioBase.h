@@ -33,6 +33,13 @@ protected:
     // Enter in the code edit searches the code in the lookup: found, the focus goes to `proximo`
     // (or two controls on, over the lookup); not found, into the lookup.
     void PareiaCodigo(QLineEdit* codigo, TDBZLookUpEdit* lookup, QWidget* proximo = nullptr);
+    // The rule turned round (the stock count sheet): a code found moves the focus into the lookup,
+    // which shows the name; an empty code or one that matches no row moves it past the lookup.
+    void PareiaCodigoInvertido(QLineEdit* codigo, TDBZLookUpEdit* lookup);
+    // A product code edit: Enter with the code of a product keeps it; with an empty or unknown code
+    // it opens the product search, whose choice (nothing when cancelled) goes into the edit; then
+    // the focus moves to `proximo` (or the next control).
+    void CampoProduto(QLineEdit* codigo, QWidget* proximo = nullptr);
     // A lookup on a registry: the searched column, the code column, the list's titles.
     static void ConfiguraLookup(TDBZLookUpEdit* l, const QString& tabela, const QString& campo, const QString& retorno,
                                 const QString& editCodigo, const QString& titulo, const QStringList& titulos);
@@ -57,8 +64,15 @@ private:
         QLineEdit* Codigo;
         TDBZLookUpEdit* Lookup;
         QPointer<QWidget> Proximo;
+        bool Invertido = false;
     };
+    struct TCampoProduto {
+        QLineEdit* Codigo;
+        QPointer<QWidget> Proximo;
+    };
+    bool EnterNoProduto(const TCampoProduto& c);
     QList<TPar> m_pares;
+    QList<TCampoProduto> m_produtos;
     QAbstractButton* m_imprimir = nullptr;
     QAbstractButton* m_sair = nullptr;
 };

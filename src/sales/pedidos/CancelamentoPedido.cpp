@@ -143,8 +143,8 @@ QString GravaCancelamento(const TCancelamento& c, QSqlDatabase db, const TFalhaE
         // The finishing phase goes into the history as every other phase does.
         if (fases) {
             ExecutaSQL(QStringLiteral("Insert Into PedidosFluxo (CodFluxo, CodPed, Usuario, Data, Hora, Fase) "
-                                      "Values (?, ?, ?, ?, ?, 'FN')"),
-                       {codFluxo, p.CodPed, UsuarioAtual.left(10), hoje, QTime::currentTime()}, db);
+                                      "Values (?, ?, ?, Current_Date, Current_Time, 'FN')"),
+                       {codFluxo, p.CodPed, UsuarioAtual.left(10)}, db);
             EtapaPedido(falha, QStringLiteral("PEDIDOSFLUXO"));
         }
 

@@ -7,6 +7,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "sales/RegrasVenda.h"
+#include "sales/TotaisVenda.h"
 
 #include <QHash>
 #include <cmath>
@@ -192,7 +193,7 @@ TPedidoCarregado CarregaPedido(int codPed, QSqlDatabase db) {
             r.InfCompl = l.Texto(11);
             r.Inativo = l.Texto(12);
             r.TotalItem = TotalLinhaPV(r.Qtd, r.PreVenda, r.Desconto);
-            r.PreLiq = r.Qtd != 0 ? r.TotalItem / r.Qtd : 0;
+            r.PreLiq = PrecoLiquidoLinha(r.PreVenda, r.Desconto);
             r.QtdGarantia = qtdGarantia.value(r.CodPro);
             r.Garantias = garantias.value(r.CodPro).join(QStringLiteral(" - "));
             p.SomaLinhas = Arredonda(p.SomaLinhas + r.TotalItem, 4);

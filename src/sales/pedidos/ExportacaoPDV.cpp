@@ -31,19 +31,53 @@ QString SitTribut(int codPro, QSqlDatabase db) {
     return s.isEmpty() ? QStringLiteral("FF") : s;
 }
 
-// The order row, held until the order is marked: a second workstation exporting the same order
-// waits here and then finds it exported.
-void TravaPedidoNaoExportado(const TPedidoExportacao& p, QSqlDatabase db) {
+bool Igual(double a, double b, int casas) { return Arredonda(a, casas) == Arredonda(b, casas); }
+
+// What the customer pays and the point of sale charges: the same in both copies of the order.
+bool MesmoPedido(const TPedidoExportacao& a, const TPedidoExportacao& b) {
+    if (a.CodCli != b.CodCli || a.CodCondPag != b.CodCondPag || !Igual(a.ValorBruto, b.ValorBruto, 2) ||
+        !Igual(a.ValorDesconto, b.ValorDesconto, 2) || !Igual(a.DespAcessoria, b.DespAcessoria, 2) || !Igual(a.Frete, b.Frete, 2) ||
+        !Igual(a.ValorLiquido, b.ValorLiquido, 2) || a.Produtos.size() != b.Produtos.size() || a.Servicos.size() != b.Servicos.size())
+        return false;
+    for (int i = 0; i < a.Produtos.size(); ++i) {
+        const TLinhaExportacao &x = a.Produtos[i], &y = b.Produtos[i];
+        if (x.CodPro != y.CodPro || !Igual(x.Qtd, y.Qtd, 4) || !Igual(x.PreVenda, y.PreVenda, 4) || !Igual(x.Desconto, y.Desconto, 4) ||
+            !Igual(x.DescontoGeral, y.DescontoGeral, 2) || !Igual(x.TotalItem, y.TotalItem, 2))
+            return false;
+    }
+    for (int i = 0; i < a.Servicos.size(); ++i) {
+        const TServicoExportacao &x = a.Servicos[i], &y = b.Servicos[i];
+        if (x.CodServico != y.CodServico || !Igual(x.Qtd, y.Qtd, 4) || !Igual(x.Valor, y.Valor, 4) || !Igual(x.Desconto, y.Desconto, 4))
+            return false;
+    }
+    return true;
+}
+
+// The order row, held until the order is marked (a second workstation exporting the same order
+// waits here and then finds it exported), and the order as stored now, read under that hold: the
+// pre-sale is written from it. It must be the order the questions were asked about: changed,
+// returned or cancelled since, nothing is sent.
+TPedidoExportacao TravaPedidoNaoExportado(const TPedidoExportacao& p, QSqlDatabase db) {
     QSqlQuery u = ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = CodPedEcf Where CodPed = ? And CodPedEcf Is Null"),
                              {p.CodPed}, db);
     if (u.numRowsAffected() != 1) throw EOrvalis(kMsgPVJaExportado);
-    // Changed, returned or cancelled since its rows were read for the pre-sale: nothing is sent.
     if (p.TotalPedGravado &&
         !ValorSQL(QStringLiteral("Select 1 From Pedidos Where CodPed = ? And Cancelado Is Distinct From 'S' "
                                  "And Abs(Coalesce(TotalPed, 0) - ?) < 0.005"),
                   {p.CodPed, Arredonda(*p.TotalPedGravado, 2)}, db)
              .isValid())
         throw EOrvalis(kMsgPedidoAlteradoOutro);
+    TPedidoExportacao g;
+    try {
+        g = PedidoExportacaoGravado(p, db);
+    } catch (const EBancoDados&) {
+        throw;
+    } catch (const EOrvalis&) {
+        // Cancelled meanwhile.
+        throw EOrvalis(kMsgPedidoAlteradoOutro);
+    }
+    if (!MesmoPedido(p, g)) throw EOrvalis(kMsgPedidoAlteradoOutro);
+    return g;
 }
 
 TCabecalhoPreVenda Cabecalho(const TPedidoExportacao& p, int codCliente, double valItens, double totalPed) {
@@ -143,12 +177,11 @@ int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase
         if (ValorLeitura(QStringLiteral("Select ConsumidorFinal From Clientes Where CodCli = ?"), {p.CodCli}, db).toString() !=
             QLatin1String("S"))
             codCliente = ValorLeitura(QStringLiteral("Select CodPE From Pessoas Where CodPeRet = ?"), {p.CodCli}, pdv).toInt();
-        QVector<TItemPreVenda> itens;
-        for (const TLinhaExportacao& l : p.Produtos) itens << ItemProduto(l, SitTribut(l.CodPro, db));
-        for (const TServicoExportacao& s : p.Servicos) itens << ItemServico(s);
-
         TTransacao principal(db);
-        TravaPedidoNaoExportado(p, db);
+        const TPedidoExportacao g = TravaPedidoNaoExportado(p, db);
+        QVector<TItemPreVenda> itens;
+        for (const TLinhaExportacao& l : g.Produtos) itens << ItemProduto(l, SitTribut(l.CodPro, db));
+        for (const TServicoExportacao& s : g.Servicos) itens << ItemServico(s);
         {
             TTransacao t(pdv);
             // A pre-sale already written for this order by an attempt whose marking failed.
@@ -158,7 +191,7 @@ int ExportaPedidoKELD(const TPedidoExportacao& p, QSqlDatabase pdv, QSqlDatabase
                 n = existente.toInt();
             } else {
                 n = ValorSQL(QStringLiteral("Select Gen_Id(Gen_PedVenda, 1) From RDB$Database"), {}, pdv).toInt();
-                GravaPreVenda(pdv, true, n, Cabecalho(p, codCliente, p.ValorBruto, p.ValorLiquido), itens);
+                GravaPreVenda(pdv, true, n, Cabecalho(g, codCliente, g.ValorBruto, g.ValorLiquido), itens);
             }
             t.Confirma();
         }
@@ -184,7 +217,6 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
     TConfig& cfg = Config(db);
     const bool exportaServicos = cfg.Texto(QStringLiteral("EXPORTASERVPDV")) == QLatin1String("S");
     QString semEstoque;
-    double foraDoPDV = 0;
     QVector<bool> fica(p.Produtos.size(), true);
     for (int i = 0; i < p.Produtos.size(); ++i) {
         const TLinhaExportacao& l = p.Produtos[i];
@@ -192,7 +224,6 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
         if (Arredonda(SaldoEstoqueFiscal(l.CodPro, db), 4) < Arredonda(l.Qtd, 4)) {
             fica[i] = false;
             semEstoque += l.CodProFabr + QStringLiteral("\r");
-            foraDoPDV += l.TotalItem;
         }
     }
     if (!semEstoque.isEmpty()) {
@@ -229,25 +260,29 @@ int ExportaPedidoPDV(const TPedidoExportacao& p, QSqlDatabase db, const TFalhaEt
             }
         }
     }
-    QVector<TItemPreVenda> itens;
-    for (int i = 0; i < p.Produtos.size(); ++i)
-        if (fica[i]) itens << ItemProduto(p.Produtos[i], SitTribut(p.Produtos[i].CodPro, db));
-    for (const TServicoExportacao& s : p.Servicos) {
-        if (s.CodServico == -1 || !exportaServicos) {
-            // Taken off as the gross holds it: the line's units less its own discount.
-            foraDoPDV += s.Valor * s.Qtd * (1 - s.Desconto / 100.0);
-            continue;
-        }
-        itens << ItemServico(s);
-    }
-    const double valItens = Arredonda(p.ValorBruto - foraDoPDV, 2);
-    const double totalPed = Arredonda(valItens - p.ValorDesconto + p.DespAcessoria + p.Frete, 2);
     int n = 0;
     try {
         RepeteEmConflito(db, [&] {
-            TravaPedidoNaoExportado(p, db);
+            const TPedidoExportacao g = TravaPedidoNaoExportado(p, db);
+            // The lines as stored, the ones left out for lack of stock as asked about.
+            QVector<TItemPreVenda> itens;
+            double fora = 0;
+            for (int i = 0; i < g.Produtos.size(); ++i) {
+                if (fica[i]) itens << ItemProduto(g.Produtos[i], SitTribut(g.Produtos[i].CodPro, db));
+                else fora += g.Produtos[i].TotalItem;
+            }
+            for (const TServicoExportacao& s : g.Servicos) {
+                if (s.CodServico == -1 || !exportaServicos) {
+                    // Taken off as the gross holds it: the line's units less its own discount.
+                    fora += s.Valor * s.Qtd * (1 - s.Desconto / 100.0);
+                    continue;
+                }
+                itens << ItemServico(s);
+            }
+            const double valItens = Arredonda(g.ValorBruto - fora, 2);
+            const double totalPed = Arredonda(valItens - g.ValorDesconto + g.DespAcessoria + g.Frete, 2);
             n = ValorSQL(QStringLiteral("Select Gen_ID(GEN_PDVPEDVENDA, 1) + 1 From RDB$Database"), {}, db).toInt();
-            GravaPreVenda(db, false, n, Cabecalho(p, codCliente, valItens, totalPed), itens);
+            GravaPreVenda(db, false, n, Cabecalho(g, codCliente, valItens, totalPed), itens);
             EtapaPedido(falha, QStringLiteral("PDV"));
             ExecutaSQL(QStringLiteral("Update Pedidos Set CodPedEcf = ? Where CodPed = ?"), {n, p.CodPed}, db);
         });

@@ -78,9 +78,10 @@ inline const QString kMsgPVJaExportado = QStringLiteral("PV já foi exportado!")
 inline constexpr int kExportacaoFalhou = -1;
 
 // The whole export with its guards, questions and messages. The guards throw EOrvalis to the
-// caller (the cashier shows them); refusals and failures inside are shown here. The window hands
-// over PedidoExportacaoGravado: the transaction writes it only while the order's total is still
-// the one read with it (kMsgPedidoAlteradoOutro otherwise). `pdv` opens the
+// caller (the cashier shows them); refusals and failures inside are shown here. `p` is the order
+// the questions are asked about (the window hands over PedidoExportacaoGravado); the pre-sale is
+// written from the order read again inside the transaction that marks it, under the order row's
+// hold, and only while it is still `p` (kMsgPedidoAlteradoOutro otherwise). `pdv` opens the
 // point-of-sale database for the 'U' target. `falha` is for tests ("PDV" is called once the
 // point-of-sale side is committed, before the order is marked).
 int ExportaPedidoECF(const TPedidoExportacao& p, bool chamadoPeloCaixa, const std::function<QSqlDatabase()>& pdv,

@@ -1,11 +1,13 @@
 #include "sales/pedidos/ExtratoVendas.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/BiblioTexto.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 
 #include <QMap>
 #include <QSet>
@@ -236,8 +238,16 @@ void MontaExtrato(TImpressoraTexto& rdp, const TFiltroExtrato& f, QSqlDatabase d
         };
         for (const TLinhaExtrato& x : produtos) imprimeLinha(x, false);
         if (!servicos.isEmpty()) {
-            rdp.Imprime(L + 1, 1, QStringLiteral("SERVICOS"));
-            L += 3;
+            // The services' title stands with their first line above the last row line; on a new
+            // page it opens the rows right under the headings.
+            if (BlocoCabe(L + 1, 3, kMaxLinha)) {
+                ++L;
+            } else {
+                L = kMaxLinha + 1;
+                quebra(kMaxLinha);
+            }
+            rdp.Imprime(L, 1, QStringLiteral("SERVICOS"));
+            L += 2;
             for (const TLinhaExtrato& x : servicos) imprimeLinha(x, true);
         }
         if (tG > 0) {
@@ -259,6 +269,8 @@ void MontaExtrato(TImpressoraTexto& rdp, const TFiltroExtrato& f, QSqlDatabase d
         }
         if (!resumo.isEmpty()) {
             L += 3;
+            // The summary's title with its first payment form on one page.
+            if (!BlocoCabe(L, 2, kMaxLinha)) L = kMaxLinha + 1;
             quebra(kMaxLinha);
             const QString titulo = f.Status == TStatusExtrato::NaoCancelados ? QStringLiteral("RESUMO DE PV´S NÃO CANCELADOS POR FINALIZADORA : ")
                                    : f.Status == TStatusExtrato::Cancelados ? QStringLiteral("RESUMO DE PV´S CANCELADOS POR FINALIZADORA : ")
@@ -301,7 +313,7 @@ void ImprimeExtrato(const TFiltroExtrato& f, QSqlDatabase db) {
     } catch (const EOrvalis& e) {
         MostraErro(kMsgErroExtrato + e.Mensagem());
     } catch (const std::exception& e) {
-        MostraErro(kMsgErroExtrato + QString::fromLocal8Bit(e.what()));
+        MostraErro(kMsgErroExtrato + MensagemFalhaBiblioteca(QStringLiteral("Extrato de vendas"), QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "sales/pedidos/RelatorioDevolucoes.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -227,7 +228,7 @@ void ImprimeRelatorioDevolucoes(int codPed, double ValorBruto, double DescontoCa
     } catch (const EOrvalis& e) {
         MostraErro(kMsgErroRelDevolucao + e.Mensagem());
     } catch (const std::exception& e) {
-        MostraErro(kMsgErroRelDevolucao + QString::fromLocal8Bit(e.what()));
+        MostraErro(kMsgErroRelDevolucao + MensagemFalhaBiblioteca(QStringLiteral("Relatório de devolução do PV %1").arg(codPed), QString::fromLocal8Bit(e.what())));
     }
 }
 

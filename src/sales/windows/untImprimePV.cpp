@@ -1,5 +1,6 @@
 #include "sales/windows/untImprimePV.h"
 
+#include "foundation/MensagensBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -91,7 +92,7 @@ void TfrmImprimePV::btnImpSeparacaoClick() {
     const QString nome = ImpressoraPorNome(ui->mseImpSep->text());
     if (!nome.isEmpty()) impressora.setPrinterName(nome);
     QPrintDialog d(&impressora, this);
-    d.setWindowTitle(QStringLiteral("Rdprint Setup"));
+    d.setWindowTitle(QStringLiteral("Configuração de Impressão"));
     if (d.exec() != QDialog::Accepted) return;
     try {
         ImprimeSeparacao(CodPed, DestinoEscolhido(impressora));
@@ -114,17 +115,14 @@ void TfrmImprimePV::showEvent(QShowEvent* e) {
     m_tipoPV = c.Texto(QStringLiteral("TIPOPV")).trimmed().toUpper();
     m_semDifCondPag = c.Texto(QStringLiteral("IMPPVSEMDIFCP")) == QLatin1String("S");
     ui->lblNumPedido->setText(QStringLiteral("NÚMERO DO PEDIDO : P") + QString::number(CodPed));
-    // From the order window the fields start from what the order holds, so that printing or
-    // previewing writes back nothing but what the user changed.
-    if (ChamadoPeloPV && ui->cbbTipoEntrega->isEnabled()) {
-        try {
-            const TEntregaObs atual = LeEntregaObs(CodPed);
-            ui->mseObservacao->setText(atual.Observacao);
-            ui->cbbTipoEntrega->setCurrentIndex(atual.Tipo == QLatin1String("E") ? 0 : atual.Tipo == QLatin1String("C") ? 1 : 2);
-            TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
-        } catch (const EOrvalis& e) {
-            MostraErro(e.Mensagem());
-        }
+    // What the order holds now is what a print or preview compares the fields with: only what the
+    // user changes here is written, and only over these values. From the order window the fields
+    // start from them.
+    try {
+        m_lido = LeEntregaObs(CodPed);
+        if (EditaEntrega()) MostraEntregaObs();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
     }
     ui->btnImprimirPV->setFocus();
 }
@@ -168,28 +166,51 @@ void TfrmImprimePV::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
+bool TfrmImprimePV::EditaEntrega() const { return ChamadoPeloPV && ui->cbbTipoEntrega->isEnabled(); }
+
+void TfrmImprimePV::MostraEntregaObs() {
+    ui->mseObservacao->setText(m_lido.Observacao);
+    ui->cbbTipoEntrega->setCurrentIndex(m_lido.Tipo == QLatin1String("E") ? 0 : m_lido.Tipo == QLatin1String("C") ? 1 : 2);
+    TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
+}
+
 bool TfrmImprimePV::GravaEntregaObs() {
     const QString texto = ui->cbbTipoEntrega->currentText();
     const bool paraEntrega = !TipoEntregaInicial.isEmpty() && texto == QLatin1String("Entregar") && texto != TipoEntregaInicial;
-    if (paraEntrega) {
-        if (!Confirma(QStringLiteral("Deseja alterar tipo de entrega?"))) return false;
-        const QString fase = UltimaFasePedido(CodPed);
-        if (fase == QLatin1String("AS") || fase == QLatin1String("ES") || fase == QLatin1String("SP") || fase == QLatin1String("EC")) {
-            MostraAviso(QStringLiteral("A separação deve ser finalizada para alterar o tipo de entrega!"));
-            return false;
-        }
-    }
-    TConfig& c = cdsConfig();
-    if (!c.Carregado()) c.Carrega();
-    const QString entrSep = c.Texto(QStringLiteral("TEMENTRSEP")).trimmed().toUpper();
-    const bool entraNaEntrega = ChamadoPeloPV && ui->cbbTipoEntrega->isEnabled() && texto == QLatin1String("Entregar") &&
-                                texto != TipoEntregaInicial && (entrSep == QLatin1String("A") || entrSep == QLatin1String("E"));
+    std::optional<TFaseVista> fase;
     try {
-        vendas::GravaEntregaObs(CodPed, texto, ui->mseObservacao->text(), entraNaEntrega, UsuarioAtual);
-        TipoEntregaInicial = ui->cbbTipoEntrega->currentText();
+        if (paraEntrega) {
+            if (!Confirma(QStringLiteral("Deseja alterar tipo de entrega?"))) return false;
+            fase = UltimaFasePedido(CodPed);
+            if (fase->Fase == QLatin1String("AS") || fase->Fase == QLatin1String("ES") || fase->Fase == QLatin1String("SP") ||
+                fase->Fase == QLatin1String("EC")) {
+                MostraAviso(QStringLiteral("A separação deve ser finalizada para alterar o tipo de entrega!"));
+                return false;
+            }
+        }
+        TConfig& c = cdsConfig();
+        if (!c.Carregado()) c.Carrega();
+        const QString entrSep = c.Texto(QStringLiteral("TEMENTRSEP")).trimmed().toUpper();
+        const bool entraNaEntrega = EditaEntrega() && texto == QLatin1String("Entregar") && texto != TipoEntregaInicial &&
+                                    (entrSep == QLatin1String("A") || entrSep == QLatin1String("E"));
+        // The phase the move starts from is the one looked at, here or in the question above.
+        if (entraNaEntrega && !fase) fase = UltimaFasePedido(CodPed);
+        m_lido = vendas::GravaEntregaObs(CodPed, m_lido, texto, ui->mseObservacao->text(), entraNaEntrega ? fase : std::nullopt,
+                                         UsuarioAtual);
+        // The print shows what the order holds now, another workstation's values included.
+        if (EditaEntrega()) MostraEntregaObs();
         return true;
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
+        // Changed elsewhere meanwhile: the window shows the order as it now stands, for the user to
+        // decide again.
+        if (EditaEntrega()) {
+            try {
+                m_lido = LeEntregaObs(CodPed);
+                MostraEntregaObs();
+            } catch (const EOrvalis&) {
+            }
+        }
         return false;
     }
 }
@@ -258,6 +279,7 @@ void ImprimePedidoFechado(int codPed, const QString& tipoEntrega, int vias, QWid
     } catch (const EOrvalis& e) {
         MostraErro(MensagemFalhaImpressao(codPed, e.Mensagem()));
     } catch (const std::exception& e) {
-        MostraErro(MensagemFalhaImpressao(codPed, QString::fromLocal8Bit(e.what())));
+        MostraErro(MensagemFalhaImpressao(codPed, MensagemFalhaBiblioteca(QStringLiteral("Impressão do PV %1").arg(codPed),
+                                                                          QString::fromLocal8Bit(e.what()))));
     }
 }

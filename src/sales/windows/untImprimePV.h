@@ -2,6 +2,8 @@
 // "Impressão do PV": prints or previews one sales order in the layout of the settings, after the
 // delivery kind and the printed note are saved; keeps this workstation's printers per kind of
 // document. Always modal, always for one order.
+#include "sales/ImpressaoPedido.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -19,7 +21,8 @@ public:
     bool ChamadoPeloPV = false;
     QString TipoEntregaInicial;
 
-    // Saves the delivery kind and the note; false stops the print (with its message shown).
+    // Saves what the user changed of the delivery kind and the note; false stops the print (with
+    // its message shown).
     bool GravaEntregaObs();
     void btnImprimirPVClick();
     void btnVisualizarPVClick();
@@ -36,6 +39,10 @@ protected:
 
 private:
     void AtualizaSeparacao();
+    // Opened from the order window: the delivery kind and the note are the order's, to change.
+    bool EditaEntrega() const;
+    void MostraEntregaObs();
+    orv::vendas::TEntregaObs m_lido;   // the order's values this window last read or wrote
     QString m_tipoPV;              // CONFIG.TIPOPV as the window was shown
     bool m_semDifCondPag = false;  // CONFIG.IMPPVSEMDIFCP 'S': F8 shows the order at the typed prices
 };

@@ -15,6 +15,7 @@
 #include "sales/pedidos/GarantiaPV.h"
 #include "sales/pedidos/LocalizaPedido.h"
 #include "sales/FormasPermitidas.h"
+#include "sales/TotaisVenda.h"
 #include "sales/pedidos/AlteracaoPedido.h"
 #include "sales/pedidos/Devolucoes.h"
 #include "sales/pedidos/ExportacaoPDV.h"
@@ -1199,7 +1200,7 @@ void TfrmPV::AplicaTaxaCondicao(bool NovaCondicao) {
 void TfrmPV::RecalculaTotaisPV() {
     const int linha = ui->grdProdutos->currentRow(), servico = ui->grdServicos->currentRow();
     const double s = RecalculaLinhas(Pedido.Produtos, Pedido.Servicos, TaxaCondicao);
-    for (TLinhaProdutoPV& l : Pedido.Produtos) l.PreLiq = l.Qtd != 0 ? l.TotalItem / l.Qtd : 0;
+    for (TLinhaProdutoPV& l : Pedido.Produtos) l.PreLiq = PrecoLiquidoLinha(l.PreVenda, l.Desconto);
     ValorBruto = s;
     // The discount of the products only, as every other total of the order takes it.
     const double desconto = ValorDescontoGeral(s, TotalServicos, ValorDe(ui->edtPercDesconto->text()));

@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QRegularExpressionValidator>
@@ -157,7 +158,16 @@ TfrmTerminalVendas::TfrmTerminalVendas(QWidget* parent)
             m_terminal->NomeCli.clear();
         });
     aoSair(
-        ui->mseCodFinal, [this](int c) { if (!m_terminal->CodFinal || c != *m_terminal->CodFinal) m_terminal->DefineFinalizadora(c); },
+        ui->mseCodFinal,
+        [this](int c) {
+            if (m_terminal->CodFinal && c == *m_terminal->CodFinal) return;
+            // Without a customer the form is refused and the seller is taken to the customer (the
+            // field left on the way is not checked a second time).
+            if (!m_terminal->DefineFinalizadora(c) && m_terminal->CodCli == 0) {
+                const QSignalBlocker b(ui->mseCodFinal);
+                ui->mseCodCli->setFocus();
+            }
+        },
         [this] {
             m_terminal->CodFinal.reset();
             m_terminal->NomeFinal.clear();
@@ -247,12 +257,15 @@ void TfrmTerminalVendas::Executa(F&& f) {
 
 void TfrmTerminalVendas::TrataExcecao(const QString& mensagem) {
     bool sumiu = false;
+    std::optional<QString> assumido;
     try {
         sumiu = !m_terminal->OrcamentoAindaExiste();
+        // Still open under another seller: it was taken over, not closed, and the seller is told by whom.
+        if (sumiu) assumido = m_terminal->OrcamentoAssumido();
     } catch (const EOrvalis&) {
     }
     if (sumiu) {
-        MostraAviso(kMsgFechadoOutroTerminal);
+        MostraAviso(assumido.value_or(kMsgFechadoOutroTerminal));
         try {
             ExecutaSQL(QStringLiteral("Update Vendedores Set OrcamentoCorrente = 0 Where CodVen = ? And OrcamentoCorrente = ?"),
                        {m_terminal->Vendedor.Codigo, m_terminal->OrcamentoAtual});
@@ -597,6 +610,15 @@ void TfrmTerminalVendas::PesquisaCliente() {
     });
 }
 
+void TfrmTerminalVendas::AbreJanelaDoModulo(int modulo, const QString& entrada, const QString& nome) {
+    // The terminal opens these windows as their menu entries do, and only for whom the menu enables them.
+    if (!TemAcesso(modulo)) {
+        MostraAviso(QStringLiteral("Usuário sem acesso a \"%1\" (módulo %2)!").arg(nome).arg(modulo));
+        return;
+    }
+    AbreJanelaRegistrada(entrada);
+}
+
 bool TfrmTerminalVendas::VendedorEClienteInformados() {
     if (m_terminal->CodCli == 0 || !m_terminal->TemVendedor()) {
         MostraAviso(QStringLiteral("Informe o vendedor e o cliente!"));
@@ -676,7 +698,7 @@ void TfrmTerminalVendas::keyPressEvent(QKeyEvent* e) {
             MostraAviso(kMsgInformeVendedor);
             return;
         }
-        AbreJanelaRegistrada(QStringLiteral("mamPedidos"));
+        AbreJanelaDoModulo(42, QStringLiteral("mamPedidos"), QStringLiteral("Pedidos de Venda"));
         return;
     case Qt::Key_F6: VendeComposicao(); return;
     case Qt::Key_F10: VendeProdutoDinamico(); return;
@@ -692,6 +714,10 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress && o != this && isAncestorOf(qobject_cast<QWidget*>(o))) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int tecla = k->key();
+        // F4 in a list (the delivery kind, the service order's status) opens the list, as in every
+        // list of the program, rather than asking for another seller.
+        if (tecla == Qt::Key_F4 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && qobject_cast<QComboBox*>(o))
+            return false;
         if ((tecla >= Qt::Key_F1 && tecla <= Qt::Key_F12) || tecla == Qt::Key_Escape) {
             keyPressEvent(k);
             return true;
@@ -736,7 +762,10 @@ bool TfrmTerminalVendas::eventFilter(QObject* o, QEvent* e) {
         // Enter in the payment form's code that finds it jumps over the form's name.
         if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && o == ui->mseCodFinal) {
             emit ui->mseCodFinal->editingFinished();
-            (m_terminal->CodFinal ? static_cast<QWidget*>(ui->mseCodCondPag) : ui->mseCodFinal)->setFocus();
+            (m_terminal->CodFinal        ? static_cast<QWidget*>(ui->mseCodCondPag)
+             : m_terminal->CodCli == 0 ? static_cast<QWidget*>(ui->mseCodCli)
+                                       : ui->mseCodFinal)
+                ->setFocus();
             return true;
         }
     }
@@ -1282,7 +1311,8 @@ void TfrmTerminalVendas::ConfiguraOS() {
             ui->memDefeito->setTextCursor(c);
         }
     });
-    connect(ui->btnVeiculos, &QPushButton::clicked, this, [] { AbreJanelaRegistrada(QStringLiteral("mamVeiculos")); });
+    connect(ui->btnVeiculos, &QPushButton::clicked, this,
+            [this] { AbreJanelaDoModulo(39, QStringLiteral("mamVeiculos"), QStringLiteral("Veículos")); });
     for (QWidget* w : {static_cast<QWidget*>(ui->mseHoraEntrada), static_cast<QWidget*>(ui->mseDataSaida),
                        static_cast<QWidget*>(ui->mseHoraSaida), static_cast<QWidget*>(ui->trkNivelComb),
                        static_cast<QWidget*>(ui->memDefeito), static_cast<QWidget*>(ui->cbbStatusOS)})

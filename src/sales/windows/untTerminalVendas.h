@@ -78,6 +78,8 @@ private:
     void LeCabecalho();
     void MostraLinhas();
     void HabilitaBotoes(bool habilita);
+    // Opens a window by its menu entry for a user who holds its module, else says which.
+    void AbreJanelaDoModulo(int modulo, const QString& entrada, const QString& nome);
     bool VendedorEClienteInformados();
     bool AntesDeTeclaDeItens();
     bool EditaItem(orv::TProdutoPesquisa& linha, double quantidade);

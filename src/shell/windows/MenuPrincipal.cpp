@@ -105,7 +105,8 @@ void ExecutaItemMenu(const QString& nome) {
             MostraInformacao(Texto(e));
             break;
         case TVariante::GuardaImportacao:
-            MostraInformacao(QStringLiteral("Impossivel importar a movimentação. Erro: \n") + Texto(e));
+            // A refused import is an error, not news.
+            MostraErro(QStringLiteral("Impossivel importar a movimentação. Erro: \n") + Texto(e));
             break;
         default:
             TrataErro(e);

@@ -104,10 +104,11 @@ void BaixaAcessoRemoto() {
     const QString destino = dlg.selectedFiles().first();
     QWidget* base = QApplication::activeWindow();
     if (base) orv::MostraAguarde(base, QStringLiteral("Realizando download do acesso remoto!"));
-    const bool ok = orv::BaixaArquivo(url, destino);
+    QString motivo;
+    const bool ok = orv::BaixaArquivo(url, destino, &motivo);
     if (base) orv::EscondeAguarde();
     if (ok) orv::MostraInformacao(QStringLiteral("Download executado com sucesso!"));
-    else orv::MostraErro(QStringLiteral("Não foi possível realizar o download do acesso remoto!"));
+    else orv::MostraErro(QStringLiteral("Não foi possível realizar o download do acesso remoto!\r\n") + motivo);
 }
 
 namespace {

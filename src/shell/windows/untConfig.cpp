@@ -102,7 +102,7 @@ const TCampo kTexto[] = {{"edtEndEmpresa", "ENDERECOEMP"}, {"edtBairroEmpresa", 
 const TCampo kTextoAparado[] = {{"edtNomeEmpresa", "EMPRESA"}, {"edtNomeFantasia", "NOMEFANTASIA"}, {"edtMsg1", "MSG1"},
                                 {"edtMsg2", "MSG2"},           {"edtInstrucaoBoleto", "INSTRUCAOBOLETA"},
                                 {"edtInstrucaoBol4", "INSTR_BOL4"}, {"edtInstrucaoBol3", "INSTR_BOL3"}};
-const TCampo kTextoOuNulo[] = {{"edtCertDig", "SERIECERTDIG"},         {"edtChaveCDC", "CHAVECDC"},
+const TCampo kTextoOuNulo[] = {{"edtCertDig", "SERIECERTDIG"},
                                {"edtNomeContador", "NOMECONTADOR"},    {"edtCRCContador", "CRCCONTADOR"},
                                {"edtEndContador", "ENDCONTADOR"},      {"edtNumContador", "NUMCONTADOR"},
                                {"edtComplContador", "COMPLCONTADOR"},  {"edtBairroContador", "BAIRROCONTADOR"},
@@ -475,6 +475,7 @@ void TfrmConfig::Carrega() {
     ui->edtSenhaSMTP->setPlaceholderText(m_lido.TemSenhaSMTP ? kSenhaGravada : QString());
     ui->edtSenhaServidorRemoto->setPlaceholderText(m_lido.TemSenhaServidorRemoto ? QStringLiteral("(gravada)") : QString());
     ui->edtSenhaCertDig->setPlaceholderText(m_lido.TemSenhaCertificado ? kSenhaGravada : QString());
+    ui->edtChaveCDC->setPlaceholderText(m_lido.TemChaveCDC ? QStringLiteral("(chave gravada: deixe em branco para manter)") : QString());
 
     if (!ui->mseCodCidade->text().isEmpty()) ui->dbleCidade->SearchByReturnField();
     if (!ui->edtCodCidadeContador->text().isEmpty()) ui->dbleCidadeContador->SearchByReturnField();
@@ -1071,6 +1072,7 @@ TAlteracaoConfig TfrmConfig::Coleta() {
     a.NovaSenhaSMTP = ui->edtSenhaSMTP->text();
     a.NovaSenhaServidorRemoto = ui->edtSenhaServidorRemoto->text();
     a.NovaSenhaCertificado = ui->edtSenhaCertDig->text();
+    a.NovaChaveCDC = ui->edtChaveCDC->text();
     return a;
 }
 

@@ -363,6 +363,11 @@ void TfrmMenu::ProcessaMensagens() { QCoreApplication::processEvents(); }
 void TfrmMenu::AplicaPermissoes() {
 #ifdef ORVALIS_TEM_MENU_PRINCIPAL
     orv::AplicaPermissoesMenu(menuBar(), ui->tbrBotoes, orv::UsuarioAtual, orv::ModulosUsuarioAtual);
+    // At every login, "Alterar usuário" included: the setting may have changed since the window was shown.
+    try {
+        if (orv::cdsConfig().Carregado()) orv::AplicaVisibilidadeSeparacao(menuBar(), orv::cdsConfig().Texto(QStringLiteral("TEMENTRSEP")));
+    } catch (const orv::EOrvalis&) {
+    }
 #endif
 }
 
@@ -425,14 +430,6 @@ void TfrmMenu::FormShow() {
         return;
     }
     MostraFundo();
-#ifdef ORVALIS_TEM_MENU_PRINCIPAL
-    if (orv::cdsConfig().Carregado()) {
-        try {
-            orv::AplicaVisibilidadeSeparacao(menuBar(), orv::cdsConfig().Texto(QStringLiteral("TEMENTRSEP")));
-        } catch (const orv::EOrvalis&) {
-        }
-    }
-#endif
     if (!FimSolicitado()) orv::AbreJanelaRegistrada(QStringLiteral("NovidadesAutomatico"));
     if (FimSolicitado()) EncerraPrograma();
 }
@@ -464,8 +461,6 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
         return;
     }
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w)) j->LiberaTravas();
-    for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w); j && j->TemAlteracoesPendentes()) {
             if (orv::Confirma(QStringLiteral("Deseja salvar as alterações pendentes em ") + w->windowTitle() + QStringLiteral("?"))) {
                 j->SalvaAlteracoes();
@@ -479,6 +474,9 @@ void TfrmMenu::closeEvent(QCloseEvent* e) {
             } else
                 j->DescartaAlteracoes();
         }
+    // The locks go only once the program does close: a window kept open keeps what it holds.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = dynamic_cast<orv::IJanelaFechamento*>(w)) j->LiberaTravas();
     if (orv::zcnOrvalis().isOpen() && !orv::AliasAtual.isEmpty() && orv::BackupDevido(orv::CopiaLocalBackup()) &&
         orv::Confirma(QStringLiteral("Backup desatualizado! Deseja fazer agora?")))
         orv::ExecutaBackup(true, orv::PathBackupConfig(), frmApresentacao ? frmApresentacao->ProgressoBackup() : nullptr);

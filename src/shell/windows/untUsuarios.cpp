@@ -2,6 +2,7 @@
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
+#include "foundation/Instalacao.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "platform/ImpressoraTexto.h"
@@ -119,6 +120,15 @@ void TfrmUsuarios::showEvent(QShowEvent* e) {
         orv::MostraErro(TextoErro(erro));
     }
     ModoInicial();
+}
+
+void TfrmUsuarios::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TfrmUsuarios::Habilita(QWidget* w, bool habilita) {
@@ -313,7 +323,8 @@ void TfrmUsuarios::EscolheUsuario(const orv::TDadosUsuario& d) {
     CarregaPermissoesUsuario(d.Usuario);
     const bool alteracao = m_modo == QLatin1String("A");
     Habilita(ui->edtNomeUsu, alteracao);
-    Habilita(ui->btnAlterarSenha, true);
+    // The support login's password stays the installation's.
+    Habilita(ui->btnAlterarSenha, d.Usuario != orv::Instalacao::UsuarioSuporte().trimmed().toUpper());
     Habilita(ui->dbleUsuario, false);
     Habilita(ui->chbFazBackup, alteracao);
     Habilita(ui->chbTodos, alteracao);

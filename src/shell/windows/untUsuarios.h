@@ -33,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Esc leaves the window, as in every registry.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void ModoCadastro(const QString& nomeBotao);

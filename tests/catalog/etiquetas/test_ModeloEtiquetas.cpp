@@ -1,4 +1,5 @@
 #include "catalog/etiquetas/ModeloEtiquetas.h"
+#include "foundation/CadastroDados.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "support/BancoTeste.h"
@@ -152,9 +153,10 @@ TEST_F(ModeloEtiquetasDb, IncluiCarregaAlteraEExcluiInteiro) {
     EXPECT_FALSE(lido->Campos[4].Mestre);
 
     // Moving fields rewrites every item and keeps the master marks.
+    const TModeloEtiqueta carregado = *lido;
     for (auto& c : lido->Campos) c.Esquerda += 3;
     lido->Descricao = "OUTRO NOME";  // the header keeps its values
-    AlteraModelo(*lido);
+    AlteraModelo(carregado, *lido);
     EXPECT_EQ(Conta("Select Count(*) From EtiquetasItens Where CodEtiqueta = 1"), 120);
     EXPECT_EQ(Conta("Select Esquerda From EtiquetasItens Where CodItem = 0"), 13);
     EXPECT_EQ(Conta("Select Count(*) From EtiquetasItens Where CampoMestre = 'S' And CodItem < 4"), 4);
@@ -172,7 +174,7 @@ TEST_F(ModeloEtiquetasDb, IncluiCarregaAlteraEExcluiInteiro) {
     EXPECT_FALSE(ExcluiModelo(1));
     EXPECT_FALSE(CarregaModelo(1).has_value());
     try {
-        AlteraModelo(*lido);
+        AlteraModelo(carregado, *lido);
         FAIL();
     } catch (const EOrvalis& e) {
         EXPECT_EQ(e.Mensagem(), QString::fromUtf8("Modelo de etiqueta não encontrado!"));
@@ -232,4 +234,56 @@ TEST(ModeloEtiquetas, GradeDeCalibracao) {
     EXPECT_DOUBLE_EQ(p[1].Y, 2.0);
     EXPECT_EQ(p.last().Texto, QString("23"));
     EXPECT_DOUBLE_EQ(p.last().X, 23.87);
+}
+
+// Two workstations on one model: the save writes only what this window changed from what it loaded,
+// each only while the stored field still holds what was read; a change made elsewhere to another
+// field stays, one to the same field (or a field removed or added there) refuses the save whole.
+TEST_F(ModeloEtiquetasDb, AlteracaoGravaSoOQueMudouSobreOQueFoiLido) {
+    TModeloEtiqueta m = Modelo(1, 1, 2, 3);   // three master fields, no copies
+    IncluiModelo(m);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    auto esquerda = [&](int item) {
+        return ValorSQL("Select Esquerda From EtiquetasItens Where CodEtiqueta = ? And CodItem = ?", {m.Codigo, item}).toInt();
+    };
+    const struct {
+        const char* outraEstacao;   // saved elsewhere between the load and the save (%1: the model)
+        std::function<void(TModeloEtiqueta&)> muda;
+        bool grava;
+    } casos[] = {
+        {"Update EtiquetasItens Set Esquerda = 300 Where CodEtiqueta = %1 And CodItem = 2",
+         [](TModeloEtiqueta& x) { x.Campos[0].Esquerda = 111; }, true},
+        {"Update EtiquetasItens Set Esquerda = 222 Where CodEtiqueta = %1 And CodItem = 0",
+         [](TModeloEtiqueta& x) { x.Campos[0].Esquerda = 999; }, false},
+        {"Delete From EtiquetasItens Where CodEtiqueta = %1 And CodItem = 1",
+         [](TModeloEtiqueta& x) { x.Campos[1].Altura += 5; }, false},
+        {"Update EtiquetasItens Set DescItem = 'OUTRA' Where CodEtiqueta = %1 And CodItem = 2",
+         [](TModeloEtiqueta& x) { x.Campos.removeLast(); }, false},
+    };
+    for (const auto& c : casos) {
+        const TModeloEtiqueta lido = *CarregaModelo(m.Codigo);
+        ExecutaSQL(QString::fromLatin1(c.outraEstacao).arg(m.Codigo), {}, outra);
+        const auto depoisDaOutra = *CarregaModelo(m.Codigo);
+        TModeloEtiqueta novo = lido;
+        c.muda(novo);
+        if (c.grava) {
+            AlteraModelo(lido, novo);
+        } else {
+            try {
+                AlteraModelo(lido, novo);
+                ADD_FAILURE() << c.outraEstacao;
+            } catch (const EOrvalis& e) {
+                EXPECT_EQ(e.Mensagem(), kMsgRegistroOutraEstacao) << c.outraEstacao;
+            }
+            // Nothing of this save was written: the model is as the other workstation left it.
+            const auto agora = *CarregaModelo(m.Codigo);
+            ASSERT_EQ(agora.Campos.size(), depoisDaOutra.Campos.size());
+            for (int i = 0; i < agora.Campos.size(); ++i) {
+                EXPECT_EQ(agora.Campos[i].Esquerda, depoisDaOutra.Campos[i].Esquerda) << c.outraEstacao;
+                EXPECT_EQ(agora.Campos[i].Altura, depoisDaOutra.Campos[i].Altura) << c.outraEstacao;
+            }
+        }
+    }
+    EXPECT_EQ(esquerda(0), 222);   // the other workstation's, never overwritten
+    EXPECT_EQ(esquerda(2), 300);   // kept through the first save, which moved field 0 only
 }

@@ -41,8 +41,12 @@ TEST(FiltroProdutos, CadaCampoDaSuaLinha) {
         {"vazio", [](auto&) {}, {}},
         {"codigo do chamador", [](auto& f) { f.CodPro = "15"; }, {"And a.CodPro = 15"}},
         {"codigos", [](auto& f) { f.CodDescPro = "3"; f.CodFabr = "1"; f.CodGru = "2"; f.CodSubGru = "4"; f.CodMod = "5"; f.CodMon = "6"; },
-         {"and a.CodDescPro = 3", "and a.CodFabr = 1", "and b.CodGru = 2", "and b.CodSubGru = 4", "and e.CodMod = 5", "and g.CodMon = 6"}},
-        {"ano", [](auto& f) { f.Ano = "2001"; }, {"and e.AnoIni <= 2001", "and e.AnoFin >= 2001"}},
+         {"and a.CodDescPro = 3", "and a.CodFabr = 1", "and b.CodGru = 2", "and b.CodSubGru = 4",
+          "and exists (Select 1 From Aplicacoes e join Modelos g on g.CodMod = e.CodMod", "Where e.CodPro = a.CodPro",
+          "and e.CodMod = 5", "and g.CodMon = 6", ")"}},
+        // A product with many applications is one row: the applications are a semi-join.
+        {"ano", [](auto& f) { f.Ano = "2001"; },
+         {"and exists (Select 1 From Aplicacoes e", "Where e.CodPro = a.CodPro", "and e.AnoIni <= 2001", "and e.AnoFin >= 2001", ")"}},
         {"estoque", [](auto& f) { f.QuantEstoqueIni = "1"; f.QuantEstoqueFin = "10"; }, {"and a.Estoque >= 1", "and a.Estoque <= 10"}},
         {"margem com virgula", [](auto& f) { f.MargLucIni = "12,5"; f.MargLucFin = "30,00"; }, {"and a.MargLuc >= 12.50", "and a.MargLuc <= 30.00"}},
         {"custo pis cofins", [](auto& f) { f.PrecusIni = "1,00"; f.PisFin = "1,65"; f.CofinsIni = "7,6"; },
@@ -62,8 +66,10 @@ TEST(FiltroProdutos, CadaCampoDaSuaLinha) {
         TFiltroProdutos f;
         c.prepara(f);
         const TFiltroSQL r = MontaFiltroProdutos(f);
-        EXPECT_EQ(r.Linhas.mid(0, 20), BaseFiltroProdutos());
-        EXPECT_EQ(Condicoes(r), c.linhas);
+        EXPECT_EQ(r.Linhas.mid(0, BaseFiltroProdutos().size()), BaseFiltroProdutos());
+        // Without an order chosen, the code's.
+        const QStringList ordem = c.linhas.contains("Order By ") ? QStringList() : QStringList{"Order By ", "CodPro"};
+        EXPECT_EQ(Condicoes(r), c.linhas + ordem);
     }
 }
 
@@ -71,7 +77,7 @@ TEST(FiltroProdutos, ProdutosDaNotaEntramComoLista) {
     TFiltroProdutos f;
     f.NotaFiscal = "77";
     f.CodFornecedor = "3";
-    EXPECT_EQ(Condicoes(MontaFiltroProdutos(f, {4, 9, 12})), QStringList{"and a.CodPro in (4,9,12)"});
+    EXPECT_EQ(Condicoes(MontaFiltroProdutos(f, {4, 9, 12})), (QStringList{"and a.CodPro in (4,9,12)", "Order By ", "CodPro"}));
 }
 
 class FiltroProdutosDb : public orvteste::BancoTesteDb {

@@ -233,6 +233,32 @@ TEST_F(PesquisaProdutosDb, CadaCriterioDaOsMesmosProdutosQueOComandoLiteral) {
 
 // The word index follows the products' texts as they are inserted, changed and deleted, and
 // answers the word criterion with the same rows as the LIKE over every product.
+// A maker, model or vehicle maker typed by name and not chosen in its list narrows the search by
+// the beginning of that name; it never lists the whole catalogue.
+TEST_F(PesquisaProdutosDb, NomeSemCodigoEscolhidoRestringe) {
+    const struct {
+        const char* nome;
+        std::function<void(TCriteriosPesquisa&)> prepara;
+        QStringList esperado;
+    } casos[] = {
+        {"so o nome do modelo", [](auto& c) { c.DesMod = "GO"; }, {"1/AB1", "2/AB10"}},
+        {"nome de modelo que nao existe", [](auto& c) { c.DesMod = "XPTO"; }, {}},
+        {"so o nome do fabricante", [](auto& c) { c.DesFabr = "D'ANG"; }, {"3/AB1-X", "6/O'REILLY"}},
+        {"nome de fabricante que nao existe", [](auto& c) { c.DesFabr = "XPTO"; }, {}},
+        {"nome da montadora com o modelo", [](auto& c) { c.DesMod = "PALIO"; c.CodMod = "2"; c.DesMon = "FI"; }, {"2/AB10", "9/ZZ9"}},
+        {"montadora que nao e a do modelo", [](auto& c) { c.DesMod = "GOL"; c.CodMod = "1"; c.DesMon = "FI"; }, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TCriteriosPesquisa c;
+        caso.prepara(c);
+        QStringList achados = Chaves(ExecutaPesquisaProduto(c, TOpcoesPesquisa()).Produtos), esperado = caso.esperado;
+        achados.sort();
+        esperado.sort();
+        EXPECT_EQ(achados, esperado);
+    }
+}
+
 TEST_F(PesquisaProdutosDb, IndiceDePalavrasSegueOTextoDosProdutos) {
     auto achados = [](const QString& palavra) {
         TCriteriosPesquisa c;

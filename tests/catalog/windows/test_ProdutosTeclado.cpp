@@ -3,6 +3,7 @@
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/windows/untEditaSimilares.h"
 #include "catalog/windows/untProdutos.h"
+#include "shell/windows/Aplicacao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -294,4 +295,78 @@ TEST_F(ProdutosTecladoDb, CopiaPorF2ComAReferenciaAindaEmEdicao) {
     EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 2").toString(), "ANA");
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos Where CodPro = 1").isNull());
     EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+}
+
+// The product's lock is given back only with the window: a save refused at the program's close
+// keeps the window, the product and its lock; an error that reaches the main window gives the lock
+// back and closes the window, so that no window stays in change mode without its lock.
+TEST_F(ProdutosTecladoDb, TravaFicaComAJanelaESaiComEla) {
+    orv::TDadosProduto d;
+    d["CODFABR"] = 1;
+    d["CODPROFABR"] = QStringLiteral("BPR6ES");
+    d["CODDESCPRO"] = 1;
+    d["CODUN"] = QStringLiteral("PC");
+    d["CODFISCAL"] = QStringLiteral("85111000");
+    d["PERMITEDESC"] = QStringLiteral("N");
+    d["TRAVAPRECO"] = QStringLiteral("S");
+    d["PERMITENEG"] = QStringLiteral("N");
+    d["INATIVO"] = QStringLiteral("N");
+    orv::IncluiProduto(d, 10);
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    auto carrega = [&] {
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Preenche(p, "mseCodPro", "1");
+        Tecla(Qt::Key_Return);
+        ASSERT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), "ANA");
+    };
+    carrega();
+    Preenche(p, "mseEstoque", "12,00");
+    p->PedeMotivo = [] { return std::optional<QString>(QString()); };
+    dialogos.Respostas = {true};
+    menu->close();
+    EXPECT_TRUE(dialogos.Textos().contains("Para alteração de estoque deve ser informado motivo!")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), "ANA");
+    // The reason given, Confirmar saves over the lock still held and gives it back.
+    p->PedeMotivo = [] { return std::optional<QString>(QStringLiteral("contagem")); };
+    ASSERT_TRUE(TeclaDoBotao(Controle<QAbstractButton>(p, "btnConfirmar"), Qt::Key_C));
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 12);
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+
+    carrega();
+    orv::TrataErroAplicacao(QStringLiteral("Falha de teste"));
+    EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());
+    EXPECT_TRUE(Espera([] { return frmProdutos == nullptr; }));
+}
+
+// Ctrl+A (or any other mode) with a new product typed and not saved: asked first; "Não" keeps
+// everything typed, "Sim" drops it for the mode chosen.
+TEST_F(ProdutosTecladoDb, TrocaDeModoComDadosDigitadosPergunta) {
+    EXPECT_TRUE(AbrePorTeclas("mamProdutos")) << "entrada fora do alcance do teclado";
+    auto* p = EsperaJanela<TfrmProdutos>();
+    ASSERT_NE(p, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    // Nothing typed yet: the mode changes without a question.
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << dialogos.Perguntas.join("|").toStdString();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Digita("BPR6ES");
+    Preenche(p, "mseCodFabr", "1");
+    Tecla(Qt::Key_Return);
+    dialogos.Respostas = {false};
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(dialogos.Perguntas.size(), 1);
+    EXPECT_EQ(dialogos.Perguntas[0], "Os dados digitados não foram gravados e serão perdidos! Deseja continuar?");
+    EXPECT_EQ(p->Modo, "I");
+    EXPECT_EQ(Controle<QLineEdit>(p, "dbleCodProFabr")->text(), "BPR6ES");
+    EXPECT_EQ(Controle<QLineEdit>(p, "mseCodFabr")->text(), "1");
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p->Modo, "A");
+    EXPECT_TRUE(Controle<QLineEdit>(p, "dbleCodProFabr")->text().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "catalog/windows/untMontadoras.h"
 #include "catalog/windows/untUnidades.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/CadastroDados.h"
 #include "foundation/windows/untAuditoria.h"
 #include "support/BancoTeste.h"
 #include "support/JanelaTeste.h"
@@ -81,6 +82,39 @@ TEST_F(JanelasCadastroDb, MontadorasIncluiAlteraERecusaDuplicada) {
     Confirma(j);
     EXPECT_EQ(ValorSQL("Select DesMon From Montadoras Where CodMon = 1").toString(), QString("FIAT AUTOMOVEIS"));
     orvteste::SalvaTela(j, QStringLiteral("produtos/montadoras.png"));
+}
+
+// The maker loaded on screen; another workstation renames it, or deletes it, before Confirmar.
+TEST_F(JanelasCadastroDb, MontadoraAlteradaOuExcluidaEmOutraEstacao) {
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'FIAT')");
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (2, 'FORD')");
+    auto* j = Abre<TfrmMontadoras>("mamMontadoras");
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    const struct {
+        const char* codigo;
+        const char* outraFaz;
+        const char* depois;
+    } casos[] = {
+        {"1", "Update Montadoras set DesMon = 'FIAT BRASIL' Where CodMon = 1", "1|FIAT BRASIL;2|FORD"},
+        {"2", "Delete From Montadoras Where CodMon = 2", "1|FIAT BRASIL"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        Modo(Qt::Key_A);
+        Preenche(j, "mseCodMon", c.codigo);
+        Enter();
+        ExecutaSQL(c.outraFaz, {}, outra);
+        dialogos.Mensagens.clear();
+        Preenche(j, "dbleDesMon", "FIAT AUTOMOVEIS");
+        Confirma(j);
+        ASSERT_FALSE(dialogos.Mensagens.empty());
+        EXPECT_EQ(dialogos.Mensagens.back().Texto, kMsgRegistroOutraEstacao);
+        QStringList linhas;
+        QSqlQuery q = ExecutaSQL("Select CodMon, DesMon From Montadoras Order by CodMon");
+        while (q.next()) linhas << q.value(0).toString() + "|" + q.value(1).toString();
+        EXPECT_EQ(linhas.join(';'), QString::fromUtf8(c.depois));
+        Aciona(j, "btnLimpar", Qt::Key_L);
+    }
 }
 
 TEST_F(JanelasCadastroDb, UnidadesCodigoDigitadoEPesquisaSemConfirmar) {

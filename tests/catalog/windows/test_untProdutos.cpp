@@ -218,6 +218,36 @@ TEST_F(JanelaProdutosDb, AlteracaoTravaEExigeMotivoDoEstoque) {
     EXPECT_TRUE(ValorSQL("Select UsuarioAtivo From Produtos").isNull());  // released
 }
 
+// The window holds a product in Alteração; another workstation's bulk change or invoice closing
+// changes its price meanwhile. The save writes what the user changed and leaves that price.
+TEST_F(JanelaProdutosDb, AlteracaoNaoDevolveOPrecoAntigo) {
+    PreencheNovo("R1", "10,00");
+    Confirma();
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    ASSERT_EQ(ValorSQL("Select UsuarioAtivo From Produtos").toString(), QString("ANA"));
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set PreCus = 1200, PreVenda = 1500 Where CodPro = 1", {}, outra);
+    Preenche("mseLocal", "Z9");
+    Confirma();
+    EXPECT_EQ(ValorSQL("Select Local From Produtos").toString(), QString("Z9"));
+    EXPECT_EQ(ValorSQL("Select PreCus From Produtos").toDouble(), 1200.0);
+    EXPECT_EQ(ValorSQL("Select PreVenda From Produtos").toDouble(), 1500.0);
+    // Changed there and here: refused, nothing written, the screen kept for the user to reload.
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    ExecutaSQL("Update Produtos set Local = 'A1' Where CodPro = 1", {}, outra);
+    dialogos.Mensagens.clear();
+    Preenche("mseLocal", "B2");
+    Confirma();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QStringLiteral("Erro ao atualizar dados!\r\n") + kMsgProdutoAlteradoOutraEstacao);
+    EXPECT_EQ(ValorSQL("Select Local From Produtos").toString(), QString("A1"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseLocal")->text(), QString("B2"));
+}
+
 TEST_F(JanelaProdutosDb, SemMotivoNadaEGravado) {
     PreencheNovo("R1", "10,00");
     Confirma();
@@ -265,20 +295,73 @@ TEST_F(JanelaProdutosDb, PrecosConsistentesAoSairDosCampos) {
     Preenche("edtICMS", "12.5");
     Sai();
     EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
+    // Letters are not taken; a text that is no amount is refused and the field keeps what it had.
     Preenche("edtICMS", "abc");
+    EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
+    Preenche("edtICMS", "1.2.3");
     Sai();
-    EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString());
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido!"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "edtICMS")->text(), QString("12,50"));
+    EXPECT_EQ(orvteste::NomeFoco(), "edtICMS");
 }
 
-// A reduced base is a share of the full one: a classification code typed there by mistake is refused.
+// Quantities typed with their thousands, as amounts are: read as such, saved as such; a refused
+// figure keeps the focus and the value the field had, and never reaches the product as 0.
+TEST_F(JanelaProdutosDb, QuantidadesComMilharERecusaMantemOValor) {
+    PreencheNovo("R1", "1.500,00");
+    Preenche("mseEstMinimo", "1.600,00");
+    Sai();
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstMinimo")->text(), QString("1.600,00"));
+    Confirma();
+    ASSERT_EQ(Conta("Select Count(1) From Produtos"), 1) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 1500.0);
+    EXPECT_EQ(ValorSQL("Select EstMinimo From Produtos").toDouble(), 1600.0);
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("1.500,00"));
+    Preenche("mseEstoque", "1.600,00");
+    Sai();
+    EXPECT_TRUE(dialogos.Mensagens.empty() || dialogos.Mensagens.back().Texto != QString("Valor inválido!"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstoque")->text(), QString("1.600,00"));
+    // A figure that is no amount: refused, the field back to what it held, the focus kept.
+    Preenche("mseEstMinimo", "1.60.0");
+    Sai();
+    EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido!"));
+    EXPECT_EQ(Campo<QLineEdit>(frm, "mseEstMinimo")->text(), QString("1.600,00"));
+    EXPECT_EQ(orvteste::NomeFoco(), "mseEstMinimo");
+    frm->PedeMotivo = [] { return std::optional<QString>("contagem"); };
+    Confirma();
+    EXPECT_EQ(ValorSQL("Select Estoque From Produtos").toDouble(), 1600.0) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select EstMinimo From Produtos").toDouble(), 1600.0);
+    EXPECT_EQ(ValorSQL("Select QtdMov From ProdutosMov Where Historico starting with 'ALTERACAO'").toDouble(), 100.0);
+}
+
+// A reduced base is a share of the full one: a classification code typed there by mistake is refused,
+// on leaving the field (the value it had kept) and again on confirming.
 TEST_F(JanelaProdutosDb, BaseReduzidaAcimaDeCemERecusada) {
     PreencheNovo("R1", "0,00");
+    const struct {
+        const char* campo;
+        const char* rotulo;
+    } percentuais[] = {{"edtBaseIcmsRed", "% Base cálc.red."}, {"edtICMS", "% ICMS"}, {"mseDescontoMaximo", "Desconto máximo"}};
+    for (const auto& p : percentuais) {
+        const QString antes = Campo<QLineEdit>(frm, p.campo)->text();
+        Preenche(p.campo, "87083090");
+        Sai();
+        ASSERT_FALSE(dialogos.Mensagens.empty());
+        EXPECT_EQ(dialogos.Mensagens.back().Texto, QStringLiteral("Valor inválido para o campo %1!").arg(QString::fromUtf8(p.rotulo)));
+        EXPECT_EQ(Campo<QLineEdit>(frm, p.campo)->text(), antes) << p.campo;
+        EXPECT_TRUE(orvteste::Espera([&] { return orvteste::NomeFoco() == p.campo; }, 10000)) << orvteste::NomeFoco().toStdString();
+    }
+    // Not left: Alt+C commits it first, as leaving would; refused, so Alt+C does nothing.
     Preenche("edtBaseIcmsRed", "87083090,00");
-    Confirma();
+    dialogos.Mensagens.clear();
+    orvteste::Tecla(Qt::Key_C, Qt::AltModifier);
     ASSERT_FALSE(dialogos.Mensagens.empty());
     EXPECT_EQ(dialogos.Mensagens.back().Texto, QString("Valor inválido para o campo % Base cálc.red.!"));
-    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
+    EXPECT_EQ(Campo<QLineEdit>(frm, "edtBaseIcmsRed")->text(), QString("0,00"));
+    EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0) << dialogos.Textos().join("|").toStdString();
     Preenche("edtBaseIcmsRed", "100,00");
     Confirma();
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 1) << dialogos.Textos().join("|").toStdString();

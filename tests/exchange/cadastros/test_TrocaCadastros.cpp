@@ -271,6 +271,48 @@ TEST_F(TrocaCadastrosDb, ExportacaoQueFalhaMantemOsArquivosAnteriores) {
     EXPECT_THROW(ExportaCadastros(pasta + "/nao/existe", QDate::currentDate(), {}, origem), EOrvalis);
 }
 
+// The new set takes the old one's place only whole: a rename that fails on the way, while the old
+// files are set aside or while the new ones take their names, leaves the old set as it was, every
+// file of it, and nothing of the new one.
+TEST_F(TrocaCadastrosDb, TrocaDoConjuntoComFalhaNoMeioMantemOConjuntoAntigo) {
+    Exporta();
+    const auto conjunto = [&] {
+        QStringList r;
+        for (const QString& n : ArquivosTroca()) {
+            QFile f(pasta + "/" + n);
+            r << (f.open(QIODevice::ReadOnly) ? QString::number(qHash(f.readAll())) : QStringLiteral("ausente"));
+        }
+        return r;
+    };
+    const QStringList antigo = conjunto();
+    ExecutaSQL("Update Produtos Set CodProFabr = 'MUDOU' Where CodPro = 100", {}, origem);
+    ExecutaSQL("Update Fabricantes Set DesFabr = 'BOSCH BRASIL' Where CodFabr = 1", {}, origem);
+    const struct {
+        const char* caso;
+        bool deLado;   // the failing rename is one that sets an old file aside
+        int vez;       // which of those renames fails
+    } casos[] = {{"pondo de lado o quinto antigo", true, 5}, {"pondo no lugar o quinto novo", false, 5},
+                 {"pondo no lugar o ultimo novo", false, 11}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        int vez = 0;
+        const TRenomeiaArquivo falha = [&](const QString& de, const QString& para) {
+            if (para.endsWith(".anterior") == c.deLado && ++vez == c.vez) return false;
+            return QFile::rename(de, para);
+        };
+        EXPECT_THROW(ExportaCadastros(pasta, QDate::currentDate().addDays(-1), {}, origem, falha), EOrvalis);
+        EXPECT_EQ(conjunto(), antigo);
+        const QStringList sobras = QDir(pasta).entryList({"*.novo", "*.anterior"}, QDir::Files);
+        EXPECT_TRUE(sobras.isEmpty()) << sobras.join(' ').toStdString();
+    }
+    // Without a failure the new set is there, whole.
+    Exporta();
+    const QStringList novo = conjunto();
+    EXPECT_NE(novo.value(0), antigo.value(0));    // Fabricantes.xml
+    EXPECT_NE(novo.value(10), antigo.value(10));  // Produtos.xml
+    EXPECT_FALSE(novo.contains("ausente"));
+}
+
 TEST_F(TrocaCadastrosDb, EntradasRuinsNaoGravamNada) {
     Exporta();
     const QString linhasAntes = Linhas("Select CodCli, NomeCli From Clientes Order by CodCli") + Linhas("Select CodPro, CodProFabr From Produtos");

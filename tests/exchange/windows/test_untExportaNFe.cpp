@@ -7,6 +7,8 @@
 #include "finance/windows/untAgrupaContas.h"
 #include "finance/windows/untContasReceber.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
+#include "sales/pedidos/Devolucoes.h"
 #include "sales/windows/PVJanelaTeste.h"
 #include "sales/windows/untPV.h"
 #include "support/AcionaBotao.h"
@@ -46,7 +48,11 @@ protected:
     // The number of the last paper invoice, typed when the first NF-e is written.
     void UltimaNota(const QString& numero) {
         roteiro.Quando<QInputDialog>(
-            [numero](QInputDialog*) {
+            [numero](QInputDialog* d) {
+                // Its title is read whole, with the program's name after it in the title bar.
+                QFont f = QApplication::font("QMdiSubWindowTitleBar");
+                f.setBold(true);
+                EXPECT_GE(d->width(), QFontMetrics(f).horizontalAdvance(d->windowTitle() + " \u2014 Orvalis - Gestão") + 100);
                 Tecla(Qt::Key_A, Qt::ControlModifier);
                 Digita(numero);
                 Tecla(Qt::Key_Return);
@@ -237,6 +243,184 @@ TEST_F(ExportaNFeJanelaDb, NotaManualPeloMenu) {
     EXPECT_EQ(ValorSQL("Select Count(*) From ItemNFSaida Where NumNF = 124").toInt(), 1);
     EXPECT_EQ(ValorSQL("Select UltimaNF From Config").toInt(), 124);
     EXPECT_EQ(grade->rowCount(), 0);
+}
+
+// The invoice's customer changed in the window, by part of his trade name: every line is worked
+// out again for him (another state, a final consumer: CFOP 6102, the interstate rate and the
+// destination-state share); an unknown code says so and keeps the field; the carrier chosen from
+// its list by F4 and the arrows. Another workstation then changes the customer's registry before
+// "Confirmar": refused with the lines worked out again, and the second "Confirmar" writes them.
+TEST_F(ExportaNFeJanelaDb, ClienteDigitadoNaJanelaRecalculaANota) {
+    ExecutaSQL("Update Or Insert Into Icms (UfDest, IcmsUfDest, IcmsInter) Values ('SP', 18, 7) Matching (UfDest)");
+    ExecutaSQL("Update Clientes Set CodCidade = (Select Min(CodCidade) From Cidades Where UF = 'SP'), ConsumidorFinal = 'S', "
+               "IeCli = 'ISENTO', NomeFantCli = 'CASA DAS PASTILHAS' Where CodCli = 11");
+    for (const char* t : {"Insert into Transportadoras (CodTrans, NomeTrans) values (1, 'TRANSPORTES RAPIDO SUL')",
+                          "Insert into Transportadoras (CodTrans, NomeTrans) values (2, 'RAPIDAO CARGAS')"})
+        ExecutaSQL(t);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    TfrmPV* pv = AbrePedido();
+    ASSERT_TRUE(pv);
+    const auto coluna = [](QTableWidget* g, int c) {
+        QStringList r;
+        for (int i = 0; i < g->rowCount(); ++i) r << g->item(i, c)->text();
+        return r.join(' ');
+    };
+    QString cfopAntes, cfopDepois, icmsDepois, icmsRecalculado, mensagem;
+    bool aberta = false;
+    roteiro.Quando<TfrmExportaNFe>(
+        [&](TfrmExportaNFe* d) {
+            auto* grade = Controle<QTableWidget>(d, "grdItens");
+            cfopAntes = coluna(grade, 7);
+            // An unknown code: said, the field keeps the focus and the invoice its customer.
+            ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(d, "edtCodCli"), "999"));
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(dialogos.Textos().value(0), "Cliente não encontrado!");
+            EXPECT_EQ(NomeFoco(), "edtCodCli");
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodCli")->text(), "10");
+            // Part of the trade name, Enter: the one customer it names, and the lines are his.
+            Tecla(Qt::Key_Tab);
+            EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+            Digita("pastilha");
+            Tecla(Qt::Key_Return);
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodCli")->text(), "11");
+            EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeCli")->text(), "AUTO PECAS BOA");
+            EXPECT_EQ(NomeFoco(), "edtDespAcess");
+            cfopDepois = coluna(grade, 7);
+            icmsDepois = coluna(grade, 8);
+            SalvaTela(d, "exportanfe/outrocliente.png");
+            // The carrier from its list: F4, the second row by the arrows, Enter.
+            Tecla(Qt::Key_Tab, Qt::ControlModifier);
+            Tecla(Qt::Key_Tab, Qt::ControlModifier);
+            EXPECT_EQ(NomeFoco(), "edtCodTrans");
+            roteiro.Quando<TfrmDbzLookupEditForm>([](TfrmDbzLookupEditForm* l) {
+                EXPECT_EQ(l->dbgrList()->model()->rowCount(), 2);
+                Tecla(Qt::Key_Down);
+                Tecla(Qt::Key_Down);
+                Tecla(Qt::Key_Return);
+            });
+            Tecla(Qt::Key_F4);
+            // The offscreen platform gives the activation back to no window when the list closes.
+            ASSERT_TRUE(orvteste::Reativa(d));
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodTrans")->text(), "1");
+            EXPECT_EQ(Controle<QLineEdit>(d, "dbleNomeTrans")->text(), "TRANSPORTES RAPIDO SUL");
+            EXPECT_EQ(NomeFoco(), "edtPlaca");
+            // Meanwhile the customer stops being a final consumer.
+            ExecutaSQL("Update Clientes Set ConsumidorFinal = 'N', IeCli = '1234567890' Where CodCli = 11", {}, outra);
+            UltimaNota("41");
+            dialogos.Mensagens.clear();
+            dialogos.Respostas = {true, true};
+            ASSERT_TRUE(orvteste::TeclaDoBotao(Controle<QPushButton>(d, "btnConfirmar"), Qt::Key_C));
+            aberta = d->isVisible();
+            mensagem = dialogos.Textos().join("|");
+            icmsRecalculado = coluna(grade, 8);
+            ASSERT_TRUE(orvteste::Reativa(d));
+            UltimaNota("41");
+            ASSERT_TRUE(orvteste::TeclaDoBotao(Controle<QPushButton>(d, "btnConfirmar"), Qt::Key_C));
+        },
+        "nota");
+    QTest::mouseClick(Controle<QPushButton>(pv, "btnExportarNFe"), Qt::LeftButton);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(cfopAntes, "5102 5102");
+    EXPECT_EQ(cfopDepois, "6102 6102");
+    // 7 % of 3.000,00 and of 20,00 with the share; 18 % once he is no final consumer.
+    EXPECT_EQ(icmsDepois, "210,00 1,40");
+    EXPECT_TRUE(aberta);
+    EXPECT_TRUE(mensagem.startsWith("O cadastro do cliente da nota foi alterado por outro usuário!")) << mensagem.toStdString();
+    EXPECT_EQ(icmsRecalculado, "540,00 3,60");
+    EXPECT_EQ(dialogos.Textos().last(), "Nota 42 gerada com sucesso!");
+    EXPECT_EQ(ValorSQL("Select CodCli || ':' || CodTrans || ':' || Cast(VIcmsUfDest As Numeric(18,2)) From NFVenda Where NumNF = 42")
+                  .toString(),
+              "11:1:0.00");
+    EXPECT_EQ(ValorSQL("Select List(CodNat || ':' || Cast(PerIcms As Integer), ' ') From (Select * From NFVendaItens Order By Item)")
+                  .toString(),
+              "2:18 2:18");
+    EXPECT_EQ(ValorSQL("Select CodCli || ':' || CodNF From Pedidos Where CodPed = 500").toString(), "10:42");
+}
+
+// The order window's export to the point of sale after a return made at another workstation
+// while the order was on screen: the pre-sale carries what is left (1 x R-10 and the F-20), not
+// the three units the window showed.
+TEST_F(ExportaNFeJanelaDb, DevolucaoDepoisDaCargaExportaOQueFicou) {
+    ExecutaSQL("Update Config Set TipoPDV = 'S', HabEstoqueF = 'N'");
+    orv::cdsConfig().Carrega();
+    ExecutaSQL("Insert into Orcamentos (CodOrc, CodVen, CodCli, TipoOrc, CodPed) values (900, 1, 10, 'O', 500)");
+    ExecutaSQL("Update Pedidos Set CodOrc = 900 Where CodPed = 500");
+    TfrmPV* pv = AbrePedido();
+    ASSERT_TRUE(pv);
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    orv::vendas::TGravacaoDevolucao g;
+    g.Pedido.CodPed = 500;
+    g.Pedido.CodCli = 10;
+    g.Pedido.Produtos = {{1, "R-10", 3, 1000, 0, "N"}};
+    g.Item = {2, "DEFEITO"};
+    g.Usuario = "BETO";
+    orv::vendas::GravaDevolucao(g, outra);
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(orvteste::Reativa(pv));
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Textos().isEmpty(); })) << dialogos.Perguntas.join("|").toStdString();
+    const int n = ValorSQL("Select Max(CodPed) From PDVPedVenda").toInt();
+    ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select List(CodPro || 'x' || Cast(Qtd As Integer), ' ') From (Select * From PDVPedVendaItens Order By Item)")
+                  .toString(),
+              "1x1 2x1");
+    EXPECT_EQ(ValorSQL("Select Cast(TotalPed As Numeric(15,2)) || '' From PDVPedVenda").toString(), "1020.00");
+    EXPECT_EQ(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").toInt(), n);
+}
+
+// The manual invoice's look-ups by keys: the customer by part of his name, his receivable
+// documents by F4 (newest first, a credit document left out) with the row taken by the arrows and
+// Enter, a group by the beginning of its document.
+TEST_F(ExportaNFeJanelaDb, NotaManualBuscasPorTeclas) {
+    ExecutaSQL("Update Config Set UltimaNF = 123, LayoutNF = '1100'");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (10, 'CRED00000001', '2026-06-28', -50, 1)");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (10, '777', '2026-06-25', 1234.5, 1)");
+    AbreMenu(QStringLiteral("menExportaNFSef"));
+    auto* f = EsperaJanela<TfrmExportaNFSef>();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(EsperaFoco("dbleNomeCli"));
+    Digita("do ze");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(f, "edtCodCli")->text(), "10");
+    EXPECT_EQ(Controle<QLineEdit>(f, "dbleNomeCli")->text(), "OFICINA DO ZE");
+    QStringList oferecidos;
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i)
+            oferecidos << l->dbgrList()->model()->index(i, 0).data().toString() + "=" + l->dbgrList()->model()->index(i, 2).data().toString();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(orvteste::Reativa(f));
+    EXPECT_EQ(NomeFoco(), "dbleDocumento");
+    EXPECT_EQ(oferecidos, QStringList({"777=1.234,50", "500=3.020,00"}));
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdItens")->rowCount(), 2);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "Total: 3.020,00");
+    // The customer is fixed once lines are in the list.
+    EXPECT_FALSE(Controle<QLineEdit>(f, "dbleNomeCli")->isEnabled());
+    SalvaTela(f, "exportanfsef/buscas.png");
+
+    // Cleared, the customer by his code, then a group by the beginning of its document: its orders.
+    ExecutaSQL("Update CtItRec Set DocGrupo = 'G1' Where Documento = '500'");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (10, 'G1', '2026-06-25', 3020)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, DocGrupo) values (10, 'G1', 1, 3020, '2026-07-25', 'GRUPO')");
+    Tecla(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdItens")->rowCount(), 0);
+    Digita("10");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(f, "dbleAgrupamento")));
+    Digita("g");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QTableWidget>(f, "grdItens")->rowCount(), 2);
+    EXPECT_TRUE(Controle<QLineEdit>(f, "dbleAgrupamento")->text().isEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "exchange/PreVendaTeste.h"
 #include "exchange/windows/untExportaPVECF.h"
 #include "foundation/Instalacao.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -65,7 +66,7 @@ TEST_F(ExportaPVECFJanelaDb, PorDocumentoDoClienteAteConfirmar) {
     Digita("10");
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
-    EXPECT_EQ(Controle<QLabel>(w, "lblNomeCli")->text(), "OFICINA DO ZE");
+    EXPECT_EQ(Controle<QLineEdit>(w, "dbleNomeCli")->text(), "OFICINA DO ZE");
     for (const char* pedido : {"500", "501"}) {
         Digita(pedido);
         Tecla(Qt::Key_Return);
@@ -209,6 +210,56 @@ TEST_F(ExportaPVECFJanelaDb, PorPedidoComDescontoAdicional) {
                   .toString(),
               "0|4016.00|4066.00");
     EXPECT_EQ(Marcas(), QString("500=%1 501=%1").arg(n));
+}
+
+// The customer by part of his name, the payment condition from its list by F4 and the arrows; by
+// order, the final consumer's 0 and an unknown customer code.
+TEST_F(ExportaPVECFJanelaDb, ClienteECondicaoPorTeclas) {
+    orv::Instalacao::DefineValor("Sistema/CnpjExportaPorPedido", "11222333000181");
+    auto* w = Abre();
+    ASSERT_TRUE(w);
+    Tecla(Qt::Key_Tab);
+    ASSERT_TRUE(EsperaFoco("dbleNomeCli"));
+    Digita("oficina");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento")) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtCodCli")->text(), "10");
+    EXPECT_FALSE(Controle<QLineEdit>(w, "edtCodCli")->isEnabled());
+    Digita("500");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(TabAte("edtCodCondPag"));
+    QStringList oferecidas;
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i) oferecidas << l->dbgrList()->model()->index(i, 1).data().toString();
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    });
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    // The offscreen platform gives the activation back to no window when the list closes.
+    ASSERT_TRUE(orvteste::Reativa(w));
+    EXPECT_EQ(oferecidas, QStringList({"30/60/90", "A VISTA", "ANTIGA"}));
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtCodCondPag")->text(), "1");
+    EXPECT_EQ(Controle<QLineEdit>(w, "dbleDesCondPag")->text(), "A VISTA");
+    EXPECT_EQ(NomeFoco(), "edtObservacao");
+    dialogos.Mensagens.clear();
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+    EXPECT_EQ(ValorSQL("Select CodCliente || '|' || CodCondPag From PDVPedVenda").toString(), "10|1");
+
+    // By order: an unknown customer code is said and the final consumer stays.
+    Tecla(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("dblePedidoPV")) << NomeFoco().toStdString();
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(w, "edtCodCliPV"), "999"));
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(dialogos.Textos().join("|"), "Registro não encontrado!");
+    EXPECT_EQ(NomeFoco(), "edtCodCliPV");
+    EXPECT_EQ(Controle<QLineEdit>(w, "edtCodCliPV")->text(), "0");
+    EXPECT_EQ(Controle<QLineEdit>(w, "dbleNomeCliPV")->text(), "CONSUMIDOR FINAL");
+    SalvaTela(w, "exportapvecf/buscas.png");
 }
 
 }  // namespace

@@ -183,9 +183,11 @@ TEST_F(TrocaArquivosJanelaDb, MovimentacaoECFPeloMenu) {
         ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && dialogos.Mensagens.size() == (arquivo == ruim ? 1u : 2u); }))
             << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
     }
-    // The bad file: its line named in Portuguese, nothing written; then the good one.
+    // The bad file: its line named in Portuguese in an error box, nothing written; then the good one.
     EXPECT_TRUE(dialogos.Textos().at(0).startsWith("Impossivel importar a movimentação. Erro: \nLinha 3: Registro E14 incompleto"))
         << dialogos.Textos().at(0).toStdString();
+    EXPECT_EQ(dialogos.Mensagens.at(0).Tipo, orv::TTipoMensagem::Erro);
+    EXPECT_EQ(dialogos.Mensagens.at(1).Tipo, orv::TTipoMensagem::Informacao);
     EXPECT_EQ(dialogos.Textos().at(1), "Importação realizada com sucesso!");
     EXPECT_DOUBLE_EQ(ValorSQL("Select VlrTotal From ReducaoZ Where COO = 1000").toDouble(), 1234.56);
     EXPECT_EQ(ValorSQL("Select Count(*) From ReducaoZ").toInt(), 1);

@@ -85,15 +85,20 @@ TEST_F(ChequesCaixaDb, IncluiAlteraExcluiEVinculoProtege) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->Status, "C");
     EXPECT_EQ(c->Emitente, "O PROPRIO");
-    // The page cannot move the status; the agency changes.
+    // The page cannot move the status: the status it carries is the one it loaded, and a cheque
+    // that no longer has it is refused; the agency changes.
     c->NumAgencia = "4321";
     c->Status = "G";
+    EXPECT_EQ(Falha([&] { AlteraCheque(*c); }),
+              "Cheque nº 000123 foi alterado por outro usuário: agora está \"Em Carteira\".\rNada foi gravado; consulte os cheques novamente.");
+    EXPECT_EQ(LeCheque(item)->NumAgencia, "1234");
+    c->Status = "C";
     AlteraCheque(*c);
     EXPECT_EQ(LeCheque(item)->NumAgencia, "4321");
     EXPECT_EQ(LeCheque(item)->Status, "C");
-    ExcluiCheque(item);
+    ExcluiCheque(item, "C");
     EXPECT_FALSE(LeCheque(item));
-    EXPECT_EQ(Falha([&] { ExcluiCheque(item); }), "Cheque não encontrado; pode ter sido excluído por outro usuário.");
+    EXPECT_EQ(Falha([&] { ExcluiCheque(item, "C"); }), "Cheque não encontrado; pode ter sido excluído por outro usuário.");
 
     // A cheque that paid a receipt belongs to that entry: no delete, no new value on its own.
     Receber("7", 1, 100);
@@ -112,7 +117,7 @@ TEST_F(ChequesCaixaDb, IncluiAlteraExcluiEVinculoProtege) {
     const int vinculado = res.ItensCheque.first();
     EXPECT_EQ(Conta("Select CodLanc From Cheques Where Item = ?", {vinculado}), res.CodLanc);
     EXPECT_EQ(Conta("Select Count(*) From ChequeCtRec Where Item = ? And Documento = '7' And NPrest = 1", {vinculado}), 1);
-    EXPECT_EQ(Falha([&] { ExcluiCheque(vinculado); }), "Cheque vinculado a lançamento do caixa; exclua o lançamento.");
+    EXPECT_EQ(Falha([&] { ExcluiCheque(vinculado, "C"); }), "Cheque vinculado a lançamento do caixa; exclua o lançamento.");
     auto v = *LeCheque(vinculado);
     v.Valor = 50;
     EXPECT_EQ(Falha([&] { AlteraCheque(v); }), "Cheque vinculado a lançamento do caixa; exclua o lançamento.");

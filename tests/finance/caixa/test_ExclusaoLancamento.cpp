@@ -183,5 +183,5 @@ TEST_F(ExclusaoLancamentoDb, ChequesMantidosFicamNoTerminalSemOLancamento) {
     EXPECT_FALSE(LeCheque(item)->CodLanc);
     EXPECT_EQ(Conta("Select Count(*) From ChequeCtRec"), 0);
     // No longer tied to an entry, it can now be deleted on its own.
-    ExcluiCheque(item);
+    ExcluiCheque(item, "C");
 }

@@ -269,6 +269,61 @@ TEST(RetornoLeitura, ArquivosMalFormados) {
     }
 }
 
+// Bradesco's own number read with its check digit, which may be 'P', and a file that is no list of
+// records: each file read to its end, or stopped with the reason.
+TEST(RetornoLeitura, DigitoPDoBradescoEArquivoSemQuebras) {
+    // The field 2-13: eleven digits and the check digit, as 71-82 of the bank's 400 record.
+    TLayoutRetorno comDV = Layout();
+    comDV.DocTam = 12;
+    comDV.OcPos = 14;
+    comDV.DtPos = 16;
+    comDV.VlrPos = 22;
+    comDV.PgtPos = 35;
+    const auto comDigito = [](const char* nosso, const char* oc, qint64 pago) {
+        return ("1" + QByteArray(nosso) + oc + "171226" + QByteArray::number(pago).rightJustified(13, '0') +
+                QByteArray::number(pago).rightJustified(13, '0') + "  ");
+    };
+    // Ten digits and the check digit in the small layout's field 2-11.
+    TLayoutRetorno semEspaco = Layout();
+    const QByteArray bom = Detalhe("11", "06", "171226", 10000, 10000);
+    const QByteArray registro400 = QByteArray(398, '1') + "  ";
+    QByteArray semQuebras;
+    while (semQuebras.size() < 4 * 1024 * 1024) semQuebras += registro400;
+    TLayoutRetorno itau = Layout();
+    itau.Banco = 341;
+    struct TCaso {
+        const char* nome;
+        QByteArray arquivo;
+        TLayoutRetorno layout;
+        QStringList idents;   // what each detail line read is matched by, in order
+        QString erro;         // empty: read to the end
+    };
+    const TCaso casos[] = {
+        {"P e depois outras",
+         "0CABECALHO\r\n" + comDigito("00000000011P", "06", 10000) + "\r\n" + comDigito("000000000123", "06", 20000) + "\r\n" +
+             comDigito("00000000013p", "17", 30000) + "\r\n9\r\n",
+         comDV, {"00000000011", "00000000012", "00000000013"}, ""},
+        {"P no campo de dez", Detalhe("1", "06", "171226", 100, 100).replace(1, 10, "000000011P") + "\r\n" + bom + "\r\n", semEspaco,
+         {"000000011", "0000000011"}, ""},
+        {"P de outro banco", Detalhe("1", "06", "171226", 100, 100).replace(1, 10, "000000011P") + "\r\n" + bom + "\r\n", itau, {},
+         "Linha 1: nosso número inválido"},
+        {"sem quebras de linha", semQuebras, Layout(), {},
+         "Arquivo de retorno inválido: a linha 1 tem mais de 2.000 caracteres, e um registro de retorno tem 240 ou 400. "
+         "O arquivo não tem quebras de linha ou não é um arquivo de retorno do banco."},
+        {"linhas boas e depois sem quebras", bom + "\r\n" + bom + "\r\n" + semQuebras.left(5000), Layout(), {"0000000011", "0000000011"},
+         "Arquivo de retorno inválido: a linha 3 tem mais de 2.000 caracteres"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TLeituraRetorno r = Le(c.arquivo, c.layout);
+        if (c.erro.isEmpty()) EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+        else EXPECT_TRUE(r.Erro.startsWith(c.erro)) << r.Erro.toStdString();
+        QStringList idents;
+        for (const auto& l : r.Linhas) idents << l.Ident;
+        EXPECT_EQ(idents, c.idents);
+    }
+}
+
 TEST(RetornoLeitura, NossoNumeroComOPreenchimentoDaEmissao) {
     const struct {
         int banco;
@@ -966,6 +1021,23 @@ TEST_F(RetornoDb, Retorno240PorNossoNumeroDe20Posicoes) {
     EXPECT_EQ(r.Titulos[3].Status, 'N');   // wider than any own number kept: nobody's
 }
 
+// A Bradesco file whose own-number field carries the check digit: the 'P' line and those after it
+// find their instalments.
+TEST_F(RetornoDb, NossoNumeroComDigitoPLocalizaEAsSeguintesTambem) {
+    ExecutaSQL("Update Contas set RetDocTam = 12, RetOcPos = 14, RetDtPos = 16, RetVlrPos = 22, RetPgtPos = 35 Where CodConta = 3");
+    const auto linha = [](const char* nosso, qint64 valor) {
+        return "1" + QByteArray(nosso) + "06" + "151226" + QByteArray::number(valor).rightJustified(13, '0') +
+               QByteArray::number(valor).rightJustified(13, '0') + "  \r\n";
+    };
+    const TResultadoRetorno r = Processa("0CABECALHO\r\n" + linha("00000000011P", 10000) + linha("000000000124", 20000) +
+                                         linha("000000000130", 30000) + "9\r\n");
+    EXPECT_TRUE(r.Erro.isEmpty()) << r.Erro.toStdString();
+    EXPECT_EQ(Status(r), "LLL");
+    ASSERT_EQ(r.Titulos.size(), 3);
+    EXPECT_EQ(r.Titulos[0].NPrest, 1);
+    EXPECT_EQ(r.Titulos[2].NPrest, 3);
+}
+
 TEST_F(RetornoDb, ArquivoDe50MBLidoEmFluxo) {
     const QString arq = banco->Pasta() + "/GRANDE.TXT";
     {
@@ -1031,3 +1103,41 @@ TEST_F(RetornoDb, LeituraEmPassosIgualAInteira) {
 }
 
 }  // namespace
+
+// Which remittances are told that they leave out the protest instruction and the fine.
+TEST(AvisoRemessa, SoCnab400DoItauEDoBancoDoBrasilComProtestoOuMulta) {
+    struct Caso {
+        int banco;
+        TLayoutCnab layout;
+        int dias;
+        double multa;
+        const char* nome;   // empty: no warning
+    };
+    const Caso casos[] = {
+        {bcoItau, TLayoutCnab::c400, 5, 0, "Itaú"},
+        {bcoItau, TLayoutCnab::c400, 0, 2, "Itaú"},
+        {bcoBancoDoBrasil, TLayoutCnab::c400, 3, 1.5, "Banco do Brasil"},
+        {bcoItau, TLayoutCnab::c400, 0, 0, ""},
+        {bcoItau, TLayoutCnab::c240, 5, 2, ""},
+        {bcoBancoDoBrasil, TLayoutCnab::c240, 5, 2, ""},
+        {bcoBradesco, TLayoutCnab::c400, 5, 2, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(QString("%1 %2 %3 %4").arg(c.banco).arg(c.layout == TLayoutCnab::c400 ? 400 : 240).arg(c.dias).arg(c.multa).toStdString());
+        TContaCobranca conta;
+        conta.Conta.Banco = c.banco;
+        conta.Layout = c.layout;
+        conta.DiasProtesto = c.dias;
+        conta.Multa = c.multa;
+        const QString aviso = AvisoRemessaSemProtestoMulta(conta);
+        if (QString(c.nome).isEmpty()) {
+            EXPECT_TRUE(aviso.isEmpty()) << aviso.toStdString();
+        } else {
+            EXPECT_EQ(aviso, QString("A remessa CNAB 400 do %1 não leva instrução de protesto nem multa: os boletos serão registrados no banco "
+                                     "sem protesto e sem multa (o boleto impresso mostra as instruções).\r"
+                                     "Para enviá-las, use o layout CNAB 240 nesta unidade de custo ou combine-as com o banco.\r"
+                                     "Deseja gerar os boletos e a remessa assim mesmo?")
+                                 .arg(c.nome));
+        }
+    }
+}

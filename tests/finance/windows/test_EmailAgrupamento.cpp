@@ -158,6 +158,23 @@ TEST_F(EmailAgrupamentoDb, PaginaDoRelatorio) {
     EXPECT_TRUE(p2.contains("Pagina : 2"));
     EXPECT_FALSE(p2.contains("1 - JOSE DA SILVA"));
     EXPECT_TRUE(p2.contains("Total líquido agrupamento"));
+
+    // The returns' detail: the rule under the last return's value, on that value's line, and the
+    // total on the next line.
+    d.Linhas.resize(2);
+    d.MostraDevolucoes = true;
+    d.Devolucoes = {{701, QDate(2026, 12, 2), 1234.56}, {702, QDate(2026, 12, 3), 10}};
+    d.TotalDevolucoes = 1244.56;
+    rel = MontaRelatorioAgrupamento(d, QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    auto y = [&](const QString& texto) {
+        for (const auto& i : rel.Pagina(rel.NumPaginas() - 1))
+            if (i.Texto == texto) return i.Y;
+        return -1.0;
+    };
+    ASSERT_GT(y("      10,00"), 0);
+    EXPECT_DOUBLE_EQ(y("___________"), y("      10,00"));
+    EXPECT_GT(y("TOTAL DAS DEVOLUÇÕES"), y("      10,00"));
+    EXPECT_DOUBLE_EQ(y("    1244,56"), y("TOTAL DAS DEVOLUÇÕES"));
 }
 
 }  // namespace

@@ -202,3 +202,61 @@ TEST_F(AgrupaContasJanelaDb, DialogoDeBaixaGravaPeloTeclado) {
 }
 
 }  // namespace
+
+// A new document number the partner already has, typed by hand, is refused before the question,
+// on both sides; a mouse press on a row marks it and another press unmarks it.
+TEST_F(AgrupaContasJanelaDb, NumeroExistenteRecusadoAntesDaPerguntaEMarcaPeloMouse) {
+    struct Caso {
+        const char* menu;
+        const char* parceiro;
+        const char* existente;
+        const char* mensagem;
+    };
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat) values (5, 'AG77', '2026-11-10', 10)");
+    const Caso casos[] = {
+        {"mamAgrupaContasReceber", "mseCodCli", "102", "O documento informado já existe para o cliente!"},
+        {"mamAgrupaContasPagar", "mseCodFor", "AG77", "Documento já existe para este fornecedor!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.menu);
+        AbreMenu(c.menu);
+        const bool receber = QString(c.parceiro) == "mseCodCli";
+        TfrmAgrupaContas* j = receber ? static_cast<TfrmAgrupaContas*>(EsperaJanela<TfrmAgrupaContasReceber>())
+                                      : static_cast<TfrmAgrupaContas*>(EsperaJanela<TfrmAgrupaContasPagar>());
+        ASSERT_NE(j, nullptr);
+        ASSERT_TRUE(EsperaFoco(c.parceiro));
+        Digita(receber ? "1" : "5");
+        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(EsperaFoco("grdDocumentos"));
+        auto* grade = Controle<QTableWidget>(j, "grdDocumentos");
+        auto* total = Controle<QLabel>(j, "lblVlrAgrup");
+        const auto clica = [&](int linha) {
+            QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(linha, 2)).center());
+        };
+        clica(0);
+        EXPECT_NE(total->text(), "0,00");
+        clica(0);
+        EXPECT_EQ(total->text(), "0,00");
+        for (int r = 0; r < grade->rowCount(); ++r) clica(r);
+        const QString marcado = total->text();
+        EXPECT_NE(marcado, "0,00");
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodFinal"), "1"));
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodCondPag"), "3"));
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseCodLocalPag"), "1"));
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mseNovoDocumento"), c.existente));
+        dialogos.Mensagens.clear();
+        dialogos.Perguntas.clear();
+        dialogos.Respostas = {true, false};
+        Aperta(j, "btnAgrupar");
+        EXPECT_EQ(dialogos.Textos(), QStringList{c.mensagem});
+        EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << dialogos.Perguntas.join("|").toStdString();
+        EXPECT_EQ(NomeFoco(), "mseNovoDocumento");
+        EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where DocGrupo Is Not Null").toInt() +
+                      ValorSQL("Select Count(*) From CtItPag Where DocGrupo Is Not Null").toInt(),
+                  0);
+        EXPECT_EQ(total->text(), marcado);
+        j->close();
+        ASSERT_TRUE(Espera([&] { return QApplication::activeModalWidget() == nullptr; }));
+    }
+}

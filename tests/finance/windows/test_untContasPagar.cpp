@@ -460,3 +460,43 @@ TEST_F(ContasPagarJanelaDb, ValorFaturadoQueNaoEValorFicaNoCampo) {
     EXPECT_EQ(fat->text(), "12");
     EXPECT_EQ(ValorSQL("Select Count(*) From CtPagar Where Documento = 'NV9'").toInt(), 0);
 }
+
+// The emission date after today and a document number the supplier already has are refused when
+// the field is left by Tab, as by Enter, and again on confirming when typed and never left.
+TEST_F(ContasPagarJanelaDb, EmissaoFuturaEDocumentoRepetidoRecusadosAoSairPorTab) {
+    ExecutaSQL("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (5, 'NF50', '2026-11-10', 100, 30)");
+    ExecutaSQL("Insert into CtItPag (CodFor, Documento, NPrest, ValPrest, DataVenc) values (5, 'NF50', 1, 100, '2026-12-10')");
+    const QString amanha = QDate::currentDate().addDays(1).toString("ddMMyyyy");
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    QTest::mouseClick(j->Botao("btnIncluir"), Qt::LeftButton);
+    ASSERT_TRUE(EsperaFoco("edtCodFor"));
+    Digita("5");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("dbleDocumento"));
+    struct Caso {
+        const char* campo;
+        QString texto;
+        const char* mensagem;
+    };
+    for (const Caso& c : {Caso{"dbleDocumento", "NF50", "Erro! Documento já cadastrado!"},
+                          Caso{"edtDataEmi", amanha, "Data maior que a data atual!"}}) {
+        SCOPED_TRACE(c.campo);
+        auto* campo = Controle<QLineEdit>(j, c.campo);
+        ASSERT_TRUE(orvteste::DigitaNoCampo(campo, c.texto));
+        dialogos.Mensagens.clear();
+        Tecla(Qt::Key_Tab);
+        ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); })) << NomeFoco().toStdString();
+        EXPECT_EQ(dialogos.Textos(), QStringList{c.mensagem});
+        EXPECT_TRUE(EsperaFoco(c.campo)) << NomeFoco().toStdString();
+        ASSERT_TRUE(orvteste::DigitaNoCampo(campo, QString(c.campo) == "edtDataEmi" ? QString("01022024") : QString("NF51")));
+        Tecla(Qt::Key_Return);
+    }
+    // A future date typed and confirmed at once: refused by the confirm, nothing written.
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtDataEmi"), amanha));
+    dialogos.Mensagens.clear();
+    ASSERT_NO_FATAL_FAILURE(Aperta(j, "btnConfirmar"));
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Data maior que a data atual!"});
+    EXPECT_TRUE(EsperaFoco("edtDataEmi")) << NomeFoco().toStdString();
+    EXPECT_FALSE(ValorSQL("Select 1 From CtPagar Where Documento = 'NF51'").isValid());
+}

@@ -545,3 +545,24 @@ TEST_F(ContasReceberJanelaDb, MilharEDatasDigitadasSoComNumeros) {
     EXPECT_EQ(j->edtValorFat->text(), "1.234,56");
     EXPECT_EQ(j->edtDataEmi->text(), "18/12/2026");
 }
+
+namespace {
+// "NFe" of a loaded document as the user's extra right PE5 of the module says.
+class ContasReceberNFeJanelaDb : public ContasReceberJanelaDb {
+protected:
+    void Verifica(const char* pe5, bool habilitado) {
+        ExecutaSQL("Update or Insert into Acesso (Usuario, CodModulo, Inclusao, Exclusao, Alteracao, Pesquisa, Listagem, PE1, PE2, PE3, PE4, "
+                   "PE5) values ('ANA', 43, 'S', 'S', 'S', 'S', 'S', 'S', 'S', 'S', 'S', ?) Matching (Usuario, CodModulo)",
+                   {pe5});
+        auto* j = Abre();
+        ASSERT_NE(j, nullptr);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Le(j, "AG1");
+        ASSERT_TRUE(Espera([&] { return j->cdsDetalhe->Linhas() == 1; })) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(Controle<QWidget>(j, "btnNFe")->isEnabled(), habilitado);
+    }
+};
+}  // namespace
+
+TEST_F(ContasReceberNFeJanelaDb, NFeSemODireitoDeExportarFicaDesabilitado) { Verifica("N", false); }
+TEST_F(ContasReceberNFeJanelaDb, NFeComODireitoDeExportar) { Verifica("S", true); }

@@ -1,6 +1,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/ValoresPadrao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +188,46 @@ TEST(RotinasFormulario, FormataValorEditLimpaValorInvalido) {
     EXPECT_FALSE(ValidaCNPJ(&e, false));
     EXPECT_EQ(e.text(), "");  // neither digit nor letter: the edit is cleared
     DefineDialogos(nullptr);
+}
+
+// Where a window is shown its frame lies on the screen: one the window manager would have left
+// running below the screen (a position kept from before, a dialog over an owner near the bottom)
+// is moved back inside, a window nobody placed opens centred; small ones already inside stay.
+TEST(RotinasFormulario, JanelaMostradaComAMolduraNaTela) {
+    InstalaConfirmacaoCampos();
+    const QRect livre = QApplication::primaryScreen()->availableGeometry();
+    auto dentro = [&](QWidget* w) { return livre.contains(w->geometry().marginsAdded(MargensDaMoldura(w))); };
+    const int altura = std::min(680, livre.height() - 100);
+    const struct {
+        QPoint posicao;   // (-1, -1): never placed
+        bool fica;        // already on the screen: left where it was
+    } casos[] = {
+        {{-1, -1}, false},
+        {{20, livre.bottom() - altura / 2}, false},    // half below the screen
+        {{livre.right() - 100, 30}, false},            // past its right edge
+        {{livre.left() - 50, livre.top()}, false},     // title bar above and left of it
+        {{40, 60}, true},
+    };
+    for (const auto& c : casos) {
+        QWidget w;
+        w.resize(std::min(980, livre.width() - 200), altura);
+        if (c.posicao.x() >= 0 || c.posicao.y() >= 0) w.move(c.posicao);
+        const QPoint antes = w.pos();
+        w.show();
+        EXPECT_TRUE(dentro(&w)) << c.posicao.x() << "," << c.posicao.y() << " -> " << w.x() << "," << w.y();
+        if (c.fica) {
+            EXPECT_EQ(w.pos(), antes);
+        }
+    }
+    // A dialog over an owner standing low on the screen.
+    QWidget dono;
+    dono.resize(300, 200);
+    dono.move(livre.left() + 10, livre.bottom() - 150);
+    dono.show();
+    QDialog d(&dono);
+    d.resize(500, std::min(450, livre.height() - 100));
+    d.show();
+    EXPECT_TRUE(dentro(&d)) << d.x() << "," << d.y();
 }
 
 TEST(RotinasFormulario, OrdenaPorColunaAlternaELembraADirecao) {

@@ -306,6 +306,14 @@ TEST_F(GarantiasDb, TrocaGeraPedidoEstoqueEFinanceiro) {
         EXPECT_EQ(Num("Select CodCli || '/' || Observacao From Pedidos Where CodPed = ?", {pv}),
                   QStringLiteral("10/PV REF. TROCA DA GARANTIA Nº %1").arg(cod));
         EXPECT_DOUBLE_EQ(ValorSQL("Select TotalPed From Pedidos Where CodPed = ?", {pv}).toDouble(), 190);
+        // Issued at the server's moment, its time to the minute ("HH:mm"), as the counter shows it.
+        const QDateTime agora = ValorSQL("Select Current_Timestamp From Rdb$Database").toDateTime();
+        EXPECT_EQ(ValorSQL("Select Data From Pedidos Where CodPed = ?", {pv}).toDate(), agora.date());
+        const QTime hora = ValorSQL("Select Hora From Pedidos Where CodPed = ?", {pv}).toTime();
+        EXPECT_EQ(hora.second(), 0);
+        EXPECT_EQ(hora.msec(), 0);
+        const int diferenca = qAbs(hora.secsTo(agora.time()));
+        EXPECT_LE(qMin(diferenca, 86400 - diferenca), 120) << hora.toString().toStdString();
         EXPECT_DOUBLE_EQ(ValorSQL("Select PreVenda From PedidosItens Where CodPed = ?", {pv}).toDouble(), 95);
         EXPECT_DOUBLE_EQ(ValorSQL("Select Estoque From Produtos Where CodPro = 1").toDouble(), estoque - 2);
         EXPECT_EQ(Num("Select Historico From ProdutosMov Order by CodMov Desc Rows 1"), QStringLiteral("PV %1-ATEND.GARANTIA %2").arg(pv).arg(cod));

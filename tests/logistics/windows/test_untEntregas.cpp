@@ -5,6 +5,7 @@
 #include "logistics/windows/untEntregas.h"
 #include "sales/TerminalTeste.h"
 #include "shell/windows/FormDinamico.h"
+#include "logistics/windows/EscolhaNaLista.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -86,7 +87,7 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
         EXPECT_EQ(d->windowTitle(), "Agendar rota");
         Digita("1");
         Tecla(Qt::Key_Return);
-        EXPECT_EQ(d->findChild<QLabel*>("lblNomeEntr")->text(), "JOSE CARLOS");
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeEntr")->text(), "JOSE CARLOS");
         Tecla(Qt::Key_C, Qt::AltModifier);
     }, "agendar");
     Clica(Controle<QPushButton>(j, "btnIniciarEntrega"));
@@ -118,6 +119,71 @@ TEST_F(EntregasJanelaDb, MontaLiberaEFinalizaRota) {
     EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 601)").toString(),
               "ENTREGUE");
     EXPECT_EQ(Controle<QTableWidget>(j, "grdRotasR")->rowCount(), 0);
+}
+
+// The delivery man of "Agendar rota" and of the finishing dialog found by part of his name: Tab to
+// the name, Enter or F4, the row chosen by the arrows (a single match is taken at once); his code
+// comes back and the focus moves on. An unknown code says so and keeps the focus. The run is
+// released and closed with the delivery man chosen.
+TEST_F(EntregasJanelaDb, EntregadorPeloNomeNaSaidaENaFinalizacao) {
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (2, 'JOSUE MOTOS', 'S')");
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (3, 'MARIA', 'S')");
+    const int rota = orv::logistica::IncluiRota("TARDE");
+    orv::logistica::IncluiPVNaRota(rota, {601, "AR", ValorSQL("Select CodFluxo From Pedidos Where CodPed = 601").toInt()},
+                                   *orv::logistica::ParadaDoPedido(601), "ANA");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmEntregas>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(Controle<QTableWidget>(j, "grdRotasA")->rowCount(), 1);
+    const struct {
+        const char *dialogo, *botao, *digitado;
+        Qt::Key tecla;
+        int linha;
+        QStringList lista;     // empty: one match, taken without a list
+        const char *codigo, *nome, *depois;
+    } casos[] = {
+        {"Agendar rota", "btnIniciarEntrega", "jos", Qt::Key_F4, 1, {"Entregadores", "JOSE CARLOS", "JOSUE MOTOS"}, "2", "JOSUE MOTOS",
+         "btnConfirmar"},
+        {"Finalizar entrega ", "btnFinalizarEntrega", "jose", Qt::Key_Return, 0, {}, "1", "JOSE CARLOS", "edtKmChegada"},
+    };
+    QTabBar* abas = Controle<QTabWidget>(j, "pgcEntregas")->tabBar();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dialogo);
+        QStringList desvios, vistas;
+        dialogos.Mensagens.clear();
+        roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+            if (d->windowTitle() != c.dialogo) desvios << "diálogo " + d->windowTitle();
+            if (!TabAte("edtCodEntr")) return d->reject();
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita("77");
+            Tecla(Qt::Key_Return);
+            if (!dialogos.Textos().contains("Entregador não encontrado!") || NomeFoco() != "edtCodEntr")
+                desvios << "código desconhecido: " + dialogos.Textos().join("|") + " foco " + NomeFoco();
+            if (!TabAte("dbleNomeEntr")) return d->reject();
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Digita(c.digitado);
+            if (!c.lista.isEmpty()) EscolheNaLista(roteiro, c.linha, 1, &vistas);
+            Tecla(c.tecla);
+            if (vistas != c.lista) desvios << "lista " + vistas.join("|");
+            if (d->findChild<QLineEdit*>("edtCodEntr")->text() != c.codigo || d->findChild<QLineEdit*>("dbleNomeEntr")->text() != c.nome)
+                desvios << "escolhido " + d->findChild<QLineEdit*>("edtCodEntr")->text() + "/" + d->findChild<QLineEdit*>("dbleNomeEntr")->text();
+            if (!EsperaFoco(c.depois)) desvios << "foco em " + NomeFoco();
+            SalvaTela(d, QStringLiteral("logistica/entregador_%1.png").arg(c.botao));
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        }, c.dialogo);
+        QTest::mouseClick(Controle<QPushButton>(j, c.botao), Qt::LeftButton);
+        ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+        EXPECT_EQ(ValorSQL("Select CodEntr From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), c.codigo);
+        if (QString(c.botao) == "btnIniciarEntrega") {
+            EXPECT_EQ(ValorSQL("Select Finalizacao From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 601)").toString(),
+                      "Entregador: JOSUE MOTOS");
+            QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+            ASSERT_TRUE(Espera([&] { return Controle<QTableWidget>(j, "grdRotasR")->rowCount() == 1; }));
+        }
+    }
+    EXPECT_EQ(ValorSQL("Select Status From OrdemEntrega Where CodOrdemEntr = ?", {rota}).toString(), "F");
+    EXPECT_EQ(Fase(601), "FN");
 }
 
 // Another dispatcher released the run after this window loaded it: the release here writes

@@ -8,6 +8,7 @@
 #include "logistics/windows/untRelEntregas.h"
 #include "platform/ImpressoraTexto.h"
 #include "sales/TerminalTeste.h"
+#include "logistics/windows/EscolhaNaLista.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -139,6 +140,130 @@ TEST_F(OrdemEntregaJanelaDb, OrdemFechadaPorOutraEstacao) {
     Tecla(Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(Espera([&] { return dialogos.Textos().count(msg) == 2; })) << Mensagens().toStdString();
     EXPECT_EQ(ValorSQL("Select Observacao From OrdemEntrega").toString(), "PRIMEIRA");
+}
+
+// Enter in the number lists the orders, highest first; with the delivery man typed beside it only
+// his. The arrows choose one and it is loaded. A number nobody has says so and keeps the focus.
+TEST_F(OrdemEntregaJanelaDb, NumeroListaAsOrdensDoEntregador) {
+    ExecutaSQL("Insert into Entregadores (CodEntr, DesEntr, Ativo) values (2, 'MARIO', 'S')");
+    for (const auto& [cod, entr, status] : {std::tuple{4, 1, "F"}, {5, 2, "A"}, {6, 1, "A"}})
+        ExecutaSQL("Insert into OrdemEntrega (CodOrdemEntr, CodEntr, DataEmitida, Status) values (?, ?, '2026-12-10 08:30:00', ?)",
+                   {cod, entr, status});
+    ExecutaSQL("Insert into Rotas (CodOrdemEntr, CodRota, CodCli, Nome, Endereco) values (4, 1, 10, 'OFICINA DO ZE', 'RUA DAS FLORES')");
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmOrdemEntrega>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtEntrega"));
+    Digita("99");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.Textos().contains("Não há um registro de entrega para esse código!")) << Mensagens().toStdString();
+    EXPECT_TRUE(EsperaFoco("edtEntrega")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Backspace);
+    Tecla(Qt::Key_Backspace);
+    ASSERT_TRUE(TabAte("edtCodEntr"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Controle<QLineEdit>(j, "dbleEntregador")->text(), "JOSE CARLOS");
+    ASSERT_TRUE(TabAte("edtEntrega"));
+    QStringList vistas;
+    EscolheNaLista(roteiro, 1, 0, &vistas);
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << Mensagens().toStdString();
+    EXPECT_EQ(vistas, QStringList({"Ordens de entrega", "6", "4"}));
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtEntrega")->text(), "4");
+    EXPECT_EQ(Controle<QTableWidget>(j, "grdRota")->rowCount(), 1);
+    EXPECT_TRUE(Controle<QLabel>(j, "lblDataFechada")->isVisible());
+}
+
+// The stops dialog's pick lists: with the customer typed, F4 on the empty "Pedido" lists his orders,
+// newest first, with their values; the arrows choose one, which fills the stop. The same for the
+// supplier's purchase orders (Enter), and the state by the beginning of its name; an unknown state
+// code says so and keeps the focus. What was chosen is what the stops and carried orders keep.
+TEST_F(OrdemEntregaJanelaDb, ParadasComPedidosOrdensEEstadosDasListas) {
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado) values (1002, 1, 10, 1, 1, Current_Date, 'N')");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda) values (1002, 1, 1, 100)");
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Cancelado) values (1003, 1, 11, 1, 1, Current_Date, 'N')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EndFor, NumEndFor, CodUF) values (5, 'DISTRIBUIDORA SUL', 'AV BRASIL', '900', 'SP')");
+    for (int cod : {70, 71}) {
+        ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor) values (?, Current_Timestamp, 'S', 5)", {cod});
+        ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, PreCus) values (?, 1, 4, 250.25)", {cod});
+    }
+    AbreMenu("mamOrdemEntrega");
+    auto* j = EsperaJanela<TfrmOrdemEntrega>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodEntr"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    QStringList desvios, pedidos, valores, ordens, estados;
+    roteiro.Quando<TfrmInsereRota>([&](TfrmInsereRota* d) {
+        const auto texto = [d](const char* nome) { return d->findChild<QLineEdit*>(nome)->text(); };
+        Digita("10");
+        Tecla(Qt::Key_Return);
+        if (NomeFoco() != "edtPedido") desvios << "depois do cliente: " + NomeFoco();
+        roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            auto* m = l->dbgrList()->model();
+            for (int r = 0; r < m->rowCount(); ++r) valores << m->data(m->index(r, 3)).toString();
+        }, "valores");
+        EscolheNaLista(roteiro, 1, 0, &pedidos);
+        Tecla(Qt::Key_F4);
+        if (texto("edtPedido") != "1001" || texto("edtEndereco") != "RUA DAS FLORES" || !EsperaFoco("btnConfirmar"))
+            desvios << "pedido " + texto("edtPedido") + " foco " + NomeFoco();
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        if (!Espera([&] { return d->findChild<QTableWidget*>("grdItens")->rowCount() == 1; })) desvios << "item do pedido " + Mensagens();
+
+        Tecla(Qt::Key_F, Qt::AltModifier);
+        if (!EsperaFoco("edtCodFor")) desvios << "fornecedores: " + NomeFoco();
+        Digita("5");
+        Tecla(Qt::Key_Return);
+        EscolheNaLista(roteiro, 1, 0, &ordens);
+        Tecla(Qt::Key_Return);
+        if (texto("edtOrdem") != "70" || texto("edtEstado") != "SP" || texto("dbleEstado") != "SAO PAULO" || !EsperaFoco("btnConfirmar"))
+            desvios << "ordem " + texto("edtOrdem") + " " + texto("dbleEstado") + " foco " + NomeFoco();
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        if (!Espera([&] { return d->findChild<QTableWidget*>("grdItens")->rowCount() == 2; })) desvios << "item da ordem " + Mensagens();
+
+        Tecla(Qt::Key_N, Qt::AltModifier);
+        if (!EsperaFoco("edtNome")) desvios << "não cadastrado: " + NomeFoco();
+        Digita("portaria");
+        if (!TabAte("edtEndereco")) return d->reject();
+        Digita("rua b");
+        if (!TabAte("edtEstado")) return d->reject();
+        Digita("XX");
+        Tecla(Qt::Key_Return);
+        if (!dialogos.Textos().contains("Estado não encontrado!") || NomeFoco() != "edtEstado")
+            desvios << "estado desconhecido: " + Mensagens() + " foco " + NomeFoco();
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Backspace);
+        if (!TabAte("dbleEstado")) return d->reject();
+        Digita("sa");
+        EscolheNaLista(roteiro, 1, 1, &estados);
+        Tecla(Qt::Key_F4);
+        if (texto("edtEstado") != "SP" || texto("dbleEstado") != "SAO PAULO") desvios << "estado " + texto("edtEstado");
+        if (!Reativa(d)) desvios << "o diálogo não voltou da lista";
+        SalvaTela(d, "logistica/insere_rota_listas.png");
+        Tecla(Qt::Key_O, Qt::AltModifier);
+        if (!Espera([&] { return texto("edtNome").isEmpty(); })) desvios << "avulso " + Mensagens();
+        Tecla(Qt::Key_Escape);
+        if (d->isVisible()) {
+            desvios << "Esc não fechou o diálogo";
+            d->reject();
+        }
+    }, "inserir rota");
+    Tecla(Qt::Key_F6);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << Mensagens().toStdString();
+    EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+    EXPECT_EQ(pedidos, QStringList({"Pedidos", "1002", "1001"}));   // customer 11's order not offered
+    EXPECT_EQ(valores, QStringList({"100,00", "2510,90"}));
+    EXPECT_EQ(ordens, QStringList({"Ordem/Pedido de Compra", "71", "70"}));
+    EXPECT_EQ(estados, QStringList({"Estados", "SANTA CATARINA", "SAO PAULO"}));
+    EXPECT_EQ(ValorSQL("Select List(Coalesce(CodPed, 0) || '/' || Coalesce(CodOrdem, 0) || '/' || Cast(Valor As Numeric(12, 2)), ' ') "
+                       "From (Select * From ItemOrdemEntrega Order By CodItem)")
+                  .toString(),
+              "1001/0/2510.90 0/70/1001.00");
+    EXPECT_EQ(ValorSQL("Select List(Nome || '/' || Coalesce(UF, ''), ' ') From (Select * From Rotas Order By CodRota)").toString(),
+              "OFICINA DO ZE/ DISTRIBUIDORA SUL/SP PORTARIA/SP");
 }
 
 // The readings per stop (F5) of an order changed: one typed, the other kept.

@@ -6,6 +6,7 @@
 #include "sales/TerminalTeste.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/MenuPrincipal.h"
+#include "logistics/windows/EscolhaNaLista.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
@@ -127,6 +128,50 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
     EXPECT_EQ(Fase(501), "FN");
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidosItens Where CodPed = 501 And Separado = 'S'").toInt(), 2);
     EXPECT_EQ(Controle<QTableWidget>(j, "grdEmSeparacao")->rowCount(), 1);
+}
+
+// "F7-Cancelar sep." with the reason found by its text: a code nobody has says so and keeps the
+// focus with "Confirmar" off; the beginning of the text and Enter list the reasons, the arrows
+// choose one, its code comes back and "Confirmar" opens; the picker's password cancels the picking
+// with that reason.
+TEST_F(SeparacaoJanelaDb, CancelamentoComMotivoPeloTexto) {
+    for (const auto& [cod, texto] : {std::pair{1, "CLIENTE DESISTIU"}, {2, "FALTA DE ESTOQUE"}, {3, "FALTA DE TEMPO"}})
+        ExecutaSQL("Insert into MotNaoSep (CodMot, DesMot) values (?, ?)", {cod, texto});
+    ExecutaSQL("Update Acesso Set PE2 = 'S' Where Usuario = 'SUPER' And CodModulo = 186");
+    orv::logistica::IniciaSeparacao({501, "AS", ValorSQL("Select CodFluxo From Pedidos Where CodPed = 501").toInt()}, "SUPER");
+    AbreMenu("menSeparacao");
+    auto* j = EsperaJanela<TfrmSeparacaoPV>();
+    ASSERT_NE(j, nullptr);
+    Aba(j, 1);
+    ASSERT_TRUE(Espera([&] { return j->FaseDaAba() == "ES" && Controle<QTableWidget>(j, "grdEmSeparacao")->rowCount() == 1; }));
+    ASSERT_TRUE(orvteste::ClicaNaGrade(Controle<QTableWidget>(j, "grdEmSeparacao")));
+    QStringList desvios, vistas;
+    roteiro.Quando<TfrmDinamico>(
+        [&](TfrmDinamico* d) {
+            if (d->windowTitle() != "Cancelar separação") desvios << d->windowTitle();
+            if (NomeFoco() != "edtCodMot") desvios << "foco inicial " + NomeFoco();
+            Digita("9");
+            Tecla(Qt::Key_Return);
+            if (!dialogos.Textos().contains("Motivo não encontrado!") || NomeFoco() != "edtCodMot" || d->btnDinamicoConfirmar->isEnabled())
+                desvios << "código desconhecido: " + dialogos.Textos().join("|") + " foco " + NomeFoco();
+            if (!TabAte("dbleMotivo")) return d->reject();
+            Digita("falta");
+            EscolheNaLista(roteiro, 1, 1, &vistas);
+            Tecla(Qt::Key_Return);
+            if (d->findChild<QLineEdit*>("edtCodMot")->text() != "3" || d->findChild<QLineEdit*>("dbleMotivo")->text() != "FALTA DE TEMPO")
+                desvios << "escolhido " + d->findChild<QLineEdit*>("edtCodMot")->text();
+            if (!d->btnDinamicoConfirmar->isEnabled() || !EsperaFoco("btnConfirmar")) desvios << "Confirmar; foco " + NomeFoco();
+            SalvaTela(d, "logistica/cancelar_separacao.png");
+            Supervisor(false);   // the picker's password, once "Confirmar" is pressed
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        },
+        "motivo");
+    Tecla(Qt::Key_F7);
+    ASSERT_TRUE(Livre(j)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+    EXPECT_EQ(vistas, QStringList({"Motivo não separação", "FALTA DE ESTOQUE", "FALTA DE TEMPO"}));
+    EXPECT_EQ(Fase(501), "SC");
+    EXPECT_EQ(ValorSQL("Select CodMot From PedidosFluxo Where CodFluxo = (Select CodFluxo From Pedidos Where CodPed = 501)").toInt(), 3);
 }
 
 // Another workstation started the order after the list was loaded: nothing is written, the

@@ -2,7 +2,9 @@
 #include "partners/windows/untAtivCli.h"
 #include "partners/windows/untLocalPag.h"
 
+#include "foundation/ModeloRelatorio.h"
 #include "foundation/windows/untDbzList.h"
+#include "foundation/windows/untRelatorio.h"
 #include "support/Tela.h"
 
 #include <QDir>
@@ -150,4 +152,43 @@ TEST_F(CadastroParceiroDb, CodigoNaoCarregadoNaoEGravado) {
     EXPECT_EQ(dialogos.Textos().last(), "Código não cadastrado !");
     EXPECT_EQ(ValorSQL("Select DesAtivCli From AtivCli").toString(), "OFICINA");
     EXPECT_EQ(Controle<QLineEdit>(j, "dbleDesAtivCli")->text(), "OUTRA");
+}
+
+// "Listar" of the activities and of the payment forms: the dynamic report window over their rows
+// by description, the columns with their titles, no choice back to the registry.
+TEST_F(CadastroParceiroDb, ListagemDeAtividadesEFinalizadorasNoRelatorioDinamico) {
+    ExecutaSQL("Insert into AtivCli (CodAtivCli, DesAtivCli) values (1, 'OFICINA')");
+    ExecutaSQL("Insert into AtivCli (CodAtivCli, DesAtivCli) values (2, 'FROTA')");
+    const struct {
+        const char* entrada;
+        const char* janela;
+        const char* primeiro;   // the first description
+    } casos[] = {{"mamAtividades", "frmAtivCli", "FROTA"}, {"mamFinalizadora", "frmFinalizadoras", nullptr}};
+    for (const auto& c : casos) {
+        QWidget* j = AbrePeloMenu(c.entrada, c.janela);
+        ASSERT_NE(j, nullptr) << c.entrada;
+        Tecla(Qt::Key_L, Qt::ControlModifier);
+        TfrmRelatorio* r = nullptr;
+        ASSERT_TRUE(Espera([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* x = qobject_cast<TfrmRelatorio*>(w); x && x->isVisible()) r = x;
+            return r != nullptr && r->Dados()->rowCount() > 0;
+        })) << c.entrada;
+        EXPECT_EQ(r->Dados()->NomeColuna(0), "Código") << c.entrada;
+        EXPECT_EQ(r->Dados()->NomeColuna(1), "Descrição") << c.entrada;
+        QStringList nomes;
+        for (int i = 0; i < r->Dados()->rowCount(); ++i) nomes << r->Dados()->Valor(i, 1).toString();
+        QStringList ordenados = nomes;
+        std::sort(ordenados.begin(), ordenados.end());
+        EXPECT_EQ(nomes, ordenados) << c.entrada;
+        if (c.primeiro) {
+            EXPECT_EQ(nomes.value(0), c.primeiro);
+        }
+        EXPECT_EQ(r->Dados()->rowCount(), ValorSQL(QString("Select Count(*) From %1").arg(c.entrada == QString("mamAtividades") ? "AtivCli" : "Finalizadoras")).toInt());
+        r->close();
+        j->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->activateWindow();
+        ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+    }
 }

@@ -277,6 +277,26 @@ TEST_F(JanelaClientesDb, CPFECNPJConferidosAoSair) {
     }
 }
 
+// In Inclusão a code already taken is said as the code is left, cleared, and the focus stays on it;
+// a new code goes on to the name.
+TEST_F(JanelaClientesDb, CodigoJaCadastradoAoSairDoCodigoNaInclusao) {
+    ExecutaSQL("Insert Into Clientes (CodCli, NomeCli) Values (7, 'JA EXISTE')");
+    QWidget* j = AbrePeloMenu("mamClientes", "frmClientes");
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_EQ(NomeFoco(), "dbleNomeCli");
+    Tecla(Qt::Key_Backtab);
+    ASSERT_EQ(NomeFoco(), "mseCodCli");
+    Digita("7");
+    Tecla(Qt::Key_Tab);
+    ASSERT_EQ(dialogos.Textos(), QStringList{"Código já cadastrado!"});
+    EXPECT_TRUE(Espera([] { return NomeFoco() == "mseCodCli"; })) << NomeFoco().toStdString();
+    EXPECT_EQ(Controle<QLineEdit>(j, "mseCodCli")->text(), "");
+    Digita("8");
+    Tecla(Qt::Key_Tab);
+    EXPECT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_EQ(NomeFoco(), "dbleNomeCli");
+}
+
 // Refusals of the database reach the window in the system's words: a seller removed at another
 // workstation after it was typed, a customer whose cheque still points to him (the key refuses it).
 TEST_F(JanelaClientesDb, RecusasDoBancoEmPortugues) {

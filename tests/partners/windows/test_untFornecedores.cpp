@@ -1,12 +1,14 @@
 #include "ApoioParceiros.h"
 #include "foundation/Cifra.h"
 #include "partners/Fornecedores.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "partners/windows/untFornecedores.h"
 #include "support/Tela.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace orv;
@@ -194,4 +196,38 @@ TEST_F(JanelaFornecedoresDb, BuscasPorNomeECidadeDaOEstado) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select CodCidade || CodUF || CodContaPadrao || CodGrupoCotacao From Fornecedores").toString(), "4106902PR53");
     EXPECT_EQ(ValorSQL("Select count(*) From FornecedoresFabr Where CodFabr = 7").toInt(), 1);
+}
+
+// The name field finds a supplier by the beginning of its name or of its trade name: one found is
+// loaded at once, several are listed by name and the one chosen by the arrows is loaded.
+TEST_F(JanelaFornecedoresDb, NomeDeFantasiaAchaOFornecedor) {
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (10, 'AUTOPECAS SUL LTDA', 'SUL DISTRIBUIDORA')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (11, 'SULAMERICA PECAS', 'SULAM')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (12, 'NORTE LTDA', 'PECAS DO NORTE')");
+    QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(TabAte("dbleNomeFor"));
+    Digita("PECAS DO");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodFor")->text() == "12"; }, 30000))
+        << Controle<QLineEdit>(j, "mseCodFor")->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "edtNomeFantFor")->text() == "PECAS DO NORTE"; }, 30000));
+
+    QTest::mouseClick(Controle<QAbstractButton>(j, "btnLimpar"), Qt::LeftButton);
+    QStringList oferecidos;
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i)
+            oferecidos << l->dbgrList()->model()->index(i, 0).data().toString();
+        Tecla(Qt::Key_Down);   // from the search field to the first row
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    });
+    ASSERT_TRUE(TabAte("dbleNomeFor"));
+    Digita("SUL");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(oferecidos, QStringList({"10", "11"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "mseCodFor")->text() == "11"; }, 30000))
+        << Controle<QLineEdit>(j, "mseCodFor")->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Controle<QLineEdit>(j, "dbleNomeFor")->text() == "SULAMERICA PECAS"; }, 30000));
 }

@@ -53,7 +53,7 @@ protected:
 // another supplier was loaded. The record card prints what the window shows.
 TEST_F(JanelaFornecedoresDesempenhoDb, DesempenhoLidoUmaVezPorFornecedorEFicha) {
     // A database from before the purchase invoices: their tables are not there yet.
-    for (const char* t : {"NFENTREF", "ITEMNF", "NF"}) ExecutaSQL(QString("Drop table ") + t);
+    for (const char* t : {"NFPEDIDOSCOMPRA", "NFENTREF", "ITEMNF", "NF"}) ExecutaSQL(QString("Drop table ") + t);
     QWidget* j = AbrePeloMenu("mamFornecedores", "frmFornecedores");
     Carrega("3");
     ASSERT_EQ(Controle<QLineEdit>(j, "dbleNomeFor")->text(), "AUTOPECAS SUL");

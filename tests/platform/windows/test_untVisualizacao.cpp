@@ -6,6 +6,7 @@
 #include "support/Tela.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -162,4 +163,39 @@ TEST(DestinoImpressao, ArquivoPdfDoDialogo) {
         EXPECT_EQ(DestinoEscolhido(p), c.destino) << c.arquivo;
         EXPECT_TRUE(DestinoArquivoPdf(DestinoEscolhido(p)));
     }
+}
+// The tool bar read whole where the preview opens (maximized, on the screen it is on) and at
+// 1366x768, with a long printer queue name and a larger font as well: every button and caption
+// gets at least the width its text needs, inside the window; on a narrow screen the bar takes a
+// second row instead of cutting words.
+TEST_F(Visualizacao, BarraDeFerramentasLidaInteira) {
+    const QFont antes = QApplication::font();
+    for (int ponto : {antes.pointSize(), 12}) {
+        QFont f = antes;
+        f.setPointSize(ponto);
+        QApplication::setFont(f);
+        for (const QSize tamanho : {QSize(), QSize(1366 - 16, 768 - 40), QSize(800 - 16, 600 - 40)}) {
+            TfrmVisualizacao frm(Documento(3));
+            auto* c = frm.findChild<QComboBox*>("cbbImpressora");
+            c->insertItem(0, "HP_LaserJet_Professional_P1102w_USB_000000000000_HPLIP_Escritorio");
+            c->setCurrentIndex(0);
+            if (tamanho.isValid()) frm.resize(tamanho);
+            else frm.setWindowState(frm.windowState() | Qt::WindowMaximized);
+            frm.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+            QCoreApplication::processEvents();
+            const QString onde = QStringLiteral("%1pt %2x%3").arg(ponto).arg(frm.width()).arg(frm.height());
+            auto* barra = frm.findChild<QWidget*>("pnlBotoes");
+            for (QWidget* w : barra->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(&frm) || w->isWindow()) continue;
+                const bool comTexto = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w);
+                if (!comTexto) continue;
+                EXPECT_GE(w->width(), w->minimumSizeHint().width()) << onde.toStdString() << " " << w->objectName().toStdString();
+                const QRect r(w->mapTo(&frm, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(frm.rect().contains(r)) << onde.toStdString() << " " << w->objectName().toStdString();
+            }
+            if (ponto == 12 && !tamanho.isValid()) orvteste::SalvaTela(&frm, QStringLiteral("visualizacao_barra.png"));
+        }
+    }
+    QApplication::setFont(antes);
 }

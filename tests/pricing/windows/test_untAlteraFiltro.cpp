@@ -1,11 +1,14 @@
 #include "pricing/windows/untAlteraFiscais.h"
 #include "pricing/windows/untAlteraPrecos.h"
 #include "pricing/windows/untAlteraProdutos.h"
+#include "pricing/windows/untAndamento.h"
+#include "foundation/Instalacao.h"
 #include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -51,6 +54,17 @@ protected:
         ASSERT_TRUE(orvteste::Espera([&] { return c->isChecked() != antes; })) << caixa;
     }
     static int Auditorias() { return ValorSQL("Select Count(*) From Auditoria Where Modulo = 'ANALISE DE PRECO'").toInt(); }
+    // Every row of the table, every column, as text: what "nothing written" compares.
+    static QStringList Tabela(const char* tabela, const char* ordem) {
+        QStringList l;
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select * From %1 Order by %2").arg(tabela, ordem));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
+            l << c.join('|');
+        }
+        return l;
+    }
 };
 
 }  // namespace
@@ -267,4 +281,61 @@ TEST_F(AlteraFiltroJanelaDb, TravasSoComACaixaMarcada) {
     EXPECT_FALSE(Controle<QCheckBox>(j, "chbTravaPreco")->isChecked());
     EXPECT_EQ(Controle<QComboBox>(j, "cbbTravaPreco")->currentText(), "NÃO");
     EXPECT_EQ(Controle<QComboBox>(j, "cbbGrupoSim")->currentText(), "A");
+}
+
+TEST_F(AlteraFiltroJanelaDb, OutroComputadorSegurandoOProdutoEsperaECancelaSemGravar) {
+    Instalacao::DefineValor("Banco/EsperaBloqueio", "1");
+    const QStringList produtos = Tabela("Produtos", "CodPro"), movimentos = Tabela("ProdutosMov", "CodMov");
+    // A sale at another workstation holds product 11 in its open transaction.
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ASSERT_TRUE(outra.transaction());
+    ExecutaSQL("Update Produtos Set Estoque = Estoque - 1 Where CodPro = 11", {}, outra);
+
+    AbreMenu("mamAlteraMargemPorGrupo");
+    auto* j = EsperaJanela<TfrmAlteraMargem>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(EsperaFoco("mseCodFabr"));
+    Digita("1");
+    Tecla(Qt::Key_Return);
+    Preenche(j, "mseMargemNova", "25");
+    dialogos.Respostas = {true};
+    // The window says which product it waits for and how far it got, and answers keys meanwhile;
+    // "Cancelar" by its key ends the wait.
+    QString texto;
+    roteiro.Quando(
+        [] {
+            auto* d = TRoteiro::Modal<TfrmAndamento>();
+            return d && d->findChild<QLabel*>("lblAndamento")->text().contains("Aguardando outro computador liberar o produto 11");
+        },
+        [&] {
+            auto* d = TRoteiro::Modal<TfrmAndamento>();
+            texto = d->findChild<QLabel*>("lblAndamento")->text();
+            EXPECT_TRUE(SalvaTela(d, "alterafiltro/aguardando.png"));
+            auto* cancelar = d->findChild<QPushButton*>("btnCancelar");
+            Tecla(Qt::Key_Tab);   // keys reach the window while the work waits
+            EXPECT_TRUE(Foco() == cancelar) << NomeFoco().toStdString();
+            EXPECT_TRUE(orvteste::TeclaDoBotao(cancelar, Qt::Key_C));
+        },
+        "espera pelo produto 11");
+    Aperta(j, "btnExecutar");
+    EXPECT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(texto.contains("1 de 2 produtos feitos")) << texto.toStdString();   // 10 went through before 11
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Operação cancelada! Nada foi gravado."});
+    outra.rollback();
+    EXPECT_EQ(Tabela("Produtos", "CodPro"), produtos);
+    EXPECT_EQ(Tabela("ProdutosMov", "CodMov"), movimentos);
+    EXPECT_EQ(Auditorias(), 0);
+
+    // Product 10 open in a product window at another workstation: left alone and named; 11 changed.
+    ExecutaSQL("Update Produtos Set TravaProd = 'S', UsuarioAtivo = 'CARLA' Where CodPro = 10", {}, outra);
+    dialogos.Mensagens.clear();
+    dialogos.Respostas = {true};
+    Aperta(j, "btnExecutar");
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].startsWith("Margem atualizada com sucesso!")) << dialogos.Textos()[0].toStdString();
+    EXPECT_TRUE(dialogos.Textos()[0].contains("1 produto(s) em alteração em outra janela não foram alterados: 10 (CARLA)."))
+        << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 10);
+    EXPECT_EQ(Coluna(11, "MARGLUC").toDouble(), 25);
+    Instalacao::DefineValor("Banco/EsperaBloqueio", "5");
 }

@@ -144,12 +144,50 @@ TEST_F(PrecosJanelaDb, AnalisePorMenuFiltroMargemGravada) {
     EXPECT_TRUE(SalvaTela(j, "analise/janela.png"));
 }
 
+TEST_F(PrecosJanelaDb, MargemAdotadaSoDepoisDoFiltroDaJanela) {
+    // The list the window opens with: the maker's adopted margin is not shown by itself.
+    FiltraFabricante("1");
+    AbreMenu("mamAnaPreco");
+    auto* j = EsperaJanela<TfrmAnalisePreco>();
+    ASSERT_NE(j, nullptr) << roteiro.Pendentes().toStdString();
+    auto* margem = Controle<QLabel>(j, "lblMargemAdotada");
+    EXPECT_FALSE(margem->isVisible()) << margem->text().toStdString();
+    // "&Filtro" from the window, listing products: shown from then on.
+    FiltraFabricante("1");
+    Aperta(j, "btnFiltro");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    Ativa(j);
+    EXPECT_TRUE(margem->isVisible());
+    EXPECT_EQ(margem->text(), "MARGEM ADOTADA : 30,00 a 45,00");
+}
+
 TEST_F(PrecosJanelaDb, FiltroCanceladoNaoAbreJanela) {
     roteiro.Quando<TfrmFiltraProdutos>([](TfrmFiltraProdutos*) { Tecla(Qt::Key_Escape); }, "filtro");
     AbreMenu("mamAnaPreco");
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     ASSERT_TRUE(Espera([] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(frmAnalisePreco, nullptr);
+}
+
+TEST_F(PrecosJanelaDb, PrecoPorListaMostraTodasAsColunasNoTamanhoDeAbertura) {
+    AbreMenu("menAnalisePrecoLista");
+    auto* j = EsperaJanela<TfrmAnalisePrecoLista>();
+    ASSERT_NE(j, nullptr);
+    FiltraFabricante("1");
+    QTest::mouseClick(Controle<QPushButton>(j, "spbFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    auto* g = Controle<QTableWidget>(j, "grdProdutos");
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_TRUE(SalvaTela(j, "lista/abertura.png"));
+    // Stock and the two totals included, each whole inside the grid's view, none too narrow for its title.
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QString t = g->horizontalHeaderItem(c)->text();
+        EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width()) << t.toStdString();
+        // The product's name is the one text that may be cut on a small screen.
+        if (t != "Produto") {
+            EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->item(0, c)->text())) << t.toStdString();
+        }
+    }
 }
 
 TEST_F(PrecosJanelaDb, PrecoPorListaGravaMargemEEstoque) {
@@ -242,6 +280,39 @@ TEST_F(PrecosJanelaDb, UmProdutoComSimilaresExecutarEmTodos) {
     Tecla(Qt::Key_Escape);
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmAltPrecoProduto == nullptr; }));
+}
+
+TEST_F(PrecosJanelaDb, PorProdutoNaoGravaSobreOPrecoDeOutraEstacao) {
+    AbreMenu("Analisedepreoporproduto1");
+    auto* j = EsperaJanela<TfrmAltPrecoProduto>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtCodPro"), "10"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(j->EmEdicao()) << dialogos.Textos().join('|').toStdString();
+    // Another workstation's invoice closing prices the product after it was shown.
+    QSqlDatabase outra = banco->AbreOutra("estacao2");
+    ExecutaSQL("Update Produtos set PreCus = 950, PreVenda = 1235 Where CodPro = 10", {}, outra);
+    Preenche(j, "edtMargem", "40");
+    Tecla(Qt::Key_Tab);
+    Aperta(j, "btnConfirmar");
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    EXPECT_TRUE(dialogos.Textos()[0].startsWith("Os preços do produto Cód.Interno 10 foram alterados por outro usuário!"))
+        << dialogos.Textos()[0].toStdString();
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 950);
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 30);
+    EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), 1235);
+    // The stored prices are on the screen again, the product still held here for the next try.
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoCusto")->text(), "950,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtPrecoVenda")->text(), "1.235,00");
+    EXPECT_EQ(Coluna(10, "USUARIOATIVO").toString(), "ANA");
+    dialogos.Mensagens.clear();
+    Preenche(j, "edtMargem", "40");
+    Tecla(Qt::Key_Tab);
+    Aperta(j, "btnConfirmar");
+    EXPECT_EQ(dialogos.Textos(), QStringList{"Alteração gravada com sucesso!"});
+    EXPECT_EQ(Coluna(10, "PRECUS").toDouble(), 950);
+    EXPECT_EQ(Coluna(10, "MARGLUC").toDouble(), 40);
+    EXPECT_EQ(Coluna(10, "PREVENDA").toDouble(), 1330);
 }
 
 // Every list-wide dialog of the tool bar, pressed from the keyboard over the listed products, one

@@ -15,6 +15,7 @@
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QTest>
@@ -278,6 +279,44 @@ TEST_F(ManutencaoJanelaDb, InativacaoComDataDigitada) {
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select count(*) from Produtos Where Inativo = 'S'").toInt(), 1);
     EXPECT_EQ(Coluna(12, "INATIVO").toString(), "N");
+}
+
+TEST_F(ManutencaoJanelaDb, InativacaoParaNoProdutoComEstoque) {
+    // Stocks 0, 0 and 4 (the last one changed after the list was read), all marked.
+    AbreMenu("menInativaProdutos");
+    auto* j = EsperaJanela<TfrmInativaProdutos>();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->findChild<QLineEdit*>("edtDataReferencia"); },
+                   [] {
+                       auto* d = QApplication::activeModalWidget();
+                       ASSERT_TRUE(orvteste::ClicaNoCampo(d->findChild<QLineEdit*>("edtDataReferencia")));
+                       Digita("01032026");
+                       QTest::mouseClick(d->findChild<QPushButton*>("btnConfirmar"), Qt::LeftButton);
+                   },
+                   "data de referência");
+    Tecla(Qt::Key_F3);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    auto* g = Controle<QTableWidget>(j, "grdProdutos");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 3; })) << g->rowCount();
+    ASSERT_TRUE(EsperaFoco("grdProdutos"));
+    QTest::mouseClick(Controle<QCheckBox>(j, "chkMarcarTodos"), Qt::LeftButton);
+    {
+        orv::TTransacao t;
+        orv::AlteraEstoque(12, QStringLiteral("INCLUSAO DE PRODUTO"), 4);
+        t.Confirma();
+    }
+    dialogos.Respostas.push_back(true);
+    Aperta(j, "btnConfirmar");
+    const QString recusa = QStringLiteral("O produto deve estar com estoque zero para ser inativado!\rProduto 12 - Estoque: 4,00");
+    ASSERT_TRUE(Espera([&] { return dialogos.Textos().contains(recusa); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(dialogos.Textos().contains("Produtos inativados com sucesso!"));
+    EXPECT_EQ(Coluna(10, "INATIVO").toString(), "S");
+    EXPECT_EQ(Coluna(11, "INATIVO").toString(), "S");
+    EXPECT_EQ(Coluna(12, "INATIVO").toString(), "N");
+    // The two done leave the list; the one refused stays, still marked.
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 1)->text(), "12");
+    EXPECT_EQ(g->item(0, 0)->text(), "X");
 }
 
 TEST_F(ManutencaoJanelaDb, ExportaProdutosArquivoLocal) {

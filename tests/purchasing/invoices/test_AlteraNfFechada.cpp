@@ -315,12 +315,14 @@ TEST_F(NfFechadaDb, ImportaPedidoDeCompra) {
     EXPECT_EQ(Conta("Select Count(*) from ItemNF"), 4);
     // A failure in the middle leaves the invoice as it was.
     ExecutaSQL("Update NF set Status = 'N', CodPedCompra = null");
+    ExecutaSQL("Delete from NfPedidosCompra");
     ExecutaSQL("Delete from ItemNF Where NumItem > 2");
     ExecutaSQL("Create exception TESTE_FALHA 'Falha de teste'");
     ExecutaSQL("Create trigger TESTE_FALHA for ItemNF active before insert as begin if (new.NumItem = 4) then exception TESTE_FALHA; end");
     EXPECT_EQ(Recusa([&] { ImportaPedidoCompra(1, "123", "N", 31, op); }), "Falha de teste");
     EXPECT_EQ(Conta("Select Count(*) from ItemNF"), 2);
     EXPECT_TRUE(ValorSQL("Select CodPedCompra from NF").isNull());
+    EXPECT_EQ(Conta("Select Count(*) from NfPedidosCompra"), 0);
 }
 
 // ---- Sales-order cost update -------------------------------------------------------------------------
@@ -423,3 +425,47 @@ TEST_F(NfFechadaDb, ResumoDeEntrada) {
     f.EntradaIni = QDate(2026, 12, 4);
     EXPECT_FALSE(Documento(ConfiguraResumoEntrada, [&](auto& r) { ImprimeResumoEntrada(f, r); }).contains("DISTRIBUIDORA"));
 }
+
+namespace {
+
+// The entry summary with a shop's amounts: costs and prices up to 9.999.999,99, quantities up to
+// 99.999,99, margins of three digits and negative ones; every number whole, right-aligned, with a
+// blank before its column ("CTO NF" used to run into "MG ANT": "12,00159,00"); the location cut to
+// the page's end instead.
+TEST_F(NfFechadaDb, ResumoDeEntradaComValoresDeUmaLoja) {
+    Nota();
+    ExecutaSQL("Delete From ResumoEntrada");
+    ExecutaSQL("Update Produtos Set Local = 'DEPOSITO-FUNDOS-P12' Where CodPro = ?", {p1});
+    const struct {
+        double estoque, qtd, custoAnt, custoAtu, margemAnt, margemAtu, vendaAnt, vendaAtu;
+    } casos[] = {
+        {999.99, 999.99, 999.99, 999.99, 12, 159, 999.99, 999.99},
+        {1000, 1000, 1000, 1000, 35, 35, 1350, 1350},
+        {12345, 99999.99, 99999.99, 99999.99, 100, 999.99, 99999.99, 99999.99},
+        {99999.99, 1, 9999999.99, 9999999.99, 250.5, 1234.5, 9999999.99, 9999999.99},
+        {-12.5, 5, 1234.56, 1200, -15.75, -150, 1040.33, 1020},
+    };
+    int item = 0;
+    for (const auto& c : casos)
+        ExecutaSQL("Insert into ResumoEntrada (CodFor, NumNF, NumItem, CodPro, EstoqueAnt, QtdEnt, PreCusAnt, PreCusAtu, MargemAnt,"
+                   " MargemAtu, PreVendaAnt, PreVendaAtu) values (1, '123', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {++item, p1, c.estoque, c.qtd, c.custoAnt, c.custoAtu, c.margemAnt, c.margemAtu, c.vendaAnt, c.vendaAtu});
+    TFiltroResumoEntrada f;
+    f.MostrarCusto = true;
+    const QString texto = Documento(ConfiguraResumoEntrada, [&](auto& r) { ImprimeResumoEntrada(f, r); });
+    int vistas = 0;
+    for (const QString& l : texto.split('\n')) {
+        if (!l.contains("VL-1")) continue;
+        ++vistas;
+        EXPECT_LE(l.size(), 160) << l.toStdString();
+        for (int coluna : {63, 72, 81, 92, 103, 114, 122, 130, 141, 152})
+            EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString();
+    }
+    EXPECT_EQ(vistas, 5);
+    EXPECT_TRUE(texto.contains(" 9999999,99 9999999,99     105,00  250,50 1234,50 9999999,99 9999999,99 DEPOSITO"));
+    EXPECT_TRUE(texto.contains("  -12,50     5,00    1234,56    1200,00     105,00  -15,75 -150,00    1040,33    1020,00"));
+    const QByteArray bytes = texto.toUtf8();
+    EXPECT_EQ(bytes, orvteste::Golden("purchasing/resumo_entrada_valores.txt", bytes));
+}
+
+}  // namespace

@@ -249,6 +249,14 @@ TEST_F(CestDb, CodigoUsadoPorProdutoNaoSomeNemMudaDeTexto) {
 
 class NatOperDb : public orvteste::BancoTesteDb {
 protected:
+    // The registry's own rules over a table of the test's codes only: the official table a new
+    // database carries is set aside.
+    void SetUp() override {
+        BancoTesteDb::SetUp();
+        if (IsSkipped()) return;
+        ExecutaSQL("Delete From NatOperDePara");
+        ExecutaSQL("Delete From NatOper");
+    }
     static int Conta(const QString& sql) { return ValorSQL(sql).toInt(); }
     static TNatOper Compra() {
         TNatOper n;

@@ -105,6 +105,29 @@ TEST(ItensNFArit, DescontoPercentualEValor) {
               "Informe a quantidade e o valor unitário antes do desconto!");
 }
 
+// An imported item keeps the document's values: leaving its discount fields only formats them, the
+// rate with the four decimals the import gave it, so the closing's cost still matches the document.
+TEST(ItensNFArit, DescontoDoXmlGuardaAsQuatroCasas) {
+    const struct {
+        bool porPercentual;
+        const char *perDesc, *vlrDesc;
+        const char *perDepois, *vlrDepois;
+    } casos[] = {
+        {true, "10,0010", "10,00", "10,0010", "10,00"},   // 10,00 of 3 x 33,33
+        {true, "3,3333", "1.234,56", "3,3333", "1.234,56"},
+        {false, "0,1235", "12,3", "0,1235", "12,30"},
+        {true, "", "0,00", "0,0000", "0,00"},
+    };
+    for (const auto& c : casos) {
+        TCamposItemNF i;
+        i.Qtd = "3,0000", i.ValUnit = "33,33000", i.PerDesc = c.perDesc, i.VlrDesc = c.vlrDesc, i.VlrItem = "89,99";
+        DescontoItemNF(i, c.porPercentual, true);
+        EXPECT_EQ(i.PerDesc, c.perDepois) << c.perDesc;
+        EXPECT_EQ(i.VlrDesc, c.vlrDepois) << c.vlrDesc;
+        EXPECT_EQ(i.VlrItem, "89,99") << c.perDesc;   // nothing recomputed from the rounded rate
+    }
+}
+
 TEST(FechamentoNFArit, CustoMedioPrecoEMargem) {
     const struct {
         double estoque, custo, entrada, qtd, esperado;

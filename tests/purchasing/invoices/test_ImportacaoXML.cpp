@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 
 using namespace orv;
 using orvteste::Recusa;
@@ -260,7 +261,7 @@ TEST_F(ImportacaoXMLDb, CFOPsDoDocumento) {
     ExecutaSQL("Insert into NatOperDePara (CodNatEnt, CodNatSai) values (20, 10)");
     EXPECT_EQ(CFOPEntrada(5102), 20);
     TNFeTeste f = Arquivo();
-    f.Itens[0].CFOP = "5949";  // unmapped first line
+    f.Itens[0].CFOP = "5152";  // unmapped first line (a transfer: no usual conversion)
     TCFOPsXML c = VerificaCFOPsXML(LeNFe(f.Xml()));
     EXPECT_EQ(c.ItensSemRelacao, QList<int>{1});
     EXPECT_TRUE(c.AlgumMapeado());
@@ -269,7 +270,7 @@ TEST_F(ImportacaoXMLDb, CFOPsDoDocumento) {
     const TNFe n = LeNFe(f.Xml());
     GravaImportacaoXML(n, 1, "123", Relacionadas(n));
     EXPECT_TRUE(ValorSQL("Select CodNat From ItemNF Where NumItem = 1").isNull());
-    f.Itens[1].CFOP = "5949";
+    f.Itens[1].CFOP = "5152";
     c = VerificaCFOPsXML(LeNFe(f.Xml()));
     EXPECT_FALSE(c.AlgumMapeado());
 }
@@ -279,11 +280,18 @@ TEST_F(ImportacaoXMLDb, NumeroComZeroEDuasEstacoes) {
     const TNFe n = LeNFe(Arquivo().Xml());
     const TNotasExistentes e = VerificaNotaExistente(1, n.nNF);
     ASSERT_EQ(e.NumeroComZero, "0123");
-    // Both workstations saw "0123" free; the first writes it, the second is told and writes nothing.
+    // Both workstations saw "0123" free; the first writes it, the second is told that the document is
+    // already there, in which invoice, and writes nothing.
     QSqlDatabase outra = banco->AbreOutra("estacao2");
     const QList<TLinhaXML> l = Relacionadas(n);
     GravaImportacaoXML(n, 1, e.NumeroComZero, l);
-    EXPECT_EQ(Recusa([&] { GravaImportacaoXML(n, 1, e.NumeroComZero, l, outra); }), kMsgNotaXMLExiste);
+    EXPECT_EQ(Recusa([&] { GravaImportacaoXML(n, 1, e.NumeroComZero, l, outra); }), *ChaveNFeCadastrada(n.Chave));
+    EXPECT_TRUE(ChaveNFeCadastrada(n.Chave)->contains("nota 0123 do fornecedor 1 - AUTOPECAS FICTICIA"));
+    // Another document under the number just taken: the number's own refusal.
+    TNFeTeste outroDoc = Arquivo();
+    outroDoc.nNF = "124";
+    const TNFe n2 = LeNFe(outroDoc.Xml());
+    EXPECT_EQ(Recusa([&] { GravaImportacaoXML(n2, 1, e.NumeroComZero, Relacionadas(n2), outra); }), kMsgNotaXMLExiste);
     EXPECT_EQ(Conta("Select Count(*) From NF"), 2);
     EXPECT_EQ(Conta("Select Count(*) From ItemNF Where NumNF = '0123'"), 2);
     EXPECT_FALSE(TransacaoAberta(outra));
@@ -381,4 +389,60 @@ TEST_F(ImportacaoXMLDb, CNPJComLetras) {
     // The key of a closed invoice goes only to the supplier the file names, by its letters too.
     ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (7, '123', 'S', 0)");
     EXPECT_TRUE(GravaChaveNotaFechada(n, 7, "123")->contains("não é o fornecedor"));
+}
+
+// One NF-e, one invoice: its key on any invoice (imported, typed, of another supplier) refuses the
+// same document again, naming the invoice that holds it, and nothing is written; an invoice keeps its
+// own key when changed; a closed invoice cannot take a key another one holds.
+TEST_F(ImportacaoXMLDb, ChaveJaCadastradaRecusadaComANotaQueATem) {
+    const TNFe n = LeNFe(Arquivo().Xml());
+    ExecutaSQL("Insert into NF (CodFor, NumNF, DtEmissao, DtEntrada, Status, Tipo) values (1, '0123', '2026-12-01', "
+               "'2026-12-03', 'S', 0)");
+    ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (1, '00123', 'S', 0)");
+    auto conteudo = [&] {
+        return Linha("Select List(CodFor || ':' || NumNF || ':' || Coalesce(ChaveNFe, '-') || ':' || Status) From "
+                     "(Select * From NF Order by CodFor, NumNF)") + "/" + Linha("Select Count(*) From ItemNF") + "/" +
+               Linha("Select Count(*) From ProdutosFor");
+    };
+    EXPECT_EQ(GravaChaveNotaFechada(n, 1, "0123"), std::nullopt);
+    const QString antes = conteudo();
+    const QString dono = QString("A NF-e de chave %1 já foi cadastrada na nota 0123 do fornecedor 1 - AUTOPECAS FICTICIA "
+                                 "(emissão 01/12/2026, entrada 03/12/2026).")
+                             .arg(n.Chave);
+    EXPECT_EQ(ChaveNFeCadastrada(n.Chave), dono);
+    EXPECT_EQ(ChaveNFeCadastrada(n.Chave, 1, "0123"), std::nullopt);  // its own key
+    EXPECT_EQ(ChaveNFeCadastrada(""), std::nullopt);
+
+    const struct {
+        const char* caso;
+        std::function<void()> grava;
+    } casos[] = {
+        {"importada de novo", [&] { GravaImportacaoXML(n, 1, "123", Relacionadas(n)); }},
+        {"importada para outro fornecedor", [&] { GravaImportacaoXML(n, 2, "123", Relacionadas(n)); }},
+        {"digitada", [&] { InsereNota(1, "9", {{"CHAVENFE", n.Chave}}); }},
+        {"digitada com espaços", [&] { InsereNota(2, "9", {{"CHAVENFE", " " + n.Chave + " "}}); }},
+        {"posta numa nota aberta", [&] {
+             ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (2, '77', 'N', 0)");
+             AlteraNotaAberta(2, "77", {{"CHAVENFE", n.Chave}});
+         }},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Recusa(c.grava), dono) << c.caso;
+        ExecutaSQL("Delete From NF Where CodFor = 2 and NumNF = '77'");
+        EXPECT_EQ(conteudo(), antes) << c.caso;
+    }
+    EXPECT_EQ(GravaChaveNotaFechada(n, 1, "00123").value_or(""), dono);   // the same document's number, typed twice
+    EXPECT_EQ(conteudo(), antes);
+
+    // The invoice that holds it is changed with its own key; an empty key is no key.
+    ExecutaSQL("Update NF set Status = 'N' Where NumNF = '0123'");
+    AlteraNotaAberta(1, "0123", {{"CHAVENFE", n.Chave}, {"SERIE", "1"}});
+    InsereNota(2, "10", {{"CHAVENFE", QVariant(QMetaType(QMetaType::QString))}});
+    InsereNota(2, "11", {{"CHAVENFE", QVariant(QMetaType(QMetaType::QString))}});
+    EXPECT_EQ(Conta("Select Count(*) From NF Where ChaveNFe is null"), 3);
+
+    // Past the program's check (another tool writing straight into the table): the unique key refuses it.
+    EXPECT_FALSE(Recusa([] { ExecutaSQL("Update NF set ChaveNFe = (Select ChaveNFe From NF Where NumNF = '0123') "
+                                        "Where NumNF = '00123'"); }).isEmpty());
+    EXPECT_EQ(Conta("Select Count(*) From NF Where ChaveNFe is not null"), 1);
 }

@@ -135,6 +135,120 @@ TEST(LeitorNFe, ArquivosRecusadosComMotivo) {
     }
 }
 
+namespace {
+
+// The check digit of 43 characters, as the issuer computes it.
+QString ComDV(const QString& base) {
+    int soma = 0, peso = 2;
+    for (int k = 42; k >= 0; --k) {
+        soma += (base.at(k).unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return base + QString::number(r < 2 ? 0 : 11 - r);
+}
+
+// The document `f` carrying another access key (a valid check digit), in its Id, its cDV and the
+// authorisation.
+QByteArray ComChave(const TNFeTeste& f, const QString& chave) {
+    QByteArray xml = f.Xml();
+    xml.replace(f.Chave().toUtf8(), chave.toUtf8());
+    xml.replace(QStringLiteral("<cDV>%1</cDV>").arg(f.Chave().right(1)).toUtf8(),
+                QStringLiteral("<cDV>%1</cDV>").arg(chave.right(1)).toUtf8());
+    return xml;
+}
+
+}  // namespace
+
+// A key is the document's own: state, month, issuer, model, series and number. A forged key with a
+// correct check digit (another supplier's CNPJ, another number) is refused and names what differs.
+TEST(LeitorNFe, ChaveConfereComODocumento) {
+    const TNFeTeste a = Plana();
+    const QString base = a.Chave().left(43);
+    auto troca = [&](int inicio, const QString& por) { return ComDV(QString(base).replace(inicio, por.size(), por)); };
+    auto de = [&](auto muda) {
+        TNFeTeste b = Plana();
+        muda(b);
+        return b.Chave();
+    };
+    const struct {
+        const char* caso;
+        QString chave;
+        const char* trecho;  // empty: accepted
+    } casos[] = {
+        {"a própria", a.Chave(), ""},
+        {"CNPJ de outro fornecedor", de([](TNFeTeste& b) { b.Emit = "55666777000188"; }),
+         "o CNPJ do emitente na chave é 55666777000188 e na nota é 11222333000181"},
+        {"outro número", de([](TNFeTeste& b) { b.nNF = "124"; }), "o número na chave é 000000124 e na nota é 000000123"},
+        {"outra série", de([](TNFeTeste& b) { b.Serie = "2"; }), "a série na chave é 002 e na nota é 001"},
+        {"outro mês", de([](TNFeTeste& b) { b.dhEmi = "2026-11-30T10:00:00-03:00"; }),
+         "o ano e mês de emissão na chave é 2611 e na nota é 2612"},
+        {"outro modelo", troca(20, "65"), "o modelo na chave é 65 e na nota é 55"},
+        {"outra UF", troca(0, "41"), "a UF na chave é 41 e na nota é 35"},
+    };
+    for (const auto& c : casos) {
+        for (bool proc : {true, false}) {
+            TNFeTeste f = Plana();
+            f.Proc = proc;
+            const QByteArray xml = ComChave(f, c.chave);
+            const QString m = Recusa([&] { EXPECT_EQ(LeNFe(xml).Chave, c.chave); });
+            if (QString::fromUtf8(c.trecho).isEmpty())
+                EXPECT_EQ(m, "") << c.caso;
+            else
+                EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << c.caso << ": " << m.toStdString();
+        }
+    }
+    // An issuer with a CPF: the key carries it zero-padded to the CNPJ's places.
+    TNFeTeste cpf = Plana();
+    cpf.Emit = "12345678909";
+    QByteArray xml = cpf.Xml();
+    xml.replace("<CNPJ>12345678909</CNPJ>", "<CPF>12345678909</CPF>");
+    EXPECT_EQ(LeNFe(xml).EmitCNPJ, "12345678909");
+    EXPECT_EQ(LeNFe(xml).Chave.mid(6, 14), "00012345678909");
+}
+
+// Files built to strain a reader: said as such, never as an incomplete file, and read no further.
+TEST(LeitorNFe, DocumentosHostisRecusadosComoInseguros) {
+    const QByteArray boa = Plana().Xml();
+    auto aninhado = [&](int niveis) {
+        QByteArray x = boa;
+        x.replace("</transp>", QByteArray("<x>").repeated(niveis) + QByteArray("</x>").repeated(niveis) + "</transp>");
+        return x;
+    };
+    auto troca = [&](const char* de, const char* para) { return QByteArray(boa).replace(de, para); };
+    const char* xi = "<xi:include xmlns:xi=\"http://www.w3.org/2001/XInclude\" href=\"file:///etc/passwd\" parse=\"text\"/>";
+    const struct {
+        const char* caso;
+        QByteArray xml;
+        const char* trecho;  // empty: accepted
+    } casos[] = {
+        {"61 níveis dentro de transp (64 no todo)", aninhado(61), ""},
+        {"um nível além do limite do leitor", aninhado(62), "aninhados em mais de 64 níveis"},
+        {"além do limite do libxml2", aninhado(300), "aninhados em mais de 64 níveis"},
+        {"cem mil níveis", aninhado(100000), "aninhados em mais de 64 níveis"},
+        {"XInclude no transporte", troca("</transp>", (QByteArray(xi) + "</transp>").constData()), "XInclude"},
+        {"XInclude fora da nota", troca("</NFe>", (QByteArray("</NFe>") + xi).constData()), "XInclude"},
+        {"XInclude de 2003", troca("</transp>", "<i:include xmlns:i=\"http://www.w3.org/2003/XInclude\" href=\"a.xml\"/></transp>"),
+         "XInclude"},
+        {"emissão sem fuso", troca("<dhEmi>2026-12-01T10:00:00-03:00</dhEmi>", "<dhEmi>2026-12-01T10:00:00</dhEmi>"),
+         "dhEmi (\"2026-12-01T10:00:00\") não tem o fuso horário"},
+        {"emissão em UTC com Z", troca("<dhEmi>2026-12-01T10:00:00-03:00</dhEmi>", "<dhEmi>2026-12-01T13:00:00Z</dhEmi>"),
+         "não está no formato da NF-e"},
+        {"emissão com hora impossível", troca("<dhEmi>2026-12-01T10:00:00-03:00</dhEmi>", "<dhEmi>2026-12-01T25:00:00-03:00</dhEmi>"),
+         "é inválida"},
+        {"emissão com fuso +00:00", troca("<dhEmi>2026-12-01T10:00:00-03:00</dhEmi>", "<dhEmi>2026-12-01T13:00:00+00:00</dhEmi>"), ""},
+    };
+    for (const auto& c : casos) {
+        const QString m = Recusa([&] { LeNFe(c.xml); });
+        if (QString::fromUtf8(c.trecho).isEmpty()) {
+            EXPECT_EQ(m, "") << c.caso;
+            continue;
+        }
+        EXPECT_TRUE(m.contains(QString::fromUtf8(c.trecho))) << c.caso << ": " << m.toStdString();
+        EXPECT_FALSE(m.contains("incompleto")) << c.caso;
+    }
+}
+
 TEST(LeitorNFe, ArquivoAcimaDoLimiteNaoELido) {
     QTemporaryDir d;
     const QString caminho = d.filePath("nfe.xml");

@@ -162,3 +162,59 @@ TEST_F(AnaliseCompraDb, FiltroRecusadoAntesDeLer) {
     f.LocalIni = "A1";
     EXPECT_FALSE(FiltroVazio(f));
 }
+
+TEST_F(AnaliseCompraDb, SimilaresDaSelecaoInteiraComoOsDeCadaProduto) {
+    // A1 and A2 are selected (group 1, sold in the sales period); A3 is not (never sold then).
+    const int a1 = NovoProduto("A1", 1, 1), a2 = NovoProduto("A2", 4, 1), a3 = NovoProduto("A3", 0, 1);
+    // Similars of A1 (its reference under its make): one of another group, stocks 5 and 9, one
+    // marked by A1's own row; a code under another make and A1 listing itself are not similars.
+    ExecutaSQL("Insert into GrupoProd (CodGru, ApelidoGru, DescGru) values (2, 'ELE', 'ELETRICA')");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro, CodGru, CodSubGru, Aplicacao) values (2, 'CABO', 2, 1, 0)");
+    const int sa = NovoProduto("SA", 5, 2), sb = NovoProduto("SB", 9, 7), sc = NovoProduto("SC", 3, 2);
+    ExecutaSQL("Update Produtos Set CodDescPro = 2 Where CodPro = ?", {sb});
+    Similar(sa, "A1", 1);
+    Similar(sb, "A1", 1);
+    Similar(sc, "A1", 2);
+    Similar(a1, "A1", 1);
+    Similar(a1, "SB", 7, "S");
+    // A2's similar is A3 (not selected itself); A3's similar would be SC.
+    Similar(a3, "A2", 1);
+    Similar(sc, "A3", 1);
+    for (int c : {a1, a2}) Venda(kIni.addDays(5), c, 3);
+    Venda(kIni.addDays(6), sb, 12);
+    TFiltroNecessidade f = Filtro(false);
+    f.Estilo = TEstiloNecessidade::ComESemNecessidade;
+    f.CodGru = 1;
+    f.VendaIni = kIni;
+    f.VendaFim = kHoje;
+    const TAnalise todos = FiltraNecessidade(f, kHoje);
+    QList<int> selecionados;
+    for (const auto& p : todos.Produtos) selecionados << p.CodPro;
+    ASSERT_EQ(selecionados, (QList<int>{a1, a2}));
+    const auto linhas = [](const std::vector<TSimilarAnalise>& v, int pai) {
+        QStringList r;
+        for (const auto& s : v)
+            if (s.CodProPai == pai)
+                r << QString("%1 %2 %3 estoque %4 giro %5 nec %6%7")
+                         .arg(s.CodPro)
+                         .arg(s.CodSim, s.DesFabr)
+                         .arg(s.Estoque)
+                         .arg(s.Giro)
+                         .arg(s.Necessidade)
+                         .arg(s.Cotar ? " cotar" : "");
+        return r;
+    };
+    // By stock, highest first, each read as the analysis of that product alone reads it.
+    EXPECT_EQ(linhas(todos.Similares, a1),
+              QStringList({QString("%1 SB COFAP estoque 9 giro 12 nec 0 cotar").arg(sb), QString("%1 SA NGK estoque 5 giro 0 nec 0").arg(sa)}));
+    EXPECT_EQ(linhas(todos.Similares, a2), QStringList({QString("%1 A3 BOSCH estoque 0 giro 0 nec 0").arg(a3)}));
+    EXPECT_EQ(todos.Similares.size(), 3u);
+    for (int c : {a1, a2}) {
+        TAnalise um;
+        AdicionaProdutoAnalise(um, c, f.Periodo, kHoje);
+        QStringList a = linhas(um.Similares, c), b = linhas(todos.Similares, c);
+        a.sort();
+        b.sort();
+        EXPECT_EQ(a, b) << c;
+    }
+}

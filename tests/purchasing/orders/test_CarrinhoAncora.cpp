@@ -121,6 +121,26 @@ TEST_F(CarrinhoAncoraDb, CondicaoDePagamentoDaConfiguracao) {
     EXPECT_EQ(CondicaoPagamentoAncora(), "861");
 }
 
+TEST_F(CarrinhoAncoraDb, ServicoForaDoArDizQueNaoFoiAlcancado) {
+    // The stand-in is gone: nothing listens on its port any more.
+    QString url;
+    {
+        TServicoSubstituto s("");
+        url = s.Url();
+    }
+    try {
+        EnviaOrdemCarrinho(TServicoAncora{url, "TOKEN", "12345678000190", pasta.path(), 5000}, 31, itens);
+        ADD_FAILURE() << "enviou sem o serviço";
+    } catch (const EOrvalis& e) {
+        EXPECT_TRUE(e.Mensagem().startsWith("Não foi possível acessar o serviço da Rede Âncora; nada foi enviado.\n"))
+            << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains("Rede Âncora!")) << e.Mensagem().toStdString();   // the connection's own words
+        EXPECT_FALSE(e.Mensagem().contains("identificado")) << e.Mensagem().toStdString();
+        EXPECT_FALSE(e.Mensagem().contains("CNA 999")) << "went on to the next item";
+    }
+    EXPECT_FALSE(OrdemEnviadaAncora(31));
+}
+
 TEST_F(CarrinhoAncoraDb, NadaIdentificadoOuErroDaOrdemNaoMarca) {
     {
         TServicoSubstituto s("");

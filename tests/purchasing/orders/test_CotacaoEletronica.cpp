@@ -7,6 +7,7 @@
 #include "purchasing/orders/PedidosCompra.h"
 
 #include "support/BancoTeste.h"
+#include "support/ServidorTls.h"
 
 #include <QFile>
 #include <QProcess>
@@ -274,9 +275,12 @@ TEST_F(CotacaoEletronicaDb, PedidoExcluidoPorOutraEstacaoNadaGrava) {
 
 TEST_F(CotacaoEletronicaDb, EmailParaCadaFornecedorDoGrupoNoPrimeiroEndereco) {
     QTemporaryDir caixa;
+    orvteste::TCertificadosTeste certificados;   // the password goes only inside TLS
+    ASSERT_TRUE(certificados.Prontos());
     QProcess servidor;
     servidor.setProgram(QStringLiteral("python3"));
-    servidor.setArguments({orvteste::DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+    servidor.setArguments({orvteste::DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path(), certificados.Certificado(),
+                           certificados.Chave()});
     servidor.start();
     ASSERT_TRUE(servidor.waitForStarted(30000));
     QByteArray linha;
@@ -286,6 +290,8 @@ TEST_F(CotacaoEletronicaDb, EmailParaCadaFornecedorDoGrupoNoPrimeiroEndereco) {
     c.EmailServ = "loja@pecas.com.br";
     c.PortServ = linha.trimmed().toInt();
     c.Senha = "segredo";
+    c.TLS = true;
+    c.CertificadoCA = certificados.CertificadoCA();
     ASSERT_GT(c.PortServ, 0);
     auto f = FornecedoresParaPublicar(0, 1);
     f[2].Email.clear();   // no address: named as not sent

@@ -1,7 +1,12 @@
 #include "CompraTeste.h"
 #include "foundation/Erros.h"
+#include "purchasing/invoices/PedidoNaNota.h"
 #include "purchasing/orders/PedidosCompra.h"
 #include "purchasing/orders/RegrasCompra.h"
+
+#include <QMap>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QThread>
 #include <QtCore/qtestsupport_core.h>
@@ -25,6 +30,52 @@ TDadosItem Item(int codPro, double qtde, double precus, const QString& alt = QSt
     d.Descricao = QStringLiteral("VELA");
     return d;
 }
+
+// Every row of the tables a purchase order's deletion reaches or is refused by, sorted.
+QMap<QString, QStringList> Fotografia() {
+    QMap<QString, QStringList> r;
+    for (const char* t : {"PEDIDODECOMPRA", "PEDIDODECOMPRAITENS", "COTACOES", "COTACOESITENS", "COTACAOFORNECEDOR",
+                          "COTACAOFORNECEDORPROD", "COTACAOOFERTA", "LISTACOMPRAS", "NF", "NFPEDIDOSCOMPRA", "ITEMNF",
+                          "ORDEMENTREGA", "ITEMORDEMENTREGA"}) {
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select * From ") + QString::fromLatin1(t));
+        QStringList linhas;
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i) campos << q.value(i).toString();
+            linhas << campos.join('|');
+        }
+        linhas.sort();
+        r[QString::fromLatin1(t)] = linhas;
+    }
+    return r;
+}
+
+QString Recusa(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EOrvalis& e) {
+        return e.Mensagem();
+    }
+    return QString();
+}
+
+// An order of one item with a manual quotation (which goes with it), a supplier and an open invoice.
+class ExclusaoPedidoDb : public PedidosCompraDb {
+protected:
+    void SetUp() override {
+        PedidosCompraDb::SetUp();
+        if (IsSkipped()) return;
+        cod = CriaPedidoCompra(kHoje);
+        p1 = NovoProduto("BP6ES");
+        TDadosItem d = Item(p1, 2, 1234.5);
+        GravaItemPedido(cod, d, false);
+        ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'DISTRIBUIDORA SUL')");
+        ExecutaSQL("Insert into Cotacoes (CodCotacao, CodPedCompra, CodFor, VlrTotal) values (70, ?, 5, 2469)", {cod});
+        ExecutaSQL("Insert into CotacoesItens (CodCotacao, CodPro, VlrUnit) values (70, ?, 1234.5)", {p1});
+        ExecutaSQL("Insert into NF (CodFor, NumNF, Status, Tipo) values (5, '77', 'N', 0)");
+    }
+    int cod = 0, p1 = 0;
+};
 
 }  // namespace
 
@@ -235,4 +286,102 @@ TEST_F(PedidosCompraDb, MarcasDeCotacao) {
     EXPECT_TRUE(MarcaSimilarCotar(p1, "9F", 2, true));
     EXPECT_EQ(ValorSQL("Select Cotar From Similares Where CodPro = ? and CodFabr = 2", {p1}).toString(), "S");
     EXPECT_EQ(ValorSQL("Select Cotar From Similares Where CodPro = ? and CodFabr = 7", {p1}).toString(), "N");
+}
+
+TEST_F(ExclusaoPedidoDb, CadaVinculoRecusaAExclusaoENadaMuda) {
+    const int outro = CriaPedidoCompra(kHoje);
+    using TSql = std::vector<std::pair<const char*, QVariantList>>;
+    const struct {
+        const char* caso;
+        TSql vinculo, desfaz;
+        QString recusa;
+    } casos[] = {
+        {"ordem de compra gerada dele",
+         {{"Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor, CodPedRel) values (90, Current_Timestamp, 'S', 5, ?)",
+           {cod}}},
+         {{"Delete From PedidoDeCompra Where CodPedCompra = 90", {}}},
+         "Pedido de compra possui ordens de compra geradas a partir dele. Exclusão não permitida!"},
+        {"lista de compras publicada nele",
+         {{"Insert into ListaCompras (CodLista, CodPro, Qtd, UsuarioAd, DataAd, DataPub, CodOrdemCompra) "
+           "values (1, ?, 2, 'ANA', Current_Date, Current_Date, ?)",
+           {p1, cod}}},
+         {{"Delete From ListaCompras", {}}},
+         "Pedido de compra possui itens da lista de compras publicados. Exclusão não permitida!"},
+        // Taken into an invoice before another order: the header names the other one.
+        {"nota fiscal que o importou",
+         {{"Update NF Set CodPedCompra = ?", {outro}},
+          {"Insert into NFPedidosCompra (CodFor, NumNF, CodPedCompra) values (5, '77', ?)", {cod}},
+          {"Insert into NFPedidosCompra (CodFor, NumNF, CodPedCompra) values (5, '77', ?)", {outro}}},
+         {{"Delete From NFPedidosCompra", {}}, {"Update NF Set CodPedCompra = null", {}}},
+         kMsgPedidoNaNota},
+        {"cotação eletrônica publicada e respondida",
+         {{"Insert into CotacaoFornecedor (CodCotacao, CodPedCompra, CodFor, Status) values (1, ?, 5, 0)", {cod}},
+          {"Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (1, ?, 2, 1199.9)", {p1}},
+          {"Insert into CotacaoOferta (CodCotacao, CodPro, CodOferta, CodProFabr, Fabricante, Valor) "
+           "values (1, ?, 1, 'BPR6', 'NGK', 1100)",
+           {p1}}},
+         {{"Delete From CotacaoOferta", {}}, {"Delete From CotacaoFornecedorProd", {}}, {"Delete From CotacaoFornecedor", {}}},
+         "Pedido de compra possui cotações eletrônicas publicadas para fornecedores (\"Publicar cotação on-line\"). "
+         "Exclusão não permitida!"},
+        {"ordem de entrega que o leva",
+         {{"Insert into OrdemEntrega (CodOrdemEntr, DataEmitida) values (3, Current_Timestamp)", {}},
+          {"Insert into ItemOrdemEntrega (CodOrdemEntr, CodItem, CodOrdem, Valor) values (3, 1, ?, 2469)", {cod}}},
+         {{"Delete From ItemOrdemEntrega", {}}, {"Delete From OrdemEntrega", {}}},
+         "Ordem/pedido de compra está em uma ordem de entrega. Exclusão não permitida!"},
+    };
+    const auto executa = [](const TSql& sqls) {
+        for (const auto& [sql, v] : sqls) ExecutaSQL(QString::fromUtf8(sql), v);
+    };
+    for (const auto& c : casos) {
+        executa(c.vinculo);
+        const auto antes = Fotografia();
+        EXPECT_EQ(Recusa([&] { ExcluiPedidoCompra(cod); }), c.recusa) << c.caso;
+        EXPECT_EQ(Fotografia(), antes) << c.caso;
+        // The key itself refuses a deletion that goes round the routine.
+        {
+            TTransacao t;
+            EXPECT_THROW(ExecutaSQL("Delete From PedidoDeCompraItens Where CodPedCompra = ?", {cod});
+                         ExecutaSQL("Delete From PedidoDeCompra Where CodPedCompra = ?", {cod}), EBancoDados)
+                << c.caso;
+        }
+        EXPECT_EQ(Fotografia(), antes) << c.caso;
+        executa(c.desfaz);
+    }
+    // Nothing points to it any more: the order goes, with its items and its manual quotation.
+    ExcluiPedidoCompra(cod);
+    EXPECT_FALSE(LePedidoCompra(cod));
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From Cotacoes").toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacoesItens").toInt(), 0);
+    EXPECT_TRUE(LePedidoCompra(outro));
+}
+
+TEST_F(ExclusaoPedidoDb, ExclusaoNoMeioDeUmaImportacaoNaNota) {
+    // Deleted by another workstation after the import's transaction began: the import, which still
+    // sees the order, is refused when it links the invoice to it, and nothing of it remains.
+    {
+        QSqlDatabase importa = banco->AbreOutra("estacao2");
+        IniciaTransacao(importa);
+        EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompra Where CodPedCompra = ?", {cod}, importa).toInt(), 1);
+        ExcluiPedidoCompra(cod, banco->AbreOutra("estacao3"));
+        const auto antes = Fotografia();
+        EXPECT_EQ(Recusa([&] { ImportaPedidoCompra(5, "77", "N", cod, {}, importa); }), "Pedido de compra não encontrado!");
+        DesfazTransacao(importa);
+        EXPECT_EQ(Fotografia(), antes);
+    }
+    // An import not committed yet when another workstation deletes the order: the deletion waits for
+    // it and is refused once it commits; the order and the invoice's items stay.
+    const int segundo = CriaPedidoCompra(kHoje);
+    TDadosItem d = Item(p1, 3, 10);
+    GravaItemPedido(segundo, d, false);
+    QSqlDatabase importa = banco->AbreOutra("estacao4");
+    IniciaTransacao(importa);
+    EXPECT_EQ(ImportaPedidoCompra(5, "77", "N", segundo, {}, importa).Inseridos, 1);
+    const QString erro = CorridaComOutraEstacao(importa, "Delete From PedidoDeCompra Where",
+                                                [&](QSqlDatabase db) { ExcluiPedidoCompra(segundo, db); });
+    EXPECT_EQ(erro, kMsgPedidoNaNota);
+    EXPECT_TRUE(LePedidoCompra(segundo));
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens Where CodPedCompra = ?", {segundo}).toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From ItemNF Where CodFor = 5 and NumNF = '77'").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From NFPedidosCompra Where CodPedCompra = ?", {segundo}).toInt(), 1);
 }

@@ -171,6 +171,40 @@ TEST_F(RelClientesFiscaisDb, FaturamentoPareiaPeloNumeroDoPDV) {
     EXPECT_FALSE(orv::ExisteImpressaoAberta());
 }
 
+// Two fiscal printers gave COO 3301 on the 1st: order 700's pre-sale is matched with the coupon of
+// the printer it names, printed once; a pre-sale that names no printer takes a COO only when one
+// printer gave it that day, and otherwise is listed once without a coupon.
+TEST_F(RelClientesFiscaisDb, FaturamentoComDuasImpressorasDeMesmoCOO) {
+    ExecutaSQL("Update ECF Set Serie = 'BE0101SC5600001' Where CodECF = 1");
+    ExecutaSQL("Insert into ECF (CodECF, Serie) values (2, 'DR0202RS9900002')");
+    ExecutaSQL("Insert into CupomFiscal (CodCupom, CodECF, Data, COO, Total, CCF, Cancelado) values (4, 2, ?, 3301, 1234.56, 7, 'N')",
+               {QDateTime(QDate(2026, 12, 1), QTime(16, 45))});
+    const struct {
+        const char* caso;
+        QVariant serie;
+        const char* coupon;   // what the line of order 700 shows after its pre-sale's "|"
+    } casos[] = {
+        {"a segunda impressora", "DR0202RS9900002", "3301           01/12/2026 16:45    1234,56"},
+        {"a primeira impressora", " BE0101SC5600001 ", "3301           01/12/2026 09:31    1010,00"},
+        {"sem impressora", QVariant(), "3301"},   // the pre-sale's COO alone: no coupon's date or value
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update PdvPedVenda Set SerieECF = ? Where CodPed = 9002", {c.serie});
+        visto.reset();
+        ASSERT_TRUE(faturamento::ImprimeFaturamento({.CodPed = "700"}));
+        QStringList linhas;
+        for (const QString& l : visto->TextoPagina(0).split('\n'))
+            if (l.contains("|700 ")) linhas << l;
+        ASSERT_EQ(linhas.size(), 1) << visto->TextoPagina(0).toStdString();
+        EXPECT_EQ(linhas[0].mid(linhas[0].lastIndexOf('|') + 1).trimmed(), QString::fromLatin1(c.coupon)) << linhas[0].toStdString();
+    }
+    // The other printer's coupon cancelled: a pre-sale without its printer finds the one left.
+    ExecutaSQL("Update CupomFiscal Set Cancelado = 'S' Where CodCupom = 4");
+    ASSERT_TRUE(faturamento::ImprimeFaturamento({.CodPed = "700"}));
+    EXPECT_TRUE(visto->TextoPagina(0).contains(QRegularExpression("\\|700 .*\\|3301 .*1010,00")));
+}
+
 TEST_F(RelClientesFiscaisDb, FaturamentoDeMuitosPedidosNumaConsulta) {
     // Far more exported orders than a pasted list of numbers could carry.
     TTransacao t;

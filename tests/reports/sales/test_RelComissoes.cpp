@@ -129,6 +129,49 @@ TEST_F(RelComissoesDb, PaginasDeCadaLayout) {
     EXPECT_FALSE(ExisteImpressaoAberta());
 }
 
+// The per-order layouts with a shop's amounts, an order each (999,99; 1.000,00; 99.999,99;
+// 9.999.999,99 less a financial discount of 1.234,56; a quantity of 10.000) and the December
+// return of an October order, -1.111,10: every number whole with a blank before its column (the direct layout used to print
+// "0,00-1111,10"), the manufacturer's reference whole up to 16 characters instead of cut to 8.
+TEST_F(RelComissoesDb, PorPedidoComValoresDeUmaLoja) {
+    ExecutaSQL("Update Produtos Set CodProFabr = '0986AB1234-XYZ' Where CodPro = 2");
+    const struct {
+        int ped, pro;
+        double qtd, preco, descFin;
+    } casos[] = {{701, 1, 1, 999.99, 0}, {702, 1, 1, 1000, 0}, {703, 1, 1, 99999.99, 0}, {704, 1, 1, 9999999.99, 1234.56},
+                 {705, 2, 10000, 0.5, 0}};
+    for (const auto& c : casos) {
+        ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, VlrDescFin, TotalPed) "
+                   "values (?, 1, 1, '2026-12-10', 'N', 100, 0, ?, ?)",
+                   {c.ped, c.descFin, c.qtd * c.preco});
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (?, ?, ?, ?, 0, 1)",
+                   {c.ped, c.pro, c.qtd, c.preco});
+    }
+    for (const auto& [tipo, brancos, golden] :
+         {std::tuple{TTipoComissao::Direta, QList<int>{13, 30, 39, 40, 51, 62, 73, 84, 95}, "reports/comissoes_direta_valores.txt"},
+          std::tuple{TTipoComissao::Indireta, QList<int>{13, 30, 39, 40, 51, 62, 73, 84}, "reports/comissoes_indireta_valores.txt"}}) {
+        SCOPED_TRACE(golden);
+        TFiltrosComissao f = Novembro(tipo);
+        f.DataIni = "01/12/2026";
+        f.DataFin = "31/12/2026";
+        visto.reset();
+        ASSERT_TRUE(ImprimeComissoes(f)) << dialogos.Textos().join("|").toStdString();
+        const QString t = Pagina();
+        int vistas = 0;
+        for (const QString& l : t.split('\n')) {
+            if (!l.startsWith("    70") && !l.startsWith("    400")) continue;
+            ++vistas;
+            for (int coluna : brancos) EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString();
+        }
+        EXPECT_EQ(vistas, 6);
+        EXPECT_TRUE(t.contains("0986AB1234-XYZ")) << t.toStdString();
+        EXPECT_TRUE(t.contains(" 9999999,99 ")) << t.toStdString();
+        EXPECT_TRUE(t.contains(" 10000,00 ")) << t.toStdString();
+        EXPECT_TRUE(t.contains(" -1111,10 ")) << t.toStdString();
+        EXPECT_EQ(Texto(), orvteste::Golden(golden, Texto()));
+    }
+}
+
 // The figures a seller is paid by: the return of a product without commission still lowers the
 // net sales, and the total is the sum of the rounded lines.
 TEST_F(RelComissoesDb, TotaisDaComissaoDireta) {

@@ -134,4 +134,41 @@ TEST_F(RelLucratividadeDb, VendedorSemVendasNaoImprime) {
     EXPECT_FALSE(ExisteImpressaoAberta());
 }
 
+// The maker layout with a shop's amounts and long maker names: the sale (9.999.999,99 at most),
+// the cost, the profit (negative when the cost passes the sale) and the percentage each whole with
+// a blank before it; the name is cut before the sale instead of printed under it.
+TEST_F(RelLucratividadeDb, FabricanteComValoresDeUmaLoja) {
+    // The last maker's line is a negative quantity: its sale brings the total to 9.999.999,99.
+    const struct {
+        double qtd, preco, custo;
+    } casos[] = {{1, 999.99, 500}, {1, 1000, 999.99}, {1, 99999.99, 1234.56}, {1, 9999999.99, 9999}, {-1, 101999.98, -2234.56}};
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, Data, Cancelado, CodFinal, Desconto, TotalPed) "
+               "values (900, 1, 2, '2026-12-10', 'N', 100, 0, 0)");
+    int n = 0;
+    for (const auto& c : casos) {
+        ++n;
+        ExecutaSQL("Insert into Fabricantes (CodFabr, DesFabr) values (?, ?)", {10 + n, QString("FABRICANTE %1 NACIONAL DE AUTOPECAS LTDA").arg(n)});
+        ExecutaSQL("Insert into Produtos (CodPro, CodFabr, CodProFabr, CodDescPro, CodUN, Inativo, PreVenda) values (?, ?, ?, 100, 'PC', 'N', 1)",
+                   {10 + n, 10 + n, QString("F-%1").arg(n)});
+        ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PreCus) values (900, ?, ?, ?, 0, ?)",
+                   {10 + n, c.qtd, c.preco, c.custo});
+    }
+    TFiltrosLucratividade f = Novembro(TTipoLucratividade::PorFabricante);
+    f.DataIni = "01/12/2026";
+    f.DataFin = "31/12/2026";
+    f.Devolucoes = false;
+    ASSERT_TRUE(ImprimeLucratividade(f)) << dialogos.Textos().join("|").toStdString();
+    int vistas = 0;
+    for (const QString& l : visto->TextoPagina(0).split('\n')) {
+        if (!l.startsWith("FABRICANTE ")) continue;
+        ++vistas;
+        for (int coluna : {34, 50, 65, 79}) EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString();
+    }
+    EXPECT_EQ(vistas, 5);
+    EXPECT_TRUE(visto->TextoPagina(0).contains("FABRICANTE 4 NACIONAL DE AUTOPECA 9999999,99         9999,00     9990000,99"));
+    EXPECT_TRUE(visto->TextoPagina(0).contains("FABRICANTE 5 NACIONAL DE AUTOPECA -101999,98         2234,56     -104234,54"));
+    EXPECT_TRUE(visto->TextoPagina(0).contains("                                  9999999,99        14968,11     9985031,88"));
+    EXPECT_EQ(Texto(), orvteste::Golden("reports/lucratividade_fabricante_valores.txt", Texto()));
+}
+
 }  // namespace

@@ -106,6 +106,14 @@ TEST_F(RelVendasPorProdutoDb, PaginaEPlanilha) {
     EXPECT_EQ(linhas[0], "CODPRO\tReferência\tDESFABR\tDESCDESCPRO\tQTD\tPREVENDA\tPRECUS\tLucro\tVlrDev\tVlrEntr\tVendas3M");
     EXPECT_EQ(linhas[6], "6\tCANC-6\tBOSCH\tVELA DE IGNICAO\t0\t0\t0\t0\t0\t0\t360");
     EXPECT_TRUE(linhas[1].startsWith("1\tBPR6ES\tNGK\tVELA DE IGNICAO\t2\t2469.12")) << linhas[1].toStdString();
+    // Each column as wide as its title or its widest cell, not 16 for all; the amounts as money.
+    const QString dinheiro = "[$R$-416] #,##0.00;-[$R$-416] #,##0.00";
+    EXPECT_EQ(orvteste::FormatosLinhaPlanilha(arquivo, 2),
+              QStringList({"General", "General", "General", "General", "#,##0.00", dinheiro, dinheiro, dinheiro, dinheiro, dinheiro,
+                           dinheiro})
+                  .join('\t'));
+    EXPECT_EQ(orvteste::LargurasPlanilha(arquivo),
+              QStringList({"A:8", "B:12", "C:37", "D:32", "E:7", "F:13", "G:13", "H:13", "I:13", "J:13", "K:13"}));
 
     // A folder that cannot be written (a file stands where it should be): the message, no file.
     const QString bloqueio = pasta.filePath("bloqueio");
@@ -116,6 +124,58 @@ TEST_F(RelVendasPorProdutoDb, PaginaEPlanilha) {
     QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files);
     arquivos.sort();
     EXPECT_EQ(arquivos, QStringList({"RelPorProduto.log", "bloqueio", "vendas.xlsx"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A shop's amounts in every number column: 9.999.999,99 in the amounts, 99.999,99 in the quantity
+// and the stock, negative values; each number whole, right-aligned, with a blank before the next
+// column (a quantity of 10.000 used to print over the sales: "12345,01234567,89").
+TEST(RelVendasPorProduto, ValoresDeUmaLojaNaoInvademAColunaVizinha) {
+    const struct {
+        double qtd, venda, custo, estoque, dev, entr, vendas3m;
+    } casos[] = {
+        {999.99, 999.99, 999.99, 999.99, 999.99, 999.99, 999.99},
+        {1000, 1000, 500, 1000, 1000, 1000, 1000},
+        {12345, 99999.99, 1234.56, 10000, 99999.99, 99999.99, 99999.99},
+        {99999.99, 9999999.99, 0, 99999.99, 9999999.99, 9999999.99, 9999999.99},
+        {-12.5, -101999.98, 1000, -3, -101999.98, -101999.98, -101999.98},   // the totals come to 9.999.999,99
+    };
+    TVendasPorProduto v;
+    int cod = 100;
+    for (const auto& c : casos) {
+        ++cod;
+        TProdutoVendido& p = v.Produto(cod, QStringLiteral("REFERENCIA-LONGA-%1").arg(cod), QStringLiteral("FABRICANTE DE NOME LONGO"),
+                                       QStringLiteral("DESCRICAO MUITO LONGA DO PRODUTO"), c.estoque);
+        p.Qtd = c.qtd, p.PreVenda = c.venda, p.PreCus = c.custo;
+        p.VlrDev = TSoma4::De(c.dev), p.VlrEntr = TSoma4::De(c.entr), p.Vendas3M = TSoma4::De(c.vendas3m);
+        v.TotalVenda += c.venda, v.TotalCusto += c.custo, v.TotalDev += c.dev, v.TotalEntr += c.entr;
+    }
+    DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
+    TImpressoraTexto rdp;
+    ConfiguraVendasPorProduto(rdp);
+    rdp.Config.Preview = false;
+    rdp.Abre();
+    MontaVendasPorProduto(rdp, v);
+    const auto doc = rdp.Documento();
+    rdp.Aborta();
+    DefineAgoraRelatorio(QDateTime());
+    const QStringList linhas = doc->TextoPagina(0).split('\n');
+    int vistas = 0;
+    for (const QString& l : linhas) {
+        if (!l.startsWith("10")) continue;
+        ++vistas;
+        EXPECT_LE(l.size(), 140) << l.toStdString();
+        for (int coluna : {22, 35, 57, 66, 77, 88, 99, 108, 119, 130})
+            EXPECT_EQ(l.mid(coluna - 1, 1), " ") << coluna << ": " << l.toStdString();
+    }
+    EXPECT_EQ(vistas, int(std::size(casos)));
+    EXPECT_TRUE(doc->TextoPagina(0).contains(" 99999,99 9999999,99       0,00 9999999,99 99999,99 9999999,99 9999999,99 9999999,99"));
+    EXPECT_TRUE(doc->TextoPagina(0).contains("TOTAIS                    9999999,99    3734,55 9996265,44          9999999,99 9999999,99"));
+    const QByteArray texto = doc->TextoSimples().toUtf8();
+    EXPECT_EQ(texto, orvteste::Golden("reports/vendas_por_produto_valores.txt", texto));
 }
 
 }  // namespace

@@ -197,11 +197,20 @@ TEST_F(RelInventarioDb, PastaSemGravacaoNaoDeixaArquivo) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"travada"}));
 
-    // A code that is not a number stops before any job.
+    // A code that is not a number stops before any job, said as every report's print error.
     TFiltroInventario f;
     f.CodFabr = "1x";
-    EXPECT_THROW(ImprimeInventario(f), EOrvalis);
+    dialogos.Mensagens.clear();
+    EXPECT_FALSE(ImprimeInventario(f));
     EXPECT_FALSE(ExisteImpressaoAberta());
+    ASSERT_EQ(dialogos.Mensagens.size(), 1u);
+    EXPECT_TRUE(dialogos.Mensagens[0].Texto.startsWith("Erro ao gerar relatório!\r\n")) << dialogos.Mensagens[0].Texto.toStdString();
+    // A failure once the job is open: aborted, and the same words before the failure's own.
+    dialogos.Mensagens.clear();
+    DefineVisualizador([](std::shared_ptr<TDocumentoTexto>) { throw EOrvalis("Impressora indisponível!"); });
+    EXPECT_FALSE(ImprimeInventario(TFiltroInventario{}));
+    EXPECT_FALSE(ExisteImpressaoAberta());
+    EXPECT_EQ(dialogos.Textos(), QStringList({"Erro ao gerar relatório!\r\nImpressora indisponível!"}));
 }
 
 }  // namespace

@@ -109,9 +109,20 @@ TEST_F(ExportacaoPDVDb, TabelasDoPDVNoBancoPrincipal) {
     cdsConfig().Carrega();
     // Fiscal stock only for product 1: product 2 is left out and its total taken off.
     ExecutaSQL("Insert into ProdutosMov2 (CodMov, CodPro, Tipo, QtdMov, QtdAtual) values (1, 1, 1, 10, 10)");
+    // Its services are stored with the order, a service order on a vehicle: the pre-sale is
+    // written from the stored order.
+    ExecutaSQL("Update Or Insert Into UF (CodUF) Values ('SP') Matching (CodUF)");
+    ExecutaSQL("Insert into Montadoras (CodMon, DesMon) values (1, 'VW')");
+    ExecutaSQL("Insert into Modelos (CodMod, DesMod, CodMon) values (1, 'GOL', 1)");
+    ExecutaSQL("Insert into Veiculos (CodVeiculo, Placa, CodModelo, CidPlaca, CodUFPlaca, CodCli) values (1, 'ABC1234', 1, 'X', 'SP', 10)");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
+               "values (500, 1, 5, 2, 80, 80, 10, 'N')");
+    ExecutaSQL("Insert into PedidosServicos (CodPed, Item, CodServico, Qtd, Valor, PrecoInf, Desconto, Cancelado) "
+               "values (500, 2, -1, 1, 30, 30, 0, 'N')");
+    ExecutaSQL("Update Pedidos Set TotalServicos = 174, TotalPed = 494, CodVeiculo = 1 Where CodPed = 500");
     TPedidoExportacao p = Pedido();
     p.Servicos = {{5, 2, 80, 10}, {-1, 1, 30, 0}};
-    p.ValorBruto = 320 + 144 + 30;
+    p.ValorBruto = p.ValorLiquido = 320 + 144 + 30;
     dialogos.Respostas = {true, true};
     const int n = Exporta(p);
     ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
@@ -214,6 +225,47 @@ TEST_F(ExportacaoPDVDb, PreVendaDoPedidoGravadoNaoDaCopiaDaJanela) {
     ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Cast(TotalPed As Numeric(15,2)) || '' From PDVPedVenda Where CodPed = ?", {n}).toString(), "120.00");
     EXPECT_EQ(ValorSQL("Select Cast(Sum(Qtd) As Integer) From PDVPedVendaItens Where CodPed = ? And CodPro = 1", {n}).toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A change that keeps the order's total (F-20's one unit at 20,00 become two at 10,00) made by
+// another workstation after the order was read for the pre-sale: the lines are read again inside
+// the transaction that marks the order, so the old copy is refused, and the order read again goes
+// with its stored lines. A raw window copy (the order as a window loaded it) is refused the same way.
+TEST_F(ExportacaoPDVDb, LinhasLidasNaTransacaoQueMarcaOPedido) {
+    for (const char* tipo : {"S", "U"}) {
+        SCOPED_TRACE(tipo);
+        Tipo(tipo);
+        ExecutaSQL("Update PedidosItens Set Qtd = 1, PreVenda = 20, PrecoInf = 20 Where CodPed = 500 And CodPro = 2");
+        ExecutaSQL("Update Pedidos Set CodPedEcf = Null Where CodPed = 500");
+        QSqlDatabase outra = banco->AbreOutra(QString("outra") + tipo);
+        const TPedidoExportacao lido = PedidoExportacaoGravado(Pedido());
+        ExecutaSQL("Update PedidosItens Set Qtd = 2, PreVenda = 10, PrecoInf = 10 Where CodPed = 500 And CodPro = 2", {}, outra);
+        const auto conta = [&] {
+            return Conta("Select Count(*) From PDVPedVenda") + Conta("Select Count(*) From PedVenda", {}, pdv);
+        };
+        const int antes = conta();
+        for (const TPedidoExportacao& copia : {lido, Pedido()}) {
+            dialogos.Mensagens.clear();
+            dialogos.Respostas = {true};
+            EXPECT_EQ(Exporta(copia), kExportacaoFalhou);
+            EXPECT_EQ(dialogos.Textos(), QStringList{kMsgPedidoAlteradoOutro});
+            EXPECT_EQ(conta(), antes);
+            EXPECT_TRUE(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").isNull());
+        }
+        dialogos.Mensagens.clear();
+        dialogos.Respostas = {true};
+        const int n = Exporta(PedidoExportacaoGravado(Pedido()));
+        ASSERT_GT(n, 0) << dialogos.Textos().join("|").toStdString();
+        const QString itens = QString("Select List(CodPro || 'x' || Cast(Qtd As Integer) || '@' || Cast(PreVenda As Numeric(15,2)), ' ') "
+                                      "From (Select * From %1 Where CodPed = ? Order By Item)")
+                                  .arg(QString(tipo) == "S" ? "PDVPedVendaItens" : "PedVendaItens");
+        EXPECT_EQ(ValorSQL(itens, {n}, QString(tipo) == "S" ? zcnOrvalis() : pdv).toString(), "1x3@100.00 2x2@10.00");
+        EXPECT_EQ(ValorSQL("Select CodPedEcf From Pedidos Where CodPed = 500").toInt(), n);
+    }
 }
 
 }  // namespace

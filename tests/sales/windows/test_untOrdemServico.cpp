@@ -3,7 +3,9 @@
 // and edited again with Enter, the status with its question, Del on a line; a free-form line (F10)
 // and a composition (F6).
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "partners/windows/untVeiculos.h"
 #include "sales/TerminalTeste.h"
+#include "sales/windows/untPV.h"
 #include "sales/windows/untSelecionaVendedor.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "sales/windows/untVendeComposicao.h"
@@ -337,4 +339,68 @@ TEST_F(OrdemServicoJanelaDb, ProdutoDinamicoEComposicao) {
     EXPECT_EQ(grade->rowCount(), 3);
     EXPECT_EQ(ValorSQL("Select Sum(Qtd) From OrcamentosItens Where CodOrc = ? And CodPro > 0", {orc}).toDouble(), 2 + 8);
     EXPECT_EQ(Controle<QLabel>(t, "lblTotalProdutos")->text(), "Total de produtos : 450,00");
+}
+
+// F12 on the services page: the search offers its two service tabs only, and F7 does not bring the
+// products tab back.
+TEST_F(OrdemServicoJanelaDb, PesquisaDaPaginaDeServicosSemAbaDeProdutos) {
+    TfrmTerminalVendas* t = AbreTerminal(true);
+    ASSERT_NE(t, nullptr);
+    Tecla(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(Controle<QTabWidget>(t, "pgcTerminal")->currentIndex(), 1);
+    bool produtosVisivel = true;
+    int aba = -1, abaDepoisF7 = -1;
+    roteiro.Quando<orv::TfrmPesquisaProduto>(
+        [&](orv::TfrmPesquisaProduto* p) {
+            auto* abas = Controle<QTabWidget>(p, "pgcPesquisa");
+            produtosVisivel = abas->isTabVisible(0);
+            aba = abas->currentIndex();
+            orvteste::SalvaTela(p, QStringLiteral("terminal/pesquisa-servicos.png"));
+            Tecla(Qt::Key_F7);
+            abaDepoisF7 = abas->currentIndex();
+            FechaPesquisa();
+        },
+        QStringLiteral("pesquisa da página de serviços"));
+    Tecla(Qt::Key_F12);
+    ASSERT_TRUE(Espera(t)) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_FALSE(produtosVisivel);
+    EXPECT_EQ(aba, 1);
+    EXPECT_EQ(abaDepoisF7, 1);
+}
+
+// F9 (the sales orders) and the vehicle button (the vehicle registry) open their windows only for
+// a user who holds their modules, as their menu entries do; without it the user is told which.
+TEST_F(OrdemServicoJanelaDb, PedidosEVeiculosSoComODireitoDoModulo) {
+    const struct {
+        bool direito;
+        QString mensagemPV, mensagemVeiculos;
+    } casos[] = {
+        {true, "", ""},
+        {false, "Usuário sem acesso a \"Pedidos de Venda\" (módulo 42)!", "Usuário sem acesso a \"Veículos\" (módulo 39)!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.direito);
+        if (!c.direito) {
+            ExecutaSQL("Delete From Acesso Where Usuario = 'ANA' And CodModulo In (39, 42)");
+            Entra(QStringLiteral("ANA"));
+        }
+        TfrmTerminalVendas* t = AbreTerminal(true);
+        ASSERT_NE(t, nullptr);
+        dialogos.Mensagens.clear();
+        Tecla(Qt::Key_F9);
+        EXPECT_EQ(frmPV != nullptr, c.direito);
+        EXPECT_EQ(dialogos.Textos().contains(c.mensagemPV), !c.direito) << dialogos.Textos().join("|").toStdString();
+        if (frmPV) frmPV->close();
+        ASSERT_TRUE(orvteste::Espera([&] { return frmPV == nullptr; }));
+        ASSERT_TRUE(orvteste::Reativa(t));
+        dialogos.Mensagens.clear();
+        Tecla(Qt::Key_S, Qt::AltModifier);
+        auto* botao = Controle<QPushButton>(t, "btnVeiculos");
+        orvteste::MostraPaginaDe(botao);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_EQ(frmVeiculos != nullptr, c.direito);
+        EXPECT_EQ(dialogos.Textos().contains(c.mensagemVeiculos), !c.direito) << dialogos.Textos().join("|").toStdString();
+        if (frmVeiculos) frmVeiculos->close();
+        ASSERT_TRUE(orvteste::Espera([&] { return frmVeiculos == nullptr; }));
+    }
 }

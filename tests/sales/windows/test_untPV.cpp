@@ -1,8 +1,11 @@
 // The sales-order window as the counter uses it: opened from the menu, orders loaded by number,
 // stepped through with PgDown/PgUp/End, searched with F2, reprinted with F3, claimed under warranty.
 #include "foundation/Formatacao.h"
+#include "exchange/NFeTeste.h"
+#include "exchange/windows/untExportaNFe.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "sales/TerminalTeste.h"
+#include "sales/TotaisVenda.h"
 #include "sales/windows/untImprimePV.h"
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untPV.h"
@@ -383,6 +386,144 @@ TEST_F(PVJanelaDb, ImpressaoNaoTrocaAEntregaNemAObservacao) {
     EXPECT_TRUE(setup);
     EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao || '|' || Coalesce(Fase, '-') From Pedidos Where CodPed = 3").toString(),
               "C|RETIRA AS 15H|-");
+}
+
+
+// Every action of the window by key: the tool bar and the footer in the Tab order (Enter presses
+// the button reached), "Exportar NFe", "Garantia", "Listagem" and "Sair" by their Alt letters. The
+// net unit price is rounded once, as the terminal shows it: 2 x 96,084 totals 192,17 and costs 96,08
+// a unit, not 192,17 / 2.
+TEST_F(PVJanelaDb, CadaAcaoPorTeclaEPrecoLiquidoComoNoTerminal) {
+    ExecutaSQL("Insert into Pedidos (CodPed, CodVen, CodCli, CodFinal, CodCondPag, Data, Hora, Cancelado, Desconto, ValFrete, "
+               "ValDespAce, TotalPed, TotalItens, TotalServicos) values (6, 1, 10, 1, 1, '2026-06-20', '10:00:00', 'N', 0, 0, 0, "
+               "482.33, 482.33, 0)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (6, 1, 2, 96.084, 0, 96.084)");
+    ExecutaSQL("Insert into PedidosItens (CodPed, CodPro, Qtd, PreVenda, Desconto, PrecoInf) values (6, 2, 3, 101.14, 5, 101.14)");
+    PreparaFiscalNFe();   // a customer the invoice can be made out to
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    CarregaPeloCampo(f, 6);
+    auto* g = Controle<QTableWidget>(f, "grdProdutos");
+    ASSERT_EQ(g->rowCount(), 2);
+    for (int r = 0; r < g->rowCount(); ++r) {
+        const bool primeiro = g->item(r, 7)->text() == "2,00";
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g->item(r, 6)->text(), primeiro ? "96,08" : "96,08");
+        EXPECT_EQ(g->item(r, 8)->text(), primeiro ? "192,17" : "288,25");
+        // The terminal's own figure for the same line.
+        EXPECT_EQ(orv::FormataFloat("###,###,##0.00", orv::vendas::PrecoLiquidoLinha(primeiro ? 96.084 : 101.14, primeiro ? 0 : 5)),
+                  g->item(r, 6)->text());
+    }
+    // Tab reaches every button of the tool bar and the footer that can act now.
+    for (const char* nome : {"btnImprimir", "btnDevolver", "btnGarantia", "btnCancelar", "btnAlterar", "btnDevolucoes", "btnExportarECF",
+                             "btnExportarNFe", "btnLimpar", "btnListagem", "btnSair", "btnAnterior", "btnProximo", "btnUltimo"}) {
+        SCOPED_TRACE(nome);
+        ASSERT_TRUE(Controle<QPushButton>(f, nome)->isEnabled());
+        EXPECT_TRUE(TabAte(QString::fromLatin1(nome)));
+    }
+    // Alt letters, and Enter on the button the Tab reached.
+    const struct {
+        const char* caso;
+        std::function<void()> tecla;
+        std::function<bool()> aberto;
+    } casos[] = {
+        // The invoice starts by asking the last paper invoice's number on a first NF-e.
+        {"Alt+N", [] { Tecla(Qt::Key_N, Qt::AltModifier); },
+         [] { return TRoteiro::Modal<TfrmExportaNFe>() != nullptr || TRoteiro::Modal<QInputDialog>() != nullptr; }},
+        {"Alt+G", [] { Tecla(Qt::Key_G, Qt::AltModifier); },
+         [] { auto* d = TRoteiro::Modal<TfrmDinamico>(); return d && d->windowTitle() == "Garantia de produtos"; }},
+        {"Alt+L", [] { Tecla(Qt::Key_L, Qt::AltModifier); },
+         [] { auto* d = TRoteiro::Modal<TfrmDinamico>(); return d && d->windowTitle() == "Informe o período"; }},
+        {"Enter em Listagem", [] { ASSERT_TRUE(TabAte("btnListagem")); Tecla(Qt::Key_Return); },
+         [] { auto* d = TRoteiro::Modal<TfrmDinamico>(); return d && d->windowTitle() == "Informe o período"; }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(orvteste::Reativa(f));
+        roteiro.Quando(c.aberto,
+                       [] {
+                           // That window and whatever follows it closed without acting.
+                           for (int i = 0; i < 5 && QApplication::activeModalWidget(); ++i)
+                               if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+                       },
+                       QStringLiteral("janela da tecla"));
+        c.tecla();
+        ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !QApplication::activeModalWidget(); }))
+            << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    }
+    QPointer<TfrmPV> janela(f);
+    ASSERT_TRUE(orvteste::Reativa(f));
+    Tecla(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return janela.isNull(); }));
+}
+
+
+// F3, then another workstation changes the order's delivery kind and note before Alt+V: the preview
+// writes none of the window's old values back and prints the order as it stands; a note the user
+// typed over one changed meanwhile is refused with the window showing the new one.
+TEST_F(PVJanelaDb, ImpressaoComEntregaAlteradaEmOutraEstacao) {
+    const struct {
+        const char* caso;
+        const char* outra;       // the other workstation's change after the print window opened
+        const char* digitado;    // the note the user types (empty: none)
+        bool visualiza;
+        const char* gravado;     // kind|note afterwards
+        const char* naTela;      // the print window's note afterwards
+    } casos[] = {
+        {"sem mudar nada na janela", "Update Pedidos Set TipoEntrega = 'E', ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 3", "",
+         true, "E|ENTREGAR NA OFICINA", "ENTREGAR NA OFICINA"},
+        {"observacao digitada", "Update Pedidos Set TipoEntrega = 'E' Where CodPed = 3", "ligar antes", true, "E|LIGAR ANTES",
+         "LIGAR ANTES"},
+        {"observacao digitada sobre outra", "Update Pedidos Set ObsImpressao = 'ENTREGAR NA OFICINA' Where CodPed = 3", "ligar antes",
+         false, "C|ENTREGAR NA OFICINA", "ENTREGAR NA OFICINA"},
+    };
+    QSqlDatabase outra = banco->AbreOutra("balcao2");
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> d) { visto = d; });
+    struct TDesfaz {
+        ~TDesfaz() { orv::DefineVisualizador(nullptr); }
+    } desfaz;
+    TfrmPV* f = AbrePV();
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ExecutaSQL("Update Pedidos Set TipoEntrega = 'C', ObsImpressao = 'RETIRA AS 15H' Where CodPed = 3");
+        ASSERT_TRUE(orvteste::Reativa(f));
+        if (f->Carregado) Tecla(Qt::Key_Escape);
+        CarregaPeloCampo(f, 3);
+        visto.reset();
+        QString naTela, recusa;
+        roteiro.Quando<TfrmImprimePV>([&](TfrmImprimePV* d) {
+            EXPECT_EQ(Controle<QLineEdit>(d, "mseObservacao")->text(), "RETIRA AS 15H");
+            ExecutaSQL(c.outra, {}, outra);
+            if (*c.digitado) {
+                ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(d, "mseObservacao")));
+                Controle<QLineEdit>(d, "mseObservacao")->selectAll();
+                Digita(c.digitado);
+            }
+            const auto mensagens = dialogos.Mensagens.size();
+            Tecla(Qt::Key_V, Qt::AltModifier);
+            if (c.visualiza) { EXPECT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString(); }
+            else {
+                EXPECT_TRUE(Espera([&] { return dialogos.Mensagens.size() > mensagens; }));
+                recusa = dialogos.Textos().last();
+            }
+            naTela = Controle<QLineEdit>(d, "mseObservacao")->text();
+            d->reject();
+        });
+        Tecla(Qt::Key_F3);
+        ASSERT_TRUE(Espera([&] { return Livre(f); })) << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(ValorSQL("Select TipoEntrega || '|' || ObsImpressao From Pedidos Where CodPed = 3").toString(), c.gravado);
+        EXPECT_EQ(naTela, c.naTela);
+        if (c.visualiza) {
+            ASSERT_TRUE(visto);
+            EXPECT_TRUE(visto->TextoPagina(0).contains(c.naTela)) << visto->TextoPagina(0).toStdString();
+            EXPECT_EQ(recusa, "");
+        } else {
+            EXPECT_FALSE(visto);
+            EXPECT_EQ(recusa, orv::vendas::kMsgEntregaObsAlterada.arg(3));
+        }
+    }
 }
 
 }  // namespace

@@ -537,3 +537,96 @@ TEST_F(TerminalCabecalhoJanelaDb, F5ImprimeOSSoComVeiculo) {
     Tecla(Qt::Key_F5);
     EXPECT_EQ(dialogos.Textos().value(dialogos.Textos().size() - 1), "Orçamento sem itens ou serviços!");
 }
+
+// F4 in the delivery-kind list opens the list: the seller is not asked again and the quote keeps
+// its customer, payment form and condition. F4 in a field still changes the seller.
+TEST_F(TerminalCabecalhoJanelaDb, F4NaListaDeEntregaAbreALista) {
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->Terminal().AdicionaProduto(1, 2));
+    t->Mostra();
+    const int orc = t->Terminal().OrcamentoAtual;
+    ASSERT_NE(orc, 0);
+    auto* lista = Controle<QComboBox>(t, "cbbTipoEntrega");
+    ASSERT_TRUE(TabAte("cbbTipoEntrega"));
+    bool perguntouVendedor = false;
+    roteiro.Quando(
+        [&] { return lista->view()->isVisible() || TRoteiro::Modal<TfrmSelecionaVendedor>() != nullptr; },
+        [&] {
+            if (TRoteiro::Modal<TfrmSelecionaVendedor>()) {
+                perguntouVendedor = true;
+                Tecla(Qt::Key_Escape);
+            }
+        },
+        QStringLiteral("lista aberta"));
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_FALSE(perguntouVendedor);
+    EXPECT_TRUE(lista->view()->isVisible());
+    orvteste::SalvaTela(t, QStringLiteral("terminal/lista-entrega-aberta.png"));
+    Tecla(Qt::Key_Escape);   // closes the list, not the terminal
+    ASSERT_TRUE(Espera([&] { return !lista->view()->isVisible(); }));
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_EQ(t->Terminal().Vendedor.Codigo, 1);
+    EXPECT_EQ(t->Terminal().OrcamentoAtual, orc);
+    EXPECT_EQ(t->Terminal().CodCli, 10);
+    EXPECT_EQ(t->Terminal().CodFinal.value_or(-1), 1);
+    EXPECT_EQ(t->Terminal().CodCondPag.value_or(-1), 1);
+    EXPECT_EQ(t->Terminal().Linhas.size(), 1);
+
+    bool perguntou = false;
+    roteiro.Quando<TfrmSelecionaVendedor>(
+        [&](TfrmSelecionaVendedor*) {
+            perguntou = true;
+            Tecla(Qt::Key_Escape);
+        },
+        QStringLiteral("vendedor"));
+    ASSERT_TRUE(Foca(t, "edtObs"));
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(Espera([&] { return Pronto(t); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(perguntou);
+}
+
+// No payment form before a customer and no condition before a payment form, typed by code.
+TEST_F(TerminalCabecalhoJanelaDb, FormaSoComClienteECondicaoSoComForma) {
+    TfrmTerminalVendas* t = AbreTerminal();
+    ASSERT_NE(t, nullptr);
+    // The customer and his payment form cleared.
+    for (const char* campo : {"mseCodCli", "mseCodFinal"}) {
+        ASSERT_TRUE(Foca(t, campo));
+        Substitui("");
+        Tecla(Qt::Key_Delete);
+        Tecla(Qt::Key_Tab);
+    }
+    ASSERT_EQ(t->Terminal().CodCli, 0);
+    ASSERT_FALSE(t->Terminal().CodFinal.has_value());
+    // A condition without a payment form: emptied, nothing asked.
+    dialogos.Mensagens.clear();
+    ASSERT_TRUE(Foca(t, "mseCodCondPag"));
+    Substitui("2");
+    Tecla(Qt::Key_Tab);
+    EXPECT_FALSE(t->Terminal().CodCondPag.has_value());
+    EXPECT_EQ(Controle<QLineEdit>(t, "mseCodCondPag")->text(), "");
+    EXPECT_TRUE(dialogos.Textos().isEmpty()) << dialogos.Textos().join("|").toStdString();
+    // A payment form without a customer, by Tab and by Enter: said, and the seller taken there.
+    for (const int tecla : {int(Qt::Key_Tab), int(Qt::Key_Return)}) {
+        SCOPED_TRACE(tecla);
+        dialogos.Mensagens.clear();
+        ASSERT_TRUE(Foca(t, "mseCodFinal"));
+        Substitui("1");
+        Tecla(tecla);
+        EXPECT_EQ(dialogos.Textos(), QStringList{"Informe o cliente!"});
+        EXPECT_FALSE(t->Terminal().CodFinal.has_value());
+        EXPECT_EQ(Controle<QLineEdit>(t, "mseCodFinal")->text(), "");
+        EXPECT_EQ(NomeFoco(), "mseCodCli");
+    }
+    // With the customer, both are taken.
+    Substitui("14");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(t->Terminal().CodCli, 14);
+    ASSERT_TRUE(Foca(t, "mseCodFinal"));
+    Substitui("1");
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(t->Terminal().CodFinal.value_or(-1), 1);
+    EXPECT_EQ(NomeFoco(), "mseCodCondPag");
+}

@@ -1,6 +1,7 @@
 // Every window the menu can open fits the smallest screen the shops use, with its buttons inside.
 #include "support/JanelaTeste.h"
 
+#include "foundation/windows/RotinasFormulario.h"
 #include "shell/ItensMenu.h"
 #include "support/Tela.h"
 
@@ -75,6 +76,13 @@ TEST_F(JanelasCabemDb, TodaJanelaRegistradaCabeEm1366x768) {
             const QRect r = w->frameGeometry();
             EXPECT_LE(r.width(), tela.width()) << alvo.toStdString() << " " << w->metaObject()->className();
             EXPECT_LE(r.height(), tela.height()) << alvo.toStdString() << " " << w->metaObject()->className();
+            // Where it opens, its frame (the window manager's title bar and borders) lies on the screen.
+            const QRect moldura = w->geometry().marginsAdded(orv::MargensDaMoldura(w));
+            const QRect livre = w->screen()->availableGeometry();
+            if (moldura.width() <= livre.width() && moldura.height() <= livre.height()) {
+                EXPECT_TRUE(livre.contains(moldura)) << alvo.toStdString() << " " << moldura.x() << "," << moldura.y() << " "
+                                                     << moldura.width() << "x" << moldura.height();
+            }
             // Every button lies inside the window's own area.
             for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
                 // A zero-sized button (a table's corner button with no header) is nothing to reach.

@@ -280,6 +280,37 @@ TEST_F(RelatoriosDinamicosDb, RelatorioQueTentaEscreverMostraErroENadaMuda) {
     EXPECT_TRUE(C<QLabel>(frmRelatorio, "lblVazio")->isVisible());
 }
 
+// A report whose reading fails past its first screen (row 5000 of 10000 divides by zero): as the
+// clerk goes down the grid the error comes in the system's words and the count says the list is
+// incomplete, never a short list shown as the whole result.
+TEST_F(RelatoriosDinamicosDb, ErroDepoisDaPrimeiraPaginaDizQueAListaEstaIncompleta) {
+    ExecutaSQL("delete from relatorios");
+    Relatorio(1, "Quebra no meio", "Geral",
+              "with recursive n (i) as (select 1 from rdb$database union all select i + 1 from n where i < 100) "
+              "select (a.i - 1) * 100 + b.i Linha, 1 / (5000 - ((a.i - 1) * 100 + b.i)) Conta from n a cross join n b",
+              true);
+    AbreJanelaRegistrada("MontaMenuRelDinamicos");
+    PeloMenu(1);
+    ASSERT_NE(frmRelatorio, nullptr);
+    QTest::mouseClick(C<QToolButton>(frmRelatorio, "btnCarregarPesquisa"), Qt::LeftButton);
+    auto* grade = C<QTableView>(frmRelatorio, "cxgtRelatorio");
+    ASSERT_TRUE(orvteste::Espera([&] { return grade->model()->rowCount() > 0; }));
+    EXPECT_FALSE(C<QLabel>(frmRelatorio, "lblRegistros")->text().contains("incompleta"));
+    grade->setFocus();
+    ASSERT_TRUE(orvteste::Espera([&] {
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+        return !dialogos.Mensagens.empty();
+    }));
+    ASSERT_EQ(dialogos.Textos().size(), 1);
+    const QString m = dialogos.Textos()[0];
+    EXPECT_TRUE(m.startsWith("A leitura do relatório foi interrompida!")) << m.toStdString();
+    EXPECT_TRUE(m.endsWith("A lista mostra só os registros lidos até o erro.")) << m.toStdString();
+    EXPECT_FALSE(m.contains("arithmetic", Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_TRUE(C<QLabel>(frmRelatorio, "lblRegistros")->text().endsWith("registro(s) - lista incompleta"))
+        << C<QLabel>(frmRelatorio, "lblRegistros")->text().toStdString();
+    EXPECT_LT(grade->model()->rowCount(), 5000);
+}
+
 TEST_F(RelatoriosDinamicosDb, GerenciarIncluiAlteraEImportaPeloMenu) {
     ExecutaSQL("delete from relatorios");
     AbreJanelaRegistrada("MontaMenuRelDinamicos");

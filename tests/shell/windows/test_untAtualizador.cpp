@@ -4,6 +4,7 @@
 #include "shell/windows/untAtualizador.h"
 #include "support/DialogoArquivo.h"
 #include "support/BancoTeste.h"
+#include "support/ServidorTls.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -182,4 +183,37 @@ TEST_F(AtualizadorJanela, AcessoRemotoPedeEnderecoHttps) {
     ASSERT_TRUE(AbreJanelaRegistrada("DownloadAcessoRemoto1"));
     EXPECT_EQ(oferecido, "ferramenta.bin");
     EXPECT_EQ(dialogos.Textos().size(), 2u);  // cancelled: nothing more said
+}
+
+// "Acesso Remoto" against a loopback HTTPS stand-in: an address that redirects to a plain HTTP one is
+// refused with the reason and leaves no file; the tool itself arrives whole.
+TEST_F(AtualizadorJanela, AcessoRemotoRecusaRedirecionamentoParaHttp) {
+    orvteste::TServidorTls servidor({"https"});
+    ASSERT_TRUE(servidor.Pronto());
+    const QString destino = dir.path() + "/ferramenta.bin";
+    auto baixa = [&](const QString& caminho) {
+        {
+            QSettings s(dir.path() + "/programa/Orvalis.ini", QSettings::IniFormat);
+            s.setValue("AcessoRemoto/Url", servidor.Url(caminho));
+            s.setValue("AcessoRemoto/CertificadoCA", servidor.CertificadoCA());
+        }
+        QuandoModal([&](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            orvteste::EscolheArquivo(d, destino);
+            static_cast<QDialog*>(d)->accept();
+        });
+        ASSERT_TRUE(AbreJanelaRegistrada("DownloadAcessoRemoto1"));
+    };
+    baixa("/para-http");
+    ASSERT_FALSE(dialogos.Textos().isEmpty());
+    EXPECT_EQ(dialogos.Textos().last(), "Não foi possível realizar o download do acesso remoto!\r\n"
+                                        "O endereço encaminhou o download para uma conexão sem segurança!\r\n"
+                                        "Só são aceitos endereços HTTPS.");
+    EXPECT_FALSE(QFile::exists(destino));
+    baixa("/ferramenta.bin");
+    EXPECT_EQ(dialogos.Textos().last(), "Download executado com sucesso!");
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "ferramenta de acesso remoto");
 }

@@ -7,6 +7,8 @@
 #include "foundation/Instalacao.h"
 #include "shell/ConfigSistema.h"
 #include "shell/windows/untConfig.h"
+#include "foundation/ChaveLoja.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/Tela.h"
 
 #include <QCheckBox>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
+#include <QTableView>
 
 using namespace orvteste;
 
@@ -559,4 +562,83 @@ TEST_F(ConfigJanelaDb, EnterNaoParaNaAbaECtrlTabSaiDoCombo) {
     EXPECT_EQ(paginas->currentIndex(), 1);
     dialogos.Respostas.clear();
     j->close();
+}
+
+namespace {
+// The control Tab reaches after w in its window.
+QWidget* ProximoNaOrdem(QWidget* w) {
+    for (QWidget* p = w ? w->nextInFocusChain() : nullptr; p && p != w; p = p->nextInFocusChain())
+        if (p->window() == w->window() && p->isEnabled() && p->isVisible() && (p->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QTabBar*>(p))
+            return p;
+    return nullptr;
+}
+}  // namespace
+
+// A combo box keeps its own arrows: Down and Up change the choice, Alt+Down opens the list; Enter
+// moves on. A city chosen from the list of names leaves the focus on the field after the city.
+TEST_F(ConfigJanelaDb, CombosGuardamAsSetasECidadeEscolhidaSegueEmFrente) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    orvteste::MostraPaginaDe(Controle<QWidget>(j, "cbbUF"));
+    ASSERT_TRUE(orvteste::TabAte("cbbUF"));
+    auto* uf = Controle<QComboBox>(j, "cbbUF");
+    const int antes = uf->currentIndex();
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(NomeFoco(), "cbbUF");
+    EXPECT_EQ(uf->currentIndex(), antes + 1);
+    Tecla(Qt::Key_Up);
+    EXPECT_EQ(uf->currentIndex(), antes);
+    Tecla(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(Espera([&] { return uf->view()->isVisible(); }, 10000));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Return);   // the highlighted state taken, the list closed
+    EXPECT_TRUE(Espera([&] { return !uf->view()->isVisible(); }, 10000));
+    EXPECT_EQ(uf->currentIndex(), antes + 1);
+    EXPECT_EQ(NomeFoco(), "cbbUF");
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(NomeFoco(), "cbbUF");
+
+    // Part of a city's name, Enter, the row chosen in the list by keys.
+    ASSERT_TRUE(orvteste::ClicaNoCampo(Controle<QLineEdit>(j, "dbleCidade")));
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    Digita(QStringLiteral("SAO PAULO"));
+    QString proximo;
+    {
+        QWidget* depois = ProximoNaOrdem(Controle<QWidget>(j, "dbleCidade"));
+        ASSERT_NE(depois, nullptr);
+        proximo = depois->objectName();
+    }
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        ASSERT_GT(l->dbgrList()->model()->rowCount(), 1);
+        Tecla(Qt::Key_Down);
+        Tecla(Qt::Key_Return);
+    }, "lista de cidades");
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); }, 20000)) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(Espera([&] { return Texto(j, "mseCodCidade") == "3550308"; }, 10000)) << Texto(j, "mseCodCidade").toStdString();
+    EXPECT_TRUE(EsperaFoco(proximo)) << proximo.toStdString() << " / " << NomeFoco().toStdString();
+    dialogos.Respostas.clear();
+    j->close();
+}
+
+// The distributor network's key typed on "Integrações" is stored encrypted with the shop's key and
+// never shown again; left blank, the stored one stays.
+TEST_F(ConfigJanelaDb, ChaveDaRedeGravadaCifrada) {
+    TfrmConfig* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Pagina(j, "pgcConfig", "tbsIntegracoes");
+    Preenche(j, "edtChaveCDC", QStringLiteral("CDC-7788-9900"));
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    const QString gravada = orv::ValorSQL("Select ChaveCDC From Config").toString();
+    EXPECT_FALSE(gravada.contains("7788"));
+    EXPECT_EQ(orv::DecodificaLoja(gravada), "CDC-7788-9900");
+    j = Abre();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(Texto(j, "edtChaveCDC"), "");
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtChaveCDC")->placeholderText().isEmpty());
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(Fechou()) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(orv::ValorSQL("Select ChaveCDC From Config").toString(), gravada);
 }

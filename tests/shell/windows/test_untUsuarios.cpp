@@ -240,3 +240,47 @@ TEST_F(UsuariosJanelaDb, TodosOuNenhumMarcaAArvoreDaPagina) {
     QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(6, todos->height() / 2));  // on the box
     EXPECT_EQ(Modulo(26)->checkState(0), Qt::Unchecked);
 }
+
+// By keys alone: Tab from the name reaches the rights tree, the arrows walk it and Space marks a
+// right; Esc leaves the window.
+TEST_F(UsuariosJanelaDb, ArvoreDeDireitosPeloTecladoEEscFecha) {
+    Clica("btnAlterar");
+    Escolhe("MODELO");
+    ASSERT_TRUE(orvteste::TabAte("edtNomeUsu"));
+    ASSERT_TRUE(orvteste::TabAte("trvPermissoes", 12));
+    QTreeWidget* arvore = C<QTreeWidget>("trvPermissoes");
+    QTreeWidgetItem* modulo = Modulo(26);
+    ASSERT_NE(modulo, nullptr);
+    // The category of module 26, opened by Right, then down to its first right.
+    arvore->setCurrentItem(arvore->topLevelItem(0));
+    while (arvore->currentItem() != modulo->parent()) {
+        const QTreeWidgetItem* antes = arvore->currentItem();
+        orvteste::Tecla(Qt::Key_Down);
+        ASSERT_NE(arvore->currentItem(), antes);
+    }
+    orvteste::Tecla(Qt::Key_Right);
+    while (arvore->currentItem() != modulo) orvteste::Tecla(Qt::Key_Down);
+    orvteste::Tecla(Qt::Key_Right);
+    orvteste::Tecla(Qt::Key_Down);
+    QTreeWidgetItem* direito = arvore->currentItem();
+    ASSERT_EQ(direito->parent(), modulo);
+    const Qt::CheckState antes = direito->checkState(0);
+    orvteste::Tecla(Qt::Key_Space);
+    EXPECT_NE(direito->checkState(0), antes);
+    EXPECT_EQ(orvteste::NomeFoco(), "trvPermissoes");  // the arrows stayed in the tree
+    orvteste::Tecla(Qt::Key_Escape);
+    EXPECT_TRUE(orvteste::Espera([] { return frmUsuarios == nullptr; }));
+}
+
+// The support login is the installation's: its password is neither cleared nor set here.
+TEST_F(UsuariosJanelaDb, SenhaDoSuporteNaoSeEliminaPelaJanela) {
+    ExecutaSQL("Insert Into Usuarios (Usuario, NomeUsu, Senha) Values ('SUPORTE', 'SUPORTE TECNICO', 'hash-do-suporte')");
+    delete frmUsuarios;
+    Abre();
+    Clica("btnAlterar");
+    Escolhe("SUPORTE");
+    EXPECT_EQ(C<QLineEdit>("edtNomeUsu")->text(), "SUPORTE TECNICO");
+    EXPECT_FALSE(C<QPushButton>("btnAlterarSenha")->isEnabled());
+    EXPECT_THROW(EliminaSenhaUsuario("suporte"), EOrvalis);
+    EXPECT_EQ(ValorSQL("Select Senha From Usuarios Where Usuario = 'SUPORTE'").toString(), "hash-do-suporte");
+}

@@ -339,6 +339,7 @@ void TfrmModeloEtiquetas::dbleDescEtiquetaSelect(int codigo) {
     ui->edtCodEtiqueta->setText(QString::number(m->Codigo));
     ui->edtCodEtiqueta->setEnabled(false);
     m_carregado = m->Codigo;
+    m_lido = *m;
     ui->btnConfirmar->setEnabled(Modo == QLatin1String("E") || Modo == QLatin1String("A"));
     m_painel->LimpaCampos();
     m_numMestres = 0;
@@ -397,7 +398,7 @@ void TfrmModeloEtiquetas::btnConfirmarClick() {
                     m.NumMaxCarac = atual->NumMaxCarac;
                     m.TamFonte = atual->TamFonte;
                 }
-                AlteraModelo(m);
+                AlteraModelo(m_lido, m);
             }
         }
     } catch (const EOrvalis& e) {

@@ -80,6 +80,7 @@ private:
     int Numero(const QString& edit) const;
     int m_numMestres = 0;
     int m_carregado = 0;  // the model loaded; Alteração and Exclusão act on it only
+    orv::TModeloEtiqueta m_lido;   // as loaded: Alteração writes only what changed from it
     TPainelEtiqueta* m_painel = nullptr;
 };
 

@@ -3,10 +3,12 @@
 #include "catalog/pesquisa/windows/untProdutoAncora.h"
 #include "catalog/pesquisa/windows/untServicosPesquisa.h"
 
+#include "catalog/Produtos.h"
 #include "catalog/pesquisa/LadosPesquisa.h"
 #include "catalog/pesquisa/windows/untEstoque.h"
 #include "catalog/pesquisa/windows/untPrecosCondPag.h"
 #include "catalog/pesquisa/windows/untTabGiro.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -366,7 +368,11 @@ void TfrmPesquisaProduto::showEvent(QShowEvent* e) {
         if (ModoVenda) {
             if (t->Finalizadora) m_ui->lblFinalizadora->setText(t->Finalizadora());
             if (t->CondicaoPagamento) m_ui->lblCondPag->setText(t->CondicaoPagamento());
-            if (t->PaginaProdutosAtiva && !t->PaginaProdutosAtiva()) m_ui->pgcPesquisa->setCurrentIndex(1);
+            // From the terminal's services page only the two service tabs are offered.
+            if (t->PaginaProdutosAtiva && !t->PaginaProdutosAtiva()) {
+                m_ui->pgcPesquisa->setCurrentIndex(1);
+                m_ui->pgcPesquisa->setTabVisible(0, false);
+            }
         }
     }
     m_ui->dbgProdutos->setColumnHidden(5, !preco);
@@ -584,13 +590,15 @@ void TfrmPesquisaProduto::MostraImagem(const TProdutoPesquisa& p) {
     m_ui->imgSemImagem->setVisible(!tem);
     const QString pasta = Config(QStringLiteral("PATHFIGPROD"));
     if (!tem || pasta.isEmpty()) return;
-    // The name is relative to the picture folder and may not leave it.
-    const QString arquivo = QDir(pasta).filePath(QFileInfo(p.Imagem.trimmed()).fileName());
-    if (!QFileInfo::exists(arquivo)) return;
+    // Only a file of the picture folder itself is shown, whatever the stored name says.
+    const QString arquivo = ArquivoImagemProduto(p.Imagem, pasta);
+    if (arquivo.isEmpty()) return;
     QImageReader leitor(arquivo);
     const QImage img = leitor.read();
     if (img.isNull()) {
-        MostraAviso(QStringLiteral("Não foi possível carregar a imagem!\r") + leitor.errorString());
+        RegistraErro(QStringLiteral("Imagem do produto ") + arquivo, leitor.errorString(), int(leitor.error()));
+        MostraAviso(QStringLiteral("Não foi possível carregar a imagem!\rO arquivo \"%1\" não é uma imagem que o sistema consiga ler.")
+                        .arg(QFileInfo(arquivo).fileName()));
         m_ui->imgProduto->setVisible(false);
         m_ui->imgSemImagem->setVisible(true);
         return;
@@ -808,7 +816,7 @@ void TfrmPesquisaProduto::keyPressEvent(QKeyEvent* e) {
         if (p) MostraPrecosCondPag(p->PreVenda, this);
         return;
     case Qt::Key_F7:
-        m_ui->pgcPesquisa->setCurrentIndex(0);
+        if (m_ui->pgcPesquisa->isTabVisible(0)) m_ui->pgcPesquisa->setCurrentIndex(0);
         return;
     case Qt::Key_F8:
         m_ui->pgcPesquisa->setCurrentIndex(1);

@@ -21,6 +21,7 @@
 #include "foundation/RotinasSistema.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EditValor.h"
 #include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/untDbzLookupEdit.h"
 #include "foundation/windows/RegistroJanelas.h"
@@ -334,22 +335,36 @@ int ItemChequeAtual(const QTableWidget* g) {
     const int r = g->currentRow();
     return r >= 0 && g->item(r, 0) ? g->item(r, 0)->text().toInt() : 0;
 }
+QString StatusChequeAtual(const QTableWidget* g) {
+    const int r = g->currentRow();
+    return r >= 0 && g->item(r, 0) ? g->item(r, 0)->data(Qt::UserRole + 1).toString() : QString();
+}
 }  // namespace
 
 void TfrmTerminalCaixa::btnAlterarChequeClick() {
     if (!Aberto()) return;
+    const int item = ItemChequeAtual(ui->dbgCheques);
+    if (item == 0) return;
+    const QString visto = StatusChequeAtual(ui->dbgCheques);
+    bool recarrega = false;
     Executa([&] {
-        const auto c = LeCheque(ItemChequeAtual(ui->dbgCheques));
-        if (!c) return;
+        const auto c = LeCheque(item);
+        recarrega = true;
+        if (!c) throw EOrvalis(QStringLiteral("Cheque não encontrado; pode ter sido excluído por outro usuário."));
+        // Told before typing: the write refuses it all the same if it moves while the dialog is open.
+        if (c->Status != visto) throw EOrvalis(MsgChequeAlterado(*c));
         TCheque e = *c;
-        if (TfrmChequeCaixa::Edita(this, e)) CarregaCheques();
+        e.Status = visto;
+        recarrega = TfrmChequeCaixa::Edita(this, e);
     });
+    if (recarrega) CarregaCheques();
 }
 
 void TfrmTerminalCaixa::btnExcluirChequeClick() {
     const int item = ItemChequeAtual(ui->dbgCheques);
+    const QString visto = StatusChequeAtual(ui->dbgCheques);
     if (!Aberto() || item == 0 || !Confirma(QStringLiteral("Confirma exclusão do cheque selecionado?"))) return;
-    Executa([&] { ExcluiCheque(item); });
+    Executa([&] { ExcluiCheque(item, visto); });
     CarregaCheques();
 }
 
@@ -469,11 +484,15 @@ void TfrmTerminalCaixa::ConfirmaPagamentoMultiploPagina() {
     });
     CarregaLancamentos();
     if (feito) btnCancelarPagClick();
+    if (m_parcelaAlterada) MostraParcelaAlterada(false);
 }
 
 void TfrmTerminalCaixa::Executa(const std::function<void()>& f) {
     try {
         f();
+    } catch (const financeiro::EParcelaAlterada& e) {
+        m_parcelaAlterada = e.Atual();
+        MostraErro(e.Mensagem());
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
     }
@@ -812,6 +831,8 @@ void TfrmTerminalCaixa::CarregaCheques() {
                                                                         : v.toString();
                 auto* it = new TItemCheque(texto);
                 it->setData(Qt::UserRole, v);
+                // The status letter as loaded: "Alterar" and "Excluir" act only while it holds.
+                if (j == 0) it->setData(Qt::UserRole + 1, q.value(8).toString().trimmed());
                 if (j == 7) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 ui->dbgCheques->setItem(r, j, it);
             }
@@ -1053,6 +1074,7 @@ void TfrmTerminalCaixa::PrestacaoDigitada() {
         }
         m_grupo = p->DocGrupo == financeiro::kDocGrupo;
         m_vencimento = p->DataVenc;
+        m_vistoReceber = financeiro::TValoresParcela{p->ValPrest, p->Desconto, p->Acrescimo};
         ui->mseValor->setText(Fmt(p->Valor()));
         ui->mseDesconto->setText(QStringLiteral("0,00"));
         ui->mseAcrescimo->setText(QStringLiteral("0,00"));
@@ -1342,6 +1364,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
         r.CodContaPC = Inteiro(ui->edtCodContaCR->text());
         if (r.CreditoCliente) r.CodContaPC = -1;
         r.Cheques = ChequesRecebimento();
+        if (!r.CreditoCliente) r.Visto = m_vistoReceber;
         if (const auto aviso = ValidaRecebimento(r)) {
             MostraAviso(aviso->Mensagem);
             if (QWidget* w = findChild<QWidget*>(aviso->Campo); w && w->isEnabled()) w->setFocus();
@@ -1385,6 +1408,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
     });
     CarregaLancamentos();
     if (feito) btnCancelarClick();
+    if (m_parcelaAlterada) MostraParcelaAlterada(true);
     if (oferta) OfereceExportacaoECF(oferta->first, oferta->second);
     if (fimRecebimento && frmPV) {
         frmPV->ChamadoPeloCaixa = false;
@@ -1395,6 +1419,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
 
 void TfrmTerminalCaixa::btnCancelarClick() {
     m_multiRec.reset();
+    m_vistoReceber.reset();
     m_jurosCalculado = false;
     m_creditoPendente.reset();
     m_creditoPendenteMultiplo.reset();
@@ -1519,6 +1544,7 @@ void TfrmTerminalCaixa::PrestacaoPagDigitada() {
             return;
         }
         m_grupoPag = p->DocGrupo == financeiro::kDocGrupo;
+        m_vistoPagar = financeiro::TValoresParcela{p->ValPrest, p->Desconto, p->Acrescimo};
         ui->mseValorPag->setText(Fmt(p->ValPrest));
         ui->mseDescontoPag->setText(Fmt(p->Desconto));
         ui->mseAcrescimoPag->setText(Fmt(p->Acrescimo));
@@ -1659,6 +1685,7 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
         p.Competencia = ui->mseCompetencia->text();
         p.CodContaUC = Inteiro(ui->edtCodUcCP->text());
         p.CodContaPC = Inteiro(ui->edtCodContaCP->text());
+        p.Visto = m_vistoPagar;
         const QString ja = PagamentoJaLancado(p.CodFor, p.Documento, p.NPrest);
         if (!ja.isEmpty()) {
             MostraAviso(ja);
@@ -1687,10 +1714,39 @@ void TfrmTerminalCaixa::btnConfirmarPagClick() {
     });
     CarregaLancamentos();
     if (feito) btnCancelarPagClick();
+    if (m_parcelaAlterada) MostraParcelaAlterada(false);
+}
+
+// A settlement refused because the instalment changed at another workstation: a single instalment
+// shows its stored figures and stays loaded; several instalments, or a receipt waiting for its
+// credit step, are dropped so the cashier chooses them again from a fresh list.
+void TfrmTerminalCaixa::MostraParcelaAlterada(bool receber) {
+    const auto atual = std::exchange(m_parcelaAlterada, std::nullopt);
+    if (!atual) return;
+    if (receber) {
+        if (m_multiRec || m_creditoPendente || m_creditoPendenteMultiplo) {
+            btnCancelarClick();
+            return;
+        }
+        m_vistoReceber = atual;
+        DefineValorEdit(ui->mseValor, atual->Total());
+        RecalculaRecebimento();
+        return;
+    }
+    if (m_multiPag) {
+        btnCancelarPagClick();
+        return;
+    }
+    m_vistoPagar = atual;
+    DefineValorEdit(ui->mseValorPag, atual->ValPrest);
+    DefineValorEdit(ui->mseDescontoPag, atual->Desconto);
+    DefineValorEdit(ui->mseAcrescimoPag, atual->Acrescimo);
+    RecalculaPagamento();
 }
 
 void TfrmTerminalCaixa::btnCancelarPagClick() {
     m_multiPag.reset();
+    m_vistoPagar.reset();
     delete frmMultiPagto;
     frmMultiPagto = nullptr;
     if (!m_creditoOutro) ui->cbbTipoPag->setCurrentIndex(0);

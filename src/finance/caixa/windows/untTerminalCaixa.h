@@ -112,6 +112,13 @@ private:
     double m_descontoMaximo = 0;
     QString m_maquina;
     bool m_grupoPag = false;
+    // The stored value, discount and surcharge of the instalment loaded on the receipts and the
+    // payments page: the settlement goes through only while the row still holds them.
+    std::optional<orv::financeiro::TValoresParcela> m_vistoReceber, m_vistoPagar;
+    // Set by Executa when a settlement was refused because another workstation changed the
+    // instalment's value: the stored values, for the page to show.
+    std::optional<orv::financeiro::TValoresParcela> m_parcelaAlterada;
+    void MostraParcelaAlterada(bool receber);
     std::optional<orv::caixa::TEntregaMultipla> m_multiRec, m_multiPag;   // several instalments handed over
     bool m_jurosCalculado = false;  // the surcharge holds the interest of "Juros"
     // The tenders proposed from the sales order's payment split (CONFIG.FORMAPAGTV 0 or 2) and

@@ -243,7 +243,14 @@ const TLinhaCartao* TfrmLancCartao::Atual() const {
 
 void TfrmLancCartao::AjustaBotoes() {
     const TLinhaCartao* l = Atual();
-    const bool aberto = l && l->Compensado == 0, compensado = l && l->Compensado == 1;
+    // The rows an action acts on decide its button: the marked rows once any is marked, the cursor
+    // row while none is (the action then asks for a mark).
+    const auto marcadas = Marcadas();
+    bool aberto = l && l->Compensado == 0, compensado = l && l->Compensado == 1;
+    if (!marcadas.isEmpty()) {
+        aberto = std::all_of(marcadas.cbegin(), marcadas.cend(), [](const TLinhaCartao& m) { return m.Compensado == 0; });
+        compensado = marcadas.size() == 1 && marcadas.first().Compensado == 1;
+    }
     ui->btnCompensar->setEnabled(aberto);
     ui->btnReparcelar->setEnabled(aberto);
     ui->btnEditar->setEnabled(aberto);
@@ -264,6 +271,7 @@ void TfrmLancCartao::Marca(int linha) {
     m_marcas[linha] = !m_marcas[linha];
     ui->dbgLancamentos->item(linha, 0)->setText(m_marcas[linha] ? QStringLiteral("✔") : QString());
     AtualizaTotalMarcado();
+    AjustaBotoes();
 }
 
 void TfrmLancCartao::MarcaTodos(bool marca) {
@@ -272,6 +280,7 @@ void TfrmLancCartao::MarcaTodos(bool marca) {
         ui->dbgLancamentos->item(i, 0)->setText(marca ? QStringLiteral("✔") : QString());
     }
     AtualizaTotalMarcado();
+    AjustaBotoes();
 }
 
 void TfrmLancCartao::OrdenaPorColuna(int coluna) {

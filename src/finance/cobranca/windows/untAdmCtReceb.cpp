@@ -13,6 +13,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/RegistroJanelas.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "platform/windows/CustomPreview.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untAdmCtReceb.h"
@@ -176,6 +177,19 @@ TModeloAdm* Modelo(QAbstractTableModel* m) { return static_cast<TModeloAdm*>(m);
 
 QString ChaveLinha(const TLinhaAdm& l) { return QStringLiteral("%1|%2|%3").arg(l.CodCli).arg(l.Documento).arg(l.NPrest); }
 
+
+// The events of a dialog built in code, handed to a function: true takes the event.
+class TFiltroEventos : public QObject {
+public:
+    TFiltroEventos(QObject* dono, std::function<bool(QObject*, QEvent*)> f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override { return m_f(o, e) || QObject::eventFilter(o, e); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_f;
+};
+
 }  // namespace
 
 TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmAdmCtReceb) {
@@ -258,15 +272,21 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->dbgCtReceb, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Marca(i.row()); });
     connect(ui->dbgCtReceb->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         if (ModoRetorno || Titulos.isEmpty()) return;
+        // A second click on the same title turns the order round.
+        const auto direcao = [this, c] {
+            m_filtro.Decrescente = m_filtro.Ordem == c && !m_filtro.Decrescente;
+            m_filtro.Ordem = c;
+        };
         // A selection not read to its end is read again in the clicked column's order; marks stay.
         if (HaMaisTitulos()) {
             if (c == 0 || (c >= 6 && c <= 9) || c == 11) return;
-            m_filtro.Ordem = c;
+            direcao();
             AbreLeitura();
             ui->dbgCtReceb->selectRow(0);
             return;
         }
-        // Sorts the list of instalments by the clicked column, ascending.
+        // Sorts the list of instalments by the clicked column, ascending, or descending on a
+        // second click.
         auto chave = [c](const TLinhaAdm& l) -> QVariant {
             switch (c) {
             case 1: return l.Documento;
@@ -281,8 +301,10 @@ TfrmAdmCtReceb::TfrmAdmCtReceb(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
             }
         };
         if (!chave(Titulos[0]).isValid()) return;
+        direcao();
+        const bool decrescente = m_filtro.Decrescente;
         std::stable_sort(Titulos.begin(), Titulos.end(), [&](const TLinhaAdm& a, const TLinhaAdm& b) {
-            return QVariant::compare(chave(a), chave(b)) == QPartialOrdering::Less;
+            return QVariant::compare(decrescente ? chave(b) : chave(a), decrescente ? chave(a) : chave(b)) == QPartialOrdering::Less;
         });
         Modelo(m_modeloTitulos)->Recarrega();
         ui->dbgCtReceb->selectRow(0);
@@ -614,17 +636,49 @@ bool TfrmAdmCtReceb::DialogoBaixa(int& codUC, int& codConta) {
         edtCodUC->setObjectName(QStringLiteral("edtCodUC"));
         edtCodUC->setMaxLength(2);
         edtCodUC->setMaximumWidth(60);
-        auto* dbleDescUC = new QLineEdit(pnl);
+        // The names are look-ups: part of a name and Enter finds the row, F4 lists them all.
+        auto* dbleDescUC = new TDBZLookUpEdit(pnl);
         dbleDescUC->setObjectName(QStringLiteral("dbleDescUC"));
-        dbleDescUC->setReadOnly(true);
-        dbleDescUC->setFocusPolicy(Qt::NoFocus);
+        dbleDescUC->setTableName(QStringLiteral("CONTAS"));
+        dbleDescUC->setLookUpField(QStringLiteral("DESCCONTA"));
+        dbleDescUC->setListFields({QStringLiteral("CODCONTA"), QStringLiteral("DESCCONTA"), QStringLiteral("PERMITENEG")});
+        dbleDescUC->setReturnField(QStringLiteral("CODCONTA"));
+        dbleDescUC->setEditName(QStringLiteral("edtCodUC"));
+        dbleDescUC->setLookUpWindowCaption(QStringLiteral("Unidade de custo"));
+        dbleDescUC->setLookUpWindowWidth(400);
+        dbleDescUC->setLookUpWindowHeight(150);
+        dbleDescUC->setColTitles({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Perm.neg.")});
+        dbleDescUC->setMessageNotFound(QStringLiteral("Unidade de custo não encontrada!"));
+        dbleDescUC->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+            for (QString& x : linhas)
+                if (x.contains(QLatin1String(":StrParam"))) {
+                    x += QStringLiteral(" And Coalesce(Inativo, 'N') <> 'S'");
+                    break;
+                }
+        };
         auto* edtCodConta = new QLineEdit(pnl);
         edtCodConta->setObjectName(QStringLiteral("edtCodConta"));
         edtCodConta->setMaximumWidth(60);
-        auto* dbleConta = new QLineEdit(pnl);
+        auto* dbleConta = new TDBZLookUpEdit(pnl);
         dbleConta->setObjectName(QStringLiteral("dbleConta"));
-        dbleConta->setReadOnly(true);
-        dbleConta->setFocusPolicy(Qt::NoFocus);
+        dbleConta->setTableName(QStringLiteral("PLANOCTCONTAS"));
+        dbleConta->setLookUpField(QStringLiteral("DESCCONTA"));
+        dbleConta->setListFields({QStringLiteral("CODCONTA"), QStringLiteral("DESCCONTA")});
+        dbleConta->setReturnField(QStringLiteral("CODCONTA"));
+        dbleConta->setEditName(QStringLiteral("edtCodConta"));
+        dbleConta->setLookUpWindowCaption(QStringLiteral("Plano de contas - Contas"));
+        dbleConta->setLookUpWindowWidth(600);
+        dbleConta->setLookUpWindowHeight(250);
+        dbleConta->setColTitles({QStringLiteral("Nº conta"), QStringLiteral("Descrição conta")});
+        dbleConta->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+        // Credit accounts only, and none of the system's own (negative) ones.
+        dbleConta->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
+            for (QString& x : linhas)
+                if (x.contains(QLatin1String(":StrParam"))) {
+                    x += QStringLiteral(" And CodConta > 0 And CodGrupo in (Select CodGrupo From PlanoCtGrupos Where Tipo = 'C')");
+                    break;
+                }
+        };
         gl->addWidget(new QLabel(QStringLiteral("Unid.custo"), pnl), 0, 0);
         gl->addWidget(edtCodUC, 0, 1);
         gl->addWidget(dbleDescUC, 0, 2);
@@ -633,30 +687,89 @@ bool TfrmAdmCtReceb::DialogoBaixa(int& codUC, int& codConta) {
         gl->addWidget(dbleConta, 1, 2);
         ConectaFiltroNumero(edtCodUC, QStringLiteral("#0."), true);
         ConectaFiltroNumero(edtCodConta, QStringLiteral("#0."), true);
-        auto busca = [](QLineEdit* cod, QLineEdit* desc, const QString& sql) {
+        // A code typed looks up its name; an unknown one says so (when asked) and leaves the name empty.
+        const auto achaUC = [=](bool avisa) {
             bool ok = false;
-            const int c = cod->text().trimmed().toInt(&ok);
-            const QVariant v = ok ? ValorSQL(sql, {c}) : QVariant();
-            desc->setText(v.toString());
+            const int c = edtCodUC->text().trimmed().toInt(&ok);
+            const QVariant v =
+                ok ? ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ? And Coalesce(Inativo, 'N') <> 'S'"), {c}) : QVariant();
+            dbleDescUC->setText(v.toString().trimmed());
+            if (!v.isValid() && avisa) MostraAviso(QStringLiteral("Unidade de custo não encontrada!"));
             return v.isValid();
         };
-        connect(edtCodUC, &QLineEdit::editingFinished, d.get(), [=] {
-            busca(edtCodUC, dbleDescUC, QStringLiteral("Select DescConta From Contas Where CodConta = ?"));
+        const auto achaConta = [=](bool avisa) {
+            bool ok = false;
+            const int c = edtCodConta->text().trimmed().toInt(&ok);
+            const QVariant v = ok ? ValorSQL(QStringLiteral("Select C.DescConta From PlanoCtContas C Inner Join PlanoCtGrupos G On C.CodGrupo = G.CodGrupo\n"
+                                                            "Where G.Tipo = 'C' And C.CodConta > 0 And C.CodConta = ?"),
+                                             {c})
+                                  : QVariant();
+            dbleConta->setText(v.toString().trimmed());
+            if (!v.isValid() && avisa) MostraAviso(QStringLiteral("Conta não encontrada!"));
+            return v.isValid();
+        };
+        QWidget* confirmar = d->btnDinamicoConfirmar;
+        dbleDescUC->OnSelect = [=](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+            edtCodUC->setText(cod);
+            QTimer::singleShot(0, edtCodConta, [edtCodConta] { edtCodConta->setFocus(); });
+        };
+        dbleConta->OnSelect = [=](TDBZLookUpEdit*, const QString&, QString&, QString& cod) {
+            edtCodConta->setText(cod);
+            QTimer::singleShot(0, confirmar, [confirmar] { confirmar->setFocus(); });
+        };
+        // Enter on a code looks it up and moves on, or says it is unknown and stays; Enter on an
+        // empty code, or F4, opens the list. Leaving a code by Tab or the mouse checks it too.
+        auto* filtro = new TFiltroEventos(d.get(), [=](QObject* o, QEvent* e) {
+            const bool uc = o == edtCodUC, conta = o == edtCodConta;
+            if (e->type() == QEvent::KeyPress) {
+                auto* k = static_cast<QKeyEvent*>(e);
+                const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+                TDBZLookUpEdit* lista = uc ? dbleDescUC : conta ? dbleConta : qobject_cast<TDBZLookUpEdit*>(o);
+                if (!lista) return false;
+                auto* codigo = uc || o == dbleDescUC ? edtCodUC : edtCodConta;
+                if (k->key() == Qt::Key_F4 || (enter && (uc || conta) && codigo->text().trimmed().isEmpty())) {
+                    lista->setFocus();
+                    if (o != lista) lista->clear();
+                    lista->ExecuteLookUp();
+                    return true;
+                }
+                if (!enter || !(uc || conta)) return false;
+                if (uc ? achaUC(true) : achaConta(true)) {
+                    (uc ? static_cast<QWidget*>(edtCodConta) : confirmar)->setFocus();
+                } else {
+                    codigo->setFocus();
+                    codigo->selectAll();
+                }
+                return true;
+            }
+            if (e->type() == QEvent::FocusOut && (uc || conta)) {
+                const auto razao = static_cast<QFocusEvent*>(e)->reason();
+                auto* codigo = static_cast<QLineEdit*>(o);
+                if (razao != Qt::TabFocusReason && razao != Qt::BacktabFocusReason && razao != Qt::MouseFocusReason) return false;
+                if (codigo->text().trimmed().isEmpty()) {
+                    (uc ? static_cast<QLineEdit*>(dbleDescUC) : dbleConta)->clear();
+                    return false;
+                }
+                if (!(uc ? achaUC(true) : achaConta(true)))
+                    QTimer::singleShot(0, codigo, [codigo] {
+                        codigo->setFocus();
+                        codigo->selectAll();
+                    });
+            }
+            return false;
         });
-        connect(edtCodConta, &QLineEdit::editingFinished, d.get(), [=] {
-            if (edtCodConta->text().trimmed().isEmpty()) return;
-            if (!busca(edtCodConta, dbleConta,
-                       QStringLiteral("Select C.DescConta From PlanoCtContas C Inner Join PlanoCtGrupos G On C.CodGrupo = G.CodGrupo\n"
-                                      "Where G.Tipo = 'C' And C.CodConta > 0 And C.CodConta = ?")))
-                MostraAviso(QStringLiteral("Conta não encontrada!"));
-        });
+        for (QObject* o : {static_cast<QObject*>(edtCodUC), static_cast<QObject*>(edtCodConta), static_cast<QObject*>(dbleDescUC),
+                           static_cast<QObject*>(dbleConta)})
+            o->installEventFilter(filtro);
         // The dialog focuses its first button when shown: the cost unit takes it right after.
         QTimer::singleShot(0, edtCodUC, [edtCodUC] { edtCodUC->setFocus(); });
         if (d->exec() != QDialog::Accepted) return false;
-        if (edtCodUC->text().trimmed().isEmpty() || edtCodConta->text().trimmed().isEmpty() || dbleConta->text().isEmpty()) {
+        if (edtCodUC->text().trimmed().isEmpty() || edtCodConta->text().trimmed().isEmpty()) {
             MostraErro(QStringLiteral("Unidade de custo e conta devem ser informados!"));
             continue;
         }
+        // Checked again on confirming: a code typed and confirmed without leaving its field.
+        if (!achaUC(true) || !achaConta(true)) continue;
         codUC = edtCodUC->text().trimmed().toInt();
         codConta = edtCodConta->text().trimmed().toInt();
         return true;
@@ -798,6 +911,7 @@ void TfrmAdmCtReceb::btnBoletosClick() {
         MostraErro(e.Mensagem());
         return;
     }
+    if (const QString aviso = remessa ? AvisoRemessaSemProtestoMulta(conta) : QString(); !aviso.isEmpty() && !Confirma(aviso)) return;
     try {
         const TResultadoEmissao r = EmiteBoletos(conta, marcadas, QDate::currentDate());
         if (!r.Alteradas.isEmpty())

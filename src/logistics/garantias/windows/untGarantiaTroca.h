@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QLineEdit;
+
 namespace Ui {
 class TfrmGarantiaTroca;
 }
@@ -19,5 +21,6 @@ public:
     void btnConfirmarClick();
 
 private:
+    bool Confere(QLineEdit* codigo);
     orv::garantias::TGarantia m_garantia;
 };

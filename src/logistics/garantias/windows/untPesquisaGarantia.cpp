@@ -4,7 +4,9 @@
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Dialogos.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/garantias/windows/NavegacaoGarantia.h"
+#include "logistics/windows/FiltrosRelatorio.h"
 #include "ui_untPesquisaGarantia.h"
 
 #include <QHeaderView>
@@ -37,22 +39,27 @@ TfrmPesquisaGarantia::TfrmPesquisaGarantia(QWidget* parent) : QDialog(parent), u
         if (!cod.isEmpty()) ui->edtCodPro->setText(cod);
         logistica::ProximoCampo(ui->edtCodPro);
     };
-    auto nome = [](QLineEdit* cod, QLineEdit* nome, const QString& sql, const QString& falta) {
-        const auto c = InteiroDigitado(cod);
-        const QVariant n = c ? ValorLeitura(sql, {*c}) : QVariant();
-        nome->setText(n.toString());
-        if (c && !n.isValid()) {
-            MostraAviso(falta);
-            return;
+    // Customer and supplier by code, or by part of the name in their look-ups (Enter or F4).
+    logistica::BuscaClientesGarantia(ui->edtNomeCli, QStringLiteral("edtCodCli"));
+    logistica::BuscaFornecedoresGarantia(ui->edtNomeFor, QStringLiteral("edtCodFor"));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ui->edtNomeCli), static_cast<QLineEdit*>(ui->edtNomeFor)}) logistica::Maiusculas(e);
+    const auto codigo = [](QLineEdit* cod, TDBZLookUpEdit* nome) {
+        if (cod->text().trimmed().isEmpty()) {
+            nome->clear();
+            nome->setFocus();   // the name typed instead
+        } else if (logistica::ProcuraCodigo(nome)) {
+            logistica::ProximoCampo(nome);
+        } else {
+            nome->clear();
+            cod->setFocus();
+            cod->selectAll();
         }
-        logistica::ProximoCampo(cod);
     };
-    nav->AoEnter[ui->edtCodCli] = [=, this] {
-        nome(ui->edtCodCli, ui->edtNomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), QStringLiteral("Cliente não encontrado!"));
-    };
-    nav->AoEnter[ui->edtCodFor] = [=, this] {
-        nome(ui->edtCodFor, ui->edtNomeFor, QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), QStringLiteral("Fornecedor não encontrado!"));
-    };
+    nav->AoEnter[ui->edtCodCli] = [=, this] { codigo(ui->edtCodCli, ui->edtNomeCli); };
+    nav->AoEnter[ui->edtCodFor] = [=, this] { codigo(ui->edtCodFor, ui->edtNomeFor); };
+    nav->AoEnter[ui->edtNomeCli] = [this] { logistica::ProcuraNome(ui->edtNomeCli, ui->edtCodFor); };
+    nav->AoEnter[ui->edtNomeFor] = [this] { logistica::ProcuraNome(ui->edtNomeFor, ui->edtDataGarIni); };
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtNomeCli), static_cast<QWidget*>(ui->edtNomeFor)}) logistica::F4AbreLista(w);
     connect(ui->btnPesquisar, &QPushButton::clicked, this, &TfrmPesquisaGarantia::btnPesquisarClick);
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmPesquisaGarantia::btnLimparClick);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmPesquisaGarantia::btnConfirmarClick);

@@ -6,7 +6,9 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "logistics/garantias/ImpressaoGarantias.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "logistics/garantias/windows/NavegacaoGarantia.h"
+#include "logistics/windows/FiltrosRelatorio.h"
 #include "ui_untRelGarantias.h"
 #include "platform/ImpressaoAcompanhada.h"
 
@@ -49,24 +51,27 @@ TfrmRelGarantias::TfrmRelGarantias(QWidget* parent) : QWidget(parent), ui(new Ui
     status();
     cliente();
     auto* nav = new TNavegacao(this);
-    auto nome = [](QLineEdit* cod, QLineEdit* nome, const QString& sql, const QString& falta, QWidget* proximo) {
-        const auto c = InteiroDigitado(cod);
-        const QVariant n = c ? ValorLeitura(sql, {*c}) : QVariant();
-        nome->setText(n.toString());
-        if (c && !n.isValid()) {
-            MostraAviso(falta);
-            return;
+    // Customer and supplier by code, or by part of the name in their look-ups (Enter or F4).
+    logistica::BuscaClientesGarantia(ui->edtNomeCli, QStringLiteral("edtCodCli"));
+    logistica::BuscaFornecedoresGarantia(ui->edtNomeFor, QStringLiteral("edtCodFor"));
+    for (QLineEdit* e : {static_cast<QLineEdit*>(ui->edtNomeCli), static_cast<QLineEdit*>(ui->edtNomeFor)}) logistica::Maiusculas(e);
+    const auto codigo = [](QLineEdit* cod, TDBZLookUpEdit* nome, QWidget* proximo) {
+        if (cod->text().trimmed().isEmpty()) {
+            nome->clear();
+            nome->setFocus();   // the name typed instead
+        } else if (logistica::ProcuraCodigo(nome)) {
+            proximo->setFocus();
+        } else {
+            nome->clear();
+            cod->setFocus();
+            cod->selectAll();
         }
-        proximo->setFocus();
     };
-    nav->AoEnter[ui->edtCodCli] = [=, this] {
-        nome(ui->edtCodCli, ui->edtNomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), QStringLiteral("Cliente não encontrado!"),
-             ui->edtDataGarIni);
-    };
-    nav->AoEnter[ui->edtCodFor] = [=, this] {
-        nome(ui->edtCodFor, ui->edtNomeFor, QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"),
-             QStringLiteral("Fornecedor não encontrado!"), ui->cbxStatus);
-    };
+    nav->AoEnter[ui->edtCodCli] = [=, this] { codigo(ui->edtCodCli, ui->edtNomeCli, ui->edtDataGarIni); };
+    nav->AoEnter[ui->edtCodFor] = [=, this] { codigo(ui->edtCodFor, ui->edtNomeFor, ui->cbxStatus); };
+    nav->AoEnter[ui->edtNomeCli] = [this] { logistica::ProcuraNome(ui->edtNomeCli, ui->edtDataGarIni); };
+    nav->AoEnter[ui->edtNomeFor] = [this] { logistica::ProcuraNome(ui->edtNomeFor, ui->cbxStatus); };
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtNomeCli), static_cast<QWidget*>(ui->edtNomeFor)}) logistica::F4AbreLista(w);
     nav->AoEnter[ui->edtCodPro] = [this] {
         if (ui->edtCodPro->text().trimmed().isEmpty()) {
             const QString cod = PesquisaProduto(QString());

@@ -174,12 +174,15 @@ void TfrmAlteraCFOP::bitAlterarClick() {
     a.CodNatNova = ui->edtCodNat2->text().toInt();
     a.CFOPOrigem = ui->mseCodFiscal->text();
     a.CFOPNova = ui->mseCodFiscal2->text();
+    MostraAguarde(this, QStringLiteral("Alterando CFOP. Aguarde..."));
     try {
         AlteraCFOPEntrada(a);
     } catch (const EOrvalis& e) {
+        EscondeAguarde();
         MostraErro(e.Mensagem());
         return;
     }
+    EscondeAguarde();
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     MostraInformacao(QStringLiteral("Alteracao executada com sucesso!"));
     ui->mseCodFor->setFocus();

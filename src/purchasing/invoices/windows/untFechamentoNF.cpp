@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "platform/ImpressoraTexto.h"
+#include "purchasing/invoices/windows/ColunasGrade.h"
 #include "purchasing/invoices/windows/untAlteraMargemNF.h"
 #include "purchasing/invoices/windows/untRelResEntrada.h"
 #include "shell/windows/FormDinamico.h"
@@ -61,8 +62,7 @@ TfrmFechamentoNF::TfrmFechamentoNF(QWidget* parent) : QWidget(parent), ui(new Ui
                                   QStringLiteral("Local")});
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int larguras[] = {14, 32, 90, 150, 74, 74, 74, 74, 74, 74, 74, 74, 74, 60};
-    for (int i = 0; i < 14; ++i) g->setColumnWidth(i, larguras[i]);
+    AjustaColunas(g, 3);
     g->installEventFilter(this);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
     connect(ui->btnRetornaMargem, &QPushButton::clicked, this, &TfrmFechamentoNF::btnRetornaMargemClick);
@@ -86,6 +86,7 @@ void TfrmFechamentoNF::Mostra(const TListaFechamento& lista, const TContexto& co
                                .arg(lista.NomeFornecedor));
     ui->stgItens->setRowCount(int(m_lista.Linhas.size()));
     for (int i = 0; i < m_lista.Linhas.size(); ++i) MostraLinha(i);
+    AjustaColunas(ui->stgItens, 3);
     HabilitaBotoes(true);
     show();
     ui->stgItens->setCurrentCell(0, 7);

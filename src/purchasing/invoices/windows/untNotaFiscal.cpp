@@ -11,6 +11,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/BuscaCodigo.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -21,6 +22,7 @@
 #include "purchasing/invoices/PedidoNaNota.h"
 #include "purchasing/invoices/ImportacaoXML.h"
 #include "purchasing/invoices/NotaEntrada.h"
+#include "purchasing/invoices/windows/ColunasGrade.h"
 #include "purchasing/invoices/windows/untAlteraNfFechada.h"
 #include "purchasing/invoices/windows/untFechamentoNF.h"
 #include "purchasing/invoices/windows/untImportaPedCompra.h"
@@ -35,11 +37,16 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
@@ -52,7 +59,6 @@ TfrmNotaFiscal* frmNotaFiscal = nullptr;
 namespace {
 
 constexpr int kModulo = 3;
-const QString kIndisponivel = QStringLiteral(" ainda não está disponível nesta versão do sistema.");
 
 void AbreNotaFiscal(bool simplificada) {
     const bool nova = frmNotaFiscal == nullptr;
@@ -223,12 +229,11 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     connect(ui->btnAtualizarPV, &QPushButton::clicked, this, &TfrmNotaFiscal::AtualizaPVClick);
     connect(ui->btnXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnXMLClick);
     connect(ui->btnChaveXML, &QPushButton::clicked, this, &TfrmNotaFiscal::btnLeXMLClick);
-    connect(ui->btnIncluirNFe, &QPushButton::clicked, this,
-            [] { MostraInformacao(QStringLiteral("A nota fiscal referenciada") + kIndisponivel); });
+    connect(ui->btnIncluirNFe, &QPushButton::clicked, this, &TfrmNotaFiscal::btnIncluirNFeClick);
     connect(ui->btnExcluirNFe, &QPushButton::clicked, this, [this] {
-        if (!Confirma(QStringLiteral("Deseja excluir a NF referenciada?"))) return;
+        if (!ui->btnExcluirNFe->isEnabled() || !Confirma(QStringLiteral("Deseja excluir a NF referenciada?"))) return;
         try {
-            ExecutaSQL(QStringLiteral("Delete from NfEntRef Where CodFor = ? and NumNF = ?"), {CodFor(), NumNF()});
+            ExcluiNotaReferenciada(CodFor(), NumNF());
         } catch (const EOrvalis& x) {
             MostraErro(x.Mensagem());
         }
@@ -248,8 +253,7 @@ TfrmNotaFiscal::TfrmNotaFiscal(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
     g->verticalHeader()->hide();
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int larguras[] = {40, 60, 110, 230, 55, 85, 60, 85, 55, 55, 55, 65, 85, 95, 95, 55};
-    for (int i = 0; i < 16; ++i) g->setColumnWidth(i, larguras[i]);
+    AjustaColunas(g, 3);
     g->installEventFilter(this);
     ui->grdReferenciadas->setColumnCount(4);
     ui->grdReferenciadas->setHorizontalHeaderLabels(
@@ -305,23 +309,40 @@ void TfrmNotaFiscal::ConfiguraCampos() {
             e->setText(t.toUpper());
             e->setCursorPosition(pos);
         });
-    // Typing order of the header: the supplier, its dates, the number, then the rest.
-    QWidget* ordem[] = {ui->mseCodFor,    ui->dbleNomeFor,   ui->mseDtEmissao,  ui->mseDtEntrada,  ui->mseNumNF,
-                        ui->mseSerie,     ui->mseSubSerie,   ui->mseCodCondPag, ui->dbleDesCondPag, ui->edtValorItens,
-                        ui->edtDesconto,  ui->edtBICMS,      ui->edtVICMS,      ui->edtBSubTribut, ui->edtVRetido,
-                        ui->edtVFrete,    ui->edtICMSFrete,  ui->cbbFreteInc,   ui->edtBIPI,       ui->edtVIPI,
-                        ui->edtIPIEmb,    ui->edtVSeguro,    ui->edtDespAce,    ui->edtTotalNota,  ui->edtValorIsento,
-                        ui->edtValorOutros, ui->cbbTipoNF,   ui->cbbModelo,     ui->mseCodFiscal,  ui->dbleDesNat};
+    // One Tab order for the whole window, as the screen reads: the header page (the supplier, its
+    // dates, the number and condition, the amounts row by row, the kind and the CFOP), the other two
+    // pages, the items (grid or editor), the item buttons and the status line.
+    QWidget* ordem[] = {ui->mseCodFor,       ui->dbleNomeFor,      ui->mseDtEmissao,     ui->mseDtEntrada,     ui->mseNumNF,
+                        ui->mseSerie,        ui->mseSubSerie,      ui->mseCodCondPag,    ui->dbleDesCondPag,   ui->btnPersonaliza,
+                        ui->edtValorItens,   ui->edtDesconto,      ui->edtBICMS,         ui->edtVICMS,         ui->edtBSubTribut,
+                        ui->edtVRetido,      ui->edtVFrete,        ui->edtICMSFrete,     ui->cbbFreteInc,      ui->edtBIPI,
+                        ui->edtVIPI,         ui->edtIPIEmb,        ui->edtVSeguro,       ui->edtDespAce,       ui->edtTotalNota,
+                        ui->edtValorIsento,  ui->edtValorOutros,   ui->cbbTipoNF,        ui->cbbModelo,        ui->mseCodFiscal,
+                        ui->dbleDesNat,      ui->ckbFreteBCICMS,   ui->ckbSeguroBCICMS,  ui->ckbDespAceBCICMS, ui->ckbFreteBCIPI,
+                        ui->ckbSeguroBCIPI,  ui->ckbDespAceBCIPI,  ui->mseCodTrans,      ui->dbleNomeTrans,    ui->edtPIS,
+                        ui->edtCofins,       ui->edtOutrosAcrescimos, ui->edtChaveNFe,   ui->btnChaveXML,      ui->cbbClasseEletrica,
+                        ui->cbbLigacaoEletrica, ui->cbbGrupoTensao, ui->memObsFiscal,    ui->grdReferenciadas, ui->btnIncluirNFe,
+                        ui->btnExcluirNFe,   ui->stgItens,
+                        ui->dbleReferenciaInterna, ui->dbleCodProFabr, ui->dbleDescricao, ui->dbleCodBarras, ui->edtClassFiscal,
+                        ui->cbbOrigem,       ui->cbbTributacao,    ui->mseCFOPItem,      ui->edtDesNatItem,    ui->edtQtd,
+                        ui->edtQtdEmb,       ui->edtValUnit,       ui->edtPerDesc,       ui->edtVlrDesc,       ui->edtVlrItem,
+                        ui->edtPerICMS,      ui->edtBaseICMS,      ui->edtVlrICMS,       ui->edtPerIPI,        ui->edtVlrIPI,
+                        ui->edtMVA,          ui->edtBaseST,        ui->edtValorST,       ui->edtVlrFrete,      ui->edtVlrOutrasDesp,
+                        ui->edtVlrSeguro,    ui->edtTotalItem,     ui->cbbAltPreCusto,   ui->cbbAltEstoque,
+                        ui->btnIncluirItem,  ui->btnAlterarItem,   ui->btnExcluirItem,   ui->btnConfirmarItem, ui->btnCancelarItem,
+                        ui->btnAlternar,     ui->btnAnterior,      ui->btnProximo,       ui->btnConfirmar,     ui->btnLimpar,
+                        ui->btnIncluir,      ui->btnAlterar,       ui->btnExcluir,       ui->btnPesquisar,     ui->btnListar,
+                        ui->btnImprimir,     ui->btnFechaNota,     ui->btnXML,           ui->btnFechamentoDif, ui->btnAtualizarPV,
+                        ui->btnSair};
     for (size_t i = 1; i < std::size(ordem); ++i) setTabOrder(ordem[i - 1], ordem[i]);
-    QWidget* ordemItem[] = {ui->dbleReferenciaInterna, ui->dbleCodProFabr, ui->dbleDescricao, ui->dbleCodBarras, ui->edtClassFiscal,
-                            ui->cbbOrigem,  ui->cbbTributacao, ui->mseCFOPItem, ui->edtQtd, ui->edtQtdEmb, ui->edtValUnit,
-                            ui->edtPerDesc, ui->edtVlrDesc, ui->edtVlrItem, ui->edtPerICMS, ui->edtBaseICMS, ui->edtVlrICMS,
-                            ui->edtPerIPI,  ui->edtVlrIPI, ui->edtMVA, ui->edtBaseST, ui->edtValorST, ui->edtVlrFrete,
-                            ui->edtVlrOutrasDesp, ui->edtVlrSeguro, ui->edtTotalItem, ui->cbbAltPreCusto, ui->cbbAltEstoque,
-                            ui->btnConfirmarItem};
-    for (size_t i = 1; i < std::size(ordemItem); ++i) setTabOrder(ordemItem[i - 1], ordemItem[i]);
+    // "Tipo" only shows how the invoice came in.
+    ui->cbbTipo->setFocusPolicy(Qt::NoFocus);
     ui->edtPerReducao->setFocusPolicy(Qt::NoFocus);
-    ui->edtDesNatItem->setFocusPolicy(Qt::NoFocus);
+    // The editor's fields keep a readable width when the window is narrow; the long texts give way.
+    for (QWidget* w : ui->pagEditor->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->minimumWidth() == 0) w->setMinimumWidth(88);
+    // The fields stay together under the item's number; the room left goes below them.
+    ui->layEditor->setRowStretch(ui->layEditor->rowCount(), 1);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtUnidade, ui->edtEstoqueAtual, ui->edtPrCusto, ui->edtMargem, ui->mseCodPedCompra, ui->mseNomeVen,
                          ui->edtTotalItens})
         e->setFocusPolicy(Qt::NoFocus);
@@ -341,10 +362,28 @@ void TfrmNotaFiscal::ConfiguraLookups() {
         e->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
         if (db.isOpen()) e->setZConection(db);
     };
-    prepara(ui->dbleNomeFor, "Fornecedores", "NomeFor", "CodFor", "mseCodFor", QStringLiteral("Fornecedores"));
+    // Suppliers by the beginning of the name or of the trade name, with where they are.
+    ConfiguraBuscaFornecedor(ui->dbleNomeFor, ui->mseCodFor, QStringLiteral("Fornecedores"),
+                             QStringLiteral("f.CodFor, f.NomeFor, f.NomeFantFor, f.CnpjFor, f.EndFor, f.NumEndFor, f.ComplEndFor,"
+                                            " f.BairroFor, c.DescCidade, f.CodUF, f.Inativo"),
+                             QStringLiteral("Fornecedores f left join Cidades c on c.CodCidade = f.CodCidade"));
+    ui->dbleNomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome fantasia"), QStringLiteral("CNPJ"),
+                                   QStringLiteral("Endereço"), QStringLiteral("Número"), QStringLiteral("Complemento"),
+                                   QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF"), QStringLiteral("Inativo")});
+    ui->dbleNomeFor->setMessageNotFound(QStringLiteral("Registro não encontrado!"));
+    ui->dbleNomeFor->setLookUpWindowWidth(760);
     prepara(ui->dbleDesCondPag, "CondPag", "DesCondPag", "CodCondPag", "mseCodCondPag", QStringLiteral("Condições de pagamento"));
     prepara(ui->dbleNomeTrans, "Transportadoras", "NomeTrans", "CodTrans", "mseCodTrans", QStringLiteral("Transportadoras"));
     prepara(ui->dbleDesNat, "NatOper", "DesNat", "CodFiscal", "mseCodFiscal", QStringLiteral("CFOP"));
+    prepara(ui->edtDesNatItem, "NatOper", "DesNat", "CodFiscal", "mseCFOPItem", QStringLiteral("CFOP do item"));
+    // The classification typed or chosen is the field itself.
+    prepara(ui->edtClassFiscal, "ClassFiscal", "ClassFiscal", "ClassFiscal", "", QStringLiteral("Classificação fiscal"));
+    ui->edtClassFiscal->setListFields({QStringLiteral("ClassFiscal"), QStringLiteral("DescClass")});
+    ui->edtClassFiscal->setColTitles({QStringLiteral("Classificação"), QStringLiteral("Descrição")});
+    ui->edtClassFiscal->setMessageNotFound(kMsgClassificacaoNaoEncontrada);
+    ui->edtClassFiscal->setLookUpWindowWidth(560);
+    for (TDBZLookUpEdit* l : {ui->dbleDesCondPag, ui->dbleNomeTrans, ui->dbleDesNat, ui->edtDesNatItem})
+        l->setColTitles({QStringLiteral("Descrição"), QStringLiteral("Código")});
     // Only the conditions for entries and the fiscal operations for purchases are offered.
     auto restringe = [](const QString& condicao) {
         return [condicao](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString&) {
@@ -354,8 +393,11 @@ void TfrmNotaFiscal::ConfiguraLookups() {
     };
     ui->dbleDesCondPag->OnSendQuery = restringe(QStringLiteral(" and Aplicacao in ('E', 'A') "));
     ui->dbleDesNat->OnSendQuery = restringe(QStringLiteral(" and Compras = 'S' "));
-    ui->dbleNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
-        if (const auto c = Inteiro(codigo)) AplicaFornecedor(*c);
+    ui->edtDesNatItem->OnSendQuery = restringe(QStringLiteral(" and Compras = 'S' "));
+    ui->dbleNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString& nome, QString& codigo) {
+        // A refused supplier (inactive in a new invoice) leaves both fields empty.
+        const auto c = Inteiro(codigo);
+        if (!c || !AplicaFornecedor(*c)) nome.clear(), codigo.clear();
     };
     ui->dbleDesCondPag->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         m_parcelas.clear();
@@ -365,6 +407,75 @@ void TfrmNotaFiscal::ConfiguraLookups() {
         ui->mseCodFiscal->setText(codigo);
         CFOPDigitado(true);
     };
+    for (TDBZLookUpEdit* l : {ui->dbleNomeFor, ui->dbleDesCondPag, ui->dbleNomeTrans, ui->dbleDesNat, ui->edtDesNatItem, ui->edtClassFiscal}) {
+        l->installEventFilter(this);
+        connect(l, &QLineEdit::textEdited, l, [l](const QString& t) {
+            const int pos = l->cursorPosition();
+            l->setText(t.toUpper());
+            l->setCursorPosition(pos);
+        });
+    }
+}
+
+// Where the focus goes once a look-up has its row: as after the code found.
+void TfrmNotaFiscal::DepoisDaEscolha(TDBZLookUpEdit* l) {
+    if (l == ui->dbleNomeFor) {
+        if (!ui->mseCodFor->text().trimmed().isEmpty()) Foca(ui->mseDtEmissao->isEnabled() ? ui->mseDtEmissao : ui->mseNumNF);
+    } else if (l == ui->dbleDesCondPag) {
+        Foca(ui->edtValorItens);
+    } else if (l == ui->dbleNomeTrans) {
+        ui->pgcNota->setCurrentWidget(ui->tabNF);
+        Foca(ui->mseCodFiscal);
+    } else if (l == ui->edtDesNatItem) {
+        Foca(ui->edtQtd);
+    } else if (l == ui->edtClassFiscal) {
+        ui->cbbOrigem->setFocus();
+    }
+    // The invoice's CFOP keeps the focus, as after its code.
+}
+
+void TfrmNotaFiscal::CodigoDeixado(QLineEdit* campo) {
+    if (m_deixandoCodigo || !isVisible() || !campo->isEnabled() || campo->isReadOnly() || campo->text().trimmed().isEmpty()) return;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco && foco->window() != window()) return;
+    m_deixandoCodigo = true;
+    const auto fim = qScopeGuard([this] { m_deixandoCodigo = false; });
+    bool ok = true;
+    try {
+        if (campo == ui->mseCodFor) ok = FornecedorDigitado(false);
+        else if (campo == ui->mseCodCondPag) ok = CondicaoDigitada(false);
+        else if (campo == ui->mseCodTrans) ok = TransportadoraDigitada(false);
+        else if (campo == ui->mseCodFiscal) ok = CFOPDigitado(true);
+        else if (campo == ui->mseCFOPItem && !m_modoItem.isEmpty()) ok = CFOPItemDigitado(false);
+        else if (campo == ui->edtClassFiscal && !m_modoItem.isEmpty()) ok = ClassFiscalDigitada(false);
+        else return;
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        ok = false;
+    }
+    if (ok) return;
+    // The message said why; the field keeps the focus once the key that left it is over.
+    QPointer<QLineEdit> p(campo);
+    QTimer::singleShot(0, this, [p] {
+        if (!p || !p->isVisible() || !p->isEnabled()) return;
+        p->setFocus();
+        p->selectAll();
+    });
+}
+
+// The list of a look-up (F4, or Enter on its text): true when a row was chosen.
+bool TfrmNotaFiscal::AbreLista(TDBZLookUpEdit* l, bool todos) {
+    const QString antes = l->text();
+    if (todos) l->setText(QString());
+    l->setAlwaysShowWindow(todos);
+    const auto volta = qScopeGuard([l] { l->setAlwaysShowWindow(false); });
+    l->ExecuteLookUp();
+    const bool escolheu = l->Found() && !l->Aborted() && !l->text().trimmed().isEmpty();
+    if (!escolheu && todos) l->setText(antes);
+    // The list was a window of its own: the typing goes on here.
+    activateWindow();
+    l->setFocus();
+    return escolheu;
 }
 
 void TfrmNotaFiscal::showEvent(QShowEvent* e) {
@@ -495,6 +606,9 @@ void TfrmNotaFiscal::HabilitaCabecalho(bool ativo) {
         Habilita(ui->btnFechaNota, ativo);
         m_menFecharNota->setEnabled(ui->btnFechaNota->isEnabled());
     }
+    // The referenced invoice follows the header's buttons.
+    ui->btnIncluirNFe->setEnabled(ativo && !m_fechada);
+    ui->btnExcluirNFe->setEnabled(ui->btnIncluirNFe->isEnabled() && ui->grdReferenciadas->rowCount() > 0);
     if (ativo) TrataTipoNF();
 }
 
@@ -649,7 +763,7 @@ bool TfrmNotaFiscal::FornecedorDigitado(bool moveFoco) {
     return true;
 }
 
-bool TfrmNotaFiscal::CondicaoDigitada() {
+bool TfrmNotaFiscal::CondicaoDigitada(bool moveFoco) {
     const auto c = Inteiro(ui->mseCodCondPag->text());
     const QVariant d = c ? ValorSQL(QStringLiteral("Select DesCondPag from CondPag Where CodCondPag = ? and Aplicacao in ('E', 'A')"), {*c})
                          : QVariant();
@@ -661,11 +775,11 @@ bool TfrmNotaFiscal::CondicaoDigitada() {
     ui->dbleDesCondPag->setText(d.toString().trimmed());
     m_parcelas.clear();
     ui->lblPersonalizado->hide();
-    Foca(ui->edtValorItens);
+    if (moveFoco) Foca(ui->edtValorItens);
     return true;
 }
 
-bool TfrmNotaFiscal::TransportadoraDigitada() {
+bool TfrmNotaFiscal::TransportadoraDigitada(bool moveFoco) {
     const auto c = Inteiro(ui->mseCodTrans->text());
     const QVariant d = c ? ValorSQL(QStringLiteral("Select NomeTrans from Transportadoras Where CodTrans = ?"), {*c}) : QVariant();
     if (!d.isValid()) {
@@ -674,8 +788,42 @@ bool TfrmNotaFiscal::TransportadoraDigitada() {
         return false;
     }
     ui->dbleNomeTrans->setText(d.toString().trimmed());
-    Foca(ui->mseCodFiscal);
+    if (moveFoco) {
+        // The carrier's page is left for the invoice's fiscal operation.
+        ui->pgcNota->setCurrentWidget(ui->tabNF);
+        Foca(ui->mseCodFiscal);
+    }
     return true;
+}
+
+bool TfrmNotaFiscal::CFOPItemDigitado(bool moveFoco) {
+    const auto n = CodNatCompra(ui->mseCFOPItem->text());
+    if (!n) {
+        MostraInformacao(QStringLiteral("Registro não encontrado!"));
+        ui->edtDesNatItem->clear();
+        return false;
+    }
+    ui->edtDesNatItem->setText(ValorSQL(QStringLiteral("Select DesNat from NatOper Where CodNat = ?"), {*n}).toString().trimmed());
+    // Two fields on: past the description.
+    if (moveFoco) Foca(ui->edtQtd);
+    return true;
+}
+
+// A classification typed whole is taken; part of one lists those it begins with.
+bool TfrmNotaFiscal::ClassFiscalDigitada(bool lista) {
+    QString t = ui->edtClassFiscal->text().trimmed();
+    t.remove(QLatin1Char('.'));
+    if (t.isEmpty()) {
+        ui->edtClassFiscal->clear();
+        return true;
+    }
+    ui->edtClassFiscal->setText(t);
+    if (ExisteClassificacaoFiscal(t)) return true;
+    if (!lista) {
+        MostraAviso(kMsgClassificacaoNaoEncontrada);
+        return false;
+    }
+    return AbreLista(ui->edtClassFiscal, false);
 }
 
 bool TfrmNotaFiscal::CFOPDigitado(bool pergunta) {
@@ -974,18 +1122,215 @@ bool TfrmNotaFiscal::CarregaNota() {
 
 void TfrmNotaFiscal::MostraReferenciadas() {
     ui->grdReferenciadas->setRowCount(0);
-    // The shop's outgoing invoices come with the NF-e records; until then only the number is known.
     try {
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Select NumNfRef from NfEntRef Where CodFor = ? and NumNF = ?"), {CodFor(), NumNF()});
-        while (q.next()) {
+        for (const TNotaReferenciada& r : NotasReferenciadas(CodFor(), NumNF())) {
             const int l = ui->grdReferenciadas->rowCount();
             ui->grdReferenciadas->setRowCount(l + 1);
-            ui->grdReferenciadas->setItem(l, 2, Celula(q.value(0).toString()));
+            ui->grdReferenciadas->setItem(l, 0, Celula(r.Cliente));
+            ui->grdReferenciadas->setItem(l, 1, Celula(r.Emissao.isValid() ? r.Emissao.toString(kFormatoData) : QString()));
+            ui->grdReferenciadas->setItem(l, 2, Celula(QString::number(r.NumNF), true));
+            ui->grdReferenciadas->setItem(l, 3, Celula(r.Chave));
         }
-    } catch (const EOrvalis&) {
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
     }
+    ui->grdReferenciadas->resizeColumnsToContents();
     ui->btnIncluirNFe->setEnabled(!m_fechada && ui->cbbTipoNF->isEnabled());
     ui->btnExcluirNFe->setEnabled(ui->btnIncluirNFe->isEnabled() && ui->grdReferenciadas->rowCount() > 0);
+}
+
+// "Nf referenciada": the customer and the shop's outgoing NF-e the purchase invoice refers to.
+void TfrmNotaFiscal::btnIncluirNFeClick() {
+    if (!ui->btnIncluirNFe->isEnabled() || m_fechada || (Modo != QLatin1String("I") && Modo != QLatin1String("A"))) return;
+    if (!ConfirmaCampoEmEdicao()) return;
+    if (Modo == QLatin1String("I")) {
+        // The reference points to a stored invoice: the header is saved first, as for its first item.
+        if (!ValidaNota() || !GravaNota()) return;
+        Modo = QStringLiteral("A");
+        ui->lblModo->setText(PalavraModo(Modo));
+        HabilitaChave(false);
+        ui->pgcNota->setCurrentWidget(ui->tabReferenciadas);
+    }
+    const QDate emissao = QDate::fromString(TextoDataEdit(ui->mseDtEmissao), kFormatoData);
+    std::unique_ptr<TfrmDinamico> f(CriaFormDinamico(QStringLiteral("Nf referenciada"), 150, 620, 2,
+                                                     {QStringLiteral("&Confirmar"), QStringLiteral("Ca&ncelar")}, {true, true}, this));
+    auto* g = new QGridLayout(f->pnlDinamico);
+    auto* codCli = new QLineEdit(f->pnlDinamico);
+    codCli->setObjectName(QStringLiteral("edtCodCli"));
+    codCli->setMaximumWidth(80);
+    codCli->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), codCli));
+    auto* nomeCli = new TDBZLookUpEdit(f->pnlDinamico);
+    nomeCli->setObjectName(QStringLiteral("dbleNomeCli"));
+    auto* numero = new TDBZLookUpEdit(f->pnlDinamico);
+    numero->setObjectName(QStringLiteral("dbleNumNFRef"));
+    numero->setMaximumWidth(110);
+    numero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), numero));
+    auto* dados = new QLabel(f->pnlDinamico);
+    dados->setObjectName(QStringLiteral("lblDadosNFRef"));
+    g->addWidget(new QLabel(QStringLiteral("Cliente"), f->pnlDinamico), 0, 0);
+    g->addWidget(codCli, 0, 1);
+    g->addWidget(nomeCli, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Nº nota"), f->pnlDinamico), 1, 0);
+    g->addWidget(numero, 1, 1);
+    g->addWidget(dados, 1, 2);
+    g->setColumnStretch(2, 1);
+
+    // Customers by the beginning of the name or of the trade name.
+    ConfiguraBuscaCodigo(nomeCli, codCli, QStringLiteral("Clientes"), QStringLiteral("NomeCli"), QStringLiteral("CodCli"),
+                         QStringLiteral("Clientes"));
+    nomeCli->setColTitles({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nome fantasia")});
+    nomeCli->setMessageNotFound(QStringLiteral("Cliente não encontrado!"));
+    nomeCli->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString& valor) {
+        const QString select = QStringLiteral("Select c.CodCli, c.NomeCli, c.NomeFantCli from Clientes c");
+        if (metodo == QLatin1String("SearchByReturnField")) {
+            linhas = {select, QStringLiteral(" where c.CodCli = :StrParam")};
+            return;
+        }
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        QVariantList v;
+        const QString nome = CondicaoComeco(QStringLiteral("c.NomeCli"), valor, v);
+        const QString fantasia = CondicaoComeco(QStringLiteral("c.NomeFantCli"), valor, v);
+        if (!v.isEmpty()) valor = v.first().toString();
+        linhas = {select,
+                  QStringLiteral(" where (") + QString(nome).replace(QLatin1Char('?'), QStringLiteral(":StrParam")) + QStringLiteral(" or ") +
+                      QString(fantasia).replace(QLatin1Char('?'), QStringLiteral(":StrParam")) + QStringLiteral(")"),
+                  QStringLiteral(" order by c.NomeCli")};
+    };
+    // The shop's NF-e that count, of the chosen customer when there is one, the highest number first.
+    numero->setTableName(QStringLiteral("NfVenda"));
+    numero->setLookUpField(QStringLiteral("NumNF"));
+    numero->setListFields({QStringLiteral("NumNF"), QStringLiteral("Serie"), QStringLiteral("DataEmi"), QStringLiteral("TotalNota"),
+                           QStringLiteral("NomeCli"), QStringLiteral("CodCli")});
+    numero->setReturnField(QStringLiteral("NumNF"));
+    numero->setLookUpWindowCaption(QStringLiteral("Notas fiscais"));
+    numero->setColTitles({QStringLiteral("Nº nota"), QStringLiteral("Série"), QStringLiteral("Emissão"), QStringLiteral("Total"),
+                          QStringLiteral("Cliente"), QStringLiteral("Código")});
+    numero->setDisplayFormats({QString(), QString(), QString(), QStringLiteral("###,###,##0.00")});
+    numero->setMessageNotFound(kMsgNotaReferenciadaNaoEncontrada);
+    numero->setLookUpWindowWidth(600);
+    if (zcnOrvalis().isOpen()) numero->setZConection(zcnOrvalis());
+    numero->OnStart = [codCli](TDBZLookUpEdit* l, const QString&, bool&) {
+        l->Params[QStringLiteral("pCodCli")] = Inteiro(codCli->text()) ? QVariant(*Inteiro(codCli->text())) : QVariant(QMetaType(QMetaType::Int));
+    };
+    numero->OnSendQuery = [](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+        if (valor.endsWith(QLatin1Char('%'))) valor.chop(1);
+        linhas = {QStringLiteral("Select v.NumNF, v.Serie, v.DataEmi, v.TotalNota, c.NomeCli, v.CodCli from NfVenda v"
+                                 " left join Clientes c on c.CodCli = v.CodCli"),
+                  QStringLiteral(" where v.Status in (-1, 1) and (Cast(:pCodCli as Integer) is null or v.CodCli = :pCodCli)"
+                                 " and Cast(v.NumNF as VarChar(12)) starting with :StrParam"),
+                  QStringLiteral(" order by v.NumNF desc")};
+    };
+    std::optional<int> escolhida;
+    auto escolhe = [&](int num) -> bool {
+        dados->clear();
+        escolhida.reset();
+        QString recusa;
+        try {
+            recusa = RecusaNotaReferenciada(num, emissao, Inteiro(codCli->text()));
+        } catch (const EOrvalis& x) {
+            recusa = x.Mensagem();
+        }
+        if (!recusa.isEmpty()) {
+            MostraAviso(recusa);
+            numero->clear();
+            numero->setFocus();
+            return false;
+        }
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Select v.DataEmi, v.TotalNota, v.CodCli, c.NomeCli from NfVenda v "
+                                                "left join Clientes c on c.CodCli = v.CodCli Where v.NumNF = ?"),
+                                 {num});
+        if (q.next()) {
+            dados->setText(QStringLiteral("Emissão %1  -  Total %2").arg(DataTexto(q.value(0)), Dinheiro(q.value(1))));
+            codCli->setText(q.value(2).toString());
+            nomeCli->setText(q.value(3).toString().trimmed());
+        }
+        numero->setText(QString::number(num));
+        escolhida = num;
+        return true;
+    };
+    auto clienteDigitado = [&]() -> bool {
+        const auto c = Inteiro(codCli->text());
+        const QVariant nome = c ? ValorSQL(QStringLiteral("Select NomeCli from Clientes Where CodCli = ?"), {*c}) : QVariant();
+        if (!nome.isValid()) {
+            MostraInformacao(QStringLiteral("Cliente não encontrado!"));
+            nomeCli->clear();
+            return false;
+        }
+        nomeCli->setText(nome.toString().trimmed());
+        return true;
+    };
+    auto numeroDigitado = [&](bool lista) -> bool {
+        const QString t = numero->text().trimmed();
+        if (!lista && Inteiro(t) &&
+            ValorSQL(QStringLiteral("Select NumNF from NfVenda Where NumNF = ? and Status in (-1, 1)"), {*Inteiro(t)}).isValid())
+            return escolhe(*Inteiro(t));
+        if (lista) numero->clear();
+        numero->setAlwaysShowWindow(lista);
+        numero->ExecuteLookUp();
+        numero->setAlwaysShowWindow(false);
+        if (!numero->Found() || numero->Aborted() || !Inteiro(numero->text())) {
+            if (!numero->Found() && !lista) numero->clear();
+            return false;
+        }
+        return escolhe(*Inteiro(numero->text()));
+    };
+    InterceptaTeclas(codCli, [&](QKeyEvent* k) {
+        if (k->key() == Qt::Key_F4) {
+            nomeCli->setAlwaysShowWindow(true);
+            const QString antes = nomeCli->text();
+            nomeCli->clear();
+            nomeCli->ExecuteLookUp();
+            nomeCli->setAlwaysShowWindow(false);
+            if (nomeCli->Found() && !nomeCli->Aborted()) numero->setFocus();
+            else nomeCli->setText(antes);
+            return true;
+        }
+        if (!TeclaEnter(k) || codCli->text().trimmed().isEmpty()) return false;
+        if (clienteDigitado()) numero->setFocus();
+        return true;
+    });
+    InterceptaTeclas(nomeCli, [&](QKeyEvent* k) {
+        const bool f4 = k->key() == Qt::Key_F4;
+        if (!f4 && !TeclaEnter(k)) return false;
+        if (!f4 && nomeCli->text().trimmed().isEmpty()) {
+            numero->setFocus();
+            return true;
+        }
+        nomeCli->setAlwaysShowWindow(f4);
+        nomeCli->ExecuteLookUp();
+        nomeCli->setAlwaysShowWindow(false);
+        if (nomeCli->Found() && !nomeCli->Aborted()) numero->setFocus();
+        return true;
+    });
+    InterceptaTeclas(numero, [&](QKeyEvent* k) {
+        const bool f4 = k->key() == Qt::Key_F4;
+        if (!f4 && !TeclaEnter(k)) return false;
+        if (numeroDigitado(f4 || numero->text().trimmed().isEmpty())) f->btnDinamicoConfirmar->setFocus();
+        return true;
+    });
+    QObject::disconnect(f->btnDinamicoConfirmar, &QPushButton::clicked, f.get(), &QDialog::accept);
+    connect(f->btnDinamicoConfirmar, &QPushButton::clicked, f.get(), [&] {
+        if (!escolhida || numero->text().trimmed() != QString::number(*escolhida)) {
+            const auto n = Inteiro(numero->text());
+            if (!n || !escolhe(*n)) {
+                if (!n) {
+                    MostraAviso(kMsgNotaReferenciadaNaoEncontrada);
+                    numero->setFocus();
+                }
+                return;
+            }
+        }
+        try {
+            IncluiNotaReferenciada(CodFor(), NumNF(), *escolhida);
+        } catch (const EOrvalis& x) {
+            MostraAviso(x.Mensagem());
+            return;
+        }
+        f->accept();
+    });
+    codCli->setFocus();
+    f->exec();
+    MostraReferenciadas();
 }
 
 // ---- Personalised schedule, reopening, differences ------------------------------------------------
@@ -1243,7 +1588,8 @@ void TfrmNotaFiscal::CarregaItensNota() {
         }
     m_travados = agora;
     ui->stgItens->setRowCount(linha + 1);
-    ui->edtTotalItens->setText(FormataFloat(QStringLiteral("#####0.00"), total));
+    ui->edtTotalItens->setText(TextoValor(total));
+    AjustaColunas(ui->stgItens, 3);
     ui->lblF2->setVisible(linha == 0);
     if (linha > 0) ui->stgItens->setCurrentCell(0, 0);
 }
@@ -1457,10 +1803,16 @@ bool TfrmNotaFiscal::EscolheProduto(QLineEdit* campo) {
 
 void TfrmNotaFiscal::F12Produto() {
     if (m_fechada || m_modoItem.isEmpty()) return;
+    QPointer<QWidget> antes = QApplication::focusWidget();
     const QString cod = PesquisaProduto(QStringLiteral("ENTRADA"));
     activateWindow();
-    if (const auto c = Inteiro(cod)) AplicaProduto(*c);
-    Foca(ui->edtQtd);
+    const auto c = Inteiro(cod);
+    if (c && AplicaProduto(*c)) {
+        Foca(ui->edtQtd);
+        return;
+    }
+    // Nothing taken (the search left, or the product refused): the user goes on where he was.
+    if (antes && antes->window() == window() && antes->isEnabled() && antes->isVisible()) antes->setFocus();
 }
 
 TCamposItemNF TfrmNotaFiscal::CamposItem() const {
@@ -1534,6 +1886,11 @@ void TfrmNotaFiscal::btnConfirmarItemClick() {
     if (!codNat) return recusa(QStringLiteral("CFOP do item inválido!"), ui->mseCFOPItem);
     if (ui->edtVlrItem->text().trimmed().isEmpty() || Num(ui->edtVlrItem->text()) == 0)
         return recusa(QStringLiteral("Valor do item deve ser informado!"), ui->edtVlrItem);
+    // The product takes the item's classification: an unregistered one stops everything here.
+    QString classe = ui->edtClassFiscal->text().trimmed();
+    classe.remove(QLatin1Char('.'));
+    if (!m_fechada && !classe.isEmpty() && !ExisteClassificacaoFiscal(classe))
+        return recusa(kMsgClassificacaoNaoEncontrada, ui->edtClassFiscal);
     auto numero = [](const QLineEdit* e) { return QVariant(Num(e->text())); };
     auto numeroOuNulo = [](const QLineEdit* e) {
         return e->text().trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(Num(e->text()));
@@ -1567,14 +1924,15 @@ void TfrmNotaFiscal::btnConfirmarItemClick() {
     c.insert(QStringLiteral("VLRICMS"), numero(ui->edtVlrICMS));
     const int numItem = m_modoItem == QLatin1String("A") ? NumItemDaLinha(LinhaAtual()) : 0;
     try {
-        GravaItemNota(CodFor(), NumNF(), m_statusVisto, numItem, c);
-        if (!m_fechada) {
-            const QString cf = ui->edtClassFiscal->text().trimmed();
-            ExecutaSQL(QStringLiteral("Update Produtos set CodFiscal = ? Where CodPro = ? and (CodFiscal is null or CodFiscal <> ?)"),
-                       {cf.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(cf), *codPro, cf});
-        }
+        // The item and its product's classification in one transaction.
+        GravaItemNota(CodFor(), NumNF(), m_statusVisto, numItem, c, zcnOrvalis(),
+                      m_fechada ? std::nullopt : std::optional<QString>(classe));
     } catch (const EOrvalis& x) {
         MostraErro(x.Mensagem());
+        if (x.Mensagem() == kMsgClassificacaoNaoEncontrada) {
+            ui->edtClassFiscal->setFocus();
+            return;
+        }
         if (x.Mensagem() == kMsgNotaMudou || x.Mensagem() == kMsgNotaJaFechada) {
             m_modoItem.clear();
             EditaItemNota(false);
@@ -1650,8 +2008,33 @@ bool TfrmNotaFiscal::eventFilter(QObject* o, QEvent* e) {
     }
     if (e->type() == QEvent::FocusIn && o == ui->mseCodFor) RealcaControle(ui->mseCodFor);
     if (e->type() == QEvent::FocusOut && o == ui->mseCodFor) NormalControle(ui->mseCodFor);
+    if (e->type() == QEvent::FocusOut && campo && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+        (static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason || static_cast<QFocusEvent*>(e)->reason() == Qt::BacktabFocusReason))
+        CodigoDeixado(campo);
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // F4 opens the list of a look-up, from its code field or from the field beside it.
+        if (k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier) {
+            const std::pair<QObject*, TDBZLookUpEdit*> pares[] = {
+                {ui->mseCodFor, ui->dbleNomeFor},     {ui->dbleNomeFor, ui->dbleNomeFor},       {ui->mseCodCondPag, ui->dbleDesCondPag},
+                {ui->dbleDesCondPag, ui->dbleDesCondPag}, {ui->mseCodTrans, ui->dbleNomeTrans}, {ui->dbleNomeTrans, ui->dbleNomeTrans},
+                {ui->mseCodFiscal, ui->dbleDesNat},   {ui->dbleDesNat, ui->dbleDesNat},         {ui->mseCFOPItem, ui->edtDesNatItem},
+                {ui->edtDesNatItem, ui->edtDesNatItem}, {ui->edtClassFiscal, ui->edtClassFiscal}};
+            for (const auto& [origem, l] : pares)
+                if (o == origem) {
+                    if (!l->isEnabled() || l->isReadOnly()) return true;
+                    try {
+                        // From the name the list starts at what it holds; from the code, the whole list.
+                        const bool todos = origem != l || l->text().trimmed().isEmpty();
+                        if (AbreLista(l, todos)) {
+                            DepoisDaEscolha(l);
+                        }
+                    } catch (const EOrvalis& x) {
+                        MostraErro(x.Mensagem());
+                    }
+                    return true;
+                }
+        }
         if (TeclaEnter(k)) {
             try {
                 if (o == ui->mseCodFor) {
@@ -1664,11 +2047,11 @@ bool TfrmNotaFiscal::eventFilter(QObject* o, QEvent* e) {
                     return true;
                 }
                 if (o == ui->mseCodCondPag && !ui->mseCodCondPag->text().trimmed().isEmpty()) {
-                    CondicaoDigitada();
+                    CondicaoDigitada(true);
                     return true;
                 }
                 if (o == ui->mseCodTrans && !ui->mseCodTrans->text().trimmed().isEmpty()) {
-                    TransportadoraDigitada();
+                    TransportadoraDigitada(true);
                     return true;
                 }
                 if (o == ui->mseCodFiscal && !ui->mseCodFiscal->text().trimmed().isEmpty()) {
@@ -1676,14 +2059,18 @@ bool TfrmNotaFiscal::eventFilter(QObject* o, QEvent* e) {
                     return true;
                 }
                 if (o == ui->mseCFOPItem && !ui->mseCFOPItem->text().trimmed().isEmpty()) {
-                    if (const auto n = CodNatCompra(ui->mseCFOPItem->text())) {
-                        ui->edtDesNatItem->setText(
-                            ValorSQL(QStringLiteral("Select DesNat from NatOper Where CodNat = ?"), {*n}).toString().trimmed());
-                        Foca(ui->edtQtd);
-                    } else {
-                        MostraInformacao(QStringLiteral("Registro não encontrado!"));
-                        ui->edtDesNatItem->clear();
-                    }
+                    CFOPItemDigitado(true);
+                    return true;
+                }
+                if (o == ui->edtClassFiscal) {
+                    if (ClassFiscalDigitada(true)) DepoisDaEscolha(ui->edtClassFiscal);
+                    return true;
+                }
+                // Part of a name (or description) typed in a look-up: its rows, and on a choice the
+                // focus goes on as after a code found.
+                if (auto* l = qobject_cast<TDBZLookUpEdit*>(o); l && l != ui->edtClassFiscal && l->isEnabled() && !l->isReadOnly()) {
+                    if (l->text().trimmed().isEmpty()) NavegaTeclas(this, k);
+                    else if (AbreLista(l, false)) DepoisDaEscolha(l);
                     return true;
                 }
                 if (o == ui->dbleReferenciaInterna || o == ui->dbleCodProFabr || o == ui->dbleDescricao || o == ui->dbleCodBarras) {
@@ -1741,10 +2128,15 @@ bool TfrmNotaFiscal::ImportaXML(const QString& arquivo) {
     try {
         n = LeArquivoNFe(arquivo);
     } catch (const EOrvalis& e) {
-        MostraErro(erro + e.Mensagem());
+        MostraErro(QStringLiteral("Ocorreu um erro ao ler o XML da nota! Erro: \r") + e.Mensagem());
         return false;
     }
     try {
+        // A document already entered is refused before anything is asked.
+        if (const auto dono = ChaveNFeCadastrada(n.Chave)) {
+            MostraAviso(*dono);
+            return false;
+        }
         if (!DestinatarioConfere(n)) MostraAviso(kMsgDestinatarioDiferente);
         QList<TFornecedorXML> f;
         try {
@@ -1850,7 +2242,7 @@ void TfrmNotaFiscal::ImportaPedidoCompraClick() {
         ui->mseNomeVen->setText(comprador);
     };
     if (d.exec() != QDialog::Accepted) return;
-    const QString valor = FormataFloat(QStringLiteral("#0.00"), d.Resultado.ValorItens);
+    const QString valor = TextoValor(d.Resultado.ValorItens);
     ui->edtValorItens->setText(valor);
     if (EntradaSimplificada) ui->edtTotalNota->setText(valor);
     ui->lblF2->hide();

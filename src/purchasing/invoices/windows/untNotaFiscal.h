@@ -18,6 +18,7 @@ class TfrmNotaFiscal;
 }
 class QAction;
 class QLineEdit;
+class TDBZLookUpEdit;
 class TfrmFechamentoNF;
 
 class TfrmNotaFiscal : public QWidget {
@@ -74,6 +75,7 @@ public:
     void btnExcluirItemClick();
     void btnConfirmarItemClick();
     void btnCancelarItemClick();
+    void btnIncluirNFeClick();
     Ui::TfrmNotaFiscal* ui;
 
 protected:
@@ -95,8 +97,14 @@ private:
     // Lookups by code: true when found (and the focus moved on).
     bool FornecedorDigitado(bool moveFoco);
     bool AplicaFornecedor(int codigo);
-    bool CondicaoDigitada();
-    bool TransportadoraDigitada();
+    bool CondicaoDigitada(bool moveFoco);
+    bool TransportadoraDigitada(bool moveFoco);
+    bool CFOPItemDigitado(bool moveFoco);
+    bool ClassFiscalDigitada(bool lista);
+    bool AbreLista(TDBZLookUpEdit* l, bool todos);
+    void DepoisDaEscolha(TDBZLookUpEdit* l);
+    // Leaving a code field by Tab checks it as Enter does; an unknown code keeps the focus.
+    void CodigoDeixado(QLineEdit* campo);
     bool CFOPDigitado(bool pergunta);
     bool NumeroDigitado();
     bool EscolheNota(const QString& sql, const QVariantList& valores, const QString& titulo);
@@ -136,6 +144,7 @@ private:
     QAction* m_menReabrir = nullptr;
     TfrmFechamentoNF* m_fechamento = nullptr;
     bool m_verificandoNumero = false;
+    bool m_deixandoCodigo = false;
 };
 
 extern TfrmNotaFiscal* frmNotaFiscal;

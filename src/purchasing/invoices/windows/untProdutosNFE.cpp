@@ -5,11 +5,15 @@
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
+#include "foundation/Sessao.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untProdutosNFE.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 
 using namespace orv;
@@ -32,7 +36,22 @@ void PreparaGrade(QTableWidget* g, const QStringList& titulos) {
     g->horizontalHeader()->setStretchLastSection(true);
 }
 
+constexpr int kModuloProdutos = 4;
+
 const QStringList kPosicoesCusto = {QStringLiteral("Não"), QStringLiteral("Custo Direto"), QStringLiteral("Custo Médio")};
+
+// Ends a local event loop when the watched window is hidden (closed without being destroyed).
+class TFimAoEsconder : public QObject {
+public:
+    TFimAoEsconder(QWidget* janela, QEventLoop* laco) : m_laco(laco) { janela->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide) m_laco->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* m_laco;
+};
 
 }  // namespace
 
@@ -40,6 +59,8 @@ TfrmProdutosNFE::TfrmProdutosNFE(int codFor, const QString& numNF, QList<TLinhaX
     : QDialog(parent), ui(new Ui::TfrmProdutosNFE), m_codFor(codFor), m_numNF(numNF), m_linhas(linhas) {
     ui->setupUi(this);
     setModal(true);
+    // F12 is this dialog's product search, not the main window's.
+    DefineAtalhosProprios(this);
     PreparaGrade(ui->grdItens, {QStringLiteral("Código interno"), QStringLiteral("Cod.Produto NFE"),
                                 QStringLiteral("Descrição do produto"), QStringLiteral("Preço custo")});
     PreparaGrade(ui->grdProdutos, {QStringLiteral("Código interno"), QStringLiteral("Código do fornecedor"),
@@ -53,7 +74,8 @@ TfrmProdutosNFE::TfrmProdutosNFE(int codFor, const QString& numNF, QList<TLinhaX
     ui->cbbAltPrecoCusto->setCurrentIndex(1);
     ui->cbbAltEstoque->setCurrentIndex(0);
     ui->btnExcluirRelacao->hide();
-    ui->btnCadastroProdutos->setEnabled(JanelaRegistrada(QStringLiteral("mamProdutos")));
+    // As the main window's products button: for a user who may open the product registry.
+    ui->btnCadastroProdutos->setEnabled(JanelaRegistrada(QStringLiteral("mamProdutos")) && TemAcesso(kModuloProdutos));
     ui->grdItens->installEventFilter(this);
     ui->grdProdutos->installEventFilter(this);
     connect(ui->btnBuscarProduto, &QPushButton::clicked, this, &TfrmProdutosNFE::btnBuscarProdutoClick);
@@ -63,6 +85,11 @@ TfrmProdutosNFE::TfrmProdutosNFE(int codFor, const QString& numNF, QList<TLinhaX
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmProdutosNFE::btnConfirmarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &TfrmProdutosNFE::btnCancelarClick);
     connect(ui->grdProdutos, &QTableWidget::cellDoubleClicked, this, [this] { RelacionaCandidato(); });
+    // The lines not yet related show the cost choice they would take.
+    connect(ui->cbbAltPrecoCusto, &QComboBox::currentIndexChanged, this, [this] {
+        for (int k = 0; k < m_linhas.size(); ++k)
+            if (!m_linhas[k].OK) MostraLinha(k);
+    });
 
     // Relations saved earlier for this invoice by this supplier come back related.
     try {
@@ -88,7 +115,9 @@ void TfrmProdutosNFE::MostraLinha(int k) {
     ui->grdItens->setItem(k, 0, Celula(l.CodPro > 0 ? QString::number(l.CodPro) : QString()));
     ui->grdItens->setItem(k, 1, Celula(l.CodProNFe));
     ui->grdItens->setItem(k, 2, Celula(l.Descricao));
-    ui->grdItens->setItem(k, 3, Celula(l.OK || l.Bonificacao ? kPosicoesCusto.value(l.AltPrecoCusto.toInt()) : QString()));
+    // Related lines keep the choice they were related with; the others show the one they would take.
+    const int custo = l.OK || l.Bonificacao ? l.AltPrecoCusto.toInt() : ui->cbbAltPrecoCusto->currentIndex();
+    ui->grdItens->setItem(k, 3, Celula(kPosicoesCusto.value(custo)));
 }
 
 void TfrmProdutosNFE::MostraCandidatos(const TCandidatosXML& c) {
@@ -148,19 +177,52 @@ void TfrmProdutosNFE::btnBuscarProdutoClick() {
     bool ok = false;
     const int codPro = cod.toInt(&ok);
     if (!ok || codPro <= 0) return;
-    const QString ref = ValorSQL(QStringLiteral("Select CodProFabr From Produtos Where CodPro = ?"), {codPro}).toString();
     try {
-        // The chosen product itself is a candidate even when its reference is not the document's code.
-        TCandidatosXML c = orv::BuscaProdutosRelacionados(m_codFor, ref, codPro);
-        c.Salvos = false;
-        MostraCandidatos(c);
+        // The chosen product is the candidate, whatever its reference and the document's code.
+        MostraCandidatos(CandidatosDoProduto(m_codFor, codPro));
     } catch (const EOrvalis& e) {
         MostraErro(e.Mensagem());
     }
     ui->grdProdutos->setFocus();
 }
 
-void TfrmProdutosNFE::btnCadastroProdutosClick() { AbreJanelaRegistrada(QStringLiteral("mamProdutos")); }
+void TfrmProdutosNFE::btnCadastroProdutosClick() {
+    const int linha = LinhaAtual();
+    int maiorAntes = 0;
+    try {
+        maiorAntes = MaiorCodigoProduto();
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
+    if (!AbreJanelaRegistrada(QStringLiteral("mamProdutos"))) return;
+    QPointer<QWidget> cadastro;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("TfrmProdutos")) cadastro = w;
+    if (cadastro) {
+        // A window opened beside this modal dialog would sit behind it and take no input: the
+        // registry runs modal over it until the user closes it.
+        cadastro->hide();
+        cadastro->setWindowModality(Qt::ApplicationModal);
+        cadastro->show();
+        cadastro->raise();
+        cadastro->activateWindow();
+        QEventLoop laco;
+        connect(cadastro, &QObject::destroyed, &laco, &QEventLoop::quit);
+        TFimAoEsconder fim(cadastro, &laco);
+        laco.exec();
+        if (cadastro) cadastro->setWindowModality(Qt::NonModal);
+    }
+    activateWindow();
+    if (linha < 0 || linha >= m_linhas.size()) return;
+    try {
+        // The product just registered comes first among the line's candidates.
+        MostraCandidatos(CandidatosAposCadastro(m_codFor, m_linhas[linha].CodProNFe, m_linhas[linha].CodPro, maiorAntes));
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+    }
+    ui->grdProdutos->setFocus();
+}
 
 void TfrmProdutosNFE::btnExcluirRelacaoClick() {
     const int linha = LinhaAtual();
@@ -229,7 +291,11 @@ void TfrmProdutosNFE::keyPressEvent(QKeyEvent* e) {
         btnCancelarClick();
         return;
     }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;  // no default button
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // No default button; Enter presses the button that has the focus.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 

@@ -30,6 +30,7 @@ TfrmCompraManual* frmCompraManual = nullptr;
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("menCompraManual"), [] { AbreFormulario(frmCompraManual); });
 const QString kM = QStringLiteral("#0.00");
+constexpr int kDireitoOrdemCompra = 109;   // the rights of "Ordem de Compra"
 
 QLineEdit* Campo(TfrmDinamico* f, const char* nome, const QString& rotulo, int topo, const QString& valor, bool somenteLeitura = false) {
     AdicionaRotuloDinamico(f, topo, rotulo, 16);
@@ -299,9 +300,19 @@ void TfrmCompraManual::NovaOrdem() {
 void TfrmCompraManual::VisualizaOrdem() {
     const int ordem = OrdemSelecionada();
     if (ordem == 0) return;
+    // The supplier-order window opened from here is that window as its menu entry opens it: the
+    // user's rights on it decide what he may do there.
+    try {
+        if (!TemAcesso(kDireitoOrdemCompra)) {
+            MostraAviso(QStringLiteral("Usuário sem acesso a \"Ordem de Compra\" (módulo %1)!").arg(kDireitoOrdemCompra));
+            return;
+        }
+    } catch (const EOrvalis& e) {
+        MostraErro(e.Mensagem());
+        return;
+    }
     AbreFormulario(frmOrdemCompra);
-    frmOrdemCompra->btnAlterarClick();
-    frmOrdemCompra->CarregaOrdem(ordem);
+    frmOrdemCompra->MostraOrdemParaAlterar(ordem);
 }
 
 void TfrmCompraManual::AlteraEstoqueMinMax() {

@@ -6,6 +6,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/untDbzLookupEdit.h"
 #include "ui_untIncluiItemPedCompra.h"
 
 #include <QKeyEvent>
@@ -36,8 +37,44 @@ TfrmIncluiItemPedCompra::TfrmIncluiItemPedCompra(QWidget* parent)
         ui->edtCodAlternativo->setText(t.toUpper());
         ui->edtCodAlternativo->setCursorPosition(pos);
     });
-    for (QLineEdit* e : {ui->edtCodPro, ui->edtRefInterna, ui->edtCodFabr, ui->edtDescricao, ui->edtCNA})
+    // The five product look-ups: one row found is taken, several are offered in the list.
+    const std::pair<TDBZLookUpEdit*, const char*> buscas[] = {{ui->edtCodPro, "CodPro"},
+                                                             {ui->edtRefInterna, "ReferenciaInterna"},
+                                                             {ui->edtCodFabr, "CodProFabr"},
+                                                             {ui->edtDescricao, "DescDescPro"},
+                                                             {ui->edtCNA, "CNA"}};
+    for (const auto& [e, campo] : buscas) {
+        e->setTableName(QStringLiteral("Produtos"));
+        e->setListFields({QStringLiteral("CodPro"), QStringLiteral("CodProFabr"), QStringLiteral("ReferenciaInterna"),
+                          QStringLiteral("DescDescPro"), QStringLiteral("DesFabr"), QStringLiteral("CNA")});
+        e->setLookUpField(QString::fromLatin1(campo));
+        e->setReturnField(QStringLiteral("CodPro"));
+        e->setLookUpWindowCaption(QStringLiteral("Produtos"));
+        e->setLookUpWindowWidth(640);
+        e->setLookUpWindowHeight(260);
+        e->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
+        e->setColTitles({QStringLiteral("Cod.Prod."), QStringLiteral("Cod.Fabricante"), QStringLiteral("Referencia Interna"),
+                         QStringLiteral("Descrição"), QStringLiteral("Fabricante"), QStringLiteral("CNA")});
+        e->setMessageNotFound(QStringLiteral("Produto não encontrado!"));
+        const TCampoProduto c = CampoDe(e);
+        e->OnStart = [this](TDBZLookUpEdit* l, const QString&, bool& executa) {
+            executa = !ui->chkNaoCadastrado->isChecked() && l->isEnabled() && !l->text().trimmed().isEmpty();
+        };
+        e->OnSendQuery = [c](TDBZLookUpEdit*, const QString&, QStringList& linhas, QString& valor) {
+            // The text was checked before the search started (EventFilter): it names a product.
+            if (const auto b = BuscaProdutoItem(c, valor.endsWith(QLatin1Char('%')) ? valor.chopped(1) : valor)) {
+                linhas = b->Linhas;
+                valor = b->Valor;
+            }
+        };
+        e->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
+            m_escolhido = codigo;
+            // A search the field started by itself (a double click): the row chosen fills the dialog.
+            if (!m_buscando)
+                QMetaObject::invokeMethod(this, [this, codigo] { Localiza(TCampoProduto::Codigo, codigo); }, Qt::QueuedConnection);
+        };
         e->installEventFilter(this);
+    }
     connect(ui->chkNaoCadastrado, &QCheckBox::toggled, this, &TfrmIncluiItemPedCompra::NaoCadastradoMudou);
     connect(ui->btnConfirmar, &QPushButton::clicked, this, &TfrmIncluiItemPedCompra::btnConfirmarClick);
     connect(ui->btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -96,7 +133,7 @@ void TfrmIncluiItemPedCompra::showEvent(QShowEvent* e) {
 }
 
 void TfrmIncluiItemPedCompra::LimpaProduto() {
-    for (QLineEdit* e : {ui->edtCodPro, ui->edtRefInterna, ui->edtCodFabr, ui->edtDescricao, ui->edtCNA, ui->edtFabricante})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{ui->edtCodPro, ui->edtRefInterna, ui->edtCodFabr, ui->edtDescricao, ui->edtCNA, ui->edtFabricante})
         e->clear();
     m_codPro = 0;
     m_temProduto = false;
@@ -134,19 +171,43 @@ void TfrmIncluiItemPedCompra::Localiza(TCampoProduto campo, const QString& texto
     ui->edtQuantidade->selectAll();
 }
 
+TCampoProduto TfrmIncluiItemPedCompra::CampoDe(const QObject* o) const {
+    return o == ui->edtCodPro       ? TCampoProduto::Codigo
+           : o == ui->edtRefInterna ? TCampoProduto::RefInterna
+           : o == ui->edtCodFabr    ? TCampoProduto::CodFabricante
+           : o == ui->edtCNA        ? TCampoProduto::CNA
+                                    : TCampoProduto::Descricao;
+}
+
 bool TfrmIncluiItemPedCompra::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress || ui->chkNaoCadastrado->isChecked()) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    if (!Enter(k)) return QDialog::eventFilter(o, e);
-    auto* edit = qobject_cast<QLineEdit*>(o);
+    if (!Enter(k) && !(k->key() == Qt::Key_F4 && k->modifiers() == Qt::NoModifier)) return QDialog::eventFilter(o, e);
+    auto* edit = qobject_cast<TDBZLookUpEdit*>(o);
+    // An empty field is passed by with Enter, as any other.
     if (!edit || edit->text().trimmed().isEmpty()) return QDialog::eventFilter(o, e);
-    const TCampoProduto campo = o == ui->edtCodPro       ? TCampoProduto::Codigo
-                                : o == ui->edtRefInterna ? TCampoProduto::RefInterna
-                                : o == ui->edtCodFabr    ? TCampoProduto::CodFabricante
-                                : o == ui->edtCNA        ? TCampoProduto::CNA
-                                                         : TCampoProduto::Descricao;
-    Localiza(campo, edit->text());
+    BuscaProduto(edit);
     return true;
+}
+
+void TfrmIncluiItemPedCompra::BuscaProduto(TDBZLookUpEdit* edit) {
+    m_escolhido.clear();
+    if (!BuscaProdutoItem(CampoDe(edit), edit->text())) {
+        MostraAviso(QStringLiteral("Produto não encontrado!"));
+    } else {
+        m_buscando = true;
+        edit->ExecuteLookUp();
+        m_buscando = false;
+    }
+    // The list, when it was shown, has closed: the dialog takes the keys again.
+    activateWindow();
+    if (m_escolhido.isEmpty()) {
+        // Not found or the list left without a choice: the field keeps what was typed and the focus.
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    Localiza(TCampoProduto::Codigo, m_escolhido);
 }
 
 void TfrmIncluiItemPedCompra::keyPressEvent(QKeyEvent* e) {

@@ -10,6 +10,7 @@
 namespace Ui {
 class TfrmIncluiItemPedCompra;
 }
+class TDBZLookUpEdit;
 
 class TfrmIncluiItemPedCompra : public QDialog {
     Q_OBJECT
@@ -32,6 +33,9 @@ protected:
 
 private:
     void Localiza(orv::compras::TCampoProduto campo, const QString& texto);
+    // Enter or F4 on one of the five product fields: its look-up, the list when several match.
+    void BuscaProduto(TDBZLookUpEdit* edit);
+    orv::compras::TCampoProduto CampoDe(const QObject* o) const;
     void NaoCadastradoMudou(bool marcado);
     void LimpaProduto();
 
@@ -40,4 +44,6 @@ private:
     int m_codPro = 0;
     bool m_temProduto = false;
     bool m_gravou = false;
+    QString m_escolhido;   // the code the look-up gave
+    bool m_buscando = false;
 };

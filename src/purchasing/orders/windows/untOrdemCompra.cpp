@@ -170,6 +170,7 @@ void TfrmOrdemCompra::AplicaBotoes(TSituacaoOrdem s) {
 // ---- Modes -------------------------------------------------------------------------------------------
 
 void TfrmOrdemCompra::btnLimparClick() {
+    m_incluida = false;
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     ui->cmbEstado->setCurrentIndex(-1);
     ui->btnEnviarAncora->setVisible(false);
@@ -196,7 +197,54 @@ void TfrmOrdemCompra::btnLimparClick() {
     ui->edtCodOrdem->setEnabled(!Modo.isEmpty() && !incluir);
 }
 
+QString TfrmOrdemCompra::ColunaDireito(const QString& modo) {
+    if (modo == QLatin1String("I")) return QStringLiteral("INCLUSAO");
+    if (modo == QLatin1String("A")) return QStringLiteral("ALTERACAO");
+    if (modo == QLatin1String("E")) return QStringLiteral("EXCLUSAO");
+    return QString();
+}
+
+bool TfrmOrdemCompra::TemDireito(const QString& coluna) {
+    if (coluna.isEmpty()) return false;
+    bool tem = false;
+    try {
+        // Read from the stored rights at each change: whoever opened the window (its menu entry, the
+        // manual purchase's "Visualizar ordem"), the user's rights decide.
+        tem = TemAcesso(kModulo, coluna);
+    } catch (const EOrvalis& x) {
+        MostraErro(x.Mensagem());
+        return false;
+    }
+    if (!tem) {
+        const QString nome = coluna == QLatin1String("INCLUSAO")    ? QStringLiteral("inclusão")
+                             : coluna == QLatin1String("EXCLUSAO") ? QStringLiteral("exclusão")
+                                                                   : QStringLiteral("alteração");
+        MostraAviso(QStringLiteral("Usuário sem permissão de %1 em \"Ordem de Compra\" (módulo %2)!").arg(nome).arg(kModulo));
+    }
+    return tem;
+}
+
+bool TfrmOrdemCompra::PodeMudarOrdem() {
+    // An order written by this window's inclusion is still being included until the window lets it go.
+    if (m_incluida) return TemDireito(QStringLiteral("INCLUSAO"));
+    // Without a mode the order is only shown.
+    if (Modo.isEmpty()) return false;
+    return TemDireito(ColunaDireito(Modo));
+}
+
+void TfrmOrdemCompra::MostraOrdemParaAlterar(int codigo) {
+    DefineModo(QStringLiteral("A"), QStringLiteral("Alteração"));
+    if (Modo != QLatin1String("A")) {
+        // Refused (the message said which right): the order is shown as it is, nothing can change.
+        Modo.clear();
+        btnLimparClick();
+        ui->lblModo->clear();
+    }
+    CarregaOrdem(codigo);
+}
+
 void TfrmOrdemCompra::DefineModo(const QString& modo, const QString& palavra) {
+    if (!ColunaDireito(modo).isEmpty() && !TemDireito(ColunaDireito(modo))) return;
     Modo = modo;
     btnLimparClick();
     ui->lblModo->setText(palavra);
@@ -310,6 +358,7 @@ void TfrmOrdemCompra::CarregaOrdem(int codigo) {
         return;
     }
     m_ordem = o;
+    m_incluida = false;
     ui->edtCodOrdem->setText(QString::number(o->Codigo));
     ui->edtCodFor->setText(QString::number(o->CodFor));
     ui->edtReferencia->setText(o->Referencia);
@@ -394,6 +443,7 @@ bool TfrmOrdemCompra::ValidaOrdem(bool peloItem) {
 }
 
 bool TfrmOrdemCompra::GravaOrdem() {
+    if (!PodeMudarOrdem()) return false;
     TOrdemCompra o = m_ordem.value_or(TOrdemCompra());
     o.CodFor = Inteiro(ui->edtCodFor);
     o.CodVen = Inteiro(ui->edtCodVen);
@@ -404,6 +454,7 @@ bool TfrmOrdemCompra::GravaOrdem() {
     try {
         if (!m_ordem) {
             IncluiOrdemCompra(o, rotulo, UsuarioAtual);
+            m_incluida = true;
         } else if (Modo == QLatin1String("E")) {
             if (!Confirma(QStringLiteral("Deseja excluir a ordem de compra?"))) return false;
             ExcluiOrdemCompra(o, rotulo, UsuarioAtual);
@@ -428,7 +479,15 @@ bool TfrmOrdemCompra::GravaOrdem() {
 void TfrmOrdemCompra::btnConfirmarClick() {
     if (Modo.isEmpty() || !ValidaOrdem(false)) return;
     if (!GravaOrdem()) return;
-    const QString modo = Modo;
+    QString modo = Modo;
+    // A new order saved by a buyer who may include but not change orders: the next one is included too.
+    if (m_incluida && modo == QLatin1String("A")) {
+        try {
+            if (!TemAcesso(kModulo, ColunaDireito(modo))) modo = QStringLiteral("I");
+        } catch (const EOrvalis&) {
+            modo = QStringLiteral("I");
+        }
+    }
     DefineModo(modo, PalavraModo(modo));
 }
 
@@ -503,6 +562,7 @@ void TfrmOrdemCompra::btnEnviarClick() {
 // ---- Items ----------------------------------------------------------------------------------------------
 
 void TfrmOrdemCompra::AbreItem(const QString& modo) {
+    if (!m_ordem || !PodeMudarOrdem()) return;
     TResultadoOrdem r;
     const TItemOrdemCompra* atual = nullptr;
     if (modo == QLatin1String("A")) {
@@ -540,6 +600,7 @@ void TfrmOrdemCompra::btnExcluirItemClick() {
     const int l = ui->grdItens->currentRow();
     if (l < 0 || !ui->grdItens->item(l, 0)) return;
     const TItemOrdemCompra& i = m_itens[size_t(ui->grdItens->item(l, 0)->data(Qt::UserRole).toInt())];
+    if (!PodeMudarOrdem()) return;
     if (!Confirma(QStringLiteral("Deseja exclui o item?"))) return;
     try {
         const TResultadoOrdem r = ExcluiItemOrdem(*m_ordem, i.CodPro, UsuarioAtual, DireitoAutorizar());

@@ -43,6 +43,9 @@ public:
     void btnCustoClick();
     void btnEnviarAncoraClick();
     void CarregaOrdem(int codigo);
+    // The order loaded in Alteração, as Alterar and the order's number would; a user without the
+    // change right is told so and sees the order as it is.
+    void MostraOrdemParaAlterar(int codigo);
     Ui::TfrmOrdemCompra* ui;
 
 protected:
@@ -63,12 +66,17 @@ private:
     orv::compras::TDadosImpressaoOrdem DadosImpressao() const;
     bool DireitoAutorizar() const;
     bool DireitoCusto() const;
+    // The change rights of module 109, read from the stored rights each time; a refusal says which.
+    static QString ColunaDireito(const QString& modo);
+    bool TemDireito(const QString& coluna);
+    bool PodeMudarOrdem();
 
     std::optional<orv::compras::TOrdemCompra> m_ordem;
     std::vector<orv::compras::TItemOrdemCompra> m_itens;
     TfrmEditaItensOrdemCompra* m_editor = nullptr;
     QList<QAction*> m_acoes;
     QString m_cnpjFornecedor;
+    bool m_incluida = false;   // the loaded order was written by this window's inclusion
 };
 
 extern TfrmOrdemCompra* frmOrdemCompra;

@@ -33,6 +33,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,7 +147,13 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     }
     ui->grdItens->horizontalHeader()->setSectionsClickable(true);
     const int larguras[] = {85, 105, 55, 170, 90, 85, 55, 80, 100, 120, 195, 105, 40};
-    for (int i = 0; i < 13; ++i) ui->grdItens->setColumnWidth(i, larguras[i]);
+    // A column is never narrower than its title with the header's margins and sort arrow.
+    QHeaderView* titulos = ui->grdItens->horizontalHeader();
+    const int folga = 2 * titulos->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titulos) +
+                      titulos->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titulos) + 6;
+    for (int i = 0; i < 13; ++i)
+        ui->grdItens->setColumnWidth(i, std::max(larguras[i], titulos->fontMetrics().horizontalAdvance(
+                                                                  ui->grdItens->horizontalHeaderItem(i)->text()) + folga));
     const int analise[] = {85, 85, 160, 95, 55};
     for (int i = 0; i < 5; ++i) ui->grdAnalise->setColumnWidth(i, analise[i]);
     connect(ui->grdItens->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -196,9 +203,13 @@ TfrmPedCompra::TfrmPedCompra(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
         activateWindow();
     });
     connect(ui->btnPublicar, &QPushButton::clicked, this, [this] {
-        if (Modo != QLatin1String("A") && Modo != QLatin1String("P"))
+        if (Modo != QLatin1String("A") && Modo != QLatin1String("P")) {
             MostraAviso(QStringLiteral("A publicacao deve ser realizada na alteração ou pesquisa!"));
-        else {
+        } else if (!CodigoAtual()) {
+            // Publishing needs an order that exists: nothing is published for a number not chosen.
+            MostraAviso(QStringLiteral("Informe o pedido!"));
+            ui->edtCodPedido->setFocus();
+        } else {
             TfrmPublicacotacao f(CodigoAtual(), ui->edtObservacao->text().trimmed(), this);
             f.exec();
             activateWindow();
@@ -541,6 +552,8 @@ void TfrmPedCompra::EscolhePorLista() {
     }
     if (!lista.empty()) g->setCurrentCell(0, 0);
     connect(g, &QTableWidget::cellDoubleClicked, f.get(), &QDialog::accept);
+    // Enter on a row chooses it, as in every look-up list.
+    connect(g, &QTableWidget::activated, f.get(), &QDialog::accept);
     g->setFocus();
     if (f->exec() != QDialog::Accepted || g->currentRow() < 0) return;
     EscolhePedido(lista[size_t(g->currentRow())].Codigo);

@@ -34,10 +34,17 @@ TfrmPublicacotacao::TfrmPublicacotacao(int codPedCompra, const QString& observac
         ConectaFiltroNumero(e, QStringLiteral("#0."), true);
         e->installEventFilter(this);
     }
-    ConfiguraBuscaCodigo(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"), QStringLiteral("NomeFor"),
-                         QStringLiteral("CodFor"), QStringLiteral("Fornecedores"));
+    // By the beginning of the name or of the trade name, with where the supplier is.
+    ConfiguraBuscaFornecedor(ui->edtNomeFor, ui->edtCodFor, QStringLiteral("Fornecedores"),
+                             QStringLiteral("f.CodFor, f.NomeFor, f.NomeFantFor, f.EndFor, f.NumEndFor, f.ComplEndFor, "
+                                            "f.BairroFor, c.DescCidade, f.CodUF"),
+                             QStringLiteral("Fornecedores f Left Join Cidades c On c.CodCidade = f.CodCidade"));
     ui->edtNomeFor->setMessageNotFound(QStringLiteral("Fornecedor não encontrado!"));
-    ui->edtNomeFor->setColTitles({QStringLiteral("Fornecedor"), QStringLiteral("Código")});
+    ui->edtNomeFor->setLookUpWindowWidth(760);
+    ui->edtNomeFor->setGridOptions(TDBZLookUpEdit::goTitles | TDBZLookUpEdit::goRowSelect);
+    ui->edtNomeFor->setColTitles({QStringLiteral("Código"), QStringLiteral("Fornecedor"), QStringLiteral("Nome de fantasia"),
+                                  QStringLiteral("Endereço"), QStringLiteral("Nº"), QStringLiteral("Complemento"),
+                                  QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("UF")});
     ui->edtNomeFor->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString&) {
         ui->edtCodGrupo->clear();
         ui->edtDescGrupo->clear();

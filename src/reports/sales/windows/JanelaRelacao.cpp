@@ -203,7 +203,7 @@ void TJanelaRelacao::btnLimparClick() {
     m_codigo->clear();
     m_lookup->clear();
     m_modelo->Define({});
-    m_total->setText(QStringLiteral("TOTAL : 0.00"));
+    m_total->setText(TextoTotal(0));
     if (m_relacao == TRelacao::Entradas) findChild<QComboBox*>(QStringLiteral("cbbOrdem"))->setCurrentIndex(0);
     Edit("mseNumDoc")->setFocus();
 }

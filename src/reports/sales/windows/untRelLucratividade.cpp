@@ -44,6 +44,10 @@ TfrmRelLucratividade::TfrmRelLucratividade(QWidget* parent) : TfrmRelatorio(pare
     PareiaCodigo(ui->mseCodDescPro, ui->dbleDescDescPro, ui->mseCodGrupo);
     PareiaCodigo(ui->mseCodGrupo, ui->dbleDescGru, ui->mseCodSubGru);
     PareiaCodigo(ui->mseCodSubGru, ui->dbleDescSubGru, ui->mseCodPro);
+    CampoProduto(ui->mseCodPro, ui->cbbTipo);
+    // The period's dates whole in their edits, whatever the code edits beside them take.
+    for (QLineEdit* d : {ui->mseDataIni, ui->mseDataFin})
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
 
     connect(ui->cbbTipo, &QComboBox::currentIndexChanged, this, [this] { HabilitaFaixa(); });
     connect(ui->cbbMargem, &QComboBox::currentIndexChanged, this, [this] { HabilitaFaixa(); });

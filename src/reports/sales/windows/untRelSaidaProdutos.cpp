@@ -50,6 +50,7 @@ TfrmRelSaidaProdutos::TfrmRelSaidaProdutos(QWidget* parent) : TfrmRelatorio(pare
     PareiaCodigo(ui->mseCodDescPro, ui->dbleDescDescPro, ui->mseCodGrupo);
     PareiaCodigo(ui->mseCodGrupo, ui->dbleDescGru, ui->mseCodSubGru);
     PareiaCodigo(ui->mseCodSubGru, ui->dbleDescSubGru, ui->mseCodPro);
+    CampoProduto(ui->mseCodPro, ui->msePromocao);
     LigaListaFiltro(this, {ui->clbVendedores, ui->chbVendedores, ui->btnTodosVend, ui->btnNenhumVend, kSqlVendedores});
     LigaListaFiltro(this, {ui->clbFinalizadoras, ui->chbFinalizadoras, ui->btnTodasFin, ui->btnNenhumaFin, kSqlFinalizadoras});
     LigaListaFiltro(this, {ui->clbCondPag, ui->chbCondPag, ui->btnTodasCond, ui->btnNenhumaCond, kSqlCondPag});

@@ -36,10 +36,12 @@ TfrmRelContEst::TfrmRelContEst(QWidget* parent) : TfrmRelatorio(parent), ui(new 
     ConfiguraLookup(ui->dbleDescSubGru, QStringLiteral("GRUPOPROD"), QStringLiteral("DESCGRU"), QStringLiteral("CODGRU"),
                     QStringLiteral("mseCodSubGru"), QStringLiteral("Grupos de produtos"),
                     {QStringLiteral("Código"), QStringLiteral("SubGrupo")});
-    PareiaCodigo(ui->mseCodFabr, ui->dbleDesFabr);
-    PareiaCodigo(ui->mseCodDescPro, ui->dbleDescDescPro);
-    PareiaCodigo(ui->mseCodGrupo, ui->dbleDescGru);
-    PareiaCodigo(ui->mseCodSubGru, ui->dbleDescSubGru);
+    PareiaCodigoInvertido(ui->mseCodFabr, ui->dbleDesFabr);
+    PareiaCodigoInvertido(ui->mseCodDescPro, ui->dbleDescDescPro);
+    PareiaCodigoInvertido(ui->mseCodGrupo, ui->dbleDescGru);
+    PareiaCodigoInvertido(ui->mseCodSubGru, ui->dbleDescSubGru);
+    CampoProduto(ui->mseCodProIni, ui->mseCodProFin);
+    CampoProduto(ui->mseCodProFin, ui->mseCodFabr);
     ui->lsbOrigem->addItems(ChavesOrdemContagem());
     for (QListWidget* l : {ui->lsbOrigem, ui->lsbDestino}) l->installEventFilter(this);
     connect(ui->lsbOrigem, &QListWidget::itemDoubleClicked, this, [this] { Move(ui->lsbOrigem, ui->lsbDestino, true); });

@@ -81,6 +81,7 @@ TfrmRelEntProd::TfrmRelEntProd(QWidget* parent) : TfrmRelatorio(parent), ui(new 
     connect(ui->rdgTipo_0, &QRadioButton::toggled, this, [this] { TrocaLayout(); });
     // "&Sintético" keeps its caption, but Alt+S belongs to "&Sair".
     ui->rdgTipo_1->setShortcut(QKeySequence());
+    CampoProduto(ui->mseCodPro, ui->mseLocal);
     Inicializa(ui->bitImprimir, ui->bitCancelar);
 }
 

@@ -42,7 +42,14 @@ QVariant TModeloInventarioMov::data(const QModelIndex& i, int role) const {
 }
 
 QVariant TModeloInventarioMov::headerData(int secao, Qt::Orientation o, int role) const {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole) return TitulosInventarioMov().value(secao);
+    // Titles on two lines after their abbreviation ("Qtd.nfe" over "saida"), so the quantity
+    // columns are as narrow as their numbers.
+    if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+        QString t = TitulosInventarioMov().value(secao);
+        const int ponto = int(t.indexOf(QLatin1Char('.')));
+        if (ponto > 0 && ponto + 1 < t.size()) t.insert(ponto + 1, QLatin1Char('\n'));
+        return t.replace(QStringLiteral("\n "), QStringLiteral("\n"));
+    }
     return QAbstractTableModel::headerData(secao, o, role);
 }
 
@@ -68,13 +75,18 @@ TfrmRelInventarioMov::TfrmRelInventarioMov(QWidget* parent)
     setObjectName(QStringLiteral("frmRelInventarioMov"));
     for (QLineEdit* e : {ui->edtDataInv, ui->edtDataMovIni, ui->edtDataMovFin}) DataEdit(e);
     ui->cxgRel->setModel(m_modelo);
-    // Ten columns side by side on one line each; the description takes what is left.
+    // Ten columns side by side on one line each, the balance always in sight: the code and the
+    // quantities as wide as their titles and numbers, the references and makers cut to a fixed
+    // width, the description taking what is left.
     ui->cxgRel->setWordWrap(false);
-    const int larguras[] = {95, 110, 0, 130, 85, 85, 85, 95, 95, 85};
-    for (int c = 0; c < 10; ++c)
-        if (larguras[c]) ui->cxgRel->setColumnWidth(c, larguras[c]);
-    ui->cxgRel->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    ui->cxgRel->horizontalHeader()->setMinimumSectionSize(60);
+    QHeaderView* h = ui->cxgRel->horizontalHeader();
+    h->setMinimumSectionSize(50);
+    for (int c = 0; c < 10; ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    for (int c : {1, 3}) {
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
+        ui->cxgRel->setColumnWidth(c, ui->cxgRel->fontMetrics().horizontalAdvance(QStringLiteral("0986AB123")) + 12);
+    }
+    h->setSectionResizeMode(2, QHeaderView::Stretch);
     for (QTableView* g : {ui->grdEntradas, ui->grdCupomFiscal, ui->grdNfeSaida, ui->grdNfeEntrada}) g->setModel(m_detalhe);
     connect(ui->cxgRel->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { CarregaDetalhe(); });
     connect(ui->pgcRel, &QTabWidget::currentChanged, this, [this] { CarregaDetalhe(); });

@@ -2,11 +2,15 @@
 #include "catalog/pesquisa/CatalogoPesquisa.h"
 #include "catalog/pesquisa/windows/untPesquisaProduto.h"
 #include "catalog/pesquisa/windows/untTabGiro.h"
+#include "foundation/Configuracao.h"
+#include "foundation/MensagensBanco.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -234,4 +238,57 @@ TEST_F(PesquisaTecladoDb, DialogosLateraisAbremOuDizemQueNaoHa) {
     EXPECT_EQ(preco, "110,00");
     EXPECT_EQ(giroDe, semNotas ? 0 : 1);
     for (const QString& t : dialogos.Textos()) EXPECT_FALSE(t.contains("SQL") || t.contains("Table unknown")) << t.toStdString();
+}
+
+// A product's picture that is no image the program can read: the system's words on screen, the
+// reader's own text in the error log.
+TEST_F(PesquisaTecladoDb, ImagemIlegivelDizEmPortuguesEGuardaOTextoDaBibliotecaNoLog) {
+    QTemporaryDir fotos;
+    QFile ruim(fotos.filePath("VELA.JPG"));
+    ASSERT_TRUE(ruim.open(QIODevice::WriteOnly));
+    ruim.write("isto nao e uma imagem");
+    ruim.close();
+    ExecutaSQL("Update Config Set PathFigProd = ?", {fotos.path()});
+    ExecutaSQL("Update Produtos Set Imagem = 'VELA.JPG' Where CodPro = 6");
+    orv::cdsConfig().Recarrega();
+    roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto*) {
+        EXPECT_EQ(NomeFoco(), "mseCodigo");
+        Digita("6");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
+        Tecla(Qt::Key_Escape);
+        Tecla(Qt::Key_Escape);
+    }, "pesquisa de produtos");
+    Tecla(Qt::Key_F12);
+    EXPECT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_FALSE(dialogos.Mensagens.empty());
+    EXPECT_EQ(dialogos.Textos().first(), "Não foi possível carregar a imagem!\rO arquivo \"VELA.JPG\" não é uma imagem que o "
+                                         "sistema consiga ler.");
+    QFile log(orv::ArquivoLogErros());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Imagem do produto"));
+}
+
+// Part of a maker's name typed and its list closed without a choice: the search is narrowed by the
+// name, not run over the whole catalogue.
+TEST_F(PesquisaTecladoDb, NomeDoFabricanteSemEscolhaRestringe) {
+    ExecutaSQL("Insert Into Fabricantes (CodFabr, DesFabr) Values (5, 'COFAP SUL')");   // two names begin with COF
+    int linhas = -1;
+    roteiro.Quando<TfrmPesquisaProduto>([&](TfrmPesquisaProduto* p) {
+        ASSERT_TRUE(DigitaNoCampo(p->findChild<QLineEdit*>("dbleDesFabr"), "COF"));
+        roteiro.Quando<TfrmDbzLookupEditForm>([](TfrmDbzLookupEditForm*) { Tecla(Qt::Key_Escape); }, "lista de fabricantes");
+        Tecla(Qt::Key_F4);
+        linhas = p->cdsProdutos()->rowCount();
+        QStringList fabricantes;
+        for (int r = 0; r < linhas; ++r) fabricantes << p->cdsProdutos()->index(r, 2).data().toString();
+        fabricantes.removeDuplicates();
+        EXPECT_EQ(fabricantes, QStringList{"COFAP"});
+        ASSERT_TRUE(Reativa(p));
+        Tecla(Qt::Key_Escape);
+        Tecla(Qt::Key_Escape);
+    }, "pesquisa");
+    Tecla(Qt::Key_F12);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(linhas, orv::ValorSQL("Select Count(*) From Produtos p join DescProd d on d.CodDescPro = p.CodDescPro "
+                                    "Where p.CodFabr = 2 and d.Aplicacao = 0 and p.Inativo = 'N'").toInt());
 }

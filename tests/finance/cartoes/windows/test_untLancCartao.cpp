@@ -259,3 +259,56 @@ TEST_F(LancCartaoJanelaDb, EditarEscolheABandeiraPelaLista) {
     EXPECT_EQ(linhas, QStringList({"ELO/2", "ELO MAIS/2"}));
     EXPECT_EQ(ValorSQL("Select CodBan From LancamentosCartao Where IdLan = 1001").toInt(), 8);
 }
+
+// The cursor on a compensated card, the mark on an open one: "&Estornar" follows the row it would
+// act on, the marked one, so it stays off and Alt+E reverses nothing; with the compensated card
+// marked alone it reverses that card.
+TEST_F(LancCartaoJanelaDb, EstornarSegueALinhaMarcada) {
+    ExecutaSQL("Insert into LancamentosCartao (IdLan, CodCli, NumParcela, Parcelas, ValorParc, Total, Data, Vencimento, CodBan, IdCxa, "
+               "LinhaCxa, Compensado, TaxaOperadora, ValorOriginal) values (1002, 1, 1, 1, 1225.5, 1250, '2026-11-03', '2026-12-03', 4, 50, 2, 1, "
+               "2, 1250)");
+    AbreMenu("mamLancCartao");
+    auto* w = EsperaJanela<TfrmLancCartao>();
+    ASSERT_NE(w, nullptr);
+    auto* grade = Controle<QTableWidget>(w, "dbgLancamentos");
+    auto* estornar = Controle<QWidget>(w, "btnEstornar");
+    ASSERT_TRUE(EsperaFoco("edtDataIni")) << NomeFoco().toStdString();
+    Digita("01012026");
+    QTest::mouseClick(Controle<QWidget>(w, "btnFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return grade->rowCount() == 2; })) << dialogos.Textos().join("|").toStdString();
+    const auto linha = [&](const char* id) {
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (grade->item(r, 1)->text() == id) return r;
+        return -1;
+    };
+    const int aberto = linha("1001"), compensado = linha("1002");
+    ASSERT_GE(aberto, 0);
+    ASSERT_GE(compensado, 0);
+    EXPECT_EQ(grade->item(compensado, 12)->text(), "Compensado");
+
+    // The open card marked, the cursor then moved to the compensated one.
+    ASSERT_TRUE(ClicaNaGrade(grade));
+    grade->setCurrentCell(aberto, 1);
+    Tecla(Qt::Key_Space);
+    grade->setCurrentCell(compensado, 1);
+    EXPECT_FALSE(estornar->isEnabled());
+    dialogos.Mensagens.clear();
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(dialogos.Perguntas.isEmpty()) << dialogos.Perguntas.join("|").toStdString();
+    EXPECT_TRUE(dialogos.Mensagens.empty()) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancamentosCartao Where Compensado = 2").toInt(), 0);
+
+    // Both marked: one card at a time, still off. The open one unmarked: on, and it reverses the
+    // compensated card.
+    Tecla(Qt::Key_Space);
+    EXPECT_FALSE(estornar->isEnabled());
+    grade->setCurrentCell(aberto, 1);
+    Tecla(Qt::Key_Space);
+    EXPECT_TRUE(estornar->isEnabled());
+    dialogos.Respostas = {true};
+    Tecla(Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Compensado From LancamentosCartao Where IdLan = 1002").toInt() == 2; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(dialogos.Perguntas.contains("Deseja estornar o lançamento?"));
+    EXPECT_EQ(ValorSQL("Select Compensado From LancamentosCartao Where IdLan = 1001").toInt(), 0);
+}

@@ -1,6 +1,7 @@
 #include "finance/cobranca/EmissaoBoletos.h"
 #include "finance/cobranca/windows/untAdmCtReceb.h"
 #include "foundation/Erros.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
 #include "support/AcionaBotao.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
@@ -391,6 +393,146 @@ TEST_F(AdmCtRecebJanelaDb, ListaGrandeUmaTelaEMarcaTodas) {
     ASSERT_TRUE(Espera([&] { return ValorSQL("Select Count(*) From CtItRec Where Inativa = 'S'").toInt() == 302; }))
         << dialogos.Textos().join("|").toStdString();
     EXPECT_EQ(ValorSQL("Select Inativa From CtItRec Where Documento = 'D1' And NPrest = 1").toString(), "N");
+}
+
+// The settlement dialog names its cost unit and account by look-ups: F4 on the code lists the
+// cost units (the cash box among them, an inactive one not), an unknown account code says so and
+// keeps the focus, part of an account's name finds it.
+TEST_F(AdmCtRecebJanelaDb, BaixaEscolheUnidadeEContaPorNome) {
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, Inativo) values (7, 'BANCO ANTIGO', 'S')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (11, 'SERVICOS PRESTADOS', -1)");
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    Tecla(Qt::Key_Space);   // D1/A, 1.234,50
+    QStringList unidades;
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        if (!EsperaFoco("edtCodUC")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+            EXPECT_EQ(l->windowTitle(), "Unidade de custo");
+            auto* m = l->dbgrList()->model();
+            for (int r = 0; r < m->rowCount(); ++r) unidades << m->data(m->index(r, 1)).toString();
+            ASSERT_TRUE(orvteste::ClicaNaGrade(l->dbgrList()));
+            for (int r = 0; r < m->rowCount() && m->data(m->index(l->dbgrList()->currentIndex().row(), 1)).toString() != "BANCO"; ++r)
+                Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+        }, "lista de unidades");
+        Tecla(Qt::Key_F4);
+        // The offscreen platform gives the activation back to no window when the list closes.
+        if (!orvteste::Reativa(d) || !EsperaFoco("edtCodConta")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString() << " " << dialogos.Textos().join("|").toStdString();
+            d->reject();
+            return;
+        }
+        EXPECT_EQ(d->findChild<QLineEdit*>("edtCodUC")->text(), "1");
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleDescUC")->text(), "BANCO");
+        Digita("99");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(dialogos.Textos().contains("Conta não encontrada!")) << dialogos.Textos().join("|").toStdString();
+        EXPECT_EQ(NomeFoco(), "edtCodConta");
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Tab);
+        if (!EsperaFoco("dbleConta")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        Digita("SERV");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Espera([d] { return d->findChild<QLineEdit*>("edtCodConta")->text() == "11"; }))
+            << d->findChild<QLineEdit*>("edtCodConta")->text().toStdString();
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleConta")->text(), "SERVICOS PRESTADOS");
+        orvteste::SalvaTela(d, QStringLiteral("admctreceb_baixa.png"));
+        Confirma(d);
+    }, "baixa");
+    Aperta(j, "btnBaixar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(unidades.contains("CAIXA")) << unidades.join("|").toStdString();
+    EXPECT_TRUE(unidades.contains("BANCO"));
+    EXPECT_FALSE(unidades.contains("BANCO ANTIGO"));
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Count(*) From LancUC Where CodUC = 1 And CodConta = 11").toInt() == 1; }))
+        << dialogos.Textos().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(ValorSQL("Select Valor From LancUC Where CodUC = 1").toDouble(), 1234.5);
+}
+
+// A CNAB 400 remittance of Itaú carries no protest instruction and no fine: a cost unit with
+// protest days is told so before anything is issued, and "Não" issues nothing.
+TEST_F(AdmCtRecebJanelaDb, RemessaItau400SemProtestoPerguntaAntesDeEmitir) {
+    ExecutaSQL("Update Clientes set EndCli = 'RUA A', NumEndCli = '10', CepCli = '13100000', CPFCli = '12345678909' Where CodCli = 1");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, DigConta, Carteira, LayoutCnab, DiasProtesto, Multa) "
+               "values (6, 'ITAU', 341, '0057', '12345', '7', '109', 1, 5, 2)");
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    Aperta(j, "bitFiltrar");
+    ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+    Tecla(Qt::Key_Space);
+    roteiro.Quando<TfrmDinamico>([](TfrmDinamico* d) {
+        if (!TabAte("dbcContas")) {
+            ADD_FAILURE() << "foco em " << NomeFoco().toStdString();
+            d->reject();
+            return;
+        }
+        auto* contas = d->findChild<QComboBox*>("dbcContas");
+        for (int i = 0; i < contas->count() && !contas->currentText().contains("ITAU"); ++i) Tecla(Qt::Key_Down);
+        EXPECT_TRUE(contas->currentText().contains("ITAU")) << contas->currentText().toStdString();
+        auto* remessa = d->findChild<QCheckBox*>("ckbGerarRemessa");
+        EXPECT_TRUE(orvteste::AcionaPorTab(remessa));
+        EXPECT_TRUE(remessa->isChecked());
+        Confirma(d);
+    }, "conta");
+    Aperta(j, "btnBoletos");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido() && !dialogos.Perguntas.isEmpty(); }))
+        << roteiro.Pendentes().toStdString() << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(dialogos.Perguntas, QStringList{AvisoRemessaSemProtestoMulta(LeContaCobranca(6))});
+    EXPECT_TRUE(dialogos.Perguntas.value(0).startsWith("A remessa CNAB 400 do Itaú não leva instrução de protesto nem multa"));
+    EXPECT_EQ(ValorSQL("Select Count(*) From CtItRec Where BoletaChegou = 'S' Or FezRemessa = 1").toInt(), 0);
+}
+
+// A click on a title sorts the list by it, a second click on the same title the other way round:
+// on a list read whole (sorted in memory) and on one read a screen at a time (read again).
+TEST_F(AdmCtRecebJanelaDb, SegundoCliqueNoTituloOrdenaDecrescente) {
+    struct Caso {
+        const char* nome;
+        int extras;   // instalments beside D1's three
+    };
+    AbreMenu("mamAdmContasReceber");
+    auto* j = EsperaJanela<TfrmAdmCtReceb>();
+    ASSERT_NE(j, nullptr);
+    for (const Caso c : {Caso{"lista inteira", 0}, Caso{"lista lida em partes", 2 * kPrimeiraTelaAdm}}) {
+        SCOPED_TRACE(c.nome);
+        ExecutaSQL("Delete From CtItRec Where Documento <> 'D1'");
+        ExecutaSQL("Delete From CtReceb Where Documento <> 'D1'");
+        for (int d = 0; d < c.extras; ++d) {
+            const QString doc = QString("G%1").arg(d, 3, 10, QChar('0'));
+            ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat) values (1, ?, '2026-11-20', 20)", {doc});
+            ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc) values (1, ?, 1, ?, ?, ?)",
+                       {doc, doc + "/1", 10 + d, QDate::currentDate().addDays(30)});
+        }
+        if (Controle<QPushButton>(j, "bitLimpar")->isEnabled()) Aperta(j, "bitLimpar");
+        Aperta(j, "bitFiltrar");
+        ASSERT_TRUE(EsperaFoco("dbgCtReceb"));
+        auto* g = Controle<QTableView>(j, "dbgCtReceb");
+        if (c.extras) EXPECT_LT(g->model()->rowCount(), 3 + c.extras);
+        else EXPECT_EQ(g->model()->rowCount(), 3);
+        auto* h = g->horizontalHeader();
+        const auto clicaValor = [&] {
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(5) + 5, h->height() / 2));
+        };
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == (c.extras ? "10,00" : "1.000,00"); })) << Celula(g, 0, 5).toStdString();
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == "1.466,00"; })) << Celula(g, 0, 5).toStdString();
+        EXPECT_EQ(Celula(g, 1, 5), "1.234,50");
+        clicaValor();
+        ASSERT_TRUE(Espera([&] { return Celula(g, 0, 5) == (c.extras ? "10,00" : "1.000,00"); })) << Celula(g, 0, 5).toStdString();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "logistics/garantias/windows/untRelGarantias.h"
 #include "platform/ImpressoraTexto.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
+#include "logistics/windows/EscolhaNaLista.h"
 #include "support/AcionaBotao.h"
 #include "support/JanelaTeste.h"
 #include "support/Tela.h"
@@ -243,6 +244,150 @@ TEST_F(GarantiasJanelaDb, TrocaPeloTecladoEFinanceiro) {
     Aperta(j, "btnFinanceiro");
     ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
     SalvaTela(j, "garantias/trocada.png");
+}
+
+// The exchange dialog's names found as a person finds them: Tab to the name, part of it typed,
+// Enter or F4, the row chosen by the arrows; its code comes back beside it and the focus moves to
+// the next code. Inactive payment forms and conditions, and conditions not for the counter, are not
+// offered; an unknown code says so and keeps the focus. The replacement order carries what was chosen.
+TEST_F(GarantiasJanelaDb, TrocaComNomesEscolhidosNasListas) {
+    ExecutaSQL("Insert into Vendedores (CodVen, NomeVen, Ativo) values (2, 'JOANA', 'S')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (3, 'CARTAO DEBITO', 'N')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (5, 'CARTAO ANTIGO', 'S')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa, FormaCalc) "
+               "values (5, '30/60/90', 0, 0, 'A', 'N', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa, FormaCalc) "
+               "values (6, '30/45', 0, 0, 'S', 'S', 'N')");
+    ExecutaSQL("Insert into CondPag (CodCondPag, DesCondPag, TaxaAcre, TaxaDesc, Aplicacao, Inativa, FormaCalc) "
+               "values (7, '30 COMPRAS', 0, 0, 'C', 'N', 'N')");
+    const int cod = Claim();
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(Controle<QPushButton>(j, "btnTroca")->isEnabled());
+    const struct {
+        const char *codigo, *nome, *digitado;
+        Qt::Key tecla;
+        int linha;
+        QStringList lista;     // caption, then the names offered
+        const char *codigoEscolhido, *nomeEscolhido, *depois;
+    } casos[] = {
+        {"edtCodFinal", "edtNomeFinal", "car", Qt::Key_F4, 1, {"Finalizadoras", "CARTAO", "CARTAO DEBITO"}, "3", "CARTAO DEBITO", "edtCodCondPag"},
+        {"edtCodCondPag", "edtNomeCondPag", "30", Qt::Key_Return, 0, {"Condição de pagamento", "30/60", "30/60/90"}, "4", "30/60",
+         "edtCodVen"},
+        {"edtCodVen", "edtNomeVen", "jo", Qt::Key_Return, 1, {"Vendedores", "JOANA", "JOAO"}, "1", "JOAO", "btnConfirmar"},
+    };
+    QStringList desvios;   // what did not go as the table says, told after the dialog closed
+    dialogos.Respostas = {true};
+    roteiro.Quando<TfrmGarantiaTroca>([&](TfrmGarantiaTroca* d) {
+        // A code nobody has: the message, the focus stays, nothing beside it.
+        Digita("77");
+        Tecla(Qt::Key_Return);
+        if (!dialogos.Textos().contains("Finalizadora não encontrada!") || NomeFoco() != "edtCodFinal")
+            desvios << "código desconhecido: " + dialogos.Textos().join("|") + " foco " + NomeFoco();
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Backspace);
+        for (const auto& c : casos) {
+            if (!TabAte(c.nome)) return d->reject();
+            Digita(c.digitado);
+            QStringList vistas;
+            EscolheNaLista(roteiro, c.linha, 1, &vistas);
+            Tecla(c.tecla);
+            if (vistas != c.lista) desvios << QString(c.nome) + " ofereceu " + vistas.join("|");
+            if (d->findChild<QLineEdit*>(c.codigo)->text() != c.codigoEscolhido || d->findChild<QLineEdit*>(c.nome)->text() != c.nomeEscolhido)
+                desvios << QString(c.nome) + " deu " + d->findChild<QLineEdit*>(c.codigo)->text() + "/" +
+                               d->findChild<QLineEdit*>(c.nome)->text();
+            if (!EsperaFoco(c.depois)) desvios << QString(c.nome) + " deixou o foco em " + NomeFoco();
+        }
+        SalvaTela(d, "garantias/troca_listas.png");
+        Tecla(Qt::Key_Return);   // on "Confirmar"
+    });
+    Aperta(j, "btnTroca");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+    const int pv = ValorSQL("Select CodPedTroca From Garantias").toInt();
+    ASSERT_TRUE(pv > 0 && pv != 7) << dialogos.Textos().join("|").toStdString();
+    EXPECT_EQ(ValorSQL("Select CodFinal || '/' || CodCondPag || '/' || CodVen From Pedidos Where CodPed = ?", {pv}).toString(), "3/4/1");
+}
+
+// The claim search and the claims report: the customer by any part of the name or of the trade
+// name, the supplier by the beginning of either, chosen in their lists by keys; the code comes back,
+// the focus moves on and the filter finds the claim. An unknown code says so and keeps the focus.
+TEST_F(GarantiasJanelaDb, PesquisaERelatorioComNomesDasListas) {
+    ExecutaSQL("Update Clientes Set NomeFantCli = 'ZE DAS PECAS' Where CodCli = 10");
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli, Inativo) values (11, 'ZELIA MODAS', 'N')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (5, 'DISTRIBUIDORA SUL', 'DISSUL')");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, NomeFantFor) values (6, 'RETIFICA NORTE', 'DIESEL NORTE')");
+    const int cod = Claim();
+    ExecutaSQL("Update Garantias Set CodFor = 6, Status = 1 Where CodGarantia = ?", {cod});
+    const struct {
+        const char *codigo, *nome, *digitado;
+        Qt::Key tecla;
+        int coluna, linha;     // the list's column of the name; the row chosen
+        QStringList lista;
+        const char *codigoEscolhido, *nomeEscolhido;
+    } casos[] = {
+        // "ze" is in OFICINA DO ZE's trade name and in ZELIA's name (code, trade name, name).
+        {"edtCodCli", "edtNomeCli", "ze", Qt::Key_F4, 2, 0, {"Cadastro de clientes", "OFICINA DO ZE", "ZELIA MODAS"}, "10", "OFICINA DO ZE"},
+        // "di" begins DISTRIBUIDORA SUL's name and RETIFICA NORTE's trade name.
+        {"edtCodFor", "edtNomeFor", "di", Qt::Key_Return, 1, 1, {"Cadastro de fornecedores", "DISTRIBUIDORA SUL", "RETIFICA NORTE"}, "6",
+         "RETIFICA NORTE"},
+    };
+    QStringList desvios;
+    const auto nomes = [&](QWidget* d, const QStringList& depois) {
+        // A code nobody has: the message, the focus stays on it.
+        if (!TabAte("edtCodCli")) return;
+        Digita("77");
+        Tecla(Qt::Key_Return);
+        if (!dialogos.Textos().contains("Cliente não encontrado!") || NomeFoco() != "edtCodCli")
+            desvios << "código desconhecido: " + dialogos.Textos().join("|") + " foco " + NomeFoco();
+        Tecla(Qt::Key_Backspace);
+        Tecla(Qt::Key_Backspace);
+        for (int i = 0; i < 2; ++i) {
+            const auto& c = casos[i];
+            if (!TabAte(c.nome)) return;
+            Digita(c.digitado);
+            QStringList vistas;
+            EscolheNaLista(roteiro, c.linha, c.coluna, &vistas);
+            Tecla(c.tecla);
+            if (vistas != c.lista) desvios << QString(c.nome) + " ofereceu " + vistas.join("|");
+            auto* codigo = d->findChild<QLineEdit*>(c.codigo);
+            auto* nome = d->findChild<QLineEdit*>(c.nome);
+            if (codigo->text() != c.codigoEscolhido || nome->text() != c.nomeEscolhido)
+                desvios << QString(c.nome) + " deu " + codigo->text() + "/" + nome->text();
+            if (!EsperaFoco(depois[i])) desvios << QString(c.nome) + " deixou o foco em " + NomeFoco();
+        }
+    };
+    auto* j = Abre();
+    ASSERT_NE(j, nullptr);
+    roteiro.Quando<TfrmPesquisaGarantia>([&](TfrmPesquisaGarantia* d) {
+        nomes(d, {"edtCodFor", "edtDataGarIni"});
+        SalvaTela(d, "garantias/pesquisa_nomes.png");
+        Tecla(Qt::Key_P, Qt::AltModifier);   // one claim found: chosen at once
+    });
+    Aperta(j, "btnPesquisar");
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    ASSERT_TRUE(Espera([&] { return Texto(j, "edtCodGarantia") == QString::number(cod); })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+
+    // The report, from its menu entry: the same look-ups, and the claim printed.
+    desvios.clear();
+    dialogos.Mensagens.clear();
+    std::shared_ptr<orv::TDocumentoTexto> visto;
+    orv::DefineVisualizador([&](std::shared_ptr<orv::TDocumentoTexto> doc) { visto = doc; });
+    j->close();
+    AbreMenu("menRelGarantias");
+    auto* r = EsperaJanela<TfrmRelGarantias>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    nomes(r, {"edtDataGarIni", "cbxStatus"});
+    EXPECT_TRUE(desvios.isEmpty()) << desvios.join("\n").toStdString();
+    SalvaTela(r, "garantias/relatorio_nomes.png");
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    ASSERT_TRUE(Espera([&] { return visto != nullptr; })) << dialogos.Textos().join("|").toStdString();
+    EXPECT_TRUE(visto->LinhasPagina(0).value(6).startsWith(QString::number(cod).leftJustified(6) + "7      BAR-100"))
+        << visto->LinhasPagina(0).value(6).toStdString();
 }
 
 // Another workstation exchanges the claim after this window loaded it: told, nothing written twice.

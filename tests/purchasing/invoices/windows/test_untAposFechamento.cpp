@@ -131,7 +131,7 @@ TEST_F(AposFechamentoJanelaDb, PedidoDeCompraPorF2) {
         << roteiro.Pendentes().toStdString();
     EXPECT_TRUE(visto);
     EXPECT_EQ(dialogos.Textos(), QStringList({"Itens do pedido não importados:\r\n - NOVO (produto não cadastrado)"}));
-    EXPECT_EQ(Controle<QLineEdit>(j, "edtValorItens")->text(), "5002,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtValorItens")->text(), "5.002,00");
     EXPECT_EQ(Controle<QLineEdit>(j, "mseCodPedCompra")->text(), "31");
     EXPECT_EQ(Controle<QLineEdit>(j, "mseNomeVen")->text(), "CARLOS");
     // The invoice's grid (the closing view has one of the same name).

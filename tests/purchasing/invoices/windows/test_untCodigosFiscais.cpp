@@ -171,6 +171,9 @@ TEST_F(JanelasFiscaisDb, CestIncluiEAlteraDescricaoPeloTeclado) {
 }
 
 TEST_F(JanelasFiscaisDb, CfopIncluiComTipoTributacaoEOperacoesPeloTeclado) {
+    // The registry's own rules over the test's codes: the official table a new database carries is set aside.
+    ExecutaSQL("Delete From NatOperDePara");
+    ExecutaSQL("Delete From NatOper");
     TfrmCFOP* j = Abre("menCFOP", frmCFOP);
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->windowTitle(), "Cadastro de CFOP");
@@ -222,6 +225,9 @@ TEST_F(JanelasFiscaisDb, CfopIncluiComTipoTributacaoEOperacoesPeloTeclado) {
 }
 
 TEST_F(JanelasFiscaisDb, ConversaoDeCfopPeloTeclado) {
+    // The registry's own rules over the test's codes: the official table a new database carries is set aside.
+    ExecutaSQL("Delete From NatOperDePara");
+    ExecutaSQL("Delete From NatOper");
     TNatOper venda, compra;
     venda.CodFiscal = "5102";
     venda.DesNat = "VENDA";

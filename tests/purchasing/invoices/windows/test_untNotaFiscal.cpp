@@ -150,7 +150,7 @@ TEST_F(NotaFiscalJanelaDb, EntradaDigitadaItensEFechamento) {
                                    << dialogos.Textos().join('|').toStdString();
     ASSERT_EQ(grade->item(1, 3)->text(), "VELA DE IGNICAO");
     EXPECT_EQ(grade->item(1, 12)->text(), "2500,00");
-    EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalItens")->text(), "4000,00");
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalItens")->text(), "4.000,00");
     EXPECT_EQ(ValorSQL("Select List(NumItem || ':' || CodPro) from (Select * from ItemNF Order by NumItem)").toString(), "1:40,2:41");
     EXPECT_DOUBLE_EQ(ValorSQL("Select Sum(Qtd * ValUnit) from ItemNF").toDouble(), 4000);
     // The window holds its products for this user.

@@ -12,12 +12,14 @@
 #include "purchasing/orders/windows/untCompararCotacaoEletronica.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "purchasing/orders/windows/untPublicaCotacao.h"
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "shell/windows/FormDinamico.h"
 #include "support/DialogoArquivo.h"
 #include "purchasing/ApoioBotoes.h"
 #include "support/JanelaTeste.h"
 #include "support/LePlanilha.h"
 #include "support/ServicoSubstituto.h"
+#include "support/ServidorTls.h"
 #include "support/Tela.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -79,14 +82,18 @@ protected:
     }
     bool SobeSmtp() {
         servidor.setProgram(QStringLiteral("python3"));
-        servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path()});
+        // The password goes only inside TLS: the stand-in offers STARTTLS with a certificate made here.
+        if (!certificados.Prontos()) return false;
+        servidor.setArguments({DirTestes() + QStringLiteral("/finance/servidor_smtp.py"), caixa.path(), certificados.Certificado(),
+                               certificados.Chave()});
         servidor.start();
         if (!servidor.waitForStarted(30000)) return false;
         QByteArray linha;
         while (!linha.contains('\n') && servidor.waitForReadyRead(30000)) linha += servidor.readAllStandardOutput();
         const int porta = linha.trimmed().toInt();
+        Instalacao::DefineValor("Email/CertificadoCA", certificados.CertificadoCA());
         ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = ?, SSL = 'N', "
-                   "TLS = 'N', SenhaSmtp = ?",
+                   "TLS = 'S', SenhaSmtp = ?",
                    {porta, CodificaLoja("segredo")});
         return porta > 0;
     }
@@ -95,6 +102,7 @@ protected:
         EXPECT_TRUE(Espera([&] { return j->isActiveWindow(); }));
     }
     QTemporaryDir caixa;
+    orvteste::TCertificadosTeste certificados;
     QProcess servidor;
 };
 
@@ -416,7 +424,7 @@ TEST_F(CotacaoEletronicaJanelaDb, PrecosDaRedeConsultadosECotacaoFechadaPorOutra
 TEST_F(CotacaoEletronicaJanelaDb, EmailQueFalhouReenviadoEPublicacaoSobreCotacaoFechadaPorOutraEstacao) {
     // The mail settings filled, the server not there.
     ExecutaSQL("Update Config set EmailServ = 'loja@pecas.com.br', ServSmtp = '127.0.0.1', PortServ = 1, SSL = 'N', "
-               "TLS = 'N', SenhaSmtp = ?",
+               "TLS = 'S', SenhaSmtp = ?",
                {CodificaLoja("segredo")});
     ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
     auto* j = EsperaJanela<TfrmPedCompra>();
@@ -624,5 +632,48 @@ TEST_F(CotacaoEletronicaJanelaDb, PublicacaoSoEmAlteracaoOuPesquisaEComparacaoCo
     ASSERT_TRUE(ClicaBotao(j, "btnComparar"));
     EXPECT_EQ(Ultima(dialogos.Textos()), "Informe o pedido!");
     EXPECT_EQ(frmCompararCotacaoEletronica, nullptr);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
+}
+
+TEST_F(CotacaoEletronicaJanelaDb, FornecedorDaPublicacaoPeloNomeDeFantasia) {
+    ExecutaSQL("Update Fornecedores Set NomeFantFor = 'SUL PECAS', EndFor = 'RUA DAS PECAS', NumEndFor = '1500', "
+               "BairroFor = 'CENTRO', CodCidade = 4314902, CodUF = 'RS' Where CodFor = 3");
+    ExecutaSQL("Update Fornecedores Set NomeFantFor = 'NORTE VELAS' Where CodFor = 4");
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor, EMail, Senha) values (6, 'SULINA COMERCIO', 'a@sulina.com.br', 'z')");
+    ASSERT_TRUE(AbrePorTeclas("mamPedCompra")) << "mamPedCompra";
+    auto* j = EsperaJanela<TfrmPedCompra>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(EsperaFoco("edtCodPedido"));
+    Digita("7");
+    Tecla(Qt::Key_Return);
+    QStringList oferecidos;
+    roteiro.Quando<TfrmPublicacotacao>([&](TfrmPublicacotacao* p) {
+        // "SUL" begins one trade name and one name: both offered, by name; the first chosen.
+        EXPECT_TRUE(TabAte("edtNomeFor"));
+        Digita("SUL");
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Reativa(p));
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtCodFor")->text(), "3");
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtNomeFor")->text(), "DISTRIBUIDORA SUL");
+        EXPECT_TRUE(EsperaFoco("btnIncluir")) << NomeFoco().toStdString();
+        // Part of a trade name only one supplier has: taken at once.
+        EXPECT_TRUE(DigitaNoCampo(Controle<QLineEdit>(p, "edtNomeFor"), "NORTE V"));
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtCodFor")->text(), "4");
+        EXPECT_EQ(Controle<QLineEdit>(p, "edtNomeFor")->text(), "AUTO NORTE");
+        Tecla(Qt::Key_Escape);
+    });
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i)
+            oferecidos << l->dbgrList()->model()->index(i, 0).data().toString() + " " +
+                              l->dbgrList()->model()->index(i, 2).data().toString();
+        EXPECT_TRUE(SalvaTela(l, "cotacaoeletronica/fornecedores.png"));
+        Tecla(Qt::Key_Down);   // from the search field to the first row
+        Tecla(Qt::Key_Return);
+    }, "lista de fornecedores");
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(oferecidos, QStringList({"3 SUL PECAS", "6 "}));
     EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
 }

@@ -6,6 +6,7 @@
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/ImpressaoOrdemCompra.h"
 #include "purchasing/orders/windows/untEditaItensOrdemCompra.h"
+#include "purchasing/orders/windows/untCompraManual.h"
 #include "purchasing/orders/windows/untOrdemCompra.h"
 #include "foundation/windows/untLista.h"
 #include "purchasing/ApoioBotoes.h"
@@ -329,4 +330,79 @@ TEST_F(OrdemCompraJanelaDb, OrdemDaRedeNoCarrinhoSoComOsItensIdentificados) {
     ASSERT_TRUE(ClicaBotao(j, "btnEnviarAncora"));
     EXPECT_EQ(dialogos.Textos().last(), "Não foi possível encontrar o arquivo do Token!");
     EXPECT_EQ(s.Pedidos(), 2);
+}
+
+TEST_F(OrdemCompraJanelaDb, VisualizarOrdemDaCompraManualSemDireitoDeAlterar) {
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data, OrdemCompra, CodFor, CodVen, Referencia) "
+               "values (20, Current_Timestamp, 'S', 3, 1, 'PEDIDO 20')");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (20, 40, 2, 1234.5)");
+    const auto ordens = [] {
+        return ValorSQL("Select List(CodPedCompra || ':' || Coalesce(Referencia, '-') || ':' || CodFor || ':' || CodVen, ' ') "
+                        "From PedidoDeCompra")
+                   .toString() +
+               " / " +
+               ValorSQL("Select List(CodPedCompra || ':' || CodPro || ':' || Qtde || ':' || Precus, ' ') From PedidoDeCompraItens")
+                   .toString();
+    };
+    const QString antes = ordens();
+    // ANA may open "Ordem de Compra" and look, but neither include, change nor delete there.
+    ASSERT_EQ(ExecutaSQL("Update Acesso Set Inclusao = 'N', Alteracao = 'N', Exclusao = 'N' Where CodModulo = 109 and Usuario = 'ANA'")
+                  .numRowsAffected(),
+              1);
+    ASSERT_TRUE(AbrePorTeclas("menCompraManual"));
+    auto* cm = EsperaJanela<TfrmCompraManual>();
+    ASSERT_NE(cm, nullptr);
+    ASSERT_TRUE(Espera([&] { return Controle<QTableWidget>(cm, "grdOrdens")->rowCount() == 1; }));
+    ASSERT_TRUE(AltDoBotao(cm, "btnVisualizar"));
+    auto* j = EsperaJanela<TfrmOrdemCompra>();
+    ASSERT_NE(j, nullptr);
+    EXPECT_TRUE(dialogos.Textos().contains("Usuário sem permissão de alteração em \"Ordem de Compra\" (módulo 109)!"))
+        << dialogos.Textos().join('|').toStdString();
+    // The order is shown as it is: nothing of it can be typed over.
+    ASSERT_TRUE(j->Ordem());
+    EXPECT_EQ(j->Ordem()->Codigo, 20);
+    EXPECT_TRUE(j->Modo.isEmpty());
+    EXPECT_FALSE(Controle<QLineEdit>(j, "edtReferencia")->isEnabled());
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnIncluirItem")->isEnabled());
+    // Every key that would change it: Alterar, Excluir and Incluir (denied here), Enter on an item,
+    // Confirmar.
+    for (const char* b : {"btnAlterar", "btnExcluir", "btnIncluir"}) EXPECT_FALSE(Controle<QPushButton>(j, b)->isEnabled()) << b;
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_E, Qt::Key_I}) {
+        Tecla(k, Qt::ControlModifier);
+        EXPECT_TRUE(j->Modo.isEmpty()) << j->Modo.toStdString();
+    }
+    ASSERT_TRUE(ClicaNaGrade(Controle<QTableWidget>(j, "grdItens")));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    Tecla(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(ordens(), antes);
+
+    // With the change right the same key opens it in "Alteração", and Confirmar saves.
+    ExecutaSQL("Update Acesso Set Alteracao = 'S' Where CodModulo = 109 and Usuario = 'ANA'");
+    Ativa(cm);
+    ASSERT_TRUE(AltDoBotao(cm, "btnVisualizar"));
+    ASSERT_TRUE(Espera([&] { return j->isActiveWindow() && j->Modo == "A"; })) << j->Modo.toStdString();
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "edtReferencia"), "PEDIDO 77"));
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = 20").toString(), "PEDIDO 77");
+}
+
+TEST_F(OrdemCompraJanelaDb, SoComDireitoDeInclusaoAOrdemNovaRecebeSeusItens) {
+    // A buyer who may include orders but not change them completes the order he is including.
+    ASSERT_EQ(ExecutaSQL("Update Acesso Set Alteracao = 'N' Where CodModulo = 109 and Usuario = 'ANA'").numRowsAffected(), 1);
+    TfrmOrdemCompra* j = NovaOrdemComDoisItens();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(j->Ordem());
+    const int cod = j->Ordem()->Codigo;
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens Where CodPedCompra = ?", {cod}).toInt(), 2)
+        << dialogos.Textos().join('|').toStdString();
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_EQ(ValorSQL("Select Referencia From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "PEDIDO 55");
+    // The window goes on including; loaded again later the order is one like any other, which this
+    // buyer does not change.
+    EXPECT_EQ(j->Modo, "I");
+    EXPECT_FALSE(j->Ordem());
+    EXPECT_FALSE(dialogos.Textos().join('|').contains("sem permissão")) << dialogos.Textos().join('|').toStdString();
+    EXPECT_FALSE(Controle<QPushButton>(j, "btnAlterar")->isEnabled());
 }

@@ -1,5 +1,7 @@
+#include "foundation/windows/untDbzLookupEditForm.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/orders/windows/untFiltraNecessidade.h"
+#include "purchasing/orders/windows/untPublicaCotacao.h"
 #include "purchasing/orders/windows/untIncluiItemPedCompra.h"
 #include "purchasing/orders/windows/untPedCompra.h"
 #include "shell/windows/FormDinamico.h"
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace orv;
@@ -173,4 +176,165 @@ TEST_F(PedCompraJanelaDb, ItemExcluidoPorOutraEstacaoEPedidoExcluido) {
     EXPECT_TRUE(dialogos.Textos().contains("Pedido de compra não encontrado! Pode ter sido excluído por outro usuário."))
         << dialogos.Textos().join('|').toStdString() << " foco " << NomeFoco().toStdString();
     EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 0);
+}
+
+TEST_F(PedCompraJanelaDb, ConfirmarGravaANotaEPerguntaAntesDeExcluir) {
+    TfrmPedCompra* j = Abre();
+    ASSERT_NE(j, nullptr);
+    const int cod = NovoPedido(j);
+    ASSERT_GT(cod, 0);
+    Digita("entregar 1.500 velas");
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_EQ(ValorSQL("Select Observacao From PedidoDeCompra Where CodPedCompra = ?", {cod}).toString(), "ENTREGAR 1.500 VELAS");
+    EXPECT_EQ(NomeFoco(), "edtCodPedido");
+
+    // "Exclusão": the order by its number, then Alt+C asks; "Não" keeps it, "Sim" deletes it.
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (?, 40, 2, 1234.5)", {cod});
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodPedido"));
+    EXPECT_EQ(j->Modo, "E");
+    Digita(QString::number(cod));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), cod);
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtTotalGeral")->text(), "2.469,00");
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {false};
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_EQ(dialogos.Perguntas, QStringList({"Deseja excluir o Pedido de Compras Corrente?"}));
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompra Where CodPedCompra = ?", {cod}).toInt(), 1);
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_EQ(dialogos.Perguntas.size(), 2);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompra Where CodPedCompra = ?", {cod}).toInt(), 0);
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens").toInt(), 0);
+    EXPECT_EQ(j->Modo, "E");
+    EXPECT_EQ(NomeFoco(), "edtCodPedido");
+
+    // An order published to a supplier is refused with where it was published; it stays whole.
+    ExecutaSQL("Insert into Fornecedores (CodFor, NomeFor) values (5, 'DISTRIBUIDORA SUL')");
+    ExecutaSQL("Insert into PedidoDeCompra (CodPedCompra, Data) values (8, Current_Date)");
+    ExecutaSQL("Insert into PedidoDeCompraItens (CodPedCompra, CodPro, Qtde, Precus) values (8, 40, 2, 1234.5)");
+    ExecutaSQL("Insert into CotacaoFornecedor (CodCotacao, CodPedCompra, CodFor, Status) values (1, 8, 5, 0)");
+    ExecutaSQL("Insert into CotacaoFornecedorProd (CodCotacao, CodPro, Qtd, Preco) values (1, 40, 2, 1199.9)");
+    Digita("8");
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(j->CodigoAtual(), 8);
+    dialogos.Respostas = {true};
+    ASSERT_TRUE(AltDoBotao(j, "btnConfirmar"));
+    EXPECT_TRUE(dialogos.Textos().contains("Pedido de compra possui cotações eletrônicas publicadas para fornecedores "
+                                           "(\"Publicar cotação on-line\"). Exclusão não permitida!"))
+        << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(ValorSQL("Select Count(*) From PedidoDeCompraItens Where CodPedCompra = 8").toInt(), 1);
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedorProd").toInt(), 1);
+    EXPECT_EQ(j->CodigoAtual(), 8);
+}
+
+TEST_F(PedCompraJanelaDb, PublicarSemPedidoCarregadoRecusa) {
+    TfrmPedCompra* j = Abre();
+    ASSERT_NE(j, nullptr);
+    // "Alteração" chosen, no order typed yet: nothing is published for an order 0.
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodPedido"));
+    ASSERT_EQ(j->CodigoAtual(), 0);
+    ASSERT_TRUE(ClicaBotao(j, "btnPublicar"));
+    EXPECT_TRUE(dialogos.Textos().contains("Informe o pedido!")) << dialogos.Textos().join('|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(NomeFoco(), "edtCodPedido");
+    EXPECT_EQ(ValorSQL("Select Count(*) From CotacaoFornecedor").toInt(), 0);
+}
+
+TEST_F(PedCompraJanelaDb, ItemPorParteDoTextoEscolhidoNaLista) {
+    ExecutaSQL("Update Produtos Set CNA = '7001' Where CodPro = 40");
+    ExecutaSQL("Update Produtos Set CNA = '7002' Where CodPro = 41");
+    ExecutaSQL("Insert into DescProd (CodDescPro, DescDescPro) values (2, 'CABO DE VELA')");
+    ExecutaSQL("Insert into Produtos (CodPro, CodProFabr, ReferenciaInterna, CodFabr, CodDescPro, Inativo, Estoque, Precus, CNA) "
+               "values (42, 'BPR6', 'V42', 1, 2, 'N', 0, 20, '8001')");
+    TfrmPedCompra* j = Abre();
+    ASSERT_NE(j, nullptr);
+    const struct {
+        const char* campo;
+        const char* digitado;
+        Qt::Key tecla;
+        QStringList lista;   // the codes offered, empty when one row is taken at once
+        int descidas;        // the row chosen in the list, by the arrows
+        int codigo;          // the product the item gets; 0: not found
+    } casos[] = {
+        {"edtCodPro", "41", Qt::Key_Return, {}, 0, 41},
+        {"edtRefInterna", "v4", Qt::Key_Return, {"40", "41", "42"}, 1, 41},
+        {"edtCodFabr", "BPR", Qt::Key_F4, {"42", "41"}, 0, 42},
+        {"edtCodFabr", "BP6", Qt::Key_Return, {}, 0, 40},
+        {"edtDescricao", "VELA", Qt::Key_F4, {"40", "41"}, 1, 41},
+        {"edtCNA", "700", Qt::Key_Return, {"40", "41"}, 0, 40},
+        {"edtDescricao", "CABO", Qt::Key_Return, {}, 0, 42},
+        {"edtRefInterna", "ZZ", Qt::Key_Return, {}, 0, 0},
+        {"edtCodPro", "999", Qt::Key_F4, {}, 0, 0},
+    };
+    for (const auto& c : casos) {
+        const QString nome = QString::fromLatin1(c.campo) + " " + c.digitado;
+        Ativa(j);
+        const int cod = NovoPedido(j);
+        ASSERT_GT(cod, 0) << nome.toStdString();
+        dialogos.Mensagens.clear();
+        QStringList oferecidos;
+        roteiro.Quando<TfrmIncluiItemPedCompra>([&](TfrmIncluiItemPedCompra* d) {
+            EXPECT_TRUE(EsperaFoco("edtCodPro"));
+            if (!TabAte(c.campo)) return;
+            Digita(c.digitado);
+            Tecla(c.tecla);   // returns once the list, when there is one, has closed
+            if (c.codigo == 0) {
+                EXPECT_TRUE(dialogos.Textos().contains("Produto não encontrado!")) << dialogos.Textos().join('|').toStdString();
+                EXPECT_EQ(NomeFoco(), c.campo);
+                EXPECT_TRUE(Controle<QLineEdit>(d, "edtQuantidade")->text().isEmpty());
+                Tecla(Qt::Key_Escape);
+                return;
+            }
+            EXPECT_TRUE(Reativa(d));
+            EXPECT_TRUE(EsperaFoco("edtQuantidade")) << NomeFoco().toStdString();
+            EXPECT_EQ(Controle<QLineEdit>(d, "edtCodPro")->text(), QString::number(c.codigo));
+            Digita("1.500");
+            Tecla(Qt::Key_Return);
+            Digita("1.234,50");
+            Tecla(Qt::Key_C, Qt::AltModifier);
+        }, nome);
+        if (!c.lista.isEmpty())
+            roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+                for (int i = 0; i < l->dbgrList()->model()->rowCount(); ++i)
+                    oferecidos << l->dbgrList()->model()->index(i, 0).data().toString();
+                // The first Down takes the list from its search field to its first row.
+                for (int i = 0; i <= c.descidas; ++i) Tecla(Qt::Key_Down);
+                Tecla(Qt::Key_Return);
+            }, nome + " (lista)");
+        Tecla(Qt::Key_F4);
+        ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
+        EXPECT_EQ(oferecidos, c.lista) << nome.toStdString();
+        Ativa(j);
+        const QString gravado =
+            ValorSQL("Select List(CodPro || ':' || Qtde || ':' || Precus) From PedidoDeCompraItens Where CodPedCompra = ?", {cod})
+                .toString();
+        EXPECT_EQ(gravado, c.codigo ? QString("%1:1500.000000000000:1234.500000000000").arg(c.codigo) : QString())
+            << nome.toStdString() << " " << dialogos.Textos().join('|').toStdString();
+    }
+}
+
+TEST_F(PedCompraJanelaDb, ListaDoItemCabeNaTela) {
+    TfrmPedCompra* j = Abre();
+    ASSERT_NE(j, nullptr);
+    NovoPedido(j);
+    roteiro.Quando<TfrmIncluiItemPedCompra>([&](TfrmIncluiItemPedCompra* d) {
+        EXPECT_TRUE(SalvaTela(d, "pedcompra/item.png"));
+        EXPECT_TRUE(TabAte("edtCodFabr"));
+        Digita("BP");
+        Tecla(Qt::Key_Return);
+    });
+    roteiro.Quando<TfrmDbzLookupEditForm>([&](TfrmDbzLookupEditForm* l) {
+        EXPECT_TRUE(SalvaTela(l, "pedcompra/lista_item.png"));
+        Tecla(Qt::Key_Escape);
+    });
+    roteiro.Quando<TfrmIncluiItemPedCompra>([&](TfrmIncluiItemPedCompra* d) {
+        EXPECT_EQ(NomeFoco(), "edtCodFabr");
+        EXPECT_EQ(Controle<QLineEdit>(d, "edtCodFabr")->text(), "BP");
+        Tecla(Qt::Key_Escape);
+    }, "de volta ao item");
+    Tecla(Qt::Key_F4);
+    ASSERT_TRUE(roteiro.Concluido()) << roteiro.Pendentes().toStdString();
 }

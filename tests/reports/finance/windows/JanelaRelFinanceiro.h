@@ -28,10 +28,10 @@ protected:
         }
         return Foco() && Foco()->objectName() == nome;
     }
-    // The date typed as digits over the edit's text.
+    // The date typed as digits as a person does: Tab to the field, the digits, nothing else
+    // (the field selects what it holds as it takes the focus).
     static void Data(const QString& edit, const QString& digitos) {
         ASSERT_TRUE(VaiAte(edit));
-        Tecla(Qt::Key_Home);
         Digita(digitos);
     }
     // Alt+I and the first page of the preview, closed by Esc.

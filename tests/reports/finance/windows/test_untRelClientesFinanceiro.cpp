@@ -85,7 +85,6 @@ protected:
     // An impossible date typed into the date edit `nome` is refused as it is left and the field
     // emptied; the focus goes back to it with the cursor at its start.
     void DataImpossivel(QWidget* f, const char* nome, const QString& digitos) {
-        Tecla(Qt::Key_Home);
         Digita(digitos);
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(Espera([&] { return !dialogos.Mensagens.empty(); }));
@@ -94,14 +93,12 @@ protected:
         EXPECT_TRUE(orv::TextoDataEdit(Controle<QLineEdit>(f, nome)).isEmpty());
         VoltaA(f);
         ASSERT_TRUE(VaiAte(QString::fromLatin1(nome)));
-        Tecla(Qt::Key_Home);
     }
-    // December typed into the period, the cursor at the start of mseDataIni, then Enter on.
+    // December typed into the period as the focus reaches mseDataIni, then Enter on.
     static void Dezembro() {
         Digita("01122026");
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("mseDataFin"));
-        Tecla(Qt::Key_Home);
         Digita("31122026");
         Tecla(Qt::Key_Return);
     }
@@ -166,7 +163,6 @@ TEST_F(RelClientesFinanceiroJanelaDb, VendasPorFinalizadoraPorTeclas) {
     EXPECT_EQ(Controle<QLineEdit>(f, "dbleDesVen")->text(), "BRUNO COSTA");
     Recusa("Data inicial deve ser informada!", "mseDataIni");
     EXPECT_EQ(dialogos.Mensagens.size(), 0u);
-    Tecla(Qt::Key_Home);
     Dezembro();
     SalvaTela(f, "wt65/vendas_final.png");
     const QString pagina = Imprime("wt65/vendas_final_visualizacao.png");

@@ -81,7 +81,6 @@ TEST_F(RelCtRecebJanelaDb, InadimplentesComJurosPorTeclasAteAVisualizacao) {
 
     Tecla(Qt::Key_Return);
     ASSERT_TRUE(EsperaFoco("mseDataRef"));
-    Tecla(Qt::Key_Home);
     Digita("17122026");
     Tecla(Qt::Key_Return);
     EXPECT_EQ(dataRef->text(), "17/12/2026");

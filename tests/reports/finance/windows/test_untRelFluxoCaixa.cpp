@@ -36,7 +36,6 @@ protected:
         Data("mseDataIni", ini);
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(EsperaFoco("mseDataFin"));
-        Tecla(Qt::Key_Home);
         Digita(fim);
         Tecla(Qt::Key_C, Qt::AltModifier);
     }

@@ -11,12 +11,53 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include "foundation/windows/EditValor.h"
 
 using namespace orvteste;
 
 namespace {
 
 using RelFinanceirosJanelaDb = RelFinanceiroJanelaDb;
+
+// The date typed the moment a window opens, or as Tab reaches a preset date: the digits replace
+// what the field shows, without Home or a click first.
+TEST_F(RelFinanceirosJanelaDb, DatasDigitadasAssimQueAJanelaAbre) {
+    const struct {
+        const char* entrada;
+        const char* data;   // the preset date edit
+        bool porTab;        // reached by Tab from where the window puts the focus
+    } casos[] = {
+        {"mamFluxoCaixa", "mseDataIni", false},   {"mamFluxoCaixa", "mseDataFin", true},
+        {"mamVisaoGeral", "mseDataRef", false},   {"mamRelMovDiaria", "mseDataIni", false},
+        {"mamRelMovDiaria", "mseDataFin", true},  {"mamRelPedNaoRec", "mseDataIni", false},
+        {"mamRelPedNaoRec", "mseDataFin", true},  {"mamRelCliFat", "mseDataRef", false},
+        {"mamRelCurvaABC", "mseDataIni", true},   {"mamRelCurvaABC", "mseDataFin", true},
+    };
+    for (const auto& c : casos) {
+        ASSERT_TRUE(AbrePorTeclas(QString::fromLatin1(c.entrada))) << c.entrada;
+        QWidget* f = QApplication::activeWindow();
+        ASSERT_TRUE(Espera([&] { return Foco() && Foco()->window() != menu.get(); })) << c.entrada;
+        f = Foco()->window();
+        auto* e = Controle<QLineEdit>(f, c.data);
+        ASSERT_NE(e, nullptr) << c.entrada;
+        if (c.porTab) {
+            ASSERT_TRUE(VaiAte(QString::fromLatin1(c.data))) << c.entrada << " " << c.data;
+        } else {
+            ASSERT_EQ(NomeFoco(), QString::fromLatin1(c.data)) << c.entrada;
+        }
+        // A preset date is selected whole, so the digits replace it.
+        if (!orv::TextoDataEdit(e).isEmpty()) {
+            EXPECT_TRUE(Espera([&] { return e->hasSelectedText() && e->selectedText() == e->text(); })) << c.entrada << " " << c.data;
+        }
+        Digita("07112026");
+        EXPECT_EQ(e->text(), "07/11/2026") << c.entrada << " " << c.data;
+        dialogos.Respostas.clear();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu->activateWindow();
+        ASSERT_TRUE(Espera([&] { return menu->isActiveWindow(); }));
+    }
+}
 
 TEST_F(RelFinanceirosJanelaDb, MovimentacaoDiariaComLancamentosEFinalizadora) {
     ASSERT_TRUE(AbrePorTeclas("mamRelMovDiaria"));
@@ -92,7 +133,6 @@ TEST_F(RelFinanceirosJanelaDb, VisaoGeralComUnidades) {
     auto* f = EsperaJanela<TfrmRelVisaoGeral>();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(EsperaFoco("mseDataRef"));
-    Tecla(Qt::Key_Home);
     Digita("16122026");
     ASSERT_TRUE(VaiAte("chbListarUC"));
     Tecla(Qt::Key_Space);

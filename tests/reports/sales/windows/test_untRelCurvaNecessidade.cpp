@@ -62,7 +62,6 @@ protected:
     // A date edit already filled, typed over from its start.
     static void DigitaData(const char* controle, const char* digitos) {
         ASSERT_TRUE(EsperaFoco(controle));
-        Tecla(Qt::Key_Home);
         Digita(digitos);
     }
 };

@@ -53,7 +53,7 @@ TEST_F(RelacaoVendasJanelaDb, FiltraAlteraExcluiEIncluiPeloTeclado) {
     EXPECT_LE(f->frameGeometry().height(), 768);
     auto* grade = Controle<QTableView>(f, "stgVendas");
     auto* total = Controle<QLabel>(f, "lblTotal");
-    EXPECT_EQ(total->text(), "TOTAL : 0.00");
+    EXPECT_EQ(total->text(), "TOTAL : 0,00");
     EXPECT_FALSE(Controle<QPushButton>(f, "btnIncluir")->isEnabled());
     ASSERT_TRUE(EsperaFoco("mseNumDoc"));
 
@@ -239,6 +239,7 @@ TEST_F(RelacaoVendasJanelaDb, RelacaoDeEntradasDoFornecedor) {
     ASSERT_TRUE(TeclaDoBotao(Controle<QPushButton>(f, "btnLimpar"), Qt::Key_L));
     EXPECT_EQ(Controle<QComboBox>(f, "cbbOrdem")->currentIndex(), 0);
     EXPECT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(Controle<QLabel>(f, "lblTotal")->text(), "TOTAL : 0,00");   // as the list's totals read, with the comma
     EXPECT_FALSE(Controle<QPushButton>(f, "btnIncluir")->isEnabled());
     Tecla(Qt::Key_Escape);
     EXPECT_TRUE(Espera([] { return frmRelacaoEntradas == nullptr; }));

@@ -13,6 +13,7 @@
 #include "support/Tela.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -116,6 +117,11 @@ TEST_F(RelInventarioMovJanelaDb, InventarioEMovimentacaoPorTeclas) {
     EXPECT_EQ(f->Detalhe()->index(0, 1).data().toString(), "3,00");
     EXPECT_EQ(f->Modelo()->index(1, 6).data().toString(), "3,00");
     SalvaTela(f, "estoque69/inventario_movimento.png");
+    // Every column, the balance last, within the grid at the size the window opened in.
+    auto* grade = Controle<QTableView>(f, "cxgRel");
+    QHeaderView* h = grade->horizontalHeader();
+    EXPECT_LE(h->sectionViewportPosition(9) + h->sectionSize(9), grade->viewport()->width());
+    EXPECT_GE(h->sectionViewportPosition(0), 0);
     EXPECT_LE(f->frameGeometry().width(), 1366);
     EXPECT_LE(f->frameGeometry().height(), 768);
 

@@ -1,8 +1,8 @@
-#include "reports/FluxoPagina.h"
+#include "platform/FluxoPagina.h"
 
 #include "foundation/PaginaRD.h"
 
-namespace orv::relatorios {
+namespace orv {
 
 TFluxoPagina::TFluxoPagina(TImpressoraTexto& rdp, int ultimaLinha, int paginaInicial)
     : m_rdp(rdp), m_ultima(ultimaLinha), m_pagina(paginaInicial) {}
@@ -18,11 +18,17 @@ int TFluxoPagina::ProximaLinha() {
     return m_linha;
 }
 
-int TFluxoPagina::Reserva(int linhas) {
-    if (m_linha + linhas - 1 > m_rdp.TamanhoQteLinhas()) NovaPagina();
+int TFluxoPagina::Mede(int linhas, int ultima) {
+    // A block taller than a whole page would break forever: it starts a page and the text printer
+    // refuses what passes the page, with its message.
+    if (!BlocoCabe(m_linha, linhas, ultima) && !m_pendente) NovaPagina();
     Garante();
     return m_linha;
 }
+
+int TFluxoPagina::Bloco(int linhas) { return Mede(linhas, m_ultima); }
+
+int TFluxoPagina::Reserva(int linhas) { return Mede(linhas, m_rdp.TamanhoQteLinhas()); }
 
 void TFluxoPagina::NovaPagina() {
     m_pendente = true;
@@ -83,4 +89,4 @@ void TFluxoPagina::CabecalhoProprio(const QString& versao, const QString& textoP
     m_linha += 5;
 }
 
-}  // namespace orv::relatorios
+}  // namespace orv
