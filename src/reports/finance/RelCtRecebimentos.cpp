@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QHash>
@@ -436,6 +437,12 @@ public:
         if (L + ate <= kLinhasPagina) return;
         PaginaNova(titulo);
     }
+    // A group's heading with its titles and first row, `linhas` lines from `primeira`, whose first
+    // row would stand below the rows' last line `ultima`, begins a new page under the header and
+    // the filter block.
+    void Grupo(int primeira, int linhas, int ultima, bool extra) {
+        if (!BlocoCabe(primeira, linhas, ultima)) Quebra(extra);
+    }
 
     QString LocalPag(const QVariant& cod) {
         const int c = cod.isNull() ? 0 : cod.toInt();
@@ -462,8 +469,13 @@ public:
     }
 
     void Resumo(const TFinalizadorasRelatorio& fins, int quebra) {
-        Cabe(3);
-        L += 3;
+        // The title with its first line: on a new page, at the top of it.
+        if (L + 3 > quebra) {
+            PaginaNova(titulo);
+            ++L;
+        } else {
+            L += 3;
+        }
         T(L, 1, QStringLiteral("Resumo por finalizadoras : "));
         double soma = 0;
         for (const TTotalFinalizadora& f : fins.Totais) {
@@ -541,12 +553,17 @@ void VencimentoAnalitico(TImpressao& p) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(10))) continue;
         tDesc += q.Real(6);
         tAcr += q.Real(7);
-        if (p.L > 60) p.Quebra(false);
         const QString venc = TImpressao::D(q.Data(4));
         if (venc != chave) {
-            if (n > 1) subtotal(false);
+            // The group before closes under its rows.
+            if (n > 1) {
+                p.Cabe(1);
+                subtotal(false);
+            }
             gValor = gPago = 0;
             n = 0;
+            // A blank line, the due date, the titles and the first row.
+            p.Grupo(p.L, 4, 60, false);
             ++p.L;
             p.T(p.L, 1, QStringLiteral("VENCIMENTO : ") + venc + QStringLiteral("  -  PAGAMENTO : ") + TImpressao::D(q.Data(8)));
             ++p.L;
@@ -559,6 +576,8 @@ void VencimentoAnalitico(TImpressao& p) {
             }
             ++p.L;
             chave = venc;
+        } else if (p.L > 60) {
+            p.Quebra(false);
         }
         const int L = p.L;
         p.T(L, 1, (QString::number(q.Inteiro(0)) + QLatin1Char('-') + q.Texto(1)).left(11));
@@ -619,12 +638,13 @@ void ClienteAnalitico(TImpressao& p) {
     };
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(11))) continue;
-        if (p.L > 58) p.Quebra(true);
         const QString cli = QString::number(q.Inteiro(0));
         if (cli != chave) {
             if (n > 1) subtotal();
             gValor = gPago = 0;
             n = 0;
+            // The separator's line, the customer's two lines, the titles and the first row.
+            p.Grupo(p.L, 5, 58, true);
             // The separator is left out right under a page's filter block.
             if (houveGrupo && p.L != p.inicioPagina) p.T(p.L, 1, Tracos(111));
             ++p.L;
@@ -645,6 +665,8 @@ void ClienteAnalitico(TImpressao& p) {
             ++p.L;
             chave = cli;
             houveGrupo = true;
+        } else if (p.L > 58) {
+            p.Quebra(true);
         }
         const int L = p.L;
         p.T(L, 1, TImpressao::D(q.Data(7)));
@@ -695,7 +717,6 @@ void PagamentoAnalitico(TImpressao& p) {
     double gValor = 0, gPago = 0, tValor = 0, tPago = 0;
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(8))) continue;
-        if (p.L > 60) p.Quebra(true);
         const QString pagto = TImpressao::D(q.Data(6));
         if (pagto != chave) {
             // Open instalments ahead of the first payment date belong to no group.
@@ -709,6 +730,8 @@ void PagamentoAnalitico(TImpressao& p) {
             }
             gValor = gPago = 0;
             n = 0;
+            // A blank line, the payment date, the titles and the first row.
+            p.Grupo(p.L, 4, 60, true);
             ++p.L;
             p.T(p.L, 1, QStringLiteral("PAGAMENTO : ") + pagto);
             ++p.L;
@@ -717,6 +740,8 @@ void PagamentoAnalitico(TImpressao& p) {
                        : QStringLiteral("Cliente             Documento  Duplicata   Emissao    Prestacao Dt. ven.     Vlr.pago Local pag   Finalizadora"));
             ++p.L;
             chave = pagto;
+        } else if (p.L > 60) {
+            p.Quebra(true);
         }
         const int L = p.L;
         p.T(L, 1, QString::number(q.Inteiro(0)) + QStringLiteral(" - ") + q.Texto(1).left(11));
@@ -853,10 +878,12 @@ void InadimplentesJuros(TImpressao& p, double jurosMensal) {
     };
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(9))) continue;
-        if (p.L > 58) p.Quebra(true);
         const QString cli = QString::number(q.Inteiro(0));
         if (cli != atual) {
             if (n > 1) subtotal();
+            // A blank line, the customer's two lines, the titles and the first row, its rows
+            // standing down to line 59.
+            p.Grupo(p.L + 1, 5, 59, true);
             ++p.L;
             cValor = cNovo = 0;
             n = 0;
@@ -869,6 +896,8 @@ void InadimplentesJuros(TImpressao& p, double jurosMensal) {
             const int L = p.L;
             p.Titulos(L, {{1, "Vencimento"}, {12, "Documento"}, {27, "Duplicata"}, {40, "Emissao"}, {54, "Vlr.bruto"}, {67, "Vlr.novo"}, {80, "Finalizadora"}});
             atual = cli;
+        } else if (p.L > 58) {
+            p.Quebra(true);
         }
         ++p.L;
         const double valor = q.Real(5);

@@ -51,6 +51,9 @@ TFluxoCaixa CarregaFluxo(const QDate& inicio, const QDate& fim, const QString& e
 // The grid's six cells of a day: the date and the five amounts in kMascaraFluxo.
 QStringList CelulasDia(const TDiaFluxo& d);
 
+// The page of the grid's print and of the detail (66 lines of 110 columns), under `titulo`.
+void ConfiguraFluxo(TImpressoraTexto& rdp, const QString& titulo);
+
 // Prints the rows as the grid holds them (their texts read back). An empty grid: the information
 // kMsgSemFluxo and false, no job.
 bool ImprimeFluxo(const QVector<QStringList>& grade);
@@ -77,5 +80,7 @@ TDetalheDia CarregaDetalheDia(const QDate& dia, const QString& especie, TLocalPa
 // The date text of the chosen grid row; empty or no date: kMsgSemFluxo and false, no job.
 bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalPagDetalhe local, TAgrupDetalhe agrup,
                        QSqlDatabase db = zcnOrvalis());
+// The detail's pages into an open job.
+void MontaDetalheDia(TImpressoraTexto& rdp, const QString& titulo, const TDetalheDia& d);
 
 }  // namespace orv::relatorios::fluxo

@@ -6,7 +6,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "reports/ConsultaRelatorio.h"
-#include "reports/FluxoPagina.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QMap>
@@ -115,62 +115,73 @@ bool ImprimeMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db) {
         return false;
     }
     TImpressoraTexto rdp;
+    ConfiguraMovDiaria(rdp);
+    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaMovDiaria(r, f, m); });
+}
+
+void ConfiguraMovDiaria(TImpressoraTexto& rdp) {
     rdp.Config = TConfigImpressao();
     rdp.Config.TamanhoQteLinhas = 66;
     rdp.Config.TamanhoQteColunas = 96;
     rdp.Config.FonteTamanhoPadrao = TFonteTamanho::S12cpp;
     rdp.Config.TitulodoRelatorio = kTitulo;
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) {
-        TFluxoPagina p(r, 61);
-        p.Cabecalho = [](TFluxoPagina& x) {
-            x.CabecalhoRD(kTitulo);
-            x.Avanca();
-        };
-        p.Inicia();
-        r.Imprime(4, 1, f.Inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") + f.Fim.toString(QStringLiteral("dd/MM/yyyy")));
-        for (int i = 0; i < m.Aberturas.size(); ++i) {
-            const TAberturaMov& a = m.Aberturas[i];
-            if (i > 0) p.Avanca(2);
-            QString cab = QString::number(a.CodTr) + QStringLiteral(" - ") + a.Usuario + QStringLiteral(" - ") +
-                          a.Data.toString(QStringLiteral("dd/MM/yyyy"));
-            if (a.Fechado == QLatin1String("S")) p.Texto(p.Proxima(), 1, cab + QStringLiteral(" - Fechado"));
-            else if (a.Fechado == QLatin1String("N")) p.Texto(p.Proxima(), 1, cab + QStringLiteral(" - Aberto"));
-            else p.Proxima();
-            if (!a.Lancamentos.isEmpty()) {
-                p.Texto(p.Proxima(), 1,
-                        QStringLiteral("Lanc. Hora      Histórico                                  Finalizadora             Valor"));
-                for (const TLancamentoMov& e : a.Lancamentos) {
-                    const int l = p.Proxima();
-                    p.Texto(l, 1, QString::number(e.CodLanc));
-                    p.Texto(l, 7, e.Hora);
-                    p.Texto(l, 17, e.Historico.left(41));
-                    p.Texto(l, 60, e.DesFinal);
-                    p.Texto(l, 78, Valor(e.Valor));
-                }
+}
+
+void MontaMovDiaria(TImpressoraTexto& r, const TFiltroMovDiaria& f, const TMovDiaria& m) {
+    TFluxoPagina p(r, 61);
+    p.Cabecalho = [](TFluxoPagina& x) {
+        x.CabecalhoRD(kTitulo);
+        x.Avanca();
+    };
+    p.Inicia();
+    r.Imprime(4, 1, f.Inicio.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") + f.Fim.toString(QStringLiteral("dd/MM/yyyy")));
+    for (int i = 0; i < m.Aberturas.size(); ++i) {
+        const TAberturaMov& a = m.Aberturas[i];
+        if (i > 0) p.Avanca(2);
+        // The opening's line with its first entry (under their heading) or its first payment form
+        // (after a blank line): three lines on one page.
+        int l = p.Bloco(3);
+        const QString cab = QString::number(a.CodTr) + QStringLiteral(" - ") + a.Usuario + QStringLiteral(" - ") +
+                            a.Data.toString(QStringLiteral("dd/MM/yyyy"));
+        if (a.Fechado == QLatin1String("S")) p.Texto(l, 1, cab + QStringLiteral(" - Fechado"));
+        else if (a.Fechado == QLatin1String("N")) p.Texto(l, 1, cab + QStringLiteral(" - Aberto"));
+        p.DefineLinha(l + 1);
+        if (!a.Lancamentos.isEmpty()) {
+            p.Texto(p.Proxima(), 1, QStringLiteral("Lanc. Hora      Histórico                                  Finalizadora             Valor"));
+            for (const TLancamentoMov& e : a.Lancamentos) {
+                l = p.Proxima();
+                p.Texto(l, 1, QString::number(e.CodLanc));
+                p.Texto(l, 7, e.Hora);
+                p.Texto(l, 17, e.Historico.left(41));
+                p.Texto(l, 60, e.DesFinal);
+                p.Texto(l, 78, Valor(e.Valor));
             }
-            p.Avanca();
-            for (const TFormaMov& fm : a.Formas) {
-                const int l = p.Proxima();
-                p.Texto(l, 17, fm.DesFinal);
-                p.Texto(l, 43, Valor(fm.Total));
-            }
-            const int l = p.Proxima();
-            p.Texto(l, 17, QStringLiteral("Total do usuário -------->"));
-            p.Texto(l, 43, Valor(a.Total()));
         }
-        p.Texto(p.Proxima(3), 17, QStringLiteral("TOTAL GERAL"));
         p.Avanca();
-        for (const TFormaMov& fm : m.Totais) {
-            const int l = p.Proxima();
-            // A leader line: the description over the start of the dashes.
-            QString t = QStringLiteral("-----------------------------> ") + Valor(fm.Total);
-            t.replace(0, std::min(fm.DesFinal.size(), t.size()), fm.DesFinal.left(t.size()));
-            p.Texto(l, 17, t);
+        for (const TFormaMov& fm : a.Formas) {
+            l = p.Proxima();
+            p.Texto(l, 17, fm.DesFinal);
+            p.Texto(l, 43, Valor(fm.Total));
         }
-        const int l = p.Reserva(2);
-        p.Texto(l, 47, QStringLiteral("______________"));
-        p.Texto(l + 1, 48, Valor(m.TotalGeral()));
-    });
+        l = p.Proxima();
+        p.Texto(l, 17, QStringLiteral("Total do usuário -------->"));
+        p.Texto(l, 43, Valor(a.Total()));
+    }
+    // The title of the period's totals, its blank line and its first form on one page.
+    p.Avanca(3);
+    int l = p.Bloco(3);
+    p.Texto(l, 17, QStringLiteral("TOTAL GERAL"));
+    p.DefineLinha(l + 2);
+    for (const TFormaMov& fm : m.Totais) {
+        l = p.Proxima();
+        // A leader line: the description over the start of the dashes.
+        QString t = QStringLiteral("-----------------------------> ") + Valor(fm.Total);
+        t.replace(0, std::min(fm.DesFinal.size(), t.size()), fm.DesFinal.left(t.size()));
+        p.Texto(l, 17, t);
+    }
+    l = p.Reserva(2);
+    p.Texto(l, 47, QStringLiteral("______________"));
+    p.Texto(l + 1, 48, Valor(m.TotalGeral()));
 }
 
 }  // namespace orv::relatorios::movdiaria

@@ -63,4 +63,8 @@ TMovDiaria CarregaMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db = zcnOrva
 // pages; false after a message or when nothing was printed.
 bool ImprimeMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db = zcnOrvalis());
 
+// The page (66 lines of 96 columns) and the pages of a movement read, into an open job.
+void ConfiguraMovDiaria(TImpressoraTexto& rdp);
+void MontaMovDiaria(TImpressoraTexto& rdp, const TFiltroMovDiaria& f, const TMovDiaria& m);
+
 }  // namespace orv::relatorios::movdiaria
