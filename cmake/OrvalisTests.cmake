@@ -50,6 +50,7 @@ set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/finance/cobranca/test_Cobranca.cpp
   tests/finance/registros/test_ImpressosRegistros.cpp
   tests/finance/registros/test_Registros.cpp
+  tests/finance/test_MovimentacaoFinanceira.cpp
   tests/logistics/test_FluxoPedido.cpp
   tests/partners/test_Fornecedores.cpp
   tests/partners/windows/test_untFornecedoresDesempenho.cpp
