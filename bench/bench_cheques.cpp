@@ -78,7 +78,7 @@ void MudancaStatus(benchmark::State& state) {
         m.Status = QStringLiteral("P");
         m.Data = QDate(2024, 1, 2);
         m.CodUC = 1;
-        m.CodConta = 10;
+        m.CodConta = 20;  // a credit account: money comes into the unit
         m.Hoje = QDate(2026, 1, 1);
         AlteraStatusCheques(marcados, m, db);
     });

@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
     {
         QSqlDatabase db = AbreConexao(Parametros(false), QStringLiteral("prep"));
         ExecutaSQL(QStringLiteral("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')"), {}, db);
+        ExecutaSQL(QStringLiteral("Update or Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO') Matching (CodBco)"), {}, db);
         ExecutaSQL(QStringLiteral("Insert into Contas (CodConta, DescConta, CodBco, RetIdTipo, RetIdPos, RetIdTam, RetIdConteudo,\n"
                                   "  RetDocPos, RetDocTam, RetOcPos, RetOcTam, RetDtPos, RetDtTam, RetVlrPos, RetVlrTam, RetPgtPos, RetPgtTam,\n"
                                   "  CodBaixa) values (3, 'BRADESCO', 237, 1, 1, 1, '1', 2, 10, 12, 2, 14, 6, 20, 13, 33, 13, '06')"),

@@ -1,7 +1,8 @@
 // The receivables report over 1,000,000 instalments of 20,000 customers: the analytic layout by
 // due date for one month of due dates and the synthetic layout by customer over everything, each
-// from its statement to the whole document (the preview opens on the whole document). Embedded
-// engine and a server on loopback (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in milliseconds.
+// from its statement to the whole document; and the synthetic layout by customer from "&Imprimir"
+// to page 1 in the preview (SinteticoClientePagina1). Embedded engine and a server on loopback
+// (ORVALIS_BENCH_SERVIDOR). Counters: p50/p95 in milliseconds.
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
@@ -114,10 +115,38 @@ void SinteticoCliente(benchmark::State& state) {
     Documento(state, e);
 }
 
+// "&Imprimir" to page 1: the preview opens once page 1 is laid out, the rest comes as the rows come.
+void SinteticoClientePagina1(benchmark::State& state) {
+    if (state.range(0) != 0 && qEnvironmentVariable("ORVALIS_BENCH_SERVIDOR").isEmpty()) {
+        state.SkipWithError("ORVALIS_BENCH_SERVIDOR não definido");
+        return;
+    }
+    TEstadoRelCtReceb e;
+    e.EscolheModo(TModo::Sintetico);
+    e.EscolheAgrupa(TAgrupa::Cliente);
+    const QString nome = QStringLiteral("bench1");
+    {
+        QSqlDatabase db = AbreConexao(Parametros(state.range(0) != 0), nome);
+        std::vector<double> ms;
+        for (auto _ : state) {
+            const double t = orvbench::MsAtePrimeiraPagina([&] { ImprimeCtReceb(e, db); });
+            if (t < 0) {
+                state.SkipWithError("a visualização não abriu antes do fim do trabalho");
+                break;
+            }
+            ms.push_back(t);
+        }
+        Percentis(state, ms);
+    }
+    FechaConexao(nome);
+    QSqlDatabase::removeDatabase(nome);
+}
+
 }  // namespace
 
 BENCHMARK(AnaliticoVencimentoUmMes)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SinteticoCliente)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SinteticoClientePagina1)->ArgNames({"servidor"})->Arg(0)->Arg(1)->Iterations(orvbench::Rodadas(5))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -51,6 +51,7 @@ set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/finance/cobranca/test_Cobranca.cpp
   tests/finance/registros/test_ImpressosRegistros.cpp
   tests/finance/registros/test_Registros.cpp
+  tests/finance/test_MovimentacaoFinanceira.cpp
   tests/foundation/test_Espera.cpp
   tests/logistics/test_FluxoPedido.cpp
   tests/partners/test_Fornecedores.cpp

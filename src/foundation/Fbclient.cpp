@@ -21,6 +21,31 @@ EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras) {
     return RecusaBanco(palavras, texto, int(isc_sqlcode(status)));
 }
 
+// A statement without values in a transaction of its own, through fbclient on the driver's
+// attachment, run as it stands (an EXECUTE BLOCK keeps its ":I"). A commit the engine refuses (a
+// key whose rows fail its check is refused only then) is rolled back here: the driver would drop
+// the transaction's handle and leave it open, its uncommitted changes holding their rows.
+void ExecutaDireto(QSqlDatabase c, const QString& sql) {
+    isc_db_handle anexo = AnexoDriver(c);
+    if (!anexo) throw EBancoDados(QStringLiteral("Não há conexão aberta com o banco de dados!"), QString(), 0);
+    ISC_STATUS_ARRAY st{};
+    isc_tr_handle tr = 0;
+    isc_start_transaction(st, &tr, 1, &anexo, 0, nullptr);
+    if (Falhou(st)) throw ErroFb(st, QStringLiteral("Não foi possível iniciar a transação!"));
+    const QByteArray texto = sql.toUtf8();
+    isc_dsql_execute_immediate(st, &anexo, &tr, 0, texto.constData(), SQL_DIALECT_V6, nullptr);
+    QString palavras = QStringLiteral("Erro ao executar comando no banco de dados!");
+    if (!Falhou(st)) {
+        isc_commit_transaction(st, &tr);
+        if (!Falhou(st)) return;
+        palavras = QStringLiteral("Erro ao confirmar alterações!");
+    }
+    const EBancoDados erro = ErroFb(st, palavras);
+    ISC_STATUS_ARRAY st2{};
+    isc_rollback_transaction(st2, &tr);
+    throw erro;
+}
+
 std::string Dpb(const QString& usuario, const QString& senha) {
     const QByteArray u = usuario.toUtf8(), s = senha.toUtf8();
     std::string dpb;

@@ -15,6 +15,10 @@ isc_db_handle AnexoDriver(const QSqlDatabase& db);
 bool Falhou(const ISC_STATUS* st);
 // The caller's words followed by fbclient's text, with the SQLCODE.
 EBancoDados ErroFb(const ISC_STATUS* status, const QString& palavras);
+// A statement without values, run as it stands in a transaction of its own on the driver's
+// attachment and committed; a refused commit (a new key that old rows break) is rolled back, where
+// the driver would leave that transaction open holding what it touched. EBancoDados when refused.
+void ExecutaDireto(QSqlDatabase c, const QString& sql);
 
 // An attachment's parameter block: user, password and the UTF8 character set; more items are
 // appended to it as they stand (DpbInteiro).

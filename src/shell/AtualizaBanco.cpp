@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/ConsultaLeitura.h"
 #include "foundation/Erros.h"
+#include "foundation/Fbclient.h"
 #include "foundation/Instalacao.h"
 
 #include <QDir>
@@ -286,13 +287,14 @@ TResultadoAtualizacao AtualizaBanco(const TScriptAtualizacao& script, const TPar
         RemoveVisoesRelatorios(db);
         for (const TComandoScript& c : comandos) {
             if (progresso) progresso->Mostra(c.Coletado);
-            QSqlQuery q(db);
             ++r.Comandos;
-            // Qt's driver reports a statement whose own commit failed as done and only sets the
-            // error: a key the old rows break fails there, and must not pass for added.
-            if (!q.exec(c.Texto()) || q.lastError().isValid()) {
-                const QSqlError e = q.lastError();
-                r.Falhas.append({c.Texto(), e.databaseText().isEmpty() ? e.text() : e.databaseText()});
+            // Each statement in a transaction of its own through fbclient: a key the old rows break
+            // is refused only at its commit, and that transaction must end there, not stay open
+            // holding the key's tables against the statements after it (as the driver leaves it).
+            try {
+                ExecutaDireto(db, c.Texto());
+            } catch (const EBancoDados& e) {
+                r.Falhas.append({c.Texto(), e.TextoServidor().isEmpty() ? e.Mensagem() : e.TextoServidor()});
             }
         }
         {

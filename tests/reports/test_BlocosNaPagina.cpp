@@ -3,12 +3,18 @@
 // must succeed, every page must begin with its headings, the block must stand whole on one page
 // with the row it introduces, and no row may be lost, printed twice or placed below the report's
 // last row line.
+#include "finance/cartoes/Cartoes.h"
 #include "foundation/BiblioBanco.h"
+#include "foundation/BiblioTexto.h"
+#include "foundation/Formatacao.h"
 #include "foundation/PaginaRD.h"
 #include "partners/FichaCliente.h"
 #include "platform/ImpressoraTexto.h"
 #include "purchasing/invoices/ImpressaoNota.h"
 #include "reports/LojaRelatorios.h"
+#include "reports/finance/RelCtRecebimentos.h"
+#include "reports/finance/RelFluxoCaixa.h"
+#include "reports/finance/RelMovDiaria.h"
 #include "reports/sales/RelComissaoGrupo.h"
 #include "reports/sales/RelComissoes.h"
 #include "reports/sales/RelCurvaABC.h"
@@ -175,6 +181,7 @@ protected:
         return r;
     }
     std::vector<TCasoBloco> Casos();
+    std::vector<TCasoBloco> CasosFinanceiro();
 };
 
 std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
@@ -720,9 +727,340 @@ std::vector<TCasoBloco> BlocosNaPaginaDb::Casos() {
     return casos;
 }
 
+// The cash flow, the daily cashier movement, the card receipts and the receivables report.
+std::vector<TCasoBloco> BlocosNaPaginaDb::CasosFinanceiro() {
+    std::vector<TCasoBloco> casos;
+    auto moeda = [](const char* mascara, double v) { return FormataAlinhado(QString::fromLatin1(mascara), v); };
+
+    // The cash flow's grid: the heading on line 7, a day a line from 8, two lines below the last
+    // day its grand total.
+    {
+        auto grade = std::make_shared<QVector<QStringList>>();
+        TCasoBloco c;
+        c.relatorio = "fluxo de caixa, total geral";
+        c.prepara = [=](int n) {
+            grade->clear();
+            for (int i = 0; i < n - 8; ++i) {
+                relatorios::fluxo::TDiaFluxo d;
+                d.Data = QDate(2026, 1, 1).addDays(i);
+                d.Receber = 1000 + i;
+                d.Saldo = 100000 + i;
+                grade->append(relatorios::fluxo::CelulasDia(d));
+            }
+        };
+        c.imprime = [=] {
+            std::shared_ptr<TDocumentoTexto> visto;
+            DefineVisualizador([&](std::shared_ptr<TDocumentoTexto> d) { visto = d; });
+            relatorios::fluxo::ImprimeFluxo(*grade);
+            DefineVisualizador(nullptr);
+            return visto;
+        };
+        c.topo = "RELATÓRIO DE FLUXO DE CAIXA";
+        c.blocosDoCaso = [=] {
+            return std::vector<TCasoBloco::TBloco>{{{}, QStringLiteral("TOTAL GERAL : ") + grade->last().value(5)}};
+        };
+        c.linhas = [=] {
+            QStringList l;
+            for (const QStringList& d : *grade) l << d.value(0);
+            return l;
+        };
+        c.ultimaLinha = 60;
+        c.deslocamento = 2;
+        casos.push_back(c);
+    }
+    // A day's detail: "Recebiveis" on line 7, a blank line, the places of payment from 9, the
+    // cheques, the cards and the receivables' total; a blank line, "Pagamentos", a blank line, the
+    // suppliers, their total, a blank line and the balance.
+    namespace fl = relatorios::fluxo;
+    auto detalhe = std::make_shared<fl::TDetalheDia>();
+    auto imprimeDetalhe = [=] {
+        const QString titulo = QStringLiteral("DETALHE DO FLUXO DO DIA 18/12/2026");
+        return Documento([=](TImpressoraTexto& r) { fl::ConfiguraFluxo(r, titulo); },
+                         [=](TImpressoraTexto& r) { fl::MontaDetalheDia(r, titulo, *detalhe); });
+    };
+    auto preparaDetalhe = [=](int locais) {
+        *detalhe = fl::TDetalheDia();
+        for (int i = 1; i <= locais; ++i) detalhe->Locais.append({Ref("LP", i), 1.01});
+        detalhe->Cheques = 1234.56;
+        detalhe->Cartoes = 2000;
+        for (int i = 1; i <= 2; ++i) detalhe->Fornecedores.append({Ref("FO", i), 500});
+    };
+    auto linhasDetalhe = [=] {
+        QStringList l;
+        for (const auto& p : detalhe->Locais) l << p.first;
+        for (const auto& p : detalhe->Fornecedores) l << p.first;
+        return l;
+    };
+    {
+        TCasoBloco c;
+        c.relatorio = "detalhe do fluxo, total dos recebíveis";
+        c.prepara = [=](int n) { preparaDetalhe(n - 9); };
+        c.imprime = imprimeDetalhe;
+        c.topo = "DETALHE DO FLUXO DO DIA";
+        c.blocosDoCaso = [=] {
+            return std::vector<TCasoBloco::TBloco>{
+                {{"Total cheques", "Total cartoes"}, QStringLiteral("Total:") + moeda("############0.00", detalhe->Receber())}};
+        };
+        c.linhas = linhasDetalhe;
+        c.ultimaLinha = 64;
+        casos.push_back(c);
+        c.relatorio = "detalhe do fluxo, pagamentos";
+        c.prepara = [=](int n) { preparaDetalhe(n - 13); };
+        c.blocosDoCaso = [] {
+            return std::vector<TCasoBloco::TBloco>{{{"Pagamentos"}, "FO-001"}, {{"Total:"}, "Saldo(Recebiveis-pagamentos)"}};
+        };
+        casos.push_back(c);
+    }
+
+    // The daily movement: the period on line 4, the first opening's line on 7; without entries a
+    // blank line and its payment forms from 9, its total; two blank lines and the next opening.
+    namespace md = relatorios::movdiaria;
+    auto mov = std::make_shared<md::TMovDiaria>();
+    auto imprimeMov = [=] {
+        md::TFiltroMovDiaria f;
+        f.Inicio = QDate(2026, 12, 1), f.Fim = QDate(2026, 12, 18);
+        return Documento(md::ConfiguraMovDiaria, [=](TImpressoraTexto& r) { md::MontaMovDiaria(r, f, *mov); });
+    };
+    // An opening of `formas` payment forms prefixo-001… of 1,01 each (and as many entries when
+    // `lancamentos`), then the period's totals under their own names.
+    auto abertura = [](int tr, const char* usuario, const char* prefixo, int formas, bool lancamentos) {
+        md::TAberturaMov a;
+        a.CodTr = tr, a.Usuario = QString::fromLatin1(usuario), a.Data = QDate(2026, 12, 15), a.Fechado = "S";
+        for (int i = 1; i <= formas; ++i) {
+            a.Formas.append({100 + i, lancamentos ? QStringLiteral("DINHEIRO") : Ref(prefixo, i), 1.01});
+            if (lancamentos) a.Lancamentos.append({i, "08:00:00", Ref(prefixo, i), "DINHEIRO", 1.01});
+        }
+        if (lancamentos) a.Formas = {{100, "DINHEIRO", 1.01 * formas}};
+        return a;
+    };
+    auto totaisMov = [=] {
+        mov->Totais = {{100, "TG-001", 1000}, {101, "TG-002", 2000}};
+    };
+    auto linhasMov = [=] {
+        QStringList l;
+        for (const md::TAberturaMov& a : mov->Aberturas) {
+            for (const md::TFormaMov& f : a.Formas)
+                if (a.Lancamentos.isEmpty()) l << f.DesFinal;
+            for (const md::TLancamentoMov& e : a.Lancamentos) l << e.Historico;
+        }
+        return l << "TG-001" << "TG-002";
+    };
+    {
+        TCasoBloco c;
+        c.relatorio = "movimentação diária, abertura";
+        c.prepara = [=](int n) {
+            mov->Aberturas = {abertura(41, "ANA", "FA", n - 12, false), abertura(42, "BETO", "FB", 2, false)};
+            totaisMov();
+        };
+        c.imprime = imprimeMov;
+        c.topo = "MOVIMENTAÇÃO DIÁRIA";
+        c.blocos = {{{"42 - BETO - 15/12/2026 - Fechado"}, "FB-001"}, {{"TOTAL GERAL"}, "TG-001"}, {{"______________"}, "3000,00"}};
+        c.linhas = linhasMov;
+        c.ultimaLinha = 61;
+        casos.push_back(c);
+        // With the entries: the opening's line, the entries' heading and its first entry.
+        c.relatorio = "movimentação diária, abertura com lançamentos";
+        c.prepara = [=](int n) {
+            mov->Aberturas = {abertura(41, "ANA", "LA", n - 14, true), abertura(42, "BETO", "LB", 2, true)};
+            totaisMov();
+        };
+        c.blocos = {{{"42 - BETO - 15/12/2026 - Fechado", "Lanc. Hora"}, "LB-001"}, {{"TOTAL GERAL"}, "TG-001"}};
+        casos.push_back(c);
+        // The period's totals: three lines below the last opening's total their title, a blank
+        // line, the first form.
+        c.relatorio = "movimentação diária, total geral";
+        c.prepara = [=](int n) {
+            mov->Aberturas = {abertura(41, "ANA", "FA", n - 13, false)};
+            totaisMov();
+        };
+        c.blocos = {{{"TOTAL GERAL"}, "TG-001"}, {{"______________"}, "3000,00"}};
+        casos.push_back(c);
+    }
+
+    // Card receipts: the heading on line 7, a receipt a line from 8, the two lines of totals; three
+    // lines below them the summary by brand, its heading and the brand's line.
+    {
+        auto linhas = std::make_shared<QVector<cartoes::TLinhaCartao>>();
+        TCasoBloco c;
+        c.relatorio = "lançamentos de cartão, resumo por bandeiras";
+        c.prepara = [=](int n) {
+            linhas->clear();
+            for (int i = 1; i <= n - 12; ++i) {
+                cartoes::TLinhaCartao l;
+                l.IdLan = i, l.CodCli = 1, l.NomeCli = "OFICINA DO ZE";
+                l.NumParcela = 1, l.Parcelas = 1;
+                l.Data = QDate(2026, 12, 1), l.Vencimento = QDate(2026, 12, 31);
+                l.IdCxa = 50;
+                l.DesBan = "BANDEIRA ELO NACIONAL";
+                l.Total = l.ValorOriginal = 1234.56;
+                l.ValorParc = 1200;
+                linhas->append(l);
+            }
+        };
+        c.imprime = [=] {
+            TImpressoraTexto rdp;
+            try {
+                cartoes::ImprimeLancamentosCartao(rdp, *linhas);
+            } catch (...) {
+                rdp.Aborta();
+                throw;
+            }
+            auto d = rdp.Documento();
+            rdp.Aborta();
+            return d;
+        };
+        c.topo = "LANCAMENTOS EM CARTÃO";
+        c.blocos = {{{"RESUMO POR BANDEIRAS", "BANDEIRA    "}, "ELO NACIONA"},
+                    {{"DIFERENCA DE VALORES", "TOTAL VALOR ORIGINAL"}, "TOTAL VALOR PARCELAS"}};
+        c.linhas = [=] {
+            QStringList l;
+            for (const cartoes::TLinhaCartao& x : *linhas) l << ZerosEsquerda(QString::number(x.IdLan), 6) + " ";
+            // One brand: the summary's title is never repeated, nor left at a page's foot.
+            return l << "RESUMO POR BANDEIRAS";
+        };
+        c.ultimaLinha = 58;
+        casos.push_back(c);
+    }
+
+    // The receivables report: the header, a blank line and the filter block down to the dashes on
+    // line 12, the first group from 13.
+    namespace cr = relatorios::ctreceb;
+    auto limpaReceb = [] {
+        for (const char* t : {"Cheques", "CtItRec", "CtReceb"}) ExecutaSQL(QStringLiteral("Delete From %1").arg(QLatin1String(t)));
+        ExecutaSQL("Update or Insert into Clientes (CodCli, NomeCli) values (201, 'CLIENTE A') Matching (CodCli)");
+        ExecutaSQL("Update or Insert into Clientes (CodCli, NomeCli) values (202, 'CLIENTE B') Matching (CodCli)");
+    };
+    // `n` instalments of 1,01 of the customer, documents prefixo-001…, due (and, when `pagto`, paid) on the day.
+    auto parcelas = [](int cli, const char* prefixo, int n, const QDate& venc, const QDate& pagto = QDate()) {
+        for (int i = 1; i <= n; ++i) {
+            const QString doc = Ref(prefixo, i);
+            ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal) values (?, ?, '2026-11-01', 1.01, 100)", {cli, doc});
+            ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, DataPagto, ValPagto, Inativa) "
+                       "values (?, ?, 1, ?, 1.01, ?, ?, ?, 'N')",
+                       {cli, doc, doc + "/1", venc, pagto.isValid() ? QVariant(pagto) : QVariant(),
+                        pagto.isValid() ? QVariant(1.01) : QVariant()});
+        }
+    };
+    auto receb = [](std::function<void(cr::TEstadoRelCtReceb&)> ajusta) {
+        return [ajusta] {
+            cr::TEstadoRelCtReceb e;
+            ajusta(e);
+            return Documento(cr::ConfiguraCtReceb, [e](TImpressoraTexto& r) { cr::MontaCtReceb(r, e, 2, zcnOrvalis()); });
+        };
+    };
+    const QDate dia1(2026, 12, 1), dia2(2026, 12, 2);
+    {
+        auto k = std::make_shared<int>(0);
+        TCasoBloco c;
+        // By due date: a blank line, the date, the titles, the rows from 16; the subtotal's two lines.
+        c.relatorio = "contas a receber por vencimento";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 18;
+            parcelas(201, "RA", *k, dia1);
+            parcelas(202, "RB", 2, dia2);
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb&) {});
+        c.topo = "RELATORIO DE CONTAS A RECEBER";
+        c.blocos = {{{"VENCIMENTO : 02/12/2026", "Cliente"}, "RB-001"}};
+        c.linhas = [=] { return Refs("RA", *k) + Refs("RB", 2); };
+        c.ultimaLinha = 60;
+        c.deslocamento = 1;
+        casos.push_back(c);
+        // By customer: the customer's two lines, the titles, the rows from 17; the subtotal; the
+        // separator's line, then the next customer's.
+        c.relatorio = "contas a receber por cliente";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 20;
+            parcelas(201, "RA", *k, dia1);
+            parcelas(202, "RB", 2, dia2);
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb& e) { e.EscolheAgrupa(cr::TAgrupa::Cliente); });
+        c.blocos = {{{"CLIENTE : 202 - CLIENTE B", "Vencimento"}, "RB-001"}};
+        c.ultimaLinha = 58;
+        c.deslocamento = 0;
+        casos.push_back(c);
+        // By payment date: a blank line, the date, the titles, the rows from 16.
+        c.relatorio = "contas recebidas por pagamento";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 18;
+            parcelas(201, "RA", *k, dia1, dia1);
+            parcelas(202, "RB", 2, dia2, dia2);
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb& e) {
+            e.EscolheTipoConta(cr::kContasRecebidas, QDate(2026, 12, 18));
+            e.EscolheAgrupa(cr::TAgrupa::Pagamentos);
+        });
+        c.topo = "RELATORIO DE CONTAS RECEBIDAS";
+        c.blocos = {{{"PAGAMENTO : 02/12/2026", "Cliente             Documento"}, "RB-001"}};
+        c.ultimaLinha = 60;
+        c.deslocamento = 1;
+        casos.push_back(c);
+        // Overdue with interest: two blank lines, the customer's two lines, the titles, the rows
+        // from 18; the subtotal a line below the last, a blank line, then the next customer's
+        // block from its own blank line.
+        c.relatorio = "inadimplentes com juros";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 21;
+            parcelas(201, "RA", *k, dia1);
+            parcelas(202, "RB", 2, dia2);
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb& e) {
+            e.EscolheTipoConta(cr::kInadimplentesJuros, QDate(2026, 12, 18));
+            e.DataRef = "18/12/2026";
+        });
+        c.topo = "RELATORIO DE INADIMPLÊNCIA";
+        c.blocos = {{{"CLIENTE : 202 - CLIENTE B", "CNPJ :", "Vencimento"}, "RB-001"}};
+        c.ultimaLinha = 59;
+        c.deslocamento = 1;
+        casos.push_back(c);
+        // The summary by payment form: one group of rows from 16, its subtotal, the three lines of
+        // totals; three lines below them the title and a form a line.
+        c.relatorio = "contas a receber, resumo por finalizadoras";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 24;
+            parcelas(201, "RA", *k, dia1);
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb&) {});
+        c.topo = "RELATORIO DE CONTAS A RECEBER";
+        c.blocos = {{{"Resumo por finalizadoras"}, "DINHEIRO"}};
+        c.linhas = [=] { return Refs("RA", *k); };
+        c.ultimaLinha = 60;
+        c.deslocamento = 0;
+        casos.push_back(c);
+        // The cheques to receive after the by-customer totals: three lines below them the title,
+        // two lines further the headings, a cheque a line.
+        c.relatorio = "contas a receber, cheques a receber";
+        c.prepara = [=](int n) {
+            limpaReceb();
+            *k = n - 24;
+            parcelas(201, "RA", *k, dia1);
+            for (int i = 1; i <= 2; ++i)
+                ExecutaSQL("Insert into Cheques (Item, CodCli, NumBco, NumAgencia, NumCheque, DataVenc, DataEntr, Valor, Emitente, Status) "
+                           "values (?, 201, '001', '1234', ?, '2026-12-20', '2026-12-01', 1500, 'CLIENTE A', 'C')",
+                           {i, QStringLiteral("90000%1").arg(i)});
+        };
+        c.imprime = receb([](cr::TEstadoRelCtReceb& e) {
+            e.EscolheAgrupa(cr::TAgrupa::Cliente);
+            e.EscolheCheques(true);
+        });
+        c.blocos = {{{"RELAÇÃO DE CHEQUES A RECEBER", "Nome do cliente"}, "900001"}};
+        c.linhas = [=] { return Refs("RA", *k) << "900002"; };
+        c.ultimaLinha = 60;
+        casos.push_back(c);
+    }
+    return casos;
+}
+
 TEST_F(BlocosNaPaginaDb, CadaBlocoFicaInteiroNaPagina) {
     DefineAgoraRelatorio(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
-    for (const TCasoBloco& c : Casos()) {
+    std::vector<TCasoBloco> casos = Casos();
+    for (const TCasoBloco& c : CasosFinanceiro()) casos.push_back(c);
+    for (const TCasoBloco& c : casos) {
         for (int n = 55; n <= 66; ++n) {
             SCOPED_TRACE(std::string(c.relatorio) + ", bloco na linha " + std::to_string(n));
             c.prepara(n);

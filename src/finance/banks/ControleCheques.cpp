@@ -396,6 +396,40 @@ bool Saida(const QString& status) { return status == QLatin1String("C") || statu
 
 }  // namespace
 
+QChar TipoContaStatus(const QString& status) {
+    return status == QLatin1String("V") || status == QLatin1String("R") ? QLatin1Char('D') : QLatin1Char('C');
+}
+
+std::optional<QString> ConfereUnidadeStatus(const QString& status, int codUC, QSqlDatabase db) {
+    const QVariant inativo = ValorSQL(QStringLiteral("Select Coalesce(Inativo, 'N') From Contas Where CodConta = ?"), {codUC}, db);
+    if (!inativo.isValid()) return QStringLiteral("Unidade de custo não encontrada!");
+    if (inativo.toString() == QLatin1String("S")) return QStringLiteral("Unidade de custo inativa!");
+    if (status == QLatin1String("P") && codUC <= 0)
+        return QStringLiteral("Cheque depositado não pode ir para a unidade de custo CAIXA! Informe outra unidade de custo.");
+    return std::nullopt;
+}
+
+std::optional<QString> ConfereContaStatus(const QString& status, int codConta, QSqlDatabase db) {
+    const QVariant tipo = codConta <= 0 ? QVariant()
+                                        : ValorSQL(QStringLiteral("Select g.Tipo From PlanoCtContas c Join PlanoCtGrupos g On "
+                                                                  "g.CodGrupo = c.CodGrupo Where c.CodConta = ?"),
+                                                   {codConta}, db);
+    if (!tipo.isValid()) return QStringLiteral("Conta não encontrada!");
+    // The entry's sign decides: money leaving the unit goes to a debit account, money coming in to a credit one.
+    const QChar esperado = TipoContaStatus(status);
+    if (tipo.toString().trimmed() != QString(esperado))
+        return QStringLiteral("A conta %1 não é de %2! Para o status \"%3\" informe uma conta de %2.")
+            .arg(codConta)
+            .arg(esperado == QLatin1Char('D') ? QStringLiteral("débito") : QStringLiteral("crédito"), ItemStatusCheque(status));
+    return std::nullopt;
+}
+
+std::optional<QString> ConfereFornecedorStatus(int codFor, QSqlDatabase db) {
+    if (!ValorSQL(QStringLiteral("Select 1 From Fornecedores Where CodFor = ?"), {codFor}, db).isValid())
+        return QStringLiteral("Fornecedor não encontrado!");
+    return std::nullopt;
+}
+
 std::optional<QString> ValidaMudancaStatus(const QVector<TChequeMarcado>& cheques, const TMudancaStatus& m, QSqlDatabase db) {
     if (cheques.isEmpty()) return QStringLiteral("Não foi selecionado nenhum cheque!\rMarque os cheques para mudar os status!");
     if (ItemStatusCheque(m.Status).isEmpty() || m.Status.size() != 1) return QStringLiteral("Informe o status!");
@@ -409,17 +443,11 @@ std::optional<QString> ValidaMudancaStatus(const QVector<TChequeMarcado>& cheque
     if (!m.Data.isValid()) return QStringLiteral("A data deve ser informada!");
     if (!m.CodUC) return QStringLiteral("A unidade de custo deve ser informada!");
     if (!m.CodConta) return QStringLiteral("A conta deve ser informada!");
-    const QVariant inativo = ValorSQL(QStringLiteral("Select Coalesce(Inativo, 'N') From Contas Where CodConta = ?"), {*m.CodUC}, db);
-    if (!inativo.isValid()) return QStringLiteral("Unidade de custo não encontrada!");
-    if (inativo.toString() == QLatin1String("S")) return QStringLiteral("Unidade de custo inativa!");
-    if (m.Status == QLatin1String("P") && *m.CodUC <= 0)
-        return QStringLiteral("Cheque depositado não pode ir para a unidade de custo CAIXA! Informe outra unidade de custo.");
-    if (*m.CodConta <= 0 || !ValorSQL(QStringLiteral("Select 1 From PlanoCtContas Where CodConta = ?"), {*m.CodConta}, db).isValid())
-        return QStringLiteral("Conta não encontrada!");
+    if (const auto u = ConfereUnidadeStatus(m.Status, *m.CodUC, db)) return u;
+    if (const auto c = ConfereContaStatus(m.Status, *m.CodConta, db)) return c;
     if (m.Status == QLatin1String("R")) {
         if (!m.CodFor) return QStringLiteral("Fornecedor para repasse deve ser informado!");
-        if (!ValorSQL(QStringLiteral("Select 1 From Fornecedores Where CodFor = ?"), {*m.CodFor}, db).isValid())
-            return QStringLiteral("Fornecedor não encontrado!");
+        if (const auto f = ConfereFornecedorStatus(*m.CodFor, db)) return f;
     }
     return std::nullopt;
 }

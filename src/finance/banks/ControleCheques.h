@@ -115,6 +115,16 @@ struct TMudancaStatus {
     QDate Hoje;                    // pass-on date and the audit's date
 };
 
+// The field checks of the status dialog, run as each field is left and again by
+// ValidaMudancaStatus: an active unit (never the main cash for a deposit); an account of the chart
+// whose group is of debit for "Devolvido" and "Repassado" and of credit for every other status; a
+// registered supplier. The message, or none.
+std::optional<QString> ConfereUnidadeStatus(const QString& status, int codUC, QSqlDatabase db = zcnOrvalis());
+std::optional<QString> ConfereContaStatus(const QString& status, int codConta, QSqlDatabase db = zcnOrvalis());
+std::optional<QString> ConfereFornecedorStatus(int codFor, QSqlDatabase db = zcnOrvalis());
+// 'D' or 'C': the kind of group the status's account belongs to.
+QChar TipoContaStatus(const QString& status);
+
 // The checks before anything is written; the first failing message, or none.
 std::optional<QString> ValidaMudancaStatus(const QVector<TChequeMarcado>& cheques, const TMudancaStatus& m,
                                            QSqlDatabase db = zcnOrvalis());

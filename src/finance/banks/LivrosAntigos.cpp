@@ -59,6 +59,17 @@ TLancBco LinhaBco(const TLeituraSQL& l) {
 
 const QString kColunasBco = QStringLiteral("CodConta, DataLanc, CodLanc, Docto, Historico, Tipo, Valor, SaldoBco");
 
+// The entry as the window read it, every column of its own: numbers restart each day, so a number
+// freed by a delete is taken again by the next entry of that day, and only what the entry holds
+// tells it from the one the window showed. The running balance is left out: it follows every
+// earlier entry and is no part of what the user saw of this one.
+const QString kOndeComoLido = QStringLiteral(
+    "Where CodConta = ? And DataLanc = ? And CodLanc = ? And Coalesce(Trim(Docto), '') = ? And\n"
+    "  Coalesce(Trim(Historico), '') = ? And Coalesce(Tipo, '') = ? And Valor = ?");
+QVariantList ComoLido(const TLancBco& l) {
+    return {l.CodConta, l.Data, l.CodLanc, l.Docto.trimmed(), l.Historico.trimmed(), l.Tipo, l.Valor};
+}
+
 // A left join (the key makes it the same rows) keeps the entries as the driving table, so a first
 // screen walks the ledger index instead of sorting the unit's whole ledger behind the chart's rows.
 const QString kSelectContabil = QStringLiteral(
@@ -96,13 +107,14 @@ void ValidaContabil(const TLancContabil& l) {
     if (!std::isfinite(l.Valor)) throw EOrvalis(QStringLiteral("Valor do lançamento não é um valor válido!"));
 }
 
-// The stored row still as the window read it: same date, account and value.
+// The stored row still as the window read it: same date, account, history and value (a number freed
+// by a delete is taken again by the next entry).
 void ConfereContabil(const TLancContabil& c, QSqlDatabase db) {
-    TLeituraSQL l(QStringLiteral("Select Data, CodGru, CodSubGru, CodConta, Valor From Lancamentos\n"
+    TLeituraSQL l(QStringLiteral("Select Data, CodGru, CodSubGru, CodConta, Valor, Historico From Lancamentos\n"
                                  "Where CodUC = ? And CodLanc = ?"),
                   {c.CodUC, c.CodLanc}, db);
     if (!l.Proxima() || l.Data(0) != c.Data || l.Inteiro(1) != c.CodGru || l.Inteiro(2) != c.CodSubGru ||
-        l.Inteiro(3) != c.CodConta || l.Real(4) != c.Valor)
+        l.Inteiro(3) != c.CodConta || l.Real(4) != c.Valor || l.Texto(5).trimmed() != c.Historico.trimmed())
         throw EOrvalis(kMsgLancAlteradoOutraEstacao);
 }
 
@@ -282,12 +294,12 @@ void AlteraLancBco(const TLancBco& carregado, const TLancBco& novo, QSqlDatabase
     if (const auto m = ValidaLancBco(novo)) throw EOrvalis(*m);
     RepeteEmConflito(db, [&] {
         TravaConta(carregado.CodConta, db);
-        QSqlQuery q = ExecutaSQL(
-            QStringLiteral("Update LancBco set Docto = ?, Historico = ?, Tipo = ?, Valor = ?\n"
-                           "Where CodConta = ? And DataLanc = ? And CodLanc = ? And Valor = ? And Tipo = ?"),
-            {novo.Docto.trimmed().left(20), novo.Historico.trimmed().left(40), novo.Tipo, Arredonda(novo.Valor, 2),
-             carregado.CodConta, carregado.Data, carregado.CodLanc, carregado.Valor, carregado.Tipo},
-            db);
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Update LancBco set Docto = ?, Historico = ?, Tipo = ?, Valor = ?\n") +
+                                     kOndeComoLido,
+                                 QVariantList{novo.Docto.trimmed().left(20), novo.Historico.trimmed().left(40), novo.Tipo,
+                                              Arredonda(novo.Valor, 2)} +
+                                     ComoLido(carregado),
+                                 db);
         if (q.numRowsAffected() != 1) throw EOrvalis(kMsgLancAlteradoOutraEstacao);
         AtualizaSaldosBco(carregado.CodConta, carregado.Data, carregado.CodLanc, db);
     });
@@ -296,9 +308,7 @@ void AlteraLancBco(const TLancBco& carregado, const TLancBco& novo, QSqlDatabase
 void ExcluiLancBco(const TLancBco& carregado, QSqlDatabase db) {
     RepeteEmConflito(db, [&] {
         TravaConta(carregado.CodConta, db);
-        QSqlQuery q = ExecutaSQL(QStringLiteral("Delete From LancBco\n"
-                                                "Where CodConta = ? And DataLanc = ? And CodLanc = ? And Valor = ? And Tipo = ?"),
-                                 {carregado.CodConta, carregado.Data, carregado.CodLanc, carregado.Valor, carregado.Tipo}, db);
+        QSqlQuery q = ExecutaSQL(QStringLiteral("Delete From LancBco\n") + kOndeComoLido, ComoLido(carregado), db);
         if (q.numRowsAffected() != 1) throw EOrvalis(kMsgLancAlteradoOutraEstacao);
         AtualizaSaldosBco(carregado.CodConta, carregado.Data, carregado.CodLanc, db);
     });

@@ -184,50 +184,69 @@ void UnificaContas(const QList<int>& origensDadas, int destino, const std::optio
     auto avanca = [&](int n) {
         if (passo) passo(n, kPassos);
     };
-    try {
-        TTransacao t(db);
-        // The target is read inside the transaction: deleted or moved to a group of the other kind
-        // at another workstation, it stops the merge before anything moves.
-        const auto alvo = LeConta(destino, db);
-        if (!alvo || alvo->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de destino inválida!"));
-        for (int o : origens) {
-            const auto c = LeConta(o, db);
-            if (!c || c->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de origem inválida!"));
-            if (c->TipoGrupo != alvo->TipoGrupo) throw EOrvalis(kMsgUnificaTiposDiferentes);
+    // Every column that names an account is held by a key, so nothing can be left pointing at a
+    // merged account: a write another workstation makes under one before the delete (and that this
+    // transaction's updates did not see) makes the key refuse the delete, and the merge runs again on
+    // what is stored by then, taking that write along; one made after the delete is refused by the
+    // key. The accounts' rows are not locked beforehand: a supplier saved meanwhile would then wait
+    // on this merge while the merge waits on it, until the lock limit ran out (5 s a clash, measured).
+    struct TUsadaNoMeio {};
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            RepeteEmConflito(db, [&] {
+                // The target is read inside the transaction: deleted or moved to a group of the other
+                // kind at another workstation, it stops the merge before anything moves.
+                const auto alvo = LeConta(destino, db);
+                if (!alvo || alvo->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de destino inválida!"));
+                for (int o : origens) {
+                    const auto c = LeConta(o, db);
+                    if (!c || c->CodGrupo <= 0) throw EOrvalis(QStringLiteral("Conta de origem inválida!"));
+                    if (c->TipoGrupo != alvo->TipoGrupo) throw EOrvalis(kMsgUnificaTiposDiferentes);
+                }
+                // Each origin is bound as a value of its own; the list is short (what a person marks).
+                QStringList marcas;
+                QVariantList valores{destino};
+                for (int o : origens) {
+                    marcas << QStringLiteral("?");
+                    valores << o;
+                }
+                const QString em = QStringLiteral(" In (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+                avanca(1);
+                ExecutaSQL(QStringLiteral("Update Fornecedores Set CodContaPadrao = ? Where CodContaPadrao") + em, valores, db);
+                avanca(2);
+                ExecutaSQL(QStringLiteral("Update LancUC Set CodConta = ? Where CodConta") + em, valores, db);
+                avanca(3);
+                ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodConta") + em, valores, db);
+                avanca(4);
+                ExecutaSQL(QStringLiteral("Update CtPagar Set CodConta = ? Where CodConta") + em, valores, db);
+                avanca(5);
+                ExecutaSQL(QStringLiteral("Update TerRecItens Set CodContaPC = ? Where CodContaPC") + em, valores, db);
+                avanca(6);
+                ExecutaSQL(QStringLiteral("Update Config Set CodContaVendas = ? Where CodContaVendas") + em, valores, db);
+                ExecutaSQL(QStringLiteral("Update Config Set CodContaEntradas = ? Where CodContaEntradas") + em, valores, db);
+                avanca(7);
+                int apagadas = 0;
+                try {
+                    apagadas = ExecutaContando(QStringLiteral("Delete From PlanoCtContas Where CodConta") + em, valores.mid(1), db);
+                } catch (const EBancoDados& e) {
+                    if (e.ChaveEstrangeira()) throw TUsadaNoMeio{};
+                    throw;
+                }
+                if (apagadas != origens.size()) throw EOrvalis(kMsgRegistroAlterado);
+                avanca(8);
+                if (auditoria && !auditoria->Usuario.isEmpty())
+                    GravaAuditoria(auditoria->Usuario, QStringLiteral("UTILITARIOS"),
+                                   QStringLiteral("UNIFICACAO DE PLANO DE CONTAS\rCONTA ORIGEM: ") + auditoria->Origem +
+                                       QStringLiteral("\rCONTA DESTINO: ") + auditoria->Destino,
+                                   db);
+            });
+            return;
+        } catch (const TUsadaNoMeio&) {
+            DesfazTransacao(db);
+            if (tentativa >= 3) throw EOrvalis(kMsgUnificaUsadaNoMeio);
+        } catch (const EBancoDados& e) {
+            throw EOrvalis(MensagemFalhaGravacao(e, QString(), QString()));
         }
-        // Each origin is bound as a value of its own; the list is short (what a person marks).
-        QStringList marcas;
-        QVariantList valores{destino};
-        for (int o : origens) {
-            marcas << QStringLiteral("?");
-            valores << o;
-        }
-        const QString em = QStringLiteral(" In (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
-        avanca(1);
-        ExecutaSQL(QStringLiteral("Update Fornecedores Set CodContaPadrao = ? Where CodContaPadrao") + em, valores, db);
-        avanca(2);
-        ExecutaSQL(QStringLiteral("Update LancUC Set CodConta = ? Where CodConta") + em, valores, db);
-        avanca(3);
-        ExecutaSQL(QStringLiteral("Update CtReceb Set CodConta = ? Where CodConta") + em, valores, db);
-        avanca(4);
-        ExecutaSQL(QStringLiteral("Update CtPagar Set CodConta = ? Where CodConta") + em, valores, db);
-        avanca(5);
-        ExecutaSQL(QStringLiteral("Update TerRecItens Set CodContaPC = ? Where CodContaPC") + em, valores, db);
-        avanca(6);
-        ExecutaSQL(QStringLiteral("Update Config Set CodContaVendas = ? Where CodContaVendas") + em, valores, db);
-        ExecutaSQL(QStringLiteral("Update Config Set CodContaEntradas = ? Where CodContaEntradas") + em, valores, db);
-        avanca(7);
-        const int apagadas = ExecutaContando(QStringLiteral("Delete From PlanoCtContas Where CodConta") + em, valores.mid(1), db);
-        if (apagadas != origens.size()) throw EOrvalis(kMsgRegistroAlterado);
-        avanca(8);
-        if (auditoria && !auditoria->Usuario.isEmpty())
-            GravaAuditoria(auditoria->Usuario, QStringLiteral("UTILITARIOS"),
-                           QStringLiteral("UNIFICACAO DE PLANO DE CONTAS\rCONTA ORIGEM: ") + auditoria->Origem +
-                               QStringLiteral("\rCONTA DESTINO: ") + auditoria->Destino,
-                           db);
-        t.Confirma();
-    } catch (const EBancoDados& e) {
-        throw EOrvalis(MensagemFalhaGravacao(e, QString(), QString()));
     }
 }
 

@@ -58,6 +58,9 @@ inline const QString kMsgUnificaMesmaConta =
 inline const QString kMsgUnificaTiposDiferentes =
     QStringLiteral("As contas de origem e de destino devem ser do mesmo tipo (débito ou crédito)!");
 
+inline const QString kMsgUnificaUsadaNoMeio =
+    QStringLiteral("Outra estação passou a usar uma das contas durante a unificação!\r\nNada foi alterado; repita a unificação.");
+
 // What the utility window writes into the audit trail; empty Usuario writes none.
 struct TAuditoriaUnificacao {
     QString Usuario;
@@ -67,7 +70,9 @@ struct TAuditoriaUnificacao {
 // Moves every reference of the accounts `origens` to `destino` and deletes them, in one transaction:
 // suppliers' defaults, ledger entries, receivables, payables, cashier entries and both settings
 // columns. Refused, with nothing written, when the target or an origin does not exist (or belongs
-// to the system), when an origin is the target, or when the group types differ. `passo` (optional)
+// to the system), when an origin is the target, or when the group types differ. Another
+// workstation's write under a merged account before the delete makes it run again on the stored
+// rows (taking that write along); one after the delete is refused by the account's key. `passo` (optional)
 // hears each statement as it starts (1..8 of 8).
 void UnificaContas(const QList<int>& origens, int destino, const std::optional<TAuditoriaUnificacao>& auditoria = std::nullopt,
                    const std::function<void(int passo, int total)>& passo = {}, QSqlDatabase db = zcnOrvalis());

@@ -8,6 +8,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/PaginaRD.h"
 #include "foundation/Sessao.h"
+#include "platform/FluxoPagina.h"
 #include "platform/ImpressoraTexto.h"
 
 #include <QDateTime>
@@ -671,8 +672,12 @@ void ImprimeLancamentosCartao(TImpressoraTexto& rdp, const QVector<TLinhaCartao>
         rdp.Imprime(linha, 33, QStringLiteral("VALOR BRUTO"));
         rdp.Imprime(linha, 48, QStringLiteral("VALOR LIQUIDO"));
     };
+    // The summary's title, its heading and its first brand stand on one page.
     linha += 3;
-    if (quebra()) {
+    if (!BlocoCabe(linha, 3, 58)) {
+        rdp.NovaPagina();
+        linha = 1;
+        ++pagina;
         CabecalhoRD(rdp, titulo, linha, pagina);
         ++linha;
     }

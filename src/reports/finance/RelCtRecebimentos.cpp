@@ -7,9 +7,11 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -20,6 +22,11 @@ namespace {
 const QString kDe = QStringLiteral(
     " from CtReceb a inner join Clientes b on a.CodCli = b.CodCli inner join CtItRec c on a.CodCli = c.CodCli and "
     "a.Documento = c.Documento left join Finalizadoras d on a.CodFinal = d.CodFinal");
+// The documents first, their instalments joined to each: the walk follows the documents' index.
+// A document without instalments gives no row: the caller asks for c.CodCli.
+const QString kDeDocumentos = QStringLiteral(
+    " from CtReceb a left join CtItRec c on a.CodCli = c.CodCli and a.Documento = c.Documento left join Finalizadoras d on "
+    "a.CodFinal = d.CodFinal");
 const QString kValor = QStringLiteral("c.ValPrest - Coalesce(c.Desconto, 0) + Coalesce(c.Acrescimo, 0)");
 const QString kMascara = QStringLiteral("######0.00");
 const QString kMascara11 = QStringLiteral("#######0.00");
@@ -201,10 +208,43 @@ TConsultaRelatorio ConsultaCtReceb(TLayoutCtReceb layout, const TEstadoRelCtRece
         q.Adiciona(QStringLiteral("Select c.DataVenc, Sum(") + kValor + QStringLiteral(") as TotalPagar, Sum(c.ValPagto) as TotalPago") +
                    kDe + QStringLiteral(" Where 1 = 1"));
         break;
-    case TLayoutCtReceb::ClienteSintetico:
-        q.Adiciona(QStringLiteral("Select a.CodCli, b.NomeCli, Sum(") + kValor +
-                   QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") + kDe + QStringLiteral(" Where 1 = 1"));
-        break;
+    case TLayoutCtReceb::ClienteSintetico: {
+        // Page 1 comes without summing every instalment first. In name order the customers are
+        // walked along the name index and each one's instalments summed by the customer index (a
+        // customer with none that match gives empty sums and is left out by the layout); without
+        // an order the sums come customer by customer as the grouping walks the customer index; by
+        // value every sum is needed before the first. The document and its payment form are read
+        // only when a condition names them (every instalment has its document).
+        TConsultaRelatorio condicoes;
+        Condicoes(condicoes, layout, e, clientesCartao, false);
+        static const QRegularExpression documento(QStringLiteral("(^|[^A-Za-z0-9_])[abd]\\."));
+        const bool comDocumento = condicoes.Sql().contains(documento);
+        const QString de = comDocumento ? QStringLiteral(" from CtItRec c inner join CtReceb a on a.CodCli = c.CodCli and "
+                                                         "a.Documento = c.Documento left join Finalizadoras d on a.CodFinal = d.CodFinal")
+                                        : QStringLiteral(" from CtItRec c");
+        if (e.Ordenar == TOrdemCliente::Nome) {
+            // The same conditions in both sums, with the same parameters.
+            q.Adiciona(QStringLiteral("Select b.CodCli, b.NomeCli, (Select Sum(") + kValor + QLatin1Char(')') + de +
+                       QStringLiteral(" Where c.CodCli = b.CodCli"));
+            Condicoes(q, layout, e, clientesCartao, false);
+            q.Adiciona(QStringLiteral(") as TotalPrest, (Select Sum(c.ValPagto)") + de + QStringLiteral(" Where c.CodCli = b.CodCli"));
+            Condicoes(q, layout, e, clientesCartao, false);
+            q.Adiciona(QStringLiteral(") as TotalPago From Clientes b"));
+            q.Adiciona(QStringLiteral("order by b.NomeCli, b.CodCli"));
+            return q;
+        }
+        const QString cliente = comDocumento ? QStringLiteral("a.CodCli") : QStringLiteral("c.CodCli");
+        q.Adiciona(QStringLiteral("Select x.CodCli, b.NomeCli, x.TotalPrest, x.TotalPago From (Select ") + cliente + QStringLiteral(", Sum(") +
+                   kValor + QStringLiteral(") as TotalPrest, Sum(c.ValPagto) as TotalPago") +
+                   (comDocumento ? kDeDocumentos + (e.Cartao ? QStringLiteral(" inner join Clientes b on a.CodCli = b.CodCli") : QString()) +
+                                       QStringLiteral(" Where c.CodCli is not null")
+                                 : de + QStringLiteral(" Where 1 = 1")));
+        Condicoes(q, layout, e, clientesCartao, false);
+        q.Adiciona(QStringLiteral("group by ") + cliente + QStringLiteral(") x inner join Clientes b on b.CodCli = x.CodCli"));
+        if (e.Ordenar == TOrdemCliente::Valor)
+            q.Adiciona(ValorAReceber(e.TipoContaTexto()) ? QStringLiteral("order by 3 desc") : QStringLiteral("order by 4 desc"));
+        return q;
+    }
     case TLayoutCtReceb::PagamentoSintetico:
         q.Adiciona(QStringLiteral("Select c.DataPagto, Sum(c.ValPagto) as TotalPago, Sum(") + kValor + QStringLiteral(") as TotalPrest") +
                    kDe + QStringLiteral(" Where 1 = 1"));
@@ -222,12 +262,7 @@ TConsultaRelatorio ConsultaCtReceb(TLayoutCtReceb layout, const TEstadoRelCtRece
         q.Adiciona(QStringLiteral("group by c.DataVenc"));
         q.Adiciona(QStringLiteral("order by c.DataVenc"));
         break;
-    case TLayoutCtReceb::ClienteSintetico:
-        q.Adiciona(QStringLiteral("group by a.CodCli, b.NomeCli"));
-        if (e.Ordenar == TOrdemCliente::Nome) q.Adiciona(QStringLiteral("order by b.NomeCli, a.CodCli"));
-        if (e.Ordenar == TOrdemCliente::Valor)
-            q.Adiciona(ValorAReceber(e.TipoContaTexto()) ? QStringLiteral("order by 3 desc") : QStringLiteral("order by 4 desc"));
-        break;
+    case TLayoutCtReceb::ClienteSintetico: break;
     case TLayoutCtReceb::PagamentoSintetico:
         q.Adiciona(QStringLiteral("group by c.DataPagto"));
         q.Adiciona(QStringLiteral("order by c.DataPagto"));
@@ -402,6 +437,12 @@ public:
         if (L + ate <= kLinhasPagina) return;
         PaginaNova(titulo);
     }
+    // A group's heading with its titles and first row, `linhas` lines from `primeira`, whose first
+    // row would stand below the rows' last line `ultima`, begins a new page under the header and
+    // the filter block.
+    void Grupo(int primeira, int linhas, int ultima, bool extra) {
+        if (!BlocoCabe(primeira, linhas, ultima)) Quebra(extra);
+    }
 
     QString LocalPag(const QVariant& cod) {
         const int c = cod.isNull() ? 0 : cod.toInt();
@@ -428,8 +469,13 @@ public:
     }
 
     void Resumo(const TFinalizadorasRelatorio& fins, int quebra) {
-        Cabe(3);
-        L += 3;
+        // The title with its first line: on a new page, at the top of it.
+        if (L + 3 > quebra) {
+            PaginaNova(titulo);
+            ++L;
+        } else {
+            L += 3;
+        }
         T(L, 1, QStringLiteral("Resumo por finalizadoras : "));
         double soma = 0;
         for (const TTotalFinalizadora& f : fins.Totais) {
@@ -507,12 +553,17 @@ void VencimentoAnalitico(TImpressao& p) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(10))) continue;
         tDesc += q.Real(6);
         tAcr += q.Real(7);
-        if (p.L > 60) p.Quebra(false);
         const QString venc = TImpressao::D(q.Data(4));
         if (venc != chave) {
-            if (n > 1) subtotal(false);
+            // The group before closes under its rows.
+            if (n > 1) {
+                p.Cabe(1);
+                subtotal(false);
+            }
             gValor = gPago = 0;
             n = 0;
+            // A blank line, the due date, the titles and the first row.
+            p.Grupo(p.L, 4, 60, false);
             ++p.L;
             p.T(p.L, 1, QStringLiteral("VENCIMENTO : ") + venc + QStringLiteral("  -  PAGAMENTO : ") + TImpressao::D(q.Data(8)));
             ++p.L;
@@ -525,6 +576,8 @@ void VencimentoAnalitico(TImpressao& p) {
             }
             ++p.L;
             chave = venc;
+        } else if (p.L > 60) {
+            p.Quebra(false);
         }
         const int L = p.L;
         p.T(L, 1, (QString::number(q.Inteiro(0)) + QLatin1Char('-') + q.Texto(1)).left(11));
@@ -585,12 +638,13 @@ void ClienteAnalitico(TImpressao& p) {
     };
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(11))) continue;
-        if (p.L > 58) p.Quebra(true);
         const QString cli = QString::number(q.Inteiro(0));
         if (cli != chave) {
             if (n > 1) subtotal();
             gValor = gPago = 0;
             n = 0;
+            // The separator's line, the customer's two lines, the titles and the first row.
+            p.Grupo(p.L, 5, 58, true);
             // The separator is left out right under a page's filter block.
             if (houveGrupo && p.L != p.inicioPagina) p.T(p.L, 1, Tracos(111));
             ++p.L;
@@ -611,6 +665,8 @@ void ClienteAnalitico(TImpressao& p) {
             ++p.L;
             chave = cli;
             houveGrupo = true;
+        } else if (p.L > 58) {
+            p.Quebra(true);
         }
         const int L = p.L;
         p.T(L, 1, TImpressao::D(q.Data(7)));
@@ -661,7 +717,6 @@ void PagamentoAnalitico(TImpressao& p) {
     double gValor = 0, gPago = 0, tValor = 0, tPago = 0;
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(8))) continue;
-        if (p.L > 60) p.Quebra(true);
         const QString pagto = TImpressao::D(q.Data(6));
         if (pagto != chave) {
             // Open instalments ahead of the first payment date belong to no group.
@@ -675,6 +730,8 @@ void PagamentoAnalitico(TImpressao& p) {
             }
             gValor = gPago = 0;
             n = 0;
+            // A blank line, the payment date, the titles and the first row.
+            p.Grupo(p.L, 4, 60, true);
             ++p.L;
             p.T(p.L, 1, QStringLiteral("PAGAMENTO : ") + pagto);
             ++p.L;
@@ -683,6 +740,8 @@ void PagamentoAnalitico(TImpressao& p) {
                        : QStringLiteral("Cliente             Documento  Duplicata   Emissao    Prestacao Dt. ven.     Vlr.pago Local pag   Finalizadora"));
             ++p.L;
             chave = pagto;
+        } else if (p.L > 60) {
+            p.Quebra(true);
         }
         const int L = p.L;
         p.T(L, 1, QString::number(q.Inteiro(0)) + QStringLiteral(" - ") + q.Texto(1).left(11));
@@ -761,6 +820,8 @@ void Sintetico(TImpressao& p, TLayoutCtReceb layout) {
         // Columns: the key (one or two), then the value to receive and the paid value.
         const int iPrest = porPagto ? 2 : (porCliente ? 2 : 1);
         const int iPago = porPagto ? 1 : (porCliente ? 3 : 2);
+        // A customer walked by name whose instalments none matched.
+        if (porCliente && q.Nulo(iPrest) && q.Nulo(iPago)) continue;
         const double prest = q.Real(iPrest), pago = q.Real(iPago);
         const double valor = aReceber ? prest : pago;
         if (!NaFaixa(e, valor)) continue;
@@ -817,10 +878,12 @@ void InadimplentesJuros(TImpressao& p, double jurosMensal) {
     };
     while (q.Proxima()) {
         if (!p.PassaDocFiscal(q.Inteiro(0), q.Texto(9))) continue;
-        if (p.L > 58) p.Quebra(true);
         const QString cli = QString::number(q.Inteiro(0));
         if (cli != atual) {
             if (n > 1) subtotal();
+            // A blank line, the customer's two lines, the titles and the first row, its rows
+            // standing down to line 59.
+            p.Grupo(p.L + 1, 5, 59, true);
             ++p.L;
             cValor = cNovo = 0;
             n = 0;
@@ -833,6 +896,8 @@ void InadimplentesJuros(TImpressao& p, double jurosMensal) {
             const int L = p.L;
             p.Titulos(L, {{1, "Vencimento"}, {12, "Documento"}, {27, "Duplicata"}, {40, "Emissao"}, {54, "Vlr.bruto"}, {67, "Vlr.novo"}, {80, "Finalizadora"}});
             atual = cli;
+        } else if (p.L > 58) {
+            p.Quebra(true);
         }
         ++p.L;
         const double valor = q.Real(5);

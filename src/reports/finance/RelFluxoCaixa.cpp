@@ -7,7 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "reports/ConsultaRelatorio.h"
-#include "reports/FluxoPagina.h"
+#include "platform/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
 
 #include <QHash>
@@ -105,9 +105,7 @@ QStringList CelulasDia(const TDiaFluxo& d) {
             FormataFloat(kMascaraFluxo, d.Cheques), FormataFloat(kMascaraFluxo, d.Cartoes), FormataFloat(kMascaraFluxo, d.Saldo)};
 }
 
-namespace {
-
-void ConfiguraRdp(TImpressoraTexto& rdp, const QString& titulo) {
+void ConfiguraFluxo(TImpressoraTexto& rdp, const QString& titulo) {
     rdp.Config = TConfigImpressao();
     rdp.Config.TamanhoQteLinhas = 66;
     rdp.Config.TamanhoQteColunas = 110;
@@ -116,15 +114,13 @@ void ConfiguraRdp(TImpressoraTexto& rdp, const QString& titulo) {
     rdp.Config.CaptionPreview = QStringLiteral("Visualização de Impressão");
 }
 
-}  // namespace
-
 bool ImprimeFluxo(const QVector<QStringList>& grade) {
     if (grade.isEmpty() || grade.first().value(0).trimmed().isEmpty()) {
         MostraInformacao(kMsgSemFluxo);
         return false;
     }
     TImpressoraTexto rdp;
-    ConfiguraRdp(rdp, QStringLiteral("RELATÓRIO DE FLUXO DE CAIXA"));
+    ConfiguraFluxo(rdp, QStringLiteral("RELATÓRIO DE FLUXO DE CAIXA"));
     return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) {
         TFluxoPagina f(r, 60);
         f.Cabecalho = [](TFluxoPagina& p) {
@@ -191,9 +187,6 @@ TDetalheDia CarregaDetalheDia(const QDate& dia, const QString& especie, TLocalPa
     d.Cartoes = ValorLeitura(QStringLiteral("Select Sum(L.ValorParc) From LancamentosCartao L Where Coalesce(L.Compensado, 0) = 0 "
                                             "And L.Vencimento >= :pData And L.Vencimento < :pDataFimDia"),
                              {data, Meianoite(dia.addDays(1))}, db).toDouble();
-    d.CaixaAberto = ValorLeitura(QStringLiteral("Select Sum(TI.Valor) From TerRec T Inner Join TrItensFinal TI on T.CodTr = TI.CodTr "
-                                                "Where T.Fechado = 'N' And T.Data = :pData"),
-                                 {data}, db).toDouble();
     {
         TConsultaRelatorio q;
         q.Adiciona(QStringLiteral("Select C.CodFor, F.NomeFor, Sum(C.ValPrest - Coalesce(C.Desconto, 0) + Coalesce(C.Acrescimo, 0)) ValPrest"));
@@ -226,33 +219,43 @@ bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalP
         return false;
     }
     TImpressoraTexto rdp;
-    ConfiguraRdp(rdp, titulo);
-    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) {
-        TFluxoPagina f(r, 64);
-        f.Cabecalho = [&](TFluxoPagina& p) {
-            p.CabecalhoRD(titulo);
-            p.DefineLinha(7);
-        };
-        f.Inicia();
-        f.TextoEstilo(f.Proxima(), 1, QStringLiteral("Recebiveis"), Snegrito);
-        f.Avanca();
-        for (const auto& p : d.Locais)
-            f.Texto(f.Proxima(), 4, CompletaTexto(2, 30, p.first, QStringLiteral(" ")) + FormataAlinhado(kMascaraFluxo, p.second));
-        f.Texto(f.Proxima(), 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
-        f.Texto(f.Proxima(), 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
-        f.TextoEstilo(f.Proxima(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
-        f.Texto(f.Proxima(), 4, QStringLiteral("Dinheiro cx.aberto         ") + FormataAlinhado(QStringLiteral("############0.00"), d.CaixaAberto) +
-                                QStringLiteral(" (fora do total)"));
-        f.TextoEstilo(f.Proxima(1), 1, QStringLiteral("Pagamentos"), Snegrito);
-        f.Avanca();
-        for (const auto& p : d.Fornecedores)
-            f.Texto(f.Proxima(), 4, CompletaTexto(2, 28, p.first, QStringLiteral(" ")) + QStringLiteral("  ") +
-                                    FormataAlinhado(kMascaraFluxo, p.second));
-        f.TextoEstilo(f.Proxima(), 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Pagar()), Snegrito);
-        f.TextoEstilo(f.Proxima(1), 2, QStringLiteral("Saldo(Recebiveis-pagamentos):") +
-                                       FormataAlinhado(QStringLiteral("############0.00"), d.Receber() - d.Pagar()),
-                      Snegrito);
-    });
+    ConfiguraFluxo(rdp, titulo);
+    return ExecutaImpressao(rdp, [&](TImpressoraTexto& r) { MontaDetalheDia(r, titulo, d); });
+}
+
+void MontaDetalheDia(TImpressoraTexto& r, const QString& titulo, const TDetalheDia& d) {
+    // Rows stand down to line 64; a closing block may take the page's last lines.
+    TFluxoPagina f(r, 64);
+    f.Cabecalho = [&](TFluxoPagina& p) {
+        p.CabecalhoRD(titulo);
+        p.DefineLinha(7);
+    };
+    f.Inicia();
+    f.TextoEstilo(f.Proxima(), 1, QStringLiteral("Recebiveis"), Snegrito);
+    f.Avanca();
+    for (const auto& p : d.Locais)
+        f.Texto(f.Proxima(), 4, CompletaTexto(2, 30, p.first, QStringLiteral(" ")) + FormataAlinhado(kMascaraFluxo, p.second));
+    // The cheques, the cards and the receivables' total stand together.
+    int l = f.Reserva(3);
+    f.Texto(l, 4, QStringLiteral("Total cheques               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cheques));
+    f.Texto(l + 1, 4, QStringLiteral("Total cartoes               ") + FormataAlinhado(QStringLiteral("###########0.00"), d.Cartoes));
+    f.TextoEstilo(l + 2, 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Receber()), Snegrito);
+    f.DefineLinha(l + 3);
+    // The payables' title, its blank line and its first supplier (or its total) on one page; at
+    // the top of a new page the title comes first.
+    f.Avanca();
+    l = f.Bloco(3);
+    f.TextoEstilo(l, 1, QStringLiteral("Pagamentos"), Snegrito);
+    f.DefineLinha(l + 2);
+    for (const auto& p : d.Fornecedores)
+        f.Texto(f.Proxima(), 4, CompletaTexto(2, 28, p.first, QStringLiteral(" ")) + QStringLiteral("  ") +
+                                FormataAlinhado(kMascaraFluxo, p.second));
+    // The payables' total and the balance below it.
+    l = f.Reserva(3);
+    f.TextoEstilo(l, 25, QStringLiteral("Total:") + FormataAlinhado(QStringLiteral("############0.00"), d.Pagar()), Snegrito);
+    f.TextoEstilo(l + 2, 2, QStringLiteral("Saldo(Recebiveis-pagamentos):") +
+                               FormataAlinhado(QStringLiteral("############0.00"), d.Receber() - d.Pagar()),
+                  Snegrito);
 }
 
 }  // namespace orv::relatorios::fluxo

@@ -51,6 +51,9 @@ TFluxoCaixa CarregaFluxo(const QDate& inicio, const QDate& fim, const QString& e
 // The grid's six cells of a day: the date and the five amounts in kMascaraFluxo.
 QStringList CelulasDia(const TDiaFluxo& d);
 
+// The page of the grid's print and of the detail (66 lines of 110 columns), under `titulo`.
+void ConfiguraFluxo(TImpressoraTexto& rdp, const QString& titulo);
+
 // Prints the rows as the grid holds them (their texts read back). An empty grid: the information
 // kMsgSemFluxo and false, no job.
 bool ImprimeFluxo(const QVector<QStringList>& grade);
@@ -61,13 +64,12 @@ enum class TAgrupDetalhe { Agrupados, NaoAgrupados, Todos };
 
 // A day's documents under the grid's own conditions (open, not absorbed into a group, active
 // receivables, cheques in hand, cards not compensated, net values), so that with every place
-// and every grouping the day adds up to its grid row. The open cashier shifts of the day are
-// shown apart: that money is not a document due.
+// and every grouping the day adds up to its grid row, line for line: the money of an open cashier
+// shift is no document due and is in neither.
 struct TDetalheDia {
     QVector<QPair<QString, double>> Locais;        // receivables by place of payment
     double Cheques = 0;
     double Cartoes = 0;
-    double CaixaAberto = 0;
     QVector<QPair<QString, double>> Fornecedores;  // payables by supplier
     double Receber() const;                        // places, cheques and cards
     double Pagar() const;
@@ -78,5 +80,7 @@ TDetalheDia CarregaDetalheDia(const QDate& dia, const QString& especie, TLocalPa
 // The date text of the chosen grid row; empty or no date: kMsgSemFluxo and false, no job.
 bool ImprimeDetalheDia(const QString& textoData, const QString& especie, TLocalPagDetalhe local, TAgrupDetalhe agrup,
                        QSqlDatabase db = zcnOrvalis());
+// The detail's pages into an open job.
+void MontaDetalheDia(TImpressoraTexto& rdp, const QString& titulo, const TDetalheDia& d);
 
 }  // namespace orv::relatorios::fluxo

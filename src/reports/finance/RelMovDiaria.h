@@ -35,6 +35,7 @@ struct TLancamentoMov {
 };
 
 struct TFormaMov {
+    int CodFinal = 0;
     QString DesFinal;
     double Total = 0;
 };
@@ -44,14 +45,14 @@ struct TAberturaMov {
     QString Usuario;
     QDate Data;
     QString Fechado;
-    QVector<TFormaMov> Formas;           // by description
+    QVector<TFormaMov> Formas;           // one per payment form, by description (then code)
     QVector<TLancamentoMov> Lancamentos; // by entry number
     double Total() const;
 };
 
 struct TMovDiaria {
     QVector<TAberturaMov> Aberturas;     // by opening number
-    QVector<TFormaMov> Totais;           // the period's, by description
+    QVector<TFormaMov> Totais;           // the period's, one per payment form, by description (then code)
     double TotalGeral() const;
 };
 
@@ -61,5 +62,9 @@ TMovDiaria CarregaMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db = zcnOrva
 // The refusals first (missing dates, unknown form, nothing found) with their messages, then the
 // pages; false after a message or when nothing was printed.
 bool ImprimeMovDiaria(const TFiltroMovDiaria& f, QSqlDatabase db = zcnOrvalis());
+
+// The page (66 lines of 96 columns) and the pages of a movement read, into an open job.
+void ConfiguraMovDiaria(TImpressoraTexto& rdp);
+void MontaMovDiaria(TImpressoraTexto& rdp, const TFiltroMovDiaria& f, const TMovDiaria& m);
 
 }  // namespace orv::relatorios::movdiaria

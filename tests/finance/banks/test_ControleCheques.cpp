@@ -77,12 +77,13 @@ protected:
         return l.join(' ');
     }
 
-    static TMudancaStatus Mudanca(const QString& s, int uc = 1, int conta = 10) {
+    // The account of the status's kind unless one is given: a debit one for "Devolvido" and "Repassado".
+    static TMudancaStatus Mudanca(const QString& s, int uc = 1, int conta = 0) {
         TMudancaStatus m;
         m.Status = s;
         m.Data = kDia;
         m.CodUC = uc;
-        m.CodConta = conta;
+        m.CodConta = conta != 0 ? conta : (s == "V" || s == "R" ? 20 : 10);
         m.Hoje = kDia.addDays(1);
         if (s == "R") m.CodFor = 5;
         return m;
@@ -194,6 +195,13 @@ TEST_F(ControleChequesDb, RecusasAntesDeGravarNadaEscrito) {
         {"depósito no caixa", um, [](auto& m) { m.CodUC = 0; },
          "Cheque depositado não pode ir para a unidade de custo CAIXA! Informe outra unidade de custo."},
         {"conta inexistente", um, [](auto& m) { m.CodConta = 99; }, "Conta não encontrada!"},
+        {"conta do sistema", um, [](auto& m) { m.CodConta = -1; }, "Conta não encontrada!"},
+        {"depósito numa conta de débito", um, [](auto& m) { m.CodConta = 20; },
+         "A conta 20 não é de crédito! Para o status \"Depositado\" informe uma conta de crédito."},
+        {"devolução numa conta de crédito", um, [](auto& m) { m.Status = "V"; m.CodConta = 10; },
+         "A conta 10 não é de débito! Para o status \"Devolvido\" informe uma conta de débito."},
+        {"repasse numa conta de crédito", um, [](auto& m) { m.Status = "R"; m.CodConta = 10; },
+         "A conta 10 não é de débito! Para o status \"Repassado\" informe uma conta de débito."},
     };
     const QString antes = Estado();
     for (const auto& c : casos) {

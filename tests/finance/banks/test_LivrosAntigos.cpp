@@ -474,3 +474,68 @@ TEST_F(LivrosAntigosDb, PaginasImpressas) {
     EXPECT_FALSE(ImprimeRelLancamentos(vazio, {2, kDia, QDate(), {}, {}, {}, true}, "X"));
     DefineAgoraRelatorio(QDateTime());
 }
+
+namespace {
+
+// Every stored column of every bank entry, in ledger order.
+QString LivroBancario() {
+    QSqlQuery q = ExecutaSQL("Select CodConta, DataLanc, CodLanc, Docto, Historico, Tipo, Valor, SaldoBco From LancBco "
+                             "Order by CodConta, DataLanc, CodLanc");
+    QStringList l;
+    while (q.next()) {
+        QStringList c;
+        for (int i = 0; i < 8; ++i) c << q.value(i).toString();
+        l << c.join('|');
+    }
+    return l.join('\n');
+}
+
+}  // namespace
+
+// A window loaded an entry; then another workstation deleted it and typed another on the same day,
+// which took the freed number with the same value and kind, or it changed only the document or the
+// history. The first window's delete or change would hit an entry it never showed: refused, and the
+// book stays as the other workstation left it.
+TEST_F(LivrosAntigosDb, LancamentoBancarioReusadoPorOutraEstacao) {
+    QSqlDatabase outra = banco->AbreOutra("outraEstacao");
+    const struct {
+        const char* nome;
+        std::function<void(const TLancBco&)> outraEstacao;
+    } casos[] = {
+        {"excluido e o numero tomado por outro", [&](const TLancBco& l) {
+             ExcluiLancBco(l, outra);
+             TLancBco n = l;
+             n.Docto = "TED 77";
+             n.Historico = "TRANSFERENCIA RECEBIDA";
+             EXPECT_EQ(IncluiLancBco(n, outra), l.CodLanc);
+         }},
+        {"documento trocado", [&](const TLancBco& l) {
+             ExecutaSQL("Update LancBco Set Docto = 'DOC 2' Where CodConta = ? And DataLanc = ? And CodLanc = ?",
+                        {l.CodConta, l.Data, l.CodLanc}, outra);
+         }},
+        {"historico trocado", [&](const TLancBco& l) {
+             ExecutaSQL("Update LancBco Set Historico = 'ESTORNO' Where CodConta = ? And DataLanc = ? And CodLanc = ?",
+                        {l.CodConta, l.Data, l.CodLanc}, outra);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutaSQL("Delete From LancBco");
+        IncluiLancBco(Bancario(0, "C", 1500));
+        IncluiLancBco(Bancario(0, "C", 1234.56, "DOC 9"));
+        IncluiLancBco(Bancario(1, "D", 300));
+        const TLancBco visto = *LeLancBco(5, kDia, 2);
+        c.outraEstacao(visto);
+        const QString depoisDaOutra = LivroBancario();
+        ASSERT_EQ(ConfereBanco(5), "");
+        EXPECT_EQ(Falha([&] { ExcluiLancBco(visto); }), kMsgLancAlteradoOutraEstacao);
+        TLancBco novo = visto;
+        novo.Valor = 9.99;
+        EXPECT_EQ(Falha([&] { AlteraLancBco(visto, novo); }), kMsgLancAlteradoOutraEstacao);
+        EXPECT_EQ(LivroBancario(), depoisDaOutra);
+    }
+    // The entry as it is stored now is deleted, and the book is chained again.
+    ExcluiLancBco(*LeLancBco(5, kDia, 2));
+    EXPECT_EQ(ValorSQL("Select Count(*) From LancBco").toInt(), 2);
+    EXPECT_EQ(ConfereBanco(5), "");
+}

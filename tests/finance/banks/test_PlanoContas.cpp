@@ -1,7 +1,14 @@
+#include "finance/banks/Cadastros.h"
 #include "finance/banks/PlanoContas.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "support/BancoTeste.h"
+
+#include <QMutex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <memory>
 
 using namespace orv;
 using namespace orv::plano;
@@ -165,4 +172,176 @@ TEST_F(PlanoContasDb, CodigosNovosEGrupos) {
     GravaConta('A', TContaPC{5, "VENDAS", -1, {}, 0, {}});
     EXPECT_EQ(LeConta(5)->Descricao, "VENDAS");
     EXPECT_THROW(GravaConta('A', TContaPC{5, "VENDAS", -2, {}, 0, {}}), EOrvalis);
+}
+
+namespace {
+
+// Every row of the tables that name an account, whole, in key order.
+QString TabelasComConta() {
+    QStringList l;
+    const struct {
+        const char* tabela;
+        const char* sql;
+    } tabelas[] = {
+        {"PLANOCTCONTAS", "Select CodConta, DescConta, CodGrupo, GrupoDRE From PlanoCtContas Order By 1"},
+        {"FORNECEDORES", "Select CodFor, NomeFor, CodContaPadrao From Fornecedores Order By 1"},
+        {"TERRECITENS", "Select CodTR, CodLanc, CodContaPC, Historico From TerRecItens Order By 1, 2"},
+        {"CONFIG", "Select CodContaVendas, CodContaEntradas From Config"},
+        {"LANCUC", "Select CodUC, CodLanc, CodConta, Valor From LancUC Order By 1, 2"},
+        {"CTRECEB", "Select CodCli, Documento, CodConta From CtReceb Order By 1, 2"},
+        {"CTPAGAR", "Select CodFor, Documento, CodConta From CtPagar Order By 1, 2"},
+    };
+    for (const auto& t : tabelas) {
+        l << QString::fromLatin1(t.tabela) + ":";
+        QSqlQuery q = ExecutaSQL(QString::fromLatin1(t.sql));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i) c << (q.isNull(i) ? QString("-") : q.value(i).toString());
+            l << c.join('|');
+        }
+    }
+    return l.join('\n');
+}
+
+}  // namespace
+
+// Another workstation saves an account that is being merged away into a supplier, a cashier entry
+// or the settings while the merge runs. Before the merge's delete, its write is taken along (the key
+// refuses the delete, the merge runs again on the stored rows); after it, the write waits for the
+// merge and is refused by the key. Either way every table ends as one of the two orders leaves it,
+// and nothing names a deleted account.
+TEST_F(PlanoContasDb, UnificacaoComOutraEstacaoGravandoAContaUnificada) {
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
+    ExecutaSQL("Insert into TerRecItens (CodTR, CodLanc, CodContaPC, Historico) values (1, 1, 11, 'SUPRIMENTO')");
+    ExecutaSQL("Update Config Set CodContaVendas = 21, CodContaEntradas = 11");
+    Referencias(12);
+    const struct {
+        const char* nome;
+        const char* sql;   // the other workstation's write, naming account 12
+        const char* palavras;
+        const char* de;    // what the write changes in the tables, once the merge has moved it to 11
+        const char* para;
+    } casos[] = {
+        {"conta padrao do fornecedor", "Update Fornecedores Set CodContaPadrao = 12 Where CodFor = 4",
+         "Conta padrão do fornecedor não encontrada!", "4|OUTRA|21", "4|OUTRA|11"},
+        {"lancamento do caixa", "Insert into TerRecItens (CodTR, CodLanc, CodContaPC, Historico) values (1, 2, 12, 'NOVO')",
+         "Conta do lançamento do caixa não encontrada!", "1|1|11|SUPRIMENTO\n", "1|1|11|SUPRIMENTO\n1|2|11|NOVO\n"},
+        {"conta de vendas", "Update Config Set CodContaVendas = 12", "Conta de vendas das configurações não encontrada!", "CONFIG:\n21|11",
+         "CONFIG:\n11|11"},
+        {"conta de entradas", "Update Config Set CodContaEntradas = 12", "Conta de entradas das configurações não encontrada!", "", ""},
+    };
+    const auto p = banco->Parametros();
+    for (const bool depoisDaExclusao : {false, true})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (depoisDaExclusao ? ", depois da exclusão" : ", antes da exclusão"));
+            // The same start for every case: 12 named by supplier 3 and the references, 11 and 21 elsewhere.
+            ExecutaSQL("Update or Insert into PlanoCtContas (CodConta, DescConta, CodGrupo, GrupoDRE) values (12, 'ALUGUEIS', 5, 2) "
+                       "Matching (CodConta)");
+            ExecutaSQL("Update Fornecedores Set CodContaPadrao = 12 Where CodFor = 3");
+            ExecutaSQL("Update Fornecedores Set CodContaPadrao = 21 Where CodFor = 4");
+            ExecutaSQL("Delete From TerRecItens Where CodTR = 1 And CodLanc = 2");
+            ExecutaSQL("Update Config Set CodContaVendas = 21, CodContaEntradas = 11");
+            ExecutaSQL("Update LancUC Set CodConta = 12");
+            ExecutaSQL("Update CtReceb Set CodConta = 12");
+            ExecutaSQL("Update CtPagar Set CodConta = 12");
+            ExecutaSQL("Update TerRecItens Set CodContaPC = 12 Where CodTR = 12");
+            const QString antes = TabelasComConta();
+            QString recusa;
+            bool gravou = false;
+            const auto escreve = [&] {
+                {
+                    QSqlDatabase db = AbreConexao(p, "outraEstacao");
+                    try {
+                        ExecutaSQL(QString::fromLatin1(c.sql), {}, db);
+                        gravou = true;
+                    } catch (const EOrvalis& e) {
+                        recusa = e.Mensagem();
+                    }
+                }
+                FechaConexao("outraEstacao");
+                QSqlDatabase::removeDatabase("outraEstacao");
+            };
+            std::unique_ptr<QThread> estacao;
+            UnificaContas({12}, 11, std::nullopt, [&](int passo, int) {
+                if (!depoisDaExclusao && passo == 1 && !gravou && recusa.isEmpty()) {
+                    escreve();  // committed at once, unseen by the merge's snapshot
+                } else if (depoisDaExclusao && passo == 8 && !estacao) {
+                    // The account is deleted, not yet committed: the other write waits for the merge.
+                    estacao.reset(QThread::create(escreve));
+                    estacao->start();
+                    QThread::msleep(100);
+                }
+            });
+            if (estacao) {
+                ASSERT_TRUE(estacao->wait(120000));
+            }
+            // What the merge does: 12 gone, the supplier, ledger entry, documents and cashier entry that named it on 11.
+            QString esperado = antes;
+            esperado.replace("12|ALUGUEIS|5|2\n", "");
+            esperado.replace("3|IMOBILIARIA|12", "3|IMOBILIARIA|11");
+            esperado.replace("0|12|12|-1500", "0|12|11|-1500");
+            esperado.replace("7|R12|12", "7|R12|11");
+            esperado.replace("3|P12|12", "3|P12|11");
+            esperado.replace("12|1|12|-", "12|1|11|-");
+            if (depoisDaExclusao) {
+                EXPECT_FALSE(gravou);
+                EXPECT_EQ(recusa, QString::fromUtf8(c.palavras));
+            } else {
+                EXPECT_TRUE(gravou) << recusa.toStdString();
+                esperado.replace(QString::fromUtf8(c.de), QString::fromUtf8(c.para));
+            }
+            EXPECT_EQ(TabelasComConta(), esperado);
+        }
+}
+
+// The deletes the keys on the accounts and on the banks refuse, each in the registry's words, also
+// when the registry's own look before deleting came too early (the delete made straight away).
+TEST_F(PlanoContasDb, ChavesRecusamExclusoesDeContasEBancos) {
+    ExecutaSQL("Insert into TerRec (CodTR, Usuario) values (1, 'ADMIN')");
+    ExecutaSQL("Insert into Bancos (CodBco, DesBco) values (341, 'ITAU')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco) values (5, 'BANCO ITAU', 341)");
+    const struct {
+        const char* nome;
+        const char* referencia;
+        const char* exclusao;
+        const char* palavras;
+    } casos[] = {
+        {"conta padrao do fornecedor", "Update Fornecedores Set CodContaPadrao = 13 Where CodFor = 4",
+         "Delete From PlanoCtContas Where CodConta = 13", "Conta é a conta padrão de fornecedores. Exclusão não permitida!"},
+        {"lancamento do caixa", "Insert into TerRecItens (CodTR, CodLanc, CodContaPC) values (1, 1, 13)",
+         "Delete From PlanoCtContas Where CodConta = 13", "Conta possui lançamentos no caixa. Exclusão não permitida!"},
+        {"conta de vendas", "Update Config Set CodContaVendas = 13", "Delete From PlanoCtContas Where CodConta = 13",
+         "Conta é a conta de vendas das configurações do sistema. Exclusão não permitida!"},
+        {"conta de entradas", "Update Config Set CodContaEntradas = 13", "Delete From PlanoCtContas Where CodConta = 13",
+         "Conta é a conta de entradas das configurações do sistema. Exclusão não permitida!"},
+        {"banco da unidade de custo", nullptr, "Delete From Bancos Where CodBco = 341",
+         "Banco possui unidades de custo cadastradas. Exclusão não permitida!"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.referencia) ExecutaSQL(QString::fromLatin1(c.referencia));
+        const QString antes = TabelasComConta();
+        try {
+            ExecutaSQL(QString::fromLatin1(c.exclusao));
+            ADD_FAILURE() << "excluiu";
+        } catch (const EBancoDados& e) {
+            EXPECT_TRUE(e.ChaveEstrangeira());
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.palavras));
+        }
+        EXPECT_EQ(TabelasComConta(), antes);
+        ExecutaSQL("Delete From TerRecItens");
+        ExecutaSQL("Update Fornecedores Set CodContaPadrao = 21 Where CodFor = 4");
+        ExecutaSQL("Update Config Set CodContaVendas = 1, CodContaEntradas = 2");
+    }
+    // Through the registries: the bank's own words, the account's use named; both stay.
+    try {
+        bancos::GravaBanco('E', "341", "ITAU");
+        ADD_FAILURE() << "banco excluido";
+    } catch (const EOrvalis& e) {
+        EXPECT_EQ(e.Mensagem(), bancos::kMsgBancoMovimentado);
+    }
+    EXPECT_TRUE(ValorSQL("Select 1 From Bancos Where CodBco = 341").isValid());
+    ExecutaSQL("Update Fornecedores Set CodContaPadrao = 13 Where CodFor = 4");
+    EXPECT_THROW(GravaConta('E', TContaPC{13, {}, 0, {}, -1, {}}), EOrvalis);
+    EXPECT_TRUE(LeConta(13).has_value());
 }

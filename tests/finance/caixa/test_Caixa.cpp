@@ -795,6 +795,9 @@ TEST_F(CaixaDb, FechamentoConfereCartoesECheques) {
 }
 
 TEST_F(CaixaDb, FechamentoParaNaContaQueSumiuENaBandeiraSemUnidade) {
+    // A database where the cashier entries' key to the chart could not be added (rows that broke it):
+    // only there can an entry still name an account the chart no longer has.
+    ExecutaSQL("Alter Table TerRecItens Drop Constraint FK_TERRECITENS_PLANOCTCONTAS");
     const int tr = Terminal();
     Receber("400", 1, 10);
     auto r = Recebimento(tr, "400", 1, 10);

@@ -443,6 +443,10 @@ protected:
                    "values (1, 'JOSE DA SILVA', 'RUA A', '10', 'CENTRO', '13100000', '12345678909', 2.5)");
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (2, 'SEM ENDERECO')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'CAIXA BANCO')");
+        // The banks the cost units below name, registered as the cost units window requires.
+        for (const auto& [codigo, nome] : {std::pair{41, "BANRISUL"}, std::pair{104, "CAIXA ECONOMICA FEDERAL"}, std::pair{237, "BRADESCO"},
+                                           std::pair{999, "BANCO ESTRANHO"}})
+            ExecutaSQL("Update or Insert into Bancos (CodBco, DesBco) values (?, ?) Matching (CodBco)", {codigo, nome});
         ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, Agencia, NumConta, DigConta, Carteira, CodigoTrans, LayoutCnab, "
                    "RetIdTipo, RetIdPos, RetIdTam, RetIdConteudo, RetDocPos, RetDocTam, RetOcPos, RetOcTam, RetDtPos, RetDtTam, "
                    "RetVlrPos, RetVlrTam, RetPgtPos, RetPgtTam, CodBaixa, CodRegistro, CodRejeicao) "

@@ -143,7 +143,8 @@ TEST(RelCtReceb, LinhasEValoresDaConsultaPorFiltro) {
              return e;
          },
          {},
-         {grupo, "and c.DataPagto is not Null", "and c.Inativa = 'N'", "group by a.CodCli, b.NomeCli", "order by 4 desc"},
+         {grupo, "and c.DataPagto is not Null", "and c.Inativa = 'N'", "group by c.CodCli) x inner join Clientes b on b.CodCli = x.CodCli",
+          "order by 4 desc"},
          {}},
         {"sintetico por cliente a receber por valor; sem ordem nada", TLayoutCtReceb::ClienteSintetico,
          [] {
@@ -154,7 +155,8 @@ TEST(RelCtReceb, LinhasEValoresDaConsultaPorFiltro) {
              return e;
          },
          {},
-         {grupo, "and c.DataPagto is Null", "and c.Inativa = 'N'", "group by a.CodCli, b.NomeCli", "order by 3 desc"},
+         {grupo, "and c.DataPagto is Null", "and c.Inativa = 'N'", "group by c.CodCli) x inner join Clientes b on b.CodCli = x.CodCli",
+          "order by 3 desc"},
          {}},
     };
     for (const auto& c : casos) {
@@ -396,6 +398,72 @@ TEST_F(RelCtRecebDb, QuebrasDePaginaEChequesNaProximaPagina) {
     EXPECT_TRUE(p3[2].contains("RELATORIO DE CONTAS A RECEBER"));
     EXPECT_TRUE(p3[8].contains("RELAÇÃO DE CHEQUES A RECEBER")) << p3[8].toStdString();
     EXPECT_EQ(Texto(), orvteste::Golden("reports/ctreceb_quebras.txt", Texto()));
+}
+
+}  // namespace
+
+namespace {
+
+// The synthetic layout by customer sums the instalments alone unless a condition names the
+// document or its payment form: a period of issue that holds every document gives the same pages,
+// and in each order the same customers come with the same totals.
+TEST_F(RelCtRecebDb, SinteticoPorClienteComESemDocumento) {
+    for (const TOrdemCliente ordem : {TOrdemCliente::Nenhuma, TOrdemCliente::Nome, TOrdemCliente::Valor}) {
+        SCOPED_TRACE(int(ordem));
+        QStringList paginas;
+        for (const bool comDocumento : {false, true}) {
+            visto.reset();
+            TEstadoRelCtReceb e;
+            e.EscolheModo(TModo::Sintetico);
+            e.EscolheAgrupa(TAgrupa::Cliente);
+            e.Ordenar = ordem;
+            if (comDocumento) {
+                e.DataEmiIni = "01/01/2000";
+                e.DataEmiFin = "31/12/2099";
+            }
+            ASSERT_TRUE(ImprimeCtReceb(e)) << dialogos.Textos().join("|").toStdString();
+            // The header names the filters; the lines below it are what is compared.
+            QString p = QString::fromUtf8(Texto());
+            ASSERT_TRUE(p.contains("CODCLI")) << p.toStdString();
+            paginas << p.mid(p.indexOf("CODCLI"));
+        }
+        EXPECT_EQ(paginas[0], paginas[1]);
+        EXPECT_TRUE(paginas[0].contains("AUTO PECAS BOA VIAGEM")) << paginas[0].toStdString();
+    }
+}
+
+// "Lançamentos de cartão" lists the receivables of the customers that stand for a card operator,
+// whatever the length of their code: operator 9 and operator 1234 both, in every shape that
+// lists customers, and nobody else.
+TEST_F(RelCtRecebDb, CartaoDeOperadoraComCodigoLongo) {
+    ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1234, 'OPERADORA CARTAO MASTER')");
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa, LancaCartao, ClienteCartao) values (103, 'CARTAO MASTER', 'N', 'S', "
+               "' 1234 ')");
+    ExecutaSQL("Insert into CtReceb (CodCli, Documento, DataEmi, CodFinal) values (1234, 'M1', '2026-11-20', 103)");
+    ExecutaSQL("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, DataVenc, ValPrest, Inativa, Especie, BoletaChegou) "
+               "values (1234, 'M1', 1, 'M1/1', '2026-12-20', 3000, 'N', 'CC', 'N')");
+    const struct {
+        const char* nome;
+        TModo modo;
+        TAgrupa agrupa;
+    } casos[] = {
+        {"analitico por cliente", TModo::Analitico, TAgrupa::Cliente},
+        {"analitico por vencimento", TModo::Analitico, TAgrupa::Vencimento},
+        {"sintetico por cliente", TModo::Sintetico, TAgrupa::Cliente},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        visto.reset();
+        TEstadoRelCtReceb e;
+        e.EscolheModo(c.modo);
+        e.EscolheAgrupa(c.agrupa);
+        e.ClicaCartao(true);
+        ASSERT_TRUE(ImprimeCtReceb(e)) << dialogos.Textos().join("|").toStdString();
+        const QString pagina = QString::fromUtf8(Texto());
+        // The layouts cut the name; the code and the amounts say who is listed.
+        for (const char* esperado : {"1234", "3000,00", "2000,00"}) EXPECT_TRUE(pagina.contains(esperado)) << esperado << pagina.toStdString();
+        for (const char* fora : {"BOA VIAGEM", "JOAO", "MARIA"}) EXPECT_FALSE(pagina.contains(fora)) << fora << pagina.toStdString();
+    }
 }
 
 }  // namespace

@@ -96,7 +96,6 @@ TEST_F(RelFluxoCaixaDb, DetalheSomaALinhaDoDia) {
         }
     }
     const TDetalheDia d15 = CarregaDetalheDia(kIni, QString(), TLocalPagDetalhe::Todos, TAgrupDetalhe::Todos);
-    EXPECT_DOUBLE_EQ(d15.CaixaAberto, 80.0);   // the closed shift's 60,00 is not in the drawer
     ASSERT_EQ(d15.Fornecedores.size(), 2);     // the same name, two suppliers
     EXPECT_DOUBLE_EQ(d15.Fornecedores[0].second, 1000.10);
     EXPECT_DOUBLE_EQ(d15.Fornecedores[1].second, 200.0);

@@ -7,6 +7,7 @@
 #include "reports/finance/RelMovDiaria.h"
 #include "reports/finance/RelatorioTextoDb.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -88,6 +89,30 @@ TEST_F(RelMovDiariaDb, AberturasFormasETotais) {
     EXPECT_EQ(CarregaMovDiaria(f).Aberturas.size(), 1);
     f.Usuario = "BET";
     EXPECT_TRUE(CarregaMovDiaria(f).Aberturas.isEmpty());
+}
+
+// Two payment forms that share a description are two forms: each keeps its own line in the opening
+// and in the period's totals, and the page prints both.
+TEST_F(RelMovDiariaDb, FormasDeMesmaDescricaoPorCodigo) {
+    ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (103, 'DINHEIRO', 'N')");
+    ExecutaSQL("Insert into TerRecItens (CodTr, CodLanc, HoraLanc, Tipo, Historico) values (41, 3, '13:00:00', 1, 'OUTRO CAIXA')");
+    ExecutaSQL("Insert into TrItensFinal (CodTr, CodLanc, Item, CodFinal, TipoLanc, Valor) values (41, 3, 1, 103, 'R', 1234.56)");
+    const TMovDiaria m = CarregaMovDiaria(Filtro());
+    ASSERT_EQ(m.Aberturas.size(), 3);
+    const auto linhas = [](const QVector<TFormaMov>& formas) {
+        QStringList l;
+        for (const TFormaMov& f : formas) l << QString("%1 %2 %3").arg(f.CodFinal).arg(f.DesFinal).arg(f.Total, 0, 'f', 2);
+        return l;
+    };
+    EXPECT_EQ(linhas(m.Aberturas[0].Formas),
+              QStringList({"101 CARTAO DE CREDITO VISA PARCELA 2350.75", "100 DINHEIRO 1700.00", "103 DINHEIRO 1234.56"}));
+    EXPECT_EQ(linhas(m.Totais), QStringList({"101 CARTAO DE CREDITO VISA PARCELA 2350.75", "102 CHEQUE 2350.50", "100 DINHEIRO 1800.00",
+                                             "103 DINHEIRO 1234.56"}));
+    EXPECT_DOUBLE_EQ(m.Aberturas[0].Total(), 4050.75 + 1234.56);
+    ASSERT_TRUE(ImprimeMovDiaria(Filtro())) << dialogos.Textos().join("|").toStdString();
+    const QString pagina = Texto();
+    EXPECT_EQ(pagina.count(QRegularExpression("DINHEIRO-+> +1800,00")), 1) << pagina.toStdString();
+    EXPECT_EQ(pagina.count(QRegularExpression("DINHEIRO-+> +1234,56")), 1) << pagina.toStdString();
 }
 
 TEST_F(RelMovDiariaDb, RecusasSemTrabalho) {

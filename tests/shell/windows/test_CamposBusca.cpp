@@ -286,6 +286,49 @@ void PreparaProduto() {
 
 
 // ---------------------------------------------------------------------------------------------
+// Banks and cards: cheques of customers 10 and 12 (one passed on to supplier 6), two bank units and
+// the main cash, a chart group and account, a ledger entry in each unit.
+
+void PreparaBancos() {
+    ExecutaSQL("Update or Insert into Bancos (CodBco, DesBco) values (1, 'BANCO DO BRASIL') Matching (CodBco)");
+    const char* cheque = "Insert into Cheques (Item, CodCli, NumBco, NumAgencia, NumCheque, DataVenc, DataEntr, Valor, Emitente, Status, CodFor) "
+                         "values (?, ?, '001', '1234', ?, ?, '2026-12-01', ?, 'EMITENTE', 'C', ?)";
+    ExecutaSQL(cheque, {1, 12, "900001", QDate(2026, 12, 15), 3400.5, QVariant()});
+    ExecutaSQL(cheque, {2, 10, "900002", QDate(2026, 12, 20), 1250.0, QVariant()});
+    ExecutaSQL(cheque, {3, 12, "900003", QDate(2026, 12, 22), 777.0, 6});
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
+    ExecutaSQL("Insert into Contas (CodConta, DescConta) values (7, 'BANCO DO BRASIL')");
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (5, 'D', 'DESPESAS FIXAS')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (11, 'ALUGUEL', 5)");
+    const char* lanc = "Insert into LancUC (CodUC, CodLanc, Usuario, Data, CodConta, Historico, Valor, Saldo, SaldoExato) "
+                       "values (?, 1, 'ANA', '2026-12-10', 11, ?, ?, ?, ?)";
+    ExecutaSQL(lanc, {1, "ALUGUEL PAGO NO BANCO", -2500.0, -2500.0, -2500.0});
+    ExecutaSQL(lanc, {7, "ALUGUEL PAGO NO BB", -1800.0, -1800.0, -1800.0});
+}
+// The ledger report needs its first date: typed before the unit.
+void DataDoRazao(QWidget* j) {
+    if (DigitaNoCampo(j->findChild<QLineEdit*>("edtDataIni"), QStringLiteral("01122026"))) Tecla(Qt::Key_Return);
+}
+// A new brand in Inclusão (Ctrl+I): its name, fee and days, then the unit.
+void NovaBandeira(QWidget* j) {
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    if (!EsperaFoco(QStringLiteral("dbleDesBan"))) return;
+    Digita("ELO");
+    DigitaNoCampo(j->findChild<QLineEdit*>("edtTaxa"), QStringLiteral("2,99"));
+    DigitaNoCampo(j->findChild<QLineEdit*>("edtDias"), QStringLiteral("30"));
+}
+QString BandeiraGravada(QWidget*) { return ValorSQL("Select List(DesBan || '|' || CodUC) From Bandeiras").toString(); }
+// The card totals of the supplier chosen: "&Filtrar", "&Incluir", the value, "&Confirmar".
+void IncluiTotalizador(QWidget* j) {
+    Tecla(Qt::Key_F, Qt::AltModifier);
+    if (!Espera([j] { return !j->findChild<QLineEdit*>("edtCodFor")->isEnabled(); })) return;
+    Tecla(Qt::Key_I, Qt::AltModifier);
+    if (!Espera([j] { return j->findChild<QWidget*>("pnlInclusao")->isVisible(); })) return;
+    DigitaNoCampo(j->findChild<QLineEdit*>("edtValor"), QStringLiteral("15.432,10"));
+    Tecla(Qt::Key_C, Qt::AltModifier);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Purchasing: spark plugs and a cable, whose references, maker codes, descriptions and catalogue
 // numbers begin alike.
 
@@ -385,6 +428,37 @@ const TCampo kCampos[] = {
      .codigo = "edtCodConta", .codigoEsperado = "11", .nomeCampo = "dbleConta", .nomeEsperado = "SERVICOS PRESTADOS", .salvo = "1/11",
      .prepara = PreparaBaixa, .abreDialogo = AbreBaixa, .confirma = ConfirmaBaixa, .resultado = LancamentoDaBaixa},
 
+    // Banks and cards: the cheque report's customer by his trade name and supplier by his; the
+    // printed total is that of their cheques.
+    {.nome = "ChequesRelatorioCliente", .menu = "mamRelCheques", .campo = "dbleNomeCli", .digitado = "freios", .codigo = "edtCodCli",
+     .codigoEsperado = "10", .nomeCampo = "dbleNomeCli", .nomeEsperado = "OFICINA DO ZE", .depois = "edtCodFor",
+     .salvo = "Total ----------------> 1250,00", .prepara = PreparaBancos, .confirma = [](QWidget* r) { Aperta(r, "btnImprimir"); },
+     .resultado = [](QWidget*) { return LinhaImpressa("Total"); }},
+    {.nome = "ChequesRelatorioRepasse", .menu = "mamRelCheques", .campo = "dbleNomeFor", .digitado = "diesel", .tecla = Qt::Key_F4,
+     .codigo = "edtCodFor", .codigoEsperado = "6", .nomeCampo = "dbleNomeFor", .nomeEsperado = "RETIFICA NORTE", .depois = "edtEmitente",
+     .salvo = "Total ----------------> 777,00", .prepara = PreparaBancos, .confirma = [](QWidget* r) { Aperta(r, "btnImprimir"); },
+     .resultado = [](QWidget*) { return LinhaImpressa("Total"); }},
+    // The ledger report's unit (several match: the list), group and account; the unit's entry printed.
+    {.nome = "RazaoUnidade", .menu = "menRelLancUc", .campo = "dbleNomeUC", .digitado = "banco", .linha = 1,
+     .lista = "Unidade de custo|BANCO|BANCO DO BRASIL", .codigo = "edtCodUC", .codigoEsperado = "7", .nomeCampo = "dbleNomeUC",
+     .nomeEsperado = "BANCO DO BRASIL", .depois = "edtCodGrupo", .salvo = "10/12/2026 ALUGUEL PAGO NO BB -1800,00",
+     .prepara = PreparaBancos, .antes = DataDoRazao, .confirma = [](QWidget* r) { Aperta(r, "btnImprimir"); },
+     .resultado = [](QWidget*) { return LinhaImpressa("10/12/2026"); }},
+    {.nome = "RazaoGrupo", .menu = "menRelLancUc", .campo = "dbleNomeGrupo", .digitado = "fixas", .codigo = "edtCodGrupo",
+     .codigoEsperado = "5", .nomeCampo = "dbleNomeGrupo", .nomeEsperado = "DESPESAS FIXAS", .depois = "edtCodConta", .prepara = PreparaBancos},
+    {.nome = "RazaoConta", .menu = "menRelLancUc", .campo = "dbleNomeConta", .digitado = "alug", .codigo = "edtCodConta",
+     .codigoEsperado = "11", .nomeCampo = "dbleNomeConta", .nomeEsperado = "ALUGUEL", .depois = "cbxListar", .prepara = PreparaBancos},
+    // The card brand's unit (never the main cash) chosen from the list; the brand keeps it.
+    {.nome = "BandeiraUnidade", .menu = "mamBandeiras", .campo = "dbleNomeUC", .digitado = "banco", .tecla = Qt::Key_F4, .linha = 1,
+     .lista = "Unidade de custo|BANCO|BANCO DO BRASIL", .codigo = "edtCodUC", .codigoEsperado = "7", .nomeCampo = "dbleNomeUC",
+     .nomeEsperado = "BANCO DO BRASIL", .depois = "btnConfirmar", .salvo = "ELO|7", .prepara = PreparaBancos, .antes = NovaBandeira,
+     .confirma = [](QWidget* j) { Aperta(j, "btnConfirmar"); }, .resultado = BandeiraGravada},
+    // The card totals' supplier by his trade name; the total is stored under his code.
+    {.nome = "TotalizadorCartaoFornecedor", .menu = "mamTCartoes", .campo = "dbleNomeFor", .digitado = "dissul", .codigo = "edtCodFor",
+     .codigoEsperado = "5", .nomeCampo = "dbleNomeFor", .nomeEsperado = "DISTRIBUIDORA SUL", .depois = "edtPeriodoIni", .salvo = "5",
+     .confirma = IncluiTotalizador,
+     .resultado = [](QWidget*) { return ValorSQL("Select List(CodFor) From TotalizadoresCartao").toString(); }},
+
     // Fiscal: the pre-sale export's customer and condition; the pre-sale keeps them.
     {.nome = "PreVendaCliente", .menu = "menExportarPV", .campo = "dbleNomeCli", .digitado = "oficina", .codigo = "edtCodCli",
      .codigoEsperado = "10", .nomeCampo = "dbleNomeCli", .nomeEsperado = "OFICINA DO ZE", .depois = "dbleDocumento", .salvo = "10|1",
@@ -465,6 +539,11 @@ const TCampo kCampos[] = {
      .digitado = "99", .codigo = "edtCodConta", .codigoEsperado = "99", .nomeCampo = "dbleConta", .nomeEsperado = "",
      .mensagem = "Conta não encontrada!", .salvo = "", .prepara = PreparaBaixa, .abreDialogo = AbreBaixa,
      .confirma = [](QWidget*) { Tecla(Qt::Key_Escape); }, .resultado = LancamentoDaBaixa},
+    {.nome = "InvalidoBandeiraUnidadeCaixa", .menu = "mamBandeiras", .campo = "edtCodUC", .digitado = "0", .codigo = "edtCodUC",
+     .codigoEsperado = "", .nomeCampo = "dbleNomeUC", .nomeEsperado = "", .mensagem = "Unidade de custo não encontrada!",
+     .prepara = PreparaBancos, .antes = NovaBandeira},
+    {.nome = "InvalidoChequesRelatorioCliente", .menu = "mamRelCheques", .campo = "edtCodCli", .digitado = "999", .codigo = "edtCodCli",
+     .codigoEsperado = "", .nomeCampo = "dbleNomeCli", .nomeEsperado = "", .mensagem = "Cliente não encontrado!", .prepara = PreparaBancos},
     {.nome = "InvalidoPreVendaCliente", .menu = "menExportarPV", .campo = "edtCodCli", .digitado = "999", .codigo = "edtCodCli",
      .codigoEsperado = "", .nomeCampo = "dbleNomeCli", .nomeEsperado = "", .mensagem = "Registro não encontrado!", .salvo = "",
      .prepara = PreparaPreVenda, .confirma = [](QWidget*) { Tecla(Qt::Key_C, Qt::AltModifier); }, .resultado = PreVendaGravada},

@@ -2,6 +2,7 @@
 
 #include "finance/banks/Cadastros.h"
 #include "foundation/BiblioBanco.h"
+#include "finance/banks/windows/CampoBusca.h"
 #include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/Dialogos.h"
 #include "foundation/windows/BiblioEntradaQt.h"
@@ -31,7 +32,8 @@ TfrmBandeiras::TfrmBandeiras(QWidget* parent) : TfrmCadastroParceiro(parent), ui
     Modulo = 171;
     edtCodigo = ui->edtCodBan;
     dbleDescricao = ui->dbleDesBan;
-    Dados = {ui->chkPermiteParcelamento, ui->chkInativo, ui->edtTaxa, ui->lblTaxa, ui->edtDias, ui->lblDias, ui->edtCodUC, ui->lblCodUC};
+    Dados = {ui->chkPermiteParcelamento, ui->chkInativo, ui->edtTaxa, ui->lblTaxa, ui->edtDias, ui->lblDias, ui->edtCodUC, ui->lblCodUC,
+             ui->dbleNomeUC};
     MsgNaoCadastrado = QStringLiteral("Código não cadastrado!");
     bancos::SoDigitos(ui->edtCodBan);
     bancos::SoDigitos(ui->edtCodUC);
@@ -41,7 +43,12 @@ TfrmBandeiras::TfrmBandeiras(QWidget* parent) : TfrmCadastroParceiro(parent), ui
                    {QStringLiteral("Código"), QStringLiteral("Descrição")});
     ConfiguraLista({QStringLiteral("Select CodBan, DesBan From Bandeiras"), QStringLiteral("Order by DesBan")},
                    QStringLiteral("Bandeiras de cartões"), {QStringLiteral("Código"), QStringLiteral("Descrição")});
-    ui->edtCodUC->installEventFilter(this);
+    // The main cash never receives card money, and an inactive unit is no longer offered. The
+    // unit is looked up in every mode, Inclusão too.
+    ui->dbleNomeUC->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
+    m_uc = new bancos::TCampoBusca(ui->edtCodUC, ui->dbleNomeUC,
+                                   bancos::BuscaUnidade(QStringLiteral("CODCONTA > 0 And Coalesce(INATIVO, 'N') <> 'S'")),
+                                   [this]() -> QWidget* { return btnConfirmar(); });
 }
 
 TfrmBandeiras::~TfrmBandeiras() { delete ui; }
@@ -50,7 +57,7 @@ void TfrmBandeiras::LimpaDados() {
     TfrmCadastroParceiro::LimpaDados();
     ui->edtTaxa->setText(QStringLiteral("0,00"));
     ui->edtDias->setText(QStringLiteral("0"));
-    ui->lblNomeUC->clear();
+    if (m_uc) m_uc->Limpa();
 }
 
 void TfrmBandeiras::AjustaModo() {
@@ -73,9 +80,9 @@ bool TfrmBandeiras::Carrega() {
     ui->chkInativo->setChecked(b->Inativo);
     ui->edtTaxa->setText(b->Taxa);
     ui->edtDias->setText(b->Dias);
-    ui->edtCodUC->setText(b->CodUC);
-    ui->lblNomeUC->setText(b->CodUC.isEmpty() ? QString()
-                                              : ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ?"), {b->CodUC.toInt()})
+    m_uc->Define(b->CodUC, b->CodUC.isEmpty() ? QString()
+                                              : ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ?"),
+                                                         {b->CodUC.toInt()})
                                                     .toString()
                                                     .trimmed());
     return true;
@@ -89,7 +96,7 @@ bancos::TBandeiraCad TfrmBandeiras::Tela() const {
     b.Inativo = ui->chkInativo->isChecked();
     b.Taxa = ui->edtTaxa->text();
     b.Dias = ui->edtDias->text();
-    b.CodUC = ui->edtCodUC->text();
+    b.CodUC = m_uc->Codigo() ? QString::number(*m_uc->Codigo()) : QString();
     return b;
 }
 
@@ -118,14 +125,17 @@ bool TfrmBandeiras::Grava() {
     return true;
 }
 
+bool TfrmBandeiras::btnConfirmarClick() {
+    // A unit typed and never looked up is looked up first: an unknown one keeps the focus, nothing is written.
+    if (Modo != QLatin1String("E") && btnConfirmar()->isEnabled() && !m_uc->ConfirmaDigitado()) return false;
+    return TfrmCadastroParceiro::btnConfirmarClick();
+}
+
 bool TfrmBandeiras::eventFilter(QObject* o, QEvent* e) {
-    if (o == ui->edtCodUC && e->type() == QEvent::KeyPress && TeclaEnter(static_cast<QKeyEvent*>(e))) {
-        const QVariant n = ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ? And CodConta > 0 And "
-                                                   "Coalesce(Inativo, 'N') <> 'S'"),
-                                    {CodigoDigitado(ui->edtCodUC->text()).value_or(-1)});
-        ui->lblNomeUC->setText(n.toString().trimmed());
-        focusNextChild();
-        return true;
+    // Enter and F4 on the unit belong to its look-up, which moves the focus itself.
+    if ((o == ui->edtCodUC || o == ui->dbleNomeUC) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && (TeclaEnter(k) || k->key() == Qt::Key_F4)) return false;
     }
     return TfrmCadastroParceiro::eventFilter(o, e);
 }

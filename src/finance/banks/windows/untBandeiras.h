@@ -6,6 +6,9 @@
 namespace Ui {
 class TfrmBandeiras;
 }
+namespace orv::bancos {
+class TCampoBusca;
+}
 
 class TfrmBandeiras : public TfrmCadastroParceiro {
     Q_OBJECT
@@ -14,6 +17,7 @@ public:
     ~TfrmBandeiras() override;
 
     Ui::TfrmBandeiras* ui;
+    bool btnConfirmarClick() override;
 
 protected:
     bool Carrega() override;
@@ -27,6 +31,7 @@ protected:
 
 private:
     orv::bancos::TBandeiraCad Tela() const;
+    orv::bancos::TCampoBusca* m_uc = nullptr;
 };
 
 extern TfrmBandeiras* frmBandeiras;

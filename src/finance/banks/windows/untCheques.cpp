@@ -1,5 +1,6 @@
 #include "finance/banks/windows/untCheques.h"
 
+#include "finance/banks/windows/CampoBusca.h"
 #include "finance/banks/windows/EntradaBancos.h"
 #include "finance/banks/windows/untPesquisaCheque.h"
 #include "foundation/BiblioBanco.h"
@@ -575,75 +576,59 @@ void TfrmCheques::AlterarStatus() {
     for (QLineEdit* e : {uc, conta, forn}) e->setMaximumWidth(90);
 
     const auto letra = [cbx] { return LetraStatusCheque(cbx->currentIndex()); };
-    // The look-ups list what the chosen status may use: active units (above CAIXA for a deposit),
-    // and accounts of the group type the entry's sign calls for. Names are found by their beginning.
-    ConfiguraNomeBusca(nomeUC, "CONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "PERMITENEG"}, "CODCONTA", "edtCodUC", "Unidade de custo",
-                   {"Código", "Descrição", "Perm.neg."}, "Unidade de custo não encontrada!");
-    nomeUC->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
-        l->Params = {{QStringLiteral("pMinimo"), letra() == QLatin1String("P") ? 1 : std::numeric_limits<int>::min()}};
-        linhas = {QStringLiteral("Select CODCONTA, DESCCONTA, PERMITENEG from CONTAS"),
-                  metodo == QLatin1String("DoLookUp") ? QStringLiteral(" where DESCCONTA like :StrParam")
-                                                      : QStringLiteral(" where CODCONTA = :StrParam"),
-                  QStringLiteral(" and Coalesce(INATIVO, 'N') <> 'S' and CODCONTA >= :pMinimo"), QStringLiteral(" order by DESCCONTA")};
+    // The look-ups find what the chosen status may use: active units (above CAIXA for a deposit), and
+    // accounts of the group type the entry's sign calls for; a code typed is taken only when it is
+    // one of them and Confirmar's own checks pass, as the field is left.
+    TDefBusca defUC = BuscaUnidade();
+    defUC.Colunas << QStringLiteral("PERMITENEG");
+    defUC.Titulos << QStringLiteral("Perm.neg.");
+    defUC.Restricao = [letra] {
+        return letra() == QLatin1String("P") ? QStringLiteral("Coalesce(INATIVO, 'N') <> 'S' And CODCONTA > 0")
+                                             : QStringLiteral("Coalesce(INATIVO, 'N') <> 'S'");
     };
-    ConfiguraNomeBusca(nomeConta, "PLANOCTCONTAS", "DESCCONTA", {"CODCONTA", "DESCCONTA", "DESCGRUPO"}, "CODCONTA", "edtCodConta",
-                   "Plano de contas - Contas", {"Código", "Descrição", "Perm.neg."}, "Conta não encontrada!");
-    nomeConta->OnSendQuery = [&](TDBZLookUpEdit* l, const QString& metodo, QStringList& linhas, QString&) {
-        const QString s = letra();
-        l->Params = {{QStringLiteral("pTipo"), s == QLatin1String("V") || s == QLatin1String("R") ? QStringLiteral("D") : QStringLiteral("C")}};
-        linhas = {QStringLiteral("Select c.CODCONTA, c.DESCCONTA, g.DESCGRUPO from PLANOCTCONTAS c"),
-                  QStringLiteral(" join PLANOCTGRUPOS g on g.CODGRUPO = c.CODGRUPO"),
-                  metodo == QLatin1String("DoLookUp") ? QStringLiteral(" where c.DESCCONTA like :StrParam")
-                                                      : QStringLiteral(" where c.CODCONTA = :StrParam"),
-                  QStringLiteral(" and c.CODCONTA > 0 and g.TIPO = :pTipo"), QStringLiteral(" order by c.DESCCONTA")};
-    };
-    ConfiguraNomeBusca(nomeFor, "FORNECEDORES", "NOMEFOR", {"CODFOR", "NOMEFOR"}, "CODFOR", "edtCodForRepasse", "Fornecedores",
-                   {"Código", "Nome"}, "Fornecedor não encontrado!");
+    TDefBusca defConta = BuscaContaPlano();
+    defConta.Titulos = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Perm.neg.")};
+    defConta.Restricao = [letra] { return QStringLiteral("c.CODCONTA > 0 And g.TIPO = '%1'").arg(TipoContaStatus(letra())); };
+    TDefBusca defFor = BuscaFornecedor();
+    // Here a typed name is the beginning of the names offered.
+    for (TDefBusca* d : {&defUC, &defConta, &defFor}) d->PeloInicio = true;
+    TCampoBusca* campoUC = new TCampoBusca(uc, nomeUC, defUC, [conta] { return conta; });
+    TCampoBusca* campoConta = new TCampoBusca(conta, nomeConta, defConta, [forn, f = f.get()]() -> QWidget* {
+        return forn->isEnabled() ? static_cast<QWidget*>(forn) : static_cast<QWidget*>(f->btnDinamicoConfirmar);
+    });
+    TCampoBusca* campoFor = new TCampoBusca(forn, nomeFor, defFor, [f = f.get()] { return f->btnDinamicoConfirmar; });
     // A unit or an account depends on the status: none is searched before one is chosen.
-    const auto exigeStatus = [&](TDBZLookUpEdit*, const QString&, bool& executa) {
-        executa = !letra().isEmpty();
-        if (executa) return;
+    const auto exigeStatus = [cbx, letra] {
+        if (!letra().isEmpty()) return true;
         MostraAviso(QStringLiteral("Informe o status!"));
         cbx->setFocus();
-        // Enter in a name field moves on once the look-up returns: the status keeps the focus.
-        QMetaObject::invokeMethod(cbx, [cbx] { cbx->setFocus(); }, Qt::QueuedConnection);
+        return false;
     };
-    nomeUC->OnStart = exigeStatus;
-    nomeConta->OnStart = exigeStatus;
-    const auto depoisDaConta = [&] {
-        if (forn->isEnabled()) forn->setFocus();
-        else f->btnDinamicoConfirmar->setFocus();
-    };
-    // A chosen name fills its code; the dialog's Enter then moves on to the next field.
-    nomeUC->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { uc->setText(cod); };
-    nomeConta->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { conta->setText(cod); };
-    nomeFor->OnSelect = [&](TDBZLookUpEdit*, const QString&, QString&, QString& cod) { forn->setText(cod); };
+    campoUC->Pronto = exigeStatus;
+    campoConta->Pronto = exigeStatus;
+    campoUC->Confere = [letra](int c) { return ConfereUnidadeStatus(letra(), c); };
+    campoConta->Confere = [letra](int c) { return ConfereContaStatus(letra(), c); };
+    campoFor->Confere = [](int c) { return ConfereFornecedorStatus(c); };
 
     connect(cbx, &QComboBox::currentIndexChanged, f.get(), [&, this](int) {
         const QString s = letra();
         data->setEnabled(s == QLatin1String("V"));
         forn->setEnabled(s == QLatin1String("R"));
         nomeFor->setEnabled(s == QLatin1String("R"));
-        if (s != QLatin1String("R")) {
-            forn->clear();
-            nomeFor->clear();
-        }
-        uc->clear();
-        nomeUC->clear();
-        conta->clear();
-        nomeConta->clear();
+        if (s != QLatin1String("R")) campoFor->Limpa();
+        campoUC->Limpa();
+        campoConta->Limpa();
         data->setText(FmtData(QDate::currentDate()));
         if (s == QLatin1String("D") || s == QLatin1String("R")) {
-            uc->setText(QStringLiteral("0"));
-            nomeUC->setText(ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = 0")).toString().trimmed());
+            campoUC->Define(QStringLiteral("0"),
+                            ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = 0")).toString().trimmed());
         } else if (s == QLatin1String("C")) {
             const int r = ui->grdCheques->currentRow();
             if (r >= 0 && r < m_cheques.size()) {
                 const TChequeLido& c = m_cheques[r];
-                if (const auto u = UnidadeUltimoLancamentoCheque(c.NumCheque, c.NumBco, c.NumAgencia)) {
-                    uc->setText(QString::number(*u));
-                    nomeUC->setText(ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ?"), {*u}).toString().trimmed());
-                }
+                if (const auto u = UnidadeUltimoLancamentoCheque(c.NumCheque, c.NumBco, c.NumAgencia))
+                    campoUC->Define(QString::number(*u),
+                                    ValorSQL(QStringLiteral("Select DescConta From Contas Where CodConta = ?"), {*u}).toString().trimmed());
             }
         }
     });
@@ -654,47 +639,20 @@ void TfrmCheques::AlterarStatus() {
         conta->setFocus();
         return true;
     });
-    // Enter on a code shows its name and moves on; a code that is not there stays for correction.
-    InterceptaTeclas(uc, [&](QKeyEvent* k) {
-        if (!TeclaEnter(k)) return false;
-        if (uc->text().trimmed().isEmpty()) {
-            nomeUC->clear();
-            nomeUC->setFocus();
-        } else if (nomeUC->SearchByReturnField()) {
-            conta->setFocus();
-        }
-        return true;
-    });
-    InterceptaTeclas(conta, [&](QKeyEvent* k) {
-        if (!TeclaEnter(k)) return false;
-        if (conta->text().trimmed().isEmpty()) {
-            nomeConta->clear();
-            nomeConta->setFocus();
-        } else if (nomeConta->SearchByReturnField()) {
-            depoisDaConta();
-        }
-        return true;
-    });
-    InterceptaTeclas(forn, [&](QKeyEvent* k) {
-        if (!TeclaEnter(k)) return false;
-        if (forn->text().trimmed().isEmpty()) {
-            nomeFor->clear();
-            nomeFor->setFocus();
-        } else if (nomeFor->SearchByReturnField()) {
-            f->btnDinamicoConfirmar->setFocus();
-        }
-        return true;
-    });
 
     QObject::disconnect(f->btnDinamicoConfirmar, &QPushButton::clicked, f.get(), &QDialog::accept);
     bool mudou = false;
     connect(f->btnDinamicoConfirmar, &QPushButton::clicked, f.get(), [&] {
+        // A code typed and never looked up is checked here as leaving its field would have.
+        if (!letra().isEmpty())
+            for (TCampoBusca* c : {campoUC, campoConta, campoFor})
+                if (!c->ConfirmaDigitado()) return;
         TMudancaStatus m;
         m.Status = letra();
         m.Data = DataDe(data);
-        m.CodUC = CodigoDe(uc);
-        m.CodConta = CodigoDe(conta);
-        m.CodFor = CodigoDe(forn);
+        m.CodUC = campoUC->Codigo();
+        m.CodConta = campoConta->Codigo();
+        m.CodFor = campoFor->Codigo();
         m.Hoje = QDate::currentDate();
         std::optional<QString> falha;
         try {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace orv;
@@ -54,6 +55,11 @@ TfrmContas::TfrmContas(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new U
     ConfiguraBusca(QStringLiteral("Contas"), QStringLiteral("CodConta"), QStringLiteral("DescConta"), QStringLiteral("Contas"),
                    {QStringLiteral("Cód.Conta"), QStringLiteral("Descrição da conta")});
     ui->dbleDescConta->setMessageNotFound(QStringLiteral("Conta não encontrada!"));
+    // The main cash box (code 0) is not kept here: the name search never offers it.
+    ui->dbleDescConta->OnSendQuery = [](TDBZLookUpEdit*, const QString& metodo, QStringList& linhas, QString&) {
+        if (metodo == QLatin1String("SearchByReturnField")) linhas.last() += QStringLiteral(" and CodConta > 0 ");
+        else linhas.insert(2, QStringLiteral(" and CodConta > 0 "));
+    };
     // A unit found by name while including is a template: its data are copied, the code stays new.
     ui->dbleDescConta->OnStart = [](TDBZLookUpEdit*, const QString&, bool& executa) { executa = true; };
     ui->dbleDescConta->OnSelect = [this](TDBZLookUpEdit*, const QString&, QString&, QString& codigo) {
@@ -91,6 +97,11 @@ TfrmContas::TfrmContas(QWidget* parent) : TfrmCadastroParceiro(parent), ui(new U
                    QStringLiteral("Unidades de custo"),
                    {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Inativo"), QStringLiteral("Banco"),
                     QStringLiteral("Agência"), QStringLiteral("Conta")});
+    // "Limpar" keeps Inclusão (ready for the next unit); from any other mode it goes on in
+    // Alteração, as the button Alterar does. After the pattern's own Limpar, which empties the fields.
+    connect(btnLimpar(), &QPushButton::clicked, this, [this] {
+        if (!Modo.isEmpty() && Modo != QLatin1String("I") && Modo != QLatin1String("A")) btnAlterarClick();
+    });
 }
 
 TfrmContas::~TfrmContas() { delete ui; }

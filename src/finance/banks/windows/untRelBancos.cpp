@@ -1,6 +1,7 @@
 #include "finance/banks/windows/untRelBancos.h"
 
 #include "finance/banks/RelatoriosBancos.h"
+#include "finance/banks/windows/CampoBusca.h"
 #include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
@@ -33,18 +34,6 @@ bool DataValida(QLineEdit* e, QDate& d, const QString& msg) {
     return false;
 }
 
-// Enter on a code shows the name it names and jumps to the next field given.
-void BuscaNome(QLineEdit* codigo, QLabel* nome, const QString& sql, QWidget* proximo) {
-    InterceptaTeclas(codigo, [=](QKeyEvent* k) {
-        if (!TeclaEnter(k)) return false;
-        const QVariant v = codigo->text().trimmed().isEmpty() ? QVariant() : ValorSQL(sql, {codigo->text().trimmed().toInt()});
-        nome->setText(v.toString().trimmed());
-        if (v.isValid()) proximo->setFocus();
-        else if (QWidget* w = codigo->nextInFocusChain()) w->setFocus();
-        return true;
-    });
-}
-
 }  // namespace
 
 TfrmRelCheques::TfrmRelCheques(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmRelCheques) {
@@ -55,16 +44,18 @@ TfrmRelCheques::TfrmRelCheques(QWidget* parent) : QWidget(parent), ui(new Ui::Tf
         CompletaDataAoSair(e);
     SoDigitos(ui->edtCodCli);
     SoDigitos(ui->edtCodFor);
-    BuscaNome(ui->edtCodCli, ui->lblNomeCli, QStringLiteral("Select NomeCli From Clientes Where CodCli = ?"), ui->edtCodFor);
-    BuscaNome(ui->edtCodFor, ui->lblNomeFor, QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"), ui->edtEmitente);
     InstalaNavegacao(this);
+    m_cliente = new TCampoBusca(ui->edtCodCli, ui->dbleNomeCli, BuscaCliente(), [this] { return ui->edtCodFor; });
+    TDefBusca repasse = BuscaFornecedor();
+    repasse.NaoEncontrado = QStringLiteral("Repasse inválido!");
+    m_fornecedor = new TCampoBusca(ui->edtCodFor, ui->dbleNomeFor, repasse, [this] { return ui->edtEmitente; });
     connect(ui->btnLimpar, &QPushButton::clicked, this, &TfrmRelCheques::Limpar);
     connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmRelCheques::Imprimir);
     connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
     // The bank accounts a cheque can be deposited in.
     ui->cbxContaDep->addItem(QString());
     TLeituraSQL l(QStringLiteral("Select c.CodConta, c.NumConta, c.Agencia, b.DesBco From Contas c Join Bancos b On b.CodBco = c.CodBco "
-                                 "Where Coalesce(c.Inativo, 'N') = 'N' Order by c.CodConta"));
+                                 "Where Coalesce(c.Inativo, 'N') = 'N' And c.CodConta > 0 Order by c.CodConta"));
     while (l.Proxima())
         ui->cbxContaDep->addItem(QStringLiteral("%1 - %2 - %3 - %4")
                                      .arg(l.Inteiro(0), 3, 10, QLatin1Char('0'))
@@ -77,7 +68,8 @@ TfrmRelCheques::~TfrmRelCheques() { delete ui; }
 
 void TfrmRelCheques::Limpar() {
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-    for (QLabel* l : {ui->lblNomeCli, ui->lblNomeFor}) l->clear();
+    m_cliente->Limpa();
+    m_fornecedor->Limpa();
     ui->cbxStatus->setCurrentIndex(0);
     ui->cbxContaDep->setCurrentIndex(0);
     ui->cbxAutorizacoes->setCurrentIndex(2);
@@ -94,14 +86,10 @@ void TfrmRelCheques::Imprimir() {
         !DataValida(ui->edtBaixaIni, f.BaixaIni, QStringLiteral("Data de baixa inicial inválida!")) ||
         !DataValida(ui->edtBaixaFim, f.BaixaFim, QStringLiteral("Data de baixa final inválida!")))
         return;
-    f.CodCli = CodigoDe(ui->edtCodCli);
-    f.CodFor = CodigoDe(ui->edtCodFor);
-    if (f.CodFor && !ValorSQL(QStringLiteral("Select 1 From Fornecedores Where CodFor = ?"), {*f.CodFor}).isValid()) {
-        MostraErro(QStringLiteral("Repasse inválido!"));
-        ui->edtCodFor->setFocus();
-        ui->edtCodFor->selectAll();
-        return;
-    }
+    // A code typed and not yet looked up: found now, or the field's message and its focus.
+    if (!m_cliente->ConfirmaDigitado() || !m_fornecedor->ConfirmaDigitado()) return;
+    f.CodCli = m_cliente->Codigo();
+    f.CodFor = m_fornecedor->Codigo();
     f.Emitente = ui->edtEmitente->text();
     f.Especie = ui->edtEspecie->text();
     f.Autorizacao = ui->edtAutorizacao->text();
@@ -133,12 +121,11 @@ TfrmRelLancUC::TfrmRelLancUC(QWidget* parent) : QWidget(parent), ui(new Ui::Tfrm
     CompletaDataAoSair(ui->edtDataIni);
     CompletaDataAoSair(ui->edtDataFim);
     for (QLineEdit* e : {ui->edtCodUC, ui->edtCodGrupo, ui->edtCodConta}) SoDigitos(e);
-    BuscaNome(ui->edtCodUC, ui->lblNomeUC, QStringLiteral("Select DescConta From Contas Where CodConta = ?"), ui->edtCodGrupo);
-    BuscaNome(ui->edtCodGrupo, ui->lblNomeGrupo, QStringLiteral("Select DescGrupo From PlanoCtGrupos Where CodGrupo = ?"),
-              ui->edtCodConta);
-    BuscaNome(ui->edtCodConta, ui->lblNomeConta, QStringLiteral("Select DescConta From PlanoCtContas Where CodConta = ?"),
-              ui->cbxListar);
     InstalaNavegacao(this);
+    // The ledger holds the main cash's entries too: every unit is offered.
+    m_unidade = new TCampoBusca(ui->edtCodUC, ui->dbleNomeUC, BuscaUnidade(), [this] { return ui->edtCodGrupo; });
+    m_grupo = new TCampoBusca(ui->edtCodGrupo, ui->dbleNomeGrupo, BuscaGrupoPlano(), [this] { return ui->edtCodConta; });
+    m_conta = new TCampoBusca(ui->edtCodConta, ui->dbleNomeConta, BuscaContaPlano(), [this] { return ui->cbxListar; });
     connect(ui->btnImprimir, &QPushButton::clicked, this, &TfrmRelLancUC::Imprimir);
     connect(ui->btnSair, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -155,9 +142,10 @@ void TfrmRelLancUC::Imprimir() {
         ui->edtDataIni->setFocus();
         return;
     }
-    f.CodUC = CodigoDe(ui->edtCodUC);
-    f.CodGrupo = CodigoDe(ui->edtCodGrupo);
-    f.CodConta = CodigoDe(ui->edtCodConta);
+    if (!m_unidade->ConfirmaDigitado() || !m_grupo->ConfirmaDigitado() || !m_conta->ConfirmaDigitado()) return;
+    f.CodUC = m_unidade->Codigo();
+    f.CodGrupo = m_grupo->Codigo();
+    f.CodConta = m_conta->Codigo();
     f.Tipo = ui->cbxTipo->currentIndex() == 1 ? QStringLiteral("D") : ui->cbxTipo->currentIndex() == 2 ? QStringLiteral("C") : QString();
     f.ListarLancamentos = ui->cbxListar->currentIndex() != 1;
     TImpressoraTexto rdp;

@@ -2,6 +2,10 @@
 // The cheque report and the cost-unit ledger report: their filters, printed with preview.
 #include <QWidget>
 
+namespace orv::bancos {
+class TCampoBusca;
+}
+
 namespace Ui {
 class TfrmRelCheques;
 class TfrmRelLancUC;
@@ -18,6 +22,10 @@ public:
 
 protected:
     void keyPressEvent(class QKeyEvent* e) override;
+
+private:
+    orv::bancos::TCampoBusca* m_cliente = nullptr;
+    orv::bancos::TCampoBusca* m_fornecedor = nullptr;
 };
 
 class TfrmRelLancUC : public QWidget {
@@ -30,6 +38,11 @@ public:
 
 protected:
     void keyPressEvent(class QKeyEvent* e) override;
+
+private:
+    orv::bancos::TCampoBusca* m_unidade = nullptr;
+    orv::bancos::TCampoBusca* m_grupo = nullptr;
+    orv::bancos::TCampoBusca* m_conta = nullptr;
 };
 
 extern TfrmRelCheques* frmRelCheques;

@@ -1,5 +1,6 @@
 #include "finance/banks/windows/untRelDRE.h"
 
+#include "finance/banks/windows/ColunaFixa.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
@@ -66,6 +67,8 @@ TfrmRelDRE::TfrmRelDRE(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmRelDRE
     }
     PreparaGrade(ui->grdComparativo, TitulosComparativo());
     ui->grdComparativo->resizeColumnsToContents();
+    // "Periodo" stays at the left while the sixteen columns scroll.
+    new bancos::TColunaFixa(ui->grdComparativo);
     ui->lblNotasDRE->setWordWrap(true);
     ui->lblNotasComp->setWordWrap(true);
     ui->lblNotasDRE->setStyleSheet(QStringLiteral("color: maroon;"));

@@ -1,5 +1,6 @@
 #include "finance/banks/windows/untTotalizadoresCartao.h"
 
+#include "finance/banks/windows/CampoBusca.h"
 #include "finance/banks/windows/EntradaBancos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
@@ -20,11 +21,6 @@ TfrmTotalizadoresCartao* frmTotalizadoresCartao = nullptr;
 namespace {
 const bool registrado = RegistraJanela(QStringLiteral("mamTCartoes"), [] { AbreFormulario(frmTotalizadoresCartao); });
 const QString kFormato = QStringLiteral("#######0.00");
-int CodigoDigitadoTotal(const QString& t) {
-    bool ok = false;
-    const int v = t.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
 }  // namespace
 
 TfrmTotalizadoresCartao::TfrmTotalizadoresCartao(QWidget* parent) : QWidget(parent), ui(new Ui::TfrmTotalizadoresCartao) {
@@ -36,15 +32,6 @@ TfrmTotalizadoresCartao::TfrmTotalizadoresCartao(QWidget* parent) : QWidget(pare
     for (int a : AnosTotalizador(QDate::currentDate())) ui->cbxAno->addItem(QString::number(a));
     ConectaFiltroNumero(ui->edtValor, QStringLiteral("#0.00"), true);
     SoDigitos(ui->edtCodFor);
-    InterceptaTeclas(ui->edtCodFor, [this](QKeyEvent* k) {
-        if (!TeclaEnter(k)) return false;
-        ui->lblNomeFor->setText(ValorSQL(QStringLiteral("Select NomeFor From Fornecedores Where CodFor = ?"),
-                                         {CodigoDigitadoTotal(ui->edtCodFor->text())})
-                                    .toString()
-                                    .trimmed());
-        ui->edtPeriodoIni->setFocus();
-        return true;
-    });
     QTableWidget* g = ui->grdTotais;
     g->setColumnCount(6);
     g->setHorizontalHeaderLabels({"CODIGO", "NOME", "MES", "ANO", "TIPO", "VALOR"});
@@ -76,7 +63,7 @@ TfrmTotalizadoresCartao::TfrmTotalizadoresCartao(QWidget* parent) : QWidget(pare
     connect(ui->btnConfirmar, &QPushButton::clicked, this, [this] {
         if (!ui->pnlInclusao->isVisible()) return;
         TTotalCartao t;
-        t.CodFor = CodigoDigitadoTotal(ui->edtCodFor->text());
+        t.CodFor = m_fornecedor->Codigo().value_or(0);
         t.Mes = ui->cbxMes->currentIndex() + 1;
         t.Ano = ui->cbxAno->currentText().toInt();
         t.Tipo = ui->cbxTipo->currentIndex() == 1 ? QStringLiteral("D") : QStringLiteral("C");
@@ -101,20 +88,23 @@ TfrmTotalizadoresCartao::TfrmTotalizadoresCartao(QWidget* parent) : QWidget(pare
         Filtrar();
     });
     InstalaNavegacao(this);
+    // Card operators are suppliers: found by part of the name or of the trade name.
+    m_fornecedor = new TCampoBusca(ui->edtCodFor, ui->dbleNomeFor, BuscaFornecedor(), [this] { return ui->edtPeriodoIni; });
     Limpar();
 }
 
 TfrmTotalizadoresCartao::~TfrmTotalizadoresCartao() { delete ui; }
 
 void TfrmTotalizadoresCartao::HabilitaFiltro(bool sim) {
-    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->edtPeriodoIni),
+    for (QWidget* w : {static_cast<QWidget*>(ui->edtCodFor), static_cast<QWidget*>(ui->dbleNomeFor), static_cast<QWidget*>(ui->edtPeriodoIni),
                        static_cast<QWidget*>(ui->edtPeriodoFim), static_cast<QWidget*>(ui->btnFiltrar)})
         w->setEnabled(sim);
     for (QWidget* w : {ui->btnIncluir, ui->btnExcluir, ui->btnLimpar}) w->setEnabled(!sim);
 }
 
 void TfrmTotalizadoresCartao::Filtrar() {
-    const int codFor = CodigoDigitadoTotal(ui->edtCodFor->text());
+    if (!m_fornecedor->ConfirmaDigitado()) return;
+    const int codFor = m_fornecedor->Codigo().value_or(0);
     try {
         m_totais = LeTotaisCartao(codFor > 0 ? std::optional<int>(codFor) : std::nullopt, ui->edtPeriodoIni->text(),
                                   ui->edtPeriodoFim->text());
@@ -148,8 +138,8 @@ void TfrmTotalizadoresCartao::Mostra() {
 }
 
 void TfrmTotalizadoresCartao::Limpar() {
-    for (QLineEdit* e : {ui->edtCodFor, ui->edtPeriodoIni, ui->edtPeriodoFim, ui->edtValor}) e->clear();
-    ui->lblNomeFor->clear();
+    for (QLineEdit* e : {ui->edtPeriodoIni, ui->edtPeriodoFim, ui->edtValor}) e->clear();
+    m_fornecedor->Limpa();
     m_totais.clear();
     m_filtrado = false;
     Mostra();

@@ -7,6 +7,9 @@
 namespace Ui {
 class TfrmTotalizadoresCartao;
 }
+namespace orv::bancos {
+class TCampoBusca;
+}
 
 class TfrmTotalizadoresCartao : public QWidget {
     Q_OBJECT
@@ -27,6 +30,7 @@ private:
     QVector<orv::bancos::TTotalCartao> m_totais;
     bool m_filtrado = false;
     bool m_mostrando = false;
+    orv::bancos::TCampoBusca* m_fornecedor = nullptr;
 };
 
 extern TfrmTotalizadoresCartao* frmTotalizadoresCartao;

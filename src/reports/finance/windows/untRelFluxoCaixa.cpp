@@ -17,7 +17,8 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPen>
-#include <QValueAxis>
+#include <QCategoryAxis>
+#include <cmath>
 #include <algorithm>
 #include <memory>
 
@@ -68,16 +69,23 @@ TfrmRelFluxoCaixa::TfrmRelFluxoCaixa(QWidget* parent) : TfrmRelatorio(parent), u
     Series2->setPen(QPen(Qt::NoPen));
     chart->addSeries(Series1);
     chart->addSeries(Series2);
-    auto* eixoX = new QValueAxis(chart);
-    eixoX->setVisible(false);
-    auto* eixoY = new QValueAxis(chart);
-    eixoY->setLabelFormat(QStringLiteral("%.0f"));
+    // Both axes carry labels of their own: the balance as money ("R$ 8.604,00") and the days as
+    // dates on whole days, so that a point is read against its day in the grid.
+    auto* eixoX = new QCategoryAxis(chart);
+    eixoX->setObjectName(QStringLiteral("eixoDias"));
+    eixoX->setTitleText(QStringLiteral("Dia"));
+    eixoX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    auto* eixoY = new QCategoryAxis(chart);
+    eixoY->setObjectName(QStringLiteral("eixoSaldo"));
+    eixoY->setTitleText(QStringLiteral("Saldo (R$)"));
+    eixoY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart->addAxis(eixoX, Qt::AlignBottom);
     chart->addAxis(eixoY, Qt::AlignLeft);
     for (QLineSeries* s : {Series1, Series2}) {
         s->attachAxis(eixoX);
         s->attachAxis(eixoY);
     }
+    Series1->setPointsVisible(true);
     chtFluxo = new QChartView(chart, ui->pnlChtFluxo);
     chtFluxo->setObjectName(QStringLiteral("chtFluxo"));
     chtFluxo->setRenderHint(QPainter::Antialiasing);
@@ -122,6 +130,8 @@ void TfrmRelFluxoCaixa::LimpaFluxo() {
     LimpaGrade(ui->stgFluxo);
     Series1->clear();
     Series2->clear();
+    EixoDias({});
+    EixoSaldo(0, 0);
 }
 
 void TfrmRelFluxoCaixa::Carregar() {
@@ -162,13 +172,50 @@ void TfrmRelFluxoCaixa::CarregaFluxo() {
     }
     Series1->replace(pontos);
     Series2->replace(zeros);
-    if (auto* x = qobject_cast<QValueAxis*>(Series1->attachedAxes().value(0))) x->setRange(1, std::max(2, int(pontos.size())));
-    if (auto* y = qobject_cast<QValueAxis*>(Series1->attachedAxes().value(1))) {
-        const double folga = std::max(1.0, (maximo - minimo) * 0.05);
-        y->setRange(minimo - folga, maximo + folga);
-    }
+    QVector<QDate> dias;
+    for (const TDiaFluxo& d : f.Dias) dias << d.Data;
+    EixoDias(dias);
+    EixoSaldo(minimo, maximo);
     if (!f.Dias.isEmpty()) g->selectRow(0);
     ui->lblTotal->setText(QStringLiteral("Total Geral: ") + FormataFloat(QStringLiteral("#####0.00"), f.SaldoFinal()));
+}
+
+void TfrmRelFluxoCaixa::EixoDias(const QVector<QDate>& dias) {
+    auto* x = qobject_cast<QCategoryAxis*>(Series1->attachedAxes().value(0));
+    if (!x) return;
+    for (const QString& l : x->categoriesLabels()) x->remove(l);
+    // Day i of the period is the point i + 1. At most about ten dates, each on a whole day; the
+    // axis runs to the last labelled day.
+    const int n = std::max<int>(1, int(dias.size()));
+    const int passo = std::max(1, int(std::ceil((n - 1) / 10.0)));
+    const int fim = std::max(passo, ((n - 1 + passo - 1) / passo) * passo);
+    const bool comAno = !dias.isEmpty() && dias.first().daysTo(dias.last()) > 300;
+    x->setStartValue(0.5);
+    for (int i = 0; i <= fim && !dias.isEmpty(); i += passo)
+        x->append(dias.first().addDays(i).toString(comAno ? QStringLiteral("dd/MM/yy") : QStringLiteral("dd/MM")), i + 1);
+    x->setRange(0.5, fim + 1.5);
+}
+
+void TfrmRelFluxoCaixa::EixoSaldo(double minimo, double maximo) {
+    auto* y = qobject_cast<QCategoryAxis*>(Series1->attachedAxes().value(1));
+    if (!y) return;
+    for (const QString& l : y->categoriesLabels()) y->remove(l);
+    // A round step (1, 2 or 5 times a power of ten) giving five or six labels over the balances.
+    const double faixa = std::max(1.0, maximo - minimo);
+    const double bruto = faixa / 5;
+    const double potencia = std::pow(10.0, std::floor(std::log10(bruto)));
+    double passo = potencia;
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * potencia >= bruto) {
+            passo = m * potencia;
+            break;
+        }
+    const double inicio = std::floor(minimo / passo) * passo;
+    const double fim = std::ceil(maximo / passo) * passo;
+    y->setStartValue(inicio - passo / 2);
+    for (double v = inicio; v <= fim + passo / 2; v += passo)
+        y->append(QStringLiteral("R$ ") + FormataFloat(QStringLiteral("###,###,##0.00"), std::abs(v) < passo / 2 ? 0 : v), v);
+    y->setRange(inicio - passo * 0.1, fim + passo * 0.1);
 }
 
 void TfrmRelFluxoCaixa::ImprimeRelatorio() {

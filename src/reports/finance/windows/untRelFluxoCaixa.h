@@ -4,6 +4,9 @@
 // read what was loaded, whatever the edits show now.
 #include "foundation/windows/RelatorioBase.h"
 
+#include <QDate>
+#include <QVector>
+
 namespace Ui {
 class TfrmRelFluxoCaixa;
 }
@@ -30,6 +33,8 @@ protected:
 private:
     void Carregar();
     void LimpaFluxo();
+    void EixoDias(const QVector<QDate>& dias);
+    void EixoSaldo(double minimo, double maximo);
     QString m_especie;   // the kind the grid was loaded with: the detail adds up to its row
 };
 

@@ -411,3 +411,73 @@ TEST_F(JanelasChequesDb, PesquisaPorBancoEClienteComNomes) {
     EXPECT_EQ(g->rowCount(), 1);
     EXPECT_EQ(g->item(0, 3)->text(), "102");
 }
+
+// The status dialog's account checked where the field is left and again on "&Confirmar": a credit
+// account typed for a returned cheque is refused when left by Tab and when confirmed at once by
+// Alt+C without Enter; nothing is written, the focus stays on the account.
+TEST_F(JanelasChequesDb, StatusRecusaContaDoOutroTipoDigitada) {
+    ExecutaSQL("Insert into PlanoCtGrupos (CodGrupo, Tipo, DescGrupo) values (2, 'D', 'DESPESAS')");
+    ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (20, 'DEVOLUCOES', 2)");
+    auto* j = AbreComCheques();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_Space);
+    QStringList mensagens;
+    QString focoAposTab, focoAposConfirmar, contaAposConfirmar;
+    roteiro.Quando<TfrmDinamico>([&](TfrmDinamico* d) {
+        Digita("Dev");
+        Tecla(Qt::Key_Tab);
+        Tecla(Qt::Key_Tab);
+        EXPECT_EQ(NomeFoco(), "edtCodUC");
+        Digita("1");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(NomeFoco(), "edtCodConta");
+        // Left by Tab: the field's check.
+        dialogos.Mensagens.clear();
+        Digita("10");
+        Tecla(Qt::Key_Tab);
+        EsperaFoco("edtCodConta");
+        focoAposTab = NomeFoco();
+        mensagens << dialogos.Textos();
+        // Confirmed at once: the same check, nothing written.
+        dialogos.Mensagens.clear();
+        Digita("10");
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        Espera([&] { return !dialogos.Mensagens.empty(); });
+        mensagens << dialogos.Textos();
+        focoAposConfirmar = NomeFoco();
+        contaAposConfirmar = d->findChild<QLineEdit*>("edtCodConta")->text();
+        // The right kind goes through.
+        Digita("20");
+        Tecla(Qt::Key_Return);
+        EXPECT_EQ(d->findChild<QLineEdit*>("dbleNomeConta")->text(), "DEVOLUCOES");
+        dialogos.Respostas = {true};
+        Tecla(Qt::Key_C, Qt::AltModifier);
+    }, "status");
+    QTest::mouseClick(Controle<QPushButton>(j, "btnAlterarStatus"), Qt::LeftButton);
+    ASSERT_TRUE(Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(mensagens, QStringList({"Conta não encontrada!", "Conta não encontrada!"}));
+    EXPECT_EQ(focoAposTab, "edtCodConta");
+    EXPECT_EQ(focoAposConfirmar, "edtCodConta");
+    EXPECT_TRUE(contaAposConfirmar.isEmpty());
+    ASSERT_TRUE(Espera([] { return ValorSQL("Select Status From Cheques Where Item = 1").toString() == "V"; }));
+    EXPECT_EQ(ValorSQL("Select List(CodConta) From LancUC Where CodUC = 1 And CodLanc > 1").toString(), "20");
+}
+
+// The issuer takes fifty characters, in the field and in the stored cheque.
+TEST_F(JanelasChequesDb, EmitenteDeCinquentaCaracteres) {
+    AbreMenu("mamControleDeCheques");
+    auto* j = EsperaJanela<TfrmCheques>();
+    ASSERT_NE(j, nullptr);
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(EsperaFoco("edtCodCli"));
+    const QString emitente = "AUTO PECAS E SERVICOS DE FUNILARIA SAO JORGE LTDA.";  // 50
+    ASSERT_EQ(emitente.size(), 50);
+    for (const auto& [campo, texto] : {std::pair{"edtCodCli", QString("1")}, std::pair{"edtNumBco", QString("1")},
+                                        std::pair{"edtNumAgencia", QString("4321")}, std::pair{"edtNumCheque", QString("900200")},
+                                        std::pair{"edtValor", QString("2.345,67")}, std::pair{"edtEmitente", emitente + "XYZ"}})
+        ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, campo), texto)) << campo;
+    EXPECT_EQ(Controle<QLineEdit>(j, "edtEmitente")->text(), emitente);
+    ASSERT_TRUE(Aciona(Qt::Key_C, [] { return ValorSQL("Select Count(*) From Cheques Where NumCheque = '900200'").toInt() == 1; }))
+        << UltimaMensagem().toStdString();
+    EXPECT_EQ(ValorSQL("Select Emitente From Cheques Where NumCheque = '900200'").toString(), emitente);
+}

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -187,4 +189,46 @@ TEST_F(JanelaRelDREDb, ComparativoExportado) {
     p.start("unzip", {"-p", arquivo + ".xlsx", "xl/worksheets/sheet1.xml"});
     p.waitForFinished();
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("<c r=\"B4\" s=\"2\"><v>4000</v></c>"));
+}
+
+// The comparison's sixteen columns scroll while "Periodo" stays at the left, row for row.
+TEST_F(JanelaRelDREDb, ComparativoComPeriodoFixoAEsquerda) {
+    const QStringList itens = {"RECEITA", "CMV", "LUCRO BRUTO", "DESPESAS FIXAS", "DESPESAS VARIÁVEIS", "IMPOSTOS SOBRE VENDAS",
+                               "RESULTADO LÍQUIDO", "TAXA DE RETORNO", "MARGEM DE CONTRIBUIÇÃO", "PONTO DE EQUILÍBRIO %",
+                               "PONTO DE EQUILÍBRIO $", "MARGEM DE SEGURANÇA", "PRAZO MÉDIO COMPRAS", "PRAZO MÉDIO ESTOQUE",
+                               "PRAZO MÉDIO VENDAS"};
+    for (int mesAno : {112023, 122023, 12024, 22024})
+        for (const QString& i : itens)
+            ExecutaSQL("Insert into DRE (MesAno, ItemDRE, Valor) values (?, ?, ?)",
+                       {mesAno, i, i.startsWith("LUCRO") || i.startsWith("RESULTADO") ? QString("123.456,78 (12,34%)") : QString("123456,78")});
+    AbreMenu("menRelDRE");
+    auto* j = EsperaJanela<TfrmRelDRE>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(orvteste::DigitaNoCampo(Controle<QLineEdit>(j, "mskDe"), "112023"));
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("mskAte"));
+    Digita("022024");
+    Tecla(Qt::Key_Return);
+    ASSERT_TRUE(EsperaFoco("btnBuscarComp"));
+    Tecla(Qt::Key_Space);
+    auto* g = Controle<QTableWidget>(j, "grdComparativo");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 5; }));
+    auto* fixa = Controle<QTableView>(j, "grdComparativoFixa");
+    ASSERT_NE(fixa, nullptr);
+    // To the last column by the keyboard: the grid scrolls, the period column does not.
+    ASSERT_TRUE(orvteste::ClicaNaGrade(g));
+    Tecla(Qt::Key_End);
+    ASSERT_TRUE(Espera([&] { return g->horizontalScrollBar()->value() > 0; })) << g->horizontalScrollBar()->maximum();
+    EXPECT_LT(g->columnViewportPosition(0), 0);   // the grid's own first column is out of view
+    EXPECT_TRUE(fixa->isVisible());
+    EXPECT_EQ(fixa->geometry().left(), g->frameWidth());
+    EXPECT_TRUE(Espera([&] { return fixa->width() == g->columnWidth(0); }, 10000)) << fixa->width() << " " << g->columnWidth(0);
+    EXPECT_EQ(fixa->model()->headerData(0, Qt::Horizontal).toString(), "Periodo");
+    for (int c = 1; c < g->columnCount(); ++c) EXPECT_TRUE(fixa->isColumnHidden(c)) << c;
+    EXPECT_EQ(fixa->model()->index(0, 0).data().toString(), "11/2023");
+    EXPECT_EQ(fixa->model()->index(4, 0).data().toString(), "TOTAL");
+    // The current row is the same on both.
+    Tecla(Qt::Key_Down);
+    EXPECT_EQ(fixa->currentIndex().row(), g->currentRow());
+    SalvaTela(j, "dre84/comparativo-rolado.png");
 }

@@ -46,6 +46,8 @@ protected:
         if (IsSkipped()) return;
         ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'JOSE DA SILVA')");
         ExecutaSQL("Insert into Contas (CodConta, DescConta) values (1, 'BANCO')");
+        for (const auto& [codigo, nome] : {std::pair{41, "BANRISUL"}, std::pair{237, "BRADESCO"}, std::pair{341, "ITAU"}})
+            ExecutaSQL("Update or Insert into Bancos (CodBco, DesBco) values (?, ?) Matching (CodBco)", {codigo, nome});
         ExecutaSQL("Insert into PlanoCtContas (CodConta, DescConta, CodGrupo) values (10, 'VENDAS', -1)");
         ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, RetIdTipo, RetIdPos, RetIdTam, RetIdConteudo, RetDocPos, RetDocTam, "
                    "RetOcPos, RetOcTam, RetDtPos, RetDtTam, RetVlrPos, RetVlrTam, RetPgtPos, RetPgtTam, CodBaixa) "

@@ -250,6 +250,7 @@ TEST_F(CartasCobrancaJanelaDb, CadastroDeCartasPeloTeclado) {
 // A return file longer than the first screen: the list fills in steps to every row, in file order,
 // and settling waits for the end.
 TEST_F(CartasCobrancaJanelaDb, RetornoGrandeCarregaEmPassos) {
+    ExecutaSQL("Update or Insert into Bancos (CodBco, DesBco) values (237, 'BRADESCO') Matching (CodBco)");
     ExecutaSQL("Insert into Contas (CodConta, DescConta, CodBco, RetIdTipo, RetIdPos, RetIdTam, RetIdConteudo, RetDocPos, RetDocTam, "
                "RetOcPos, RetOcTam, RetDtPos, RetDtTam, RetVlrPos, RetVlrTam, RetPgtPos, RetPgtTam, CodBaixa) "
                "values (3, 'BRADESCO', 237, 1, 1, 1, '1', 2, 10, 12, 2, 14, 6, 20, 13, 33, 13, '06')");

@@ -6,11 +6,13 @@
 #include "shell/windows/FormDinamico.h"
 #include "support/Tela.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using namespace orvteste;
@@ -155,3 +157,35 @@ TEST_F(RelFluxoCaixaJanelaDb, RecusasEImpressaoDoQueFoiCarregado) {
 }
 
 }  // namespace
+
+// The chart reads as money and days: the balance axis in reais with thousands grouped and its
+// title, the day axis shown with the period's dates on whole days, one labelled point per day.
+TEST_F(RelFluxoCaixaJanelaDb, GraficoEmDinheiroEDias) {
+    auto* f = AbrePorTeclas();
+    ASSERT_NE(f, nullptr);
+    auto* g = Controle<QTableWidget>(f, "stgFluxo");
+    Carrega("15122026", "19122026");
+    ASSERT_TRUE(Espera([&] { return g->rowCount() == 5 && !Celula(g, 4, 0).isEmpty(); })) << dialogos.Textos().join("|").toStdString();
+    auto* vista = Controle<QChartView>(f, "chtFluxo");
+    auto* saldo = vista->chart()->findChild<QCategoryAxis*>("eixoSaldo");
+    auto* dias = vista->chart()->findChild<QCategoryAxis*>("eixoDias");
+    ASSERT_NE(saldo, nullptr);
+    ASSERT_NE(dias, nullptr);
+    EXPECT_TRUE(saldo->isVisible());
+    EXPECT_TRUE(dias->isVisible());
+    EXPECT_EQ(saldo->titleText(), "Saldo (R$)");
+    EXPECT_EQ(dias->titleText(), "Dia");
+    EXPECT_EQ(dias->categoriesLabels(), QStringList({"15/12", "16/12", "17/12", "18/12", "19/12"}));
+    // Each day's label stands where its point is.
+    const QList<QPointF> pontos = vista->chart()->findChild<QLineSeries*>("Series1")->points();
+    for (int i = 0; i < pontos.size(); ++i) EXPECT_EQ(dias->endValue(dias->categoriesLabels().value(i)), pontos[i].x()) << i;
+    // The balances run from 4.021,33 to 7.721,33, and the axis from the zero line: round steps of money.
+    const QStringList valores = saldo->categoriesLabels();
+    ASSERT_GE(valores.size(), 3);
+    for (const QString& v : valores) EXPECT_TRUE(QRegularExpression("^R\\$ -?\\d{1,3}(\\.\\d{3})*,\\d{2}$").match(v).hasMatch()) << v.toStdString();
+    EXPECT_EQ(valores, QStringList({"R$ 0,00", "R$ 2.000,00", "R$ 4.000,00", "R$ 6.000,00", "R$ 8.000,00"}));
+    EXPECT_LE(saldo->endValue(valores.first()), 0);
+    EXPECT_GE(saldo->endValue(valores.last()), 7721.33);
+    SalvaTela(vista, "fluxo87/grafico.png");
+    SalvaTela(f, "fluxo87/janela.png");
+}
