@@ -6,6 +6,7 @@
 #include "finance/banks/windows/untContas.h"
 #include "finance/banks/windows/untRelBancos.h"
 #include "finance/banks/windows/untTotalizadoresCartao.h"
+#include "foundation/windows/JanelaFechamento.h"
 #include "foundation/windows/untDbzLookupEditForm.h"
 #include "platform/windows/untVisualizacao.h"
 #include "support/JanelaTeste.h"
@@ -282,6 +283,9 @@ TEST_F(BuscasBancosJanelaDb, UnidadesSemCaixaELimparVaiParaAlteracao) {
     EXPECT_EQ(dialogos.Textos(), QStringList({"Conta não encontrada!"}));
     EXPECT_TRUE(Controle<QLineEdit>(j, "edtCodConta")->text().isEmpty());
 
+    // The refused name is still on screen: the first change of mode asks before it goes.
+    dialogos.Perguntas.clear();
+    dialogos.Respostas = {true};
     auto* status = Controle<QLabel>(j, "pnlStatus");
     const struct {
         Qt::Key modo;
@@ -298,6 +302,8 @@ TEST_F(BuscasBancosJanelaDb, UnidadesSemCaixaELimparVaiParaAlteracao) {
         ASSERT_TRUE(Reativa(j));
         Tecla(c.modo, Qt::ControlModifier);
         ASSERT_TRUE(Espera([&] { return status->text().contains(c.antes); })) << status->text().toStdString();
+        if (c.modo == Qt::Key_E)
+            EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
         if (c.modo != Qt::Key_I) {
             ASSERT_TRUE(EsperaFoco("edtCodConta"));
             Digita("2");
