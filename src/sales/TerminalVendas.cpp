@@ -277,10 +277,11 @@ bool TTerminalVendas::DefineCliente(int codigo) {
         MostraAviso(QStringLiteral("Cliente inativo!"));
         return recusa();
     }
-    const std::optional<int> vendedorCli = l.Nulo(2) ? std::nullopt : std::optional<int>(l.Inteiro(2));
+    const bool comVendedor = !l.Nulo(2);
+    const bool outroVendedor = comVendedor && l.Inteiro(2) != Vendedor.Codigo;
     const QString nome = l.Texto(0);
     l.Fecha();
-    if (Config.FixaVendedor && vendedorCli && *vendedorCli != Vendedor.Codigo) {
+    if (Config.FixaVendedor && outroVendedor) {
         recusa();
         MostraErro(kMsgClienteOutroVendedor);
         return false;
@@ -288,7 +289,7 @@ bool TTerminalVendas::DefineCliente(int codigo) {
     if (!DescontosDentroDoLimite(codigo)) return recusa();
     CodCli = codigo;
     NomeCli = nome;
-    ClienteComVendedor = vendedorCli.has_value();
+    ClienteComVendedor = comVendedor;
     if (codigo != UltimoCliente) {
         UltimoCliente = codigo;
         SugereFormaPagamento(codigo);

@@ -70,7 +70,7 @@ struct TPaginas {
         Cabecalho();
         if (Titulos) Titulos();
     };
-    std::function<void()> Titulos;
+    std::function<void()> Titulos{};
     // A closing block of n lines from the current one (totals): a new page with its headings when
     // it would pass the page's end.
     void Cabe(int n) {
@@ -165,10 +165,9 @@ void PorPV(TPaginas& p, QSqlDatabase db) {
     BaseResumo(c, f, QString());
     c.Adiciona(QStringLiteral("Order by a.CodPed, b.CodPro"));
     TLeituraSQL q = c.Abre(db);
-    const std::optional<double> lucroIni =
-        Preenchido(f.LucroIni) ? std::optional<double>(RealDigitado(f.LucroIni)) : std::nullopt;
-    const std::optional<double> lucroFin =
-        Preenchido(f.LucroFin) ? std::optional<double>(RealDigitado(f.LucroFin)) : std::nullopt;
+    const bool comLucroIni = Preenchido(f.LucroIni), comLucroFin = Preenchido(f.LucroFin);
+    const double lucroIni = comLucroIni ? RealDigitado(f.LucroIni) : 0;
+    const double lucroFin = comLucroFin ? RealDigitado(f.LucroFin) : 0;
     p.Cabecalho();
     QString cabecalhoPV;
     auto imprimeCabecalhoPV = [&] {
@@ -223,10 +222,10 @@ void PorPV(TPaginas& p, QSqlDatabase db) {
         const double parte = ParteAjuste(precoVenda * qtd, q.Real(13), q.Real(14));
         const double venda = qtd * precoVenda - parte, custo = qtd * preCus;
         // The range always compares markups.
-        if (lucroIni || lucroFin) {
+        if (comLucroIni || comLucroFin) {
             const double markup = Markup(venda, custo).value_or(0.0);
-            if (lucroIni && *lucroIni > markup) continue;
-            if (lucroFin && *lucroFin < markup) continue;
+            if (comLucroIni && lucroIni > markup) continue;
+            if (comLucroFin && lucroFin < markup) continue;
         }
         if (impressas == 0) {
             // The order's heading, its titles and its first line together above the last row line.

@@ -80,7 +80,7 @@ protected:
         double Valor;
         QDate Venc;
         double Pago = 0;
-        QString Grupo;
+        QString Grupo{};
     };
     static void Doc(TLado lado, int cod, const QString& doc, const QDate& emi, const QVector<TParc>& parcelas) {
         const TTabelasLado& t = Tabelas(lado);

@@ -164,23 +164,26 @@ TEST_F(RelCurvaABCDb, PaginasDasCincoCurvas) {
 }
 
 TEST_F(RelCurvaABCDb, RecusasAntesDoTrabalho) {
+    // Each case types one field and leaves the others blank.
     const struct {
-        TFiltrosCurva f;
-        const char *mensagem, *controle;
+        QString TFiltrosCurva::*campo;
+        const char *digitado, *mensagem, *controle;
     } casos[] = {
-        {{"31/02/2026"}, "A data informada é inválida!", "mseDataIni"},
-        {{"", "", "99"}, "Vendedor inválido!", "mseCodVen"},
-        {{"", "", "", "77"}, "O cliente informado é inválido!", "mseCodCli"},
-        {{"", "", "", "", "", "", "", "1A"}, "O código informado não é um número válido!", "mseCodPro"},
+        {&TFiltrosCurva::DataIni, "31/02/2026", "A data informada é inválida!", "mseDataIni"},
+        {&TFiltrosCurva::CodVen, "99", "Vendedor inválido!", "mseCodVen"},
+        {&TFiltrosCurva::CodCli, "77", "O cliente informado é inválido!", "mseCodCli"},
+        {&TFiltrosCurva::CodPro, "1A", "O código informado não é um número válido!", "mseCodPro"},
     };
-    for (const auto& k : casos) {
+    for (const auto& c : casos) {
+        TFiltrosCurva f;
+        f.*c.campo = QString::fromLatin1(c.digitado);
         QString controle;
-        EXPECT_EQ(ValidaCurva(k.f, &controle), QString::fromUtf8(k.mensagem));
-        EXPECT_EQ(controle, QString::fromLatin1(k.controle));
+        EXPECT_EQ(ValidaCurva(f, &controle), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(controle, QString::fromLatin1(c.controle));
         visto.reset();
         dialogos.Mensagens.clear();
-        EXPECT_FALSE(ImprimeCurva(k.f));
-        EXPECT_EQ(dialogos.Textos(), QStringList({QString::fromUtf8(k.mensagem)}));
+        EXPECT_FALSE(ImprimeCurva(f));
+        EXPECT_EQ(dialogos.Textos(), QStringList({QString::fromUtf8(c.mensagem)}));
         EXPECT_EQ(visto, nullptr);
         EXPECT_FALSE(ExisteImpressaoAberta());
     }
