@@ -302,8 +302,9 @@ TEST_F(BuscasBancosJanelaDb, UnidadesSemCaixaELimparVaiParaAlteracao) {
         ASSERT_TRUE(Reativa(j));
         Tecla(c.modo, Qt::ControlModifier);
         ASSERT_TRUE(Espera([&] { return status->text().contains(c.antes); })) << status->text().toStdString();
-        if (c.modo == Qt::Key_E)
+        if (c.modo == Qt::Key_E) {
             EXPECT_EQ(dialogos.Perguntas, QStringList{orv::kMsgDadosDigitadosPerdidos});
+        }
         if (c.modo != Qt::Key_I) {
             ASSERT_TRUE(EsperaFoco("edtCodConta"));
             Digita("2");
