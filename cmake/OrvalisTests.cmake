@@ -55,6 +55,7 @@ set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/platform/test_Cnab.cpp
   tests/purchasing/orders/test_CurvaABC.cpp
   tests/purchasing/orders/test_DocumentosPedidoCompra.cpp
+  tests/purchasing/orders/test_PedidosCompra.cpp
   tests/purchasing/orders/test_Precificacao.cpp
   tests/reports/finance/test_EstadoRelCtReceb.cpp
   tests/reports/finance/test_RelCtRecebimentos.cpp

@@ -51,6 +51,35 @@ TEST(GeraParcelas, DivideTruncandoEOPrimeiroLevaOResto) {
     EXPECT_TRUE(GeraParcelas(123, 100, emissao, 'N', {}).isEmpty());
 }
 
+// The two ways a document's value is shared: where they differ (200 / 3) each keeps its own
+// figures, and both add up to the value.
+TEST(GeraParcelas, DivisaoCortadaOuArredondada) {
+    const QDate emissao(2026, 12, 17);
+    const struct {
+        double valor;
+        TDivisaoParcelas divisao;
+        QVector<double> valores;
+    } casos[] = {
+        {200, TDivisaoParcelas::CortadaRestoNaPrimeira, {66.68, 66.66, 66.66}},
+        {200, TDivisaoParcelas::ArredondadaRestoNaUltima, {66.67, 66.67, 66.66}},
+        {100, TDivisaoParcelas::ArredondadaRestoNaUltima, {33.33, 33.33, 33.34}},
+        {1234.57, TDivisaoParcelas::ArredondadaRestoNaUltima, {411.52, 411.52, 411.53}},
+        {-90.01, TDivisaoParcelas::ArredondadaRestoNaUltima, {-30, -30, -30.01}},
+    };
+    for (const auto& c : casos) {
+        const auto p = GeraParcelas(QStringLiteral("9"), c.valor, emissao, QStringLiteral("N"), {0, 30, 60}, c.divisao);
+        ASSERT_EQ(p.size(), 3);
+        double soma = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(p[i].ValPrest, c.valores[i]) << c.valor << " parcela " << i + 1;
+            soma += p[i].ValPrest;
+        }
+        EXPECT_EQ(std::llround(soma * 100), std::llround(c.valor * 100)) << c.valor;
+    }
+    // An empty closing period is no period of the list: a day more, as DiasAteFechamento counts it.
+    EXPECT_EQ(GeraParcelas(QStringLiteral("9"), 10, emissao, QString(), {30})[0].DataVenc, emissao.addDays(31));
+}
+
 TEST(GeraParcelas, LetrasSemWEDepoisDaVigesimaQuintaNenhuma) {
     QVector<int> dias(26, 30);
     const auto p = GeraParcelas(QStringLiteral("7"), 260, QDate(2026, 1, 1), 'N', dias);
