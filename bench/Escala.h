@@ -4,7 +4,8 @@
 // ORVALIS_BENCH_PEQUENO=1 makes every program generate a small data set, in a folder of its own
 // that goes with the process, and run each case a few rounds. The test run starts every program
 // that way, so a generator or a case that stops working is seen the day it breaks rather than the
-// day someone wants the figures. Without it the programs measure what the README's tables show.
+// day someone wants the figures. Without it the programs measure what the tables of bench/README.md
+// show.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>

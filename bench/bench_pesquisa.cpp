@@ -31,7 +31,7 @@
 // the first 20 carry 30% of the applications (about 70,000 products each, 11,000 for one year) and
 // the rest about 1,800 applications each (about 300 products for one year).
 //
-// Figures: see the README's benchmark section.
+// Figures: see bench/README.md.
 #include "ApoioBench.h"
 #include "Escala.h"
 #include "shell/AtualizaBanco.h"

@@ -52,6 +52,7 @@ set(ORVALIS_TESTES_FORA_DO_LOTE
   tests/finance/registros/test_Registros.cpp
   tests/logistics/test_FluxoPedido.cpp
   tests/partners/test_Fornecedores.cpp
+  tests/partners/windows/test_untFornecedoresDesempenho.cpp
   tests/platform/test_Cnab.cpp
   tests/purchasing/orders/test_CurvaABC.cpp
   tests/purchasing/orders/test_DocumentosPedidoCompra.cpp

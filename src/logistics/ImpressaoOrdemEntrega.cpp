@@ -6,6 +6,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
 #include "logistics/ImpressaoRota.h"
+#include "platform/FluxoPagina.h"
 
 #include <QMap>
 
@@ -53,8 +54,10 @@ void TopoOrdem(TImpressoraTexto& rdp, const TFolhaOrdem& f, int pagina, QSqlData
 }
 
 // The header of a page; the stops go on page 1, and a list of stops longer than the half sheet
-// carries on under the top of the next pages instead of running off the sheet.
-void CabecalhoOrdem(TImpressoraTexto& rdp, const TFolhaOrdem& f, const QList<TParadaFolha>& paradas, int& linha, int& pagina,
+// carries on under the top of the next pages instead of running off the sheet. With `comItens` the
+// delivery man's line, the item titles and the first item stand together: when the stops leave no
+// room for them the page closes with its footer and they begin the next one.
+void CabecalhoOrdem(TImpressoraTexto& rdp, const TFolhaOrdem& f, const QList<TParadaFolha>& paradas, bool comItens, int& linha, int& pagina,
                     QSqlDatabase db) {
     TopoOrdem(rdp, f, pagina, db);
     linha = 12;
@@ -71,6 +74,13 @@ void CabecalhoOrdem(TImpressoraTexto& rdp, const TFolhaOrdem& f, const QList<TPa
             const int cod = p.CodCli ? p.CodCli : p.CodFor;
             rdp.Imprime(linha, 1, (cod ? QStringLiteral("%1 - ").arg(cod) : QString()) + p.Nome.left(40));
             rdp.Imprime(linha++, 55, QStringLiteral("Km:___________________"));
+        }
+        if (comItens && !BlocoCabe(linha + 1, 5, kUltimaLinhaOrdem)) {
+            RodapeOrdem(rdp, f.Observacao, linha);
+            rdp.NovaPagina();
+            ++pagina;
+            TopoOrdem(rdp, f, pagina, db);
+            linha = 12;
         }
     }
     ++linha;
@@ -145,9 +155,11 @@ void CabecalhoEntregas(TImpressoraTexto& rdp, const TFiltroEntregas& f, int& lin
     linha = 7;
 }
 
-// The page break of the three layouts; true when a new page was started.
-bool Quebra(TImpressoraTexto& rdp, const TFiltroEntregas& f, int& linha, int& pagina) {
-    if (linha <= kLimiteRel) return false;
+// The page break of the three layouts; true when a new page was started. With `linhas` the block of
+// that many lines from `linha` (a heading with the first row it introduces) starts a new page when
+// it would pass the rows' last line.
+bool Quebra(TImpressoraTexto& rdp, const TFiltroEntregas& f, int& linha, int& pagina, int linhas = 1) {
+    if (BlocoCabe(linha, linhas, kLimiteRel)) return false;
     rdp.NovaPagina();
     ++pagina;
     CabecalhoEntregas(rdp, f, linha, pagina);
@@ -169,8 +181,12 @@ void RelatorioOrdens(TImpressoraTexto& rdp, const TFiltroEntregas& f, int& linha
     int total = 0;
     double valores = 0;
     while (q.Proxima()) {
-        Quebra(rdp, f, linha, pagina);
         const int cod = q.Inteiro(0);
+        // The order's six lines, its note with the blank line after it, "ROTA" and the first stop
+        // stand on one page.
+        const qsizetype nota = q.Nulo(7) ? -1 : q.Texto(7).size();
+        const int linhasNota = nota < 0 ? 0 : 2 + (nota > 80) + (nota > 180);
+        Quebra(rdp, f, linha, pagina, 6 + linhasNota + 2);
         rdp.Imprime(linha++, 1, QStringLiteral("Entrega: %1    %2").arg(cod).arg(q.Texto(1)));
         const char* datas[] = {"Emissao    :", "Liberacao  :", "Fechamento :"};
         for (int i = 0; i < 3; ++i) {
@@ -260,8 +276,12 @@ void RelatorioNumeroEntregas(TImpressoraTexto& rdp, const TFiltroEntregas& f, in
         sql += CondicoesOrdem(f, v) + CondicoesParada(f, v);
         sql += QStringLiteral(" Group By %1 Order By %2").arg(s.Coluna ? codigo + QStringLiteral(", b.Nome") : QStringLiteral("b.Nome"), ordem);
         TLeituraSQL q(sql, v, db);
+        // With rows, the section's title, the column titles and its first row stand on one page.
         auto titulos = [&](bool comSecao) {
-            if (comSecao) rdp.Imprime(linha++, 2, QString::fromLatin1(s.Titulo));
+            if (comSecao) {
+                Quebra(rdp, f, linha, pagina, 3);
+                rdp.Imprime(linha++, 2, QString::fromLatin1(s.Titulo));
+            }
             rdp.Imprime(linha, 2, QStringLiteral("CODIGO"));
             rdp.Imprime(linha, 11, QStringLiteral("NOME"));
             rdp.Imprime(linha, 65, QStringLiteral("ENTREGAS"));
@@ -348,6 +368,8 @@ void RelatorioEntregadores(TImpressoraTexto& rdp, const TFiltroEntregas& f, int&
     for (const auto& g : grupos) {
         if (!primeiro) ++linha;
         primeiro = false;
+        // The heading's two lines and the first day stand on one page.
+        if (!g.Dias.isEmpty()) Quebra(rdp, f, linha, pagina, 3);
         cabecalho(g);
         int total = 0;
         for (int i = 0; i < g.Dias.size(); ++i) {
@@ -387,19 +409,20 @@ void MontaOrdem(TImpressoraTexto& rdp, const TFolhaOrdem& f, QSqlDatabase db) {
     c.TitulodoRelatorio = QStringLiteral("Ordem de Entrega %1").arg(f.Codigo);
     rdp.Config = c;
     rdp.Abre();
-    int linha = 1, pagina = 1;
-    CabecalhoOrdem(rdp, f, paradas, linha, pagina, db);
     TLeituraSQL q(QStringLiteral("Select i.CodItem, p.CodCli, c.NomeCli, i.CodPed, o.CodFor, fo.NomeFor, i.CodOrdem "
                                  "From ItemOrdemEntrega i Left Join Pedidos p on p.CodPed = i.CodPed "
                                  "Left Join Clientes c on c.CodCli = p.CodCli Left Join PedidoDeCompra o on o.CodPedCompra = i.CodOrdem "
                                  "Left Join Fornecedores fo on fo.CodFor = o.CodFor Where i.CodOrdemEntr = ? Order By i.CodItem"),
                   {f.Codigo}, db);
-    while (q.Proxima()) {
+    bool temItem = q.Proxima();
+    int linha = 1, pagina = 1;
+    CabecalhoOrdem(rdp, f, paradas, temItem, linha, pagina, db);
+    for (; temItem; temItem = q.Proxima()) {
         if (linha > kUltimaLinhaOrdem) {
             RodapeOrdem(rdp, f.Observacao, linha);
             rdp.NovaPagina();
             ++pagina;
-            CabecalhoOrdem(rdp, f, paradas, linha, pagina, db);
+            CabecalhoOrdem(rdp, f, paradas, true, linha, pagina, db);
         }
         rdp.Imprime(linha, 1, QString::number(q.Inteiro(0)));
         if (!q.Nulo(1)) {

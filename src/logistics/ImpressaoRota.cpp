@@ -4,12 +4,15 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "platform/FluxoPagina.h"
 
 namespace orv::logistica {
 
 namespace {
 // The body ends after line 31; a continuation page has no header and starts on line 2.
 constexpr int kUltimaLinha = 31;
+// The run's note stands on this line of the sheet's last page.
+constexpr int kLinhaObservacao = 32;
 
 void Avanca(TImpressoraTexto& rdp, int& linha) {
     if (linha > kUltimaLinha) {
@@ -86,8 +89,14 @@ void MontaRota(TImpressoraTexto& rdp, int codOrdemEntr, QSqlDatabase db) {
         Avanca(rdp, linha);
     }
     Avanca(rdp, linha);
+    // The kilometre line stands above the note; where the stops leave it none, both go on the next page.
+    const bool comNota = !obs.trimmed().isEmpty();
+    if (comNota && !BlocoCabe(linha, 1, kLinhaObservacao - 1)) {
+        rdp.NovaPagina();
+        linha = 2;
+    }
     rdp.Imprime(linha, 1, QStringLiteral("Km inicial: ___________________    Km final: ___________________"));
-    if (!obs.trimmed().isEmpty()) rdp.Imprime(32, 1, QStringLiteral("Observação: ") + obs);
+    if (comNota) rdp.Imprime(kLinhaObservacao, 1, QStringLiteral("Observação: ") + obs);
 }
 
 void MontaRelacaoProdutos(TImpressoraTexto& rdp, int codOrdemEntr, QSqlDatabase db) {
@@ -108,6 +117,11 @@ void MontaRelacaoProdutos(TImpressoraTexto& rdp, int codOrdemEntr, QSqlDatabase 
         rdp.Imprime(linha, 77, FormataAlinhado(QStringLiteral("###0.00"), q.Real(3)));
         total += q.Real(3);
         Avanca(rdp, linha);
+    }
+    // The dashes and the total stand on one page.
+    if (!BlocoCabe(linha, 2, kUltimaLinha + 1)) {
+        rdp.NovaPagina();
+        linha = 2;
     }
     rdp.Imprime(linha, 77, QStringLiteral("-------"));
     Avanca(rdp, linha);

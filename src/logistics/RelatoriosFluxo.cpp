@@ -5,6 +5,7 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
 #include "logistics/ImpressaoRota.h"
+#include "platform/FluxoPagina.h"
 
 #include <QSet>
 #include <optional>
@@ -12,7 +13,8 @@
 namespace orv::logistica {
 
 namespace {
-constexpr int kLimite = 64;
+constexpr int kLimite = 64;    // the rows' last line
+constexpr int kPagina = 66;
 constexpr int kLargura = 90;
 const QString kCabecalhoColunas =
     QStringLiteral("Pedido    Cod.prod.        Descrição produto               Qtde       Preço         Total");
@@ -26,6 +28,15 @@ struct TLinhaRel {
 QString Num(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 
 void Quebra(TImpressoraTexto& rdp, int& linha, int& pagina) { QuebraPaginaRD(rdp, linha, pagina, kLimite); }
+
+// A block of `linhas` lines from `linha` that does not fit above `ultima` starts a new page (these
+// reports repeat no header); the caller then places it from the new page's first lines.
+bool QuebraBloco(TImpressoraTexto& rdp, int linha, int linhas, int ultima, int& pagina) {
+    if (BlocoCabe(linha, linhas, ultima)) return false;
+    rdp.NovaPagina();
+    ++pagina;
+    return true;
+}
 }  // namespace
 
 void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSqlDatabase db) {
@@ -92,6 +103,9 @@ void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSql
         rdp.Imprime(l + 2, 78, FormataAlinhado(QStringLiteral("########0.00"), valorGrupo));
     };
     const auto fechamento = [&](int l, const QString& palavra, bool final) {
+        // The subtotal, the bold lines beside it and the underscores stand on one page: when they
+        // do not fit below the group's last row they begin the next page.
+        if (QuebraBloco(rdp, l + 1, teveErradas && !final ? 4 : 3, kPagina, pagina)) l = 0;
         subtotal(l);
         int sublinhado = l + 3;
         if (teveErradas) {
@@ -113,8 +127,9 @@ void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSql
         if (i == 0 || r.Grupo != linhas[i - 1].Grupo) {
             if (i > 0) linha = fechamento(linha, QStringLiteral("Qtd. entregue: "), false) + 1;
             ++linha;
-            Quebra(rdp, linha, pagina);
-            rdp.Imprime(qMax(1, linha - 1), 1, QString::fromLatin1(rotulos[grupo]) + QStringLiteral(": ") + r.Grupo);
+            // The label, the column heading and the group's first row stand on one page.
+            if (QuebraBloco(rdp, linha - 1, 3, kLimite, pagina)) linha = 2;
+            rdp.Imprime(linha - 1, 1, QString::fromLatin1(rotulos[grupo]) + QStringLiteral(": ") + r.Grupo);
             rdp.Imprime(linha, 1, kCabecalhoColunas);
             qtdGrupo = valorGrupo = 0;
         }
@@ -134,7 +149,8 @@ void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSql
             const int l = linha;
             linha = l + 4;
             int legenda = l + 3;
-            if (QuebraPaginaRD(rdp, linha, pagina, kLimite)) {
+            // The caption, the heading and the first wrong picking stand on one page.
+            if (QuebraBloco(rdp, legenda, 3, kLimite, pagina)) {
                 legenda = 1;
                 linha = 2;
             }
@@ -147,10 +163,9 @@ void MontaRelSeparacao(TImpressoraTexto& rdp, const TFiltroRelSeparacao& f, QSql
         }
     }
     if (!linhas.isEmpty()) {
-        const int l = linha;
-        fechamento(l, QStringLiteral("Qtd. separado: "), true);
+        const int sublinhado = fechamento(linha, QStringLiteral("Qtd. separado: "), true);
         if (qtdTotal > 0) {
-            linha = l + 4;
+            linha = sublinhado + 1;
             Quebra(rdp, linha, pagina);
             rdp.ImprimeEstilo(linha, 1, QStringLiteral("Qtd. total separado: ") + Num(qtdTotal), Snegrito);
             rdp.ImprimeEstilo(linha + 1, 1,
@@ -210,9 +225,10 @@ void RelEntregaContagem(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlD
         const int v[] = {q3[0], q3[1], q3[2], q3[0] + q3[1] + q3[2]};
         for (int i = 0; i < 4; ++i) rdp.Imprime(l, colunas[i], QString::number(v[i]).rightJustified(5));
     };
+    constexpr int kUltimaContagem = 65;
     const auto avanca = [&] {
         ++linha;
-        if (linha > 65) {
+        if (linha > kUltimaContagem) {
             rdp.NovaPagina();
             ++pagina;
             linha = 1;
@@ -230,6 +246,8 @@ void RelEntregaContagem(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlD
             int total[3] = {0, 0, 0}, n = 0;
             for (int j = i; j >= 0 && dias[j].Entregador == dias[i].Entregador; --j, ++n)
                 for (int k = 0; k < 3; ++k) total[k] += dias[j].Qtd[k];
+            // The delivery man's totals and the dashes under them stand on one page.
+            if (QuebraBloco(rdp, linha + 1, 2, kUltimaContagem, pagina)) linha = 0;
             avanca();
             rdp.Imprime(linha, 1, QStringLiteral("Totais entregador"));
             rdp.Imprime(linha, 35, QString::number(n) + (n == 1 ? QStringLiteral(" dia") : QStringLiteral(" dias")));
@@ -340,7 +358,8 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
         rdp.Imprime(l + 1, 78, QStringLiteral("------------"));
         rdp.Imprime(l + 2, 78, FormataAlinhado(QStringLiteral("########0.00"), valorSegmento));
         linha = l + 3;
-        if (QuebraPaginaRD(rdp, linha, pagina, kLimite)) linha = 2;
+        // The group's totals, errors, kilometres and underscores stand on one page.
+        if (QuebraBloco(rdp, linha, 4, kPagina, pagina)) linha = 2;
         rdp.ImprimeEstilo(linha, 1, QStringLiteral("Qtd. entregue: ") + QString::number(qtdGrupo), Snegrito);
         rdp.ImprimeEstilo(linha, 26, QStringLiteral("Vlr. entregue: ") + Num(valorGrupo), Snegrito);
         rdp.ImprimeEstilo(linha, 52, QStringLiteral("Ticket medio: ") + Num(qtdGrupo ? valorGrupo / qtdGrupo : 0), Snegrito);
@@ -364,7 +383,8 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
         if (primeira || p.Grupo != grupoAnterior) {
             if (!primeira) fechamento();
             ++linha;
-            Quebra(rdp, linha, pagina);
+            // The label, the column heading and the group's first stop stand on one page.
+            if (QuebraBloco(rdp, linha, grupo != 1 ? 3 : 2, kLimite, pagina)) linha = 1;
             if (grupo != 1) {
                 rdp.Imprime(linha, 1, QString::fromLatin1(rotulos[grupo]) + QStringLiteral(": ") + p.Grupo);
                 ++linha;
@@ -396,7 +416,8 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
             rdp.Imprime(l + 1, 78, QStringLiteral("------------"));
             rdp.Imprime(l + 2, 78, FormataAlinhado(QStringLiteral("########0.00"), valorSegmento));
             linha = l + 4;
-            if (QuebraPaginaRD(rdp, linha, pagina, kLimite)) linha = 2;
+            // The caption, the heading and the first undelivered stop stand on one page.
+            if (QuebraBloco(rdp, l + 3, 3, kLimite, pagina)) linha = 2;
             rdp.Imprime(linha - 1, 1, QStringLiteral("ERROS DE ENTREGA - ") + p.Grupo);
             rdp.Imprime(linha, 1, cabecalho);
             valorSegmento = 0;
@@ -407,7 +428,8 @@ void MontaRelEntrega(TImpressoraTexto& rdp, const TFiltroRelEntrega& f, QSqlData
     }
     fechamento();
     ++linha;
-    Quebra(rdp, linha, pagina);
+    // The general results stand whole on one page.
+    if (QuebraBloco(rdp, linha, 4, kPagina, pagina)) linha = 1;
     rdp.ImprimeEstilo(linha, 1, QStringLiteral("Resultados gerais"), Snegrito);
     rdp.ImprimeEstilo(linha + 1, 1, QStringLiteral("Qtd. geral entregue: ") + QString::number(qtdGeral), Snegrito);
     rdp.ImprimeEstilo(linha + 1, 30, QStringLiteral("Vlr. geral entregue: ") + Num(valorGeral), Snegrito);

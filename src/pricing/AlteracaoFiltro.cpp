@@ -6,7 +6,7 @@
 #include "foundation/Erros.h"
 #include "foundation/LeituraDigitada.h"
 #include "foundation/Sessao.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 
 #include <QDateTime>
 #include <QTime>

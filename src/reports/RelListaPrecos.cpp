@@ -8,7 +8,7 @@
 #include "foundation/PaginaRD.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QHash>
 #include <limits>

@@ -6,7 +6,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Conexao.h"
 #include "foundation/Instalacao.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 #include "purchasing/invoices/NotaEntrada.h"
 #include "purchasing/invoices/Recusa.h"
 #include "shell/AtualizaBanco.h"

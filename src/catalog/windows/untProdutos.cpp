@@ -19,8 +19,8 @@
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "foundation/Sessao.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
-#include "pricing/windows/untAnalisePreco.h"
 #include "ui_untProdutos.h"
 
 #include <QPlainTextEdit>
@@ -1105,7 +1105,7 @@ void TfrmProdutos::GuardaCarga(const TDadosProduto& armazenado) {
 void TfrmProdutos::btnAnaPrecoClick() {
     const QString codigo = ui->mseCodPro->text().trimmed();
     if (codigo.isEmpty()) return;
-    orv::AbreAnalisePreco(codigo, 1);
+    orv::ChamaEntrada(orv::entradas::AnalisePreco, codigo, 1);
     RecarregaPrecos();
 }
 

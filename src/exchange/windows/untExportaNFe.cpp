@@ -12,6 +12,7 @@
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untExportaNFe.h"
 
@@ -43,6 +44,10 @@ QString ExportaNFe(const QString& CodCli, const QString& CodPed, const QString& 
 }  // namespace orv
 
 namespace {
+
+// The sales-order window and the receivable windows, drawn below the exchange, reach the export
+// by its entry.
+const bool entradaRegistrada = orv::RegistraEntrada(orv::entradas::ExportaNFe, &orv::ExportaNFe);
 
 const int kColunasItens = 12;
 QString Dinheiro(double v) { return FormataFloat(QStringLiteral("###,###,##0.00"), v); }

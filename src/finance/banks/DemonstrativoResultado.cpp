@@ -8,7 +8,7 @@
 #include "foundation/ModeloRelatorio.h"
 #include "foundation/PaginaRD.h"
 #include "partners/RegistroParceiro.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QHash>
 #include <cmath>

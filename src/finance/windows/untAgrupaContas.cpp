@@ -10,9 +10,9 @@
 #include "foundation/Instalacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/OrdenaLista.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "partners/windows/untPersonalizaCondPag.h"
-#include "exchange/windows/untExportaNFe.h"
 #include "ui_untAgrupaContas.h"
 
 #include <QHeaderView>
@@ -538,7 +538,7 @@ void TfrmAgrupaContas::btnAgruparClick(bool gerarNFe) {
     ui->mseNovoDocumento->setText(doc);
     MostraInformacao(QStringLiteral("Agrupamento %1 gerado com sucesso!").arg(doc));
     // A group with an order already invoiced cannot be invoiced as a whole.
-    if (gerarNFe && receber && !temNota) ExportaNFe(QString::number(a.CodParc), QString(), doc);
+    if (gerarNFe && receber && !temNota) orv::ChamaEntrada(orv::entradas::ExportaNFe, QString::number(a.CodParc), QString(), doc);
     if (receber && Confirma(QStringLiteral("Deseja enviar relatorio do agrupamento para o email do cliente?"))) {
         MostraAguarde(this, QStringLiteral("Enviando email! Aguarde..."));
         EnviaRelatorioAgrupamento(a.CodParc, a.NomeParc, doc, PastaPrograma(), true);

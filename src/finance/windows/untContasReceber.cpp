@@ -6,7 +6,6 @@
 #include "finance/registros/RelatorioAgrupamento.h"
 #include "finance/windows/untBaixaFinanceiro.h"
 #include "finance/windows/untFiltroCtReceb.h"
-#include "exchange/windows/untExportaNFe.h"
 #include "finance/windows/untSelecionaRelFatura.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Instalacao.h"
@@ -17,6 +16,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzLookupEdit.h"
@@ -1147,9 +1147,9 @@ void TfrmContasReceber::btnNFeClick() {
     if (!btnNFe->isEnabled() || !m_carregado) return;
     const QString cli = edtCodCli->text().trimmed(), doc = m_carregado->Cab.Documento;
     const QString docGrupo = cdsDetalhe->Linhas() > 0 ? ParcelaDaLinha().DocGrupo.trimmed() : QString();
-    if (docGrupo.isEmpty()) ExportaNFe(cli, doc, QString());
+    if (docGrupo.isEmpty()) orv::ChamaEntrada(orv::entradas::ExportaNFe, cli, doc, QString());
     // An instalment grouped into another document is invoiced with its whole group.
-    else ExportaNFe(cli, QString(), docGrupo == kDocGrupo ? doc : docGrupo);
+    else orv::ChamaEntrada(orv::entradas::ExportaNFe, cli, QString(), docGrupo == kDocGrupo ? doc : docGrupo);
     dbgDetalhe()->setFocus();
 }
 

@@ -10,7 +10,7 @@
 #include "logistics/windows/TeclasDialogo.h"
 #include "partners/RegistroParceiro.h"
 #include "partners/windows/untAutorizaOperacao.h"
-#include "sales/windows/untPV.h"
+#include "sales/EntradasVendas.h"
 #include "shell/windows/FormDinamico.h"
 #include "ui_untSeparacaoPV.h"
 
@@ -626,5 +626,5 @@ void TfrmSeparacaoPV::ExibePV() {
     if (!p || !a || !a->isEnabled()) return;
     const int cod = p->CodPed;
     a->trigger();
-    if (frmPV) frmPV->CarregaPedido(cod);
+    orv::vendas::MostraPedidoNaJanela(cod);
 }

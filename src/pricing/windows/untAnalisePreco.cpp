@@ -8,6 +8,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "pricing/windows/untAndamento.h"
 #include "pricing/windows/untDialogosAnalise.h"
@@ -30,6 +31,8 @@ TfrmAnalisePreco* frmAnalisePreco = nullptr;
 namespace {
 
 const bool registrado = RegistraJanela(QStringLiteral("mamAnaPreco"), [] { AbreAnalisePreco(QString(), 2); });
+// The product window, drawn below pricing, opens the analysis by its entry.
+const bool entradaRegistrada = RegistraEntrada(entradas::AnalisePreco, &AbreAnalisePreco);
 
 constexpr int kModulo = 11;
 

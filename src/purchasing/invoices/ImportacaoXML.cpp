@@ -5,7 +5,7 @@
 #include "foundation/Erros.h"
 #include "foundation/Formatacao.h"
 #include "foundation/Instalacao.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 #include "purchasing/invoices/NotaEntrada.h"
 
 #include <QHash>

@@ -14,7 +14,7 @@
 #include "foundation/Conexao.h"
 #include "platform/ImpressoraTexto.h"
 #include "reports/ConsultaRelatorio.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QHash>
 #include <QList>

@@ -7,7 +7,7 @@
 // two makers of one name keep their own stock, previous month and entries.
 #include "foundation/Conexao.h"
 #include "platform/ImpressoraTexto.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QDate>
 #include <QList>

@@ -7,7 +7,7 @@
 #include "foundation/Conexao.h"
 #include "foundation/ModeloRelatorio.h"
 #include "platform/ImpressoraTexto.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QDate>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "foundation/BiblioTexto.h"
 #include "foundation/PaginaRD.h"
 #include "reports/TrabalhoRelatorio.h"
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 // The three stock-level windows share their filters and their print step; each has its own form
 // (.ui) with the controls its list offers, found here by name once the form is set up.
 #include "reports/RelEstoque.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 class QCheckBox;
 class TDBZLookUpEdit;

@@ -2,7 +2,7 @@
 // "Relatório de lista de preços": the filters, the layout, the prices and the adjustment index of
 // the price list.
 #include "reports/RelListaPrecos.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelListaPrecos;

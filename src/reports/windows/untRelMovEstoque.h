@@ -2,7 +2,7 @@
 // "Relatório de Movimentação de Estoque": the stock history of one product, chosen through five
 // linked lookups (code, manufacturer's reference, internal reference, description, manufacturer).
 #include "reports/RelMovEstoque.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelMovEstoque;

@@ -8,12 +8,14 @@
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
 #include "foundation/windows/BiblioEntradaQt.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "foundation/windows/untDbzList.h"
 #include "partners/windows/untAutorizaOperacao.h"
 #include "sales/pedidos/GarantiaPV.h"
 #include "sales/pedidos/LocalizaPedido.h"
+#include "sales/EntradasVendas.h"
 #include "sales/FormasPermitidas.h"
 #include "sales/TotaisVenda.h"
 #include "sales/pedidos/AlteracaoPedido.h"
@@ -27,7 +29,6 @@
 #include "sales/windows/untLocalizaPV.h"
 #include "sales/windows/untTerminalVendas.h"
 #include "shell/windows/FormDinamico.h"
-#include "exchange/windows/untExportaNFe.h"
 #include "ui_untPV.h"
 
 #include <QApplication>
@@ -1415,9 +1416,70 @@ void TfrmPV::btnExportarNFeClick() {
     if (exportado.contains(QLatin1String("ECF")) &&
         !Confirma(QStringLiteral("PV já está exportado para cupom fiscal! Confirma exportação para NFe?")))
         return;
-    const QString n = ExportaNFe(QString::number(Pedido.CodCli), QString::number(Pedido.CodPed), QString());
+    const QString n = orv::ChamaEntrada(orv::entradas::ExportaNFe, QString::number(Pedido.CodCli), QString::number(Pedido.CodPed), QString());
     if (n.isEmpty()) return;
     ui->edtNumeroNota->setText(n);
     ui->edtExportado->setText(QStringLiteral("NOTA FISCAL Nº ") + n);
     ui->edtExportado->show();
+}
+
+// ---- the financial terminal's export through this window -----------------------------------------
+// The cashier, drawn below sales, reaches these by their entries (foundation/windows/EntradasRegistradas.h).
+namespace {
+
+bool PreparaPedidoParaCaixa() {
+    if (!frmPV) {
+        QAction* entrada = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* a = w->findChild<QAction*>(QStringLiteral("mamPedidos"))) entrada = a;
+        if (entrada && entrada->isEnabled()) {
+            entrada->trigger();
+        } else {
+            // A user who may not open the window still exports through it, with none of its buttons.
+            frmPV = new TfrmPV();
+            frmPV->setAttribute(Qt::WA_DeleteOnClose);
+            for (const char* nome : {"layFerramentas", "layRodape"})
+                if (auto* l = frmPV->findChild<QLayout*>(QLatin1String(nome)))
+                    for (int i = 0; i < l->count(); ++i)
+                        if (QWidget* w = l->itemAt(i)->widget()) w->setEnabled(false);
+        }
+    }
+    return frmPV != nullptr;
+}
+
+int ExportaPedidoDoCaixa(const QString& documento) {
+    TfrmPV* pv = frmPV;
+    if (!pv) return 0;
+    struct TFim {
+        TfrmPV* pv;
+        ~TFim() {
+            pv->btnLimparClick();
+            pv->ChamadoPeloCaixa = false;
+        }
+    } fim{pv};
+    pv->ChamadoPeloCaixa = true;
+    pv->hide();
+    pv->btnLimparClick();
+    auto* pedido = pv->findChild<TDBZLookUpEdit*>(QStringLiteral("dbleCodPed"));
+    if (!pedido) return 0;
+    pedido->setText(documento);
+    if (!pedido->SearchByReturnField() || !pv->Carregado) return 0;
+    pv->btnExportarECFClick();
+    return pv->NumeroExportadoECF;
+}
+
+bool SoltaPedidoDoCaixa() {
+    if (!frmPV) return false;
+    frmPV->ChamadoPeloCaixa = false;
+    return true;
+}
+
+const bool entradasRegistradas = RegistraEntrada(entradas::PedidoParaCaixa, &PreparaPedidoParaCaixa) &&
+                                 RegistraEntrada(entradas::ExportaPedidoECF, &ExportaPedidoDoCaixa) &&
+                                 RegistraEntrada(entradas::SoltaPedidoDoCaixa, &SoltaPedidoDoCaixa);
+
+}  // namespace
+
+void orv::vendas::MostraPedidoNaJanela(int CodPed) {
+    if (frmPV) frmPV->CarregaPedido(CodPed);
 }

@@ -1,15 +1,9 @@
 #include "shell/windows/Aplicacao.h"
 
-#include "foundation/Dialogos.h"
-#include "foundation/Erros.h"
-
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace orv {
-namespace {
-TTratadorErro g_tratador;
-}
 
 TAplicacaoOrvalis::TAplicacaoOrvalis(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -22,20 +16,6 @@ bool TAplicacaoOrvalis::notify(QObject* receptor, QEvent* evento) {
         TrataErroAplicacao(QStringLiteral("Erro desconhecido!"));
     }
     return false;
-}
-
-QString TextoErro(const std::exception& e) {
-    if (const auto* o = dynamic_cast<const EOrvalis*>(&e)) return o->Mensagem();
-    return QString::fromUtf8(e.what());
-}
-
-void DefineTratadorErro(TTratadorErro tratador) { g_tratador = std::move(tratador); }
-
-void TrataErroAplicacao(const QString& texto) {
-    if (g_tratador)
-        g_tratador(texto);
-    else
-        MostraErro(texto);
 }
 
 QList<QTranslator*> PreparaIdioma(QCoreApplication& app) {

@@ -7,7 +7,7 @@
 #include "catalog/windows/untGrupoProd.h"
 #include "catalog/windows/untProdutos.h"
 #include "catalog/windows/untUnidades.h"
-#include "purchasing/invoices/windows/untClassFiscal.h"
+#include "catalog/fiscal/windows/untClassFiscal.h"
 #include "support/JanelaTeste.h"
 
 #include <QAbstractButton>

@@ -5,6 +5,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/windows/untLista.h"
 #include "platform/windows/ApoioModal.h"
+#include "pricing/windows/untAnalisePreco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Sessao.h"
 #include "support/BancoTeste.h"
@@ -384,6 +385,26 @@ TEST_F(JanelaProdutosDb, PesquisaMostraSemTravarEExclusao) {
     Confirma();
     EXPECT_EQ(Conta("Select Count(1) From Produtos"), 0);
     EXPECT_EQ(Conta("Select Count(1) From ProdutosMov"), 0);
+}
+
+// F3 opens the price analysis of the product being changed, over the product window.
+TEST_F(JanelaProdutosDb, F3AbreAAnaliseDePrecoDoProduto) {
+    PreencheNovo("R1", "0,00");
+    Confirma();
+    Modo(Qt::Key_A);
+    Preenche("mseCodPro", "1");
+    Enter();
+    ASSERT_EQ(Campo<QLineEdit>(frm, "dbleCodProFabr")->text(), QString("R1"));
+    QString mostrado;
+    roteiro.Quando<TfrmAnalisePreco>([&](TfrmAnalisePreco* a) {
+        auto* grade = a->findChild<QTableView*>(QStringLiteral("grdProdutos"));
+        if (grade && grade->model()->rowCount() > 0) mostrado = grade->model()->index(0, 0).data().toString();
+        a->close();
+    });
+    ASSERT_TRUE(orvteste::Reativa(frm));
+    orvteste::Tecla(Qt::Key_F3);
+    EXPECT_TRUE(orvteste::Espera([&] { return roteiro.Concluido(); })) << roteiro.Pendentes().toStdString();
+    EXPECT_EQ(mostrado, "1");
 }
 
 TEST_F(JanelaProdutosDb, AplicacoesSalvamPrimeiroEListamNaGrade) {

@@ -3,6 +3,7 @@
 #include "logistics/windows/untSeparacaoPV.h"
 #include "partners/Autorizacao.h"
 #include "partners/windows/untAutorizaOperacao.h"
+#include "sales/windows/untPV.h"
 #include "sales/TerminalTeste.h"
 #include "shell/windows/FormDinamico.h"
 #include "shell/windows/MenuPrincipal.h"
@@ -134,6 +135,20 @@ TEST_F(SeparacaoJanelaDb, FilaAteSeparacaoFinalizada) {
 // focus with "Confirmar" off; the beginning of the text and Enter list the reasons, the arrows
 // choose one, its code comes back and "Confirmar" opens; the picker's password cancels the picking
 // with that reason.
+// F6 on an order of the queue opens the sales-order window through its menu entry, on that order.
+TEST_F(SeparacaoJanelaDb, F6MostraOPedidoNaJanelaDePedidos) {
+    AbreMenu("menSeparacao");
+    auto* j = EsperaJanela<TfrmSeparacaoPV>();
+    ASSERT_NE(j, nullptr);
+    ASSERT_TRUE(EsperaFoco("grdASeparar")) << NomeFoco().toStdString();
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_F6);
+    auto* pv = EsperaJanela<TfrmPV>();
+    ASSERT_NE(pv, nullptr);
+    EXPECT_TRUE(Espera([&] { return pv->Carregado && pv->Pedido.CodPed == 502; })) << dialogos.Textos().join("|").toStdString();
+    pv->close();
+}
+
 TEST_F(SeparacaoJanelaDb, CancelamentoComMotivoPeloTexto) {
     for (const auto& [cod, texto] : {std::pair{1, "CLIENTE DESISTIU"}, {2, "FALTA DE ESTOQUE"}, {3, "FALTA DE TEMPO"}})
         ExecutaSQL("Insert into MotNaoSep (CodMot, DesMot) values (?, ?)", {cod, texto});

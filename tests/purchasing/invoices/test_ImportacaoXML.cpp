@@ -1,7 +1,7 @@
 #include "catalog/CatalogoTeste.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Instalacao.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 #include "purchasing/invoices/ImportacaoXML.h"
 #include "purchasing/invoices/NFeTeste.h"
 #include "purchasing/invoices/NotaEntrada.h"

@@ -18,6 +18,7 @@
 #include "foundation/Configuracao.h"
 #include "foundation/Sessao.h"
 #include "shell/windows/FormDinamico.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "ui_untPesquisaProduto.h"
 
@@ -47,6 +48,8 @@ QPointer<TfrmPesquisaProduto> frmPesquisaProduto;
 
 // F12 of the main window: the plain search (the chosen product is not used).
 const bool registrado = RegistraJanela(QStringLiteral("PesquisaProduto"), [] { PesquisaProduto(QString()); });
+// The report frame's product fields, drawn below the catalogue, reach the search by its entry.
+const bool entradaRegistrada = RegistraEntrada(entradas::PesquisaProduto, &PesquisaProduto);
 
 QString Dinheiro(double v) { return FormataFloat(QStringLiteral("#0.00"), v); }
 QString DataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }

@@ -2,7 +2,7 @@
 // The two printed reports of the older chart: the accounting entries of one cost unit totalled by
 // group, subgroup and account ("Relatório de lançamentos contábeis", module 82) and the chart of
 // one cost unit ("Plano de Contas", module 83).
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelLancamentos;

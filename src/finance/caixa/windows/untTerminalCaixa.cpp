@@ -24,11 +24,11 @@
 #include "foundation/windows/EditValor.h"
 #include "foundation/windows/OrdenaLista.h"
 #include "foundation/windows/untDbzLookupEdit.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/RegistroJanelas.h"
 #include "foundation/windows/RotinasFormulario.h"
 #include "ui_untTerminalCaixa.h"
 #include "foundation/windows/untDbzLookupEdit.h"
-#include "sales/windows/untPV.h"
 #include "finance/caixa/ExclusaoLancamento.h"
 
 #include <QAbstractButton>
@@ -239,43 +239,9 @@ void TfrmTerminalCaixa::btnExportarECFClick() {
 // user may open it, otherwise created with none of its buttons. The entry shows the pre-sale's
 // number at once.
 void TfrmTerminalCaixa::ExportaPedidoPeloPV(int codLanc, const QString& documento) {
-    if (!frmPV) {
-        QAction* entrada = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* a = w->findChild<QAction*>(QStringLiteral("mamPedidos"))) entrada = a;
-        if (entrada && entrada->isEnabled()) {
-            entrada->trigger();
-        } else {
-            // A user who may not open the window still exports through it, with none of its buttons.
-            frmPV = new TfrmPV();
-            frmPV->setAttribute(Qt::WA_DeleteOnClose);
-            for (const char* nome : {"layFerramentas", "layRodape"})
-                if (auto* l = frmPV->findChild<QLayout*>(QLatin1String(nome)))
-                    for (int i = 0; i < l->count(); ++i)
-                        if (QWidget* w = l->itemAt(i)->widget()) w->setEnabled(false);
-        }
-    }
-    TfrmPV* pv = frmPV;
-    if (!pv) return;
+    if (!ChamaEntrada(entradas::PedidoParaCaixa)) return;
     int numero = 0;
-    Executa([&] {
-        struct TFim {
-            TfrmPV* pv;
-            ~TFim() {
-                pv->btnLimparClick();
-                pv->ChamadoPeloCaixa = false;
-            }
-        } fim{pv};
-        pv->ChamadoPeloCaixa = true;
-        pv->hide();
-        pv->btnLimparClick();
-        auto* pedido = pv->findChild<TDBZLookUpEdit*>(QStringLiteral("dbleCodPed"));
-        if (!pedido) return;
-        pedido->setText(documento);
-        if (!pedido->SearchByReturnField() || !pv->Carregado) return;
-        pv->btnExportarECFClick();
-        numero = pv->NumeroExportadoECF;
-    });
+    Executa([&] { numero = ChamaEntrada(entradas::ExportaPedidoECF, documento); });
     raise();
     activateWindow();
     if (numero <= 0) return;
@@ -1410,8 +1376,7 @@ void TfrmTerminalCaixa::btnConfirmarClick() {
     if (feito) btnCancelarClick();
     if (m_parcelaAlterada) MostraParcelaAlterada(true);
     if (oferta) OfereceExportacaoECF(oferta->first, oferta->second);
-    if (fimRecebimento && frmPV) {
-        frmPV->ChamadoPeloCaixa = false;
+    if (fimRecebimento && ChamaEntrada(entradas::SoltaPedidoDoCaixa)) {
         raise();
         activateWindow();
     }

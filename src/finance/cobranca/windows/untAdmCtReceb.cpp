@@ -679,6 +679,14 @@ bool TfrmAdmCtReceb::DialogoBaixa(int& codUC, int& codConta) {
                     break;
                 }
         };
+        // The names are kept in capitals and the list compares them as typed: "banco" must find BANCO.
+        for (QLineEdit* e : {static_cast<QLineEdit*>(dbleDescUC), static_cast<QLineEdit*>(dbleConta)})
+            QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                if (t == t.toUpper()) return;
+                const int p = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(p);
+            });
         gl->addWidget(new QLabel(QStringLiteral("Unid.custo"), pnl), 0, 0);
         gl->addWidget(edtCodUC, 0, 1);
         gl->addWidget(dbleDescUC, 0, 2);

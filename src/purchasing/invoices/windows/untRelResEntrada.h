@@ -2,7 +2,7 @@
 // "Relatório resumo de entrada de notas fiscais": what the closings did to each product, by
 // supplier, invoice and dates.
 #include "purchasing/invoices/ImpressaoNota.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelResEntrada;

@@ -1,6 +1,6 @@
 #pragma once
 // Customers whose open instalments stay below the minimum billing.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCliFat;

@@ -1,6 +1,6 @@
 #pragma once
 // Customers with and without credit: limit, used, available, blocked.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelClienteComSemCred;

@@ -1,6 +1,6 @@
 #pragma once
 // Active and inactive customers by their last valid order; one month count at a time.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelClientesAtivosInativos;

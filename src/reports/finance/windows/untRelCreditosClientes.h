@@ -1,6 +1,6 @@
 #pragma once
 // Customer credits, used and not used, by customer.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCreditoCli;

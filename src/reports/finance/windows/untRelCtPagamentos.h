@@ -2,7 +2,7 @@
 // "Relatório de pagamentos": the filters of the payables report; the query and the layouts live
 // in RelCtPagamentos.
 #include "reports/finance/RelCtPagamentos.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCtPagamentos;

@@ -3,7 +3,7 @@
 // controls live in TEstadoRelCtReceb; the window copies its edits into that state, runs the step
 // of the control the user acted on and shows the state again.
 #include "reports/finance/EstadoRelCtReceb.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCtRecebimentos;

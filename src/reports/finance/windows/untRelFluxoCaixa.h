@@ -2,7 +2,7 @@
 // "Relatório de Fluxo de Caixa": the period's cash position day by day in a grid and a line
 // chart, its print and a day's detail. The load lives in RelFluxoCaixa; the print and the detail
 // read what was loaded, whatever the edits show now.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelFluxoCaixa;

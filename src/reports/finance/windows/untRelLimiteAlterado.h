@@ -1,6 +1,6 @@
 #pragma once
 // Customers whose credit limit changed: the last change or the history.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelLimiteAlterado;

@@ -1,7 +1,7 @@
 #pragma once
 // "Movimentação Diária": the cashier openings of a period with their payment forms; the print
 // lives in RelMovDiaria.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelMovDiaria;

@@ -1,6 +1,6 @@
 #pragma once
 // Orders that never passed the cashier: the period and the payment forms, all marked when shown.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelPedidosNaoRec;

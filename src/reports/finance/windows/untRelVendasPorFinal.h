@@ -1,6 +1,6 @@
 #pragma once
 // Sales by payment form, per seller or order by order.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVendasPorFinal;

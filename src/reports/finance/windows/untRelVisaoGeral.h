@@ -1,6 +1,6 @@
 #pragma once
 // "Visão Geral": the overview at a reference date; the sections live in RelVisaoGeral.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVisaoGeral;

@@ -4,7 +4,7 @@
 // alter the entry as loaded, the delete. Each window's unit gives its .ui; the controls are found
 // by the names the two share ("mseNumDoc", "cbbOrdem", ...) and by the partner's own names.
 #include "reports/sales/RelacaoLancamentos.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 // "Aniversariantes" (module 161): the customers whose birthday falls in a range of days, in a grid and printed.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TFrmAniversariantes;

@@ -1,6 +1,6 @@
 #pragma once
 // "Relatório de agrupamento por parcelas" (module 188): one page per instalment of a receivable grouping.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelAgrupamento;

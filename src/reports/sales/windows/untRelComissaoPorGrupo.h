@@ -3,7 +3,7 @@
 // computer kept in "comissaogrupo.xml" (added in the editor, deleted, rates and limits changed in
 // the grid, each change written to the file at once, so what the grid shows is what prints).
 #include "reports/sales/RelComissaoGrupo.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelComissaoPorGrupo;

@@ -2,7 +2,7 @@
 // "Relatório de comissões": the period, seller, maker, customer, order and payment forms, and the
 // layout chosen in "Tipo"; the print is the commission report's.
 #include "reports/sales/RelComissoes.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelComissoes;

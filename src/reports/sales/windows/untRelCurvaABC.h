@@ -3,7 +3,7 @@
 // curve), manufacturer, description, product and payment forms; the kind, mode, ranking and the
 // code printed. The progress of the customer curves shows in the panel below the filters.
 #include "reports/sales/RelCurvaABC.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCurvaABC;

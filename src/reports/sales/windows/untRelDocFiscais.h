@@ -1,6 +1,6 @@
 #pragma once
 // "Relação de documentos fiscais" (module 173): the orders of a period with the document covering each.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelDocFiscais;

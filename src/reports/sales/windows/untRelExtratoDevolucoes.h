@@ -2,7 +2,7 @@
 // "Extrato de Devoluções": the layout, the order and return dates, the customer, the seller and
 // whether cancelled orders count as returned; the print is the returns statement's.
 #include "reports/sales/RelExtratoDevolucoes.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelExtratoDevolucoes;

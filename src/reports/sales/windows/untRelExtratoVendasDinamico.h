@@ -1,7 +1,7 @@
 #pragma once
 // "Extrato de Vendas Dinâmicas": the period and the seller; the print is the free-form statement's.
 #include "reports/sales/RelExtratoVendasDinamico.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelExtratoVendasDinamico;

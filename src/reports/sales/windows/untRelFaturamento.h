@@ -1,6 +1,6 @@
 #pragma once
 // "Relatório de faturamento": quote, order, pre-sale and the document that billed each sale.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelFaturamento;

@@ -3,7 +3,7 @@
 // and customer filters, origin, margin kind and the three check lists; the print is the
 // profitability report's.
 #include "reports/sales/RelLucratividade.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelLucratividade;

@@ -4,7 +4,7 @@
 // products without need to add, the turnover period, the analytic extras, the code printed, the
 // order and the ABC classes.
 #include "reports/sales/RelNecessidadeCompra.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelNecessidadeCompra;

@@ -3,7 +3,7 @@
 // filters, tax codes, promotion, storage location, the sellers, payment forms and conditions
 // marked, and the page title; the print is the products sold report's.
 #include "reports/sales/RelSaidaProdutos.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelSaidaProdutos;

@@ -2,7 +2,7 @@
 // "Relatório de Serviços": period, service, customer, installer, seller, the orders' and lines'
 // state, supplier, plate, which services and their order; the print is the services report's.
 #include "reports/sales/RelServicos.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelServicos;

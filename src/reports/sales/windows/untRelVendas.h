@@ -1,6 +1,6 @@
 #pragma once
 // The printed Vendas list: the entries of the hand-kept list with their total.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVendas;

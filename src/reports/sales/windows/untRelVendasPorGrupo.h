@@ -2,7 +2,7 @@
 // "Relatório de vendas por grupo": the period, the margin kind and the sellers whose sales count;
 // "&Imprimir" prints the groups and their makers.
 #include "reports/sales/RelVendasPorGrupo.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVendasPorGrupo;

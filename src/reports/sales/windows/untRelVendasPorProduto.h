@@ -2,7 +2,7 @@
 // "Relatório de vendas por produto": the period; "&Imprimir" prints the products, "&Exportar" saves
 // them as a workbook; the status line follows the run.
 #include "reports/sales/RelVendasPorProduto.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVendasPorProduto;

@@ -2,7 +2,7 @@
 // "Relação de Vendas de Vendedores x Fabricante": the period, manufacturer, group and the sellers
 // marked; the print is the seller-by-manufacturer report's.
 #include "reports/sales/RelVendasVendFabr.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelVendasVendFabr;

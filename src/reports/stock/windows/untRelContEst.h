@@ -1,7 +1,7 @@
 #pragma once
 // The stock count sheet with the user's sort order and the movement layout.
 #include "reports/stock/RelContEst.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 class QListWidget;
 

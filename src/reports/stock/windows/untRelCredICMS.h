@@ -1,6 +1,6 @@
 #pragma once
 // The ICMS credit of the purchase invoices of a period.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelCredICMS;

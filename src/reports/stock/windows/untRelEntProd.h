@@ -1,7 +1,7 @@
 #pragma once
 // The purchase invoices entered, by invoice or by supplier, analytic or synthetic.
 #include "reports/stock/RelEntProd.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelEntProd;

@@ -1,6 +1,6 @@
 #pragma once
 // The purchase entries of a period by the CFOP of their items.
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelEntradasPorCFOP;

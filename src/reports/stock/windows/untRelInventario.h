@@ -2,7 +2,7 @@
 // The stock inventory window: filters, unit price, header modes, the starting page, sort keys and
 // the optional columns; the book through the text printer and the workbook for the spreadsheet.
 #include "reports/stock/RelInventario.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 class QListWidget;
 

@@ -3,7 +3,7 @@
 // builds the set shown in the grid, the pages below list the documents behind the current row,
 // "&Imprimir" prints the set and "Excel" saves the grid as a workbook.
 #include "reports/stock/RelInventarioMov.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Products whose sale price has not changed since a date.
 #include "reports/stock/RelProdSemGiro.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelProdSemAlt;

@@ -1,7 +1,7 @@
 #pragma once
 // Products without sales since a date, with their stock valued at cost and at sale price.
 #include "reports/stock/RelProdSemGiro.h"
-#include "reports/windows/RelatorioBase.h"
+#include "foundation/windows/RelatorioBase.h"
 
 namespace Ui {
 class TfrmRelProdSemGiro;

@@ -1,4 +1,4 @@
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"

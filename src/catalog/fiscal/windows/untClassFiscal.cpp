@@ -1,4 +1,4 @@
-#include "purchasing/invoices/windows/untClassFiscal.h"
+#include "catalog/fiscal/windows/untClassFiscal.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"

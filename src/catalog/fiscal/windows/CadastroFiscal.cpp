@@ -1,4 +1,4 @@
-#include "purchasing/invoices/windows/CadastroFiscal.h"
+#include "catalog/fiscal/windows/CadastroFiscal.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/windows/RotinasFormulario.h"

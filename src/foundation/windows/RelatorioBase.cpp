@@ -1,14 +1,13 @@
-#include "reports/windows/RelatorioBase.h"
-
-#include "catalog/pesquisa/windows/untPesquisaProduto.h"
+#include "foundation/windows/RelatorioBase.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
 #include "foundation/LeituraSQL.h"
+#include "foundation/TratadorErro.h"
 #include "foundation/windows/BiblioEntradaQt.h"
 #include "foundation/windows/EditValor.h"
+#include "foundation/windows/EntradasRegistradas.h"
 #include "foundation/windows/untDbzLookupEdit.h"
-#include "shell/windows/Aplicacao.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -58,7 +57,7 @@ bool TfrmRelatorio::EnterNoProduto(const TCampoProduto& c) {
     const bool existe =
         ok && ValorLeitura(QStringLiteral("Select 1 From Produtos Where CodPro = ?"), {cod}).isValid();
     if (!existe) {
-        c.Codigo->setText(PesquisaProduto(QString()));
+        c.Codigo->setText(ChamaEntrada(entradas::PesquisaProduto, QString()));
         if (!isVisible()) return true;   // closed while the search was open
         activateWindow();                // the search's window was the active one
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The mapping of a supplier's CFOP ("De") to the shop's entry CFOP ("Para") used by NF-e XML entry.
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Registry window of the fiscal operations (CFOP, table NATOPER).
-#include "purchasing/invoices/windows/CadastroFiscal.h"
+#include "catalog/fiscal/windows/CadastroFiscal.h"
 
 #include <QMap>
 

@@ -4,7 +4,7 @@
 // mode but Pesquisa, a failed check shown as a warning with the focus on its field, and a hook each
 // window uses to set its own fields after every mode change and Limpar.
 #include "foundation/windows/untCadastro.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 
 class TfrmCadastroFiscal : public TfrmCadastro {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "purchasing/invoices/windows/untCest.h"
+#include "catalog/fiscal/windows/untCest.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"

@@ -1,4 +1,4 @@
-#include "purchasing/invoices/windows/untCFOP.h"
+#include "catalog/fiscal/windows/untCFOP.h"
 
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"

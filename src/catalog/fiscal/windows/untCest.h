@@ -1,6 +1,6 @@
 #pragma once
 // Registry window of the CEST codes (table CEST).
-#include "purchasing/invoices/windows/CadastroFiscal.h"
+#include "catalog/fiscal/windows/CadastroFiscal.h"
 
 namespace Ui {
 class TfrmCest;

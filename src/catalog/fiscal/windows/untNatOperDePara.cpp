@@ -1,4 +1,4 @@
-#include "purchasing/invoices/windows/untNatOperDePara.h"
+#include "catalog/fiscal/windows/untNatOperDePara.h"
 
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"

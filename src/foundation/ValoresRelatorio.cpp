@@ -1,4 +1,4 @@
-#include "reports/ValoresRelatorio.h"
+#include "foundation/ValoresRelatorio.h"
 
 #include <cmath>
 

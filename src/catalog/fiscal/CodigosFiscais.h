@@ -1,9 +1,10 @@
 #pragma once
-// The fiscal-code registries of purchase entry, apart from their windows: fiscal classifications
-// (NCM, table CLASSFISCAL), CEST codes (CEST), fiscal operations (CFOP, table NATOPER) and the
-// mapping of a supplier's CFOP to the shop's entry CFOP (NATOPERDEPARA). Each registry checks what
-// was typed, writes with one statement, counts the rows it touched and turns the database's
-// refusals into the system's messages (EOrvalis), never the engine's text.
+// The fiscal-code registries apart from their windows (they describe products as much as purchase
+// entries): fiscal classifications (NCM, table CLASSFISCAL), CEST codes (CEST), fiscal operations
+// (CFOP, table NATOPER) and the mapping of a supplier's CFOP to the shop's entry CFOP
+// (NATOPERDEPARA). Each registry checks what was typed, writes with one statement, counts the rows
+// it touched and turns the database's refusals into the system's messages (EOrvalis), never the
+// engine's text.
 //
 //   TClassFiscal c;
 //   c.ClassFiscal = "8708.99.90"; c.DescClass = "outras partes";

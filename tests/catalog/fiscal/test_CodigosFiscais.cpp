@@ -2,7 +2,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "purchasing/invoices/Recusa.h"
-#include "purchasing/invoices/CodigosFiscais.h"
+#include "catalog/fiscal/CodigosFiscais.h"
 
 #include <QDate>
 #include <QRegularExpression>
