@@ -93,11 +93,10 @@ bool PodeExcluir(int codigo, QSqlDatabase db = zcnOrvalis());
 // unlinked); refused with kMsgClienteMovimentado while quotes, orders or receivables exist.
 void ExcluiCliente(const QString& codigo, QSqlDatabase db = zcnOrvalis());
 
-// The customer's allowed payment forms (code, description), by code.
+// The customer's allowed payment forms (code, description), by code. What he may pay with, this
+// list taken into account, is the sale's one rule (sales/FormasPermitidas.h).
 QList<QPair<int, QString>> FinalizadorasDoCliente(int codigo, QSqlDatabase db = zcnOrvalis());
 
-// What the customer may pay with, this list taken into account, is the sale's rule
-// (sales/FormasPermitidas.h).
 // Adds a payment form to the customer's list: "Finalizadora deve ser informada!", an unknown code
 // "Finalizadora invalida!", one already listed "Finalizadora já cadastrada para o cliente!".
 void GravaFinalizadoraCliente(int codCli, const QString& codFinal, QSqlDatabase db = zcnOrvalis());

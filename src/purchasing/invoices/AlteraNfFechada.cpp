@@ -1,10 +1,10 @@
 #include "purchasing/invoices/AlteraNfFechada.h"
 
+#include "finance/NovosDocumentos.h"
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
 #include "foundation/Erros.h"
-#include "finance/NovosDocumentos.h"
 #include "purchasing/invoices/FechamentoNF.h"
 
 #include <QSqlQuery>
