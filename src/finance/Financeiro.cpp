@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 
 namespace orv::financeiro {
@@ -121,13 +122,33 @@ bool RecebivelNoCaixa(const TParcela& p, double valFatDocumento) {
 
 bool AbertaPagar(const TParcela& p) { return !Paga(p) && !Agrupada(p); }
 
-QVector<TParcelaGerada> GeraParcelas(const QString& documento, double valor, const QDate& emissao, QChar formaCalc,
-                                     const QVector<int>& dias) {
+namespace {
+
+// Each the even share rounded to cents; the last takes what the others leave, so the instalments
+// add up to the value rounded to cents.
+QVector<double> DivideArredondando(double valor, int n) {
+    QVector<double> r;
+    const double parcela = Arredonda(valor / std::max(n, 1), 2);
+    double soma = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double v = i == n ? Arredonda(valor - soma, 2) : parcela;
+        soma = Arredonda(soma + v, 2);
+        r << v;
+    }
+    return r;
+}
+
+}  // namespace
+
+QVector<TParcelaGerada> GeraParcelas(const QString& documento, double valor, const QDate& emissao, const QString& periodo,
+                                     const QVector<int>& dias, TDivisaoParcelas divisao) {
     QVector<TParcelaGerada> r;
     const int n = int(dias.size());
     if (n == 0) return r;
-    const QVector<double> valores = DivideParcelas(valor, n, TRestoParcelas::Primeira);
-    const int fechamento = DiasAteFechamento(QString(formaCalc), emissao);
+    const QVector<double> valores = divisao == TDivisaoParcelas::ArredondadaRestoNaUltima
+                                        ? DivideArredondando(valor, n)
+                                        : DivideParcelas(valor, n, TRestoParcelas::Primeira);
+    const int fechamento = DiasAteFechamento(periodo, emissao);
     for (int i = 0; i < n; ++i) {
         TParcelaGerada p;
         p.NPrest = i + 1;

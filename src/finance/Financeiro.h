@@ -110,12 +110,28 @@ struct TParcelaGerada {
     int Dias = 0;      // the condition's NUMDIAS: 0 is due at once
 };
 
+// How a document's value is shared among its instalments; either way they add up to the value.
+enum class TDivisaoParcelas {
+    // Each the even share cut to cents (DivideParcelas), the first taking the rest: sales, payables.
+    CortadaRestoNaPrimeira,
+    // Each the even share rounded to cents, the last taking what the others leave: the warranty's
+    // exchange order.
+    ArredondadaRestoNaUltima,
+};
+
 // The instalments of a document of `valor` issued on `emissao` under a condition of closing period
-// `formaCalc` and instalment days `dias` (in NUMPAR order): each value the even share cut to
-// cents, the first taking the rest, so they add up to the value; due at emission + days + the days
-// to the period's next closing. A condition without instalments gives none (and no receivable).
-QVector<TParcelaGerada> GeraParcelas(const QString& documento, double valor, const QDate& emissao, QChar formaCalc,
-                                     const QVector<int>& dias);
+// `periodo` (FORMACALC as the caller reads it, for DiasAteFechamento) and instalment days `dias`
+// (in NUMPAR order): numbered from 1, labelled by DuplicataParcela, valued by `divisao`, due at
+// emission + days + the days to the period's next closing. A condition without instalments gives
+// none.
+QVector<TParcelaGerada> GeraParcelas(const QString& documento, double valor, const QDate& emissao, const QString& periodo,
+                                     const QVector<int>& dias,
+                                     TDivisaoParcelas divisao = TDivisaoParcelas::CortadaRestoNaPrimeira);
+// A sale's: the period's letter, the first instalment taking the rest.
+inline QVector<TParcelaGerada> GeraParcelas(const QString& documento, double valor, const QDate& emissao, QChar formaCalc,
+                                            const QVector<int>& dias) {
+    return GeraParcelas(documento, valor, emissao, QString(formaCalc), dias);
+}
 inline QVector<TParcelaGerada> GeraParcelas(int codPed, double valor, const QDate& emissao, QChar formaCalc,
                                             const QVector<int>& dias) {
     return GeraParcelas(QString::number(codPed), valor, emissao, formaCalc, dias);

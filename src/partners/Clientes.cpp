@@ -447,28 +447,6 @@ QList<QPair<int, QString>> FinalizadorasDoCliente(int codigo, QSqlDatabase db) {
     return r;
 }
 
-namespace {
-// One statement answers both questions, so the rule lives in one place.
-QString SqlPermitidas(bool umaForma) {
-    return QStringLiteral("Select f.CodFinal, f.DesFinal From Finalizadoras f Where coalesce(f.Inativa, 'N') = 'N' %1 and "
-                          "(not exists (Select 1 From FinalizadorasClientes x Where x.CodCli = :pCodCli) or "
-                          "exists (Select 1 From FinalizadorasClientes y Where y.CodCli = :pCodCli2 and y.CodFinal = f.CodFinal)) "
-                          "Order by f.CodFinal")
-        .arg(umaForma ? QStringLiteral("and f.CodFinal = :pCodFinal") : QString());
-}
-}  // namespace
-
-QList<QPair<int, QString>> FinalizadorasPermitidas(int codCli, QSqlDatabase db) {
-    QList<QPair<int, QString>> r;
-    QSqlQuery q = ExecutaSQL(SqlPermitidas(false), {codCli, codCli}, db);
-    while (q.next()) r.append({q.value(0).toInt(), q.value(1).toString()});
-    return r;
-}
-
-bool FinalizadoraPermitida(int codCli, int codFinal, QSqlDatabase db) {
-    return ExecutaSQL(SqlPermitidas(true), {codFinal, codCli, codCli}, db).next();
-}
-
 void GravaFinalizadoraCliente(int codCli, const QString& codFinal, QSqlDatabase db) {
     if (codFinal.trimmed().isEmpty()) throw EOrvalis(QStringLiteral("Finalizadora deve ser informada!"));
     const auto k = CodigoDigitado(codFinal);

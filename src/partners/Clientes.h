@@ -93,13 +93,10 @@ bool PodeExcluir(int codigo, QSqlDatabase db = zcnOrvalis());
 // unlinked); refused with kMsgClienteMovimentado while quotes, orders or receivables exist.
 void ExcluiCliente(const QString& codigo, QSqlDatabase db = zcnOrvalis());
 
-// The customer's allowed payment forms (code, description), by code.
+// The customer's allowed payment forms (code, description), by code. What he may pay with, this
+// list taken into account, is the sale's one rule (sales/FormasPermitidas.h).
 QList<QPair<int, QString>> FinalizadorasDoCliente(int codigo, QSqlDatabase db = zcnOrvalis());
 
-// The payment forms a customer may pay with: the listed ones that are active when the customer has
-// a list, else every active one. The customer's default form is not checked against the list.
-QList<QPair<int, QString>> FinalizadorasPermitidas(int codCli, QSqlDatabase db = zcnOrvalis());
-bool FinalizadoraPermitida(int codCli, int codFinal, QSqlDatabase db = zcnOrvalis());
 // Adds a payment form to the customer's list: "Finalizadora deve ser informada!", an unknown code
 // "Finalizadora invalida!", one already listed "Finalizadora já cadastrada para o cliente!".
 void GravaFinalizadoraCliente(int codCli, const QString& codFinal, QSqlDatabase db = zcnOrvalis());

@@ -15,6 +15,12 @@ namespace orv {
 
 namespace {
 
+// An integer column as read: NULL, or a blank text, is no number.
+std::optional<int> NumeroOuNada(const QVariant& v) {
+    if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
+    return v.toInt();
+}
+
 // The columns a table has in this database (empty when the table does not exist).
 QSet<QString> ColunasDe(const QString& tabela, QSqlDatabase db) {
     QSet<QString> r;
@@ -68,10 +74,9 @@ bool ChequesDisponiveis(QSqlDatabase db) {
                                            "NUMAUT", "STATUS"}, db);
 }
 
-int DiasBloqueioCredito(const QVariant& diasCliente, const QVariant& diasConfig) {
-    if (!diasCliente.isNull() && diasCliente.toInt() != 0) return diasCliente.toInt();
-    if (diasConfig.isNull() || diasConfig.toString().trimmed().isEmpty()) return -1;
-    return diasConfig.toInt();
+int DiasBloqueioCredito(std::optional<int> diasCliente, std::optional<int> diasConfig) {
+    if (diasCliente && *diasCliente != 0) return *diasCliente;
+    return diasConfig ? *diasConfig : -1;
 }
 
 bool AtrasoBloqueia(int diasAtraso, int diasBloqueio) { return diasBloqueio != -1 && diasAtraso > diasBloqueio; }
@@ -118,7 +123,8 @@ std::optional<TFichaCliente> CarregaFicha(int codCli, const QDate& hoje, QSqlDat
     f.DocFiscal = !f.CNPJ.trimmed().isEmpty()
                       ? f.CNPJ.mid(0, 8) + QLatin1Char('/') + f.CNPJ.mid(8, 4) + QLatin1Char('-') + f.CNPJ.mid(12, 2)
                       : f.CPF;
-    f.DiasBloqueio = DiasBloqueioCredito(diasCliente, ValorLeitura(QStringLiteral("Select First 1 DiasBloqCred From Config"), {}, db));
+    f.DiasBloqueio = DiasBloqueioCredito(
+        NumeroOuNada(diasCliente), NumeroOuNada(ValorLeitura(QStringLiteral("Select First 1 DiasBloqCred From Config"), {}, db)));
 
     f.PedidosDisponiveis = PedidosDisponiveis(db);
     if (f.PedidosDisponiveis) {

@@ -34,9 +34,9 @@ bool ReceberDisponivel(QSqlDatabase db = zcnOrvalis());
 bool ChequesDisponiveis(QSqlDatabase db = zcnOrvalis());
 
 // The days of overdue instalments after which credit is cut: the customer's own when filled and
-// not 0, else the setting. -1 never cuts. An empty setting never cuts either, so the card and the
-// sale's credit check agree (one rule for both).
-int DiasBloqueioCredito(const QVariant& diasCliente, const QVariant& diasConfig);
+// not 0, else the setting. -1 never cuts, and neither does an empty setting. The one rule of the
+// card, the sale's credit check (terminal and closed order) and the credit report.
+int DiasBloqueioCredito(std::optional<int> diasCliente, std::optional<int> diasConfig);
 // Whether `diasAtraso` days overdue cut the credit under that limit.
 bool AtrasoBloqueia(int diasAtraso, int diasBloqueio);
 

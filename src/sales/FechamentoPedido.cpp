@@ -1,7 +1,7 @@
 #include "sales/FechamentoPedido.h"
 
 #include "catalog/Estoque.h"
-#include "finance/Financeiro.h"
+#include "finance/NovosDocumentos.h"
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
@@ -202,22 +202,20 @@ int GravaUmaVez(const TPedidoFechamento& p, const TConfigFechamento& cfg, QSqlDa
             dias << c.value(1).toInt();
         }
     }
-    const QVector<financeiro::TParcelaGerada> parcelas = financeiro::GeraParcelas(
-        numero, p.ValorLiquido, hoje, formaCalc.isEmpty() ? QLatin1Char('N') : formaCalc.at(0), dias);
-    if (!parcelas.isEmpty()) {
-        ExecutaSQL(QStringLiteral("Insert Into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed) "
-                                  "Values (?, ?, ?, ?, ?, ?)"),
-                   {p.CodCli, numero, hoje, p.ValorLiquido, p.CodFinal, codPed}, db);
+    if (!dias.isEmpty()) {
+        financeiro::TNovaContaReceber d;
+        d.CodCli = p.CodCli;
+        d.Documento = numero;
+        d.Emissao = hoje;
+        d.ValFat = p.ValorLiquido;
+        d.CodFinal = p.CodFinal;
+        d.CodPed = codPed;
+        financeiro::TCondicaoParcelas c;
+        c.Periodo = QString(formaCalc.isEmpty() ? QLatin1Char('N') : formaCalc.at(0));
+        c.Dias = dias;
+        c.BaixaAVista = cfg.BaixaCrVista;
+        financeiro::GravaContaReceber(d, c, db);
         Etapa(falha, "CTRECEB");
-        for (const financeiro::TParcelaGerada& x : parcelas) {
-            const bool paga = x.Dias == 0 && cfg.BaixaCrVista;
-            ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, "
-                                      "Acrescimo, Desconto, DataPagto, ValPagto, Inativa) "
-                                      "Values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'N')"),
-                       {p.CodCli, numero, x.NPrest, x.Duplicata, x.ValPrest, x.DataVenc,
-                        paga ? QVariant(hoje) : Nulo(QMetaType::QDate), paga ? x.ValPrest : 0.0},
-                       db);
-        }
         Etapa(falha, "CTITREC");
     }
 

@@ -113,11 +113,6 @@ void SomaParcelasAbertas(const QVector<TParcelaReceber>& parcelas, TCreditoClien
     }
 }
 
-int DiasBloqueio(std::optional<int> diasCliente, std::optional<int> diasConfig) {
-    if (diasCliente && *diasCliente != 0) return *diasCliente;
-    return diasConfig ? *diasConfig : -1;
-}
-
 bool ClienteEmAtraso(const TCreditoCliente& c, const QDate& hoje) {
     if (!c.VencimentoMaisAntigo) return false;
     return hoje.addDays(-c.DiasBloqueio) > *c.VencimentoMaisAntigo;

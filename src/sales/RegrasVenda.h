@@ -79,15 +79,11 @@ struct TCreditoCliente {
     QString Credito;           // 'S' released
     double Usado = 0;          // U: what the open instalments still owe
     std::optional<QDate> VencimentoMaisAntigo;  // M: oldest due date of an open instalment
-    int DiasBloqueio = -1;     // D: -1 means overdue instalments never block
+    int DiasBloqueio = -1;     // D (DiasBloqueioCredito, partners/FichaCliente.h): -1 means overdue instalments never block
 };
 
 // U and M over a customer's instalments (only the open ones count).
 void SomaParcelasAbertas(const QVector<TParcelaReceber>& parcelas, TCreditoCliente& cliente);
-
-// The customer's own blocking days when filled and not 0, else the setting; an empty setting
-// gives -1.
-int DiasBloqueio(std::optional<int> diasCliente, std::optional<int> diasConfig);
 
 // Overdue when an open instalment fell due more than D days before today (D = 0: any due before today).
 bool ClienteEmAtraso(const TCreditoCliente& c, const QDate& hoje);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "partners/FichaCliente.h"
 #include "sales/FormasPermitidas.h"
 #include "sales/TotaisVenda.h"
 
@@ -922,7 +923,7 @@ TCreditoCliente TTerminalVendas::LeCreditoCliente(int codCli) {
         parcelas << p;
     }
     SomaParcelasAbertas(parcelas, c);
-    c.DiasBloqueio = DiasBloqueio(diasCliente, Config.DiasBloqCred);
+    c.DiasBloqueio = DiasBloqueioCredito(diasCliente, Config.DiasBloqCred);
     return c;
 }
 

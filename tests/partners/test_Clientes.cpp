@@ -1,6 +1,9 @@
 #include "foundation/BiblioBanco.h"
 #include "partners/Clientes.h"
+#include "sales/FormasPermitidas.h"
 #include "support/BancoTeste.h"
+
+#include <QSqlQuery>
 
 using namespace orv;
 
@@ -338,19 +341,22 @@ TEST_F(ClientesDb, FinalizadorasPermitidasAoCliente) {
     ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (2, 'CHEQUE', 'N')");
     ExecutaSQL("Insert into Finalizadoras (CodFinal, DesFinal, Inativa) values (3, 'CARNE', 'S')");
     ExecutaSQL("Insert into Clientes (CodCli, NomeCli) values (1, 'ANA')");
+    // Every form the sale's rule lets the customer pay with.
     const auto codigos = [](int cli) {
         QList<int> l;
-        for (const auto& p : FinalizadorasPermitidas(cli)) l << p.first;
+        QSqlQuery q = ExecutaSQL("Select CodFinal From Finalizadoras Order by CodFinal");
+        while (q.next())
+            if (vendas::FinalizadoraPermitida(cli, q.value(0).toInt())) l << q.value(0).toInt();
         return l;
     };
     // 99: the customer-credit form every new database carries.
     EXPECT_EQ(codigos(1), (QList<int>{1, 2, 99}));
-    EXPECT_FALSE(FinalizadoraPermitida(1, 3));
+    EXPECT_FALSE(vendas::FinalizadoraPermitida(1, 3));
     GravaFinalizadoraCliente(1, "2");
     GravaFinalizadoraCliente(1, "3");
     EXPECT_EQ(codigos(1), (QList<int>{2}));
-    EXPECT_FALSE(FinalizadoraPermitida(1, 1));
-    EXPECT_TRUE(FinalizadoraPermitida(1, 2));
+    EXPECT_FALSE(vendas::FinalizadoraPermitida(1, 1));
+    EXPECT_TRUE(vendas::FinalizadoraPermitida(1, 2));
     const struct {
         QString codigo, msg;
     } recusas[] = {{" ", "Finalizadora deve ser informada!"},

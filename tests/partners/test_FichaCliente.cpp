@@ -68,15 +68,17 @@ protected:
 };
 
 TEST(FichaCliente, DiasDeBloqueioUmaRegraSo) {
-    const QVariant nulo;
+    const std::optional<int> nulo;
     const struct {
-        QVariant cliente, config;
+        std::optional<int> cliente, config;
         int dias;
     } casos[] = {
-        {5, 30, 5}, {0, 30, 30}, {nulo, 30, 30}, {0, -1, -1}, {nulo, nulo, -1}, {0, QString(), -1}, {-1, 10, -1}, {0, 0, 0},
+        {5, 30, 5}, {0, 30, 30}, {nulo, 30, 30}, {0, -1, -1}, {nulo, nulo, -1}, {-1, 10, -1}, {0, 0, 0},
+        // as the sale's credit check asks
+        {10, 30, 10}, {nulo, 5, 5}, {0, nulo, -1},   // both empty: debts never block
     };
     for (const auto& c : casos)
-        EXPECT_EQ(DiasBloqueioCredito(c.cliente, c.config), c.dias) << c.cliente.toString().toStdString() << "/" << c.config.toString().toStdString();
+        EXPECT_EQ(DiasBloqueioCredito(c.cliente, c.config), c.dias) << c.cliente.value_or(-99) << "/" << c.config.value_or(-99);
     EXPECT_FALSE(AtrasoBloqueia(1000, -1));
     EXPECT_TRUE(AtrasoBloqueia(1, 0));
     EXPECT_FALSE(AtrasoBloqueia(10, 10));

@@ -122,11 +122,8 @@ TEST(RegrasVenda, ParcelasAbertasDaoUsadoEVencimentoMaisAntigo) {
     EXPECT_FALSE(c.VencimentoMaisAntigo);
 }
 
+// Which days apply is the customer card's rule (DiasBloqueioCredito, tests/partners/test_FichaCliente).
 TEST(RegrasVenda, DiasDeBloqueioEAtraso) {
-    EXPECT_EQ(DiasBloqueio(10, 30), 10);
-    EXPECT_EQ(DiasBloqueio(0, 30), 30);
-    EXPECT_EQ(DiasBloqueio(std::nullopt, 5), 5);
-    EXPECT_EQ(DiasBloqueio(0, std::nullopt), -1);  // both empty: debts never block
     const struct {
         int dias;
         QDate venc;

@@ -2,6 +2,7 @@
 
 #include "catalog/Estoque.h"
 #include "finance/Financeiro.h"
+#include "finance/NovosDocumentos.h"
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Formatacao.h"
@@ -385,28 +386,26 @@ int TrocaProduto(const TGarantia& vista, const TTroca& t, const QString& usuario
         AlteraEstoque(vista.CodPro,
                       QStringLiteral("PV %1-ATEND.GARANTIA %2").arg(novo).arg(vista.CodGarantia), -vista.Qtd, db);
         if (t.GeraFinanceiro) {
-            const QString doc = QString::number(novo);
-            ExecutaSQL(QStringLiteral("Insert into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed, Observacao) "
-                                      "values (?, ?, Current_Date, ?, ?, ?, ?)"),
-                       {codCli, doc, totalDoc, t.CodFinal, novo, QStringLiteral("TROCA REF. GARANTIA Nº ") + QString::number(vista.CodGarantia)},
-                       db);
             const QString forma = ValorSQL(QStringLiteral("Select FormaCalc From CondPag Where CodCondPag = ?"), {t.CodCondPag}, db).toString();
             QVector<int> dias;
             TLeituraSQL p(QStringLiteral("Select NumDias From ParCondPag Where CodCondPag = ? Order by NumPar"), {t.CodCondPag}, db);
             while (p.Proxima()) dias << p.Inteiro(0);
-            const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From Rdb$Database"), {}, db).toDate();
-            const int n = int(dias.size());
-            const double parcela = Arredonda(totalDoc / std::max(n, 1), 2);
-            double soma = 0;
-            for (int i = 1; i <= n; ++i) {
-                // The last instalment takes what the others leave.
-                const double v = i == n ? Arredonda(totalDoc - soma, 2) : parcela;
-                soma = Arredonda(soma + v, 2);
-                const QDate venc = hoje.addDays(dias[i - 1] + financeiro::DiasAteFechamento(forma, hoje));
-                ExecutaSQL(QStringLiteral("Insert into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, Acrescimo, Desconto, "
-                                          "Inativa, Especie) values (?, ?, ?, ?, ?, ?, 0, 0, 'N', 'GARANTIA')"),
-                           {codCli, doc, i, financeiro::DuplicataParcela(doc, i, n), v, venc}, db);
-            }
+            financeiro::TNovaContaReceber d;
+            d.CodCli = codCli;
+            d.Documento = QString::number(novo);
+            d.Emissao = ValorSQL(QStringLiteral("Select Current_Date From Rdb$Database"), {}, db).toDate();
+            d.ValFat = totalDoc;
+            d.CodFinal = t.CodFinal;
+            d.CodPed = novo;
+            d.Observacao = QStringLiteral("TROCA REF. GARANTIA Nº ") + QString::number(vista.CodGarantia);
+            // The last instalment takes what the others leave; a condition without instalments
+            // still writes the document.
+            financeiro::TCondicaoParcelas c;
+            c.Periodo = forma;
+            c.Dias = dias;
+            c.Divisao = financeiro::TDivisaoParcelas::ArredondadaRestoNaUltima;
+            c.Especie = QStringLiteral("GARANTIA");
+            financeiro::GravaContaReceber(d, c, db);
         }
         QSqlQuery q = ExecutaSQL(QStringLiteral("Update Garantias Set TipoConcessao = 1, CodPedTroca = ?, GeraFinTroca = ? "
                                                 "Where CodGarantia = ? And CodPedTroca Is Null"),

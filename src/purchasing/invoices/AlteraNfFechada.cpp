@@ -1,5 +1,6 @@
 #include "purchasing/invoices/AlteraNfFechada.h"
 
+#include "finance/NovosDocumentos.h"
 #include "foundation/Auditoria.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/BiblioEntrada.h"
@@ -191,26 +192,28 @@ void AlteraNotaFechadaCompleta(const TAlteracaoNfFechada& a, QSqlDatabase db) {
         // The payable.
         QSqlQuery cp = ExecutaSQL(QStringLiteral("Select ValFat from CtPagar Where CodFor = ? and Documento = ?"),
                                   {codForAnt, numAnt}, db);
-        auto geraParcelas = [&](double valor) {
+        auto parcelasDe = [&](double valor) {
             const auto parcelas = ParcelasContasPagar(num, valor, emissao,
                                                       codCond.isNull() ? std::nullopt : std::optional<int>(codCond.toInt()),
                                                       a.Personalizado, db);
             if (parcelas.isEmpty()) throw EOrvalis(QStringLiteral("Condição de pagamento sem parcelas!"));
-            GravaParcelasContasPagar(codFor, num, parcelas, db);
-            if (personalizado) {
-                double soma = 0;
-                for (const auto& p : a.Personalizado) soma += p.vlrParcela;
-                ExecutaSQL(QStringLiteral("Update CtPagar set ValFat = ? Where CodFor = ? and Documento = ?"),
-                           {std::round(soma * 10000.0) / 10000.0, codFor, num}, db);
-            }
+            return parcelas;
+        };
+        // A custom schedule's instalments make the document's value.
+        auto valorPersonalizado = [&] {
+            if (!personalizado) return;
+            double soma = 0;
+            for (const auto& p : a.Personalizado) soma += p.vlrParcela;
+            ExecutaSQL(QStringLiteral("Update CtPagar set ValFat = ? Where CodFor = ? and Documento = ?"),
+                       {std::round(soma * 10000.0) / 10000.0, codFor, num}, db);
         };
         if (!cp.next()) {
             if (a.CriaContasPagar) {
                 if (ExisteContaPagarNota(codFor, num, db))
                     throw EOrvalis(QStringLiteral("Já existe conta a pagar do fornecedor com o documento %1!").arg(num));
-                ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (?, ?, ?, ?, ?)"),
-                           {codFor, num, emissao, a.TotalNota, ContaPagarEntrada(codFor, db)}, db);
-                geraParcelas(a.TotalNota);
+                financeiro::GravaContaPagar({codFor, num, emissao, a.TotalNota, ContaPagarEntrada(codFor, db)},
+                                            parcelasDe(a.TotalNota), db);
+                valorPersonalizado();
             }
         } else {
             const double valFat = cp.value(0).toDouble();
@@ -226,7 +229,8 @@ void AlteraNotaFechadaCompleta(const TAlteracaoNfFechada& a, QSqlDatabase db) {
                 if (numeroMudou) ExecutaSQL(kRenovaDuplicata, {num, numAnt, codFor, num, numAnt}, db);
             } else {
                 ExecutaSQL(QStringLiteral("Delete from CtItPag Where CodFor = ? and Documento = ?"), {codFor, num}, db);
-                geraParcelas(valFat);
+                financeiro::GravaParcelasPagar(codFor, num, parcelasDe(valFat), db);
+                valorPersonalizado();
             }
         }
         if (personalizado)

@@ -2,7 +2,7 @@
 
 #include "catalog/Estoque.h"
 #include "catalog/pesquisa/EstoqueFiscal.h"
-#include "finance/Financeiro.h"
+#include "finance/NovosDocumentos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Dialogos.h"
 #include "foundation/Erros.h"
@@ -125,29 +125,11 @@ QString GravaContasPagar(int codFor, const QString& numNF, double total, const Q
                  {codFor, numNF}, db)
             .isValid())
         return QStringLiteral("A nota fiscal já possui financeiro e não será recriado!");
-    ExecutaSQL(QStringLiteral("Insert into CtPagar (CodFor, Documento, DataEmi, ValFat, CodConta) values (?, ?, ?, ?, ?)"),
-               {codFor, numNF, emissao, total, ContaPagarEntrada(codFor, db)}, db);
-    GravaParcelasContasPagar(codFor, numNF, parcelas, db);
+    financeiro::GravaContaPagar({codFor, numNF, emissao, total, ContaPagarEntrada(codFor, db)}, parcelas, db);
     return QString();
 }
 
 }  // namespace
-
-void GravaParcelasContasPagar(int codFor, const QString& documento, const QVector<TParcelaGerada>& parcelas,
-                              QSqlDatabase db) {
-    QSqlQuery ins = Prepara(QStringLiteral("Insert into CtItPag (CodFor, Documento, NPrest, Duplicata, DataVenc, ValPrest,"
-                                           " ValPagto, DocGrupo) values (?, ?, ?, ?, ?, ?, 0, NULL)"),
-                            db);
-    for (const auto& p : parcelas) {
-        ins.bindValue(0, codFor);
-        ins.bindValue(1, documento);
-        ins.bindValue(2, p.NPrest);
-        ins.bindValue(3, p.Duplicata);
-        ins.bindValue(4, p.DataVenc);
-        ins.bindValue(5, p.ValPrest);
-        Executa(ins);
-    }
-}
 
 // ---- Services ------------------------------------------------------------------------------------
 
@@ -192,12 +174,12 @@ double CustoEntradaItem(const TItemCustoEntrada& i, const TCabecalhoCustoEntrada
     return u + st + extras;
 }
 
-QVariant ContaPagarEntrada(int codFor, QSqlDatabase db) {
+std::optional<int> ContaPagarEntrada(int codFor, QSqlDatabase db) {
     const QVariant conta =
         ValorSQL(QStringLiteral("Select Coalesce(f.CodContaPadrao, (Select First 1 c.CodContaEntradas from Config c)) "
                                 "from Fornecedores f Where f.CodFor = ?"),
                  {codFor}, db);
-    return conta.isValid() && !conta.isNull() ? QVariant(conta.toInt()) : QVariant(QMetaType(QMetaType::Int));
+    return conta.isValid() && !conta.isNull() ? std::optional<int>(conta.toInt()) : std::nullopt;
 }
 
 bool OfereceContasPagar(std::optional<int> codCondPag, bool personalizado, QSqlDatabase db) {
@@ -226,15 +208,14 @@ QVector<TParcelaGerada> ParcelasContasPagar(const QString& documento, double tot
                                             "Where C.CodCondPag = P.CodCondPag And C.CodCondPag = :pCodCondPag "
                                             "Order by P.NumPar"),
                              {*codCondPag}, db);
-    QVector<std::pair<QString, int>> linhas;
-    while (q.next()) linhas.push_back({q.value(0).toString(), q.value(2).toInt()});
-    const int n = linhas.size();
-    if (n > financeiro::kLetrasParcela.size()) throw EOrvalis(excesso);
-    const QVector<double> valores = DivideParcelas(total, n);
-    for (int k = 0; k < n; ++k)
-        r.push_back({k + 1, financeiro::DuplicataParcela(documento, k + 1, n),
-                     emissao.addDays(linhas[k].second + financeiro::DiasAteFechamento(linhas[k].first, emissao)), valores[k]});
-    return r;
+    QString periodo;
+    QVector<int> dias;
+    while (q.next()) {
+        periodo = q.value(0).toString();
+        dias << q.value(2).toInt();
+    }
+    if (dias.size() > financeiro::kLetrasParcela.size()) throw EOrvalis(excesso);
+    return financeiro::GeraParcelas(documento, total, emissao, periodo, dias);
 }
 
 // ---- Differences ---------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 //   auto avisos = FechaNota(lista, op);                      // all or nothing
 //
 // Every question is asked before the transaction starts; nothing inside waits for a person.
+#include "finance/Financeiro.h"
 #include "foundation/Conexao.h"
 #include "partners/PersonalizaCondPag.h"
 
@@ -60,26 +61,19 @@ struct TCabecalhoCustoEntrada {
 double CustoEntradaItem(const TItemCustoEntrada& i, const TCabecalhoCustoEntrada& c);
 
 // Instalments of a payable: the personalised schedule's rows (TParcelaPersonalizada), or the condition's.
-struct TParcelaGerada {
-    int NPrest = 0;
-    QString Duplicata;
-    QDate DataVenc;
-    double ValPrest = 0;
-};
+// Finance writes them (finance/NovosDocumentos.h).
+using TParcelaGerada = financeiro::TParcelaGerada;
 // The instalments of a document of value `total` issued on `emissao`: the personalised rows when
-// given, else the condition's (each T / n cut to cents, the first takes the rest; due on issue date
-// + days + the days to the condition's closing). More than 25 instalments are refused before
-// anything is written (there are 25 letters).
+// given, else the condition's (financeiro::GeraParcelas: each T / n cut to cents, the first takes
+// the rest; due on issue date + days + the days to the condition's closing). More than 25
+// instalments are refused before anything is written (there are 25 letters).
 QVector<TParcelaGerada> ParcelasContasPagar(const QString& documento, double total, const QDate& emissao,
                                             std::optional<int> codCondPag,
                                             const QVector<TParcelaPersonalizada>& personalizado,
                                             QSqlDatabase db = zcnOrvalis());
-// Inserts the instalments of an existing payable (nothing paid, in no group), in the caller's transaction.
-void GravaParcelasContasPagar(int codFor, const QString& documento, const QVector<TParcelaGerada>& parcelas,
-                              QSqlDatabase db = zcnOrvalis());
 // The chart account a purchase's payable is kept under: the supplier's default account, else the
 // configured account of purchase entries; none when neither is set.
-QVariant ContaPagarEntrada(int codFor, QSqlDatabase db = zcnOrvalis());
+std::optional<int> ContaPagarEntrada(int codFor, QSqlDatabase db = zcnOrvalis());
 // True when a payable is offered: a personalised schedule, or a condition with instalment rows.
 bool OfereceContasPagar(std::optional<int> codCondPag, bool personalizado, QSqlDatabase db = zcnOrvalis());
 

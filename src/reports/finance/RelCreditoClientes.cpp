@@ -6,9 +6,9 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/PaginaRD.h"
+#include "partners/FichaCliente.h"
 #include "reports/FluxoPagina.h"
 #include "reports/TrabalhoRelatorio.h"
-#include "sales/RegrasVenda.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,7 +395,7 @@ bool ImprimeCreditos(const TFiltroCreditos& f, QSqlDatabase db) {
 
 std::optional<QDate> CorteBloqueio(const QDate& hoje, std::optional<int> diasCliente, std::optional<int> diasConfig) {
     // The counter's rule, so that the list and the sale agree on who is overdue.
-    const int dias = vendas::DiasBloqueio(diasCliente, diasConfig);
+    const int dias = DiasBloqueioCredito(diasCliente, diasConfig);
     if (dias < 0) return std::nullopt;
     return hoje.addDays(-dias);
 }
@@ -408,10 +408,13 @@ QVector<TClienteCredito> ClientesComSemCredito(const TFiltroComSemCred& f, const
     // keeps his row with nothing used.
     TConsultaRelatorio q;
     const QString valor = QStringLiteral("Coalesce(I.ValPrest, 0) - Coalesce(I.Desconto, 0) + Coalesce(I.Acrescimo, 0)");
+    // What is due before each of the two cut-offs a customer can have (his own days', the setting's):
+    // the counter's rule (CorteBloqueio) picks one of them per customer below.
     q.Adiciona(QStringLiteral("Select C.CodCli, C.NomeCli, Coalesce(C.LimiteCredito, 0), Sum(") + valor + QStringLiteral("),"));
-    q.Adiciona(QStringLiteral("Sum(Case When I.DataVenc < DateAdd(Day, -Coalesce(NullIf(C.DiasBloqCred, 0), Cast(:pDiasConfig as Integer)),"
-                              " Cast(:pHoje as Date)) Then ") +
-               valor + QStringLiteral(" Else 0 End)"));
+    q.Adiciona(QStringLiteral("Sum(Case When I.DataVenc < DateAdd(Day, -C.DiasBloqCred, Cast(:pHoje as Date)) Then ") + valor +
+               QStringLiteral(" Else 0 End),"));
+    q.Adiciona(QStringLiteral("Sum(Case When I.DataVenc < Cast(:pCorteConfig as Date) Then ") + valor +
+               QStringLiteral(" Else 0 End), C.DiasBloqCred"));
     q.Adiciona(QStringLiteral("From Clientes C Left Join CtItRec I On (I.CodCli = C.CodCli And I.ValPrest > 0 And I.DataPagto Is Null"));
     q.Adiciona(QStringLiteral("And (I.DocGrupo Is Null Or Trim(I.DocGrupo) = '' Or I.DocGrupo = 'GRUPO'))"));
     q.Adiciona(QStringLiteral("Where 1 = 1"));
@@ -419,16 +422,22 @@ QVector<TClienteCredito> ClientesComSemCredito(const TFiltroComSemCred& f, const
     if (f.Listar == TListarCredito::ComLimite) q.Adiciona(QStringLiteral("And C.LimiteCredito > 0"));
     if (f.Listar == TListarCredito::SemLimite) q.Adiciona(QStringLiteral("And Coalesce(C.LimiteCredito, 0) = 0"));
     q.FiltroInteiro(QStringLiteral("And C.CodCli = :pCodCli"), f.CodCli);
-    q.Adiciona(QStringLiteral("Group By C.CodCli, C.NomeCli, C.LimiteCredito"));
+    q.Adiciona(QStringLiteral("Group By C.CodCli, C.NomeCli, C.LimiteCredito, C.DiasBloqCred"));
     q.Adiciona(QStringLiteral("Order By C.NomeCli, C.CodCli"));
     QVariantMap p = q.Parametros();
-    const QVariant diasConfig = ValorLeitura(QStringLiteral("Select DiasBloqCred From Config"), {}, db);
-    p.insert(QStringLiteral("pDiasConfig"), diasConfig.isNull() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(diasConfig.toInt()));
+    const QVariant lido = ValorLeitura(QStringLiteral("Select DiasBloqCred From Config"), {}, db);
+    const std::optional<int> diasConfig = lido.isNull() ? std::nullopt : std::optional<int>(lido.toInt());
+    // The setting's cut-off, for the customers without days of their own.
+    const std::optional<QDate> corteConfig = CorteBloqueio(hoje, std::nullopt, diasConfig);
     p.insert(QStringLiteral("pHoje"), hoje);
+    p.insert(QStringLiteral("pCorteConfig"), corteConfig ? QVariant(*corteConfig) : QVariant(QMetaType(QMetaType::QDate)));
     QVector<TClienteCredito> r;
     TLeituraSQL l(q.Sql(), p, db);
     while (l.Proxima()) {
-        TClienteCredito c{l.Inteiro(0), l.Texto(1), l.Real(2), l.Real(3), 0, l.Real(4)};
+        const std::optional<int> diasCliente = l.Nulo(6) ? std::nullopt : std::optional<int>(l.Inteiro(6));
+        const std::optional<QDate> corte = CorteBloqueio(hoje, diasCliente, diasConfig);
+        const double atrasado = !corte ? 0.0 : corte == corteConfig ? l.Real(5) : l.Real(4);
+        TClienteCredito c{l.Inteiro(0), l.Texto(1), l.Real(2), l.Real(3), 0, atrasado};
         c.Disponivel = c.LimiteCredito - c.CredUsado;
         if (f.Listar == TListarCredito::ComDisponivel && Centavos(c.Disponivel) <= 0) continue;
         if (f.Listar == TListarCredito::Ultrapassado && Centavos(c.Disponivel) >= 0) continue;

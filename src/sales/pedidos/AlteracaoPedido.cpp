@@ -7,6 +7,7 @@
 #include "foundation/Formatacao.h"
 #include "foundation/LeituraSQL.h"
 #include "foundation/Sessao.h"
+#include "partners/FichaCliente.h"
 #include "sales/TotaisVenda.h"
 
 #include <QMap>
@@ -149,7 +150,7 @@ bool VerificaCreditoPV(int codCli, int codCondPag, int codPed, double valorLiqui
     const std::optional<int> diasConfig = cfg.Nulo(QStringLiteral("DIASBLOQCRED"))
                                               ? std::nullopt
                                               : std::optional<int>(cfg.Inteiro(QStringLiteral("DIASBLOQCRED")));
-    c.DiasBloqueio = DiasBloqueio(diasCliente, diasConfig);
+    c.DiasBloqueio = DiasBloqueioCredito(diasCliente, diasConfig);
 
     if (!(c.Credito == QLatin1String("S") && CabeNoLimite(c, valorLiquido))) {
         if (!Confirma(QStringLiteral("Cliente não possui crédito disponível. Solicitar liberação?"))) return false;

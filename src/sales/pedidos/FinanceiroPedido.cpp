@@ -1,6 +1,6 @@
 #include "sales/pedidos/FinanceiroPedido.h"
 
-#include "finance/Financeiro.h"
+#include "finance/NovosDocumentos.h"
 #include "foundation/BiblioBanco.h"
 #include "foundation/Configuracao.h"
 #include "foundation/Formatacao.h"
@@ -19,9 +19,9 @@ TConfig& Config() {
     return c;
 }
 
-QVariant ContaVendas() {
+std::optional<int> ContaVendas() {
     const int conta = Config().Inteiro(QStringLiteral("CODCONTAVENDAS"), 0);
-    return conta > 0 ? QVariant(conta) : Nulo(QMetaType::Int);
+    return conta > 0 ? std::optional<int>(conta) : std::nullopt;
 }
 
 }  // namespace
@@ -131,29 +131,29 @@ void GeraFinanceiro(const TFinanceiroPedido& f, bool Regerar, QSqlDatabase db) {
             dias << c.value(1).toInt();
         }
     }
-    const QVector<financeiro::TParcelaGerada> parcelas = financeiro::GeraParcelas(
-        doc, f.ValorLiquido, f.Data, formaCalc.isEmpty() ? QLatin1Char('N') : formaCalc.at(0), dias);
-    if (parcelas.isEmpty()) return;
-    ExecutaSQL(QStringLiteral("Insert Into CtReceb (CodCli, Documento, DataEmi, ValFat, CodFinal, CodPed, CodConta) "
-                              "Values (?, ?, ?, ?, ?, ?, ?)"),
-               {f.CodCli, doc, f.Data, f.ValorLiquido, f.CodFinal, f.CodPed, ContaVendas()}, db);
-    const bool baixaVista = Config().Texto(QStringLiteral("BAIXACRVISTA")) == QLatin1String("S");
-    for (const financeiro::TParcelaGerada& x : parcelas) {
-        const bool paga = x.Dias == 0 && baixaVista;
-        ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, Duplicata, ValPrest, DataVenc, "
-                                  "Acrescimo, Desconto, DataPagto, ValPagto, Inativa) "
-                                  "Values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, 'N')"),
-                   {f.CodCli, doc, x.NPrest, x.Duplicata, x.ValPrest, x.DataVenc,
-                    paga ? QVariant(f.Data) : Nulo(QMetaType::QDate), paga ? x.ValPrest : 0.0},
-                   db);
-    }
+    if (dias.isEmpty()) return;
+    financeiro::TNovaContaReceber d;
+    d.CodCli = f.CodCli;
+    d.Documento = doc;
+    d.Emissao = f.Data;
+    d.ValFat = f.ValorLiquido;
+    d.CodFinal = f.CodFinal;
+    d.CodPed = f.CodPed;
+    d.CodConta = ContaVendas();
+    financeiro::TCondicaoParcelas c;
+    c.Periodo = QString(formaCalc.isEmpty() ? QLatin1Char('N') : formaCalc.at(0));
+    c.Dias = dias;
+    c.BaixaAVista = Config().Texto(QStringLiteral("BAIXACRVISTA")) == QLatin1String("S");
+    financeiro::GravaContaReceber(d, c, db);
 }
 
 void TransfereFinanceiro(int codPed, int codCliAntigo, int codCliNovo, QSqlDatabase db) {
     // The document's key carries its instalments along (ON UPDATE CASCADE), every column unchanged.
     try {
+        const std::optional<int> conta = ContaVendas();
         ExecutaSQL(QStringLiteral("Update CtReceb Set CodCli = ?, CodPed = ?, CodConta = ? Where CodCli = ? And Documento = ?"),
-                   {codCliNovo, codPed, ContaVendas(), codCliAntigo, QString::number(codPed)}, db);
+                   {codCliNovo, codPed, conta ? QVariant(*conta) : Nulo(QMetaType::Int), codCliAntigo, QString::number(codPed)},
+                   db);
     } catch (const EBancoDados& e) {
         if (e.ChaveEstrangeira())
             throw EOrvalis(QStringLiteral("Parcelas do pedido %1 estão ligadas a cheques do cliente!\r"
@@ -169,15 +169,22 @@ QString LancaCredito(const TLancamentoCredito& c, QSqlDatabase db) {
     const QString doc = c.Documento.isEmpty() ? financeiro::ProximoDocCredito(c.CodCli, db) : c.Documento;
     const QDate hoje = ValorSQL(QStringLiteral("Select Current_Date From RDB$Database"), {}, db).toDate();
     const double v = -qAbs(c.Valor);
-    ExecutaSQL(QStringLiteral("Insert Into CtReceb (CodCli, Documento, DataEmi, ValFat, Observacao, CodPed, CodConta) "
-                              "Values (?, ?, ?, ?, ?, ?, ?)"),
-               {c.CodCli, doc, hoje, v, c.Observacao.left(60), c.CodPed, ContaVendas()}, db);
-    ExecutaSQL(QStringLiteral("Insert Into CtItRec (CodCli, Documento, NPrest, ValPrest, DataVenc, Acrescimo, Desconto, "
-                              "ValPagto, Inativa, Especie, PedOrigem, DocGrupoPvOrigem) "
-                              "Values (?, ?, 1, ?, ?, 0, 0, 0, 'N', ?, ?, ?)"),
-               {c.CodCli, doc, v, c.Vencimento.isValid() ? c.Vencimento : hoje, financeiro::kEspecieCredito, c.CodPed,
-                c.DocGrupoOrigem.isEmpty() ? Nulo(QMetaType::QString) : QVariant(c.DocGrupoOrigem)},
-               db);
+    financeiro::TNovaContaReceber d;
+    d.CodCli = c.CodCli;
+    d.Documento = doc;
+    d.Emissao = hoje;
+    d.ValFat = v;
+    d.CodPed = c.CodPed;
+    d.CodConta = ContaVendas();
+    d.Observacao = c.Observacao.left(60);
+    financeiro::TNovaParcelaReceber p;
+    p.NPrest = 1;
+    p.ValPrest = v;
+    p.DataVenc = c.Vencimento.isValid() ? c.Vencimento : hoje;
+    p.Especie = financeiro::kEspecieCredito;
+    p.PedOrigem = c.CodPed;
+    p.DocGrupoPvOrigem = c.DocGrupoOrigem;
+    financeiro::GravaContaReceber(d, {p}, db);
     return doc;
 }
 

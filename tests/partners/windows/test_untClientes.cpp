@@ -4,6 +4,7 @@
 #include "partners/Clientes.h"
 #include "partners/windows/untClientes.h"
 #include "partners/windows/untEditaFinalizadorasClientes.h"
+#include "sales/FormasPermitidas.h"
 #include "support/Aguarde.h"
 #include "support/ServicoSubstituto.h"
 #include "support/ServidorTls.h"
@@ -227,7 +228,11 @@ TEST_F(JanelaClientesDb, FinalizadorasIncluidasPeloDialogo) {
     EXPECT_EQ(linhasComDialogoAberto, 2);
     EXPECT_TRUE(dialogos.Textos().contains("Finalizadora invalida!"));
     EXPECT_EQ(FinalizadorasDoCliente(7).size(), 2);
-    EXPECT_EQ(FinalizadorasPermitidas(7).size(), 2);
+    // The sale's rule now lets him pay with those two only.
+    int permitidas = 0;
+    QSqlQuery formas = ExecutaSQL("Select CodFinal From Finalizadoras");
+    while (formas.next()) permitidas += vendas::FinalizadoraPermitida(7, formas.value(0).toInt()) ? 1 : 0;
+    EXPECT_EQ(permitidas, 2);
 }
 
 // The delivery district is found by its name with its city and region and gives the delivery

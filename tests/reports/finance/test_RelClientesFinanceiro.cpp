@@ -429,6 +429,38 @@ TEST_F(RelClientesFinanceiroDb, ClientesComESemCredito) {
     EXPECT_EQ(Codigos(ClientesComSemCredito(f, kHojeClientes.addDays(1))), QStringList({"2", "3"}));
 }
 
+// -1 days never block, the customer's own or the setting, as at the counter: the list and the
+// sale agree on who is overdue.
+TEST_F(RelClientesFinanceiroDb, BloqueadosPelaRegraDoBalcao) {
+    const struct {
+        const char* nome;
+        const char* sql;
+        QStringList clientes;
+        double atrasadoDo1;
+    } casos[] = {
+        {"como cadastrado", "Update Config Set DiasBloqCred = 5", {"1", "3"}, 1200},
+        {"cliente com -1", "Update Clientes Set DiasBloqCred = -1 Where CodCli = 1", {"3"}, 0},
+        {"cliente com 3 dias: a data dele", "Update Clientes Set DiasBloqCred = 3 Where CodCli = 1", {"1", "3"}, 2000},
+        {"configuracao -1", "Update Config Set DiasBloqCred = -1", {"3"}, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ExecutaSQL("Update Clientes Set DiasBloqCred = Null Where CodCli = 1");
+        ExecutaSQL("Update Config Set DiasBloqCred = 5");
+        ExecutaSQL(c.sql);
+        TFiltroComSemCred f;
+        f.Listar = TListarCredito::Bloqueados;
+        const QVector<TClienteCredito> b = ClientesComSemCredito(f, kHojeClientes);
+        EXPECT_EQ(Codigos(b), c.clientes);
+        TFiltroComSemCred um;
+        um.CodCli = "1";
+        um.Listar = TListarCredito::Todos;
+        const QVector<TClienteCredito> t = ClientesComSemCredito(um, kHojeClientes);
+        ASSERT_EQ(t.size(), 1);
+        EXPECT_NEAR(t[0].Atrasado, c.atrasadoDo1, 1e-6);
+    }
+}
+
 TEST_F(RelClientesFinanceiroDb, PaginasDosClientesComESemCredito) {
     const struct {
         const char* golden;
