@@ -3,6 +3,7 @@
 #include "foundation/BiblioBanco.h"
 #include "foundation/Erros.h"
 #include "support/BancoTeste.h"
+#include "support/EsperaTeste.h"
 
 #include <QMutex>
 #include <QSqlQuery>
@@ -203,6 +204,21 @@ QString TabelasComConta() {
     return l.join('\n');
 }
 
+// True while another attachment runs the statement. A fresh attachment each time: the monitoring
+// tables keep one picture for the whole transaction that reads them.
+bool EmExecucao(const orv::TParametrosConexao& p, const char* sql) {
+    bool emCurso = false;
+    {
+        QSqlDatabase mon = AbreConexao(p, "monitor");
+        emCurso = ValorSQL("Select Count(*) From Mon$Statements Where Mon$State = 1 And Mon$Sql_Text Containing ?",
+                           {QString::fromLatin1(sql)}, mon)
+                      .toInt() > 0;
+    }
+    FechaConexao("monitor");
+    QSqlDatabase::removeDatabase("monitor");
+    return emCurso;
+}
+
 }  // namespace
 
 // Another workstation saves an account that is being merged away into a supplier, a cashier entry
@@ -269,7 +285,7 @@ TEST_F(PlanoContasDb, UnificacaoComOutraEstacaoGravandoAContaUnificada) {
                     // The account is deleted, not yet committed: the other write waits for the merge.
                     estacao.reset(QThread::create(escreve));
                     estacao->start();
-                    QThread::msleep(100);
+                    ASSERT_TRUE(orvteste::Ate([&] { return EmExecucao(p, c.sql); }));
                 }
             });
             if (estacao) {
